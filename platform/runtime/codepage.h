@@ -1,0 +1,22 @@
+#pragma once
+// Windows-1252 <-> UTF-8 at file boundaries.
+#include <string>
+#include <string_view>
+
+namespace qd::rt {
+
+// Bytes in Windows-1252 to UTF-8. Every byte maps to a character (the five
+// undefined bytes map to the matching C1 control character).
+std::string cp1252_to_utf8(std::string_view bytes);
+
+// UTF-8 to Windows-1252. Characters without a Windows-1252 form become "?".
+// Invalid UTF-8 sequences are taken as Windows-1252 bytes already.
+std::string utf8_to_cp1252(std::string_view text);
+
+// Whole-file helpers (binary; no newline translation).
+std::string read_file_bytes(const std::string& path);            // throws FileError
+// Writes to "<path>.tmp" in the same folder and renames over path: the file is
+// replaced whole or not at all. Throws FileError.
+void write_file_atomic(const std::string& path, std::string_view bytes);
+
+}  // namespace qd::rt

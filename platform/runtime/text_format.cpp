@@ -1,0 +1,1 @@
+#include "platform/runtime/text_format.h"
