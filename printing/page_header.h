@@ -19,8 +19,8 @@ std::string untranslated(const std::string& text);
 // e-mail line. Fixed texts, not translated.
 struct PublisherLines {
     static constexpr const char* name = "Quadrivo Orbis Software";
-    static constexpr const char* web = "www.quadrivo-orbis.example";
-    static constexpr const char* email = "E-Mail: info@quadrivo-orbis.example";
+    static constexpr const char* web = "www.orbis.example";
+    static constexpr const char* email = "E-Mail: qo@orbis.example";
 };
 
 inline constexpr double kHeaderWidth = 90.0;

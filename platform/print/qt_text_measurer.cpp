@@ -83,8 +83,8 @@ QtTextMeasurer::QtTextMeasurer() {
 QtTextMeasurer::~QtTextMeasurer() = default;
 
 const QtTextMeasurer::Face& QtTextMeasurer::face(const FontSpec& spec) const {
-    std::string key = key_of(spec);
-    if (last_ && key == last_key_) return *last_;
+    if (last_ && last_bold_ == spec.bold && last_italic_ == spec.italic && last_name_ == spec.name) return *last_;
+    const std::string key = key_of(spec);
     auto it = faces_.find(key);
     if (it == faces_.end()) {
         auto face = std::make_unique<Face>();
@@ -98,7 +98,9 @@ const QtTextMeasurer::Face& QtTextMeasurer::face(const FontSpec& spec) const {
         it = faces_.emplace(key, std::move(face)).first;
     }
     last_ = it->second.get();
-    last_key_ = std::move(key);
+    last_name_ = spec.name;
+    last_bold_ = spec.bold;
+    last_italic_ = spec.italic;
     return *last_;
 }
 

@@ -33,7 +33,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::unordered_map<std::string, std::unique_ptr<Face>> faces_;
     mutable const Face* last_ = nullptr;
-    mutable std::string last_key_;
+    mutable std::string last_name_;
+    mutable bool last_bold_ = false, last_italic_ = false;
 };
 
 // Installs a QtTextMeasurer as the process-wide measurer (needs a QGuiApplication).

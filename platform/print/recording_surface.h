@@ -2,6 +2,7 @@
 // A printer that keeps the list of what was drawn, for tests: texts with their
 // position and font, lines with width and box flag, page breaks, images and
 // the end or abandonment of each document. Measures text like every backend.
+#include <deque>
 #include <variant>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
 
     static PageSize default_page();
 
-    const std::vector<RecordedOp>& ops() const { return ops_; }
+    const std::deque<RecordedOp>& ops() const { return ops_; }
     void clear() { ops_.clear(); }
     // Next begin_document / finish_document throws PrintError (tests of failure).
     void fail_on_begin(bool f) { fail_on_begin_ = f; }
@@ -54,7 +55,7 @@ protected:
 private:
     template <class T> std::vector<T> all() const;
     PageSize portrait_;
-    std::vector<RecordedOp> ops_;
+    std::deque<RecordedOp> ops_;
     bool fail_on_begin_ = false;
     bool fail_on_finish_ = false;
     int next_page_ = 2;
