@@ -46,15 +46,15 @@ DatReader DatReader::from_file(const std::string& path) {
 
 DatReader DatReader::from_bytes(std::string_view cp1252_bytes) {
     DatReader r;
-    r.text_ = cp1252_to_utf8(cp1252_bytes);
+    r.text_ = std::make_shared<const std::string>(cp1252_to_utf8(cp1252_bytes));
     return r;
 }
 
-bool DatReader::at_end() const { return pos_ >= text_.size(); }
+bool DatReader::at_end() const { return !text_ || pos_ >= text_->size(); }
 
 DatItem DatReader::parse_item(End& end, bool& bare_empty) {
-    const char* const begin = text_.data();
-    const char* const stop = begin + text_.size();
+    const char* const begin = text_->data();
+    const char* const stop = begin + text_->size();
     const char* p = begin + pos_;
     bare_empty = false;
     while (p < stop && is_blank(*p)) ++p;

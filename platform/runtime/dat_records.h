@@ -4,6 +4,7 @@
 // text in double quotes with nothing escaped, numbers bare with "." as decimal
 // point, #NULL# for a database Null, #TRUE# / #FALSE# for Booleans.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,7 +28,7 @@ enum class DatKind : std::uint8_t { Text, Number, Null, Boolean };
 // bare token other than the three marks counts as Number); for Null "#NULL#";
 // for Boolean "#TRUE#" or "#FALSE#". An empty item (the one after the last
 // comma of an open line, or an empty line, met by next_item) is Text with empty
-// text. The view stays valid as long as the reader.
+// text. The view stays valid as long as the reader (or a copy of it) lives.
 struct DatItem {
     DatKind kind = DatKind::Text;
     std::string_view text;
@@ -72,7 +73,9 @@ private:
     enum class End : std::uint8_t { Comma, Line, File };
     DatItem parse_item(End& end, bool& bare_empty);
 
-    std::string text_;   // UTF-8
+    // UTF-8 text, shared so that items stay valid when the reader is moved or
+    // copied.
+    std::shared_ptr<const std::string> text_;
     std::size_t pos_ = 0;
     long line_ = 0;      // line of the last record/item
     long cur_line_ = 1;  // line at pos_
