@@ -78,6 +78,10 @@ TEST(PageHeader, draws_the_framed_block_and_leaves_the_printer_state_printouts_r
             EXPECT_NEAR(texts[i + 1].x, c.x0 + 16 - text_width(publisher[i], 10) / 2, kEps);
             EXPECT_NEAR(texts[i + 1].y, publisher_y[i], kEps);
         }
+        for (const auto& text : texts) {  // every line stays inside the left frame
+            EXPECT_GT(text.x, c.x0 + 1) << text.text;
+            EXPECT_LT(text.x + text.width, c.x0 + 31.5) << text.text;
+        }
 
         // State left for the caller.
         EXPECT_EQ(p.orientation(), c.orientation);
