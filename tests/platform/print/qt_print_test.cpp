@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/print/qt_printer.h"
 #include "platform/print/qt_text_measurer.h"
