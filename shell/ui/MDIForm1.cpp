@@ -1,6 +1,8 @@
 #include "shell/ui/MDIForm1.h"
 
+#include "platform/print/printer_service.h"
 #include "platform/ui/forms.h"
+#include "printing/page_header.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -709,10 +711,17 @@ void MDIForm1::goto_quadrivo_HP()
 
 void MDIForm1::intestazione_licenza(bool portrait)
 {
-    if (page_header_printer) page_header_printer(portrait);
+    qd::printing::intestazione_licenza(qd::print::printer(), portrait,
+                                       [](const std::string& text) { return mod_var::translate_text(text); });
 }
 
-void MDIForm1::centraincolonna(const std::string& text, float x, float x1, float x2, float y)
+void MDIForm1::centraincolonna(const std::string& text, float x, float x1, float, float y)
 {
-    if (column_text_printer) column_text_printer(text, x + x1, y);
+    try {
+        qd::print::PrintSurface& p = qd::print::printer();
+        p.set_current_y(y);
+        p.set_current_x(static_cast<double>(x) + x1);
+        p.print(text);
+    } catch (...) {
+    }
 }

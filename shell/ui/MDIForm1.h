@@ -56,7 +56,11 @@ public:
     void mnucompetizioni_Click();
     void mnuformula1_Click();
     void mnuaggiorna_Click();
+    // The page header of every printout on the default printer (portrait or
+    // landscape); a printer error propagates to the printout (qd::Error).
     void intestazione_licenza(bool portrait);
+    // Prints a text on the default printer at line y, column x + x1 (x2 is
+    // not used); failures are skipped.
     void centraincolonna(const std::string& text, float x, float x1, float x2, float y);
     void disabilita_menu();
     void abilita_menu();
@@ -96,10 +100,6 @@ public:
     std::function<void()> on_update_blink;   // Timer2, every second
     std::function<void()> on_update_command; // "Aggiorna archivi on line"
     std::function<void()> on_create_progress;
-    // Printing hooks: the page header of printouts and the column text of
-    // centraincolonna, wired to the printer when the printing code is linked.
-    std::function<void(bool portrait)> page_header_printer;
-    std::function<void(const std::string& text, float x, float y)> column_text_printer;
 
     QMdiArea* mdiArea = nullptr;
     qd::ui::Skin Skin1{qd::ui::Skin::Kind::MainWindow};
