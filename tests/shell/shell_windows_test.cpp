@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -311,8 +312,10 @@ private slots:
         main_->RisultatiTempoReale_Click();
         main_->companion_Click();
         auto starts = services_->calls_of("start_program");
-        QCOMPARE(int(starts.size()), 1);
-        QVERIFY(starts[0].text.endsWith("guida.exe"));
+        // guida.exe in Italian only; the companion program by its fixed name.
+        QCOMPARE(int(starts.size()), 2);
+        QVERIFY(starts[0].text.endsWith("/guida.exe"));
+        QVERIFY(starts[1].text.endsWith(QString("/") + qd::shell::web::kCompanionProgram));
         auto urls = services_->calls_of("open_url");
         QCOMPARE(int(urls.size()), 2);
         QCOMPARE(urls[0].text, QString(qd::shell::web::kEnglishManual));
