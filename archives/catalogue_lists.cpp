@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "archives/archive_folder.h"
+#include "platform/db/jet_text.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dat_records.h"
 #include "platform/runtime/error.h"
@@ -49,22 +50,13 @@ DescRow item_desc(const std::vector<rt::DatItem>& items)
     return {item_cell(items[1]), item_cell(items[2]), item_cell(items[3])};
 }
 
-// Folded sort key of a cell: nullopt stays "no value" (before every text).
-struct FoldedCell {
-    bool has_value = false;
-    std::string text;
-};
-
-FoldedCell fold(const Cell& c)
+// Texts compare as the scratch database's General collation did (case
+// ignored, accented letters beside their base letter); no value sorts first.
+int compare_cells(const Cell& a, const Cell& b)
 {
-    if (!c) return {};
-    return {true, lcase(*c)};
-}
-
-int compare_folded(const FoldedCell& a, const FoldedCell& b)
-{
-    if (a.has_value != b.has_value) return a.has_value ? 1 : -1;
-    const int r = a.text.compare(b.text);
+    if (a.has_value() != b.has_value()) return a.has_value() ? 1 : -1;
+    if (!a) return 0;
+    const int r = db::jet_compare(*a, *b);
     return (r > 0) - (r < 0);
 }
 
@@ -100,18 +92,14 @@ bool list_text_acceptable(std::string_view text)
     return text.find_first_of("\"\r\n") == std::string_view::npos;
 }
 
-int compare_catalogue_text(const Cell& a, const Cell& b) { return compare_folded(fold(a), fold(b)); }
+int compare_catalogue_text(const Cell& a, const Cell& b) { return compare_cells(a, b); }
 
 void sort_league_list(std::vector<LeagueListRecord>& records)
 {
-    std::vector<FoldedCell> season(records.size());
     std::vector<int> key(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        season[i] = fold(records[i].desc.stagione);
-        key[i] = sort_key_value(records[i].sort_key);
-    }
+    for (std::size_t i = 0; i < records.size(); ++i) key[i] = sort_key_value(records[i].sort_key);
     stable_sort_by(records, [&](std::size_t a, std::size_t b) {
-        const int s = compare_folded(season[a], season[b]);
+        const int s = compare_cells(records[a].desc.stagione, records[b].desc.stagione);
         if (s != 0) return s > 0;  // season descending
         return key[a] < key[b];
     });
@@ -119,29 +107,19 @@ void sort_league_list(std::vector<LeagueListRecord>& records)
 
 void sort_cup_list(std::vector<ArchiveListRecord>& records)
 {
-    std::vector<FoldedCell> season(records.size()), name(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        season[i] = fold(records[i].desc.stagione);
-        name[i] = fold(records[i].desc.serie);
-    }
     stable_sort_by(records, [&](std::size_t a, std::size_t b) {
-        const int s = compare_folded(season[a], season[b]);
-        if (s != 0) return s > 0;
-        return compare_folded(name[a], name[b]) < 0;
+        const int s = compare_cells(records[a].desc.stagione, records[b].desc.stagione);
+        if (s != 0) return s > 0;  // season descending
+        return compare_cells(records[a].desc.serie, records[b].desc.serie) < 0;
     });
 }
 
 void sort_f1_list(std::vector<ArchiveListRecord>& records)
 {
-    std::vector<FoldedCell> name(records.size()), file(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        name[i] = fold(records[i].desc.serie);
-        file[i] = fold(records[i].file_name);
-    }
     stable_sort_by(records, [&](std::size_t a, std::size_t b) {
-        const int s = compare_folded(name[a], name[b]);
+        const int s = compare_cells(records[a].desc.serie, records[b].desc.serie);
         if (s != 0) return s > 0;  // name descending
-        return compare_folded(file[a], file[b]) < 0;
+        return compare_cells(records[a].file_name, records[b].file_name) < 0;
     });
 }
 

@@ -68,8 +68,8 @@ enum class LeagueListForm { Built, Sorted };
 int sort_key_value(std::string_view sort_key);
 
 // ---- sort orders ---------------------------------------------------------
-// Seasons and names compare as text without regard to case (Windows-1252
-// letters folded); a field without value sorts before every text. Records
+// Seasons and names compare as text by the database's General collation (case
+// ignored, qd::db::jet_compare); a field without value sorts before every text. Records
 // equal in both keys keep their order.
 
 // -1 / 0 / 1.
