@@ -1,0 +1,3 @@
+#pragma once
+// The whole database layer: include this one header.
+#include "platform/db/database.h"

@@ -1,0 +1,47 @@
+#pragma once
+// Database files: names compared without regard to case (as on the original
+// system, "dbtmp.mdb" and "Dbtmp.Mdb" are one file), existence, deletion and
+// compaction.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qd::db {
+
+// The path of an existing file or folder whose name matches `path` ignoring
+// case, component by component (the folder is scanned when the exact name does
+// not exist). When nothing matches, `path` itself is returned, with the parts
+// that did match resolved to their real names (so a new file is created next
+// to its real folder).
+std::filesystem::path resolve_case(const std::filesystem::path& path);
+
+// True when a file of that name (any case) exists.
+bool file_exists_nocase(const std::filesystem::path& path);
+
+// True when a database file of that name (any case) exists.
+bool database_exists(const std::filesystem::path& path);
+
+// Deletes the database file (any case of its name). Nothing when it does not
+// exist. Throws DbError(file_in_use) when the database is open in this or
+// another process (the original system refused to delete an open file), and
+// DbError(io_error) when the file cannot be removed.
+void delete_database(const std::filesystem::path& path);
+
+// Steps of a compaction, for tests that make one fail.
+enum class CompactStep { Lock, Copy, Check, Sync, Replace };
+
+struct CompactOptions {
+    // Called before each step; throwing from it makes that step fail.
+    std::function<void(CompactStep)> before_step;
+};
+
+// Compacts the database in place, as the original's CompactDatabase into
+// "dbtmp.mdb" followed by replacing the archive: the database is copied into a
+// temporary file in the same folder (VACUUM INTO), the copy is checked
+// (integrity_check), synced and renamed over the original. When any step
+// fails the original file is left byte-identical, the temporary file is
+// removed and DbError is thrown (exclusive_held / file_in_use when the
+// database is open elsewhere, file_not_found, compact_failed otherwise).
+void compact_database(const std::filesystem::path& path, const CompactOptions& options = {});
+
+}  // namespace qd::db
