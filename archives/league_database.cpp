@@ -109,14 +109,13 @@ void create_league_database(const fs::path& path, const LeagueCreation& choice,
     }
 }
 
-std::string creazione_campionato(const std::string& folder, const LeagueCreation& choice)
+CreationResult creazione_campionato(const std::string& folder, const LeagueCreation& choice)
 {
     check_choice(choice);
     std::optional<std::string> name = next_free_archive_name(folder, league_archive_prefix);
     if (!name) throw ArchiveLimitError();
     create_league_database(fs::path(folder) / *name, choice);
-    rebuild_catalogue_lists(folder);
-    return *name;
+    return {*name, rebuild_catalogue_lists(folder)};
 }
 
 bool ctrl_becmp(const std::string& folder, std::string_view code, std::string_view season)
@@ -273,10 +272,10 @@ OpenLeague apri(const std::string& folder, std::string_view file_name, int teams
     return league;
 }
 
-void delete_league_archive(const std::string& folder, std::string_view file_name)
+CatalogueReport delete_league_archive(const std::string& folder, std::string_view file_name)
 {
     db::delete_database(file_in_folder(folder, file_name));
-    rebuild_catalogue_lists(folder);
+    return rebuild_catalogue_lists(folder);
 }
 
 bool ensure_team_names_database(const std::string& folder)

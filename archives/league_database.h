@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archives/catalogue_build.h"
 #include "archives/catalogue_lists.h"
 #include "archives/league_layout.h"
 #include "platform/db/db.h"
@@ -47,10 +48,16 @@ void create_league_database(const std::filesystem::path& path, const LeagueCreat
                             const std::function<void(CreationStep)>& before_step = {});
 
 // frmcampionati.creazione_campionato: creates the next free ca####.mdb in
-// `folder` and rebuilds the catalogue lists. Returns the new file name.
-// ArchiveLimitError when all names are taken (nothing created, lists not
-// rebuilt); any other failure throws and leaves no partial file.
-std::string creazione_campionato(const std::string& folder, const LeagueCreation& choice);
+// `folder` and rebuilds the catalogue lists. Returns the new file name and the
+// report of the lists' rebuild (the window tells the user when a list could
+// not be written). ArchiveLimitError when all names are taken (nothing
+// created, lists not rebuilt); any other failure throws and leaves no
+// partial file.
+struct CreationResult {
+    std::string file_name;
+    CatalogueReport lists;
+};
+CreationResult creazione_campionato(const std::string& folder, const LeagueCreation& choice);
 
 // frmcampionati.ctrl_becmp: true when no listed league archive has this code
 // and season (exact comparisons). Reads list.dat; when the file does not
@@ -108,8 +115,9 @@ struct OpenLeague {
 // cl1..cl17 = -1; binds the field arrays.
 OpenLeague apri(const std::string& folder, std::string_view file_name, int teams);
 
-// Deletes the league archive and rebuilds the catalogue lists.
-void delete_league_archive(const std::string& folder, std::string_view file_name);
+// Deletes the league archive and rebuilds the catalogue lists. Throws
+// db::DbError when the file cannot be deleted (open elsewhere).
+CatalogueReport delete_league_archive(const std::string& folder, std::string_view file_name);
 
 // ---- master list of team names
 inline constexpr std::string_view team_names_file = "drawtc.mdb";

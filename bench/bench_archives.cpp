@@ -41,7 +41,7 @@ public:
             fs::copy_file(tmpl, file);
             qd::db::Database d = qd::db::Database::open(file);
             const LeagueEntry& e = catalogue[rng() % catalogue.size()];
-            d.execute("UPDATE desc SET serie = ?, stagione = ?",
+            d.execute("UPDATE \"desc\" SET serie = ?, stagione = ?",
                       {std::string(e.code), season_of(1998 + static_cast<int>(rng() % 27))});
         }
         fs::remove(tmpl);

@@ -132,7 +132,7 @@ TEST(LeagueArchiveCreation, takes_the_lowest_free_name_and_refuses_a_listed_dupl
     EXPECT_FALSE(ctrl_becmp(dir.str(), "A", "2012/2013"));
     EXPECT_TRUE(ctrl_becmp(dir.str(), "A", "2011/2012"));
     EXPECT_TRUE(ctrl_becmp(dir.str(), "B", "2012/2013"));
-    EXPECT_EQ(creazione_campionato(dir.str(), italy_a("2011/2012")), "ca0002.mdb");
+    EXPECT_EQ(creazione_campionato(dir.str(), italy_a("2011/2012")).file_name, "ca0002.mdb");
     EXPECT_FALSE(ctrl_becmp(dir.str(), "A", "2011/2012"));
 
     // Without list.dat the archives themselves are looked at.
@@ -196,7 +196,7 @@ TEST(LeagueOpening, a_whole_season_of_serie_a_reads_back_unchanged)
     ASSERT_EQ(season.match_days.size(), 38u);
 
     qd::test::TempDir dir;
-    const std::string file = creazione_campionato(dir.str(), italy_a("2021/2022"));
+    const std::string file = creazione_campionato(dir.str(), italy_a("2021/2022")).file_name;
     const LeagueCounts counts = league_counts(dir.str(), file, "A", "2021/2022");
     ASSERT_EQ(counts.teams, 20);
     ASSERT_EQ(counts.match_days, 38);
