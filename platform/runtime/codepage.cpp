@@ -1,1 +1,212 @@
 #include "platform/runtime/codepage.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <unistd.h>
+
+#include "platform/runtime/error.h"
+
+namespace qd::rt {
+
+namespace {
+
+// One conversion descriptor per direction and thread, opened on first use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw Error(std::string("iconv cannot convert from ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    iconv_t get() {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+iconv_t from_cp1252() {
+    thread_local Converter c("UTF-8", "CP1252");
+    return c.get();
+}
+
+iconv_t to_cp1252() {
+    thread_local Converter c("CP1252", "UTF-8");
+    return c.get();
+}
+
+bool is_ascii(std::string_view s) {
+    const char* p = s.data();
+    std::size_t n = s.size();
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ull) return false;
+        p += 8;
+        n -= 8;
+    }
+    while (n > 0) {
+        if (static_cast<unsigned char>(*p) & 0x80) return false;
+        ++p;
+        --n;
+    }
+    return true;
+}
+
+// The five bytes that Windows-1252 leaves undefined; they travel as the C1
+// control characters of the same number.
+bool is_undefined_cp1252(unsigned code) {
+    return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+}
+
+// Length and code point of a well-formed UTF-8 sequence at p, or 0 when the
+// bytes there are not one.
+std::size_t decode_utf8(const unsigned char* p, std::size_t n, unsigned& code) {
+    if (n == 0) return 0;
+    const unsigned b = p[0];
+    std::size_t len;
+    unsigned min;
+    if (b < 0x80) {
+        code = b;
+        return 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        len = 2;
+        code = b & 0x1F;
+        min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        len = 3;
+        code = b & 0x0F;
+        min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        len = 4;
+        code = b & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n < len) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return len;
+}
+
+}  // namespace
+
+std::string cp1252_to_utf8(std::string_view bytes) {
+    if (is_ascii(bytes)) return std::string(bytes);
+    std::string out(bytes.size() * 3, '\0');  // at most three bytes per character (the euro sign)
+    iconv_t cd = from_cp1252();
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t in_left = bytes.size();
+    char* o = out.data();
+    std::size_t o_left = out.size();
+    while (in_left > 0) {
+        if (iconv(cd, &in, &in_left, &o, &o_left) != static_cast<std::size_t>(-1)) break;
+        if (errno != EILSEQ && errno != EINVAL) throw Error("Windows-1252 conversion failed");
+        // A byte iconv refuses (one of the undefined five): U+0080..U+00FF of
+        // the same number.
+        const unsigned b = static_cast<unsigned char>(*in);
+        *o++ = static_cast<char>(0xC0 | (b >> 6));
+        *o++ = static_cast<char>(0x80 | (b & 0x3F));
+        o_left -= 2;
+        ++in;
+        --in_left;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string utf8_to_cp1252(std::string_view text) {
+    if (is_ascii(text)) return std::string(text);
+    std::string out(text.size(), '\0');  // never longer than the UTF-8 text
+    iconv_t cd = to_cp1252();
+    char* in = const_cast<char*>(text.data());
+    std::size_t in_left = text.size();
+    char* o = out.data();
+    std::size_t o_left = out.size();
+    while (in_left > 0) {
+        if (iconv(cd, &in, &in_left, &o, &o_left) != static_cast<std::size_t>(-1)) break;
+        if (errno != EILSEQ && errno != EINVAL) throw Error("Windows-1252 conversion failed");
+        unsigned code = 0;
+        const std::size_t len =
+            decode_utf8(reinterpret_cast<const unsigned char*>(in), in_left, code);
+        if (len == 0) {
+            *o++ = *in;  // not UTF-8: taken as a Windows-1252 byte already
+            ++in;
+            --in_left;
+        } else {
+            *o++ = is_undefined_cp1252(code) ? static_cast<char>(code) : '?';
+            in += len;
+            in_left -= len;
+        }
+        --o_left;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string read_file_bytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("Cannot open " + path + ": " + std::strerror(errno));
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            throw FileError("Cannot read " + path + ": " + std::strerror(err));
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+void write_file_atomic(const std::string& path, std::string_view bytes) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw FileError("Cannot write " + tmp + ": " + std::strerror(errno));
+    auto fail = [&](const char* what) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw FileError(std::string(what) + " " + tmp + ": " + std::strerror(err));
+    };
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("Cannot write");
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail("Cannot flush");
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        throw FileError("Cannot write " + tmp + ": " + std::strerror(err));
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        throw FileError("Cannot replace " + path + ": " + std::strerror(err));
+    }
+}
+
+}  // namespace qd::rt

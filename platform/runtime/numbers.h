@@ -9,13 +9,19 @@ namespace qd::rt {
 
 // Val: the leading number of a text. "." is the only decimal point; blanks,
 // tabs and line feeds are skipped anywhere in the number; a leading sign and an
-// exponent ("1e3", "1D3") are read; "&H1F" / "&O17" are hex / octal; 0 when none.
+// exponent ("1e3", "1D3") are read; "&H1F" / "&O17" are hex / octal (16-bit
+// when the value fits in 16 bits, else 32-bit, two's complement: "&HFFFF" is
+// -1); 0 when none.
 // Val("12abc")=12, Val(" 3.5")=3.5, Val("85,90")=85, Val("")=0, Val("1 2")=12.
+// Throws ConversionError where the runtime raised Overflow: a number beyond
+// the Double range ("1e400") or a hex / octal value beyond 32 bits.
 double val(std::string_view text);
 
 // Amount typed or shown with the decimal comma and "." thousands ("1.234,50",
-// "-3,5", "12"). Blanks around are ignored. nullopt when the text is not such a
-// number (empty, letters, two commas ...).
+// "-3,5", "12", ",5", "1e3"). Blanks around are ignored. A "." counts as a
+// thousands separator wherever it stands between two digits, as the runtime
+// read it on an Italian system ("1.5" is 15). nullopt when the text is not
+// such a number (empty, letters, two commas, a "." not between digits ...).
 std::optional<double> parse_amount(std::string_view text);
 
 // CInt / CLng: round half to even ("banker's rounding"). The original's 16-bit

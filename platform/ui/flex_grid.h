@@ -1,0 +1,256 @@
+#pragma once
+// FlexGrid: the program's grid control, a QTableView over a compact model with
+// the operations of the original flex grid that the windows use.
+//
+// Coordinates are grid coordinates as in the original: row 0 / column 0 is the
+// top-left cell, fixed rows and columns included. Fixed rows and columns are
+// drawn in grey as headings and stay in place when the grid scrolls. Sizes are
+// in twips.
+//
+// Storage is per column: one 8-byte slot per cell (texts up to 7 bytes inline,
+// longer texts in the column's text pool) and, only for columns that have
+// any, one 16-bit style index per cell into a small table of distinct styles.
+// There is no object per cell; `setRows(n)` costs one resize per column.
+//
+// Current cell and selection: `Row`/`Col` are the current cell, `RowSel`/
+// `ColSel` the other corner of the selection. Setting `Row` or `Col` from code
+// makes the current cell the whole selection (RowSel := Row, ColSel := Col).
+// The cell properties (`setCellBackColor` ...) and `setText` act on the current
+// cell with FillStyle flexFillSingle, on every cell of the selection with
+// flexFillRepeat.
+#include <QColor>
+#include <QString>
+#include <QTableView>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qd::ui {
+
+// Cell and column alignment (the original's flexAlign* values).
+enum FlexAlignment : int {
+    flexAlignLeftTop = 0,
+    flexAlignLeftCenter = 1,
+    flexAlignLeftBottom = 2,
+    flexAlignCenterTop = 3,
+    flexAlignCenterCenter = 4,
+    flexAlignCenterBottom = 5,
+    flexAlignRightTop = 6,
+    flexAlignRightCenter = 7,
+    flexAlignRightBottom = 8,
+    flexAlignGeneral = 9,  // numbers right, other texts left, centred vertically
+};
+
+// MergeCells modes: which equal neighbouring cells are drawn as one.
+enum FlexMerge : int {
+    flexMergeNever = 0,
+    flexMergeFree = 1,             // rows with MergeRow, columns with MergeCol
+    flexMergeRestrictRows = 2,     // a row merges only under a merged pair above
+    flexMergeRestrictColumns = 3,  // a column merges only beside a merged pair left
+    flexMergeRestrictAll = 4,      // both restrictions
+};
+
+// Sort orders (the original's flexSort* values).
+enum FlexSort : int {
+    flexSortNone = 0,
+    flexSortGenericAscending = 1,   // numbers as numbers when both are numbers, else text
+    flexSortGenericDescending = 2,
+    flexSortNumericAscending = 3,   // every text read as a number (non-numbers are 0)
+    flexSortNumericDescending = 4,
+    flexSortStringNoCaseAscending = 5,
+    flexSortStringNoCaseDescending = 6,
+    flexSortStringAscending = 7,
+    flexSortStringDescending = 8,
+};
+
+enum FlexFillStyle : int { flexFillSingle = 0, flexFillRepeat = 1 };
+enum FlexScrollBars : int { flexScrollNone = 0, flexScrollHorizontal = 1, flexScrollVertical = 2, flexScrollBoth = 3 };
+enum FlexHighLight : int { flexHighlightNever = 0, flexHighlightAlways = 1, flexHighlightWithFocus = 2 };
+
+// Mouse buttons and shift state as the MouseDown event reports them.
+inline constexpr int vbLeftButton = 1;
+inline constexpr int vbRightButton = 2;
+inline constexpr int vbMiddleButton = 4;
+inline constexpr int vbShiftMask = 1;
+inline constexpr int vbCtrlMask = 2;
+inline constexpr int vbAltMask = 4;
+
+class FlexGridModel;
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    // --- size ------------------------------------------------------------
+    int Rows() const;
+    // New rows are empty; rows beyond n are dropped with their texts and
+    // styles. FixedRows is reduced when it would exceed n. The current cell
+    // and selection are clamped into the grid.
+    void setRows(int n);
+    int Cols() const;
+    void setCols(int n);
+    int FixedRows() const;
+    void setFixedRows(int n);  // clamped to 0..Rows
+    int FixedCols() const;
+    void setFixedCols(int n);  // clamped to 0..Cols
+
+    // --- texts -------------------------------------------------------------
+    // Out-of-range cells read as empty and ignore writes (the original raised
+    // "subscript out of range"; the windows never rely on it).
+    QString TextMatrix(int row, int col) const;
+    std::string text_utf8(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    void setTextMatrix(int row, int col, std::string_view utf8);
+    void setTextMatrix(int row, int col, const char* utf8) { setTextMatrix(row, col, std::string_view(utf8)); }
+    // Text of the current cell; setText writes the current cell (flexFillSingle)
+    // or every selected cell (flexFillRepeat).
+    QString Text() const;
+    void setText(const QString& text);
+    // Empties every text and removes every cell style; sizes stay.
+    void Clear();
+
+    // Adds a row whose cells take the tab-separated texts from column 0 on,
+    // at `index` (default: after the last row). Later rows move down with
+    // their styles.
+    void AddItem(const QString& tab_separated, int index = -1);
+    // Removes one row; later rows move up. Out of range: nothing happens.
+    void RemoveItem(int index);
+
+    // --- current cell and selection ---------------------------------------
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+    int RowSel() const;
+    void setRowSel(int row);
+    int ColSel() const;
+    void setColSel(int col);
+    // The cell under the mouse at the last mouse event (-1 outside the cells).
+    int MouseRow() const;
+    int MouseCol() const;
+
+    // --- cell properties (current cell or selection, see FillStyle) -------
+    int FillStyle() const;
+    void setFillStyle(int fill_style);
+    QColor CellBackColor() const;  // invalid QColor: the grid's default
+    void setCellBackColor(const QColor& color);
+    QColor CellForeColor() const;
+    void setCellForeColor(const QColor& color);
+    bool CellFontBold() const;
+    void setCellFontBold(bool bold);
+    int CellAlignment() const;  // flexAlignGeneral when the cell has none of its own
+    void setCellAlignment(int alignment);
+    // Direct access to one cell's properties, without moving the current cell.
+    QColor cell_back_color(int row, int col) const;
+    void set_cell_back_color(int row, int col, const QColor& color);
+    QColor cell_fore_color(int row, int col) const;
+    void set_cell_fore_color(int row, int col, const QColor& color);
+    bool cell_font_bold(int row, int col) const;
+    void set_cell_font_bold(int row, int col, bool bold);
+    int cell_alignment(int row, int col) const;
+    void set_cell_alignment(int row, int col, int alignment);
+
+    // --- columns and rows ---------------------------------------------------
+    double ColWidth(int col) const;  // twips
+    void setColWidth(int col, double twips);
+    double RowHeight(int row) const;  // twips
+    void setRowHeight(int row, double twips);
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int alignment);
+    int FixedAlignment(int col) const;  // alignment of the column's fixed cells
+    void setFixedAlignment(int col, int alignment);
+
+    // --- merging -------------------------------------------------------------
+    int MergeCells() const;
+    void setMergeCells(int mode);
+    bool MergeRow(int row) const;
+    void setMergeRow(int row, bool merge);
+    bool MergeCol(int col) const;
+    void setMergeCol(int col, bool merge);
+    // The merged block that contains (row, col) as the grid draws it:
+    // first/last row and column (a single cell when nothing merges).
+    struct Span { int row1, col1, row2, col2; };
+    Span merged_span(int row, int col) const;
+
+    // --- scrolling and drawing ----------------------------------------------
+    int TopRow() const;  // first non-fixed row shown
+    void setTopRow(int row);
+    int LeftCol() const;
+    void setLeftCol(int col);
+    bool Redraw() const;
+    // false: the grid stops drawing (and stops telling its view about changes)
+    // until set true again; the usual frame around filling a large grid.
+    void setRedraw(bool redraw);
+    int ScrollBars() const;
+    void setScrollBars(int mode);
+    int HighLight() const;
+    void setHighLight(int mode);
+    bool GridLines() const;
+    void setGridLines(bool on);
+
+    // --- colours of the whole grid -------------------------------------------
+    QColor BackColor() const;
+    void setBackColor(const QColor& c);
+    QColor ForeColor() const;
+    void setForeColor(const QColor& c);
+    QColor BackColorFixed() const;
+    void setBackColorFixed(const QColor& c);
+    QColor ForeColorFixed() const;
+    void setForeColorFixed(const QColor& c);
+    QColor BackColorSel() const;
+    void setBackColorSel(const QColor& c);
+    QColor ForeColorSel() const;
+    void setForeColorSel(const QColor& c);
+    QColor GridColor() const;
+    void setGridColor(const QColor& c);
+    QColor GridColorFixed() const;
+    void setGridColorFixed(const QColor& c);
+
+    // --- sorting -------------------------------------------------------------
+    // The original's Sort property: sorts the rows from Row to RowSel (either
+    // order; non-fixed rows only) by the columns Col to ColSel, left to right.
+    // Stable: rows with equal keys keep their order. Styles move with rows.
+    void setSort(int order);
+    // Sorts every non-fixed row by one column.
+    void sort_by_column(int col, int order);
+
+    // Bytes held by texts and styles (an estimate for the benchmarks).
+    std::size_t memory_bytes() const;
+
+signals:
+    void Click();
+    void DblClick();
+    // button: vbLeftButton/vbRightButton/vbMiddleButton; shift: vb*Mask bits;
+    // x, y in twips from the grid's top-left corner.
+    void MouseDown(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+    void EnterCell();    // the current cell changed (by the user or from code)
+    void LeaveCell();    // just before the current cell changes
+    void RowColChange(); // after EnterCell
+    void SelChange();    // the selection changed
+    void Scroll();       // TopRow or LeftCol changed
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class FlexGridModel;
+    friend class FlexGridDelegate;
+    friend class FlexFixedHeader;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace qd::ui

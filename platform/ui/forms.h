@@ -1,0 +1,110 @@
+#pragma once
+// Windows of the program as the original knew them: every window object has a
+// Name (its class name, "frmcampionati"), is "loaded" from construction until
+// it is unloaded, and is listed in the registry of loaded windows meanwhile.
+// Plus the window helpers shared by every window: centring in the main
+// window, fitting a frame's border shape, finding a window by its title.
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+namespace qd::ui {
+
+// A window of the program: a child window of the main window's client area or
+// a pop-up. Registers itself under its name when constructed (loaded) and
+// leaves the registry when unloaded or destroyed.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    // `name` is the window object's name, case as written ("form_scomp").
+    explicit Form(const QString& name, QWidget* parent = nullptr);
+    ~Form() override;
+
+    QString Name() const { return objectName(); }
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& c) { setWindowTitle(c); }
+    QString Tag() const { return tag_; }
+    void setTag(const QString& t) { tag_ = t; }
+
+    // Unloads the window: asks Form_QueryUnload / Form_Unload (either may
+    // cancel), then leaves the registry at once, emits Unloaded, closes the
+    // window (and its MDI frame) and deletes it later. Returns false when
+    // cancelled. Closing the window by its close box does the same.
+    bool Unload();
+    bool is_loaded() const { return loaded_; }
+
+signals:
+    // After the window has left the registry (e.g. the main window enables
+    // its menus again).
+    void Unloaded(const QString& name);
+
+protected:
+    // Set cancel = true to keep the window loaded.
+    virtual void Form_QueryUnload(bool& cancel) {}
+    virtual void Form_Unload(bool& cancel) {}
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool run_unload();
+    QString tag_;
+    bool loaded_ = true;
+    bool unloading_ = false;
+};
+
+// The loaded windows, in the order they were loaded.
+const std::vector<Form*>& Forms();
+// The loaded window with exactly this name (case counts), nullptr when none.
+Form* find_form(const QString& name);
+
+// The main window and the widget that is its client area (the MDI area): the
+// shell registers them once; centring and sizes refer to them.
+void set_main_window(QWidget* main_window, QWidget* client_area);
+QWidget* main_window();
+QWidget* main_client_area();
+
+// A border shape (the original's Shape control): a plain rectangle outline.
+class Shape : public QFrame {
+    Q_OBJECT
+public:
+    explicit Shape(QWidget* parent = nullptr);
+    QColor BorderColor() const { return border_; }
+    void setBorderColor(const QColor& c);
+protected:
+    void paintEvent(QPaintEvent*) override;
+private:
+    QColor border_{0, 0, 0};
+};
+
+// Finds one of this program's visible top-level windows whose title matches a
+// pattern of the original's Like operator ('?', '*', '#', "[a-z]", "[!x]"; the
+// whole title must match). Not case-sensitive when case_sensitive is false.
+// nullptr when none.
+QWidget* find_window_by_title(const QString& pattern, bool case_sensitive);
+// Whole-text match with the Like pattern characters above.
+bool title_matches(const QString& title, const QString& pattern);
+
+// A window with this title (not case-sensitive) is shown normal and
+// activated; otherwise the program file is started from the program folder
+// with no arguments. Failures are skipped silently.
+void activate_or_launch(const QString& window_title, const QString& program_file);
+
+}  // namespace qd::ui
+
+namespace mod_dichiarazioni {
+
+// Whether a window of exactly this name (case counts) is loaded; asking never
+// loads a window.
+bool is_form_loaded(const QString& name);
+
+// Left := main window client width / 2 - window width / 2; Top := client
+// height / 2 - window height / 2 (twips; may be negative). No offset.
+void center_in_main_window(QWidget* window);
+
+// Shape Left 15, Top 15, Width = frame Width - 15, Height = frame Height - 15
+// (twips), in this order.
+void fit_shape_to_frame(QWidget* shape, const QWidget* frame);
+
+}  // namespace mod_dichiarazioni

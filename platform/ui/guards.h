@@ -1,0 +1,82 @@
+#pragma once
+// Redraw freeze, hourglass pointer, yielding to pending window events, and a
+// guard that keeps a window's own commands disabled while long work runs.
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QAction;
+
+namespace qd::ui {
+
+// Freezes the redraw of one window (the original's LockWindowUpdate). As in
+// the original, freezes are not counted: while one window is frozen a freeze
+// of another window fails (returns false) and changes nothing; freezing the
+// window that is already frozen succeeds; one release ends the freeze,
+// whichever window it was on. nullptr releases.
+bool LockWindowUpdate(QWidget* window);
+// The window frozen now, nullptr when none.
+QWidget* frozen_window();
+
+// Scoped freeze: freezes `window` when constructed and releases the freeze
+// (whichever window holds it) when destroyed, also when an exception leaves
+// the scope, so that the redraw never stays frozen.
+class RedrawFreeze {
+public:
+    explicit RedrawFreeze(QWidget* window);
+    ~RedrawFreeze();
+    RedrawFreeze(const RedrawFreeze&) = delete;
+    RedrawFreeze& operator=(const RedrawFreeze&) = delete;
+    bool frozen() const { return frozen_; }  // whether this freeze took effect
+    // Releases now (the destructor then does nothing).
+    void release();
+private:
+    bool frozen_ = false;
+    bool released_ = false;
+};
+
+// The hourglass pointer (the original's Screen.MousePointer = vbHourglass and
+// vbDefault). Not counted either: set_normal_pointer ends it at once.
+void set_hourglass_pointer();
+void set_normal_pointer();
+bool hourglass_shown();
+
+// Scoped hourglass: shown while the object lives, the normal pointer after.
+class HourglassPointer {
+public:
+    HourglassPointer();
+    ~HourglassPointer();
+    HourglassPointer(const HourglassPointer&) = delete;
+    HourglassPointer& operator=(const HourglassPointer&) = delete;
+};
+
+// Lets pending window events run (the original's DoEvents), so that progress
+// bars move and the window repaints during a long loop. Input to windows that
+// a BusyCommands guard disabled is not delivered.
+void do_events();
+
+// Disables the commands of a window while long work runs and restores them
+// when destroyed (also on an exception): every enabled button, combo box,
+// list, grid and action inside `window` (and the extra widgets given) that
+// was enabled is disabled; exactly those are enabled again afterwards.
+class BusyCommands {
+public:
+    explicit BusyCommands(QWidget* window, const QList<QWidget*>& also = {});
+    ~BusyCommands();
+    BusyCommands(const BusyCommands&) = delete;
+    BusyCommands& operator=(const BusyCommands&) = delete;
+private:
+    std::vector<QPointer<QWidget>> widgets_;
+    std::vector<QPointer<QAction>> actions_;
+};
+
+}  // namespace qd::ui
+
+namespace mod_dichiarazioni {
+
+// Ends the redraw freeze, whichever window holds it; true when one was held.
+bool unlock_window_update();
+
+}  // namespace mod_dichiarazioni

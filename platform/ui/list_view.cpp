@@ -1,0 +1,1 @@
+#include "platform/ui/list_view.h"

@@ -1,0 +1,112 @@
+#pragma once
+// ListView: the list view control in report view, as the archive windows use
+// it: column headers with keys, texts, widths (twips) and alignments; items
+// with a text, sub-items, a tag, a key, a selected and a checked state; a
+// stable sort by one column.
+//
+// Items are numbered from 1, as in the original (`ListItems(1)` is the first).
+// Sub-item i (i >= 1) is the text shown in column i; the item's own text is
+// column 0.
+#include <QString>
+#include <QTreeWidget>
+
+namespace qd::ui {
+
+enum ListColumnAlignment : int { lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2 };
+enum ListSortOrder : int { lvwAscending = 0, lvwDescending = 1 };
+
+class ListView;
+
+class ListItem : public QTreeWidgetItem {
+public:
+    QString Text() const { return text(0); }
+    void setText(const QString& t) { QTreeWidgetItem::setText(0, t); }
+    // Sub-item i (1-based column beyond the first); empty when never set.
+    QString SubItems(int i) const { return text(i); }
+    void setSubItems(int i, const QString& t) { QTreeWidgetItem::setText(i, t); }
+    QString Tag() const { return tag_; }
+    void setTag(const QString& t) { tag_ = t; }
+    QString Key() const { return key_; }
+    bool Selected() const { return isSelected(); }
+    void setSelected(bool s);
+    bool Checked() const { return checkState(0) == Qt::Checked; }
+    void setChecked(bool c) { setCheckState(0, c ? Qt::Checked : Qt::Unchecked); }
+    // Position in the list, 1-based.
+    int Index() const;
+
+private:
+    friend class ListView;
+    ListItem() = default;
+    QString tag_;
+    QString key_;
+};
+
+class ListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+
+    // --- column headers ----------------------------------------------------
+    // Adds a column at the end; width in twips (0 hides the column's content
+    // as the original's width-0 columns did).
+    void add_column(const QString& key, const QString& text, double width_twips,
+                    int alignment = lvwColumnLeft);
+    int column_count() const { return columnCount(); }
+    void clear_columns();
+    double column_width(int col) const;  // twips
+    void set_column_width(int col, double twips);
+    QString column_key(int col) const;
+    QString column_text(int col) const;
+
+    // --- items ----------------------------------------------------------------
+    // Adds an item at `index` (1-based; 0 or out of range: at the end) and
+    // returns it. A non-empty key must be unique: a duplicate key throws
+    // qd::Error and adds nothing.
+    ListItem* add_item(const QString& text, const QString& key = {}, int index = 0);
+    int count() const { return topLevelItemCount(); }
+    // Item i (1-based); nullptr out of range.
+    ListItem* ListItems(int i) const;
+    ListItem* find_key(const QString& key) const;
+    void remove_item(int i);  // 1-based; out of range: nothing
+    void clear_items();
+
+    // The selected item (the current one in single selection); nullptr if none.
+    ListItem* SelectedItem() const;
+    // Selects item i (1-based) and makes it current; raises no event.
+    void select_item(int i);
+
+    // Check boxes in front of the items.
+    bool Checkboxes() const { return checkboxes_; }
+    void setCheckboxes(bool on);
+
+    // --- sorting ---------------------------------------------------------------
+    // With Sorted true the items are sorted by column SortKey (0 = the item
+    // text), SortOrder ascending or descending, comparing texts without regard
+    // to case. The sort is stable: items with equal keys keep their order, so
+    // a second sort on another key keeps the first order among equals.
+    // Setting Sorted, SortKey or SortOrder while Sorted is true sorts at once;
+    // items added while Sorted is true are sorted at once.
+    bool Sorted() const { return sorted_; }
+    void setSorted(bool on);
+    int SortKey() const { return sort_key_; }
+    void setSortKey(int col);
+    int SortOrder() const { return sort_order_; }
+    void setSortOrder(int order);
+
+signals:
+    void ItemClick(qd::ui::ListItem* item);  // the user clicked an item
+    void ItemCheck(qd::ui::ListItem* item);  // the user changed an item's tick
+    void Click();                            // any click on the list
+    void DblClick();
+
+private:
+    void sort_now();
+    bool checkboxes_ = false;
+    bool sorted_ = false;
+    int sort_key_ = 0;
+    int sort_order_ = lvwAscending;
+    QStringList keys_;
+    std::vector<int> alignments_;
+};
+
+}  // namespace qd::ui

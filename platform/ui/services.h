@@ -1,0 +1,172 @@
+#pragma once
+// Services of the window system that tests must be able to answer: message
+// boxes, the input box, opening a web page or document, starting a program of
+// the program folder, choosing a folder or a file.
+//
+// Windows call the free functions (MsgBox, InputBox, open_url, ...); they go
+// through the UiServices installed for the process: QtUiServices by default,
+// ScriptedUiServices in tests (records every call, returns scripted answers).
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace qd::ui {
+
+// --- message box buttons, icons and answers (the original's vb* values) ----
+inline constexpr int vbOKOnly = 0;
+inline constexpr int vbOKCancel = 1;
+inline constexpr int vbAbortRetryIgnore = 2;
+inline constexpr int vbYesNoCancel = 3;
+inline constexpr int vbYesNo = 4;
+inline constexpr int vbRetryCancel = 5;
+inline constexpr int vbCritical = 16;
+inline constexpr int vbQuestion = 32;
+inline constexpr int vbExclamation = 48;
+inline constexpr int vbInformation = 64;
+inline constexpr int vbDefaultButton1 = 0;
+inline constexpr int vbDefaultButton2 = 256;
+inline constexpr int vbDefaultButton3 = 512;
+
+inline constexpr int vbOK = 1;
+inline constexpr int vbCancel = 2;
+inline constexpr int vbAbort = 3;
+inline constexpr int vbRetry = 4;
+inline constexpr int vbIgnore = 5;
+inline constexpr int vbYes = 6;
+inline constexpr int vbNo = 7;
+
+// Title of a message box that has none of its own.
+inline const char* const kDefaultMessageTitle = "Quadrivo Orbis 2012";
+
+// The answers a message box with these buttons can give, first button first
+// (vbYesNo -> {vbYes, vbNo}).
+std::vector<int> message_box_answers(int buttons);
+// The answer of the default button (vbDefaultButton2 on vbYesNo -> vbNo).
+int message_box_default_answer(int buttons);
+// The answer when the user closes the box with Escape or the close box:
+// Cancel when there is one, OK on vbOKOnly, 0 when the box cannot be closed
+// that way (vbYesNo, vbAbortRetryIgnore).
+int message_box_escape_answer(int buttons);
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    // Shows a modal message box; returns vbOK, vbYes ... `title` is final
+    // (the free function MsgBox fills in the default).
+    virtual int message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) = 0;
+    // Shows an input box; the typed text, or empty when cancelled.
+    virtual QString input_box(const QString& prompt, const QString& title, const QString& default_text,
+                              QWidget* parent) = 0;
+    // Opens a web page or document with the user's default program.
+    virtual bool open_url(const QUrl& url) = 0;
+    // Starts a program by full path with an argument list (no shell); false
+    // when the file does not exist or cannot be started.
+    virtual bool start_program(const QString& program_path, const QStringList& args,
+                               const QString& working_folder) = 0;
+    // Folder choice: the chosen folder, or empty when cancelled.
+    virtual QString choose_folder(const QString& caption, const QString& start_folder, QWidget* parent) = 0;
+    // File choice for opening / saving: the chosen path, or empty when cancelled.
+    virtual QString choose_open_file(const QString& caption, const QString& folder, const QString& filter,
+                                     QWidget* parent) = 0;
+    virtual QString choose_save_file(const QString& caption, const QString& folder, const QString& filter,
+                                     QWidget* parent) = 0;
+};
+
+// The Qt dialogs, QDesktopServices and QProcess::startDetached.
+class QtUiServices : public UiServices {
+public:
+    int message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) override;
+    QString input_box(const QString& prompt, const QString& title, const QString& default_text,
+                      QWidget* parent) override;
+    bool open_url(const QUrl& url) override;
+    bool start_program(const QString& program_path, const QStringList& args, const QString& working_folder) override;
+    QString choose_folder(const QString& caption, const QString& start_folder, QWidget* parent) override;
+    QString choose_open_file(const QString& caption, const QString& folder, const QString& filter,
+                             QWidget* parent) override;
+    QString choose_save_file(const QString& caption, const QString& folder, const QString& filter,
+                             QWidget* parent) override;
+};
+
+// For tests: records every call and answers from queues. An empty queue gives
+// the default answer: the box's default button, the input box's default text,
+// true for open_url and start_program (unless set otherwise), empty choices.
+class ScriptedUiServices : public UiServices {
+public:
+    struct Call {
+        QString kind;  // "message_box", "input_box", "open_url", "start_program", "choose_folder", ...
+        QString text;  // prompt, URL, program path or caption
+        QString title;
+        int buttons = 0;
+        QStringList args;  // program arguments; for choices: folder and filter
+    };
+    std::vector<Call> calls;
+    std::deque<int> message_answers;
+    std::deque<QString> input_answers;
+    std::deque<QString> folder_answers;
+    std::deque<QString> file_answers;
+    bool open_url_result = true;
+    bool start_program_result = true;
+
+    // Calls of one kind, in order.
+    std::vector<Call> calls_of(const QString& kind) const;
+
+    int message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) override;
+    QString input_box(const QString& prompt, const QString& title, const QString& default_text,
+                      QWidget* parent) override;
+    bool open_url(const QUrl& url) override;
+    bool start_program(const QString& program_path, const QStringList& args, const QString& working_folder) override;
+    QString choose_folder(const QString& caption, const QString& start_folder, QWidget* parent) override;
+    QString choose_open_file(const QString& caption, const QString& folder, const QString& filter,
+                             QWidget* parent) override;
+    QString choose_save_file(const QString& caption, const QString& folder, const QString& filter,
+                             QWidget* parent) override;
+};
+
+// The services in use (a QtUiServices until another is installed).
+UiServices& services();
+// Installs services process-wide; nullptr goes back to the Qt services.
+void install_services(std::shared_ptr<UiServices> s);
+
+// Installs services for the lifetime of the object, then restores the previous.
+class ScopedServices {
+public:
+    explicit ScopedServices(std::shared_ptr<UiServices> s);
+    ~ScopedServices();
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+private:
+    std::shared_ptr<UiServices> previous_;
+};
+
+// --- what the windows call -----------------------------------------------------
+// The original's MsgBox: an empty title gives "Quadrivo Orbis 2012".
+int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {}, QWidget* parent = nullptr);
+// The original's InputBox: empty title as MsgBox; empty result when cancelled.
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& default_text = {},
+                 QWidget* parent = nullptr);
+// Opens a web page ("http://...", "https://...") or a local document path.
+bool open_url(const QString& url_or_path);
+
+// The program folder: the executable's folder unless set (tests set their own).
+QString program_folder();
+void set_program_folder(const QString& folder);
+
+// Starts a program of the program folder by its plain file name ("guida.exe")
+// with an argument list. A name with a folder part (separators, "..") is
+// refused; a missing program returns false; nothing is reported to the user.
+bool start_program_in_folder(const QString& file_name, const QStringList& args = {});
+
+// Folder and file choices through the services.
+QString choose_folder(const QString& caption, const QString& start_folder = {}, QWidget* parent = nullptr);
+QString choose_open_file(const QString& caption, const QString& folder = {}, const QString& filter = {},
+                         QWidget* parent = nullptr);
+QString choose_save_file(const QString& caption, const QString& folder = {}, const QString& filter = {},
+                         QWidget* parent = nullptr);
+
+}  // namespace qd::ui

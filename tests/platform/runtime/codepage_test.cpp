@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
+#include "tests/support/test_support.h"
+
+using namespace qd::rt;
+
+namespace {
+
+TEST(Codepage, windows_1252_letters_become_utf8_and_back) {
+    struct Case {
+        const char* cp1252;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"citt\xE0", "città"},
+        {"10\xB0 giornata", "10° giornata"},
+        {"\x80 5", "€ 5"},
+        {"\x93quote\x94", "\u201Cquote\u201D"},
+        {"Ni\xF1o \xDF", "Niño ß"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp1252_to_utf8(c.cp1252), c.utf8) << c.utf8;
+        EXPECT_EQ(utf8_to_cp1252(c.utf8), c.cp1252) << c.utf8;
+    }
+}
+
+TEST(Codepage, every_byte_survives_the_round_trip_undefined_ones_included) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    all += '\0';
+    const std::string utf8 = cp1252_to_utf8(all);
+    EXPECT_EQ(utf8_to_cp1252(utf8), all);
+    // The five bytes without a Windows-1252 character travel as C1 controls.
+    EXPECT_EQ(cp1252_to_utf8("\x81\x8D\x8F\x90\x9D"),
+              "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D");
+}
+
+TEST(Codepage, characters_without_a_windows_1252_form_become_question_marks) {
+    EXPECT_EQ(utf8_to_cp1252("\u0109a"), "?a");          // ĉ
+    EXPECT_EQ(utf8_to_cp1252("日本"), "??");
+    EXPECT_EQ(utf8_to_cp1252("x\U0001F600y"), "x?y");    // four-byte sequence
+    EXPECT_EQ(utf8_to_cp1252("\xC2\x80"), "?");           // U+0080 is not the euro sign
+}
+
+TEST(Codepage, bytes_that_are_not_utf8_are_kept_as_windows_1252) {
+    EXPECT_EQ(utf8_to_cp1252("citt\xE0"), "citt\xE0");
+    EXPECT_EQ(utf8_to_cp1252("a\xE0 b\xB0"), "a\xE0 b\xB0");
+    EXPECT_EQ(utf8_to_cp1252("\xE2\x82"), "\xE2\x82");    // cut-off sequence at the end
+    EXPECT_EQ(utf8_to_cp1252("\xC0\xAF"), "\xC0\xAF");    // overlong form
+}
+
+TEST(FileHelpers, write_file_atomic_replaces_the_file_whole) {
+    qd::test::TempDir dir;
+    const std::string path = (dir.path() / "list.dat").string();
+    write_file_atomic(path, "first\r\n");
+    write_file_atomic(path, std::string("second\r\n\0\xE0", 10));
+    EXPECT_EQ(read_file_bytes(path), std::string("second\r\n\0\xE0", 10));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST(FileHelpers, a_failed_write_leaves_the_old_file_and_reports_the_error) {
+    qd::test::TempDir dir;
+    const std::string path = (dir.path() / "list.dat").string();
+    write_file_atomic(path, "old\r\n");
+    std::filesystem::create_directory(path + ".tmp");  // the temporary cannot be created
+    EXPECT_THROW(write_file_atomic(path, "new\r\n"), qd::FileError);
+    EXPECT_EQ(read_file_bytes(path), "old\r\n");
+
+    EXPECT_THROW(write_file_atomic((dir.path() / "missing" / "x.dat").string(), "x"), qd::FileError);
+    EXPECT_THROW(read_file_bytes((dir.path() / "none.dat").string()), qd::FileError);
+}
+
+}  // namespace

@@ -1,2 +1,0 @@
-#include <gtest/gtest.h>
-#include "platform/runtime/combinatorics.h"
