@@ -123,8 +123,9 @@ public:
     // The SQLite connection, for diagnostics.
     sqlite3* handle() const;
 
+    struct Impl;   // the connection's state (internal to platform/db)
+
 private:
-    struct Impl;
     explicit Database(std::shared_ptr<Impl> impl);
     std::shared_ptr<Impl> conn_;
 };
