@@ -1,6 +1,8 @@
 // Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
 // lang, lang.mdb, archivi/ and sistemi/.
+#include "archives/catalogue_build.h"
 #include "platform/print/qt_printer.h"
+#include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
 
@@ -12,6 +14,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quadrivo Orbis 2012");
     QApplication::setQuitOnLastWindowClosed(false);
+    // The start routine rebuilds the catalogue lists of the archive folder.
+    mod_var::set_catalogue_rebuild(
+        [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
