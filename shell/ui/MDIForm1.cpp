@@ -159,6 +159,7 @@ void MDIForm1::build_strips()
     l2->setContentsMargins(2, 2, 2, 2);
     lblprogress[0] = new QLabel("Label2", Pct_big);
     lblprogress[0]->setObjectName("lblprogress_0");
+    lblprogress[0]->setProperty("qd_no_translate", true);  // the update writes its text
     lblprogress[1] = new QLabel("Download Aggiornamento.", Pct_big);
     lblprogress[1]->setObjectName("lblprogress_1");
     pct_small = new QWidget(Pct_big);

@@ -424,6 +424,53 @@ private slots:
         QVERIFY(main_->isVisible());
     }
 
+    void splash_enters_by_key_and_about_closes_by_its_timer()
+    {
+        std::ofstream((folder() + "/archivi/list.dat").toStdString()).close();
+        frmSplash* splash = qd::shell::ui::start_program(folder());
+        QCOMPARE(splash->Command1->text(), QString("Entra"));
+        QVERIFY(splash->lblVersion->text().startsWith("Versione "));
+        QTest::keyClick(splash->lblVersion, Qt::Key_Return);
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
+        QVERIFY(!QFile::exists(folder() + "/archivi/list.dat"));
+        QVERIFY(MDIForm1::instance()->isVisible());
+        main_ = MDIForm1::instance();
+
+        main_->mnuinfo_Click();
+        auto* about = static_cast<frmSplash*>(qd::ui::find_form("frmSplash"));
+        std::ofstream((folder() + "/archivi/list.dat").toStdString()).close();
+        QMetaObject::invokeMethod(about->Timer2, "timeout");
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
+        QVERIFY(QFile::exists(folder() + "/archivi/list.dat"));  // nothing started again
+    }
+
+    void every_caption_of_the_shell_windows_has_a_translation_row()
+    {
+        qd::shell::TranslationTable table(qd::shell::read_translation_rows(QD_LANG_MDB));
+        QList<QWidget*> windows = {main_, new Form_handicap(main_), new form_ProgressBar(main_),
+                                   new frmCasaFuoricasa(main_), new frmRisultatiTempoReale(main_),
+                                   new frmSplash(frmSplash::Mode::About)};
+        QStringList missing;
+        auto check = [&](const QString& italian) {
+            if (italian.isEmpty()) return;
+            const QByteArray u = italian.toUtf8();
+            if (!table.lookup(u.toStdString(), "italiano", "inglese")) missing << italian;
+        };
+        for (QWidget* w : windows) {
+            for (QObject* o : w->findChildren<QObject*>()) {
+                if (o->property("qd_no_translate").toBool()) continue;
+                if (o->property("qd_source_caption").isValid()) check(o->property("qd_source_caption").toString());
+            }
+            if (w->property("qd_source_title").isValid()) check(w->property("qd_source_title").toString());
+        }
+        for (const char* t : {"Quadrivo Orbis", "Aggiorna Archivi &on Line", "(Ultimo Agg.", "Data", "Squadre",
+                              "1°T", "R.Fin.", "Versione", "Elaborazione Archivi ...", "Pronostici", "&Crea",
+                              "Impossibile salvare la configurazione dell'handicap."})
+            check(QString::fromUtf8(t));
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
+    }
+
     void justify_turns_left_paragraphs_justified_and_keeps_centred_ones()
     {
         QTextEdit box;
