@@ -310,7 +310,8 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(qd::ui::window_frame(child))) return sub;
     if (child->windowFlags() & (Qt::Popup | Qt::Tool)) return nullptr;
     const bool was_visible = child->isVisible();
-    QMdiSubWindow* sub = mdiArea->addSubWindow(child);
+    const bool frameless = child->windowFlags().testFlag(Qt::FramelessWindowHint);
+    QMdiSubWindow* sub = mdiArea->addSubWindow(child, frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (!was_visible) sub->hide();
     return sub;
@@ -338,16 +339,18 @@ QWidget* MDIForm1::load_fresh(const QString& name)
 
 void MDIForm1::disabilita_menu()
 {
-    mnufile->setEnabled(false);
-    mnuarchivi->setEnabled(false);
-    mnu_quadrivo->setEnabled(false);
+    for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
+        m->menuAction()->setEnabled(false);  // the title in the menu bar
+        m->setEnabled(false);
+    }
 }
 
 void MDIForm1::abilita_menu()
 {
-    mnufile->setEnabled(true);
-    mnuarchivi->setEnabled(true);
-    mnu_quadrivo->setEnabled(true);
+    for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
+        m->menuAction()->setEnabled(true);
+        m->setEnabled(true);
+    }
 }
 
 // --- commands ----------------------------------------------------------------
@@ -690,6 +693,11 @@ void MDIForm1::mnuprimoutilizzo_Click()
 
 void MDIForm1::mnuinfo_Click()
 {
+    if (auto* open = qobject_cast<frmSplash*>(loaded_window("frmSplash"))) {
+        open->show();
+        open->raise();
+        return;
+    }
     auto* about = new frmSplash(frmSplash::Mode::About);
     about->show();
 }

@@ -228,10 +228,12 @@ private slots:
         QVERIFY(!w->findChild<QWidget*>("pic_campionato")->isVisibleTo(w));
         QCOMPARE(qd::ui::top_twips(w->findChild<QWidget*>("picbutton")), 300.0 + 3000 + 45);  // rounded to a pixel
         QVERIFY(w->isVisible());
-        QVERIFY(!main_->mnufile->isEnabled());
-        QVERIFY(!main_->mnuarchivi->isEnabled());
-        QVERIFY(!main_->mnu_quadrivo->isEnabled());
-        QVERIFY(main_->mnupronostici->isEnabled());
+        QVERIFY(!main_->mnufile->menuAction()->isEnabled());
+        QVERIFY(!main_->mnuarchivi->menuAction()->isEnabled());
+        QVERIFY(!main_->mnu_quadrivo->menuAction()->isEnabled());
+        QVERIFY(main_->mnupronostici->menuAction()->isEnabled());
+        QVERIFY(main_->mnuguida->menuAction()->isEnabled());
+        QVERIFY(main_->RisultatiTempoReale->isEnabled());
         QCOMPARE(qd::ui::frozen_window(), nullptr);
         w->Unload();
         QVERIFY(main_->mnufile->isEnabled());
