@@ -69,7 +69,7 @@ void BM_SeekUpdate100k(benchmark::State& state) {
     auto db = Database::create_fresh(dir / "tmp.mdb", scratch());
     TableDef t{"squadre"};
     t.add(FieldDef::text("squadre"));
-    for (int i = 1; i <= 17; ++i) t.add(FieldDef::of("cl" + std::to_string(i), FieldType::Long));
+    for (int i = 1; i <= 17; ++i) t.add(FieldDef::of(std::string("cl").append(std::to_string(i)), FieldType::Long));
     t.add_index("squadre", {"squadre"});
     db.create_table(t);
     {
@@ -114,7 +114,7 @@ void BM_Open1500Archives(benchmark::State& state) {
         auto db = Database::create(dir / name, general_locale, scratch());
         TableDef cal{"calendario"};
         cal.add(FieldDef::counter("ID"));
-        for (int i = 1; i <= 61; ++i) cal.add(FieldDef::text("c" + std::to_string(i)));
+        for (int i = 1; i <= 61; ++i) cal.add(FieldDef::text(std::string("c").append(std::to_string(i))));
         cal.add_index("ID", {"ID"}, true, true).add_index("c1", {"c1"});
         db.create_table(cal);
         db.create_table(TableDef{"desc"}.add(FieldDef::text("serie")).add(FieldDef::text("stagione")).add(FieldDef::text("squadre")));
