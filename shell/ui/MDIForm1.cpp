@@ -310,11 +310,29 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(qd::ui::window_frame(child))) return sub;
     if (child->windowFlags() & (Qt::Popup | Qt::Tool)) return nullptr;
     const bool was_visible = child->isVisible();
+    const QSize size = child->size();
     const bool frameless = child->windowFlags().testFlag(Qt::FramelessWindowHint);
     QMdiSubWindow* sub = mdiArea->addSubWindow(child, frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (!was_visible) sub->hide();
+    // The frame takes the window's size plus its own borders and title bar.
+    sub->resize(size);
+    const QSize borders = size - child->size();
+    if (borders.width() > 0 || borders.height() > 0) sub->resize(size + borders.expandedTo(QSize(0, 0)));
+    // Showing or hiding the window shows or hides its frame with it, so a
+    // window's own Show works as in the original.
+    child->installEventFilter(this);
+    sub->setVisible(was_visible);
     return sub;
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr)
+            sub->setVisible(e->type() == QEvent::ShowToParent);
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void MDIForm1::center_loaded_window(QWidget* child)

@@ -330,6 +330,10 @@ private slots:
         QFile::remove(hnd);
         // Missing file: defaults, and the menus come back on cancel.
         auto* h = new Form_handicap(main_);
+        h->show();  // the window's own Show shows its frame in the client area
+        QVERIFY(qd::ui::window_frame(h)->isVisible());
+        QCOMPARE(qd::ui::width_twips(h), 5445.0);
+        QCOMPARE(qd::ui::height_twips(h), 2385.0);
         QVERIFY(h->Option1[0]->isChecked());
         QCOMPARE(h->Combo1->currentText(), QString("-1"));
         QVERIFY(!main_->mnufile->isEnabled());
