@@ -1089,14 +1089,16 @@ void FlexGrid::mousePressEvent(QMouseEvent* e) {
     d->mouse_row = vr < 0 ? -1 : vr + d->fixed_rows;
     d->mouse_col = vc < 0 ? -1 : vc + d->fixed_cols;
     const QPoint gp = viewport()->mapTo(this, vp);
+    // Only the left button moves the current cell, before MouseDown is raised
+    // (its handler reads the clicked cell as Row/Col and RowSel/ColSel). A
+    // right click leaves the cell made current by the last left click or by
+    // code (context menus act on it).
+    if (e->button() == Qt::LeftButton) QTableView::mousePressEvent(e);
     emit MouseDown(vb_button(e->button()), vb_shift(e->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
-    // A right click moves the current cell too, as the windows expect when they
-    // read Row/Col in their MouseDown handlers... after the handler, like the original.
-    QTableView::mousePressEvent(e);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
-    QTableView::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) QTableView::mouseReleaseEvent(e);
     const QPoint vp = e->position().toPoint();
     const QPoint gp = viewport()->mapTo(this, vp);
     emit MouseUp(vb_button(e->button()), vb_shift(e->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
@@ -1104,7 +1106,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e) {
-    QTableView::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton) QTableView::mouseDoubleClickEvent(e);
     emit DblClick();
 }
 

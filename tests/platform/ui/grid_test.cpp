@@ -238,7 +238,7 @@ TEST(FlexGrid, current_cell_events_fire_only_on_a_change) {
     EXPECT_EQ(g.Row(), 3);
 }
 
-TEST(FlexGrid, clicks_report_mouse_cell_position_in_twips_and_move_current_cell) {
+TEST(FlexGrid, left_clicks_move_the_current_cell_before_mouse_down_right_clicks_leave_it) {
     FlexGrid g;
     g.resize(600, 400);
     g.setCols(4);
@@ -250,6 +250,11 @@ TEST(FlexGrid, clicks_report_mouse_cell_position_in_twips_and_move_current_cell)
     QCoreApplication::processEvents();
     QSignalSpy down(&g, &FlexGrid::MouseDown);
     QSignalSpy click(&g, &FlexGrid::Click);
+    int sel_row_in_handler = -1, sel_col_in_handler = -1;
+    QObject::connect(&g, &FlexGrid::MouseDown, [&] {
+        sel_row_in_handler = g.RowSel();
+        sel_col_in_handler = g.ColSel();
+    });
     // Second data row, second data column.
     const QRect cell = g.visualRect(g.model()->index(1, 1));
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
@@ -259,16 +264,27 @@ TEST(FlexGrid, clicks_report_mouse_cell_position_in_twips_and_move_current_cell)
     EXPECT_DOUBLE_EQ(down[0][2].toDouble(), gp.x() * 15.0);
     EXPECT_EQ(g.MouseRow(), 2);
     EXPECT_EQ(g.MouseCol(), 2);
+    EXPECT_EQ(sel_row_in_handler, 2) << "the handler sees the clicked cell as the selection";
+    EXPECT_EQ(sel_col_in_handler, 2);
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(click.count(), 1);
+    // A right click elsewhere reports its cell but leaves the current cell.
+    const QRect other = g.visualRect(g.model()->index(4, 2));
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, other.center());
+    EXPECT_EQ(down.count(), 2);
+    EXPECT_EQ(down[1][0].toInt(), vbRightButton);
+    EXPECT_EQ(g.MouseRow(), 5);
+    EXPECT_EQ(g.MouseCol(), 3);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 2);
     // The fixed header row reports its own cell and leaves the current cell.
     QWidget* header = g.horizontalHeader()->viewport();
     QTest::mouseClick(header, Qt::RightButton, {}, QPoint(g.horizontalHeader()->sectionViewportPosition(0) + 3, 3));
     EXPECT_EQ(g.MouseRow(), 0);
     EXPECT_EQ(g.MouseCol(), 1);
     EXPECT_EQ(g.Row(), 2);
-    EXPECT_EQ(down.count(), 2);
+    EXPECT_EQ(down.count(), 3);
 }
 
 TEST(FlexGrid, top_row_scrolls_and_sizes_are_in_twips) {
