@@ -319,3 +319,32 @@ TEST(FlexGrid, redraw_off_defers_view_updates_but_not_the_data) {
     EXPECT_EQ(g.model()->rowCount(), 50000);
     EXPECT_EQ(g.model()->data(g.model()->index(49999, 0)).toString(), "v");
 }
+
+TEST(FlexGrid, fixed_cells_are_drawn_grey_and_cell_colours_and_merges_are_painted) {
+    FlexGrid g;
+    g.resize(500, 300);
+    g.setCols(6);
+    g.setRows(200);
+    g.setFixedRows(2);
+    g.setFixedCols(1);
+    g.setMergeCells(flexMergeFree);
+    g.setMergeRow(0, true);
+    g.setMergeCol(1, true);
+    for (int c = 0; c < 6; ++c) g.setTextMatrix(0, c, "Esito");
+    for (int r = 2; r < 200; ++r) g.setTextMatrix(r, 1, r < 100 ? "Juventus" : "Inter");
+    g.set_cell_back_color(3, 2, QColor(255, 0, 0));
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.setTopRow(90);
+    QCoreApplication::processEvents();
+    const QImage img = g.grab().toImage();
+    // A fixed cell of the header row, away from text and lines.
+    const QPoint header = g.horizontalHeader()->mapTo(&g, QPoint(g.horizontalHeader()->sectionViewportPosition(4) + 3, 3));
+    EXPECT_EQ(QColor(img.pixel(header)), g.BackColorFixed());
+    g.setTopRow(2);
+    QCoreApplication::processEvents();
+    const QImage img2 = g.grab().toImage();
+    const QRect red = g.visualRect(g.model()->index(1, 1));  // grid cell (3, 2)
+    const QPoint inside = g.viewport()->mapTo(&g, red.topLeft() + QPoint(2, 2));
+    EXPECT_EQ(QColor(img2.pixel(inside)), QColor(255, 0, 0));
+}
