@@ -1,1 +1,928 @@
 #include "platform/db/database.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "platform/db/internal.h"
+#include "platform/db/jet_text_internal.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+
+namespace fs = std::filesystem;
+
+namespace qd::db {
+
+namespace detail {
+
+// Application id written in every database this layer creates ("QDB1").
+constexpr int kApplicationId = 0x51444231;
+
+std::string quote_ident(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+int map_sqlite_error(int rc) {
+    switch (rc & 0xFF) {
+        case SQLITE_CONSTRAINT:
+            if (rc == SQLITE_CONSTRAINT_NOTNULL) return err::required_null;
+            return err::duplicate_key;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return err::file_in_use;
+        case SQLITE_READONLY: return err::read_only;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return err::bad_format;
+        case SQLITE_CANTOPEN: return err::file_not_found;
+        case SQLITE_IOERR:
+        case SQLITE_FULL: return err::io_error;
+        case SQLITE_ERROR: return err::sql_error;
+        default: return 0;
+    }
+}
+
+void throw_sqlite(sqlite3* db, int rc, int code, std::string_view context) {
+    int mapped = map_sqlite_error(rc);
+    if ((rc & 0xFF) == SQLITE_ERROR || mapped == 0) mapped = code;
+    std::string msg(context);
+    msg += ": ";
+    msg += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw DbError(mapped, msg);
+}
+
+Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
+    int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s_);
+        s_ = nullptr;
+        throw_sqlite(db, rc, err::sql_error, std::string("Cannot prepare \"") + std::string(sql) + "\"");
+    }
+}
+
+Stmt::~Stmt() { finalize(); }
+
+Stmt& Stmt::operator=(Stmt&& o) noexcept {
+    if (this != &o) {
+        finalize();
+        s_ = o.s_;
+        db_ = o.db_;
+        o.s_ = nullptr;
+    }
+    return *this;
+}
+
+void Stmt::finalize() {
+    if (s_) sqlite3_finalize(s_);
+    s_ = nullptr;
+}
+
+void bind_value(sqlite3_stmt* s, int index, const Value& v) {
+    switch (v.kind()) {
+        case Value::Kind::Null: sqlite3_bind_null(s, index); break;
+        case Value::Kind::Integer: sqlite3_bind_int64(s, index, v.integer()); break;
+        case Value::Kind::Double: sqlite3_bind_double(s, index, v.real()); break;
+        case Value::Kind::Text: {
+            const auto& t = v.text();
+            sqlite3_bind_text(s, index, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Kind::Date: sqlite3_bind_double(s, index, static_cast<double>(rt::to_serial(v.date()))); break;
+    }
+}
+
+void bind_all(sqlite3_stmt* s, const std::vector<Value>& params) {
+    int n = sqlite3_bind_parameter_count(s);
+    if (static_cast<int>(params.size()) != n)
+        throw DbError(err::sql_error, "Expected " + std::to_string(n) + " parameters, got " + std::to_string(params.size()));
+    for (int i = 0; i < n; ++i) bind_value(s, i + 1, params[static_cast<size_t>(i)]);
+}
+
+namespace {
+Value natural_value(sqlite3_stmt* s, int col) {
+    switch (sqlite3_column_type(s, col)) {
+        case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(s, col)));
+        case SQLITE_FLOAT: return Value(sqlite3_column_double(s, col));
+        case SQLITE_NULL: return Value();
+        default: {
+            auto p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+            return Value(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, col))));
+        }
+    }
+}
+}  // namespace
+
+Value column_value(sqlite3_stmt* s, int col, FieldType type) {
+    int ct = sqlite3_column_type(s, col);
+    if (ct == SQLITE_NULL) return Value();
+    switch (type) {
+        case FieldType::Date:
+            if (ct == SQLITE_INTEGER || ct == SQLITE_FLOAT)
+                return Value(rt::from_serial(static_cast<std::int64_t>(std::floor(sqlite3_column_double(s, col)))));
+            break;
+        case FieldType::Single:
+        case FieldType::Double:
+            if (ct == SQLITE_INTEGER || ct == SQLITE_FLOAT) return Value(sqlite3_column_double(s, col));
+            break;
+        default: break;
+    }
+    return natural_value(s, col);
+}
+
+std::string declared_type(const FieldDef& f) {
+    std::string t;
+    switch (f.type) {
+        case FieldType::Text: t = "TEXT"; break;
+        case FieldType::Memo: t = "MEMO TEXT"; break;
+        case FieldType::Long: t = f.auto_increment ? "COUNTER INTEGER" : "LONG INTEGER"; break;
+        case FieldType::Integer: t = "SHORT INTEGER"; break;
+        case FieldType::Byte: t = "BYTE INTEGER"; break;
+        case FieldType::Boolean: t = "BOOLEAN INTEGER"; break;
+        case FieldType::Single: t = "SINGLE REAL"; break;
+        case FieldType::Double: t = "DOUBLE REAL"; break;
+        case FieldType::Date: t = "DATE REAL"; break;
+    }
+    if ((f.type == FieldType::Text || f.type == FieldType::Memo) && f.allow_zero_length) t += " ZEROLEN";
+    if (f.required) t += " REQUIRED";
+    if (f.type == FieldType::Text && f.size > 0) t += "(" + std::to_string(f.size) + ")";
+    return t;
+}
+
+FieldDef parse_declared_type(std::string name, std::string_view decl) {
+    FieldDef f;
+    f.name = std::move(name);
+    std::string d = jet_ucase(decl);
+    int size = 0;
+    if (auto open = d.find('('); open != std::string::npos) {
+        size = std::atoi(d.c_str() + open + 1);
+        d.resize(open);
+    }
+    auto has = [&](const char* w) {
+        // word match
+        size_t n = std::strlen(w);
+        for (size_t pos = d.find(w); pos != std::string::npos; pos = d.find(w, pos + 1)) {
+            bool left = pos == 0 || d[pos - 1] == ' ';
+            bool right = pos + n == d.size() || d[pos + n] == ' ';
+            if (left && right) return true;
+        }
+        return false;
+    };
+    f.required = has("REQUIRED");
+    if (has("COUNTER")) { f.type = FieldType::Long; f.auto_increment = true; }
+    else if (has("LONG")) f.type = FieldType::Long;
+    else if (has("SHORT")) f.type = FieldType::Integer;
+    else if (has("BYTE")) f.type = FieldType::Byte;
+    else if (has("BOOLEAN")) f.type = FieldType::Boolean;
+    else if (has("SINGLE")) f.type = FieldType::Single;
+    else if (has("DOUBLE")) f.type = FieldType::Double;
+    else if (has("DATE")) f.type = FieldType::Date;
+    else if (has("MEMO")) { f.type = FieldType::Memo; f.allow_zero_length = has("ZEROLEN"); }
+    else if (has("TEXT")) { f.type = FieldType::Text; f.size = size; f.allow_zero_length = has("ZEROLEN"); }
+    else if (d.find("INT") != std::string::npos) f.type = FieldType::Long;
+    else if (d.find("REAL") != std::string::npos || d.find("FLOA") != std::string::npos || d.find("DOUB") != std::string::npos)
+        f.type = FieldType::Double;
+    else { f.type = FieldType::Memo; f.allow_zero_length = true; }   // a column of a foreign file
+    return f;
+}
+
+namespace {
+
+// A typed text as a number: "3", " -2 ", "3,5", "3.5", "1.234,50"; nullopt otherwise.
+std::optional<double> text_number(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::nullopt;
+    size_t e = text.find_last_not_of(" \t");
+    std::string t = text.substr(b, e - b + 1);
+    bool has_dot = t.find('.') != std::string::npos;
+    bool has_comma = t.find(',') != std::string::npos;
+    if (!(has_dot && has_comma)) {
+        std::string u = t;
+        for (auto& c : u)
+            if (c == ',') c = '.';
+        // plain decimal: sign, digits, one point, digits, optional exponent
+        const char* p = u.c_str();
+        size_t i = 0;
+        if (p[i] == '+' || p[i] == '-') ++i;
+        size_t digits = 0;
+        while (p[i] >= '0' && p[i] <= '9') { ++i; ++digits; }
+        if (p[i] == '.') {
+            ++i;
+            while (p[i] >= '0' && p[i] <= '9') { ++i; ++digits; }
+        }
+        if (digits > 0 && (p[i] == 'e' || p[i] == 'E')) {
+            size_t j = i + 1;
+            if (p[j] == '+' || p[j] == '-') ++j;
+            if (p[j] >= '0' && p[j] <= '9') {
+                while (p[j] >= '0' && p[j] <= '9') ++j;
+                i = j;
+            }
+        }
+        if (digits > 0 && i == u.size()) return std::strtod(u.c_str(), nullptr);
+    }
+    return rt::parse_amount(t);
+}
+
+size_t utf8_length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+int coerce(const FieldDef& f, const Value& in, Value& out, bool for_key) {
+    if (f.auto_increment && !for_key) return err::field_not_updatable;
+    if (in.is_null()) {
+        if (f.type == FieldType::Boolean && !for_key) {
+            out = Value(0);
+            return 0;
+        }
+        if (f.required && !for_key) return err::required_null;
+        out = Value();
+        return 0;
+    }
+    switch (f.type) {
+        case FieldType::Text:
+        case FieldType::Memo: {
+            std::string s;
+            switch (in.kind()) {
+                case Value::Kind::Text: s = in.text(); break;
+                case Value::Kind::Integer: s = std::to_string(in.integer()); break;
+                case Value::Kind::Double: s = rt::cstr(in.real()); break;
+                case Value::Kind::Date: s = rt::format_dmy(in.date()); break;
+                case Value::Kind::Null: break;
+            }
+            if (!for_key) {
+                if (s.empty() && !f.allow_zero_length) return err::zero_length;
+                if (f.type == FieldType::Text && utf8_length(s) > static_cast<size_t>(f.size > 0 ? f.size : 255))
+                    return err::field_too_small;
+            }
+            out = Value(std::move(s));
+            return 0;
+        }
+        case FieldType::Long:
+        case FieldType::Integer:
+        case FieldType::Byte:
+        case FieldType::Single:
+        case FieldType::Double: {
+            double d = 0;
+            switch (in.kind()) {
+                case Value::Kind::Integer:
+                    if (f.type != FieldType::Single && f.type != FieldType::Double) {
+                        if (f.type == FieldType::Byte && (in.integer() < 0 || in.integer() > 255)) return err::numeric_overflow;
+                        out = in;
+                        return 0;
+                    }
+                    d = static_cast<double>(in.integer());
+                    break;
+                case Value::Kind::Double: d = in.real(); break;
+                case Value::Kind::Date: d = static_cast<double>(rt::to_serial(in.date())); break;
+                case Value::Kind::Text: {
+                    auto n = text_number(in.text());
+                    if (!n) {
+                        if (f.required && !for_key) return err::required_null;
+                        out = Value();
+                        return 0;
+                    }
+                    d = *n;
+                    break;
+                }
+                case Value::Kind::Null: break;
+            }
+            if (!std::isfinite(d)) return err::numeric_overflow;
+            if (f.type == FieldType::Single) {
+                if (std::fabs(d) > 3.402823466e38) return err::numeric_overflow;
+                out = Value(static_cast<double>(static_cast<float>(d)));
+            } else if (f.type == FieldType::Double) {
+                out = Value(d);
+            } else {
+                double r = rt::round_half_even(d);
+                if (std::fabs(r) > 9.0e18) return err::numeric_overflow;
+                if (f.type == FieldType::Byte && (r < 0 || r > 255)) return err::numeric_overflow;
+                out = Value(static_cast<long long>(r));
+            }
+            return 0;
+        }
+        case FieldType::Date: {
+            if (in.is_number()) {
+                out = Value(rt::from_serial(static_cast<std::int64_t>(std::floor(in.to_double()))));
+                return 0;
+            }
+            if (auto d = in.to_date()) {
+                out = Value(*d);
+                return 0;
+            }
+            return for_key ? err::type_mismatch : err::type_conversion;
+        }
+        case FieldType::Boolean: {
+            bool b = false;
+            if (in.is_text()) {
+                std::string t = jet_lcase(in.text());
+                if (t == "true" || t == "vero" || t == "yes" || t == "si" || t == "sì") b = true;
+                else if (t == "false" || t == "falso" || t == "no" || t.empty()) b = false;
+                else if (auto n = text_number(in.text())) b = *n != 0.0;
+                else return for_key ? err::type_mismatch : err::type_conversion;
+            } else {
+                b = in.to_double() != 0.0;
+            }
+            out = Value(b ? -1 : 0);
+            return 0;
+        }
+    }
+    return err::type_conversion;
+}
+
+// --- SQL functions
+
+namespace {
+
+int collate_jet(void*, int n1, const void* a, int n2, const void* b) {
+    return jet_compare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(n1)),
+                       std::string_view(static_cast<const char*>(b), static_cast<size_t>(n2)));
+}
+
+std::string_view arg_text(sqlite3_value* v) {
+    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v)));
+}
+
+void delete_pattern(void* p) { delete static_cast<std::shared_ptr<LikePattern>*>(p); }
+
+void like_common(sqlite3_context* ctx, sqlite3_value* pattern, int pattern_arg, sqlite3_value* text, char32_t escape) {
+    if (sqlite3_value_type(pattern) == SQLITE_NULL || sqlite3_value_type(text) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto cached = static_cast<std::shared_ptr<LikePattern>*>(sqlite3_get_auxdata(ctx, pattern_arg));
+    std::shared_ptr<LikePattern> pat;
+    if (cached) {
+        pat = *cached;
+    } else {
+        pat = compile_like(arg_text(pattern), escape);
+        sqlite3_set_auxdata(ctx, pattern_arg, new std::shared_ptr<LikePattern>(pat), delete_pattern);
+    }
+    sqlite3_result_int(ctx, like_match(*pat, arg_text(text)) ? 1 : 0);
+}
+
+// x LIKE y [ESCAPE z] calls like(y, x [, z]).
+void fn_like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    char32_t escape = 0;
+    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        auto e = arg_text(argv[2]);
+        if (!e.empty()) {
+            auto p = reinterpret_cast<const unsigned char*>(e.data());
+            escape = next_code_point(p, p + e.size());
+        }
+    }
+    like_common(ctx, argv[0], 0, argv[1], escape);
+}
+
+void fn_jetlike(sqlite3_context* ctx, int, sqlite3_value** argv) { like_common(ctx, argv[1], 1, argv[0], 0); }
+
+void fn_val(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_NULL: sqlite3_result_null(ctx); return;
+        case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
+        case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
+        default: sqlite3_result_double(ctx, rt::val(arg_text(argv[0]))); return;
+    }
+}
+
+void result_text(sqlite3_context* ctx, const std::string& s) {
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+void fn_lcase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    result_text(ctx, jet_lcase(arg_text(argv[0])));
+}
+
+void fn_ucase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    result_text(ctx, jet_ucase(arg_text(argv[0])));
+}
+
+void fn_jetcmp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    int c = jet_compare(arg_text(argv[0]), arg_text(argv[1]));
+    sqlite3_result_int(ctx, c < 0 ? -1 : (c > 0 ? 1 : 0));
+}
+
+}  // namespace
+
+void register_jet_rules(sqlite3* db) {
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_collation_v2(db, "JET", SQLITE_UTF8, nullptr, collate_jet, nullptr);
+    sqlite3_create_function_v2(db, "like", 2, det, nullptr, fn_like, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, det, nullptr, fn_like, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jetlike", 2, det, nullptr, fn_jetlike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "val", 1, det, nullptr, fn_val, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "lcase", 1, det, nullptr, fn_lcase, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ucase", 1, det, nullptr, fn_ucase, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jetcmp", 2, det, nullptr, fn_jetcmp, nullptr, nullptr, nullptr);
+}
+
+sqlite3* open_connection(const fs::path& path, int flags) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        int code = (rc & 0xFF) == SQLITE_CANTOPEN ? ((flags & SQLITE_OPEN_CREATE) ? err::io_error : err::file_not_found)
+                                                   : map_sqlite_error(rc);
+        throw DbError(code ? code : err::io_error, "Cannot open '" + path.string() + "': " + msg);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    register_jet_rules(db);
+    // Reading the schema tells a database from any other file.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        int code = map_sqlite_error(rc);
+        if ((rc & 0xFF) == SQLITE_BUSY) code = err::exclusive_held;
+        throw DbError(code ? code : err::bad_format, "Cannot open '" + path.string() + "': " + msg);
+    }
+    return db;
+}
+
+// Cursor factories (recordset.cpp).
+std::shared_ptr<Cursor> make_table_cursor(const std::shared_ptr<Database::Impl>& c, std::shared_ptr<TableInfo> t);
+std::shared_ptr<Cursor> make_select_cursor(const std::shared_ptr<Database::Impl>& c, std::shared_ptr<TableInfo> t,
+                                           std::string_view where_sql, std::string_view order_by_sql,
+                                           const std::vector<Value>& params);
+std::shared_ptr<Cursor> make_snapshot_cursor(const std::shared_ptr<Database::Impl>& c, std::string_view sql,
+                                             const std::vector<Value>& params);
+void detach_cursor(Cursor& c);
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- Impl
+
+Database::Impl::~Impl() { close(); }
+
+void Database::Impl::close() {
+    forget_cursors();
+    stmt_cache.clear();
+    if (db) {
+        if (tx_depth > 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        tx_depth = 0;
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    tables.clear();
+    lock.release();
+}
+
+void Database::Impl::forget_cursors() {
+    for (auto& w : cursors)
+        if (auto c = w.lock()) detail::detach_cursor(*c);
+    cursors.clear();
+}
+
+void Database::Impl::check_open() const {
+    if (!db) throw DbError(err::object_invalid, "The database is closed");
+}
+
+void Database::Impl::check_writable() const {
+    check_open();
+    if (options.read_only) throw DbError(err::read_only, "The database is opened read-only");
+}
+
+sqlite3_stmt* Database::Impl::cached(const std::string& sql) {
+    check_open();
+    auto it = stmt_cache.find(sql);
+    if (it == stmt_cache.end()) {
+        if (stmt_cache.size() > 256) stmt_cache.clear();
+        it = stmt_cache.emplace(sql, std::make_unique<detail::Stmt>(db, sql)).first;
+    }
+    sqlite3_stmt* s = it->second->get();
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return s;
+}
+
+void Database::Impl::exec(std::string_view sql) {
+    check_open();
+    std::string q(sql);
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, q.c_str(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        std::string m = msg ? msg : "";
+        sqlite3_free(msg);
+        int code = detail::map_sqlite_error(sqlite3_extended_errcode(db));
+        throw DbError(code ? code : err::sql_error, m + " (" + q + ")");
+    }
+    ++write_gen;
+}
+
+std::shared_ptr<detail::TableInfo> Database::Impl::find_table(std::string_view name) {
+    check_open();
+    const std::string key = jet_lcase(name);
+    if (auto it = tables.find(key); it != tables.end()) return it->second;
+    sqlite3_stmt* s = cached("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
+    sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(s) != SQLITE_ROW) {
+        sqlite3_reset(s);
+        return nullptr;
+    }
+    std::string real = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_reset(s);
+    auto info = std::make_shared<detail::TableInfo>();
+    info->def.name = real;
+    info->quoted = detail::quote_ident(real);
+    tables[key] = info;
+    reload_table(real);
+    return info;
+}
+
+void Database::Impl::reload_table(std::string_view name) {
+    auto it = tables.find(jet_lcase(name));
+    if (it == tables.end()) return;
+    detail::TableInfo& t = *it->second;
+    t.def.fields.clear();
+    t.def.indexes.clear();
+    ++t.version;
+    sqlite3_stmt* s = cached("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    sqlite3_bind_text(s, 1, t.def.name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        std::string fname = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        auto ty = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        t.def.fields.push_back(detail::parse_declared_type(fname, ty ? ty : ""));
+    }
+    sqlite3_reset(s);
+    std::vector<std::pair<std::string, bool>> idx;
+    s = cached("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin='c' ORDER BY name");
+    sqlite3_bind_text(s, 1, t.def.name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        idx.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int(s, 1) != 0);
+    sqlite3_reset(s);
+    const std::string prefix = jet_lcase(t.def.name) + ".";
+    for (auto& [sqlname, unique] : idx) {
+        IndexDef ix;
+        std::string n = sqlname;
+        if (jet_lcase(n.substr(0, prefix.size())) != prefix) continue;   // not one of ours
+        n = n.substr(prefix.size());
+        const std::string primary_suffix = ".primary";
+        if (n.size() > primary_suffix.size() && n.compare(n.size() - primary_suffix.size(), primary_suffix.size(), primary_suffix) == 0) {
+            ix.primary = true;
+            n.resize(n.size() - primary_suffix.size());
+        }
+        ix.name = n;
+        ix.unique = unique;
+        s = cached("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key=1 ORDER BY seqno");
+        sqlite3_bind_text(s, 1, sqlname.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            auto cn = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            ix.fields.push_back({cn ? cn : "", sqlite3_column_int(s, 1) != 0});
+        }
+        sqlite3_reset(s);
+        t.def.indexes.push_back(std::move(ix));
+    }
+}
+
+std::shared_ptr<detail::TableInfo> Database::Impl::table(std::string_view name) {
+    auto t = find_table(name);
+    if (!t) throw DbError(err::table_not_found, "Cannot find the table '" + std::string(name) + "'");
+    return t;
+}
+
+void Database::Impl::touch_all_tables() {
+    for (auto& [k, t] : tables) ++t->version;
+    ++write_gen;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(std::shared_ptr<Impl> impl) : conn_(std::move(impl)) {}
+Database::~Database() { close(); }
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&& o) noexcept {
+    if (this != &o) {
+        close();
+        conn_ = std::move(o.conn_);
+    }
+    return *this;
+}
+
+void Database::close() {
+    if (conn_) {
+        conn_->close();
+        conn_.reset();
+    }
+}
+
+const fs::path& Database::path() const {
+    static const fs::path empty;
+    return conn_ ? conn_->path : empty;
+}
+
+const OpenOptions& Database::options() const {
+    static const OpenOptions none;
+    return conn_ ? conn_->options : none;
+}
+
+sqlite3* Database::handle() const { return conn_ ? conn_->db : nullptr; }
+
+namespace {
+
+void apply_options(Database::Impl& c) {
+    // Page cache up to 32 MiB (taken only as pages are read): tables of the
+    // working databases reach 100,000 rows.
+    c.exec("PRAGMA cache_size=-32768");
+    if (c.options.scratch) c.exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;");
+    if (c.options.exclusive) c.exec("PRAGMA locking_mode=EXCLUSIVE");
+}
+
+void remove_stale_side_files(const fs::path& db) {
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(db.string() + suffix), ec);
+}
+
+}  // namespace
+
+Database Database::create(const fs::path& path, std::string_view, OpenOptions options) {
+    const fs::path real = resolve_case(path);
+    std::error_code ec;
+    if (fs::exists(real, ec)) throw DbError(err::database_exists, "Database '" + real.string() + "' already exists");
+    if (options.read_only) throw DbError(err::read_only, "Cannot create a database read-only");
+    auto impl = std::make_shared<Impl>();
+    impl->path = real;
+    impl->options = options;
+    if (int rc = impl->lock.acquire(real, options.exclusive); rc != 0)
+        throw DbError(rc, "Cannot create '" + real.string() + "': the file is in use");
+    remove_stale_side_files(real);
+    impl->db = detail::open_connection(real, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    apply_options(*impl);
+    impl->exec("PRAGMA application_id=" + std::to_string(detail::kApplicationId));
+    return Database(impl);
+}
+
+Database Database::create_fresh(const fs::path& path, OpenOptions options) {
+    delete_database(path);
+    return create(path, general_locale, options);
+}
+
+Database Database::open(const fs::path& path, OpenOptions options) {
+    const fs::path real = resolve_case(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + path.string() + "'");
+    auto impl = std::make_shared<Impl>();
+    impl->path = real;
+    impl->options = options;
+    if (int rc = impl->lock.acquire(real, options.exclusive); rc != 0) {
+        if (rc == err::exclusive_held)
+            throw DbError(rc, "The database '" + real.filename().string() + "' is opened exclusively by another user");
+        if (rc == err::file_in_use)
+            throw DbError(rc, "Could not use '" + real.filename().string() + "'; file already in use");
+        throw DbError(rc, "Cannot lock '" + real.string() + "'");
+    }
+    impl->db = detail::open_connection(real, options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    apply_options(*impl);
+    return Database(impl);
+}
+
+// --- definitions
+
+namespace {
+
+std::string column_sql(const FieldDef& f) {
+    std::string s = detail::quote_ident(f.name) + " " + detail::declared_type(f);
+    if (f.type == FieldType::Text || f.type == FieldType::Memo) s += " COLLATE JET";
+    if (f.type == FieldType::Boolean) s += " DEFAULT 0";
+    return s;
+}
+
+std::string index_sql(const TableDef& t, const IndexDef& ix) {
+    if (ix.fields.empty()) throw DbError(err::item_not_found, "Index '" + ix.name + "' has no field");
+    std::string name = t.name + "." + ix.name + (ix.primary ? ".primary" : "");
+    std::string s = (ix.unique || ix.primary) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+    s += detail::quote_ident(name) + " ON " + detail::quote_ident(t.name) + " (";
+    for (size_t i = 0; i < ix.fields.size(); ++i) {
+        if (t.field_ordinal(ix.fields[i].name) < 0)
+            throw DbError(err::item_not_found, "Index '" + ix.name + "': no field '" + ix.fields[i].name + "'");
+        if (i) s += ", ";
+        s += detail::quote_ident(ix.fields[i].name);
+        if (ix.fields[i].descending) s += " DESC";
+    }
+    return s + ")";
+}
+
+void check_field(const FieldDef& f) {
+    if (f.name.empty()) throw DbError(err::item_not_found, "A field needs a name");
+    if (f.auto_increment && f.type != FieldType::Long)
+        throw DbError(err::type_conversion, "Only a Long field can be auto-increment");
+}
+
+}  // namespace
+
+void Database::create_table(const TableDef& def) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    conn_->check_writable();
+    if (def.name.empty()) throw DbError(err::item_not_found, "A table needs a name");
+    if (conn_->find_table(def.name)) throw DbError(err::table_exists, "Table '" + def.name + "' already exists");
+    if (def.fields.empty()) throw DbError(3264, "Table '" + def.name + "' has no field");
+    std::string sql = "CREATE TABLE " + detail::quote_ident(def.name) + " (";
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        check_field(def.fields[i]);
+        for (size_t j = 0; j < i; ++j)
+            if (jet_lcase(def.fields[j].name) == jet_lcase(def.fields[i].name))
+                throw DbError(err::field_exists, "Field '" + def.fields[i].name + "' defined twice");
+        if (i) sql += ", ";
+        sql += column_sql(def.fields[i]);
+    }
+    sql += ");";
+    for (size_t i = 0; i < def.indexes.size(); ++i) {
+        for (size_t j = 0; j < i; ++j)
+            if (jet_lcase(def.indexes[j].name) == jet_lcase(def.indexes[i].name))
+                throw DbError(err::field_exists, "Index '" + def.indexes[i].name + "' defined twice");
+        sql += index_sql(def, def.indexes[i]) + ";";
+    }
+    conn_->exec("SAVEPOINT qd_ddl");
+    try {
+        conn_->exec(sql);
+        conn_->exec("RELEASE qd_ddl");
+    } catch (...) {
+        try { conn_->exec("ROLLBACK TO qd_ddl; RELEASE qd_ddl"); } catch (...) {}
+        throw;
+    }
+    conn_->tables.erase(jet_lcase(def.name));
+}
+
+void Database::drop_table(std::string_view table) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    conn_->check_writable();
+    auto t = conn_->table(table);
+    conn_->exec("DROP TABLE " + t->quoted);
+    ++t->version;
+    conn_->tables.erase(jet_lcase(table));
+}
+
+bool Database::has_table(std::string_view table) const {
+    if (!conn_) return false;
+    return conn_->find_table(table) != nullptr;
+}
+
+std::vector<std::string> Database::table_names() const {
+    std::vector<std::string> out;
+    if (!conn_) return out;
+    sqlite3_stmt* s = conn_->cached(
+        "SELECT name FROM sqlite_master WHERE type='table' AND substr(name,1,7) <> 'sqlite_' ORDER BY rowid");
+    while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_reset(s);
+    return out;
+}
+
+TableDef Database::table_def(std::string_view table) const {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    return conn_->table(table)->def;
+}
+
+void Database::append_field(std::string_view table, const FieldDef& field) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    conn_->check_writable();
+    auto t = conn_->table(table);
+    check_field(field);
+    if (t->def.field_ordinal(field.name) >= 0) throw DbError(err::field_exists, "Field '" + field.name + "' already exists");
+    conn_->exec("ALTER TABLE " + t->quoted + " ADD COLUMN " + column_sql(field));
+    conn_->reload_table(t->def.name);
+}
+
+void Database::create_index(std::string_view table, const IndexDef& index) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    conn_->check_writable();
+    auto t = conn_->table(table);
+    if (t->def.find_index(index.name)) throw DbError(err::field_exists, "Index '" + index.name + "' already exists");
+    conn_->exec(index_sql(t->def, index));
+    conn_->reload_table(t->def.name);
+}
+
+void Database::drop_index(std::string_view table, std::string_view index) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    conn_->check_writable();
+    auto t = conn_->table(table);
+    const IndexDef* ix = t->def.find_index(index);
+    if (!ix) throw DbError(err::item_not_found, "No index '" + std::string(index) + "'");
+    conn_->exec("DROP INDEX " + detail::quote_ident(t->def.name + "." + ix->name + (ix->primary ? ".primary" : "")));
+    conn_->reload_table(t->def.name);
+}
+
+// --- recordsets
+
+namespace {
+void remember(Database::Impl& impl, const std::shared_ptr<detail::Cursor>& c) {
+    if (impl.cursors.size() > 64)
+        std::erase_if(impl.cursors, [](const std::weak_ptr<detail::Cursor>& w) { return w.expired(); });
+    impl.cursors.push_back(c);
+}
+}  // namespace
+
+Recordset Database::open_table(std::string_view table) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    auto c = detail::make_table_cursor(conn_, conn_->table(table));
+    remember(*conn_, c);
+    return Recordset(c);
+}
+
+Recordset Database::open_select(std::string_view table, std::string_view where_sql, std::string_view order_by_sql,
+                                const std::vector<Value>& params) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    auto c = detail::make_select_cursor(conn_, conn_->table(table), where_sql, order_by_sql, params);
+    remember(*conn_, c);
+    return Recordset(c);
+}
+
+Recordset Database::open_query(std::string_view sql, const std::vector<Value>& params) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    auto c = detail::make_snapshot_cursor(conn_, sql, params);
+    return Recordset(c);
+}
+
+std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& params) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    Impl& c = *conn_;
+    sqlite3_stmt* s = c.cached(std::string(sql));
+    detail::bind_all(s, params);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    const bool wrote = !sqlite3_stmt_readonly(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        detail::throw_sqlite(c.db, sqlite3_extended_errcode(c.db), err::sql_error, "Cannot run \"" + std::string(sql) + "\"");
+    if (wrote) {
+        c.touch_all_tables();
+        // Definitions changed through SQL are read again on next use.
+        std::string head = jet_ucase(sql.substr(0, std::min<size_t>(sql.size(), 24)));
+        if (head.find("CREATE") != std::string::npos || head.find("ALTER") != std::string::npos ||
+            head.find("DROP") != std::string::npos)
+            c.tables.clear();
+    }
+    return sqlite3_changes64(c.db);
+}
+
+Value Database::scalar(std::string_view sql, const std::vector<Value>& params) {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    Impl& c = *conn_;
+    sqlite3_stmt* s = c.cached(std::string(sql));
+    detail::bind_all(s, params);
+    int rc = sqlite3_step(s);
+    Value out;
+    if (rc == SQLITE_ROW) {
+        const char* decl = sqlite3_column_decltype(s, 0);
+        if (decl) out = detail::column_value(s, 0, detail::parse_declared_type("", decl).type);
+        else out = detail::column_value(s, 0, FieldType::Memo);
+    }
+    const bool wrote = !sqlite3_stmt_readonly(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        detail::throw_sqlite(c.db, sqlite3_extended_errcode(c.db), err::sql_error, "Cannot run \"" + std::string(sql) + "\"");
+    if (wrote) c.touch_all_tables();
+    return out;
+}
+
+// --- transactions
+
+void Database::begin() {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    Impl& c = *conn_;
+    if (c.tx_depth == 0) c.exec("BEGIN");
+    else c.exec("SAVEPOINT qd_tx" + std::to_string(c.tx_depth));
+    ++c.tx_depth;
+}
+
+void Database::commit() {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    Impl& c = *conn_;
+    if (c.tx_depth == 0) throw DbError(err::transaction, "Commit without a transaction");
+    if (c.tx_depth == 1) c.exec("COMMIT");
+    else c.exec("RELEASE qd_tx" + std::to_string(c.tx_depth - 1));
+    --c.tx_depth;
+}
+
+void Database::rollback() {
+    if (!conn_) throw DbError(err::object_invalid, "The database is closed");
+    Impl& c = *conn_;
+    if (c.tx_depth == 0) throw DbError(err::transaction, "Rollback without a transaction");
+    --c.tx_depth;
+    if (c.tx_depth == 0) {
+        if (sqlite3_get_autocommit(c.db) == 0) c.exec("ROLLBACK");
+    } else {
+        std::string sp = "qd_tx" + std::to_string(c.tx_depth);
+        c.exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
+    }
+    c.touch_all_tables();
+    c.tables.clear();
+}
+
+int Database::transaction_depth() const { return conn_ ? conn_->tx_depth : 0; }
+
+}  // namespace qd::db

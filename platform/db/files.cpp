@@ -1,1 +1,219 @@
-#include "platform/db/database.h"
+#include "platform/db/files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "platform/db/internal.h"
+#include "platform/db/jet_text.h"
+
+namespace fs = std::filesystem;
+
+namespace qd::db {
+
+fs::path resolve_case(const fs::path& path) {
+    std::error_code ec;
+    if (path.empty() || fs::exists(path, ec)) return path;
+    fs::path cur = path.root_path();
+    bool lost = false;   // a component was not found: keep the rest as given
+    for (const auto& comp : path.relative_path()) {
+        fs::path cand = cur.empty() ? comp : cur / comp;
+        if (lost || comp == "." || comp == ".." || fs::exists(cand, ec)) {
+            cur = cand;
+            continue;
+        }
+        const fs::path dir = cur.empty() ? fs::path(".") : cur;
+        const std::string want = jet_lcase(comp.string());
+        bool found = false;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path name = it->path().filename();
+            // Case changes keep the length of ASCII names: skip the rest cheaply.
+            if (name.native().size() != comp.native().size() && want.size() == comp.native().size()) continue;
+            if (jet_lcase(name.string()) == want) {
+                cur = cur.empty() ? name : cur / name;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            cur = cand;
+            lost = true;
+        }
+    }
+    return cur;
+}
+
+bool file_exists_nocase(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(resolve_case(path), ec);
+}
+
+bool database_exists(const fs::path& path) { return file_exists_nocase(path); }
+
+namespace {
+
+void remove_side_files(const fs::path& db) {
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(db.string() + suffix), ec);
+}
+
+[[noreturn]] void lock_error(int code, const fs::path& p) {
+    if (code == err::exclusive_held)
+        throw DbError(code, "The database '" + p.filename().string() + "' is opened exclusively by another user");
+    if (code == err::file_in_use)
+        throw DbError(code, "Could not use '" + p.filename().string() + "'; file already in use");
+    throw DbError(code, "Cannot lock '" + p.filename().string() + "'");
+}
+
+bool sync_path(const fs::path& p, bool directory) {
+    int fd = ::open(p.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+void delete_database(const fs::path& path) {
+    const fs::path real = resolve_case(path);
+    std::error_code ec;
+    if (!fs::exists(real, ec)) return;
+    detail::LockFile lock;
+    if (int rc = lock.acquire(real, true); rc != 0) {
+        if (rc == err::io_error) throw DbError(rc, "Cannot delete '" + real.string() + "'");
+        throw DbError(err::file_in_use, "Cannot delete '" + real.filename().string() + "': the database is open");
+    }
+    if (!fs::remove(real, ec) || ec) throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + ec.message());
+    remove_side_files(real);
+}
+
+void compact_database(const fs::path& path, const CompactOptions& options) {
+    const fs::path real = resolve_case(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + path.string() + "'");
+    auto step = [&](CompactStep s) {
+        if (options.before_step) options.before_step(s);
+    };
+    const fs::path temp = real.parent_path() / ("~compact-" + real.filename().string() + ".tmp");
+    detail::LockFile lock;
+    bool temp_made = false;
+    try {
+        step(CompactStep::Lock);
+        if (int rc = lock.acquire(real, true); rc != 0) lock_error(rc, real);
+
+        step(CompactStep::Copy);
+        fs::remove(temp, ec);
+        remove_side_files(temp);
+        {
+            sqlite3* src = detail::open_connection(real, SQLITE_OPEN_READONLY);
+            temp_made = true;
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(src, "VACUUM INTO ?1", -1, &s, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(s, 1, temp.c_str(), -1, SQLITE_TRANSIENT);
+                rc = sqlite3_step(s);
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            }
+            std::string msg = sqlite3_errmsg(src);
+            sqlite3_finalize(s);
+            sqlite3_close_v2(src);
+            if (rc != SQLITE_OK) throw DbError(err::compact_failed, "Compaction copy failed: " + msg);
+        }
+
+        step(CompactStep::Check);
+        {
+            sqlite3* chk = detail::open_connection(temp, SQLITE_OPEN_READONLY);
+            sqlite3_stmt* s = nullptr;
+            std::string result;
+            if (sqlite3_prepare_v2(chk, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    const unsigned char* t = sqlite3_column_text(s, 0);
+                    if (!result.empty()) result += "; ";
+                    result += t ? reinterpret_cast<const char*>(t) : "";
+                }
+            }
+            sqlite3_finalize(s);
+            sqlite3_close_v2(chk);
+            if (result != "ok") throw DbError(err::compact_failed, "Compacted copy failed its check: " + result);
+        }
+
+        step(CompactStep::Sync);
+        if (!sync_path(temp, false)) throw DbError(err::compact_failed, "Cannot sync the compacted copy");
+
+        step(CompactStep::Replace);
+        fs::rename(temp, real, ec);
+        if (ec) throw DbError(err::compact_failed, "Cannot replace the database: " + ec.message());
+        temp_made = false;
+        sync_path(real.parent_path().empty() ? fs::path(".") : real.parent_path(), true);
+    } catch (const DbError&) {
+        if (temp_made) { fs::remove(temp, ec); remove_side_files(temp); }
+        throw;
+    } catch (const std::exception& e) {
+        if (temp_made) { fs::remove(temp, ec); remove_side_files(temp); }
+        throw DbError(err::compact_failed, std::string("Compaction failed: ") + e.what());
+    }
+}
+
+namespace detail {
+
+LockFile& LockFile::operator=(LockFile&& o) noexcept {
+    if (this != &o) {
+        release();
+        fd_ = o.fd_;
+        path_ = std::move(o.path_);
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+int LockFile::acquire(const fs::path& db_path, bool exclusive) {
+    release();
+    fs::path lp = db_path;
+    lp.replace_extension(".ldb");
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int fd = ::open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            // A folder we cannot write (read-only media): no lock is possible,
+            // as the original engine opened such files without its lock file.
+            if (errno == EACCES || errno == EROFS || errno == EPERM) return 0;
+            return err::io_error;
+        }
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            int code = err::exclusive_held;
+            if (exclusive && ::flock(fd, LOCK_SH | LOCK_NB) == 0) code = err::file_in_use;
+            ::close(fd);
+            if (attempt < 3) {   // a closing holder may hold the lock for an instant
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            return code;
+        }
+        struct stat a {}, b {};
+        if (::fstat(fd, &a) != 0 || ::stat(lp.c_str(), &b) != 0 || a.st_ino != b.st_ino || a.st_dev != b.st_dev) {
+            ::close(fd);   // the sidecar was removed by a closing holder: take the new one
+            continue;
+        }
+        fd_ = fd;
+        path_ = lp;
+        return 0;
+    }
+    return err::io_error;
+}
+
+void LockFile::release() {
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace detail
+
+}  // namespace qd::db

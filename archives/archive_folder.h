@@ -1,0 +1,31 @@
+#pragma once
+// File names in the archive folder: compared without regard to case (as on
+// the original platform), listed in a fixed order, and kept inside the folder.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qd::archives {
+
+// True when `name` matches a pattern of the folder listing: letters compared
+// without regard to case, "*" any run of characters, "?" one character.
+bool matches_file_pattern(std::string_view name, std::string_view pattern);
+
+// Names (no folder) of the regular files of `folder` matching `pattern`, in
+// listing order: by name without regard to case, then by the exact bytes.
+// Throws FileError when the folder cannot be listed.
+std::vector<std::string> list_folder(const std::string& folder, std::string_view pattern);
+
+// Path of the file of `folder` whose name equals `name` without regard to case
+// (the exact name when it exists, else the first other spelling found); the
+// exact spelling folder/name when no such file exists. Throws FileError when
+// `name` is not a bare file name (empty, ".", "..", or holding a separator).
+std::string file_in_folder(const std::string& folder, std::string_view name);
+
+// Whether such a file exists (any spelling).
+bool file_exists_nocase(const std::string& folder, std::string_view name);
+
+// Lower case of ASCII letters (file names and patterns).
+std::string ascii_lower(std::string_view text);
+
+}  // namespace qd::archives

@@ -1,0 +1,49 @@
+#pragma once
+// Rebuilding the catalogue list files from the archives of the folder.
+#include <string>
+#include <vector>
+
+#include "archives/catalogue_lists.h"
+
+namespace qd::archives {
+
+// An archive left out of the lists, and why.
+struct SkippedArchive {
+    std::string file_name;
+    std::string reason;
+};
+
+// What the folder holds, read with one open per archive. League archives in
+// listing order (name without regard to case): list.dat and list_day.dat
+// records side by side. An archive whose desc row (or, for a league, whose
+// calendario) cannot be read is skipped whole.
+struct CatalogueScan {
+    std::vector<LeagueListRecord> leagues;
+    std::vector<ListDayRecord> league_days;
+    std::vector<ArchiveListRecord> cups;
+    std::vector<ArchiveListRecord> f1;
+    std::vector<SkippedArchive> skipped;
+};
+
+CatalogueScan scan_archive_folder(const std::string& folder);
+
+struct CatalogueReport {
+    std::vector<SkippedArchive> skipped;      // archives without a record
+    std::vector<std::string> unwritten_files; // list files that could not be written (old copy kept)
+    bool ok() const { return skipped.empty() && unwritten_files.empty(); }
+};
+
+// mod_var.build_archive_lists followed by mod_var.sort_archive_lists, in one
+// pass: writes list.dat, list2.dat and list3.dat in their sorted form and
+// list_day.dat in listing order, each file replaced whole; writes the default
+// hnd.dat when none exists. Throws FileError when the folder cannot be listed.
+CatalogueReport rebuild_catalogue_lists(const std::string& folder);
+
+// The two steps apart, as files between them hold them: the build writes the
+// lists in listing order with the league sort key quoted; the sort rewrites
+// list.dat, list2.dat and list3.dat in place in their orders (a list that is
+// missing or cannot be read is left as it is).
+CatalogueReport build_archive_lists(const std::string& folder);
+CatalogueReport sort_archive_lists(const std::string& folder);
+
+}  // namespace qd::archives

@@ -1,0 +1,131 @@
+#pragma once
+// Internals shared by the database layer's sources. Not for use outside platform/db.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/database.h"
+
+namespace qd::db::detail {
+
+// --- sqlite helpers
+
+// Identifier in double quotes ("171", "my ""x""").
+std::string quote_ident(std::string_view name);
+// A DbError for the connection's last error, with `code` when the SQLite
+// result does not map to a more precise number.
+[[noreturn]] void throw_sqlite(sqlite3* db, int rc, int code, std::string_view context);
+int map_sqlite_error(int rc);
+
+// Prepared statement owned by one user; finalized on destruction.
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(sqlite3* db, std::string_view sql);
+    ~Stmt();
+    Stmt(Stmt&& o) noexcept : s_(o.s_), db_(o.db_) { o.s_ = nullptr; }
+    Stmt& operator=(Stmt&& o) noexcept;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+    explicit operator bool() const { return s_ != nullptr; }
+    void reset() {
+        if (s_) { sqlite3_reset(s_); sqlite3_clear_bindings(s_); }
+    }
+    void finalize();
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+    sqlite3* db_ = nullptr;
+};
+
+// Binds a Value (dates as day serials).
+void bind_value(sqlite3_stmt* s, int index, const Value& v);
+void bind_all(sqlite3_stmt* s, const std::vector<Value>& params);
+// Reads column `col` as a value of field type `type` (Text for unknown).
+Value column_value(sqlite3_stmt* s, int col, FieldType type);
+
+// Declared-type text of a field and back.
+std::string declared_type(const FieldDef& f);
+FieldDef parse_declared_type(std::string name, std::string_view decl);
+
+// Converts a value for storage in field `f`. Returns 0 and sets `out`, or
+// the error number. `for_key`: relaxed rules for seek keys (no zero-length or
+// size checks).
+int coerce(const FieldDef& f, const Value& in, Value& out, bool for_key = false);
+
+// Registers the collation and functions on a connection.
+void register_jet_rules(sqlite3* db);
+
+// Opens a raw connection with our rules registered. Throws DbError.
+sqlite3* open_connection(const std::filesystem::path& path, int flags);
+
+// --- inter-connection lock (a sidecar "<name>.ldb" locked with flock)
+class LockFile {
+public:
+    LockFile() = default;
+    ~LockFile() { release(); }
+    LockFile(LockFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+    LockFile& operator=(LockFile&& o) noexcept;
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+    // 0, exclusive_held, file_in_use or io_error.
+    int acquire(const std::filesystem::path& db_path, bool exclusive);
+    // Unlocks; removes the sidecar when no one else holds it.
+    void release();
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+// --- connection state
+
+struct TableInfo {
+    TableDef def;
+    std::string quoted;            // quoted table name
+    std::uint64_t version = 1;     // bumped by every row change (insert, update, delete)
+};
+
+class Cursor;
+
+}  // namespace qd::db::detail
+
+namespace qd::db {
+
+struct Database::Impl {
+    sqlite3* db = nullptr;
+    std::filesystem::path path;
+    OpenOptions options;
+    detail::LockFile lock;
+    int tx_depth = 0;
+    std::uint64_t write_gen = 1;   // bumped by every write on this connection
+    std::map<std::string, std::shared_ptr<detail::TableInfo>> tables;   // by lower-case name
+    bool tables_loaded = false;
+    std::unordered_map<std::string, std::unique_ptr<detail::Stmt>> stmt_cache;
+    std::vector<std::weak_ptr<detail::Cursor>> cursors;
+
+    ~Impl();
+    void close();
+    void check_open() const;
+    void check_writable() const;
+    // A cached statement, reset and with bindings cleared. Do not keep it
+    // stepped beyond the current call.
+    sqlite3_stmt* cached(const std::string& sql);
+    void exec(std::string_view sql);
+    void load_tables();
+    std::shared_ptr<detail::TableInfo> table(std::string_view name);   // throws table_not_found
+    std::shared_ptr<detail::TableInfo> find_table(std::string_view name);
+    void reload_table(std::string_view name);
+    void touch_all_tables();
+    void forget_cursors();
+};
+
+}  // namespace qd::db
