@@ -77,7 +77,7 @@ UpgradeResult upgrade_calendar_fields(const std::string& mdb_path)
         if (db.table_def("calendario").fields.size() != 32) return UpgradeResult::Unchanged;
         qd::db::Transaction tr(db);
         for (int n = 32; n <= 37; ++n)
-            db.append_field("calendario", qd::db::FieldDef::text("c" + std::to_string(n), 255, true));
+            db.append_field("calendario", qd::db::FieldDef::text(std::string("c").append(std::to_string(n)), 255, true));
         tr.commit();
         db.close();
         return UpgradeResult::Upgraded;

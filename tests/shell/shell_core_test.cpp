@@ -207,7 +207,7 @@ TEST(StartUp, calendar_upgrade_adds_c32_to_c37_once)
         qd::db::TableDef def;
         def.name = "calendario";
         def.add(qd::db::FieldDef::counter("id"));
-        for (int i = 1; i <= 31; ++i) def.add(qd::db::FieldDef::text("c" + std::to_string(i), 255, true));
+        for (int i = 1; i <= 31; ++i) def.add(qd::db::FieldDef::text(std::string("c").append(std::to_string(i)), 255, true));
         db.create_table(def);
         db.close();
     }
@@ -218,7 +218,7 @@ TEST(StartUp, calendar_upgrade_adds_c32_to_c37_once)
     ASSERT_EQ(fields.size(), 38u);
     for (int n = 32; n <= 37; ++n) {
         const auto& f = fields[static_cast<std::size_t>(n)];  // id, c1..c31, c32..
-        EXPECT_EQ(f.name, "c" + std::to_string(n));
+        EXPECT_EQ(f.name, std::string("c").append(std::to_string(n)));
         EXPECT_EQ(f.type, qd::db::FieldType::Text);
         EXPECT_TRUE(f.allow_zero_length);
     }
