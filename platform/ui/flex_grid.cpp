@@ -1,1 +1,1218 @@
 #include "platform/ui/flex_grid.h"
+
+#include "platform/runtime/numbers.h"
+#include "platform/ui/twips.h"
+
+#include <QAbstractButton>
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <unordered_map>
+
+namespace qd::ui {
+
+// ============================================================ storage
+
+namespace {
+
+// One cell: byte 0 is the length of an inline text (0..7, bytes 1..7 hold
+// it), or 0xFF for a text in the column pool whose offset is in bytes 1..7.
+struct Slot {
+    unsigned char b[8];
+};
+constexpr unsigned char kPooled = 0xFF;
+
+struct CellStyle {
+    QRgb back = 0, fore = 0;
+    bool has_back = false, has_fore = false, bold = false;
+    signed char align = -1;  // -1: the column's
+    bool operator==(const CellStyle& o) const {
+        return has_back == o.has_back && (!has_back || back == o.back) && has_fore == o.has_fore &&
+               (!has_fore || fore == o.fore) && bold == o.bold && align == o.align;
+    }
+    bool is_default() const { return !has_back && !has_fore && !bold && align < 0; }
+};
+
+struct Column {
+    std::vector<Slot> cells;
+    std::vector<char> pool;
+    std::size_t garbage = 0;
+    std::vector<std::uint16_t> styles;  // empty: every cell has style 0
+    int width_px = -1;                  // -1: default
+    int alignment = flexAlignGeneral;
+    int fixed_alignment = flexAlignGeneral;
+    bool merge = false;
+};
+
+bool is_number_text(std::string_view s) {
+    if (s.empty()) return false;
+    return qd::rt::parse_amount(s).has_value();
+}
+
+Qt::Alignment to_qt_alignment(int a, std::string_view text) {
+    if (a < 0 || a > 8) {  // general
+        return (is_number_text(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    Qt::Alignment h = a / 3 == 0 ? Qt::AlignLeft : a / 3 == 1 ? Qt::AlignHCenter : Qt::AlignRight;
+    Qt::Alignment v = a % 3 == 0 ? Qt::AlignTop : a % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+    return h | v;
+}
+
+constexpr int kDefaultColWidthPx = 64;   // 960 twips
+constexpr int kDefaultRowHeightPx = 16;  // 240 twips
+
+}  // namespace
+
+// ============================================================ model
+
+class FlexGridModel : public QAbstractTableModel {
+public:
+    explicit FlexGridModel(FlexGrid::Impl* d) : d_(d) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+    // Publishes the grid's current size to the views.
+    void publish(int rows, int cols) {
+        beginResetModel();
+        rows_ = rows;
+        cols_ = cols;
+        endResetModel();
+    }
+    int rows_ = 0, cols_ = 0;
+
+private:
+    FlexGrid::Impl* d_;
+};
+
+// ============================================================ impl
+
+struct FlexGrid::Impl {
+    FlexGrid* q = nullptr;
+    FlexGridModel* model = nullptr;
+    class FlexFixedHeader* hheader = nullptr;
+    class FlexFixedHeader* vheader = nullptr;
+    QAbstractButton* corner = nullptr;
+
+    int rows = 2, cols = 2, fixed_rows = 1, fixed_cols = 1;
+    std::vector<Column> columns;
+    std::vector<CellStyle> style_table{CellStyle{}};
+    std::unordered_map<int, int> row_height_px;  // rows with a height of their own
+    std::vector<bool> merge_rows;
+    int merge_mode = flexMergeNever;
+
+    int row = 1, col = 1, row_sel = 1, col_sel = 1;
+    int mouse_row = -1, mouse_col = -1;
+    int fill_style = flexFillSingle;
+    int scroll_bars = flexScrollBoth;
+    int highlight = flexHighlightAlways;
+    bool grid_lines = true;
+    bool redraw = true;
+
+    QColor back{255, 255, 255}, fore{0, 0, 0};
+    QColor back_fixed{0xD4, 0xD0, 0xC8}, fore_fixed{0, 0, 0};
+    QColor back_sel{0x31, 0x6A, 0xC5}, fore_sel{255, 255, 255};
+    QColor grid_color{0xC0, 0xC0, 0xC0}, grid_color_fixed{0x80, 0x80, 0x80};
+
+    bool structure_dirty = true;
+    bool selection_dirty = true;
+    bool flush_queued = false;
+    bool syncing = false;  // pushing our selection into the view
+
+    // ---------------------------------------------------------- texts
+    std::string_view text(int r, int c) const {
+        if (r < 0 || r >= rows || c < 0 || c >= cols) return {};
+        const Column& cl = columns[c];
+        const Slot& s = cl.cells[r];
+        if (s.b[0] == kPooled) {
+            std::uint64_t off = 0;
+            for (int i = 7; i >= 1; --i) off = (off << 8) | s.b[i];
+            std::uint32_t len;
+            std::memcpy(&len, cl.pool.data() + off, 4);
+            return {cl.pool.data() + off + 4, len};
+        }
+        return {reinterpret_cast<const char*>(s.b + 1), s.b[0]};
+    }
+
+    void release_slot(Column& cl, const Slot& s) {
+        if (s.b[0] != kPooled) return;
+        std::uint64_t off = 0;
+        for (int i = 7; i >= 1; --i) off = (off << 8) | s.b[i];
+        std::uint32_t len;
+        std::memcpy(&len, cl.pool.data() + off, 4);
+        cl.garbage += 4 + len;
+    }
+
+    static void put(Column& cl, Slot& s, std::string_view t) {
+        if (t.size() <= 7) {
+            std::memset(s.b, 0, 8);
+            s.b[0] = static_cast<unsigned char>(t.size());
+            if (!t.empty()) std::memcpy(s.b + 1, t.data(), t.size());
+            return;
+        }
+        const std::uint64_t off = cl.pool.size();
+        const std::uint32_t len = static_cast<std::uint32_t>(t.size());
+        cl.pool.resize(off + 4 + len);
+        std::memcpy(cl.pool.data() + off, &len, 4);
+        std::memcpy(cl.pool.data() + off + 4, t.data(), len);
+        s.b[0] = kPooled;
+        std::uint64_t o = off;
+        for (int i = 1; i <= 7; ++i) {
+            s.b[i] = static_cast<unsigned char>(o & 0xFF);
+            o >>= 8;
+        }
+    }
+
+    void compact(Column& cl) {
+        Column fresh;
+        fresh.pool.reserve(cl.pool.size() - cl.garbage);
+        for (Slot& s : cl.cells) {
+            if (s.b[0] != kPooled) continue;
+            std::uint64_t off = 0;
+            for (int i = 7; i >= 1; --i) off = (off << 8) | s.b[i];
+            std::uint32_t len;
+            std::memcpy(&len, cl.pool.data() + off, 4);
+            put(fresh, s, std::string_view(cl.pool.data() + off + 4, len));
+        }
+        cl.pool = std::move(fresh.pool);
+        cl.garbage = 0;
+    }
+
+    void set_text(int r, int c, std::string_view t) {
+        if (r < 0 || r >= rows || c < 0 || c >= cols) return;
+        Column& cl = columns[c];
+        Slot& s = cl.cells[r];
+        if (s.b[0] != kPooled && t.size() == s.b[0] && std::memcmp(s.b + 1, t.data(), t.size()) == 0) return;
+        release_slot(cl, s);
+        put(cl, s, t);
+        if (cl.garbage > 65536 && cl.garbage * 2 > cl.pool.size()) compact(cl);
+        changed();
+    }
+
+    // ---------------------------------------------------------- styles
+    const CellStyle& style(int r, int c) const {
+        if (r < 0 || r >= rows || c < 0 || c >= cols) return style_table[0];
+        const Column& cl = columns[c];
+        return cl.styles.empty() ? style_table[0] : style_table[cl.styles[r]];
+    }
+
+    std::uint16_t intern(const CellStyle& st) {
+        for (std::size_t i = 0; i < style_table.size(); ++i)
+            if (style_table[i] == st) return static_cast<std::uint16_t>(i);
+        if (style_table.size() >= 65535) return 0;  // beyond 65535 distinct styles: default
+        style_table.push_back(st);
+        return static_cast<std::uint16_t>(style_table.size() - 1);
+    }
+
+    template <class F>
+    void edit_style(int r, int c, F f) {
+        if (r < 0 || r >= rows || c < 0 || c >= cols) return;
+        CellStyle st = style(r, c);
+        f(st);
+        const std::uint16_t id = intern(st);
+        Column& cl = columns[c];
+        if (cl.styles.empty()) {
+            if (id == 0) return;
+            cl.styles.assign(rows, 0);
+        }
+        cl.styles[r] = id;
+        changed();
+    }
+
+    // The current cell, or every selected cell with flexFillRepeat.
+    template <class F>
+    void for_target_cells(F f) {
+        if (fill_style == flexFillRepeat) {
+            const int r1 = std::min(row, row_sel), r2 = std::max(row, row_sel);
+            const int c1 = std::min(col, col_sel), c2 = std::max(col, col_sel);
+            for (int c = c1; c <= c2; ++c)
+                for (int r = r1; r <= r2; ++r) f(r, c);
+        } else {
+            f(row, col);
+        }
+    }
+
+    // ---------------------------------------------------------- sizes
+    void resize_rows(int n) {
+        n = std::max(0, n);
+        for (Column& cl : columns) {
+            if (n < rows)
+                for (int r = n; r < rows; ++r) release_slot(cl, cl.cells[r]);
+            cl.cells.resize(n);
+            if (!cl.styles.empty()) cl.styles.resize(n, 0);
+            if (cl.garbage > 65536 && cl.garbage * 2 > cl.pool.size()) compact(cl);
+        }
+        if (n < rows) {
+            for (auto it = row_height_px.begin(); it != row_height_px.end();)
+                it = it->first >= n ? row_height_px.erase(it) : std::next(it);
+        }
+        rows = n;
+        merge_rows.resize(n, false);
+        fixed_rows = std::min(fixed_rows, rows);
+        clamp_cursor();
+        structure_changed();
+    }
+
+    void resize_cols(int n) {
+        n = std::max(0, n);
+        const int old = cols;
+        columns.resize(n);
+        for (int c = old; c < n; ++c) columns[c].cells.resize(rows);
+        cols = n;
+        fixed_cols = std::min(fixed_cols, cols);
+        clamp_cursor();
+        structure_changed();
+    }
+
+    void clamp_cursor() {
+        auto clampr = [&](int& v) { v = std::clamp(v, 0, std::max(0, rows - 1)); };
+        auto clampc = [&](int& v) { v = std::clamp(v, 0, std::max(0, cols - 1)); };
+        clampr(row);
+        clampr(row_sel);
+        clampc(col);
+        clampc(col_sel);
+        selection_dirty = true;
+    }
+
+    int col_width_px(int c) const {
+        if (c < 0 || c >= cols) return 0;
+        return columns[c].width_px < 0 ? kDefaultColWidthPx : columns[c].width_px;
+    }
+    int row_height(int r) const {
+        auto it = row_height_px.find(r);
+        return it == row_height_px.end() ? kDefaultRowHeightPx : it->second;
+    }
+    int fixed_rows_height() const {
+        int h = 0;
+        for (int r = 0; r < fixed_rows; ++r) h += row_height(r);
+        return h;
+    }
+    int fixed_cols_width() const {
+        int w = 0;
+        for (int c = 0; c < fixed_cols; ++c) w += col_width_px(c);
+        return w;
+    }
+
+    // ---------------------------------------------------------- merging
+    bool merge_row(int r) const { return r >= 0 && r < int(merge_rows.size()) && merge_rows[r]; }
+    bool merge_col(int c) const { return c >= 0 && c < cols && columns[c].merge; }
+    bool same_quadrant(int r1, int c1, int r2, int c2) const {
+        return (r1 < fixed_rows) == (r2 < fixed_rows) && (c1 < fixed_cols) == (c2 < fixed_cols);
+    }
+    // (r, c) and (r, c + 1) drawn as one.
+    bool hpair(int r, int c) const {
+        const bool restrict = merge_mode == flexMergeRestrictRows || merge_mode == flexMergeRestrictAll;
+        for (int rr = r;; --rr) {
+            if (merge_mode == flexMergeNever || !merge_row(rr) || c + 1 >= cols || !same_quadrant(rr, c, rr, c + 1) ||
+                text(rr, c) != text(rr, c + 1))
+                return false;
+            if (!restrict || rr == 0 || rr == fixed_rows) return true;
+        }
+    }
+    // (r, c) and (r + 1, c) drawn as one.
+    bool vpair(int r, int c) const {
+        const bool restrict = merge_mode == flexMergeRestrictColumns || merge_mode == flexMergeRestrictAll;
+        for (int cc = c;; --cc) {
+            if (merge_mode == flexMergeNever || !merge_col(cc) || r + 1 >= rows || !same_quadrant(r, cc, r + 1, cc) ||
+                text(r, cc) != text(r + 1, cc))
+                return false;
+            if (!restrict || cc == 0 || cc == fixed_cols) return true;
+        }
+    }
+    FlexGrid::Span span(int r, int c, int rlo, int rhi, int clo, int chi) const {
+        FlexGrid::Span s{r, c, r, c};
+        if (merge_mode == flexMergeNever || r < 0 || c < 0 || r >= rows || c >= cols) return s;
+        while (s.col1 > clo && hpair(r, s.col1 - 1)) --s.col1;
+        while (s.col2 < chi && hpair(r, s.col2)) ++s.col2;
+        if (s.col1 != s.col2) return s;
+        while (s.row1 > rlo && vpair(s.row1 - 1, c)) --s.row1;
+        while (s.row2 < rhi && vpair(s.row2, c)) ++s.row2;
+        return s;
+    }
+
+    // ---------------------------------------------------------- view sync
+    void changed() {
+        if (!redraw) return;
+        queue_flush();
+    }
+    void structure_changed() {
+        structure_dirty = true;
+        queue_flush();
+    }
+    void queue_flush() {
+        if (flush_queued) return;
+        flush_queued = true;
+        QMetaObject::invokeMethod(
+            q, [this] {
+                flush_queued = false;
+                if (redraw) flush();
+            },
+            Qt::QueuedConnection);
+    }
+    void flush();
+    void push_selection();
+
+    // ---------------------------------------------------------- painting
+    void paint_cell(QPainter* p, const QRect& cell_rect, const QRect& span_rect, int r, int c, bool selected) const;
+};
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int r = index.row() + d_->fixed_rows, c = index.column() + d_->fixed_cols;
+    if (role == Qt::DisplayRole) {
+        const auto t = d_->text(r, c);
+        return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
+    return {};
+}
+
+// ============================================================ painting
+
+void FlexGrid::Impl::paint_cell(QPainter* p, const QRect& cell_rect, const QRect& span_rect, int r, int c,
+                                bool selected) const {
+    const bool fixed = r < fixed_rows || c < fixed_cols;
+    const CellStyle& st = style(r, c);
+    QColor bg = fixed ? back_fixed : back;
+    QColor fg = fixed ? fore_fixed : fore;
+    if (st.has_back) bg = QColor::fromRgb(st.back);
+    if (st.has_fore) fg = QColor::fromRgb(st.fore);
+    if (selected && !fixed) {
+        bg = back_sel;
+        fg = fore_sel;
+    }
+    p->save();
+    p->setClipRect(cell_rect);
+    p->fillRect(cell_rect, bg);
+    const auto t = text(r, c);
+    if (!t.empty()) {
+        QFont f = q->font();
+        if (st.bold) f.setBold(true);
+        p->setFont(f);
+        p->setPen(fg);
+        const int align = st.align >= 0 ? st.align : (r < fixed_rows ? columns[c].fixed_alignment : columns[c].alignment);
+        p->drawText(span_rect.adjusted(2, 0, -2, 0), int(to_qt_alignment(align, t)) | Qt::TextSingleLine,
+                    QString::fromUtf8(t.data(), qsizetype(t.size())));
+    }
+    if (grid_lines) {
+        p->setPen(fixed ? grid_color_fixed : grid_color);
+        if (cell_rect.right() == span_rect.right()) p->drawLine(cell_rect.topRight(), cell_rect.bottomRight());
+        if (cell_rect.bottom() == span_rect.bottom()) p->drawLine(cell_rect.bottomLeft(), cell_rect.bottomRight());
+    }
+    p->restore();
+}
+
+class FlexGridDelegate : public QStyledItemDelegate {
+public:
+    explicit FlexGridDelegate(FlexGrid* g) : QStyledItemDelegate(g), g_(g) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        FlexGrid::Impl* d = g_->d.get();
+        const int vr = index.row(), vc = index.column();
+        const int r = vr + d->fixed_rows, c = vc + d->fixed_cols;
+        // Walk merges only across what is on screen.
+        const int h = g_->viewport()->height(), w = g_->viewport()->width();
+        int top = g_->rowAt(0), bottom = g_->rowAt(h - 1), left = g_->columnAt(0), right = g_->columnAt(w - 1);
+        if (bottom < 0) bottom = g_->model()->rowCount() - 1;
+        if (right < 0) right = g_->model()->columnCount() - 1;
+        const FlexGrid::Span s = d->span(r, c, top + d->fixed_rows, bottom + d->fixed_rows, left + d->fixed_cols,
+                               right + d->fixed_cols);
+        QRect sr = option.rect;
+        if (s.row1 != s.row2 || s.col1 != s.col2) {
+            const int x1 = g_->columnViewportPosition(s.col1 - d->fixed_cols);
+            const int x2 = g_->columnViewportPosition(s.col2 - d->fixed_cols) + g_->columnWidth(s.col2 - d->fixed_cols);
+            const int y1 = g_->rowViewportPosition(s.row1 - d->fixed_rows);
+            const int y2 = g_->rowViewportPosition(s.row2 - d->fixed_rows) + g_->rowHeight(s.row2 - d->fixed_rows);
+            sr = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+        }
+        const bool show_sel = d->highlight == flexHighlightAlways ||
+                              (d->highlight == flexHighlightWithFocus && g_->hasFocus());
+        const bool selected = show_sel && (option.state & QStyle::State_Selected) &&
+                              !(r == d->row && c == d->col);  // the current cell keeps its colours
+        d->paint_cell(p, option.rect, sr, r, c, selected);
+        if ((option.state & QStyle::State_HasFocus) && r == d->row && c == d->col) {
+            p->save();
+            QPen pen(Qt::black, 1, Qt::DotLine);
+            p->setPen(pen);
+            p->drawRect(option.rect.adjusted(1, 1, -2, -2));
+            p->restore();
+        }
+    }
+
+private:
+    FlexGrid* g_;
+};
+
+// Paints the fixed rows (horizontal) or fixed columns (vertical) of the grid.
+class FlexFixedHeader : public QHeaderView {
+public:
+    FlexFixedHeader(Qt::Orientation o, FlexGrid* g) : QHeaderView(o, g), g_(g) {
+        setSectionsClickable(false);
+        setSectionsMovable(false);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+        setMinimumSectionSize(0);
+        setDefaultSectionSize(o == Qt::Horizontal ? kDefaultColWidthPx : kDefaultRowHeightPx);
+        setStretchLastSection(false);
+    }
+    static void paint_corner(FlexGrid::Impl* d, QWidget* corner);
+    QSize sizeHint() const override {
+        FlexGrid::Impl* d = g_->d.get();
+        QSize s = QHeaderView::sizeHint();
+        if (orientation() == Qt::Horizontal) s.setHeight(d->fixed_rows_height());
+        else s.setWidth(d->fixed_cols_width());
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override {
+        FlexGrid::Impl* d = g_->d.get();
+        if (orientation() == Qt::Horizontal) {
+            const int c = logical + d->fixed_cols;
+            const int first = visualIndexAt(0), last = visualIndexAt(viewport()->width() - 1);
+            const int clo = (first < 0 ? 0 : first) + d->fixed_cols;
+            const int chi = (last < 0 ? count() - 1 : last) + d->fixed_cols;
+            int y = 0;
+            for (int r = 0; r < d->fixed_rows; ++r) {
+                const int h = d->row_height(r);
+                const QRect cell(rect.x(), y, rect.width(), h);
+                const FlexGrid::Span s = d->span(r, c, 0, d->fixed_rows - 1, clo, chi);
+                QRect sr = cell;
+                if (s.col1 != s.col2) {
+                    const int x1 = sectionViewportPosition(s.col1 - d->fixed_cols);
+                    const int x2 = sectionViewportPosition(s.col2 - d->fixed_cols) + sectionSize(s.col2 - d->fixed_cols);
+                    sr = QRect(x1, y, x2 - x1, h);
+                } else if (s.row1 != s.row2) {
+                    int y1 = 0;
+                    for (int k = 0; k < s.row1; ++k) y1 += d->row_height(k);
+                    int y2 = y1;
+                    for (int k = s.row1; k <= s.row2; ++k) y2 += d->row_height(k);
+                    sr = QRect(rect.x(), y1, rect.width(), y2 - y1);
+                }
+                d->paint_cell(p, cell, sr, r, c, false);
+                y += h;
+            }
+        } else {
+            const int r = logical + d->fixed_rows;
+            const int first = visualIndexAt(0), last = visualIndexAt(viewport()->height() - 1);
+            const int rlo = (first < 0 ? 0 : first) + d->fixed_rows;
+            const int rhi = (last < 0 ? count() - 1 : last) + d->fixed_rows;
+            int x = 0;
+            for (int c = 0; c < d->fixed_cols; ++c) {
+                const int w = d->col_width_px(c);
+                const QRect cell(x, rect.y(), w, rect.height());
+                const FlexGrid::Span s = d->span(r, c, rlo, rhi, 0, d->fixed_cols - 1);
+                QRect sr = cell;
+                if (s.row1 != s.row2) {
+                    const int y1 = sectionViewportPosition(s.row1 - d->fixed_rows);
+                    const int y2 = sectionViewportPosition(s.row2 - d->fixed_rows) + sectionSize(s.row2 - d->fixed_rows);
+                    sr = QRect(x, y1, w, y2 - y1);
+                } else if (s.col1 != s.col2) {
+                    int x1 = 0;
+                    for (int k = 0; k < s.col1; ++k) x1 += d->col_width_px(k);
+                    int x2 = x1;
+                    for (int k = s.col1; k <= s.col2; ++k) x2 += d->col_width_px(k);
+                    sr = QRect(x1, rect.y(), x2 - x1, rect.height());
+                }
+                d->paint_cell(p, cell, sr, r, c, false);
+                x += w;
+            }
+        }
+    }
+
+private:
+    FlexGrid* g_;
+};
+
+// Fixed rows x fixed columns, drawn over the view's corner button.
+void FlexFixedHeader::paint_corner(FlexGrid::Impl* d, QWidget* corner) {
+    QPainter p(corner);
+    p.fillRect(corner->rect(), d->back_fixed);
+    int y = 0;
+    for (int r = 0; r < d->fixed_rows; ++r) {
+        const int h = d->row_height(r);
+        int x = 0;
+        for (int c = 0; c < d->fixed_cols; ++c) {
+            const int w = d->col_width_px(c);
+            const QRect cell(x, y, w, h);
+            const FlexGrid::Span s = d->span(r, c, 0, d->fixed_rows - 1, 0, d->fixed_cols - 1);
+            int x1 = 0, y1 = 0;
+            for (int k = 0; k < s.col1; ++k) x1 += d->col_width_px(k);
+            for (int k = 0; k < s.row1; ++k) y1 += d->row_height(k);
+            int x2 = x1, y2 = y1;
+            for (int k = s.col1; k <= s.col2; ++k) x2 += d->col_width_px(k);
+            for (int k = s.row1; k <= s.row2; ++k) y2 += d->row_height(k);
+            d->paint_cell(&p, cell, QRect(x1, y1, x2 - x1, y2 - y1), r, c, false);
+            x += w;
+        }
+        y += h;
+    }
+}
+
+// ============================================================ view sync
+
+void FlexGrid::Impl::flush() {
+    if (structure_dirty) {
+        structure_dirty = false;
+        syncing = true;
+        const int vr = std::max(0, rows - fixed_rows), vc = std::max(0, cols - fixed_cols);
+        model->publish(vr, vc);
+        for (int c = fixed_cols; c < cols; ++c) q->horizontalHeader()->resizeSection(c - fixed_cols, col_width_px(c));
+        for (const auto& [r, h] : row_height_px)
+            if (r >= fixed_rows) q->verticalHeader()->resizeSection(r - fixed_rows, h);
+        hheader->setVisible(fixed_rows > 0);
+        vheader->setVisible(fixed_cols > 0);
+        hheader->updateGeometry();
+        vheader->updateGeometry();
+        syncing = false;
+        selection_dirty = true;
+        QMetaObject::invokeMethod(q, "updateGeometries", Qt::DirectConnection);
+    }
+    if (selection_dirty) push_selection();
+    q->viewport()->update();
+    hheader->viewport()->update();
+    vheader->viewport()->update();
+    if (corner) corner->update();
+}
+
+void FlexGrid::Impl::push_selection() {
+    selection_dirty = false;
+    QItemSelectionModel* sm = q->selectionModel();
+    if (!sm) return;
+    syncing = true;
+    const int vr = row - fixed_rows, vc = col - fixed_cols;
+    const bool in_view = vr >= 0 && vc >= 0 && vr < model->rows_ && vc < model->cols_;
+    if (!in_view) {
+        sm->clear();
+    } else {
+        const QModelIndex cur = model->index(vr, vc);
+        const int r1 = std::max(std::min(row, row_sel) - fixed_rows, 0);
+        const int r2 = std::min(std::max(row, row_sel) - fixed_rows, model->rows_ - 1);
+        const int c1 = std::max(std::min(col, col_sel) - fixed_cols, 0);
+        const int c2 = std::min(std::max(col, col_sel) - fixed_cols, model->cols_ - 1);
+        QItemSelection sel(model->index(r1, c1), model->index(r2, c2));
+        sm->setCurrentIndex(cur, QItemSelectionModel::NoUpdate);
+        sm->select(sel, QItemSelectionModel::ClearAndSelect);
+    }
+    syncing = false;
+}
+
+// ============================================================ FlexGrid
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), d(std::make_unique<Impl>()) {
+    d->q = this;
+    d->columns.resize(d->cols);
+    for (auto& c : d->columns) c.cells.resize(d->rows);
+    d->merge_rows.resize(d->rows, false);
+    d->model = new FlexGridModel(d.get());
+    d->hheader = new FlexFixedHeader(Qt::Horizontal, this);
+    d->vheader = new FlexFixedHeader(Qt::Vertical, this);
+    setHorizontalHeader(d->hheader);
+    setVerticalHeader(d->vheader);
+    setModel(d->model);
+    setItemDelegate(new FlexGridDelegate(this));
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setMouseTracking(true);
+    d->hheader->viewport()->installEventFilter(this);
+    d->vheader->viewport()->installEventFilter(this);
+    d->corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (d->corner) d->corner->installEventFilter(this);
+    d->flush();
+}
+
+FlexGrid::~FlexGrid() = default;
+
+int FlexGrid::Rows() const { return d->rows; }
+void FlexGrid::setRows(int n) {
+    if (n != d->rows) d->resize_rows(n);
+}
+int FlexGrid::Cols() const { return d->cols; }
+void FlexGrid::setCols(int n) {
+    if (n != d->cols) d->resize_cols(n);
+}
+int FlexGrid::FixedRows() const { return d->fixed_rows; }
+void FlexGrid::setFixedRows(int n) {
+    n = std::clamp(n, 0, d->rows);
+    if (n == d->fixed_rows) return;
+    d->fixed_rows = n;
+    if (d->row < n && n < d->rows) d->row = d->row_sel = n;
+    d->structure_changed();
+}
+int FlexGrid::FixedCols() const { return d->fixed_cols; }
+void FlexGrid::setFixedCols(int n) {
+    n = std::clamp(n, 0, d->cols);
+    if (n == d->fixed_cols) return;
+    d->fixed_cols = n;
+    if (d->col < n && n < d->cols) d->col = d->col_sel = n;
+    d->structure_changed();
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const {
+    const auto t = d->text(row, col);
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+std::string FlexGrid::text_utf8(int row, int col) const { return std::string(d->text(row, col)); }
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+    if (text.isEmpty()) {
+        d->set_text(row, col, {});
+        return;
+    }
+    // Short Latin-1 texts (the usual numbers and names) without a heap round trip.
+    if (text.size() <= 7) {
+        char buf[8];
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (u >= 0x80) {
+                ascii = false;
+                break;
+            }
+            buf[i] = static_cast<char>(u);
+        }
+        if (ascii) {
+            d->set_text(row, col, std::string_view(buf, std::size_t(text.size())));
+            return;
+        }
+    }
+    const QByteArray u = text.toUtf8();
+    d->set_text(row, col, std::string_view(u.constData(), std::size_t(u.size())));
+}
+void FlexGrid::setTextMatrix(int row, int col, std::string_view utf8) { d->set_text(row, col, utf8); }
+
+QString FlexGrid::Text() const { return TextMatrix(d->row, d->col); }
+void FlexGrid::setText(const QString& text) {
+    const QByteArray u = text.toUtf8();
+    d->for_target_cells([&](int r, int c) { d->set_text(r, c, std::string_view(u.constData(), std::size_t(u.size()))); });
+}
+
+void FlexGrid::Clear() {
+    for (Column& cl : d->columns) {
+        std::fill(cl.cells.begin(), cl.cells.end(), Slot{});
+        cl.pool.clear();
+        cl.pool.shrink_to_fit();
+        cl.garbage = 0;
+        cl.styles.clear();
+        cl.styles.shrink_to_fit();
+    }
+    d->style_table.assign(1, CellStyle{});
+    d->changed();
+}
+
+void FlexGrid::AddItem(const QString& tab_separated, int index) {
+    if (index < 0 || index > d->rows) index = d->rows;
+    const QStringList parts = tab_separated.split('\t');
+    for (Column& cl : d->columns) {
+        cl.cells.insert(cl.cells.begin() + index, Slot{});
+        if (!cl.styles.empty()) cl.styles.insert(cl.styles.begin() + index, 0);
+    }
+    d->merge_rows.insert(d->merge_rows.begin() + index, false);
+    if (!d->row_height_px.empty()) {
+        std::unordered_map<int, int> moved;
+        for (const auto& [r, h] : d->row_height_px) moved[r >= index ? r + 1 : r] = h;
+        d->row_height_px.swap(moved);
+    }
+    ++d->rows;
+    for (int c = 0; c < d->cols && c < parts.size(); ++c) {
+        const QByteArray u = parts[c].toUtf8();
+        Impl::put(d->columns[c], d->columns[c].cells[index], std::string_view(u.constData(), std::size_t(u.size())));
+    }
+    d->structure_changed();
+}
+
+void FlexGrid::RemoveItem(int index) {
+    if (index < 0 || index >= d->rows) return;
+    for (Column& cl : d->columns) {
+        d->release_slot(cl, cl.cells[index]);
+        cl.cells.erase(cl.cells.begin() + index);
+        if (!cl.styles.empty()) cl.styles.erase(cl.styles.begin() + index);
+    }
+    d->merge_rows.erase(d->merge_rows.begin() + index);
+    if (!d->row_height_px.empty()) {
+        std::unordered_map<int, int> moved;
+        for (const auto& [r, h] : d->row_height_px)
+            if (r != index) moved[r > index ? r - 1 : r] = h;
+        d->row_height_px.swap(moved);
+    }
+    --d->rows;
+    if (d->fixed_rows > d->rows) d->fixed_rows = d->rows;
+    d->clamp_cursor();
+    d->structure_changed();
+}
+
+int FlexGrid::Row() const { return d->row; }
+void FlexGrid::setRow(int row) {
+    if (row < 0 || row >= d->rows) return;
+    const bool moved = row != d->row;
+    if (moved) emit LeaveCell();
+    d->row = row;
+    d->row_sel = row;
+    d->col_sel = d->col;
+    d->selection_dirty = true;
+    d->queue_flush();
+    if (moved) {
+        emit EnterCell();
+        emit RowColChange();
+    }
+}
+int FlexGrid::Col() const { return d->col; }
+void FlexGrid::setCol(int col) {
+    if (col < 0 || col >= d->cols) return;
+    const bool moved = col != d->col;
+    if (moved) emit LeaveCell();
+    d->col = col;
+    d->col_sel = col;
+    d->row_sel = d->row;
+    d->selection_dirty = true;
+    d->queue_flush();
+    if (moved) {
+        emit EnterCell();
+        emit RowColChange();
+    }
+}
+int FlexGrid::RowSel() const { return d->row_sel; }
+void FlexGrid::setRowSel(int row) {
+    if (row < 0 || row >= d->rows || row == d->row_sel) return;
+    d->row_sel = row;
+    d->selection_dirty = true;
+    d->queue_flush();
+    emit SelChange();
+}
+int FlexGrid::ColSel() const { return d->col_sel; }
+void FlexGrid::setColSel(int col) {
+    if (col < 0 || col >= d->cols || col == d->col_sel) return;
+    d->col_sel = col;
+    d->selection_dirty = true;
+    d->queue_flush();
+    emit SelChange();
+}
+int FlexGrid::MouseRow() const { return d->mouse_row; }
+int FlexGrid::MouseCol() const { return d->mouse_col; }
+
+int FlexGrid::FillStyle() const { return d->fill_style; }
+void FlexGrid::setFillStyle(int fill_style) { d->fill_style = fill_style == flexFillRepeat ? flexFillRepeat : flexFillSingle; }
+
+QColor FlexGrid::CellBackColor() const { return cell_back_color(d->row, d->col); }
+void FlexGrid::setCellBackColor(const QColor& color) {
+    d->for_target_cells([&](int r, int c) { set_cell_back_color(r, c, color); });
+}
+QColor FlexGrid::CellForeColor() const { return cell_fore_color(d->row, d->col); }
+void FlexGrid::setCellForeColor(const QColor& color) {
+    d->for_target_cells([&](int r, int c) { set_cell_fore_color(r, c, color); });
+}
+bool FlexGrid::CellFontBold() const { return cell_font_bold(d->row, d->col); }
+void FlexGrid::setCellFontBold(bool bold) {
+    d->for_target_cells([&](int r, int c) { set_cell_font_bold(r, c, bold); });
+}
+int FlexGrid::CellAlignment() const { return cell_alignment(d->row, d->col); }
+void FlexGrid::setCellAlignment(int alignment) {
+    d->for_target_cells([&](int r, int c) { set_cell_alignment(r, c, alignment); });
+}
+
+QColor FlexGrid::cell_back_color(int row, int col) const {
+    const CellStyle& s = d->style(row, col);
+    return s.has_back ? QColor::fromRgb(s.back) : QColor();
+}
+void FlexGrid::set_cell_back_color(int row, int col, const QColor& color) {
+    d->edit_style(row, col, [&](CellStyle& s) {
+        s.has_back = color.isValid();
+        s.back = color.isValid() ? color.rgb() : 0;
+    });
+}
+QColor FlexGrid::cell_fore_color(int row, int col) const {
+    const CellStyle& s = d->style(row, col);
+    return s.has_fore ? QColor::fromRgb(s.fore) : QColor();
+}
+void FlexGrid::set_cell_fore_color(int row, int col, const QColor& color) {
+    d->edit_style(row, col, [&](CellStyle& s) {
+        s.has_fore = color.isValid();
+        s.fore = color.isValid() ? color.rgb() : 0;
+    });
+}
+bool FlexGrid::cell_font_bold(int row, int col) const { return d->style(row, col).bold; }
+void FlexGrid::set_cell_font_bold(int row, int col, bool bold) {
+    d->edit_style(row, col, [&](CellStyle& s) { s.bold = bold; });
+}
+int FlexGrid::cell_alignment(int row, int col) const {
+    const int a = d->style(row, col).align;
+    return a < 0 ? flexAlignGeneral : a;
+}
+void FlexGrid::set_cell_alignment(int row, int col, int alignment) {
+    d->edit_style(row, col, [&](CellStyle& s) {
+        s.align = static_cast<signed char>(alignment >= 0 && alignment <= 8 ? alignment : -1);
+    });
+}
+
+double FlexGrid::ColWidth(int col) const { return px_to_twips(d->col_width_px(col)); }
+void FlexGrid::setColWidth(int col, double twips) {
+    if (col < 0 || col >= d->cols) return;
+    d->columns[col].width_px = twips < 0 ? -1 : twips_to_px(twips);
+    d->structure_changed();
+}
+double FlexGrid::RowHeight(int row) const {
+    if (row < 0 || row >= d->rows) return 0;
+    return px_to_twips(d->row_height(row));
+}
+void FlexGrid::setRowHeight(int row, double twips) {
+    if (row < 0 || row >= d->rows) return;
+    if (twips < 0) d->row_height_px.erase(row);
+    else d->row_height_px[row] = twips_to_px(twips);
+    if (row < d->fixed_rows || d->structure_dirty) {
+        d->structure_changed();
+    } else if (row - d->fixed_rows < d->model->rows_) {
+        verticalHeader()->resizeSection(row - d->fixed_rows, d->row_height(row));
+    }
+}
+int FlexGrid::ColAlignment(int col) const { return col >= 0 && col < d->cols ? d->columns[col].alignment : flexAlignGeneral; }
+void FlexGrid::setColAlignment(int col, int alignment) {
+    if (col < 0 || col >= d->cols) return;
+    d->columns[col].alignment = alignment;
+    d->changed();
+}
+int FlexGrid::FixedAlignment(int col) const {
+    return col >= 0 && col < d->cols ? d->columns[col].fixed_alignment : flexAlignGeneral;
+}
+void FlexGrid::setFixedAlignment(int col, int alignment) {
+    if (col < 0 || col >= d->cols) return;
+    d->columns[col].fixed_alignment = alignment;
+    d->changed();
+}
+
+int FlexGrid::MergeCells() const { return d->merge_mode; }
+void FlexGrid::setMergeCells(int mode) {
+    d->merge_mode = std::clamp(mode, 0, 4);
+    d->changed();
+}
+bool FlexGrid::MergeRow(int row) const { return d->merge_row(row); }
+void FlexGrid::setMergeRow(int row, bool merge) {
+    if (row < 0 || row >= d->rows) return;
+    d->merge_rows[row] = merge;
+    d->changed();
+}
+bool FlexGrid::MergeCol(int col) const { return d->merge_col(col); }
+void FlexGrid::setMergeCol(int col, bool merge) {
+    if (col < 0 || col >= d->cols) return;
+    d->columns[col].merge = merge;
+    d->changed();
+}
+FlexGrid::Span FlexGrid::merged_span(int row, int col) const {
+    return d->span(row, col, 0, d->rows - 1, 0, d->cols - 1);
+}
+
+int FlexGrid::TopRow() const {
+    const_cast<FlexGrid*>(this)->d->flush();
+    return verticalScrollBar()->value() + d->fixed_rows;
+}
+void FlexGrid::setTopRow(int row) {
+    d->flush();
+    verticalScrollBar()->setValue(std::max(0, row - d->fixed_rows));
+}
+int FlexGrid::LeftCol() const {
+    const_cast<FlexGrid*>(this)->d->flush();
+    return horizontalScrollBar()->value() + d->fixed_cols;
+}
+void FlexGrid::setLeftCol(int col) {
+    d->flush();
+    horizontalScrollBar()->setValue(std::max(0, col - d->fixed_cols));
+}
+
+bool FlexGrid::Redraw() const { return d->redraw; }
+void FlexGrid::setRedraw(bool redraw) {
+    if (redraw == d->redraw) return;
+    d->redraw = redraw;
+    setUpdatesEnabled(redraw);
+    if (redraw) d->flush();
+}
+
+int FlexGrid::ScrollBars() const { return d->scroll_bars; }
+void FlexGrid::setScrollBars(int mode) {
+    d->scroll_bars = std::clamp(mode, 0, 3);
+    setHorizontalScrollBarPolicy(d->scroll_bars & flexScrollHorizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(d->scroll_bars & flexScrollVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+int FlexGrid::HighLight() const { return d->highlight; }
+void FlexGrid::setHighLight(int mode) {
+    d->highlight = std::clamp(mode, 0, 2);
+    d->changed();
+}
+bool FlexGrid::GridLines() const { return d->grid_lines; }
+void FlexGrid::setGridLines(bool on) {
+    d->grid_lines = on;
+    d->changed();
+}
+
+#define QD_FLEX_COLOR(Name, member)                    \
+    QColor FlexGrid::Name() const { return d->member; } \
+    void FlexGrid::set##Name(const QColor& c) {         \
+        d->member = c;                                  \
+        d->changed();                                   \
+    }
+QD_FLEX_COLOR(BackColor, back)
+QD_FLEX_COLOR(ForeColor, fore)
+QD_FLEX_COLOR(BackColorFixed, back_fixed)
+QD_FLEX_COLOR(ForeColorFixed, fore_fixed)
+QD_FLEX_COLOR(BackColorSel, back_sel)
+QD_FLEX_COLOR(ForeColorSel, fore_sel)
+QD_FLEX_COLOR(GridColor, grid_color)
+QD_FLEX_COLOR(GridColorFixed, grid_color_fixed)
+#undef QD_FLEX_COLOR
+
+// ------------------------------------------------------------ sorting
+
+void FlexGrid::setSort(int order) {
+    if (order <= flexSortNone || order > flexSortStringDescending) return;
+    const int r1 = std::max(std::min(d->row, d->row_sel), d->fixed_rows);
+    const int r2 = std::max(d->row, d->row_sel);
+    const int c1 = std::min(d->col, d->col_sel), c2 = std::max(d->col, d->col_sel);
+    if (r2 <= r1 || r2 >= d->rows) return;
+    const int n = r2 - r1 + 1;
+    const bool desc = order % 2 == 0;
+    std::vector<int> perm(n);
+    std::iota(perm.begin(), perm.end(), r1);
+
+    // Keys are computed once per row and column.
+    const int nk = c2 - c1 + 1;
+    std::vector<double> num;
+    std::vector<signed char> isnum;
+    std::vector<std::string> str;
+    const bool numeric = order == flexSortNumericAscending || order == flexSortNumericDescending;
+    const bool generic = order == flexSortGenericAscending || order == flexSortGenericDescending;
+    const bool nocase = order == flexSortStringNoCaseAscending || order == flexSortStringNoCaseDescending || generic;
+    if (numeric || generic) {
+        num.resize(std::size_t(n) * nk);
+        isnum.resize(std::size_t(n) * nk);
+    }
+    if (!numeric) str.resize(std::size_t(n) * nk);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < nk; ++k) {
+            const std::string_view t = d->text(r1 + i, c1 + k);
+            const std::size_t at = std::size_t(i) * nk + k;
+            if (numeric) {
+                num[at] = qd::rt::cdbl_text(t);
+            } else if (generic) {
+                const auto a = qd::rt::parse_amount(t);
+                isnum[at] = a.has_value();
+                num[at] = a.value_or(0);
+            }
+            if (!numeric) {
+                if (nocase) str[at] = QString::fromUtf8(t.data(), qsizetype(t.size())).toCaseFolded().toStdString();
+                else str[at] = std::string(t);
+            }
+        }
+    auto cmp_key = [&](int a, int b) {  // a, b: row offsets; <0, 0, >0
+        for (int k = 0; k < nk; ++k) {
+            const std::size_t ia = std::size_t(a) * nk + k, ib = std::size_t(b) * nk + k;
+            int c = 0;
+            if (numeric) {
+                c = num[ia] < num[ib] ? -1 : num[ia] > num[ib] ? 1 : 0;
+            } else if (generic && (isnum[ia] || isnum[ib])) {
+                if (isnum[ia] && isnum[ib]) c = num[ia] < num[ib] ? -1 : num[ia] > num[ib] ? 1 : 0;
+                else c = isnum[ia] ? -1 : 1;  // numbers before texts
+            } else {
+                c = str[ia].compare(str[ib]);
+                c = c < 0 ? -1 : c > 0 ? 1 : 0;
+            }
+            if (c != 0) return desc ? -c : c;
+        }
+        return 0;
+    };
+    std::vector<int> idx(n);
+    std::iota(idx.begin(), idx.end(), 0);
+    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return cmp_key(a, b) < 0; });
+
+    for (Column& cl : d->columns) {
+        std::vector<Slot> cells(n);
+        for (int i = 0; i < n; ++i) cells[i] = cl.cells[r1 + idx[i]];
+        std::copy(cells.begin(), cells.end(), cl.cells.begin() + r1);
+        if (!cl.styles.empty()) {
+            std::vector<std::uint16_t> st(n);
+            for (int i = 0; i < n; ++i) st[i] = cl.styles[r1 + idx[i]];
+            std::copy(st.begin(), st.end(), cl.styles.begin() + r1);
+        }
+    }
+    d->changed();
+}
+
+void FlexGrid::sort_by_column(int col, int order) {
+    if (col < 0 || col >= d->cols || d->rows - d->fixed_rows < 2) return;
+    const int row = d->row, row_sel = d->row_sel, c = d->col, col_sel = d->col_sel;
+    d->row = d->fixed_rows;
+    d->row_sel = d->rows - 1;
+    d->col = d->col_sel = col;
+    setSort(order);
+    d->row = row;
+    d->row_sel = row_sel;
+    d->col = c;
+    d->col_sel = col_sel;
+}
+
+std::size_t FlexGrid::memory_bytes() const {
+    std::size_t b = sizeof(Impl) + d->style_table.capacity() * sizeof(CellStyle) + d->merge_rows.capacity() / 8;
+    for (const Column& cl : d->columns)
+        b += sizeof(Column) + cl.cells.capacity() * sizeof(Slot) + cl.pool.capacity() +
+             cl.styles.capacity() * sizeof(std::uint16_t);
+    b += d->row_height_px.size() * 32;
+    return b;
+}
+
+// ------------------------------------------------------------ events
+
+namespace {
+int vb_button(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return vbLeftButton;
+    case Qt::RightButton: return vbRightButton;
+    case Qt::MiddleButton: return vbMiddleButton;
+    default: return 0;
+    }
+}
+int vb_shift(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? vbShiftMask : 0) | (m & Qt::ControlModifier ? vbCtrlMask : 0) |
+           (m & Qt::AltModifier ? vbAltMask : 0);
+}
+}  // namespace
+
+void FlexGrid::mousePressEvent(QMouseEvent* e) {
+    const QPoint vp = e->position().toPoint();
+    const int vr = rowAt(vp.y()), vc = columnAt(vp.x());
+    d->mouse_row = vr < 0 ? -1 : vr + d->fixed_rows;
+    d->mouse_col = vc < 0 ? -1 : vc + d->fixed_cols;
+    const QPoint gp = viewport()->mapTo(this, vp);
+    emit MouseDown(vb_button(e->button()), vb_shift(e->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
+    // A right click moves the current cell too, as the windows expect when they
+    // read Row/Col in their MouseDown handlers... after the handler, like the original.
+    QTableView::mousePressEvent(e);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
+    QTableView::mouseReleaseEvent(e);
+    const QPoint vp = e->position().toPoint();
+    const QPoint gp = viewport()->mapTo(this, vp);
+    emit MouseUp(vb_button(e->button()), vb_shift(e->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
+    if (viewport()->rect().contains(vp)) emit Click();
+}
+
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTableView::mouseDoubleClickEvent(e);
+    emit DblClick();
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint vp = e->position().toPoint();
+    const int vr = rowAt(vp.y()), vc = columnAt(vp.x());
+    d->mouse_row = vr < 0 ? -1 : vr + d->fixed_rows;
+    d->mouse_col = vc < 0 ? -1 : vc + d->fixed_cols;
+    QTableView::mouseMoveEvent(e);
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (d && d->corner && watched == d->corner && event->type() == QEvent::Paint) {
+        FlexFixedHeader::paint_corner(d.get(), d->corner);
+        return true;
+    }
+    const bool hview = d && watched == d->hheader->viewport();
+    const bool vview = d && watched == d->vheader->viewport();
+    const bool corner = d && d->corner && watched == d->corner;
+    if (!(hview || vview || corner)) return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        QWidget* w = static_cast<QWidget*>(watched);
+        const QPoint p = me->position().toPoint();
+        // Which cell of the fixed area is under the mouse.
+        auto fixed_index = [&](int pos, bool rows_axis) {
+            int acc = 0;
+            const int n = rows_axis ? d->fixed_rows : d->fixed_cols;
+            for (int i = 0; i < n; ++i) {
+                acc += rows_axis ? d->row_height(i) : d->col_width_px(i);
+                if (pos < acc) return i;
+            }
+            return -1;
+        };
+        if (hview) {
+            const int vc = d->hheader->logicalIndexAt(p.x());
+            d->mouse_row = fixed_index(p.y(), true);
+            d->mouse_col = vc < 0 ? -1 : vc + d->fixed_cols;
+        } else if (vview) {
+            const int vr = d->vheader->logicalIndexAt(p.y());
+            d->mouse_row = vr < 0 ? -1 : vr + d->fixed_rows;
+            d->mouse_col = fixed_index(p.x(), false);
+        } else {
+            d->mouse_row = fixed_index(p.y(), true);
+            d->mouse_col = fixed_index(p.x(), false);
+        }
+        const QPoint gp = w->mapTo(this, p);
+        if (event->type() == QEvent::MouseButtonPress)
+            emit MouseDown(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
+        else if (event->type() == QEvent::MouseButtonRelease) {
+            emit MouseUp(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
+            emit Click();
+        } else if (event->type() == QEvent::MouseButtonDblClick)
+            emit DblClick();
+        return true;  // no header resizing or column selection
+    }
+    default:
+        return QTableView::eventFilter(watched, event);
+    }
+}
+
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (d->syncing || !current.isValid()) return;
+    const int r = current.row() + d->fixed_rows, c = current.column() + d->fixed_cols;
+    if (r == d->row && c == d->col) return;
+    emit LeaveCell();
+    d->row = r;
+    d->col = c;
+    d->row_sel = r;
+    d->col_sel = c;
+    emit EnterCell();
+    emit RowColChange();
+}
+
+void FlexGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    if (d->syncing) return;
+    const QModelIndexList sel = selectionModel()->selectedIndexes();
+    if (sel.isEmpty()) return;
+    int r1 = INT_MAX, r2 = -1, c1 = INT_MAX, c2 = -1;
+    for (const QModelIndex& i : sel) {
+        r1 = std::min(r1, i.row());
+        r2 = std::max(r2, i.row());
+        c1 = std::min(c1, i.column());
+        c2 = std::max(c2, i.column());
+    }
+    r1 += d->fixed_rows;
+    r2 += d->fixed_rows;
+    c1 += d->fixed_cols;
+    c2 += d->fixed_cols;
+    const int rs = d->row == r1 ? r2 : r1;
+    const int cs = d->col == c1 ? c2 : c1;
+    if (rs != d->row_sel || cs != d->col_sel) {
+        d->row_sel = rs;
+        d->col_sel = cs;
+        emit SelChange();
+    }
+}
+
+void FlexGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (d->corner) d->corner->update();
+    emit Scroll();
+}
+
+}  // namespace qd::ui

@@ -14,7 +14,7 @@
 namespace qd::ui {
 
 // A window of the program: a child window of the main window's client area or
-// a pop-up. Registers itself under its name when constructed (loaded) and
+// a pop-up, always created with new (unloading deletes it). Registers itself under its name when constructed (loaded) and
 // leaves the registry when unloaded or destroyed.
 class Form : public QWidget {
     Q_OBJECT

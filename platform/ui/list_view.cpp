@@ -1,1 +1,187 @@
 #include "platform/ui/list_view.h"
+
+#include "platform/runtime/error.h"
+#include "platform/ui/twips.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace qd::ui {
+
+void ListItem::setSelected(bool s) { QTreeWidgetItem::setSelected(s); }
+
+int ListItem::Index() const {
+    QTreeWidget* t = treeWidget();
+    return t ? t->indexOfTopLevelItem(const_cast<ListItem*>(this)) + 1 : 0;
+}
+
+ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);  // we sort ourselves, stably
+    setColumnCount(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
+        emit ItemClick(static_cast<ListItem*>(it));
+    });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
+        if (checkboxes_ && col == 0) emit ItemCheck(static_cast<ListItem*>(it));
+    });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { emit DblClick(); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { emit Click(); });
+}
+
+void ListView::add_column(const QString& key, const QString& text, double width_twips, int alignment) {
+    const int c = columnCount();
+    setColumnCount(c + 1);
+    keys_.push_back(key);
+    alignments_.push_back(alignment);
+    QTreeWidgetItem* h = headerItem();
+    h->setText(c, text);
+    const Qt::Alignment a = alignment == lvwColumnRight    ? Qt::AlignRight
+                            : alignment == lvwColumnCenter ? Qt::AlignHCenter
+                                                           : Qt::AlignLeft;
+    h->setTextAlignment(c, a | Qt::AlignVCenter);
+    set_column_width(c, width_twips);
+    for (int i = 0; i < topLevelItemCount(); ++i) topLevelItem(i)->setTextAlignment(c, a | Qt::AlignVCenter);
+}
+
+void ListView::clear_columns() {
+    setColumnCount(0);
+    keys_.clear();
+    alignments_.clear();
+}
+
+double ListView::column_width(int col) const {
+    if (col < 0 || col >= columnCount()) return 0;
+    return isColumnHidden(col) ? 0 : px_to_twips(columnWidth(col));
+}
+
+void ListView::set_column_width(int col, double twips) {
+    if (col < 0 || col >= columnCount()) return;
+    const int px = twips_to_px(twips);
+    setColumnHidden(col, px <= 0);
+    if (px > 0) setColumnWidth(col, px);
+}
+
+QString ListView::column_key(int col) const { return col >= 0 && col < keys_.size() ? keys_[col] : QString(); }
+
+QString ListView::column_text(int col) const { return headerItem()->text(col); }
+
+ListItem* ListView::add_item(const QString& text, const QString& key, int index) {
+    if (!key.isEmpty() && find_key(key))
+        throw qd::Error("list view: the key \"" + key.toStdString() + "\" is not unique");
+    auto* it = new ListItem();
+    it->key_ = key;
+    it->setText(text);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (checkboxes_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    if (checkboxes_) it->setCheckState(0, Qt::Unchecked);
+    for (int c = 0; c < columnCount(); ++c) {
+        const int al = c < int(alignments_.size()) ? alignments_[c] : lvwColumnLeft;
+        const Qt::Alignment a = al == lvwColumnRight ? Qt::AlignRight : al == lvwColumnCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        it->setTextAlignment(c, a | Qt::AlignVCenter);
+    }
+    if (index >= 1 && index <= topLevelItemCount()) insertTopLevelItem(index - 1, it);
+    else addTopLevelItem(it);
+    if (sorted_) sort_now();
+    return it;
+}
+
+ListItem* ListView::ListItems(int i) const {
+    if (i < 1 || i > topLevelItemCount()) return nullptr;
+    return static_cast<ListItem*>(topLevelItem(i - 1));
+}
+
+ListItem* ListView::find_key(const QString& key) const {
+    if (key.isEmpty()) return nullptr;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        auto* it = static_cast<ListItem*>(topLevelItem(i));
+        if (it->key_ == key) return it;
+    }
+    return nullptr;
+}
+
+void ListView::remove_item(int i) {
+    if (i < 1 || i > topLevelItemCount()) return;
+    delete takeTopLevelItem(i - 1);
+}
+
+void ListView::clear_items() { clear(); }
+
+ListItem* ListView::SelectedItem() const {
+    const auto sel = selectedItems();
+    if (!sel.isEmpty()) return static_cast<ListItem*>(sel.first());
+    return nullptr;
+}
+
+void ListView::select_item(int i) {
+    ListItem* it = ListItems(i);
+    if (!it) return;
+    const QSignalBlocker b(this);
+    clearSelection();
+    setCurrentItem(it);
+    it->setSelected(true);
+    viewport()->update();
+}
+
+void ListView::setCheckboxes(bool on) {
+    checkboxes_ = on;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = topLevelItem(i);
+        if (on) {
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            if (it->data(0, Qt::CheckStateRole).isNull()) it->setCheckState(0, Qt::Unchecked);
+        } else {
+            it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
+            it->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
+}
+
+void ListView::setSorted(bool on) {
+    sorted_ = on;
+    if (on) sort_now();
+}
+
+void ListView::setSortKey(int col) {
+    sort_key_ = std::max(0, col);
+    if (sorted_) sort_now();
+}
+
+void ListView::setSortOrder(int order) {
+    sort_order_ = order == lvwDescending ? lvwDescending : lvwAscending;
+    if (sorted_) sort_now();
+}
+
+void ListView::sort_now() {
+    const int n = topLevelItemCount();
+    if (n < 2) return;
+    QTreeWidgetItem* current = currentItem();
+    const auto selected = selectedItems();
+    std::vector<QTreeWidgetItem*> items;
+    items.reserve(n);
+    {
+        const QSignalBlocker b(this);
+        for (int i = n - 1; i >= 0; --i) items.push_back(takeTopLevelItem(i));
+    }
+    std::reverse(items.begin(), items.end());
+    const int key = sort_key_;
+    const bool desc = sort_order_ == lvwDescending;
+    std::stable_sort(items.begin(), items.end(), [key, desc](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const int c = QString::compare(a->text(key), b->text(key), Qt::CaseInsensitive);
+        return desc ? c > 0 : c < 0;
+    });
+    const QSignalBlocker b(this);
+    QList<QTreeWidgetItem*> list(items.begin(), items.end());
+    addTopLevelItems(list);
+    if (current) setCurrentItem(current);
+    for (QTreeWidgetItem* it : selected) it->setSelected(true);
+}
+
+}  // namespace qd::ui

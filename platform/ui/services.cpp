@@ -1,1 +1,246 @@
 #include "platform/ui/services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+
+namespace qd::ui {
+
+std::vector<int> message_box_answers(int buttons) {
+    switch (buttons & 7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+int message_box_default_answer(int buttons) {
+    const auto answers = message_box_answers(buttons);
+    std::size_t i = 0;
+    if (buttons & vbDefaultButton3) i = 2;
+    else if (buttons & vbDefaultButton2) i = 1;
+    return answers[std::min(i, answers.size() - 1)];
+}
+
+int message_box_escape_answer(int buttons) {
+    const auto answers = message_box_answers(buttons);
+    for (int a : answers)
+        if (a == vbCancel) return vbCancel;
+    if ((buttons & 7) == vbOKOnly) return vbOK;
+    return 0;
+}
+
+// ---------------------------------------------------------------- Qt services
+
+int QtUiServices::message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(prompt);
+    switch (buttons & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    const auto answers = message_box_answers(buttons);
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    for (int a : answers) {
+        QMessageBox::StandardButton sb = QMessageBox::Ok;
+        switch (a) {
+        case vbOK: sb = QMessageBox::Ok; break;
+        case vbCancel: sb = QMessageBox::Cancel; break;
+        case vbAbort: sb = QMessageBox::Abort; break;
+        case vbRetry: sb = QMessageBox::Retry; break;
+        case vbIgnore: sb = QMessageBox::Ignore; break;
+        case vbYes: sb = QMessageBox::Yes; break;
+        case vbNo: sb = QMessageBox::No; break;
+        }
+        made.emplace_back(box.addButton(sb), a);
+    }
+    const int def = message_box_default_answer(buttons);
+    const int esc = message_box_escape_answer(buttons);
+    for (auto& [b, a] : made) {
+        if (a == def) box.setDefaultButton(qobject_cast<QPushButton*>(b));
+        if (a == esc) box.setEscapeButton(b);
+    }
+    box.exec();
+    for (auto& [b, a] : made)
+        if (box.clickedButton() == b) return a;
+    return esc != 0 ? esc : def;
+}
+
+QString QtUiServices::input_box(const QString& prompt, const QString& title, const QString& default_text,
+                                QWidget* parent) {
+    bool ok = false;
+    QString s = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, default_text, &ok);
+    return ok ? s : QString();
+}
+
+bool QtUiServices::open_url(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
+
+bool QtUiServices::start_program(const QString& program_path, const QStringList& args,
+                                 const QString& working_folder) {
+    const QFileInfo fi(program_path);
+    if (!fi.isFile()) return false;
+    return QProcess::startDetached(fi.absoluteFilePath(), args, working_folder);
+}
+
+QString QtUiServices::choose_folder(const QString& caption, const QString& start_folder, QWidget* parent) {
+    return QFileDialog::getExistingDirectory(parent, caption, start_folder);
+}
+
+QString QtUiServices::choose_open_file(const QString& caption, const QString& folder, const QString& filter,
+                                       QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString QtUiServices::choose_save_file(const QString& caption, const QString& folder, const QString& filter,
+                                       QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}
+
+// ----------------------------------------------------------- scripted services
+
+std::vector<ScriptedUiServices::Call> ScriptedUiServices::calls_of(const QString& kind) const {
+    std::vector<Call> out;
+    for (const auto& c : calls)
+        if (c.kind == kind) out.push_back(c);
+    return out;
+}
+
+namespace {
+template <class T>
+bool pop(std::deque<T>& q, T& out) {
+    if (q.empty()) return false;
+    out = q.front();
+    q.pop_front();
+    return true;
+}
+}  // namespace
+
+int ScriptedUiServices::message_box(const QString& prompt, int buttons, const QString& title, QWidget*) {
+    calls.push_back({"message_box", prompt, title, buttons, {}});
+    int a = 0;
+    return pop(message_answers, a) ? a : message_box_default_answer(buttons);
+}
+
+QString ScriptedUiServices::input_box(const QString& prompt, const QString& title, const QString& default_text,
+                                      QWidget*) {
+    calls.push_back({"input_box", prompt, title, 0, {default_text}});
+    QString a;
+    return pop(input_answers, a) ? a : default_text;
+}
+
+bool ScriptedUiServices::open_url(const QUrl& url) {
+    calls.push_back({"open_url", url.toString(), {}, 0, {}});
+    return open_url_result;
+}
+
+bool ScriptedUiServices::start_program(const QString& program_path, const QStringList& args,
+                                       const QString& working_folder) {
+    calls.push_back({"start_program", program_path, working_folder, 0, args});
+    return start_program_result;
+}
+
+QString ScriptedUiServices::choose_folder(const QString& caption, const QString& start_folder, QWidget*) {
+    calls.push_back({"choose_folder", caption, {}, 0, {start_folder}});
+    QString a;
+    return pop(folder_answers, a) ? a : QString();
+}
+
+QString ScriptedUiServices::choose_open_file(const QString& caption, const QString& folder, const QString& filter,
+                                             QWidget*) {
+    calls.push_back({"choose_open_file", caption, {}, 0, {folder, filter}});
+    QString a;
+    return pop(file_answers, a) ? a : QString();
+}
+
+QString ScriptedUiServices::choose_save_file(const QString& caption, const QString& folder, const QString& filter,
+                                             QWidget*) {
+    calls.push_back({"choose_save_file", caption, {}, 0, {folder, filter}});
+    QString a;
+    return pop(file_answers, a) ? a : QString();
+}
+
+// ------------------------------------------------------------ installation
+
+namespace {
+std::shared_ptr<UiServices>& installed() {
+    static std::shared_ptr<UiServices> s = std::make_shared<QtUiServices>();
+    return s;
+}
+QString& program_folder_override() {
+    static QString f;
+    return f;
+}
+QString or_default_title(const QString& title) {
+    return title.isEmpty() ? QString::fromUtf8(kDefaultMessageTitle) : title;
+}
+}  // namespace
+
+UiServices& services() { return *installed(); }
+
+void install_services(std::shared_ptr<UiServices> s) {
+    installed() = s ? std::move(s) : std::make_shared<QtUiServices>();
+}
+
+ScopedServices::ScopedServices(std::shared_ptr<UiServices> s) : previous_(installed()) {
+    install_services(std::move(s));
+}
+
+ScopedServices::~ScopedServices() { installed() = previous_; }
+
+int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* parent) {
+    return services().message_box(prompt, buttons, or_default_title(title), parent);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& default_text, QWidget* parent) {
+    return services().input_box(prompt, or_default_title(title), default_text, parent);
+}
+
+bool open_url(const QString& url_or_path) {
+    if (url_or_path.isEmpty()) return false;
+    QUrl url(url_or_path);
+    if (url.scheme().size() <= 1)  // no scheme, or a drive letter: a local path
+        url = QUrl::fromLocalFile(url_or_path);
+    return services().open_url(url);
+}
+
+QString program_folder() {
+    if (!program_folder_override().isEmpty()) return program_folder_override();
+    return QCoreApplication::applicationDirPath();
+}
+
+void set_program_folder(const QString& folder) { program_folder_override() = folder; }
+
+bool start_program_in_folder(const QString& file_name, const QStringList& args) {
+    if (file_name.isEmpty() || file_name == "." || file_name == ".." || file_name.contains('/') ||
+        file_name.contains('\\') || file_name.contains(':'))
+        return false;
+    const QString folder = program_folder();
+    return services().start_program(QDir(folder).filePath(file_name), args, folder);
+}
+
+QString choose_folder(const QString& caption, const QString& start_folder, QWidget* parent) {
+    return services().choose_folder(caption, start_folder, parent);
+}
+
+QString choose_open_file(const QString& caption, const QString& folder, const QString& filter, QWidget* parent) {
+    return services().choose_open_file(caption, folder, filter, parent);
+}
+
+QString choose_save_file(const QString& caption, const QString& folder, const QString& filter, QWidget* parent) {
+    return services().choose_save_file(caption, folder, filter, parent);
+}
+
+}  // namespace qd::ui

@@ -1,0 +1,115 @@
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace qd::ui;
+
+namespace {
+class Refusing : public Form {
+public:
+    using Form::Form;
+    bool refuse = true;
+protected:
+    void Form_Unload(bool& cancel) override { cancel = refuse; }
+};
+}  // namespace
+
+TEST(Forms, a_window_is_loaded_by_its_exact_name_until_unloaded) {
+    EXPECT_FALSE(mod_dichiarazioni::is_form_loaded("frmcampionati"));
+    auto* f = new Form("frmcampionati");
+    EXPECT_TRUE(mod_dichiarazioni::is_form_loaded("frmcampionati"));
+    EXPECT_FALSE(mod_dichiarazioni::is_form_loaded("FRMCAMPIONATI"));
+    EXPECT_EQ(find_form("frmcampionati"), f);
+    QSignalSpy unloaded(f, &Form::Unloaded);
+    EXPECT_TRUE(f->Unload());
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(mod_dichiarazioni::is_form_loaded("frmcampionati")) << "at once, before deletion";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        Form scoped("form_scomp");
+        EXPECT_TRUE(mod_dichiarazioni::is_form_loaded("form_scomp"));
+    }
+    EXPECT_FALSE(mod_dichiarazioni::is_form_loaded("form_scomp")) << "destroyed without Unload";
+}
+
+TEST(Forms, an_unload_handler_can_keep_the_window_loaded) {
+    auto* f = new Refusing("Form_f1g");
+    QPointer<Refusing> alive(f);
+    EXPECT_FALSE(f->Unload());
+    EXPECT_FALSE(f->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(mod_dichiarazioni::is_form_loaded("Form_f1g"));
+    f->refuse = false;
+    EXPECT_TRUE(f->close());
+    EXPECT_FALSE(mod_dichiarazioni::is_form_loaded("Form_f1g"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive) << "an unloaded window is deleted";
+}
+
+TEST(Forms, centring_and_shape_fitting_follow_the_twips_formulas) {
+    QWidget main;
+    QMdiArea area(&main);
+    area.setGeometry(0, 0, 800, 533);  // 12000 x 7995 twips
+    set_main_window(&main, &area);
+    auto* child = new Form("Form_handicap");
+    QMdiSubWindow* sub = area.addSubWindow(child);
+    sub->resize(200, 133);  // 3000 x 1995 twips
+    mod_dichiarazioni::center_in_main_window(child);
+    EXPECT_DOUBLE_EQ(left_twips(child), 4500);
+    EXPECT_DOUBLE_EQ(top_twips(child), 3000);  // 7995/2 - 1995/2 = 3000
+    // A window larger than the client area goes to negative coordinates.
+    sub->resize(1000, 600);
+    mod_dichiarazioni::center_in_main_window(child);
+    EXPECT_DOUBLE_EQ(left_twips(child), -1500);
+
+    QWidget frame;
+    move_twips(&frame, 0, 0, 5130, 1455);
+    QWidget shape(&frame);
+    mod_dichiarazioni::fit_shape_to_frame(&shape, &frame);
+    EXPECT_DOUBLE_EQ(left_twips(&shape), 15);
+    EXPECT_DOUBLE_EQ(top_twips(&shape), 15);
+    EXPECT_DOUBLE_EQ(width_twips(&shape), 5115);
+    EXPECT_DOUBLE_EQ(height_twips(&shape), 1440);
+    set_main_window(nullptr, nullptr);
+}
+
+TEST(Forms, title_patterns_follow_the_like_operator) {
+    struct Case { const char* title; const char* pattern; bool match; };
+    const Case cases[] = {
+        {"Quadrivo Orbis - Aggiornamento software", "Quadrivo Orbis - Aggiornamento software", true},
+        {"Quadrivo Orbis - Aggiornamento software 2", "Quadrivo Orbis - Aggiornamento software", false},
+        {"Quadrivo", "Quadrivo*", true},
+        {"Quadrivo Orbis", "Q?adrivo*s", true},
+        {"ca0261", "ca####", true},
+        {"caX261", "ca####", false},
+        {"b", "[a-c]", true},
+        {"d", "[a-c]", false},
+        {"d", "[!a-c]", true},
+        {"", "*", true},
+        {"abc", "a*c*", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(title_matches(c.title, c.pattern), c.match) << c.title << " ~ " << c.pattern;
+}
+
+TEST(Forms, activate_or_launch_finds_a_visible_window_case_insensitively_or_starts_the_program) {
+    auto s = std::make_shared<ScriptedUiServices>();
+    ScopedServices installed(s);
+    QWidget updater;
+    updater.setWindowTitle("QUADRIVO ORBIS - AGGIORNAMENTO SOFTWARE");
+    updater.show();
+    EXPECT_EQ(find_window_by_title("Quadrivo Orbis - Aggiornamento software", false), &updater);
+    EXPECT_EQ(find_window_by_title("Quadrivo Orbis - Aggiornamento software", true), nullptr);
+    activate_or_launch("Quadrivo Orbis - Aggiornamento software", "qdvupdate.exe");
+    EXPECT_TRUE(s->calls.empty());
+    updater.hide();
+    activate_or_launch("Quadrivo Orbis - Aggiornamento software", "qdvupdate.exe");
+    ASSERT_EQ(s->calls_of("start_program").size(), 1u);
+    EXPECT_TRUE(s->calls[0].text.endsWith("/qdvupdate.exe"));
+}

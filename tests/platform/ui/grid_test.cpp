@@ -1,0 +1,305 @@
+#include "platform/ui/flex_grid.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qd::ui;
+
+namespace {
+
+// A grid with one header row and no fixed column, n data rows of texts.
+void fill_column(FlexGrid& g, int col, const std::vector<QString>& texts) {
+    g.setRows(int(texts.size()) + g.FixedRows());
+    for (int i = 0; i < int(texts.size()); ++i) g.setTextMatrix(i + g.FixedRows(), col, texts[i]);
+}
+
+std::vector<QString> column(const FlexGrid& g, int col) {
+    std::vector<QString> out;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) out.push_back(g.TextMatrix(r, col));
+    return out;
+}
+
+}  // namespace
+
+TEST(FlexGrid, texts_of_every_length_read_back_after_overwrites_and_resizes) {
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(5);
+    const std::vector<QString> texts = {"", "7", "1234567", "12345678", "Squadra con un nome lungo",
+                                        QString::fromUtf8("Città àèìòù €"), "x"};
+    for (int round = 0; round < 50; ++round)
+        for (int i = 0; i < 5; ++i)
+            g.setTextMatrix(i, 1, texts[(i + round) % texts.size()]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(g.TextMatrix(i, 1), texts[(i + 49) % texts.size()]) << i;
+    // Growing adds empty rows; shrinking drops rows; what stays is intact.
+    g.setRows(100000);
+    EXPECT_EQ(g.TextMatrix(99999, 1), "");
+    g.setTextMatrix(99999, 2, "ultima riga del campionato");
+    g.setRows(3);
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(2, 1), texts[(2 + 49) % texts.size()]);
+    g.setRows(100000);
+    EXPECT_EQ(g.TextMatrix(99999, 2), "") << "a dropped row comes back empty";
+    // Out of range reads are empty; writes change nothing.
+    g.setTextMatrix(100000, 0, "fuori");
+    g.setTextMatrix(0, 3, "fuori");
+    EXPECT_EQ(g.TextMatrix(100000, 0), "");
+    EXPECT_EQ(g.TextMatrix(-1, 0), "");
+}
+
+TEST(FlexGrid, overwriting_long_texts_keeps_the_pool_bounded) {
+    FlexGrid g;
+    g.setCols(1);
+    g.setRows(100);
+    for (int round = 0; round < 200; ++round)
+        for (int r = 0; r < 100; ++r) g.setTextMatrix(r, 0, QString("testo lungo %1 / %2").arg(r).arg(round));
+    EXPECT_EQ(g.TextMatrix(42, 0), "testo lungo 42 / 199");
+    EXPECT_LT(g.memory_bytes(), 400u * 1024) << "garbage of overwritten texts is reclaimed";
+}
+
+TEST(FlexGrid, fixed_counts_follow_the_row_and_column_counts) {
+    FlexGrid g;
+    g.setCols(4);
+    g.setRows(3);
+    g.setFixedRows(2);
+    g.setFixedCols(2);
+    g.setRows(1);
+    EXPECT_EQ(g.FixedRows(), 1);
+    g.setFixedRows(5);
+    EXPECT_EQ(g.FixedRows(), 1);
+    g.setCols(1);
+    EXPECT_EQ(g.FixedCols(), 1);
+}
+
+TEST(FlexGrid, add_item_splits_tabs_and_remove_item_moves_rows_with_their_styles) {
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(1);
+    g.setFixedCols(0);
+    g.AddItem("Inter\tMilan\t2");
+    g.AddItem("Roma\tLazio");
+    g.AddItem("Juve\tNapoli\t1\textra ignored", 1);  // before "Inter"
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, 0), "Juve");
+    EXPECT_EQ(g.TextMatrix(2, 1), "Milan");
+    EXPECT_EQ(g.TextMatrix(3, 2), "");
+    g.set_cell_back_color(2, 0, Qt::red);
+    g.AddItem("Genoa\tSampdoria\t0", 2);
+    EXPECT_EQ(g.cell_back_color(3, 0), QColor(Qt::red)) << "style moved down with its row";
+    EXPECT_FALSE(g.cell_back_color(2, 0).isValid());
+    g.RemoveItem(1);
+    EXPECT_EQ(g.TextMatrix(1, 0), "Genoa");
+    EXPECT_EQ(g.TextMatrix(2, 0), "Inter");
+    EXPECT_EQ(g.cell_back_color(2, 0), QColor(Qt::red));
+    g.RemoveItem(99);
+    EXPECT_EQ(g.Rows(), 4);
+}
+
+struct SortCase {
+    const char* name;
+    int order;
+    std::vector<QString> in;
+    std::vector<QString> out;
+};
+
+TEST(FlexGrid, sort_orders_compare_numbers_as_numbers_and_texts_as_texts) {
+    const std::vector<SortCase> cases = {
+        {"numeric ascending", flexSortNumericAscending, {"10", "9", "100", "1,5", "-2"}, {"-2", "1,5", "9", "10", "100"}},
+        {"numeric descending", flexSortNumericDescending, {"10", "9", "100"}, {"100", "10", "9"}},
+        {"string ascending", flexSortStringAscending, {"10", "9", "100", "b", "B"}, {"10", "100", "9", "B", "b"}},
+        {"string descending", flexSortStringDescending, {"a", "c", "b"}, {"c", "b", "a"}},
+        {"no case keeps equal texts in order", flexSortStringNoCaseAscending, {"b", "A", "a", "B"}, {"A", "a", "b", "B"}},
+        {"generic: numbers first, by value", flexSortGenericAscending, {"Roma", "12", "2", "inter"}, {"2", "12", "inter", "Roma"}},
+        {"amounts with thousands", flexSortNumericAscending, {"1.234,50", "999,99", "1.000"}, {"999,99", "1.000", "1.234,50"}},
+    };
+    for (const auto& c : cases) {
+        FlexGrid g;
+        g.setCols(2);
+        g.setFixedCols(0);
+        g.setTextMatrix(0, 0, "header");
+        fill_column(g, 0, c.in);
+        for (int r = 1; r < g.Rows(); ++r) g.setTextMatrix(r, 1, QString::number(r));
+        g.sort_by_column(0, c.order);
+        EXPECT_EQ(column(g, 0), c.out) << c.name;
+        EXPECT_EQ(g.TextMatrix(0, 0), "header") << c.name << ": fixed rows stay";
+        // The other column moved with its row.
+        for (int r = 1; r < g.Rows(); ++r) {
+            const int from = g.TextMatrix(r, 1).toInt();
+            EXPECT_EQ(c.in[from - 1], g.TextMatrix(r, 0)) << c.name;
+        }
+    }
+}
+
+TEST(FlexGrid, sort_property_orders_only_rows_from_row_to_rowsel_by_col_to_colsel) {
+    FlexGrid g;
+    g.setCols(2);
+    g.setFixedCols(0);
+    fill_column(g, 0, {"z", "b", "b", "a", "y"});
+    fill_column(g, 1, {"1", "2", "1", "9", "0"});
+    g.setRow(2);
+    g.setCol(0);
+    g.setRowSel(4);
+    g.setColSel(1);
+    g.setSort(flexSortStringAscending);
+    EXPECT_EQ(column(g, 0), (std::vector<QString>{"z", "a", "b", "b", "y"}));
+    EXPECT_EQ(column(g, 1), (std::vector<QString>{"1", "9", "1", "2", "0"})) << "second key breaks the tie";
+}
+
+TEST(FlexGrid, cell_properties_apply_to_current_cell_or_whole_selection) {
+    FlexGrid g;
+    g.setCols(5);
+    g.setRows(6);
+    g.setRow(2);
+    g.setCol(1);
+    g.setRowSel(4);
+    g.setColSel(3);
+    g.setCellBackColor(Qt::yellow);  // flexFillSingle: current cell only
+    EXPECT_EQ(g.cell_back_color(2, 1), QColor(Qt::yellow));
+    EXPECT_FALSE(g.cell_back_color(3, 2).isValid());
+    g.setFillStyle(flexFillRepeat);
+    g.setCellForeColor(Qt::blue);
+    g.setCellFontBold(true);
+    g.setCellAlignment(flexAlignCenterCenter);
+    g.setText("x");
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 5; ++c) {
+            const bool in = r >= 2 && r <= 4 && c >= 1 && c <= 3;
+            EXPECT_EQ(g.cell_fore_color(r, c).isValid(), in) << r << "," << c;
+            EXPECT_EQ(g.cell_font_bold(r, c), in);
+            EXPECT_EQ(g.cell_alignment(r, c), in ? flexAlignCenterCenter : flexAlignGeneral);
+            EXPECT_EQ(g.TextMatrix(r, c), in ? "x" : "");
+        }
+    // Setting Row makes the current cell the whole selection again.
+    g.setRow(5);
+    EXPECT_EQ(g.RowSel(), 5);
+    EXPECT_EQ(g.ColSel(), 1);
+    g.setCellBackColor(Qt::green);
+    EXPECT_EQ(g.cell_back_color(5, 1), QColor(Qt::green));
+    EXPECT_FALSE(g.cell_back_color(4, 1) == QColor(Qt::green));
+    // Clear empties texts and styles, keeps sizes.
+    g.Clear();
+    EXPECT_EQ(g.TextMatrix(3, 2), "");
+    EXPECT_FALSE(g.cell_font_bold(3, 2));
+    EXPECT_EQ(g.Rows(), 6);
+}
+
+TEST(FlexGrid, merging_joins_equal_neighbours_only_where_switched_on) {
+    FlexGrid g;
+    g.setCols(6);
+    g.setRows(4);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    for (int c = 0; c < 6; ++c) g.setTextMatrix(0, c, c < 3 ? "Partite" : "1X2");
+    for (int r = 1; r < 4; ++r) g.setTextMatrix(r, 2, "uguale");
+    g.setTextMatrix(1, 3, "uguale");
+    // Nothing merges until MergeCells and the row/column flags say so.
+    auto eq = [](FlexGrid::Span s, FlexGrid::Span t) {
+        return s.row1 == t.row1 && s.col1 == t.col1 && s.row2 == t.row2 && s.col2 == t.col2;
+    };
+    EXPECT_TRUE(eq(g.merged_span(0, 1), {0, 1, 0, 1}));
+    g.setMergeCells(flexMergeRestrictRows);
+    g.setMergeRow(0, true);
+    // Column 0 is fixed, 1..2 are not: the fixed cell stays alone.
+    EXPECT_TRUE(eq(g.merged_span(0, 0), {0, 0, 0, 0}));
+    EXPECT_TRUE(eq(g.merged_span(0, 1), {0, 1, 0, 2}));
+    EXPECT_TRUE(eq(g.merged_span(0, 4), {0, 3, 0, 5}));
+    // Data rows without MergeRow never merge sideways; column 2 merges down
+    // only once MergeCol is on, and never into the fixed row.
+    EXPECT_TRUE(eq(g.merged_span(1, 2), {1, 2, 1, 2}));
+    g.setMergeCol(2, true);
+    EXPECT_TRUE(eq(g.merged_span(2, 2), {1, 2, 3, 2}));
+    g.setMergeCells(flexMergeNever);
+    EXPECT_TRUE(eq(g.merged_span(0, 1), {0, 1, 0, 1}));
+    // Restricted columns: a column merges down only where the column at its
+    // left merged too (the first non-fixed column is free).
+    g.setMergeCells(flexMergeRestrictColumns);
+    g.setMergeCol(1, true);
+    g.setTextMatrix(1, 1, "A");
+    g.setTextMatrix(2, 1, "A");
+    g.setTextMatrix(3, 1, "B");
+    EXPECT_TRUE(eq(g.merged_span(1, 1), {1, 1, 2, 1}));
+    EXPECT_TRUE(eq(g.merged_span(1, 2), {1, 2, 2, 2})) << "row 3 stays apart: its left neighbour differs";
+    g.setTextMatrix(2, 1, "C");
+    EXPECT_TRUE(eq(g.merged_span(1, 2), {1, 2, 1, 2}));
+}
+
+TEST(FlexGrid, current_cell_events_fire_only_on_a_change) {
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(5);
+    QSignalSpy enter(&g, &FlexGrid::EnterCell);
+    g.setRow(3);
+    g.setRow(3);
+    g.setCol(2);
+    EXPECT_EQ(enter.count(), 2);
+    g.setRow(7);  // outside: refused
+    EXPECT_EQ(g.Row(), 3);
+}
+
+TEST(FlexGrid, clicks_report_mouse_cell_position_in_twips_and_move_current_cell) {
+    FlexGrid g;
+    g.resize(600, 400);
+    g.setCols(4);
+    g.setRows(30);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QCoreApplication::processEvents();
+    QSignalSpy down(&g, &FlexGrid::MouseDown);
+    QSignalSpy click(&g, &FlexGrid::Click);
+    // Second data row, second data column.
+    const QRect cell = g.visualRect(g.model()->index(1, 1));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(down.count(), 1);
+    EXPECT_EQ(down[0][0].toInt(), vbLeftButton);
+    const QPoint gp = g.viewport()->mapTo(&g, cell.center());
+    EXPECT_DOUBLE_EQ(down[0][2].toDouble(), gp.x() * 15.0);
+    EXPECT_EQ(g.MouseRow(), 2);
+    EXPECT_EQ(g.MouseCol(), 2);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 2);
+    EXPECT_EQ(click.count(), 1);
+    // The fixed header row reports its own cell and leaves the current cell.
+    QWidget* header = g.horizontalHeader()->viewport();
+    QTest::mouseClick(header, Qt::RightButton, {}, QPoint(g.horizontalHeader()->sectionViewportPosition(0) + 3, 3));
+    EXPECT_EQ(g.MouseRow(), 0);
+    EXPECT_EQ(g.MouseCol(), 1);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(down.count(), 2);
+}
+
+TEST(FlexGrid, top_row_scrolls_and_sizes_are_in_twips) {
+    FlexGrid g;
+    g.resize(400, 300);
+    g.setCols(3);
+    g.setRows(1000);
+    g.setFixedRows(2);
+    g.setColWidth(1, 1500);
+    g.setRowHeight(5, 450);
+    EXPECT_DOUBLE_EQ(g.ColWidth(1), 1500);
+    EXPECT_DOUBLE_EQ(g.RowHeight(5), 450);
+    EXPECT_DOUBLE_EQ(g.RowHeight(6), 240);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.setTopRow(500);
+    EXPECT_EQ(g.TopRow(), 500);
+    EXPECT_EQ(g.columnWidth(0), 100) << "1500 twips are 100 pixels";
+    QSignalSpy scroll(&g, &FlexGrid::Scroll);
+    g.setTopRow(20);
+    EXPECT_GE(scroll.count(), 1);
+}
+
+TEST(FlexGrid, redraw_off_defers_view_updates_but_not_the_data) {
+    FlexGrid g;
+    g.setCols(2);
+    g.setRedraw(false);
+    g.setRows(50001);
+    for (int r = 1; r <= 50000; ++r) g.setTextMatrix(r, 1, "v");
+    EXPECT_EQ(g.TextMatrix(50000, 1), "v");
+    g.setRedraw(true);
+    EXPECT_EQ(g.model()->rowCount(), 50000);
+    EXPECT_EQ(g.model()->data(g.model()->index(49999, 0)).toString(), "v");
+}
