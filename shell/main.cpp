@@ -1,14 +1,23 @@
+// Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
+// lang, lang.mdb, archivi/ and sistemi/.
+#include "platform/print/qt_printer.h"
+#include "shell/ui/frmSplash.h"
+#include "shell/ui/program_start.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QMetaObject>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Quadrivo Orbis 2012");
-    w.resize(1024, 700);
-    w.show();
-    if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START"))
+    QApplication::setApplicationName("Quadrivo Orbis 2012");
+    QApplication::setQuitOnLastWindowClosed(false);
+    qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
+    frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
+    // For the test harness only: enter the program and quit at once.
+    if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
+        QMetaObject::invokeMethod(splash, &frmSplash::Command1_Click, Qt::QueuedConnection);
         QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection);
+    }
     return app.exec();
 }

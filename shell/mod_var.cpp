@@ -1,0 +1,126 @@
+#include "shell/mod_var.h"
+
+#include "shell/startup.h"
+#include "shell/translation.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace mod_var {
+
+std::string program_folder;
+std::string archive_folder;
+std::string systems_folder;
+std::string current_language = qd::shell::kItaliano;
+std::string source_language = qd::shell::kItaliano;
+std::string prediction_level;
+
+namespace {
+
+std::unique_ptr<qd::shell::TranslationTable>& kept_table()
+{
+    static std::unique_ptr<qd::shell::TranslationTable> table;
+    return table;
+}
+
+const qd::shell::TranslationTable& table()
+{
+    auto& t = kept_table();
+    if (!t) {
+        std::vector<qd::shell::TranslationRow> rows;
+        try {
+            const std::string path = qd::shell::file_in(program_folder, "lang.mdb");
+            std::error_code ec;
+            if (fs::is_regular_file(path, ec)) rows = qd::shell::read_translation_rows(path);
+        } catch (...) {
+            rows.clear();  // a database that cannot be read: texts stay as written
+        }
+        t = std::make_unique<qd::shell::TranslationTable>(std::move(rows));
+    }
+    return *t;
+}
+
+CatalogueRebuild& rebuild_hook()
+{
+    static CatalogueRebuild hook;
+    return hook;
+}
+
+}  // namespace
+
+std::string translate_text(std::string_view text)
+{
+    try {
+        if (!qd::shell::is_language(current_language)) return std::string(text);
+        auto found = table().lookup(text, source_language, current_language);
+        if (!found) return std::string(text);
+        return *found;
+    } catch (...) {
+        return std::string(text);
+    }
+}
+
+std::string program_title()
+{
+    return translate_text("Quadrivo Orbis") + " 2012";
+}
+
+void reload_translations()
+{
+    kept_table().reset();
+}
+
+void language_step(const std::string& folder)
+{
+    program_folder = folder;
+    auto read = qd::shell::read_language_file(folder);
+    if (read) {
+        // A value other than the two languages (a damaged file) is taken as
+        // Italian rather than blanking every text.
+        current_language = qd::shell::is_language(*read) ? *read : qd::shell::kItaliano;
+    } else {
+        current_language = qd::shell::kItaliano;
+        try {
+            qd::shell::write_language_file(folder, current_language);
+        } catch (...) {
+        }
+    }
+    source_language = qd::shell::kItaliano;
+}
+
+void switch_language(const std::string& language)
+{
+    if (!qd::shell::is_language(language)) return;
+    current_language = language;
+    try {
+        qd::shell::write_language_file(program_folder, language);
+    } catch (...) {
+        // The switch holds until the program ends; the next start-up uses the old file.
+    }
+}
+
+void start_main_program_files()
+{
+    systems_folder = qd::shell::folder_in(program_folder, "sistemi");
+    archive_folder = qd::shell::folder_in(program_folder, "archivi");
+    qd::shell::remove_file_any_case(archive_folder, "list.dat");
+    try {
+        if (rebuild_hook()) rebuild_hook()(archive_folder);
+    } catch (...) {
+        // A failing catalogue rebuild still shows the main window.
+    }
+}
+
+void set_catalogue_rebuild(CatalogueRebuild fn)
+{
+    rebuild_hook() = std::move(fn);
+}
+
+const CatalogueRebuild& catalogue_rebuild()
+{
+    return rebuild_hook();
+}
+
+}  // namespace mod_var

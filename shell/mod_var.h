@@ -1,0 +1,63 @@
+#pragma once
+// Process-wide settings of the program and the procedures every window uses:
+// the interface language and the translation of user texts, the program,
+// archive and systems folders, the start routine.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mod_var {
+
+// The program folder (the executable's folder; tests use their own). No
+// trailing separator unless it is the root.
+extern std::string program_folder;
+// program folder + "/archivi/" and + "/sistemi/" (set by start_main_program).
+extern std::string archive_folder;
+extern std::string systems_folder;
+// "italiano" or "inglese": the interface language (file `lang`).
+extern std::string current_language;
+// The column in which texts are looked up: "italiano". Every window keeps the
+// Italian source of its captions and translates from it, so this stays
+// "italiano" across language switches.
+extern std::string source_language;
+// "Alta" or "Media" between a predictions command and the end of its search.
+extern std::string prediction_level;
+
+// The text in `current_language`: the `traduzioni` row whose `source_language`
+// column (trimmed, lower case) equals the text (trimmed, lower case, ' as `).
+// No row, a missing lang.mdb or a language other than the two: the text
+// unchanged. A row whose field is empty: "". Never throws. The table is read
+// once from program_folder/lang.mdb on first use and kept.
+std::string translate_text(std::string_view text);
+
+// The translation of "Quadrivo Orbis" followed by " 2012": the title of the
+// main window, of message boxes and of printed pages.
+std::string program_title();
+
+// Drops the kept translation table; the next translate_text reads lang.mdb
+// again (after the program folder changes, e.g. in tests).
+void reload_translations();
+
+// Language step of the start-up: sets program_folder, reads `lang` (written
+// with "italiano" when missing), sets current_language and source_language.
+void language_step(const std::string& program_folder);
+
+// Language switch: current_language := language, the file `lang` written anew
+// (a failing write is ignored: the switch holds until the program ends).
+// Only "italiano" and "inglese" are accepted; anything else changes nothing.
+void switch_language(const std::string& language);
+
+// Start routine without its window part: sets systems_folder and
+// archive_folder from program_folder, deletes list.dat of the archive folder
+// and rebuilds the catalogue lists through the hook below. Every step runs on
+// its own; a failing step is skipped.
+void start_main_program_files();
+
+// Rebuild and sort of the four catalogue list files of the archive folder
+// (build_archive_lists + sort_archive_lists of the league archive). Filled in
+// by the archive code at start-up; empty until then (nothing is rebuilt).
+using CatalogueRebuild = std::function<void(const std::string& archive_folder)>;
+void set_catalogue_rebuild(CatalogueRebuild fn);
+const CatalogueRebuild& catalogue_rebuild();
+
+}  // namespace mod_var

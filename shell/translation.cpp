@@ -1,0 +1,109 @@
+#include "shell/translation.h"
+
+#include "platform/runtime/error.h"
+
+namespace qd::shell {
+
+bool is_language(std::string_view name)
+{
+    return name == kItaliano || name == kInglese;
+}
+
+std::string trim_blanks(std::string_view text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string lower_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+        } else if (c == 0xC3 && i + 1 < text.size()) {
+            // U+00C0..U+00DE are C3 80..C3 9E; their lower case is +0x20.
+            unsigned char d = static_cast<unsigned char>(text[i + 1]);
+            if (d >= 0x80 && d <= 0x9E && d != 0x97) d = static_cast<unsigned char>(d + 0x20);
+            out += static_cast<char>(c);
+            out += static_cast<char>(d);
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string search_key(std::string_view text)
+{
+    std::string key = trim_blanks(lower_text(text));
+    for (char& c : key)
+        if (c == '\'') c = '`';
+    return key;
+}
+
+TranslationTable::TranslationTable(std::vector<TranslationRow> rows) : rows_(std::move(rows)) {}
+
+const std::unordered_map<std::string, std::size_t>& TranslationTable::index_for(
+    std::string_view source) const
+{
+    const bool it = source == kItaliano;
+    auto& slot = it ? index_it_ : index_en_;
+    if (!slot) {
+        slot.emplace();
+        slot->reserve(rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const auto& field = it ? rows_[i].italiano : rows_[i].inglese;
+            // A field without a value never equals a key (Null is not Like).
+            if (!field) continue;
+            slot->emplace(trim_blanks(lower_text(*field)), i);  // first row wins
+        }
+    }
+    return *slot;
+}
+
+std::optional<std::string> TranslationTable::lookup(std::string_view text, std::string_view source,
+                                                    std::string_view target) const
+{
+    if (!is_language(source)) return std::nullopt;
+    const auto& index = index_for(source);
+    auto found = index.find(search_key(text));
+    if (found == index.end()) return std::nullopt;
+    const TranslationRow& row = rows_[found->second];
+    const std::optional<std::string>* field = nullptr;
+    if (target == kItaliano) field = &row.italiano;
+    else if (target == kInglese) field = &row.inglese;
+    if (!field || !*field) return std::string();
+    return **field;
+}
+
+std::vector<TranslationRow> parse_translations_tsv(std::string_view content)
+{
+    std::vector<TranslationRow> rows;
+    std::size_t pos = 0;
+    long line_no = 0;
+    while (pos < content.size()) {
+        std::size_t end = content.find('\n', pos);
+        if (end == std::string_view::npos) end = content.size();
+        std::string_view line = content.substr(pos, end - pos);
+        pos = end + 1;
+        ++line_no;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos)
+            throw qd::Error("translations line " + std::to_string(line_no) + " has no TAB");
+        std::string it(line.substr(0, tab));
+        for (char& c : it)
+            if (c == '\'') c = '`';
+        rows.push_back({std::move(it), std::string(line.substr(tab + 1))});
+    }
+    return rows;
+}
+
+}  // namespace qd::shell

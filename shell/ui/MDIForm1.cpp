@@ -1,0 +1,727 @@
+#include "shell/ui/MDIForm1.h"
+
+#include "platform/print/printer_service.h"
+#include "platform/ui/forms.h"
+#include "printing/page_header.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/startup.h"
+#include "shell/ui/Form_handicap.h"
+#include "shell/ui/form_ProgressBar.h"
+#include "shell/ui/frmSplash.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+#include "shell/window_helpers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+using qd::shell::ui::set_caption;
+using qd::shell::ui::tr_text;
+
+namespace {
+
+MDIForm1* g_instance = nullptr;
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// A control of a loaded window by its name; for a control array element the
+// names "Name_i" and "Name(i)" are tried, then the i-th control of that name.
+QWidget* control(QWidget* window, const QString& name, int index = -1)
+{
+    if (!window) return nullptr;
+    if (index < 0) return window->findChild<QWidget*>(name);
+    for (const QString& n : {name + "_" + QString::number(index), name + "(" + QString::number(index) + ")"})
+        if (auto* w = window->findChild<QWidget*>(n)) return w;
+    auto all = window->findChildren<QWidget*>(name);
+    for (QWidget* w : all)
+        if (w->property("Index").isValid() && w->property("Index").toInt() == index) return w;
+    return index < all.size() ? all[index] : nullptr;
+}
+
+void set_visible(QWidget* w, bool on)
+{
+    if (w) w->setVisible(on);
+}
+
+void unload_window(QWidget* w)
+{
+    if (!w) return;
+    if (auto* f = qobject_cast<qd::ui::Form*>(w)) {
+        f->Unload();
+    } else {
+        w->close();
+        w->deleteLater();
+    }
+}
+
+QWidget* loaded_window(const QString& name)
+{
+    return qd::ui::find_form(name);
+}
+
+// The top-level menu titles that get four trailing blanks after translation.
+bool is_widened_title(const QString& caption)
+{
+    static const QStringList titles = {
+        "    &Archivi", "    &File", "    &Gestione Scommesse", "    &Pronostici",
+        "    &Risultati in Tempo Reale", "    G&uida", "    &Archives", "    &Betting Management",
+        "    &Predictions", "    &Live Results", "    &Guide",
+        QString(qd::shell::web::kCompanionCaption).trimmed().prepend("    ")};
+    return titles.contains(caption);
+}
+
+}  // namespace
+
+MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
+{
+    g_instance = this;
+    setObjectName("MDIForm1");
+    setWindowTitle("Quadrivo Orbis 2012");
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+    build_strips();
+    layout->addWidget(Picture1);
+    layout->addWidget(Pct_big);
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName("mdiArea");
+    mdiArea->setBackground(palette().brush(QPalette::Dark));
+    layout->addWidget(mdiArea, 1);
+    qd::ui::set_main_window(this, mdiArea);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(30000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (on_update_check) on_update_check();
+    });
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        if (on_update_blink) on_update_blink();
+    });
+
+    build_menus();
+    initialize();
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (g_instance == this) {
+        g_instance = nullptr;
+        qd::ui::set_main_window(nullptr, nullptr);
+    }
+}
+
+MDIForm1* MDIForm1::instance()
+{
+    return g_instance;
+}
+
+void MDIForm1::build_strips()
+{
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName("Picture1");
+    Picture1->setFixedHeight(qd::ui::twips_to_px(375));
+    auto* l1 = new QVBoxLayout(Picture1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel("NUOVO AGGIORNAMENTO ARCHIVI DISPONIBILE", Picture1);
+    Label1->setObjectName("Label1");
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    l1->addWidget(Label1);
+    Picture1->hide();
+
+    Pct_big = new QWidget(this);
+    Pct_big->setObjectName("Pct_big");
+    Pct_big->setFixedHeight(qd::ui::twips_to_px(315));
+    Pct_big->setAutoFillBackground(true);
+    Pct_big->setStyleSheet("#Pct_big { background: navy; }");
+    auto* l2 = new QHBoxLayout(Pct_big);
+    l2->setContentsMargins(2, 2, 2, 2);
+    lblprogress[0] = new QLabel("Label2", Pct_big);
+    lblprogress[0]->setObjectName("lblprogress_0");
+    lblprogress[1] = new QLabel("Download Aggiornamento.", Pct_big);
+    lblprogress[1]->setObjectName("lblprogress_1");
+    pct_small = new QWidget(Pct_big);
+    pct_small->setObjectName("pct_small");
+    pct_small->setStyleSheet("#pct_small { background: white; }");
+    l2->addWidget(lblprogress[1]);
+    l2->addWidget(pct_small, 1);
+    l2->addWidget(lblprogress[0]);
+    Pct_big->hide();
+}
+
+void MDIForm1::build_menus()
+{
+    QMenuBar* bar = menuBar();
+    auto cmd = [this](QMenu* menu, const char* name, const char* caption, void (MDIForm1::*slot)()) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto top = [bar](const char* name, const char* caption) {
+        QMenu* m = bar->addMenu(QString::fromUtf8(caption));
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(QString(name) + "_title");
+        return m;
+    };
+
+    mnufile = top("mnufile", "    &File   ");
+    mnuapri = cmd(mnufile, "mnuapri", "&Apri Scommessa", &MDIForm1::mnuapri_Click);
+    mnunuovasc = cmd(mnufile, "mnunuovasc", "&Nuova Scommessa Calcio", &MDIForm1::mnusccalcio_Click);
+    mnunuovascF1 = cmd(mnufile, "mnunuovascF1", "Nuova Scommessa &Formula 1", &MDIForm1::mnuscformula1_Click);
+    mnufile->addSeparator();
+    mnuhandicap = cmd(mnufile, "mnuhandicap", "Configurazione Handicap", &MDIForm1::mnuhandicap_Click);
+    mnufile->addSeparator();
+    mnuLingua = mnufile->addMenu("Lingua");
+    mnuLingua->setObjectName("mnuLingua");
+    mnuItaliano = cmd(mnuLingua, "mnuItaliano", "&Italiano", &MDIForm1::mnuItaliano_Click);
+    mnuItaliano->setCheckable(true);
+    mnuItaliano->setChecked(true);
+    mnuInglese = cmd(mnuLingua, "mnuInglese", "I&nglese", &MDIForm1::mnuInglese_Click);
+    mnuInglese->setCheckable(true);
+    mnufile->addSeparator();
+    mnuesci = cmd(mnufile, "mnuesci", "&Esci", &MDIForm1::mnuesci_Click);
+
+    mnuarchivi = top("mnuarchivi", "    &Archivi   ");
+    mnucampionato_crea = cmd(mnuarchivi, "mnucampionato_crea", "&Creazione Campionato",
+                             &MDIForm1::mnucampionato_crea_Click);
+    mnucampionato_seleziona = cmd(mnuarchivi, "mnucampionato_seleziona",
+                                  "&Gestione  Campionato e Classifica",
+                                  &MDIForm1::mnucampionato_seleziona_Click);
+    mnuarchivi->addSeparator();
+    mnucompetizioni = cmd(mnuarchivi, "mnucompetizioni", "&Creazione e Gestione Competizioni",
+                          &MDIForm1::mnucompetizioni_Click);
+    mnuarchivi->addSeparator();
+    mnuformula1 = cmd(mnuarchivi, "mnuformula1", "Gestione Archivi &Formula 1 e Motomondiale",
+                      &MDIForm1::mnuformula1_Click);
+    mnuarchivi->addSeparator();
+    mnuaggiorna = cmd(mnuarchivi, "mnuaggiorna", "Aggiorna archivi &on line", &MDIForm1::mnuaggiorna_Click);
+    mnuNotificaAggiornamenti = cmd(mnuarchivi, "mnuNotificaAggiornamenti", "Notifica aggiornamento &archivi",
+                                   &MDIForm1::mnuNotificaAggiornamenti_Click);
+    mnuNotificaAggiornamenti->setCheckable(true);
+    mnuNotificaAggiornamenti->setChecked(true);
+
+    mnu_quadrivo = top("mnu_quadrivo", "    &Gestione Scommesse   ");
+    mnusccalcio = cmd(mnu_quadrivo, "mnusccalcio", "&Calcio", &MDIForm1::mnusccalcio_Click);
+    mnuscformula1 = cmd(mnu_quadrivo, "mnuscformula1", "&Formula 1 e Motomondiale",
+                        &MDIForm1::mnuscformula1_Click);
+
+    mnucompanion = bar->addAction(QString::fromUtf8(qd::shell::web::kCompanionCaption));
+    mnucompanion->setObjectName("mnucompanion");
+    connect(mnucompanion, &QAction::triggered, this, &MDIForm1::companion_Click);
+
+    mnuguida = top("mnuguida", "    G&uida   ");
+    mnugiudalinea = cmd(mnuguida, "mnugiudalinea", "&Guida in linea", &MDIForm1::mnugiudalinea_Click);
+    mnuprimoutilizzo = cmd(mnuguida, "mnuprimoutilizzo", "Guida &primo utilizzo",
+                           &MDIForm1::mnuprimoutilizzo_Click);
+    mnuinfo = cmd(mnuguida, "mnuinfo", "&Info", &MDIForm1::mnuinfo_Click);
+    mnuguida->addSeparator();
+    mnulink = cmd(mnuguida, "mnulink", qd::shell::web::kMakerName, &MDIForm1::mnulink_Click);
+    mnulink->setProperty("qd_no_translate", true);
+
+    mnupronostici = top("mnupronostici", "    &Pronostici   ");
+    mnuAlta = cmd(mnupronostici, "mnuAlta", "Probabilità &Alta", &MDIForm1::mnuAlta_Click);
+    mnuMedia = cmd(mnupronostici, "mnuMedia", "Probabilità &Medio/Alta", &MDIForm1::mnuMedia_Click);
+
+    RisultatiTempoReale = bar->addAction("    &Risultati in Tempo Reale   ");
+    RisultatiTempoReale->setObjectName("RisultatiTempoReale");
+    connect(RisultatiTempoReale, &QAction::triggered, this, &MDIForm1::RisultatiTempoReale_Click);
+}
+
+void MDIForm1::initialize()
+{
+    if (mod_var::source_language.empty()) mod_var::source_language = "italiano";
+    qd::shell::ui::translate_captions(this, false);
+    for (QAction* a : menuBar()->actions()) {
+        if (a->isSeparator()) continue;
+        if (is_widened_title(a->text())) a->setText(a->text() + "    ");
+    }
+    mnuprimoutilizzo->setVisible(mod_var::current_language == "italiano");
+    setWindowTitle(qs(mod_var::program_title()));
+    set_update_caption();
+}
+
+void MDIForm1::set_update_caption()
+{
+    try {
+        if (auto date = qd::shell::last_update_date(mod_var::program_folder))
+            mnuaggiorna->setText(qs(qd::shell::update_menu_caption(*date)));
+    } catch (...) {
+    }
+}
+
+void MDIForm1::load()
+{
+    Skin1.ApplySkin(this);
+    Skin1.ApplySkinControl(Pct_big);
+    Skin1.ApplySkinControl(pct_small);
+    auto files = qd::shell::load_main_window_files(mod_var::program_folder);
+    if (files.language_read) {
+        if (*files.language_read == "italiano") {
+            mnuItaliano->setChecked(true);
+            mnuInglese->setChecked(false);
+        } else if (*files.language_read == "inglese") {
+            mnuItaliano->setChecked(false);
+            mnuInglese->setChecked(true);
+        }
+    }
+    set_update_caption();
+    if (files.nomess) {
+        Timer1->stop();
+        mnuNotificaAggiornamenti->setChecked(false);
+    } else {
+        Timer1->start();
+    }
+}
+
+void MDIForm1::closeEvent(QCloseEvent* e)
+{
+    // Unloading the main window ends the process.
+    for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->close();
+    e->accept();
+    QApplication::quit();
+}
+
+QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
+{
+    if (!child) return nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(qd::ui::window_frame(child))) return sub;
+    if (child->windowFlags() & (Qt::Popup | Qt::Tool)) return nullptr;
+    const bool was_visible = child->isVisible();
+    QMdiSubWindow* sub = mdiArea->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (!was_visible) sub->hide();
+    return sub;
+}
+
+void MDIForm1::center_loaded_window(QWidget* child)
+{
+    if (!child) return;
+    const float client_height = static_cast<float>(qd::ui::scale_height_twips(this));
+    const float outer_width = static_cast<float>(qd::ui::px_to_twips(frameGeometry().width()));
+    auto pos = qd::shell::menu_center_position(client_height, outer_width,
+                                               static_cast<float>(qd::ui::width_twips(child)),
+                                               static_cast<float>(qd::ui::height_twips(child)));
+    qd::ui::set_top_twips(child, pos.top);
+    qd::ui::set_left_twips(child, pos.left);
+}
+
+QWidget* MDIForm1::load_fresh(const QString& name)
+{
+    if (mod_dichiarazioni::is_form_loaded(name)) unload_window(loaded_window(name));
+    return qd::shell::ui::create_window(name);
+}
+
+// --- menus -----------------------------------------------------------------
+
+void MDIForm1::disabilita_menu()
+{
+    mnufile->setEnabled(false);
+    mnuarchivi->setEnabled(false);
+    mnu_quadrivo->setEnabled(false);
+}
+
+void MDIForm1::abilita_menu()
+{
+    mnufile->setEnabled(true);
+    mnuarchivi->setEnabled(true);
+    mnu_quadrivo->setEnabled(true);
+}
+
+// --- commands ----------------------------------------------------------------
+
+void MDIForm1::mnuapri_Click()
+{
+    for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+    setCursor(Qt::WaitCursor);
+    qd::ui::RedrawFreeze freeze(this);
+    QWidget* w = qd::shell::ui::create_window("frmapri");
+    if (w) {
+        qd::ui::set_top_twips(w, 250);
+        qd::ui::set_left_twips(w, 250);
+        if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag("apri");
+        w->setProperty("Tag", "apri");
+        qd::shell::ui::call_procedure(w, "iniz_frmapri");
+        qd::ui::do_events();
+        if (auto* sub = qd::ui::window_frame(w)) sub->show();
+        w->show();
+    }
+    unsetCursor();
+    qd::ui::do_events();
+}
+
+void MDIForm1::mnuhandicap_Click()
+{
+    qd::ui::RedrawFreeze freeze(this);
+    auto* w = qobject_cast<Form_handicap*>(loaded_window("Form_handicap"));
+    if (!w) {
+        w = new Form_handicap(this);
+        attach_child(w);
+    }
+    if (auto* sub = qd::ui::window_frame(w)) sub->show();
+    w->show();
+    qd::ui::do_events();
+}
+
+void MDIForm1::language_switch(const char* language)
+{
+    mod_var::switch_language(language);
+    const bool it = mod_var::current_language == "italiano";
+    mnuItaliano->setChecked(it);
+    mnuInglese->setChecked(!it);
+    initialize();
+    // Open windows are translated again from their Italian captions.
+    for (qd::ui::Form* f : qd::ui::Forms()) qd::shell::ui::translate_captions(f);
+}
+
+void MDIForm1::mnuItaliano_Click()
+{
+    language_switch("italiano");
+}
+
+void MDIForm1::mnuInglese_Click()
+{
+    language_switch("inglese");
+}
+
+void MDIForm1::mnuesci_Click()
+{
+    close();
+}
+
+void MDIForm1::mnucampionato_crea_Click()
+{
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::RedrawFreeze freeze(this);
+    QWidget* w = load_fresh("frmcampionati");
+    if (!w) return;
+    qd::shell::ui::call_procedure(w, "iniz_cmpionati", true);
+    QWidget* pic_campionato = control(w, "pic_campionato");
+    QWidget* pic_crea = control(w, "pic_crea");
+    QWidget* picbutton = control(w, "picbutton");
+    set_visible(pic_campionato, false);
+    set_visible(pic_crea, true);
+    if (pic_crea && picbutton) {
+        using namespace qd::ui;
+        set_top_twips(picbutton, top_twips(pic_crea) + height_twips(pic_crea) + 50);
+        set_left_twips(picbutton, left_twips(pic_crea) + width_twips(pic_crea) - width_twips(picbutton));
+        set_height_twips(w, top_twips(picbutton) + height_twips(picbutton) + 500);
+        set_width_twips(w, 3 * left_twips(pic_crea) + width_twips(pic_crea));
+    }
+    if (QWidget* c = control(w, "Command1")) set_caption(c, "&Crea");
+    if (auto* c = qobject_cast<QComboBox*>(control(w, "cmbserie")); c && c->count() > 0) c->setCurrentIndex(0);
+    if (auto* c = qobject_cast<QComboBox*>(control(w, "cmbsquadre"))) {
+        int i = c->findText("15");
+        if (i >= 0) c->setCurrentIndex(i);
+        else if (c->isEditable()) c->setEditText("15");
+    }
+    if (auto* c = qobject_cast<QComboBox*>(control(w, "Cmbstagione"))) {
+        c->clear();
+        for (int y = 1998; y <= 2024; ++y) c->addItem(QString("%1/%2").arg(y).arg(y + 1));
+        c->setCurrentIndex(0);
+    }
+    if (auto* sub = qd::ui::window_frame(w)) sub->show();
+    w->show();
+    qd::ui::do_events();
+    disabilita_menu();
+}
+
+void MDIForm1::mnucampionato_seleziona_Click()
+{
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::RedrawFreeze freeze(this);
+    QWidget* w = nullptr;
+    try {
+        w = load_fresh("frmcampionati");
+    } catch (...) {
+    }
+    if (!w) return;
+    try {
+        qd::shell::ui::call_procedure(w, "iniz_cmpionati", true);
+    } catch (...) {
+    }
+    if (auto* sub = qd::ui::window_frame(w)) sub->show();
+    w->show();
+    disabilita_menu();
+    qd::ui::do_events();
+}
+
+void MDIForm1::mnucompetizioni_Click()
+{
+    qd::ui::RedrawFreeze freeze(this);
+    QWidget* w = loaded_window("Form_coppa");
+    if (!w) w = qd::shell::ui::create_window("Form_coppa");
+    if (w) {
+        if (auto* sub = qd::ui::window_frame(w)) sub->show();
+        w->show();
+    }
+    qd::ui::do_events();
+}
+
+void MDIForm1::mnuformula1_Click()
+{
+    qd::ui::RedrawFreeze freeze(this);
+    QWidget* w = loaded_window("Form_f1");
+    if (!w) w = qd::shell::ui::create_window("Form_f1");
+    if (w) {
+        if (auto* sub = qd::ui::window_frame(w)) sub->show();
+        w->show();
+    }
+    qd::ui::do_events();
+}
+
+void MDIForm1::mnuaggiorna_Click()
+{
+    if (on_update_command) on_update_command();
+}
+
+void MDIForm1::crea_progress()
+{
+    if (on_create_progress) {
+        on_create_progress();
+        return;
+    }
+    Pct_big->show();
+}
+
+void MDIForm1::mnuNotificaAggiornamenti_Click()
+{
+    const QString marker = QString::fromStdString(qd::shell::file_in(mod_var::program_folder, "nomess"));
+    if (mnuNotificaAggiornamenti->isChecked()) {
+        // The action was unchecked and is now checked: the check runs again.
+        QFile::remove(marker);
+        Timer1->start();
+    } else {
+        QFile f(marker);
+        if (f.open(QIODevice::WriteOnly)) f.close();
+        Timer1->stop();
+    }
+}
+
+void MDIForm1::mnusccalcio_Click()
+{
+    QPointer<QWidget> chooser;
+    {
+        qd::ui::RedrawFreeze freeze(this);
+        setWindowTitle(qs(mod_var::program_title()));
+        chooser = qd::shell::ui::create_window("Form_scelta_camp");
+        if (!chooser) return;
+        disabilita_menu();
+        if (QWidget* l = control(chooser, "Label2", 0)) {
+            set_caption(l, QString::fromUtf8("Elaborazione Archivi ..."));
+            l->setVisible(true);
+        }
+        set_visible(control(chooser, "Picture6"), true);
+        if (QWidget* p = control(chooser, "Pic_progress")) p->raise();
+        if (auto* sub = qd::ui::window_frame(chooser)) sub->show();
+        chooser->show();
+        qd::ui::do_events();
+    }
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::do_events();
+    qd::shell::ui::call_procedure(chooser, "campionati_tutti");
+    qd::shell::ui::call_procedure(chooser, "carica_combo_scelta_giornata");
+
+    qd::ui::RedrawFreeze freeze(this);
+    if (QWidget* bet = qd::shell::ui::create_window("frmquadrivo")) {
+        Skin2.ApplySkin(bet);
+        if (QWidget* c = control(bet, "Frame2", 0)) Skin2.ApplySkinControl(c);
+        if (QWidget* c = control(bet, "Frame2", 1)) Skin2.ApplySkinControl(c);
+        if (QWidget* c = control(bet, "HScroll1")) Skin2.ApplySkinControl(c);
+        qd::shell::ui::call_procedure(bet, "iniz");
+        center_loaded_window(bet);
+    }
+    qd::ui::do_events();
+}
+
+void MDIForm1::mnuscformula1_Click()
+{
+    {
+        qd::ui::RedrawFreeze freeze(this);
+        setWindowTitle(qs(mod_var::program_title()));
+        QWidget* picker = qd::shell::ui::create_window("Form_f1e");
+        if (!picker) return;
+        disabilita_menu();
+        if (auto* sub = qd::ui::window_frame(picker)) sub->show();
+        picker->show();
+        qd::ui::do_events();
+    }
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::do_events();
+    qd::ui::RedrawFreeze freeze(this);
+    if (QWidget* bet = qd::shell::ui::create_window("Form_f1g")) {
+        Skin2.ApplySkin(bet);
+        if (QWidget* c = control(bet, "Frame1")) Skin2.ApplySkinControl(c);
+        qd::shell::ui::call_procedure(bet, "iniz_f1");
+        center_loaded_window(bet);
+    }
+    qd::ui::do_events();
+}
+
+void MDIForm1::predictions(const char* level)
+{
+    QPointer<QWidget> chooser;
+    {
+        qd::ui::RedrawFreeze freeze(this);
+        setWindowTitle(qs(mod_var::program_title()));
+        auto* busy = new form_ProgressBar(this);
+        busy->show();
+        mod_var::prediction_level = level;
+        chooser = qd::shell::ui::create_window("Form_scelta_camp");
+        if (!chooser) {
+            busy->Unload();
+            mod_var::prediction_level.clear();
+            return;
+        }
+        disabilita_menu();
+        set_caption(chooser, "Pronostici");
+        if (QWidget* l = control(chooser, "Label2", 0)) {
+            set_caption(l, QString::fromUtf8("Elaborazione Archivi ..."));
+            l->setVisible(true);
+        }
+        set_visible(control(chooser, "Frame_comp"), false);
+        if (QWidget* p = control(chooser, "Pic_progress")) p->raise();
+        if (QWidget* p = control(chooser, "Picture1")) {
+            qd::ui::set_top_twips(p, 0);
+            qd::ui::set_left_twips(p, 0);
+            qd::ui::set_height_twips(p, 2000);
+        }
+        qd::ui::set_width_twips(chooser, 3730);
+        qd::ui::set_height_twips(chooser, 2200);
+        if (QWidget* b = control(chooser, "cmdconferma_camp")) {
+            qd::ui::set_top_twips(b, 1200);
+            qd::ui::set_left_twips(b, 1500);
+        }
+        if (QWidget* b = control(chooser, "Command5", 0)) {
+            qd::ui::set_top_twips(b, 1200);
+            qd::ui::set_left_twips(b, 150);
+        }
+        center_loaded_window(chooser);
+        qd::ui::do_events();
+        qd::ui::set_hourglass_pointer();
+        qd::ui::do_events();
+        qd::shell::ui::call_procedure(chooser, "campionati_tutti");
+        qd::shell::ui::call_procedure(chooser, "carica_combo_scelta_giornata");
+        set_visible(control(chooser, "Option1", 0), false);
+        busy->Unload();
+        if (chooser) {
+            if (auto* sub = qd::ui::window_frame(chooser)) sub->show();
+            chooser->show();
+        }
+    }
+    qd::ui::RedrawFreeze freeze(this);
+    if (QWidget* bet = qd::shell::ui::create_window("frmquadrivo")) {
+        Skin2.ApplySkin(bet);
+        if (QWidget* c = control(bet, "Frame2", 0)) Skin2.ApplySkinControl(c);
+        if (QWidget* c = control(bet, "Frame2", 1)) Skin2.ApplySkinControl(c);
+        if (QWidget* c = control(bet, "HScroll1")) Skin2.ApplySkinControl(c);
+        qd::shell::ui::call_procedure(bet, "iniz");
+        center_loaded_window(bet);
+    }
+    qd::ui::set_normal_pointer();
+    qd::ui::do_events();
+}
+
+void MDIForm1::mnuAlta_Click()
+{
+    predictions("Alta");
+}
+
+void MDIForm1::mnuMedia_Click()
+{
+    predictions("Media");
+}
+
+void MDIForm1::open_page(const QString& url)
+{
+    try {
+        qd::ui::open_url(url);
+    } catch (...) {
+        // Pages and programs opened from the menu ignore every failure.
+    }
+}
+
+void MDIForm1::companion_Click()
+{
+    try {
+        qd::ui::start_program_in_folder(qd::shell::web::kCompanionProgram);
+    } catch (...) {
+    }
+}
+
+void MDIForm1::mnugiudalinea_Click()
+{
+    if (mod_var::current_language == "italiano") {
+        try {
+            qd::ui::start_program_in_folder(qd::shell::web::kHelpProgram);
+        } catch (...) {
+        }
+    } else {
+        open_page(qd::shell::web::kEnglishManual);
+    }
+}
+
+void MDIForm1::mnuprimoutilizzo_Click()
+{
+    open_page(qd::shell::web::kFirstUseGuide);
+}
+
+void MDIForm1::mnuinfo_Click()
+{
+    auto* about = new frmSplash(frmSplash::Mode::About);
+    about->show();
+}
+
+void MDIForm1::mnulink_Click()
+{
+    open_page(mod_var::current_language == "italiano" ? qd::shell::web::kHomeItalian
+                                                       : qd::shell::web::kHomeEnglish);
+}
+
+void MDIForm1::RisultatiTempoReale_Click()
+{
+    open_page(qd::shell::web::kLiveResults);
+}
+
+void MDIForm1::goto_quadrivo_HP()
+{
+    open_page(qd::shell::web::kProductPage);
+}
+
+void MDIForm1::intestazione_licenza(bool portrait)
+{
+    qd::printing::intestazione_licenza(qd::print::printer(), portrait,
+                                       [](const std::string& text) { return mod_var::translate_text(text); });
+}
+
+void MDIForm1::centraincolonna(const std::string& text, float x, float x1, float, float y)
+{
+    try {
+        qd::print::PrintSurface& p = qd::print::printer();
+        p.set_current_y(y);
+        p.set_current_x(static_cast<double>(x) + x1);
+        p.print(text);
+    } catch (...) {
+    }
+}

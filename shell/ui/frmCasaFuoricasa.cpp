@@ -1,0 +1,77 @@
+#include "shell/ui/frmCasaFuoricasa.h"
+
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/translate_captions.h"
+
+using qd::shell::ui::tr_text;
+using qd::ui::move_twips;
+
+frmCasaFuoricasa::frmCasaFuoricasa(QWidget* parent) : qd::ui::Form("frmCasaFuoricasa", parent)
+{
+    setWindowTitle("STATISTICHE SQUADRE C./F.C.");
+    setWindowFlags(Qt::Widget | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setStyleSheet("frmCasaFuoricasa { background: white; }");
+    setAttribute(Qt::WA_StyledBackground);
+    resize(qd::ui::twips_to_px(3660), qd::ui::twips_to_px(7320));
+    SkinLabel1 = new QLabel("RISULTATI SQUADRA IN CASA", this);
+    SkinLabel1->setObjectName("SkinLabel1");
+    move_twips(SkinLabel1, 0, 120, 4335, 255);
+    MSFlexGrid1 = new qd::ui::FlexGrid(this);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    move_twips(MSFlexGrid1, 0, 360, 3675, 2775);
+    SkinLabel2 = new QLabel("RISULTATI SQUADRA FUORI CASA", this);
+    SkinLabel2->setObjectName("SkinLabel2");
+    move_twips(SkinLabel2, 0, 3360, 4935, 255);
+    MSFlexGrid2 = new qd::ui::FlexGrid(this);
+    MSFlexGrid2->setObjectName("MSFlexGrid2");
+    move_twips(MSFlexGrid2, 0, 3600, 3675, 2895);
+    Command1 = new QPushButton("CHIUDI", this);
+    Command1->setObjectName("Command1");
+    move_twips(Command1, 1320, 6600, 1095, 375);
+    connect(Command1, &QPushButton::clicked, this, &frmCasaFuoricasa::Command1_Click);
+
+    // Initialize.
+    qd::shell::ui::translate_captions(this);
+    // Load.
+    if (MDIForm1* main = MDIForm1::instance()) main->Skin2.ApplySkin(this);
+    const char* headings[4] = {"Data", "Squadre", "1°T", "R.Fin."};
+    const double widths[4] = {800, 1800, 350, 350};
+    for (qd::ui::FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+        g->setCols(4);
+        g->setRows(1);
+        g->setFixedRows(1);
+        g->setFixedCols(0);
+        for (int c = 0; c < 4; ++c) g->setTextMatrix(0, c, tr_text(std::string_view(headings[c])));
+    }
+    for (qd::ui::FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
+        for (int c = 0; c < 4; ++c) g->setColWidth(c, widths[c]);
+}
+
+void frmCasaFuoricasa::Command1_Click()
+{
+    if (qd::ui::Form* f = qd::ui::find_form("frmcampionati")) f->Unload();
+    Unload();
+}
+
+frmRisultatiTempoReale::frmRisultatiTempoReale(QWidget* parent)
+    : qd::ui::Form("frmRisultatiTempoReale", parent)
+{
+    setWindowTitle("RISULTATI IN TEMPO REALE");
+    resize(qd::ui::twips_to_px(10470), qd::ui::twips_to_px(9180));
+    WebBrowser1 = new QLabel("La pagina dei risultati in tempo reale si apre nel browser predefinito.", this);
+    WebBrowser1->setObjectName("WebBrowser1");
+    WebBrowser1->setAlignment(Qt::AlignCenter);
+    WebBrowser1->setWordWrap(true);
+    move_twips(WebBrowser1, 240, 240, 9975, 8175);
+    Command1 = new QPushButton("CHIUDI", this);
+    Command1->setObjectName("Command1");
+    move_twips(Command1, 4560, 8640, 1455, 375);
+    connect(Command1, &QPushButton::clicked, this, [this] { Unload(); });
+    qd::shell::ui::translate_captions(this);
+    if (MDIForm1* main = MDIForm1::instance()) main->Skin2.ApplySkin(this);
+    // The page goes to the default browser instead of an embedded one; a
+    // failure is ignored, as for every page the program opens.
+    qd::ui::open_url(qd::shell::web::kLiveResults);
+}

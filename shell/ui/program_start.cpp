@@ -1,0 +1,36 @@
+#include "shell/ui/program_start.h"
+
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/startup.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/frmSplash.h"
+
+namespace qd::shell::ui {
+
+frmSplash* start_program(const QString& program_folder)
+{
+    qd::ui::set_program_folder(program_folder);
+    mod_var::reload_translations();
+    mod_var::language_step(program_folder.toStdString());
+    // The loading of the main window (run from the splash) needs the archive
+    // folder before the start routine sets it for good.
+    mod_var::archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");
+    mod_var::systems_folder = qd::shell::folder_in(mod_var::program_folder, "sistemi");
+    auto* splash = new frmSplash(frmSplash::Mode::StartUp);
+    splash->show();
+    return splash;
+}
+
+void start_main_program()
+{
+    mod_var::start_main_program_files();
+    MDIForm1* main = MDIForm1::instance();
+    if (!main) {
+        main = new MDIForm1();
+        main->load();
+    }
+    main->showMaximized();
+}
+
+}  // namespace qd::shell::ui

@@ -1,0 +1,55 @@
+#include "shell/ui/window_registry.h"
+
+#include "shell/ui/MDIForm1.h"
+
+#include <QHash>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace qd::shell::ui {
+
+namespace {
+QHash<QString, WindowFactory>& factories()
+{
+    static QHash<QString, WindowFactory> f;
+    return f;
+}
+}  // namespace
+
+void register_window_factory(const QString& name, WindowFactory factory)
+{
+    factories().insert(name, std::move(factory));
+}
+
+bool has_window_factory(const QString& name)
+{
+    return factories().contains(name);
+}
+
+QWidget* create_window(const QString& name)
+{
+    auto it = factories().find(name);
+    if (it == factories().end() || !*it) return nullptr;
+    QWidget* w = nullptr;
+    try {
+        w = (*it)(MDIForm1::instance());
+    } catch (...) {
+        return nullptr;
+    }
+    if (w && MDIForm1::instance()) MDIForm1::instance()->attach_child(w);
+    return w;
+}
+
+bool call_procedure(QWidget* window, const char* procedure)
+{
+    if (!window) return false;
+    return QMetaObject::invokeMethod(window, procedure, Qt::DirectConnection);
+}
+
+bool call_procedure(QWidget* window, const char* procedure, bool argument)
+{
+    if (!window) return false;
+    return QMetaObject::invokeMethod(window, procedure, Qt::DirectConnection, Q_ARG(bool, argument));
+}
+
+}  // namespace qd::shell::ui

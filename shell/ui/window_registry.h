@@ -1,0 +1,37 @@
+#pragma once
+// The child windows that other folders build, found by name. A folder that
+// builds a window registers a factory for it (e.g. the league archive
+// registers "frmcampionati"); the main menu loads windows through these
+// factories, so a command whose window is not registered yet performs only
+// its own steps (freeze, caption, release) and leaves the menus as they are.
+//
+// A factory creates and loads the window (it runs the window's loading, which
+// may skin and centre it) without showing it. The menu then calls the
+// window's set-up procedure by name (iniz_cmpionati, iniz_frmapri, iniz,
+// iniz_f1, campionati_tutti, carica_combo_scelta_giornata), so those must be
+// slots or Q_INVOKABLE methods; controls the menu lays out (pic_crea,
+// Cmbstagione, Picture6 ...) are found by their object names.
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace qd::shell::ui {
+
+using WindowFactory = std::function<QWidget*(QWidget* main_window)>;
+
+void register_window_factory(const QString& name, WindowFactory factory);
+bool has_window_factory(const QString& name);
+// Creates the window (nullptr when no factory is registered or it fails).
+// The window is placed in the main window's client area when it is not a
+// top-level pop-up of its own.
+QWidget* create_window(const QString& name);
+
+// Calls a set-up procedure of a loaded window by name; false when the window
+// has no such procedure (the step is skipped).
+bool call_procedure(QWidget* window, const char* procedure);
+bool call_procedure(QWidget* window, const char* procedure, bool argument);
+
+}  // namespace qd::shell::ui

@@ -1,0 +1,333 @@
+// Start-up files, translation, handicap setting and progress state.
+#include "platform/db/db.h"
+#include "platform/runtime/codepage.h"
+#include "shell/handicap.h"
+#include "shell/mod_var.h"
+#include "shell/progress.h"
+#include "shell/startup.h"
+#include "shell/translation.h"
+#include "shell/window_helpers.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace qd::shell;
+
+namespace {
+
+void write_bytes(const fs::path& p, const std::string& bytes)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string read_bytes(const fs::path& p)
+{
+    return qd::rt::read_file_bytes(p.string());
+}
+
+// A program folder with its own lang.mdb.
+struct ProgramFolder {
+    qd::test::TempDir dir;
+    explicit ProgramFolder(const std::vector<TranslationRow>& rows = {})
+    {
+        if (!rows.empty()) write_translation_database((dir.path() / "lang.mdb").string(), rows);
+        mod_var::program_folder = dir.str();
+        mod_var::current_language = "italiano";
+        mod_var::source_language = "italiano";
+        mod_var::reload_translations();
+    }
+    ~ProgramFolder() { mod_var::reload_translations(); }
+    fs::path operator/(const std::string& name) const { return dir.path() / name; }
+};
+
+std::vector<TranslationRow> sample_rows()
+{
+    return {
+        {"Si conferma l`eliminazione?", "Confirm the deletion?"},
+        {"    &File", "    &File"},
+        {"Senza inglese", ""},
+        {"Nullo", std::nullopt},
+        {"Rigore!", "Penalty!"},
+        {"Doppio", "Double (first)"},
+        {"DOPPIO", "Double (second)"},
+        {"Città", "City"},
+        {"100% vinto", "100% won"},
+    };
+}
+
+}  // namespace
+
+struct TranslationCase {
+    const char* text;
+    const char* language;
+    const char* expected;
+};
+
+TEST(Translation, translate_text_follows_the_table_with_literal_keys)
+{
+    ProgramFolder pf(sample_rows());
+    const TranslationCase cases[] = {
+        // apostrophe found through the backquote; Italian returns the stored text
+        {"Si conferma l'eliminazione?", "inglese", "Confirm the deletion?"},
+        {"Si conferma l'eliminazione?", "italiano", "Si conferma l`eliminazione?"},
+        // padded menu caption finds the trimmed row
+        {"    &File   ", "italiano", "    &File"},
+        {"    &File   ", "inglese", "    &File"},
+        // absent text comes back byte for byte
+        {"  Non presente  ", "inglese", "  Non presente  "},
+        // empty or Null field gives the empty text
+        {"Senza inglese", "inglese", ""},
+        {"Nullo", "inglese", ""},
+        // pattern characters are literal
+        {"Rigore?", "inglese", "Rigore?"},
+        {"Rigore*", "inglese", "Rigore*"},
+        {"[Rigore", "inglese", "[Rigore"},
+        {"100% vinto", "inglese", "100% won"},
+        {"1__% vinto", "inglese", "1__% vinto"},
+        // case-insensitive, first row wins
+        {"doppio", "inglese", "Double (first)"},
+        {"CITTÀ", "inglese", "City"},
+        // a language other than the two changes nothing
+        {"Rigore!", "francese", "Rigore!"},
+    };
+    for (const auto& c : cases) {
+        mod_var::current_language = c.language;
+        EXPECT_EQ(mod_var::translate_text(c.text), c.expected) << c.text << " / " << c.language;
+    }
+    mod_var::current_language = "italiano";
+}
+
+TEST(Translation, missing_lang_mdb_leaves_every_text_as_written)
+{
+    ProgramFolder pf;
+    mod_var::current_language = "inglese";
+    EXPECT_EQ(mod_var::translate_text("Rigore!"), "Rigore!");
+    EXPECT_EQ(mod_var::program_title(), "Quadrivo Orbis 2012");
+    mod_var::current_language = "italiano";
+}
+
+TEST(Translation, tsv_source_stores_apostrophes_as_backquotes_and_refuses_lines_without_tab)
+{
+    auto rows = parse_translations_tsv("# comment\n\nL'anno\tThe year\r\n    &File\t    &File\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(*rows[0].italiano, "L`anno");
+    EXPECT_EQ(*rows[0].inglese, "The year");
+    EXPECT_EQ(*rows[1].italiano, "    &File");
+    EXPECT_THROW(parse_translations_tsv("senza tab\n"), qd::Error);
+}
+
+TEST(StartUp, language_step_writes_italiano_when_lang_is_missing_and_reads_it_otherwise)
+{
+    ProgramFolder pf;
+    mod_var::language_step(pf.dir.str());
+    EXPECT_EQ(mod_var::current_language, "italiano");
+    EXPECT_EQ(read_bytes(pf / "lang"), "\"italiano\"\r\n");
+
+    const std::pair<std::string, std::string> files[] = {
+        {"\"inglese\"\r\n", "inglese"}, {"inglese\r\n", "inglese"}, {"\"francese\"\r\n", "italiano"}};
+    for (const auto& [bytes, expected] : files) {
+        write_bytes(pf / "lang", bytes);
+        mod_var::language_step(pf.dir.str());
+        EXPECT_EQ(mod_var::current_language, expected) << bytes;
+        EXPECT_EQ(mod_var::source_language, "italiano");
+    }
+    mod_var::switch_language("inglese");
+    EXPECT_EQ(read_bytes(pf / "lang"), "\"inglese\"\r\n");
+    mod_var::switch_language("tedesco");
+    EXPECT_EQ(mod_var::current_language, "inglese");
+    mod_var::current_language = "italiano";
+}
+
+TEST(StartUp, main_window_files_delete_nus_dat_create_sistemi_and_see_nomess)
+{
+    ProgramFolder pf;
+    auto files = load_main_window_files(pf.dir.str());
+    EXPECT_FALSE(files.language_read);
+    EXPECT_TRUE(fs::is_directory(pf / "sistemi"));
+    EXPECT_TRUE(fs::exists(pf / "lang"));
+    EXPECT_FALSE(files.nomess);
+    EXPECT_FALSE(files.last_update);
+
+    write_bytes(pf / "sistemi/nus.dat", "x");
+    write_bytes(pf / "sistemi/mionus.dat", "x");
+    write_bytes(pf / "nomess", "");
+    write_bytes(pf / "archivi/lstupd", "\"03/05/2012\"\r\n");
+    files = load_main_window_files(pf.dir.str());
+    EXPECT_FALSE(fs::exists(pf / "sistemi/nus.dat"));
+    EXPECT_TRUE(fs::exists(pf / "sistemi/mionus.dat"));
+    EXPECT_TRUE(files.nomess);
+    ASSERT_TRUE(files.last_update);
+    EXPECT_EQ(*files.last_update, "03/05/2012");
+    EXPECT_EQ(update_menu_caption(*files.last_update), "Aggiorna Archivi &on Line  (Ultimo Agg. 03/05/2012)");
+
+    write_bytes(pf / "archivi/lstupd", "\"non una data\"\r\n");
+    EXPECT_EQ(*last_update_date(pf.dir.str()), "non una data");
+}
+
+TEST(StartUp, folders_have_no_doubled_separator_at_the_root)
+{
+    EXPECT_EQ(folder_in("/opt/quadrivo", "archivi"), "/opt/quadrivo/archivi/");
+    EXPECT_EQ(folder_in("/", "archivi"), "/archivi/");
+    EXPECT_EQ(folder_in("/", "sistemi"), "/sistemi/");
+}
+
+TEST(StartUp, start_routine_deletes_list_dat_and_calls_the_catalogue_rebuild)
+{
+    ProgramFolder pf;
+    write_bytes(pf / "archivi/list.dat", "x");
+    write_bytes(pf / "archivi/List.DAT", "x");
+    write_bytes(pf / "archivi/list2.dat", "x");
+    std::string seen;
+    mod_var::set_catalogue_rebuild([&](const std::string& folder) { seen = folder; });
+    mod_var::start_main_program_files();
+    EXPECT_EQ(seen, pf.dir.str() + "/archivi/");
+    EXPECT_EQ(mod_var::archive_folder, pf.dir.str() + "/archivi/");
+    EXPECT_EQ(mod_var::systems_folder, pf.dir.str() + "/sistemi/");
+    EXPECT_FALSE(fs::exists(pf / "archivi/list.dat"));
+    EXPECT_FALSE(fs::exists(pf / "archivi/List.DAT"));
+    EXPECT_TRUE(fs::exists(pf / "archivi/list2.dat"));
+    // A failing rebuild does not stop the start.
+    mod_var::set_catalogue_rebuild([](const std::string&) { throw qd::Error("broken"); });
+    EXPECT_NO_THROW(mod_var::start_main_program_files());
+    mod_var::set_catalogue_rebuild(nullptr);
+}
+
+TEST(StartUp, calendar_upgrade_adds_c32_to_c37_once)
+{
+    ProgramFolder pf;
+    const std::string path = (pf / "ca0261.mdb").string();
+    EXPECT_EQ(upgrade_calendar_fields(path), UpgradeResult::Missing);
+    {
+        auto db = qd::db::Database::create(path);
+        qd::db::TableDef def;
+        def.name = "calendario";
+        def.add(qd::db::FieldDef::counter("id"));
+        for (int i = 1; i <= 31; ++i) def.add(qd::db::FieldDef::text("c" + std::to_string(i), 255, true));
+        db.create_table(def);
+        db.close();
+    }
+    EXPECT_EQ(upgrade_calendar_fields(path), UpgradeResult::Upgraded);
+    EXPECT_EQ(upgrade_calendar_fields(path), UpgradeResult::Unchanged);
+    auto db = qd::db::Database::open(path);
+    auto fields = db.table_def("calendario").fields;
+    ASSERT_EQ(fields.size(), 38u);
+    for (int n = 32; n <= 37; ++n) {
+        const auto& f = fields[static_cast<std::size_t>(n + 1)];
+        EXPECT_EQ(f.name, "c" + std::to_string(n));
+        EXPECT_EQ(f.type, qd::db::FieldType::Text);
+        EXPECT_TRUE(f.allow_zero_length);
+    }
+}
+
+TEST(Handicap, file_holds_the_side_and_the_quoted_value)
+{
+    EXPECT_EQ(handicap_file_bytes(false, "2.5"), "2\r\n\"2.5\"\r\n");
+    EXPECT_EQ(handicap_file_bytes(true, "-1"), "1\r\n\"-1\"\r\n");
+    EXPECT_EQ(handicap_index("-0.5") + 1, handicap_index("0.5"));
+    EXPECT_EQ(handicap_index("0"), -1);
+}
+
+TEST(Handicap, reading_takes_side_one_as_home_and_the_value_as_text)
+{
+    qd::test::TempDir dir;
+    const std::string path = (dir.path() / "hnd.dat").string();
+    EXPECT_FALSE(read_handicap(path));
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"1\r\n\"-1\"\r\n", 1, "-1"}, {"2\r\n\"2.5\"\r\n", 2, "2.5"},
+        {"0\r\n\"0\"\r\n", 2, "0"},   {"3\r\n\"\"\r\n", 2, ""}};
+    for (const auto& [bytes, side, value] : cases) {
+        write_bytes(path, bytes);
+        auto s = read_handicap(path);
+        ASSERT_TRUE(s) << bytes;
+        EXPECT_EQ(s->side, side);
+        EXPECT_EQ(s->value, value);
+    }
+}
+
+TEST(Handicap, confirm_without_a_chosen_value_keeps_the_stored_one_never_empty)
+{
+    EXPECT_EQ(handicap_value_to_store(14, HandicapSetting{1, "0"}), "2.5");
+    EXPECT_EQ(handicap_value_to_store(-1, HandicapSetting{1, "0"}), "0");
+    EXPECT_EQ(handicap_value_to_store(-1, HandicapSetting{1, ""}), "-1");
+    EXPECT_EQ(handicap_value_to_store(-1, std::nullopt), "-1");
+}
+
+TEST(Progress, bounds_stop_the_band_and_show_their_message)
+{
+    struct Case {
+        long long set;
+        long long value;
+        bool max_shown, min_shown;
+    };
+    const Case cases[] = {{100, 100, true, false}, {150, 100, true, false},
+                          {0, 0, false, false},  // unchanged value: no check
+                          {-5, 0, false, true},  {50, 50, false, false}};
+    for (const auto& c : cases) {
+        ProgressModel m;
+        m.set_value(c.set);
+        EXPECT_EQ(m.value(), c.value) << c.set;
+        EXPECT_EQ(m.max_message_visible(), c.max_shown) << c.set;
+        EXPECT_EQ(m.min_message_visible(), c.min_shown) << c.set;
+        EXPECT_EQ(m.enabled(), !(c.max_shown || c.min_shown)) << c.set;
+    }
+    ProgressModel m;
+    m.set_value(50);
+    m.set_min_value(5);
+    EXPECT_EQ(m.value(), 5);
+    EXPECT_TRUE(m.min_message_visible());
+    EXPECT_FALSE(m.enabled());
+    m.set_value(50);  // back between the bounds: still stopped, message kept
+    EXPECT_TRUE(m.min_message_visible());
+    EXPECT_FALSE(m.enabled());
+}
+
+TEST(Progress, stored_properties_keep_defaults_out_and_read_back)
+{
+    ProgressModel m;
+    EXPECT_TRUE(m.write_properties().empty());
+    m.set_max_message("ELABORAZIONE COMPLETATA");
+    m.set_min_message("MINIMUM VALUE REACHED");
+    auto props = m.write_properties();
+    ASSERT_EQ(props.size(), 1u);
+    EXPECT_EQ(props[0].first, "MaxMessage");
+    ProgressModel r;
+    r.read_properties({{"MinMessage", "VALORE MINIMO RAGGIUNTO"}});
+    EXPECT_EQ(r.min_message(), "VALORE MINIMO RAGGIUNTO");
+    EXPECT_EQ(r.max_message(), "MAXIMUM VALUE REACHED");
+    EXPECT_EQ(r.interval(), 10);
+}
+
+TEST(Progress, band_moves_left_and_the_copies_follow_without_a_gap)
+{
+    ProgressModel m;
+    m.tick();
+    EXPECT_EQ(m.move_left(), -100);
+    EXPECT_EQ(m.move2_left(), ProgressModel::kBandWidth - 100);
+    while (m.move_left() >= -ProgressModel::kBandWidth) m.tick();
+    const int second = m.move2_left();
+    m.tick();
+    EXPECT_EQ(m.move_left(), second + ProgressModel::kBandWidth - ProgressModel::kOverlap);
+    auto lay = ProgressModel::layout_for(8655);
+    EXPECT_EQ(lay.height, 495);
+    EXPECT_EQ(lay.value_width, 8655 - 180 - 200);
+    EXPECT_EQ(lay.percent_left, 8655 - 160);
+}
+
+TEST(Progress, busy_counter_never_reaches_the_completion_value_while_work_runs)
+{
+    long long v = 0;
+    for (int i = 0; i < 1000; ++i) v = busy_tick(v, 100);
+    EXPECT_EQ(v, 99);
+}
+
+TEST(WindowHelpers, menu_commands_centre_on_outer_width_with_75_twips_offset)
+{
+    auto p = menu_center_position(8000, 12000, 3000, 2000);
+    EXPECT_FLOAT_EQ(p.left, 4425);
+    EXPECT_FLOAT_EQ(p.top, 3000);
+}

@@ -1,0 +1,461 @@
+// The shell's windows offscreen: menu commands and their window-opening
+// steps (with stand-in child windows), language switch, handicap window,
+// busy window, results window, paragraph justification.
+#include "platform/runtime/codepage.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/startup.h"
+#include "shell/translation.h"
+#include "shell/ui/Form_handicap.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/clsRichTextJustify.h"
+#include "shell/ui/form_ProgressBar.h"
+#include "shell/ui/frmCasaFuoricasa.h"
+#include "shell/ui/frmSplash.h"
+#include "shell/ui/program_start.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using qd::ui::px_to_twips;
+
+namespace {
+
+// A stand-in for a window another folder builds: records its set-up calls.
+class FakeWindow : public qd::ui::Form {
+    Q_OBJECT
+public:
+    FakeWindow(const QString& name, QWidget* parent) : qd::ui::Form(name, parent)
+    {
+        resize(qd::ui::twips_to_px(6000), qd::ui::twips_to_px(4500));
+    }
+    QStringList calls;
+    bool unload_enables_menus = true;
+public slots:
+    void iniz_cmpionati(bool v) { calls << QString("iniz_cmpionati(%1)").arg(v); }
+    void iniz_frmapri() { calls << "iniz_frmapri"; }
+    void iniz() { calls << "iniz"; }
+    void campionati_tutti() { calls << "campionati_tutti"; }
+    void carica_combo_scelta_giornata() { calls << "carica_combo_scelta_giornata"; }
+protected:
+    void Form_Unload(bool&) override
+    {
+        if (unload_enables_menus && MDIForm1::instance()) MDIForm1::instance()->abilita_menu();
+    }
+};
+
+FakeWindow* league_window(QWidget* parent)
+{
+    auto* w = new FakeWindow("frmcampionati", parent);
+    for (const char* n : {"pic_campionato", "pic_crea", "picbutton"}) {
+        auto* p = new QWidget(w);
+        p->setObjectName(n);
+    }
+    qd::ui::move_twips(w->findChild<QWidget*>("pic_crea"), 300, 300, 4500, 3000);
+    qd::ui::move_twips(w->findChild<QWidget*>("picbutton"), 0, 0, 1500, 600);
+    auto* b = new QPushButton("&Gestione", w);
+    b->setObjectName("Command1");
+    for (const char* n : {"cmbserie", "cmbsquadre", "Cmbstagione"}) {
+        auto* c = new QComboBox(w);
+        c->setObjectName(n);
+    }
+    auto* serie = w->findChild<QComboBox*>("cmbserie");
+    serie->addItems({"Serie A", "Serie B"});
+    serie->setCurrentIndex(-1);
+    auto* sq = w->findChild<QComboBox*>("cmbsquadre");
+    for (int i = 10; i <= 20; ++i) sq->addItem(QString::number(i));
+    w->findChild<QComboBox*>("Cmbstagione")->addItem("vecchia");
+    return w;
+}
+
+std::string read_bytes(const QString& path)
+{
+    return qd::rt::read_file_bytes(path.toStdString());
+}
+
+}  // namespace
+
+class ShellWindowsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scoped_;
+    MDIForm1* main_ = nullptr;
+
+    QString folder() const { return dir_.path(); }
+    void unload_all()
+    {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        std::vector<qd::shell::TranslationRow> rows = {
+            {"    &File", "    &File"},
+            {"Lingua", "Language"},
+            {"Quadrivo Orbis", "Quadrivo Orbis EN"},
+            {"Squadra in casa", "Home team"},
+            {"Squadra fuori casa", "Away team"},
+            {"Home team", "Squadra sbagliata"},  // an Italian text equal to an English one
+            {"Data", "Date"},
+            {"CHIUDI", "CLOSE"},
+            {"&Crea", "&Create"},
+            {"Elaborazione dati in corso attendere...", "Processing data, please wait..."},
+        };
+        qd::shell::write_translation_database((folder() + "/lang.mdb").toStdString(), rows);
+        fs::create_directories((folder() + "/archivi").toStdString());
+        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        scoped_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        qd::ui::set_program_folder(folder());
+        mod_var::reload_translations();
+        mod_var::language_step(folder().toStdString());
+        mod_var::program_folder = folder().toStdString();
+        mod_var::start_main_program_files();
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1200, 800);
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_));
+    }
+
+    void cleanupTestCase()
+    {
+        unload_all();
+        delete main_;
+        scoped_.reset();
+    }
+
+    void init()
+    {
+        if (mod_var::current_language != "italiano") main_->mnuItaliano_Click();
+        main_->abilita_menu();
+    }
+    void cleanup() { unload_all(); }
+
+    void start_up_writes_lang_and_leaves_main_window_in_italian()
+    {
+        QCOMPARE(read_bytes(folder() + "/lang"), std::string("\"italiano\"\r\n"));
+        QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+        QVERIFY(main_->mnuItaliano->isChecked());
+        QVERIFY(main_->mnuprimoutilizzo->isVisible());
+        QVERIFY(main_->Timer1->isActive());
+        QCOMPARE(main_->mnufile->title(), QString("    &File    "));
+    }
+
+    void nomess_switches_the_update_check_and_its_check_mark_off()
+    {
+        std::ofstream((folder() + "/nomess").toStdString()).close();
+        MDIForm1* before = MDIForm1::instance();
+        {
+            MDIForm1 second;
+            second.load();
+            QVERIFY(!second.Timer1->isActive());
+            QVERIFY(!second.mnuNotificaAggiornamenti->isChecked());
+        }
+        fs::remove((folder() + "/nomess").toStdString());
+        // The second main window replaced the instance; put the first back.
+        QVERIFY(MDIForm1::instance() == nullptr || MDIForm1::instance() == before);
+        delete main_;
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1200, 800);
+        main_->show();
+        QVERIFY(main_->Timer1->isActive());
+    }
+
+    void language_switch_retranslates_open_windows_from_their_italian_captions()
+    {
+        auto* h = new Form_handicap(main_);
+        h->show();
+        QCOMPARE(h->Option1[0]->text(), QString("Squadra in casa"));
+        main_->mnuInglese_Click();
+        QCOMPARE(read_bytes(folder() + "/lang"), std::string("\"inglese\"\r\n"));
+        QCOMPARE(h->Option1[0]->text(), QString("Home team"));
+        QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis EN 2012"));
+        QVERIFY(!main_->mnuprimoutilizzo->isVisible());
+        QCOMPARE(main_->mnuLingua->title(), QString("Language"));
+        main_->mnuItaliano_Click();
+        // From the kept Italian source, not from "Home team" (which the table
+        // would turn into another Italian text).
+        QCOMPARE(h->Option1[0]->text(), QString("Squadra in casa"));
+        QCOMPARE(main_->mnuLingua->title(), QString("Lingua"));
+        QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+        h->Unload();
+        // A window opened after switching back shows its Italian texts.
+        auto* h2 = new Form_handicap(main_);
+        QCOMPARE(h2->Option1[0]->text(), QString("Squadra in casa"));
+        h2->Unload();
+    }
+
+    void league_creation_opens_a_fresh_window_with_27_seasons()
+    {
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        main_->mnucampionato_crea_Click();
+        QPointer<qd::ui::Form> first = qd::ui::find_form("frmcampionati");
+        QVERIFY(first);
+        main_->mnucampionato_crea_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        auto* w = static_cast<FakeWindow*>(qd::ui::find_form("frmcampionati"));
+        QVERIFY(w);
+        QCOMPARE(w->calls, QStringList{"iniz_cmpionati(1)"});
+        auto* seasons = w->findChild<QComboBox*>("Cmbstagione");
+        QCOMPARE(seasons->count(), 27);
+        QCOMPARE(seasons->itemText(0), QString("1998/1999"));
+        QCOMPARE(seasons->itemText(26), QString("2024/2025"));
+        QCOMPARE(seasons->currentIndex(), 0);
+        QCOMPARE(w->findChild<QComboBox*>("cmbsquadre")->currentText(), QString("15"));
+        QCOMPARE(w->findChild<QComboBox*>("cmbserie")->currentIndex(), 0);
+        QCOMPARE(w->findChild<QPushButton*>("Command1")->text(), QString("&Crea"));
+        QVERIFY(!w->findChild<QWidget*>("pic_campionato")->isVisibleTo(w));
+        QCOMPARE(qd::ui::top_twips(w->findChild<QWidget*>("picbutton")), 300.0 + 3000 + 45);  // rounded to a pixel
+        QVERIFY(w->isVisible());
+        QVERIFY(!main_->mnufile->isEnabled());
+        QVERIFY(!main_->mnuarchivi->isEnabled());
+        QVERIFY(!main_->mnu_quadrivo->isEnabled());
+        QVERIFY(main_->mnupronostici->isEnabled());
+        QCOMPARE(qd::ui::frozen_window(), nullptr);
+        w->Unload();
+        QVERIFY(main_->mnufile->isEnabled());
+    }
+
+    void football_analysis_loads_the_betting_window_hidden_and_centred()
+    {
+        qd::shell::ui::register_window_factory("Form_scelta_camp",
+                                               [](QWidget* p) { return new FakeWindow("Form_scelta_camp", p); });
+        qd::shell::ui::register_window_factory("frmquadrivo",
+                                               [](QWidget* p) { return new FakeWindow("frmquadrivo", p); });
+        main_->setWindowTitle("Quadrivo Orbis -    Scommessa in linea:   prova");
+        main_->mnusccalcio_Click();
+        QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+        auto* chooser = static_cast<FakeWindow*>(qd::ui::find_form("Form_scelta_camp"));
+        auto* bet = static_cast<FakeWindow*>(qd::ui::find_form("frmquadrivo"));
+        QVERIFY(chooser && bet);
+        QCOMPARE(chooser->calls, (QStringList{"campionati_tutti", "carica_combo_scelta_giornata"}));
+        QCOMPARE(bet->calls, QStringList{"iniz"});
+        QVERIFY(chooser->isVisible());
+        QVERIFY(!bet->isVisible());
+        const double outer = px_to_twips(main_->frameGeometry().width());
+        const double client_h = qd::ui::scale_height_twips(main_);
+        QVERIFY(std::abs(qd::ui::left_twips(bet) - (outer / 2 - qd::ui::width_twips(bet) / 2 - 75)) <= 15);
+        QVERIFY(std::abs(qd::ui::top_twips(bet) - (client_h / 2 - qd::ui::height_twips(bet) / 2)) <= 15);
+        QVERIFY(!main_->mnufile->isEnabled());
+        QVERIFY(main_->mnupronostici->isEnabled());
+        QCOMPARE(qd::ui::frozen_window(), nullptr);
+        QVERIFY(!qd::ui::hourglass_shown());
+    }
+
+    void predictions_use_the_compact_chooser_3730_twips_wide()
+    {
+        main_->mnuAlta_Click();
+        auto* chooser = qd::ui::find_form("Form_scelta_camp");
+        QVERIFY(chooser);
+        QCOMPARE(qd::ui::width_twips(chooser), 3735.0);  // 3730 twips to whole pixels
+        QCOMPARE(mod_var::prediction_level, std::string("Alta"));
+        QVERIFY(!qd::ui::find_form("form_ProgressBar"));
+        QVERIFY(chooser->isVisible());
+        mod_var::prediction_level.clear();
+    }
+
+    void commands_without_their_window_leave_the_menus_enabled()
+    {
+        main_->mnuscformula1_Click();
+        main_->mnucompetizioni_Click();
+        main_->mnuformula1_Click();
+        QVERIFY(main_->mnufile->isEnabled());
+        QCOMPARE(qd::ui::frozen_window(), nullptr);
+    }
+
+    void open_bet_closes_every_other_window_and_places_the_list()
+    {
+        qd::shell::ui::register_window_factory("Form_coppa",
+                                               [](QWidget* p) { return new FakeWindow("Form_coppa", p); });
+        qd::shell::ui::register_window_factory("frmapri", [](QWidget* p) { return new FakeWindow("frmapri", p); });
+        main_->mnucompetizioni_Click();
+        QVERIFY(qd::ui::find_form("Form_coppa"));
+        QVERIFY(main_->mnufile->isEnabled());
+        main_->mnuapri_Click();
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_coppa"));
+        auto* list = static_cast<FakeWindow*>(qd::ui::find_form("frmapri"));
+        QVERIFY(list);
+        QCOMPARE(list->Tag(), QString("apri"));
+        QCOMPARE(list->calls, QStringList{"iniz_frmapri"});
+        QCOMPARE(qd::ui::left_twips(list), 255.0);  // 250 twips to whole pixels
+        QCOMPARE(qd::ui::top_twips(list), 255.0);
+    }
+
+    void help_and_pages_go_to_programs_and_browser_by_language()
+    {
+        std::ofstream((folder() + "/guida.exe").toStdString()).close();
+        services_->calls.clear();
+        main_->mnugiudalinea_Click();
+        main_->mnuInglese_Click();
+        main_->mnugiudalinea_Click();
+        main_->RisultatiTempoReale_Click();
+        main_->companion_Click();
+        auto starts = services_->calls_of("start_program");
+        QCOMPARE(int(starts.size()), 1);
+        QVERIFY(starts[0].text.endsWith("guida.exe"));
+        auto urls = services_->calls_of("open_url");
+        QCOMPARE(int(urls.size()), 2);
+        QCOMPARE(urls[0].text, QString(qd::shell::web::kEnglishManual));
+        QCOMPARE(urls[1].text, QString(qd::shell::web::kLiveResults));
+    }
+
+    void handicap_window_reads_and_writes_hnd_dat()
+    {
+        const QString hnd = QString::fromStdString(mod_var::archive_folder) + "hnd.dat";
+        QFile::remove(hnd);
+        // Missing file: defaults, and the menus come back on cancel.
+        auto* h = new Form_handicap(main_);
+        QVERIFY(h->Option1[0]->isChecked());
+        QCOMPARE(h->Combo1->currentText(), QString("-1"));
+        QVERIFY(!main_->mnufile->isEnabled());
+        h->cmdannulla_Click();
+        QVERIFY(main_->mnufile->isEnabled());
+        QVERIFY(!QFile::exists(hnd));
+
+        h = new Form_handicap(main_);
+        h->Option1[1]->setChecked(true);
+        h->Combo1->setCurrentIndex(h->Combo1->findText("2.5"));
+        h->cmdconferma_Click();
+        QCOMPARE(read_bytes(hnd), std::string("2\r\n\"2.5\"\r\n"));
+        QVERIFY(main_->mnufile->isEnabled());
+
+        // A stored value outside the list: nothing chosen, and kept on confirm.
+        qd::rt::write_file_atomic(hnd.toStdString(), "0\r\n\"0\"\r\n");
+        h = new Form_handicap(main_);
+        QVERIFY(h->Option1[1]->isChecked());
+        QCOMPARE(h->Combo1->currentIndex(), -1);
+        h->cmdconferma_Click();
+        QCOMPARE(read_bytes(hnd), std::string("2\r\n\"0\"\r\n"));
+    }
+
+    void busy_window_shows_completion_only_when_unloaded()
+    {
+        main_->mnuInglese_Click();
+        auto* busy = new form_ProgressBar(main_);
+        busy->show();
+        QCOMPARE(busy->Label52->text(), QString("Processing data, please wait..."));
+        for (int i = 0; i < 150; ++i) QMetaObject::invokeMethod(busy->Timer1, "timeout");
+        QCOMPARE(busy->ZbProgress1->Value(), 99LL);
+        QVERIFY(!busy->ZbProgress1->lblMessage->isVisibleTo(busy->ZbProgress1));
+        QPointer<ZbProgress> bar = busy->ZbProgress1;
+        busy->Unload();
+        QCOMPARE(bar->Value(), 100LL);
+        QVERIFY(bar->model().max_message_visible());
+        QCOMPARE(bar->MaxMessage(), QString("ELABORAZIONE COMPLETATA"));
+    }
+
+    void progress_control_keeps_its_height()
+    {
+        ZbProgress p;
+        p.resize(600, 200);
+        QCOMPARE(px_to_twips(p.height()), 495.0);
+    }
+
+    void results_window_translates_headings_and_closes_the_league_window()
+    {
+        main_->mnuInglese_Click();
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        main_->mnucampionato_seleziona_Click();
+        QVERIFY(mod_dichiarazioni::is_form_loaded("frmcampionati"));
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("FRMCAMPIONATI"));
+        auto* r = new frmCasaFuoricasa(main_);
+        QCOMPARE(r->MSFlexGrid1->TextMatrix(0, 0), QString("Date"));
+        QCOMPARE(r->MSFlexGrid2->TextMatrix(0, 1), QString("Squadre"));
+        QCOMPARE(r->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(r->MSFlexGrid1->ColWidth(1), 1800.0);
+        QCOMPARE(r->Command1->text(), QString("CLOSE"));
+        r->Command1_Click();
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmcampionati"));
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmCasaFuoricasa"));
+        QVERIFY(main_->mnufile->isEnabled());
+    }
+
+    void helper_figures_centre_and_fit_shapes_in_twips()
+    {
+        auto* w = new FakeWindow("frmtest", main_);
+        main_->attach_child(w);
+        qd::ui::window_frame(w)->resize(qd::ui::twips_to_px(3000), qd::ui::twips_to_px(2000));
+        mod_dichiarazioni::center_in_main_window(w);
+        const double cw = qd::ui::scale_width_twips(main_->mdiArea);
+        const double ch = qd::ui::scale_height_twips(main_->mdiArea);
+        QVERIFY(std::abs(qd::ui::left_twips(w) - (cw / 2 - 1500)) <= 15);
+        QVERIFY(std::abs(qd::ui::top_twips(w) - (ch / 2 - 1000)) <= 15);
+        QWidget frame;
+        qd::ui::move_twips(&frame, 0, 0, 5130, 1455);
+        QWidget shape(&frame);
+        mod_dichiarazioni::fit_shape_to_frame(&shape, &frame);
+        QCOMPARE(qd::ui::left_twips(&shape), 15.0);
+        QCOMPARE(qd::ui::top_twips(&shape), 15.0);
+        QCOMPARE(qd::ui::width_twips(&shape), 5115.0);
+        QCOMPARE(qd::ui::height_twips(&shape), 1440.0);
+    }
+
+    void about_window_only_closes()
+    {
+        main_->mnuinfo_Click();
+        auto* about = static_cast<frmSplash*>(qd::ui::find_form("frmSplash"));
+        QVERIFY(about);
+        QCOMPARE(about->Command1->text(), QString("Esci"));
+        QTest::keyClick(about->Command1, Qt::Key_A);
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
+        QVERIFY(main_->isVisible());
+    }
+
+    void justify_turns_left_paragraphs_justified_and_keeps_centred_ones()
+    {
+        QTextEdit box;
+        box.setPlainText("primo paragrafo\nsecondo paragrafo\nterzo");
+        QTextCursor c(box.document()->findBlockByNumber(1));
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        c.mergeBlockFormat(centred);
+        QTextCursor sel(box.document());
+        sel.setPosition(3);
+        sel.setPosition(8, QTextCursor::KeepAnchor);
+        box.setTextCursor(sel);
+        clsRichTextJustify j;
+        j.Justify(&box, 0, box.toPlainText().size());
+        auto align = [&](int n) {
+            return box.document()->findBlockByNumber(n).blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        };
+        QCOMPARE(align(0), Qt::Alignment(Qt::AlignJustify));
+        QCOMPARE(align(1), Qt::Alignment(Qt::AlignHCenter));
+        QCOMPARE(align(2), Qt::Alignment(Qt::AlignJustify));
+        QCOMPARE(box.textCursor().position(), 0);
+        QVERIFY(!box.textCursor().hasSelection());
+
+        QTextEdit plain;
+        plain.setProperty("qd_no_advanced_typography", true);
+        plain.setPlainText("testo");
+        j.Justify(&plain, 0, 5);
+        QVERIFY((plain.document()->firstBlock().blockFormat().alignment() & Qt::AlignJustify) == 0);
+
+        long last = 5;
+        j.Settabs(&box, {0, 300, 600, 900}, 700, 0, last);
+        QCOMPARE(last, 9L);
+        QCOMPARE(box.document()->firstBlock().blockFormat().tabPositions().size(), 2);
+    }
+};
+
+QTEST_MAIN(ShellWindowsTest)
+#include "shell_windows_test.moc"
