@@ -1,5 +1,6 @@
 // Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
 // lang, lang.mdb, archivi/ and sistemi/.
+#include "archives/ui/frmcampionati.h"
 #include "platform/print/qt_printer.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Quadrivo Orbis 2012");
     QApplication::setQuitOnLastWindowClosed(false);
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
+    qd::archives::ui::register_frmcampionati();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
