@@ -20,7 +20,8 @@ Cell cell_of(const db::Value& v)
 
 db::TableDef desc_table_def()
 {
-    db::TableDef def{"desc"};
+    db::TableDef def;
+    def.name = "desc";
     def.add(db::FieldDef::text("serie")).add(db::FieldDef::text("stagione")).add(db::FieldDef::text("squadre"));
     return def;
 }

@@ -65,10 +65,10 @@ std::vector<std::string> list_folder(const std::string& folder, std::string_view
     fs::directory_iterator it(folder, ec);
     if (ec) throw FileError("cannot list the folder " + folder + ": " + ec.message());
     for (const fs::directory_entry& entry : it) {
-        std::error_code fec;
-        if (!entry.is_regular_file(fec)) continue;
         std::string name = entry.path().filename().string();
-        if (matches_file_pattern(name, pattern)) names.push_back(std::move(name));
+        if (!matches_file_pattern(name, pattern)) continue;
+        std::error_code fec;
+        if (entry.is_regular_file(fec)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         std::string la = ascii_lower(a), lb = ascii_lower(b);

@@ -51,7 +51,8 @@ void check_choice(const LeagueCreation& c)
 
 db::TableDef calendario_table_def(int teams)
 {
-    db::TableDef def{"calendario"};
+    db::TableDef def;
+    def.name = "calendario";
     def.add(db::FieldDef::counter("ID"));
     const int k = calendario_text_field_count(teams);
     for (int i = 1; i <= k; ++i) def.add(db::FieldDef::text(text_field_name(i)));
@@ -62,7 +63,8 @@ db::TableDef calendario_table_def(int teams)
 
 db::TableDef squadre_table_def()
 {
-    db::TableDef def{"squadre"};
+    db::TableDef def;
+    def.name = "squadre";
     def.add(db::FieldDef::text("squadre"));
     for (int i = 1; i <= standings_values; ++i)
         def.add(db::FieldDef::of("cl" + std::to_string(i), db::FieldType::Long));
@@ -284,10 +286,12 @@ bool ensure_team_names_database(const std::string& folder)
     if (db::database_exists(path)) return false;
     db::Database database = db::Database::create(path);
     try {
-        db::TableDef squadre{"squadre"};
+        db::TableDef squadre;
+        squadre.name = "squadre";
         squadre.add(db::FieldDef::text("squadre")).add_index("squadre", {"squadre"});
         database.create_table(squadre);
-        db::TableDef schedine{"schedine"};
+        db::TableDef schedine;
+        schedine.name = "schedine";
         schedine.add(db::FieldDef::of("data", db::FieldType::Date)).add_index("data", {"data"});
         database.create_table(schedine);
         database.close();

@@ -34,9 +34,19 @@ MatchFieldPositions match_field_positions(int match)
     return {6 * a - 4, 6 * a - 3, 6 * a - 2, 6 * a - 1, 6 * a, 6 * a + 1};
 }
 
-std::string text_field_name(int position) { return "c" + std::to_string(position); }
+std::string text_field_name(int position)
+{
+    std::string name(1, 'c');
+    name += std::to_string(position);
+    return name;
+}
 
-std::string date_field_name(int match) { return "d" + std::to_string(match); }
+std::string date_field_name(int match)
+{
+    std::string name(1, 'd');
+    name += std::to_string(match);
+    return name;
+}
 
 std::vector<std::string> calendario_field_names(int teams, bool with_dates)
 {

@@ -635,6 +635,9 @@ sqlite3* Database::handle() const { return conn_ ? conn_->db : nullptr; }
 namespace {
 
 void apply_options(Database::Impl& c) {
+    // Page cache up to 32 MiB (taken only as pages are read): tables of the
+    // working databases reach 100,000 rows.
+    c.exec("PRAGMA cache_size=-32768");
     if (c.options.scratch) c.exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;");
     if (c.options.exclusive) c.exec("PRAGMA locking_mode=EXCLUSIVE");
 }
@@ -658,8 +661,8 @@ Database Database::create(const fs::path& path, std::string_view, OpenOptions op
         throw DbError(rc, "Cannot create '" + real.string() + "': the file is in use");
     remove_stale_side_files(real);
     impl->db = detail::open_connection(real, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    impl->exec("PRAGMA application_id=" + std::to_string(detail::kApplicationId));
     apply_options(*impl);
+    impl->exec("PRAGMA application_id=" + std::to_string(detail::kApplicationId));
     return Database(impl);
 }
 

@@ -18,6 +18,10 @@
 // engine's rules (jet_text.h). Dates are bound as qd::rt::Date values and
 // compare chronologically.
 //
+// Every write outside a transaction is its own commit (tens of microseconds
+// even on a scratch database): wrap loops of AddNew/Update or Edit/Update in a
+// Transaction (100,000 rows then take a fraction of a second).
+//
 // A Database object owns one connection; it is move-only. Recordsets and
 // fields taken from it must not be used after it closes (they then throw
 // object_invalid).

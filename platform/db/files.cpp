@@ -33,6 +33,8 @@ fs::path resolve_case(const fs::path& path) {
         bool found = false;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path name = it->path().filename();
+            // Case changes keep the length of ASCII names: skip the rest cheaply.
+            if (name.native().size() != comp.native().size() && want.size() == comp.native().size()) continue;
             if (jet_lcase(name.string()) == want) {
                 cur = cur.empty() ? name : cur / name;
                 found = true;

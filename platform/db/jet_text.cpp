@@ -1,5 +1,6 @@
 #include "platform/db/jet_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -151,16 +152,11 @@ Weight weight_of(char32_t c) {
 }
 
 // ASCII fast table.
-struct AsciiTable {
+const std::array<std::uint32_t, 128> kAsciiWeights = [] {
     std::array<std::uint32_t, 128> w{};
-    AsciiTable() {
-        for (int c = 0; c < 128; ++c) w[c] = weight_of(static_cast<char32_t>(c)).primary[0];
-    }
-};
-const AsciiTable& ascii_table() {
-    static const AsciiTable t;
-    return t;
-}
+    for (int c = 0; c < 128; ++c) w[static_cast<size_t>(c)] = weight_of(static_cast<char32_t>(c)).primary[0];
+    return w;
+}();
 
 struct WeightIter {
     const unsigned char* p;
@@ -177,7 +173,7 @@ struct WeightIter {
         }
         if (p >= e) return false;
         if (*p < 0x80) {
-            prim = ascii_table().w[*p++];
+            prim = kAsciiWeights[*p++];
             acc = None;
             return true;
         }
@@ -206,8 +202,22 @@ struct Token {
 int jet_compare(std::string_view a, std::string_view b) {
     auto pa = reinterpret_cast<const unsigned char*>(a.data());
     auto pb = reinterpret_cast<const unsigned char*>(b.data());
-    WeightIter ia{pa, pa + a.size()};
-    WeightIter ib{pb, pb + b.size()};
+    // Fast path over the common ASCII beginning.
+    const size_t common = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i < common; ++i) {
+        const unsigned char ca = pa[i], cb = pb[i];
+        if ((ca | cb) & 0x80) break;
+        if (ca != cb) {
+            const std::uint32_t wa = kAsciiWeights[ca], wb = kAsciiWeights[cb];
+            if (wa != wb) return wa < wb ? -1 : 1;
+        }
+    }
+    if (i == common && i == a.size() && i == b.size()) return 0;
+    pa += i;
+    pb += i;
+    WeightIter ia{pa, pa + (a.size() - i)};
+    WeightIter ib{pb, pb + (b.size() - i)};
     int accent_diff = 0;
     for (;;) {
         std::uint32_t wa = 0, wb = 0;

@@ -60,6 +60,9 @@ public:
     std::int64_t edit_key = -1;
 
     std::map<std::string, Stmt> stmts;   // writes, seeks, keyset
+    std::vector<char> primary;           // field is in the primary index
+    std::string sig;                     // scratch for statement keys
+    std::vector<Value> seek_keys;        // converted keys, alive while bound
 
     // ---------------------------------------------------------------- basics
 
@@ -100,6 +103,13 @@ public:
     }
 
     void init_fields() {
+        primary.assign(fields.size(), 0);
+        if (table)
+            for (const auto& ix : table->def.indexes)
+                if (ix.primary)
+                    for (const auto& f : ix.fields)
+                        for (size_t i = 0; i < fields.size(); ++i)
+                            if (jet_lcase(f.name) == jet_lcase(fields[i].name)) primary[i] = 1;
         for (size_t i = 0; i < fields.size(); ++i) {
             by_name.emplace(jet_lcase(fields[i].name), static_cast<int>(i));
             if (fields[i].auto_increment) has_counter = true;
@@ -290,13 +300,7 @@ public:
         mode = m;
     }
 
-    bool in_primary(size_t i) const {
-        for (const auto& ix : table->def.indexes)
-            if (ix.primary)
-                for (const auto& f : ix.fields)
-                    if (jet_lcase(f.name) == jet_lcase(fields[i].name)) return true;
-        return false;
-    }
+    bool in_primary(size_t i) const { return primary[i] != 0; }
 
     bool in_order(size_t i) const {
         return std::find(index_cols.begin(), index_cols.end(), static_cast<int>(i)) != index_cols.end();
@@ -311,20 +315,41 @@ public:
         throw DbError(code ? code : err::io_error, "Cannot write to " + table->def.name + ": " + msg);
     }
 
-    void update() {
-        check_updatable();
-        if (mode == EditMode::None) throw DbError(err::update_without_edit, "Update without AddNew or Edit");
-        const std::uint64_t version_before = table->version;
-        const bool was_current = keys_loaded && seen_version == version_before;
-        if (mode == EditMode::AddNew) {
-            for (size_t i = 0; i < fields.size(); ++i) {
-                if (fields[i].auto_increment) continue;
-                if (buf[i].is_null() && in_primary(i))
-                    throw DbError(err::null_in_index, "Index or primary key cannot contain a Null value");
-                if (buf[i].is_null() && fields[i].required)
-                    throw DbError(err::required_null, "The field '" + fields[i].name + "' cannot contain a Null value");
+    // The statement cached under `sig`, prepared from make_sql() the first time.
+    template <class F>
+    sqlite3_stmt* stmt_for_sig(F make_sql) {
+        auto it = stmts.find(sig);
+        if (it == stmts.end()) it = stmts.emplace(sig, Stmt(db(), make_sql())).first;
+        sqlite3_stmt* s = it->second.get();
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return s;
+    }
+
+    static void bind_static(sqlite3_stmt* s, int index, const Value& v) {
+        if (v.is_text()) {
+            const auto& t = v.text();
+            sqlite3_bind_text(s, index, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+        } else {
+            bind_value(s, index, v);
+        }
+    }
+
+    void insert_row() {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].auto_increment) continue;
+            if (buf[i].is_null() && in_primary(i))
+                throw DbError(err::null_in_index, "Index or primary key cannot contain a Null value");
+            if (buf[i].is_null() && fields[i].required)
+                throw DbError(err::required_null, "The field '" + fields[i].name + "' cannot contain a Null value");
+        }
+        sig.assign("I");
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (dirty[i] && !fields[i].auto_increment) {
+                sig += ',';
+                sig += std::to_string(i);
             }
-            std::string sig = "I";
+        sqlite3_stmt* s = stmt_for_sig([&] {
             std::string cols = has_counter ? "rowid" : "";
             std::string vals = has_counter ? "?1" : "";
             int n = has_counter ? 1 : 0;
@@ -332,31 +357,75 @@ public:
                 if (fields[i].auto_increment) {
                     cols += ", " + quote_ident(fields[i].name);
                     vals += ", ?1";
-                    continue;
+                } else if (dirty[i]) {
+                    if (!cols.empty()) { cols += ", "; vals += ", "; }
+                    cols += quote_ident(fields[i].name);
+                    vals += "?" + std::to_string(++n);
                 }
-                if (!dirty[i]) continue;
-                sig += "," + std::to_string(i);
-                if (!cols.empty()) { cols += ", "; vals += ", "; }
-                cols += quote_ident(fields[i].name);
-                vals += "?" + std::to_string(++n);
             }
-            std::string sql = cols.empty() ? "INSERT INTO " + table->quoted + " DEFAULT VALUES"
-                                           : "INSERT INTO " + table->quoted + " (" + cols + ") VALUES (" + vals + ")";
+            return cols.empty() ? "INSERT INTO " + table->quoted + " DEFAULT VALUES"
+                                : "INSERT INTO " + table->quoted + " (" + cols + ") VALUES (" + vals + ")";
+        });
+        int b = 0;
+        if (has_counter) {
+            // Auto-increment values are the row numbers: max + 1, as after the
+            // original's compaction.
             std::int64_t next = 0;
-            if (has_counter) {
-                sqlite3_stmt* m = stmt("max", "SELECT max(rowid) FROM " + table->quoted);
-                if (sqlite3_step(m) == SQLITE_ROW) next = sqlite3_column_int64(m, 0);
-                sqlite3_reset(m);
-                ++next;
+            sqlite3_stmt* m = stmt("max", "SELECT max(rowid) FROM " + table->quoted);
+            if (sqlite3_step(m) == SQLITE_ROW) next = sqlite3_column_int64(m, 0);
+            sqlite3_reset(m);
+            sqlite3_bind_int64(s, ++b, next + 1);
+        }
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (!fields[i].auto_increment && dirty[i]) bind_static(s, ++b, buf[i]);
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) write_failed(sqlite3_extended_errcode(db()));
+    }
+
+    void update_row(bool& order_changed) {
+        order_changed = false;
+        sig.assign("U");
+        int n = 0;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (!dirty[i]) continue;
+            if (buf[i].is_null() && in_primary(i))
+                throw DbError(err::null_in_index, "Index or primary key cannot contain a Null value");
+            if (in_order(i)) order_changed = true;
+            sig += ',';
+            sig += std::to_string(i);
+            ++n;
+        }
+        if (n == 0) return;
+        sqlite3_stmt* s = stmt_for_sig([&] {
+            std::string sets;
+            int k = 0;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (!dirty[i]) continue;
+                if (!sets.empty()) sets += ", ";
+                sets += quote_ident(fields[i].name) + "=?" + std::to_string(++k);
             }
-            sqlite3_stmt* s = stmt(sig, sql);
-            int b = 0;
-            if (has_counter) sqlite3_bind_int64(s, ++b, next);
-            for (size_t i = 0; i < fields.size(); ++i)
-                if (!fields[i].auto_increment && dirty[i]) bind_value(s, ++b, buf[i]);
-            int rc = sqlite3_step(s);
-            sqlite3_reset(s);
-            if (rc != SQLITE_DONE) write_failed(sqlite3_extended_errcode(db()));
+            return "UPDATE " + table->quoted + " SET " + sets + " WHERE rowid=?" + std::to_string(k + 1);
+        });
+        int b = 0;
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (dirty[i]) bind_static(s, ++b, buf[i]);
+        sqlite3_bind_int64(s, n + 1, edit_key);
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) write_failed(sqlite3_extended_errcode(db()));
+        if (sqlite3_changes64(db()) == 0) {
+            cancel_edit();
+            throw DbError(err::record_deleted, "Record is deleted");
+        }
+    }
+
+    void update() {
+        check_updatable();
+        if (mode == EditMode::None) throw DbError(err::update_without_edit, "Update without AddNew or Edit");
+        const bool was_current = keys_loaded && seen_version == table->version;
+        if (mode == EditMode::AddNew) {
+            insert_row();
             const std::int64_t rowid = sqlite3_last_insert_rowid(db());
             last_mod = Bookmark{rowid};
             ++table->version;
@@ -375,32 +444,9 @@ public:
                 if (state == State::Row) pos_known = false;
             }
         } else {
-            std::string sig = "U";
-            std::string sets;
             bool order_changed = false;
-            int n = 0;
-            for (size_t i = 0; i < fields.size(); ++i) {
-                if (!dirty[i]) continue;
-                if (buf[i].is_null() && in_primary(i))
-                    throw DbError(err::null_in_index, "Index or primary key cannot contain a Null value");
-                if (in_order(i)) order_changed = true;
-                sig += "," + std::to_string(i);
-                if (!sets.empty()) sets += ", ";
-                sets += quote_ident(fields[i].name) + "=?" + std::to_string(++n);
-            }
-            if (n > 0) {
-                sqlite3_stmt* s = stmt(sig, "UPDATE " + table->quoted + " SET " + sets + " WHERE rowid=?" + std::to_string(n + 1));
-                int b = 0;
-                for (size_t i = 0; i < fields.size(); ++i)
-                    if (dirty[i]) bind_value(s, ++b, buf[i]);
-                sqlite3_bind_int64(s, n + 1, edit_key);
-                int rc = sqlite3_step(s);
-                sqlite3_reset(s);
-                if (rc != SQLITE_DONE) write_failed(sqlite3_extended_errcode(db()));
-                if (sqlite3_changes64(db()) == 0) {
-                    cancel_edit();
-                    throw DbError(err::record_deleted, "Record is deleted");
-                }
+            update_row(order_changed);
+            if (sig.size() > 1) {
                 ++table->version;
                 ++conn->write_gen;
                 if (kind == RecordsetKind::Table && order_changed) {
@@ -506,11 +552,11 @@ public:
         }
         sqlite3_stmt* s = it->second.get();
         sqlite3_reset(s);
+        seek_keys.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            Value conv;
-            int rc = coerce(fields[static_cast<size_t>(index_cols[i])], keyvals[i], conv, true);
+            int rc = coerce(fields[static_cast<size_t>(index_cols[i])], keyvals[i], seek_keys[i], true);
             if (rc != 0) throw DbError(err::type_mismatch, "Data type mismatch in the seek key");
-            bind_value(s, static_cast<int>(i + 1), conv);
+            bind_static(s, static_cast<int>(i + 1), seek_keys[i]);
         }
         int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
@@ -821,8 +867,7 @@ void Recordset::add_new() { cur().begin_edit(EditMode::AddNew); }
 void Recordset::edit() {
     auto& c = cur();
     c.check_updatable();
-    c.need_row();
-    c.row_of(c.cur_key);   // the row must still exist
+    c.need_row();   // a row deleted meanwhile is reported by update()
     std::int64_t key = c.cur_key;
     c.begin_edit(EditMode::Edit);
     c.edit_key = key;

@@ -64,6 +64,11 @@ struct IndexDef {
 };
 
 struct TableDef {
+    TableDef() = default;
+    explicit TableDef(std::string table_name, std::vector<FieldDef> table_fields = {},
+                      std::vector<IndexDef> table_indexes = {})
+        : name(std::move(table_name)), fields(std::move(table_fields)), indexes(std::move(table_indexes)) {}
+
     std::string name;
     std::vector<FieldDef> fields;     // in ordinal order
     std::vector<IndexDef> indexes;

@@ -22,6 +22,8 @@ public:
     Value(long v) : v_(std::int64_t{v}) {}
     Value(long long v) : v_(std::int64_t{v}) {}
     Value(unsigned v) : v_(std::int64_t{v}) {}
+    Value(unsigned long v) : v_(static_cast<std::int64_t>(v)) {}
+    Value(unsigned long long v) : v_(static_cast<std::int64_t>(v)) {}
     // Boolean as Jet stores it: True is -1, False is 0.
     Value(bool v) : v_(std::int64_t{v ? -1 : 0}) {}
     Value(double v) : v_(v) {}

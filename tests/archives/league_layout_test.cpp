@@ -31,9 +31,9 @@ TEST(CalendarioLayout, field_counts_and_positions_by_team_count)
         ASSERT_EQ(names.size(), static_cast<std::size_t>(1 + c.text_fields + c.date_fields));
         EXPECT_EQ(names[0], "ID");
         EXPECT_EQ(names[1], "c1");
-        EXPECT_EQ(names[static_cast<std::size_t>(c.text_fields)], "c" + std::to_string(c.text_fields));
+        EXPECT_EQ(names[static_cast<std::size_t>(c.text_fields)], text_field_name(c.text_fields));
         EXPECT_EQ(names[static_cast<std::size_t>(c.text_fields) + 1], "d1");
-        EXPECT_EQ(names.back(), "d" + std::to_string(c.date_fields));
+        EXPECT_EQ(names.back(), date_field_name(c.date_fields));
         EXPECT_EQ(calendario_field_names(c.teams, false).size(), static_cast<std::size_t>(1 + c.text_fields));
     }
     const MatchFieldPositions m1 = match_field_positions(1), m2 = match_field_positions(2);

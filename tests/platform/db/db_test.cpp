@@ -1,0 +1,568 @@
+// Behaviour of the database layer: the engine's comparison rules, values and
+// field rules, recordset navigation and editing, files and compaction.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/db/db.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace qd::db;
+
+namespace {
+
+std::string file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int error_code_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+std::vector<std::string> column_texts(Recordset rs, const std::string& field) {
+    std::vector<std::string> out;
+    if (rs.record_count() == 0) return out;
+    for (rs.move_first(); !rs.eof(); rs.move_next()) {
+        Value v = rs.value(field);
+        out.push_back(v.is_null() ? "<null>" : v.to_text());
+    }
+    return out;
+}
+
+// A league-archive-like database: "squadre" with a non-unique index,
+// "calendario" with a counter, a primary index and digit-named fields.
+class DbFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.path() / "ca0001.mdb";
+        db = Database::create(path, general_locale);
+        TableDef teams{"squadre"};
+        teams.add(FieldDef::text("squadre"));
+        for (int i = 1; i <= 3; ++i) teams.add(FieldDef::of(std::string("cl").append(std::to_string(i)), FieldType::Long));
+        teams.add_index("squadre", {"squadre"});
+        db.create_table(teams);
+        TableDef cal{"calendario"};
+        cal.add(FieldDef::counter("ID"));
+        for (int i = 1; i <= 7; ++i) cal.add(FieldDef::text(std::string("c").append(std::to_string(i))));
+        cal.add_index("ID", {"ID"}, true, true).add_index("c1", {"c1"});
+        db.create_table(cal);
+    }
+
+    void add_team(const std::string& name, long points) {
+        auto rs = db.open_table("squadre");
+        rs.add_new();
+        rs.set("squadre", name);
+        rs.set("cl1", points);
+        rs.update();
+    }
+
+    qd::test::TempDir dir;
+    fs::path path;
+    Database db;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- text rules
+
+TEST(JetText, collation_ignores_case_and_sorts_accents_with_their_letter) {
+    struct Case { const char* a; const char* b; int sign; };
+    const Case cases[] = {
+        {"Milan", "MILAN", 0},      {"milan", "Milano", -1},   {"Inter", "juventus", -1},
+        {"a", "à", -1},             {"à", "b", -1},            {"À", "à", 0},
+        {"Ábc", "abd", -1},         {"10", "9", -1},           {"", "a", -1},
+        {"a b", "ab", -1},          {"Zürich", "Zurigo", -1},  {"straße", "strasse", 0},
+        {"Çaykur", "Caykur", 1},    {"1", "a", -1},            {"_x", "a", -1},
+    };
+    for (const auto& c : cases) {
+        int r = jet_compare(c.a, c.b);
+        int sign = r < 0 ? -1 : (r > 0 ? 1 : 0);
+        EXPECT_EQ(sign, c.sign) << c.a << " vs " << c.b;
+        EXPECT_EQ(-sign, [&] { int q = jet_compare(c.b, c.a); return q < 0 ? -1 : (q > 0 ? 1 : 0); }())
+            << c.b << " vs " << c.a;
+    }
+}
+
+TEST(JetText, like_follows_jet_patterns_ignoring_case) {
+    struct Case { const char* text; const char* pattern; bool match; };
+    const Case cases[] = {
+        {"Juventus", "juv*", true},      {"Juventus", "*tus", true},     {"Juventus", "J?ventus", true},
+        {"Juventus", "J?entus", false},  {"Team 12", "Team ##", true},   {"Team 1a", "Team ##", false},
+        {"Bari", "[a-c]ari", true},      {"Dari", "[a-c]ari", false},    {"Dari", "[!a-c]ari", true},
+        {"Bari", "[!a-c]ari", false},    {"50%", "50%", true},           {"5000", "50%", false},
+        {"a_b", "a_b", true},            {"axb", "a_b", false},          {"", "*", true},
+        {"abc", "", false},              {"Città", "CITTÀ", true},       {"x*y", "x[*]y", true},
+        {"xzy", "x[*]y", false},         {"Roma", "*", true},            {"Roma", "R*a*", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jet_like(c.text, c.pattern), c.match) << c.text << " LIKE " << c.pattern;
+}
+
+TEST(JetText, prefix_pattern_escapes_wildcards) {
+    EXPECT_EQ(like_prefix_pattern("ab"), "ab*");
+    EXPECT_EQ(like_prefix_pattern("a*b?#[c"), "a[*]b[?][#][[]c*");
+    EXPECT_TRUE(jet_like("A*B?#[CDE", like_prefix_pattern("a*b?#[c")));
+    EXPECT_FALSE(jet_like("AxB?#[CDE", like_prefix_pattern("a*b?#[c")));
+    EXPECT_EQ(jet_lcase("ÀÉÌ Milan Š"), "àéì milan š");
+    EXPECT_EQ(jet_ucase("àéì milan ÿ"), "ÀÉÌ MILAN Ÿ");
+}
+
+TEST_F(DbFixture, sql_functions_follow_the_engine_rules) {
+    struct Case { const char* sql; Value expected; };
+    const Case cases[] = {
+        {"SELECT val('12abc')", 12.0},        {"SELECT val(' 3.5')", 3.5},
+        {"SELECT val('85,90')", 85.0},        {"SELECT val('')", 0.0},
+        {"SELECT val(NULL)", Value()},        {"SELECT val(7)", 7},
+        {"SELECT lcase('ÀBC')", "àbc"},       {"SELECT ucase('àbc')", "ÀBC"},
+        {"SELECT trim('  x  ')", "x"},        {"SELECT 'ROMA' LIKE 'r*'", 1},
+        {"SELECT 'ROMA' LIKE 'r%'", 0},       {"SELECT jetlike('Lazio', 'la?io')", 1},
+        {"SELECT NULL LIKE 'a*'", Value()},   {"SELECT jetcmp('abc', 'ABC')", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(db.scalar(c.sql), c.expected) << c.sql << " gave " << db.scalar(c.sql).debug_string();
+}
+
+TEST_F(DbFixture, order_by_and_equality_ignore_case_and_put_nulls_first) {
+    for (const char* n : {"milan", "Atalanta", "Inter", "ATALANTA", "bologna"}) add_team(n, 1);
+    {
+        auto rs = db.open_table("squadre");
+        rs.add_new();
+        rs.set("cl1", 0);
+        rs.update();   // a row with a Null name
+    }
+    auto q = db.open_query("SELECT squadre FROM squadre ORDER BY squadre");
+    EXPECT_EQ(column_texts(q, "squadre"),
+              (std::vector<std::string>{"<null>", "Atalanta", "ATALANTA", "bologna", "Inter", "milan"}));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM squadre WHERE squadre = ?", {"atalanta"}), Value(2));
+    auto like = db.open_query("SELECT squadre FROM squadre WHERE squadre LIKE ? ORDER BY squadre",
+                              {like_prefix_pattern("AT")});
+    EXPECT_EQ(column_texts(like, "squadre"), (std::vector<std::string>{"Atalanta", "ATALANTA"}));
+}
+
+// ---------------------------------------------------------------- values and fields
+
+TEST_F(DbFixture, null_empty_text_and_refused_empty_text_are_distinct) {
+    db.create_table(TableDef{"t"}
+                        .add(FieldDef::text("strict"))
+                        .add(FieldDef::text("loose", 255, true))
+                        .add(FieldDef::of("n", FieldType::Long)));
+    auto rs = db.open_table("t");
+    rs.add_new();
+    rs.set("strict", " ");
+    EXPECT_EQ(rs.field("strict").try_set(""), err::zero_length);
+    EXPECT_EQ(rs.value("strict"), Value(" ")) << "a refused assignment keeps the old value";
+    EXPECT_EQ(error_code_of([&] { rs.set("strict", ""); }), err::zero_length);
+    rs.set("loose", "");
+    rs.update();
+    rs.move_first();
+    EXPECT_EQ(rs.value("strict"), Value(" "));
+    EXPECT_EQ(rs.value("loose"), Value(""));
+    EXPECT_TRUE(rs.value("n").is_null());
+    EXPECT_NE(rs.value("loose"), Value());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM t WHERE n IS NULL AND loose = ''"), Value(1));
+}
+
+TEST_F(DbFixture, values_are_converted_to_the_field_type_on_assignment) {
+    db.create_table(TableDef{"v"}
+                        .add(FieldDef::of("l", FieldType::Long))
+                        .add(FieldDef::of("i", FieldType::Integer))
+                        .add(FieldDef::of("s", FieldType::Single))
+                        .add(FieldDef::of("d", FieldType::Double))
+                        .add(FieldDef::of("b", FieldType::Boolean))
+                        .add(FieldDef::of("y", FieldType::Byte))
+                        .add(FieldDef::of("dt", FieldType::Date))
+                        .add(FieldDef::text("t", 3)));
+    struct Case { const char* field; Value in; Value stored; int error; };
+    const Case cases[] = {
+        {"l", "2", 2, 0},                      {"l", " 3 ", 3, 0},
+        {"l", "x", Value(), 0},                {"l", " ", Value(), 0},
+        {"l", 2.5, 2, 0},                      {"l", 3.5, 4, 0},
+        {"i", "12", 12, 0},                    {"s", "1,5", 1.5, 0},
+        {"s", 0.1, static_cast<double>(0.1f), 0},
+        {"d", "2.25", 2.25, 0},                {"b", true, -1, 0},
+        {"b", 5, -1, 0},                       {"b", Value(), 0, 0},
+        {"y", 255, 255, 0},                    {"y", 256, Value(), err::numeric_overflow},
+        {"dt", "26/08/2012", qd::rt::Date{2012, 8, 26}, 0},
+        {"dt", "abc", Value(), err::type_conversion},
+        {"t", 12, "12", 0},                    {"t", "abcd", Value(), err::field_too_small},
+    };
+    for (const auto& c : cases) {
+        auto rs = db.open_table("v");
+        rs.add_new();
+        int rc = rs.field(c.field).try_set(c.in);
+        EXPECT_EQ(rc, c.error) << c.field << " <- " << c.in.debug_string();
+        if (rc != 0) continue;
+        rs.update();
+        rs.set_bookmark(rs.last_modified());
+        EXPECT_EQ(rs.value(c.field), c.stored) << c.field << " <- " << c.in.debug_string() << " read "
+                                               << rs.value(c.field).debug_string();
+    }
+}
+
+TEST_F(DbFixture, dates_compare_chronologically_with_bound_parameters) {
+    db.create_table(TableDef{"archivio"}.add(FieldDef::of("data", FieldType::Date)).add(FieldDef::text("squadra")));
+    auto rs = db.open_table("archivio");
+    for (auto d : {qd::rt::Date{2012, 9, 2}, qd::rt::Date{2011, 12, 31}, qd::rt::Date{2012, 1, 15}}) {
+        rs.add_new();
+        rs.set("data", d);
+        rs.set("squadra", "x");
+        rs.update();
+    }
+    auto q = db.open_select("archivio", "data < ?", "data", {qd::rt::Date{2012, 6, 1}});
+    ASSERT_EQ(q.record_count(), 2);
+    EXPECT_EQ(q.value("data"), Value(qd::rt::Date{2011, 12, 31}));
+    q.move_next();
+    EXPECT_EQ(q.value("data"), Value(qd::rt::Date{2012, 1, 15}));
+}
+
+// ---------------------------------------------------------------- definitions
+
+TEST_F(DbFixture, definitions_survive_reopening_and_appended_fields_keep_order) {
+    db.append_field("calendario", FieldDef::of("d1", FieldType::Date));
+    db.append_field("calendario", FieldDef::of("d2", FieldType::Date));
+    EXPECT_EQ(error_code_of([&] { db.append_field("calendario", FieldDef::of("D1", FieldType::Date)); }), err::field_exists);
+    db.create_table(TableDef{"tmp"}.add(FieldDef::text("1")).add(FieldDef::of("2", FieldType::Single)).add(FieldDef::text("171", 10, true)));
+    db.close();
+
+    db = Database::open(path);
+    TableDef cal = db.table_def("calendario");
+    std::vector<std::string> names;
+    for (const auto& f : cal.fields) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ID", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "d1", "d2"}));
+    EXPECT_TRUE(cal.fields[0].auto_increment);
+    EXPECT_EQ(cal.fields[1].type, FieldType::Text);
+    EXPECT_FALSE(cal.fields[1].allow_zero_length);
+    EXPECT_EQ(cal.fields[9].type, FieldType::Date);
+    ASSERT_NE(cal.find_index("id"), nullptr);
+    EXPECT_TRUE(cal.find_index("ID")->primary);
+    EXPECT_FALSE(cal.find_index("c1")->unique);
+
+    auto tmp = db.open_table("tmp");
+    EXPECT_EQ(tmp.field_count(), 3);
+    EXPECT_EQ(tmp.field_name(2), "171");
+    EXPECT_EQ(tmp.field_def(2).size, 10);
+    EXPECT_TRUE(tmp.field_def(2).allow_zero_length);
+    EXPECT_EQ(tmp.field_def(1).type, FieldType::Single);
+    EXPECT_FALSE(tmp.try_field("172"));
+    EXPECT_TRUE(tmp.try_field("171"));
+    EXPECT_EQ(error_code_of([&] { tmp.field("172"); }), err::item_not_found);
+    EXPECT_EQ(db.table_names(), (std::vector<std::string>{"squadre", "calendario", "tmp"}));
+}
+
+TEST_F(DbFixture, unique_index_refuses_duplicates_but_admits_many_nulls) {
+    db.create_table(TableDef{"u"}.add(FieldDef::text("k")).add(FieldDef::text("other")).add_index("k", {"k"}, true));
+    auto rs = db.open_table("u");
+    for (int i = 0; i < 3; ++i) {
+        rs.add_new();
+        rs.set("other", "x");
+        rs.update();   // k is Null each time
+    }
+    rs.add_new();
+    rs.set("k", "Roma");
+    rs.update();
+    rs.add_new();
+    rs.set("k", "ROMA");
+    EXPECT_EQ(error_code_of([&] { rs.update(); }), err::duplicate_key) << "the unique index ignores case";
+    EXPECT_EQ(rs.edit_mode(), EditMode::AddNew) << "a refused update keeps the buffer";
+    rs.set("k", "Lazio");
+    rs.update();
+    EXPECT_EQ(rs.record_count(), 5);
+}
+
+// ---------------------------------------------------------------- recordsets
+
+TEST_F(DbFixture, seek_finds_first_of_duplicates_ignoring_case) {
+    add_team("Inter", 1);
+    add_team("MILAN", 2);
+    add_team("Roma", 3);
+    add_team("milan", 4);
+    auto rs = db.open_table("squadre");
+    rs.set_index("squadre");
+    struct Case { const char* key; bool found; long points; };
+    const Case cases[] = {{"milan", true, 2}, {"Milan", true, 2}, {"roma", true, 3}, {"Lazio", false, 0}, {"Milan ", false, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(rs.seek("=", {c.key}), c.found) << c.key;
+        EXPECT_EQ(rs.no_match(), !c.found);
+        if (c.found) EXPECT_EQ(rs.value("cl1"), Value(c.points)) << c.key;
+        else EXPECT_EQ(error_code_of([&] { rs.value("cl1"); }), err::no_current_record);
+    }
+    ASSERT_TRUE(rs.seek("=", {"MILAN"}));
+    rs.move_next();
+    EXPECT_EQ(rs.value("cl1"), Value(4)) << "the duplicate follows in index order";
+    rs.move_next();
+    EXPECT_EQ(rs.value("squadre"), Value("Roma"));
+    ASSERT_TRUE(rs.seek(">=", {"N"}));
+    EXPECT_EQ(rs.value("squadre"), Value("Roma"));
+    EXPECT_EQ(error_code_of([&] { db.open_query("SELECT * FROM squadre").seek("=", {"x"}); }), err::not_supported);
+}
+
+TEST_F(DbFixture, rows_follow_stored_order_without_an_index_and_index_order_with_it) {
+    for (const char* n : {"b", "C", "a"}) add_team(n, 0);
+    auto rs = db.open_table("squadre");
+    EXPECT_EQ(column_texts(rs, "squadre"), (std::vector<std::string>{"b", "C", "a"}));
+    rs.set_index("squadre");
+    EXPECT_EQ(column_texts(rs, "squadre"), (std::vector<std::string>{"a", "b", "C"}));
+    EXPECT_EQ(error_code_of([&] { rs.set_index("nope"); }), err::item_not_found);
+}
+
+TEST_F(DbFixture, bound_fields_follow_the_cursor_and_write_the_current_row) {
+    auto cal = db.open_table("calendario");
+    for (int i = 1; i <= 3; ++i) {
+        cal.add_new();
+        cal.set("c1", std::to_string(i));
+        cal.update();
+    }
+    cal = db.open_table("calendario");
+    Field day = cal.field(1);          // by ordinal
+    Field home = cal.field("c2");      // by name
+    Field id = cal.field("id");
+    std::vector<std::string> seen;
+    for (cal.move_first(); !cal.eof(); cal.move_next()) {
+        seen.push_back(day.text() + "/" + id.text());
+        cal.edit();
+        home.set("Team " + day.text());
+        cal.update();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/1", "2/2", "3/3"}));
+    cal.set_index("c1");
+    ASSERT_TRUE(cal.seek("=", {"2"}));
+    EXPECT_EQ(home.value(), Value("Team 2"));
+    EXPECT_EQ(error_code_of([&] { home.set("x"); }), err::update_without_edit);
+    EXPECT_EQ(error_code_of([&] { cal.edit(); id.set(9); }), err::field_not_updatable);
+    cal.cancel_update();
+}
+
+TEST_F(DbFixture, add_new_keeps_the_position_and_last_modified_reaches_the_new_row) {
+    for (const char* n : {"a", "b"}) add_team(n, 0);
+    auto cal = db.open_table("calendario");
+    cal.add_new();
+    cal.set("c1", "1");
+    cal.update();
+    auto rs = db.open_table("squadre");
+    EXPECT_EQ(rs.value("squadre"), Value("a"));
+    rs.add_new();
+    rs.set("squadre", "c");
+    EXPECT_EQ(rs.value("squadre"), Value("c")) << "fields read the buffer during AddNew";
+    rs.update();
+    EXPECT_EQ(rs.value("squadre"), Value("a")) << "the current row is the one before AddNew";
+    EXPECT_EQ(rs.record_count(), 3);
+    rs.set_bookmark(rs.last_modified());
+    EXPECT_EQ(rs.value("squadre"), Value("c"));
+    EXPECT_EQ(rs.absolute_position(), 2);
+    Bookmark b = rs.bookmark();
+    rs.move_first();
+    rs.set_bookmark(b);
+    EXPECT_EQ(rs.value("squadre"), Value("c"));
+    rs.delete_row();
+    EXPECT_EQ(error_code_of([&] { rs.set_bookmark(b); }), err::bookmark_not_valid);
+}
+
+TEST_F(DbFixture, navigation_sets_bof_eof_positions_and_counts) {
+    auto empty = db.open_table("squadre");
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_EQ(error_code_of([&] { empty.move_first(); }), err::no_current_record);
+    for (const char* n : {"a", "b", "c", "d", "e"}) add_team(n, 0);
+    auto rs = db.open_table("squadre");
+    EXPECT_EQ(rs.record_count(), 5);
+    EXPECT_EQ(rs.absolute_position(), 0);
+    rs.move(3);
+    EXPECT_EQ(rs.value("squadre"), Value("d"));
+    rs.move(-1);
+    EXPECT_EQ(rs.absolute_position(), 2);
+    rs.move_last();
+    rs.move_next();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(error_code_of([&] { rs.move_next(); }), err::no_current_record);
+    rs.move_previous();
+    EXPECT_EQ(rs.value("squadre"), Value("e"));
+    rs.move(-10);
+    EXPECT_TRUE(rs.bof());
+    rs.set_absolute_position(1);
+    rs.delete_row();
+    EXPECT_EQ(error_code_of([&] { rs.value("squadre"); }), err::record_deleted);
+    rs.move_next();
+    EXPECT_EQ(rs.value("squadre"), Value("c")) << "after a deletion the next row is the one that followed";
+    EXPECT_EQ(rs.record_count(), 4);
+    // The original's way of emptying a table: as many times as it has rows, first row and delete.
+    for (std::int64_t n = rs.record_count(); n > 0; --n) {
+        rs.move_first();
+        rs.delete_row();
+    }
+    EXPECT_EQ(rs.record_count(), 0);
+    add_team("x", 0);
+    rs.delete_all();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM squadre"), Value(0));
+    EXPECT_TRUE(rs.eof());
+}
+
+TEST_F(DbFixture, counters_number_rows_and_a_second_recordset_sees_new_rows) {
+    auto a = db.open_table("calendario");
+    auto b = db.open_table("calendario");
+    for (int i = 0; i < 3; ++i) {
+        a.add_new();
+        a.set("c1", std::to_string(i + 1));
+        a.update();
+    }
+    EXPECT_EQ(b.record_count(), 3);
+    b.move_last();
+    EXPECT_EQ(b.value("ID"), Value(3));
+    b.edit();
+    b.set("c2", "Roma");
+    b.update();
+    a.set_bookmark(b.bookmark());
+    EXPECT_EQ(a.value("c2"), Value("Roma"));
+}
+
+TEST_F(DbFixture, query_recordsets_edit_by_row_and_snapshots_are_read_only) {
+    for (const char* n : {"c", "a", "b"}) add_team(n, 0);
+    auto q = db.open_select("squadre", "", "squadre DESC");
+    EXPECT_EQ(column_texts(q, "squadre"), (std::vector<std::string>{"c", "b", "a"}));
+    q.move_first();
+    q.move(2 - 1);   // the second row, as "first, then Move i-1"
+    q.edit();
+    q.set("cl1", 7);
+    q.update();
+    EXPECT_EQ(db.scalar("SELECT cl1 FROM squadre WHERE squadre = 'B'"), Value(7));
+    auto snap = db.open_query("SELECT squadre, cl1 * 2 AS twice FROM squadre WHERE cl1 > ?", {0});
+    ASSERT_EQ(snap.record_count(), 1);
+    EXPECT_EQ(snap.value("twice"), Value(14));
+    EXPECT_EQ(error_code_of([&] { snap.edit(); }), err::read_only);
+}
+
+TEST_F(DbFixture, transactions_roll_back_unless_committed) {
+    add_team("a", 0);
+    {
+        Transaction tx(db);
+        add_team("b", 0);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM squadre"), Value(2));
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM squadre"), Value(1));
+    {
+        Transaction tx(db);
+        add_team("c", 0);
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM squadre"), Value(2));
+    EXPECT_EQ(error_code_of([&] { db.commit(); }), err::transaction);
+}
+
+// ---------------------------------------------------------------- files
+
+TEST(DbFiles, file_names_are_case_insensitive) {
+    qd::test::TempDir dir;
+    { auto db = Database::create(dir.path() / "dbtmp.mdb"); db.create_table(TableDef{"t"}.add(FieldDef::text("a"))); }
+    EXPECT_TRUE(database_exists(dir.path() / "Dbtmp.Mdb"));
+    EXPECT_EQ(resolve_case(dir.path() / "DBTMP.MDB"), dir.path() / "dbtmp.mdb");
+    EXPECT_EQ(error_code_of([&] { Database::create(dir.path() / "DBTMP.mdb"); }), err::database_exists);
+    {
+        auto db = Database::open(dir.path() / "Dbtmp.Mdb");
+        EXPECT_EQ(db.path(), dir.path() / "dbtmp.mdb");
+        EXPECT_TRUE(db.has_table("T"));
+    }
+    delete_database(dir.path() / "DBTMP.MDB");
+    EXPECT_FALSE(database_exists(dir.path() / "dbtmp.mdb"));
+    EXPECT_EQ(error_code_of([&] { Database::open(dir.path() / "dbtmp.mdb"); }), err::file_not_found);
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "no lock or journal file is left behind";
+}
+
+TEST(DbFiles, exclusive_open_is_refused_in_this_and_another_process) {
+    qd::test::TempDir dir;
+    const fs::path p = dir.path() / "ca0002.mdb";
+    { auto db = Database::create(p); db.create_table(TableDef{"t"}.add(FieldDef::text("a"))); }
+    {
+        OpenOptions ex;
+        ex.exclusive = true;
+        auto holder = Database::open(p, ex);
+        EXPECT_EQ(error_code_of([&] { Database::open(p); }), err::exclusive_held);
+        OpenOptions ro;
+        ro.read_only = true;
+        EXPECT_EQ(error_code_of([&] { Database::open(p, ro); }), err::exclusive_held);
+        EXPECT_EQ(error_code_of([&] { compact_database(p); }), err::exclusive_held);
+        EXPECT_EQ(error_code_of([&] { delete_database(p); }), err::file_in_use);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int code = error_code_of([&] { Database::open(p); });
+            _exit(code == err::exclusive_held ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process is refused as well";
+    }
+    {
+        auto shared = Database::open(p);
+        OpenOptions ex;
+        ex.exclusive = true;
+        EXPECT_EQ(error_code_of([&] { Database::open(p, ex); }), err::file_in_use);
+        auto second = Database::open(p);   // shared opens coexist
+        EXPECT_TRUE(second.has_table("t"));
+    }
+    OpenOptions ex;
+    ex.exclusive = true;
+    EXPECT_NO_THROW(Database::open(p, ex)) << "the lock goes with the last holder";
+}
+
+TEST(DbFiles, read_only_open_refuses_writes) {
+    qd::test::TempDir dir;
+    const fs::path p = dir.path() / "lang.mdb";
+    { auto db = Database::create(p); db.create_table(TableDef{"traduzioni"}.add(FieldDef::text("it")).add(FieldDef::text("en"))); }
+    OpenOptions ro;
+    ro.read_only = true;
+    auto db = Database::open(p, ro);
+    auto rs = db.open_table("traduzioni");
+    EXPECT_EQ(error_code_of([&] { rs.add_new(); }), err::read_only);
+    EXPECT_EQ(error_code_of([&] { db.execute("DELETE FROM traduzioni"); }), err::read_only);
+}
+
+TEST(DbFiles, compaction_keeps_data_and_a_failing_step_leaves_the_original_byte_identical) {
+    qd::test::TempDir dir;
+    const fs::path p = dir.path() / "cl0001.mdb";
+    {
+        auto db = Database::create(p);
+        db.create_table(TableDef{"archivio"}.add(FieldDef::text("squadra")).add_index("squadra", {"squadra"}, true));
+        auto rs = db.open_table("archivio");
+        for (int i = 0; i < 500; ++i) {
+            rs.add_new();
+            rs.set("squadra", "Team " + std::to_string(i));
+            rs.update();
+        }
+        db.execute("DELETE FROM archivio WHERE rowid > 10");
+    }
+    const std::string before = file_bytes(p);
+    for (CompactStep failing : {CompactStep::Lock, CompactStep::Copy, CompactStep::Check, CompactStep::Sync, CompactStep::Replace}) {
+        CompactOptions opt;
+        opt.before_step = [failing](CompactStep s) {
+            if (s == failing) throw std::runtime_error("injected failure");
+        };
+        EXPECT_EQ(error_code_of([&] { compact_database(p, opt); }), err::compact_failed) << static_cast<int>(failing);
+        EXPECT_EQ(file_bytes(p), before) << "step " << static_cast<int>(failing);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << "no temporary or lock file is left after failing step " << static_cast<int>(failing);
+    }
+    compact_database(dir.path() / "CL0001.MDB");
+    EXPECT_LT(fs::file_size(p), before.size());
+    auto db = Database::open(p);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM archivio"), Value(10));
+    auto rs = db.open_table("archivio");
+    rs.set_index("squadra");
+    EXPECT_TRUE(rs.seek("=", {"TEAM 7"}));
+}
+
+TEST(DbFiles, compacting_a_damaged_file_fails_and_keeps_it) {
+    qd::test::TempDir dir;
+    const fs::path p = dir.path() / "ca0003.mdb";
+    { std::ofstream(p, std::ios::binary) << std::string(4096, 'x'); }
+    const std::string before = file_bytes(p);
+    EXPECT_NE(error_code_of([&] { compact_database(p); }), 0);
+    EXPECT_EQ(file_bytes(p), before);
+    EXPECT_EQ(error_code_of([&] { Database::open(p); }), err::bad_format);
+}
