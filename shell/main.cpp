@@ -1,7 +1,9 @@
 // Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
 // lang, lang.mdb, archivi/ and sistemi/.
+#include "archives/catalogue_build.h"
 #include "archives/ui/frmcampionati.h"
 #include "platform/print/qt_printer.h"
+#include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
 
@@ -13,6 +15,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quadrivo Orbis 2012");
     QApplication::setQuitOnLastWindowClosed(false);
+    // The start routine rebuilds the catalogue lists of the archive folder.
+    mod_var::set_catalogue_rebuild(
+        [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::archives::ui::register_frmcampionati();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());

@@ -75,7 +75,7 @@ constexpr int kDefaultRowHeightPx = 16;  // 240 twips
 
 class FlexGridModel : public QAbstractTableModel {
 public:
-    explicit FlexGridModel(FlexGrid::Impl* d) : d_(d) {}
+    FlexGridModel(FlexGrid::Impl* d, QObject* parent) : QAbstractTableModel(parent), d_(d) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
     QVariant data(const QModelIndex& index, int role) const override;
@@ -190,7 +190,7 @@ struct FlexGrid::Impl {
         if (r < 0 || r >= rows || c < 0 || c >= cols) return;
         Column& cl = columns[c];
         Slot& s = cl.cells[r];
-        if (s.b[0] != kPooled && t.size() == s.b[0] && std::memcmp(s.b + 1, t.data(), t.size()) == 0) return;
+        if (s.b[0] != kPooled && t.size() == s.b[0] && (t.empty() || std::memcmp(s.b + 1, t.data(), t.size()) == 0)) return;
         release_slot(cl, s);
         put(cl, s, t);
         if (cl.garbage > 65536 && cl.garbage * 2 > cl.pool.size()) compact(cl);
@@ -610,7 +610,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), d(std::make_unique<Imp
     d->columns.resize(d->cols);
     for (auto& c : d->columns) c.cells.resize(d->rows);
     d->merge_rows.resize(d->rows, false);
-    d->model = new FlexGridModel(d.get());
+    d->model = new FlexGridModel(d.get(), this);
     d->hheader = new FlexFixedHeader(Qt::Horizontal, this);
     d->vheader = new FlexFixedHeader(Qt::Vertical, this);
     setHorizontalHeader(d->hheader);
@@ -632,7 +632,13 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), d(std::make_unique<Imp
     d->flush();
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid() {
+    // The children outlive our state: stop them from reaching it.
+    d->hheader->viewport()->removeEventFilter(this);
+    d->vheader->viewport()->removeEventFilter(this);
+    if (d->corner) d->corner->removeEventFilter(this);
+    setModel(nullptr);
+}
 
 int FlexGrid::Rows() const { return d->rows; }
 void FlexGrid::setRows(int n) {
@@ -1089,14 +1095,16 @@ void FlexGrid::mousePressEvent(QMouseEvent* e) {
     d->mouse_row = vr < 0 ? -1 : vr + d->fixed_rows;
     d->mouse_col = vc < 0 ? -1 : vc + d->fixed_cols;
     const QPoint gp = viewport()->mapTo(this, vp);
+    // Only the left button moves the current cell, before MouseDown is raised
+    // (its handler reads the clicked cell as Row/Col and RowSel/ColSel). A
+    // right click leaves the cell made current by the last left click or by
+    // code (context menus act on it).
+    if (e->button() == Qt::LeftButton) QTableView::mousePressEvent(e);
     emit MouseDown(vb_button(e->button()), vb_shift(e->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
-    // A right click moves the current cell too, as the windows expect when they
-    // read Row/Col in their MouseDown handlers... after the handler, like the original.
-    QTableView::mousePressEvent(e);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
-    QTableView::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) QTableView::mouseReleaseEvent(e);
     const QPoint vp = e->position().toPoint();
     const QPoint gp = viewport()->mapTo(this, vp);
     emit MouseUp(vb_button(e->button()), vb_shift(e->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
@@ -1104,7 +1112,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e) {
-    QTableView::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton) QTableView::mouseDoubleClickEvent(e);
     emit DblClick();
 }
 

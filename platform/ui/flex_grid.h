@@ -226,7 +226,8 @@ signals:
     void Click();
     void DblClick();
     // button: vbLeftButton/vbRightButton/vbMiddleButton; shift: vb*Mask bits;
-    // x, y in twips from the grid's top-left corner.
+    // x, y in twips from the grid's top-left corner. MouseRow/MouseCol give the
+    // cell under the pointer. Only the left button moves the current cell.
     void MouseDown(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void EnterCell();    // the current cell changed (by the user or from code)

@@ -4,6 +4,8 @@
 #include "platform/ui/twips.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -35,6 +37,15 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
     });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { emit DblClick(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { emit Click(); });
+}
+
+void ListView::mousePressEvent(QMouseEvent* e) {
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 0;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    const QPoint p = viewport()->mapTo(this, e->position().toPoint());
+    emit MouseDown(button, shift, px_to_twips(p.x()), px_to_twips(p.y()));
+    QTreeWidget::mousePressEvent(e);
 }
 
 void ListView::add_column(const QString& key, const QString& text, double width_twips, int alignment) {

@@ -98,6 +98,12 @@ signals:
     void ItemCheck(qd::ui::ListItem* item);  // the user changed an item's tick
     void Click();                            // any click on the list
     void DblClick();
+    // Any mouse button pressed on the list (also off the items); button and
+    // shift as FlexGrid::MouseDown, x, y in twips from the list's top-left.
+    void MouseDown(int button, int shift, double x, double y);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void sort_now();

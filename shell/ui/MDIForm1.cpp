@@ -159,6 +159,7 @@ void MDIForm1::build_strips()
     l2->setContentsMargins(2, 2, 2, 2);
     lblprogress[0] = new QLabel("Label2", Pct_big);
     lblprogress[0]->setObjectName("lblprogress_0");
+    lblprogress[0]->setProperty("qd_no_translate", true);  // the update writes its text
     lblprogress[1] = new QLabel("Download Aggiornamento.", Pct_big);
     lblprogress[1]->setObjectName("lblprogress_1");
     pct_small = new QWidget(Pct_big);
@@ -309,10 +310,29 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(qd::ui::window_frame(child))) return sub;
     if (child->windowFlags() & (Qt::Popup | Qt::Tool)) return nullptr;
     const bool was_visible = child->isVisible();
-    QMdiSubWindow* sub = mdiArea->addSubWindow(child);
+    const QSize size = child->size();
+    const bool frameless = child->windowFlags().testFlag(Qt::FramelessWindowHint);
+    QMdiSubWindow* sub = mdiArea->addSubWindow(child, frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (!was_visible) sub->hide();
+    // The frame takes the window's size plus its own borders and title bar.
+    sub->resize(size);
+    const QSize borders = size - child->size();
+    if (borders.width() > 0 || borders.height() > 0) sub->resize(size + borders.expandedTo(QSize(0, 0)));
+    // Showing or hiding the window shows or hides its frame with it, so a
+    // window's own Show works as in the original.
+    child->installEventFilter(this);
+    sub->setVisible(was_visible);
     return sub;
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr)
+            sub->setVisible(e->type() == QEvent::ShowToParent);
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void MDIForm1::center_loaded_window(QWidget* child)
@@ -337,16 +357,18 @@ QWidget* MDIForm1::load_fresh(const QString& name)
 
 void MDIForm1::disabilita_menu()
 {
-    mnufile->setEnabled(false);
-    mnuarchivi->setEnabled(false);
-    mnu_quadrivo->setEnabled(false);
+    for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
+        m->menuAction()->setEnabled(false);  // the title in the menu bar
+        m->setEnabled(false);
+    }
 }
 
 void MDIForm1::abilita_menu()
 {
-    mnufile->setEnabled(true);
-    mnuarchivi->setEnabled(true);
-    mnu_quadrivo->setEnabled(true);
+    for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
+        m->menuAction()->setEnabled(true);
+        m->setEnabled(true);
+    }
 }
 
 // --- commands ----------------------------------------------------------------
@@ -689,6 +711,11 @@ void MDIForm1::mnuprimoutilizzo_Click()
 
 void MDIForm1::mnuinfo_Click()
 {
+    if (auto* open = qobject_cast<frmSplash*>(loaded_window("frmSplash"))) {
+        open->show();
+        open->raise();
+        return;
+    }
     auto* about = new frmSplash(frmSplash::Mode::About);
     about->show();
 }

@@ -217,7 +217,7 @@ TEST(StartUp, calendar_upgrade_adds_c32_to_c37_once)
     auto fields = db.table_def("calendario").fields;
     ASSERT_EQ(fields.size(), 38u);
     for (int n = 32; n <= 37; ++n) {
-        const auto& f = fields[static_cast<std::size_t>(n + 1)];
+        const auto& f = fields[static_cast<std::size_t>(n)];  // id, c1..c31, c32..
         EXPECT_EQ(f.name, "c" + std::to_string(n));
         EXPECT_EQ(f.type, qd::db::FieldType::Text);
         EXPECT_TRUE(f.allow_zero_length);

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -227,10 +228,12 @@ private slots:
         QVERIFY(!w->findChild<QWidget*>("pic_campionato")->isVisibleTo(w));
         QCOMPARE(qd::ui::top_twips(w->findChild<QWidget*>("picbutton")), 300.0 + 3000 + 45);  // rounded to a pixel
         QVERIFY(w->isVisible());
-        QVERIFY(!main_->mnufile->isEnabled());
-        QVERIFY(!main_->mnuarchivi->isEnabled());
-        QVERIFY(!main_->mnu_quadrivo->isEnabled());
-        QVERIFY(main_->mnupronostici->isEnabled());
+        QVERIFY(!main_->mnufile->menuAction()->isEnabled());
+        QVERIFY(!main_->mnuarchivi->menuAction()->isEnabled());
+        QVERIFY(!main_->mnu_quadrivo->menuAction()->isEnabled());
+        QVERIFY(main_->mnupronostici->menuAction()->isEnabled());
+        QVERIFY(main_->mnuguida->menuAction()->isEnabled());
+        QVERIFY(main_->RisultatiTempoReale->isEnabled());
         QCOMPARE(qd::ui::frozen_window(), nullptr);
         w->Unload();
         QVERIFY(main_->mnufile->isEnabled());
@@ -311,8 +314,10 @@ private slots:
         main_->RisultatiTempoReale_Click();
         main_->companion_Click();
         auto starts = services_->calls_of("start_program");
-        QCOMPARE(int(starts.size()), 1);
-        QVERIFY(starts[0].text.endsWith("guida.exe"));
+        // guida.exe in Italian only; the companion program by its fixed name.
+        QCOMPARE(int(starts.size()), 2);
+        QVERIFY(starts[0].text.endsWith("/guida.exe"));
+        QVERIFY(starts[1].text.endsWith(QString("/") + qd::shell::web::kCompanionProgram));
         auto urls = services_->calls_of("open_url");
         QCOMPARE(int(urls.size()), 2);
         QCOMPARE(urls[0].text, QString(qd::shell::web::kEnglishManual));
@@ -325,6 +330,10 @@ private slots:
         QFile::remove(hnd);
         // Missing file: defaults, and the menus come back on cancel.
         auto* h = new Form_handicap(main_);
+        h->show();  // the window's own Show shows its frame in the client area
+        QVERIFY(qd::ui::window_frame(h)->isVisible());
+        QCOMPARE(qd::ui::width_twips(h), 5445.0);
+        QCOMPARE(qd::ui::height_twips(h), 2385.0);
         QVERIFY(h->Option1[0]->isChecked());
         QCOMPARE(h->Combo1->currentText(), QString("-1"));
         QVERIFY(!main_->mnufile->isEnabled());
@@ -419,6 +428,53 @@ private slots:
         QTest::keyClick(about->Command1, Qt::Key_A);
         QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
         QVERIFY(main_->isVisible());
+    }
+
+    void splash_enters_by_key_and_about_closes_by_its_timer()
+    {
+        std::ofstream((folder() + "/archivi/list.dat").toStdString()).close();
+        frmSplash* splash = qd::shell::ui::start_program(folder());
+        QCOMPARE(splash->Command1->text(), QString("Entra"));
+        QVERIFY(splash->lblVersion->text().startsWith("Versione "));
+        QTest::keyClick(splash->lblVersion, Qt::Key_Return);
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
+        QVERIFY(!QFile::exists(folder() + "/archivi/list.dat"));
+        QVERIFY(MDIForm1::instance()->isVisible());
+        main_ = MDIForm1::instance();
+
+        main_->mnuinfo_Click();
+        auto* about = static_cast<frmSplash*>(qd::ui::find_form("frmSplash"));
+        std::ofstream((folder() + "/archivi/list.dat").toStdString()).close();
+        QMetaObject::invokeMethod(about->Timer2, "timeout");
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
+        QVERIFY(QFile::exists(folder() + "/archivi/list.dat"));  // nothing started again
+    }
+
+    void every_caption_of_the_shell_windows_has_a_translation_row()
+    {
+        qd::shell::TranslationTable table(qd::shell::read_translation_rows(QD_LANG_MDB));
+        QList<QWidget*> windows = {main_, new Form_handicap(main_), new form_ProgressBar(main_),
+                                   new frmCasaFuoricasa(main_), new frmRisultatiTempoReale(main_),
+                                   new frmSplash(frmSplash::Mode::About)};
+        QStringList missing;
+        auto check = [&](const QString& italian) {
+            if (italian.isEmpty()) return;
+            const QByteArray u = italian.toUtf8();
+            if (!table.lookup(u.toStdString(), "italiano", "inglese")) missing << italian;
+        };
+        for (QWidget* w : windows) {
+            for (QObject* o : w->findChildren<QObject*>()) {
+                if (o->property("qd_no_translate").toBool()) continue;
+                if (o->property("qd_source_caption").isValid()) check(o->property("qd_source_caption").toString());
+            }
+            if (w->property("qd_source_title").isValid()) check(w->property("qd_source_title").toString());
+        }
+        for (const char* t : {"Quadrivo Orbis", "Aggiorna Archivi &on Line", "(Ultimo Agg.", "Data", "Squadre",
+                              "1°T", "R.Fin.", "Versione", "Elaborazione Archivi ...", "Pronostici", "&Crea",
+                              "Impossibile salvare la configurazione dell'handicap."})
+            check(QString::fromUtf8(t));
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
     }
 
     void justify_turns_left_paragraphs_justified_and_keeps_centred_ones()

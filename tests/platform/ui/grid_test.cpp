@@ -238,7 +238,7 @@ TEST(FlexGrid, current_cell_events_fire_only_on_a_change) {
     EXPECT_EQ(g.Row(), 3);
 }
 
-TEST(FlexGrid, clicks_report_mouse_cell_position_in_twips_and_move_current_cell) {
+TEST(FlexGrid, left_clicks_move_the_current_cell_before_mouse_down_right_clicks_leave_it) {
     FlexGrid g;
     g.resize(600, 400);
     g.setCols(4);
@@ -250,6 +250,11 @@ TEST(FlexGrid, clicks_report_mouse_cell_position_in_twips_and_move_current_cell)
     QCoreApplication::processEvents();
     QSignalSpy down(&g, &FlexGrid::MouseDown);
     QSignalSpy click(&g, &FlexGrid::Click);
+    int sel_row_in_handler = -1, sel_col_in_handler = -1;
+    QObject::connect(&g, &FlexGrid::MouseDown, [&] {
+        sel_row_in_handler = g.RowSel();
+        sel_col_in_handler = g.ColSel();
+    });
     // Second data row, second data column.
     const QRect cell = g.visualRect(g.model()->index(1, 1));
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
@@ -259,16 +264,27 @@ TEST(FlexGrid, clicks_report_mouse_cell_position_in_twips_and_move_current_cell)
     EXPECT_DOUBLE_EQ(down[0][2].toDouble(), gp.x() * 15.0);
     EXPECT_EQ(g.MouseRow(), 2);
     EXPECT_EQ(g.MouseCol(), 2);
+    EXPECT_EQ(sel_row_in_handler, 2) << "the handler sees the clicked cell as the selection";
+    EXPECT_EQ(sel_col_in_handler, 2);
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(click.count(), 1);
+    // A right click elsewhere reports its cell but leaves the current cell.
+    const QRect other = g.visualRect(g.model()->index(4, 2));
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, other.center());
+    EXPECT_EQ(down.count(), 2);
+    EXPECT_EQ(down[1][0].toInt(), vbRightButton);
+    EXPECT_EQ(g.MouseRow(), 5);
+    EXPECT_EQ(g.MouseCol(), 3);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 2);
     // The fixed header row reports its own cell and leaves the current cell.
     QWidget* header = g.horizontalHeader()->viewport();
     QTest::mouseClick(header, Qt::RightButton, {}, QPoint(g.horizontalHeader()->sectionViewportPosition(0) + 3, 3));
     EXPECT_EQ(g.MouseRow(), 0);
     EXPECT_EQ(g.MouseCol(), 1);
     EXPECT_EQ(g.Row(), 2);
-    EXPECT_EQ(down.count(), 2);
+    EXPECT_EQ(down.count(), 3);
 }
 
 TEST(FlexGrid, top_row_scrolls_and_sizes_are_in_twips) {
@@ -302,4 +318,33 @@ TEST(FlexGrid, redraw_off_defers_view_updates_but_not_the_data) {
     g.setRedraw(true);
     EXPECT_EQ(g.model()->rowCount(), 50000);
     EXPECT_EQ(g.model()->data(g.model()->index(49999, 0)).toString(), "v");
+}
+
+TEST(FlexGrid, fixed_cells_are_drawn_grey_and_cell_colours_and_merges_are_painted) {
+    FlexGrid g;
+    g.resize(500, 300);
+    g.setCols(6);
+    g.setRows(200);
+    g.setFixedRows(2);
+    g.setFixedCols(1);
+    g.setMergeCells(flexMergeFree);
+    g.setMergeRow(0, true);
+    g.setMergeCol(1, true);
+    for (int c = 0; c < 6; ++c) g.setTextMatrix(0, c, "Esito");
+    for (int r = 2; r < 200; ++r) g.setTextMatrix(r, 1, r < 100 ? "Juventus" : "Inter");
+    g.set_cell_back_color(3, 2, QColor(255, 0, 0));
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.setTopRow(90);
+    QCoreApplication::processEvents();
+    const QImage img = g.grab().toImage();
+    // A fixed cell of the header row, away from text and lines.
+    const QPoint header = g.horizontalHeader()->mapTo(&g, QPoint(g.horizontalHeader()->sectionViewportPosition(4) + 3, 3));
+    EXPECT_EQ(QColor(img.pixel(header)), g.BackColorFixed());
+    g.setTopRow(2);
+    QCoreApplication::processEvents();
+    const QImage img2 = g.grab().toImage();
+    const QRect red = g.visualRect(g.model()->index(1, 1));  // grid cell (3, 2)
+    const QPoint inside = g.viewport()->mapTo(&g, red.topLeft() + QPoint(2, 2));
+    EXPECT_EQ(QColor(img2.pixel(inside)), QColor(255, 0, 0));
 }
