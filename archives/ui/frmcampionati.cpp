@@ -1,0 +1,1011 @@
+#include "archives/ui/frmcampionati.h"
+
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+
+#include <filesystem>
+
+#include "archives/archive_folder.h"
+#include "archives/league_catalogue.h"
+#include "archives/standings_print.h"
+#include "platform/db/db.h"
+#include "platform/print/printer_service.h"
+#include "platform/runtime/dates.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::archives::ui {
+
+using namespace qd::ui;
+
+namespace {
+
+QString tr_it(std::string_view italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
+std::string tr_std(const std::string& italian) { return mod_var::translate_text(italian); }
+QString title_2012() { return tr_it("Quadrivo Orbis") + " 2012"; }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s(const QString& q) { return q.toStdString(); }
+
+QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h, const QColor& back = {})
+{
+    auto* p = new QWidget(parent);
+    p->setObjectName(name);
+    move_twips(p, l, t, w, h);
+    if (back.isValid()) {
+        p->setAutoFillBackground(true);
+        QPalette pal = p->palette();
+        pal.setColor(QPalette::Window, back);
+        p->setPalette(pal);
+    }
+    return p;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h)
+{
+    auto* lb = new QLabel(text, parent);
+    if (name) lb->setObjectName(name);
+    move_twips(lb, l, t, w, h);
+    return lb;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    move_twips(b, l, t, w, h);
+    return b;
+}
+
+void set_back(QWidget* w, const QColor& c)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+}
+
+constexpr double kRowHeight = 315;
+constexpr double kLabelFullHeight = 5205;
+
+}  // namespace
+
+frmcampionati::frmcampionati(QWidget* parent) : Form("frmcampionati", parent)
+{
+    model_.archive_folder = mod_var::archive_folder;
+    build_layout();
+
+    // Creation of the window: captions, explanation, skin, centring.
+    qd::shell::ui::translate_captions(this);
+    Label5->setText(
+        tr_it("Per  creare  un  nuovo  campionato   si   devono   indicare  la stagione, il numero di  squadre  "
+              "partecipanti  al  campionato,   il   numero di  giornate  e   la   serie    a    cui  si     "
+              "riferisce il campionato.") +
+        " " + tr_it("L'elenco   a  destra  mostra   i   campionati   già   inseriti in archivio."));
+    if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
+    mod_dichiarazioni::center_in_main_window(this);
+}
+
+frmcampionati::~frmcampionati() = default;
+
+void frmcampionati::build_layout()
+{
+    setFont(QFont("Arial", 8, QFont::Bold));
+    setCaption("Quadrivo Orbis - Archivio Campionati");
+    move_twips(this, 0, 0, 12225, 7215);
+
+    // --- creation panel
+    pic_crea = panel(this, "pic_crea", 120, 120, 9345, 2295, QColor(0, 0, 128));
+    pic_crea->hide();
+    label(pic_crea, nullptr, "Stagione", 360, 120, 1290, 225);
+    Cmbstagione = new ComboBox(pic_crea);
+    Cmbstagione->setObjectName("Cmbstagione");
+    move_twips(Cmbstagione, 360, 375, 1290, 330);
+    label(pic_crea, nullptr, "Numero di squadre partecipanti al campionato", 1800, 180, 2800, 330);
+    cmbsquadre = new ComboBox(pic_crea);
+    cmbsquadre->setObjectName("cmbsquadre");
+    move_twips(cmbsquadre, 4680, 180, 645, 330);
+    for (int i = 6; i <= 30; ++i) cmbsquadre->AddItem(QString::number(i));
+    label(pic_crea, nullptr, "Numero di giornate", 1800, 650, 2800, 330);
+    cmbGiornate = new ComboBox(pic_crea);
+    cmbGiornate->setObjectName("cmbGiornate");
+    move_twips(cmbGiornate, 4680, 650, 645, 330);
+    for (int i = 6; i <= 50; ++i) cmbGiornate->AddItem(QString::number(i));
+    label(pic_crea, nullptr, "Campionato", 6255, 120, 2670, 225);
+    cmbserie = new ComboBox(pic_crea);
+    cmbserie->setObjectName("cmbserie");
+    cmbserie->setProperty("qd_no_translate", true);
+    move_twips(cmbserie, 6255, 360, 2670, 330);
+    for (std::string_view name : archives::creation_list()) cmbserie->AddItem(q(std::string(name)));
+    connect(cmbserie, &ComboBox::Click, this, &frmcampionati::cmbserie_Click);
+    Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1150);
+    Label5->setWordWrap(true);
+    label(pic_crea, nullptr, "Elenco Campionati", 5550, 850, 3465, 225);
+    ListView2 = new ListView(pic_crea);
+    ListView2->setObjectName("ListView2");
+    move_twips(ListView2, 5550, 1095, 3465, 975);
+
+    // --- league panel
+    pic_campionato = panel(this, "pic_campionato", 120, 120, 11880, 6975, QColor(0, 0, 128));
+    label(pic_campionato, nullptr, "CAMPIONATO", 90, 135, 3675, 2055);
+    label(pic_campionato, nullptr, "Serie", 180, 420, 2220, 225);
+    label(pic_campionato, nullptr, "Stagione", 2385, 420, 1005, 225);
+    ListView1 = new ListView(pic_campionato);
+    ListView1->setObjectName("ListView1");
+    move_twips(ListView1, 180, 645, 3465, 1380);
+    connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { ListView1_Click(); });
+    label(pic_campionato, nullptr, "Giornate", 1830, 2190, 1920, 3165);
+    List1 = new ListBox(pic_campionato);
+    List1->setObjectName("List1");
+    List1->setFont(QFont("Arial", 10, QFont::Bold));
+    move_twips(List1, 1935, 2445, 1695, 2670);
+    connect(List1, &ListBox::Click, this, &frmcampionati::List1_Click);
+
+    piclegenda = panel(pic_campionato, "piclegenda", 75, 2175, 1710, 3900);
+    static const char* const kCountries[][2] = {
+        {"Ita", "Italy"}, {"Fra", "France"}, {"Ger", "Germany"},  {"Eng", "England"}, {"Esp", "Spain"},
+        {"Por", "Portugal"}, {"Bel", "Belgium"}, {"Nor", "Norway"}, {"Swe", "Sweden"}, {"Gre", "Greece"},
+        {"Tur", "Turkey"}, {"Hol", "Holland"}, {"Den", "Denmark"}, {"Rom", "Romania"}, {"Cze", "Czech R."}};
+    for (int i = 0; i < 15; ++i) {
+        const QColor c = i % 2 == 0 ? QColor(192, 192, 255) : QColor(234, 220, 248);
+        QLabel* a = label(piclegenda, nullptr, kCountries[i][0], 0, 255.0 * i, 615, 255);
+        QLabel* b = label(piclegenda, nullptr, kCountries[i][1], 615, 255.0 * i, 1060, 255);
+        for (QLabel* l : {a, b}) {
+            set_back(l, c);
+            l->setProperty("qd_no_translate", true);
+        }
+    }
+
+    // The match-day editor.
+    Picture1 = panel(pic_campionato, "Picture1", 3840, 135, 7890, 5325);
+    Label1[6] = label(Picture1, "Label1_6", "Data", 45, 0, 1275, kLabelFullHeight);
+    Label1[2] = label(Picture1, "Label1_2", "PARTITE", 1335, 0, 4020, kLabelFullHeight);
+    Label1[0] = label(Picture1, "Label1_0", " Primo Tempo", 5475, 0, 1080, kLabelFullHeight);
+    Label1[1] = label(Picture1, "Label1_1", "Risultati Finali", 6765, 0, 1080, kLabelFullHeight);
+    for (int i : {0, 1, 2, 6}) Label1[static_cast<std::size_t>(i)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const QFont cell_font("Arial", 10, QFont::Bold);
+    auto* goal_validator = new QRegularExpressionValidator(QRegularExpression("[0-9-]{0,2}"), this);
+    for (int a = 1; a <= 15; ++a) {
+        const double top = kRowHeight * a;
+        auto* d = new TextBox(Picture1);
+        d->setObjectName(QString("txtdate_%1").arg(a));
+        d->setAlignment(Qt::AlignCenter);
+        move_twips(d, 45, top, 1275, kRowHeight);
+        d->installEventFilter(this);
+        txtdate[static_cast<std::size_t>(a)] = d;
+        for (int side = 0; side < 2; ++side) {
+            const int k = 2 * a - 1 + side;
+            auto* t = new TextBox(Picture1);
+            t->setObjectName(QString("txtsquadre_%1").arg(k));
+            t->setAlignment(Qt::AlignCenter);
+            t->setFont(cell_font);
+            move_twips(t, side == 0 ? 1335 : 3345, top, 2000, kRowHeight);
+            t->installEventFilter(this);
+            connect(t, &TextBox::Change, this, [this, k] { txtsquadre_Change(k); });
+            txtsquadre[static_cast<std::size_t>(k)] = t;
+        }
+        for (int half = 0; half < 2; ++half) {
+            const int idx = a + 15 * half;
+            for (int side = 0; side < 2; ++side) {
+                auto* g = new TextBox(Picture1);
+                g->setObjectName(QString(side == 0 ? "txtgolcasa1_%1" : "txtgolfuori1_%1").arg(idx));
+                g->setAlignment(Qt::AlignCenter);
+                g->setFont(cell_font);
+                g->setMaxLength(archives::goal_cell_max_length);
+                g->setValidator(goal_validator);
+                const double left = (half == 0 ? 5475 : 6765) + (side == 0 ? 0 : 540);
+                move_twips(g, left, top, 540, kRowHeight);
+                g->installEventFilter(this);
+                connect(g, &TextBox::Change, this, &frmcampionati::txtgol_Change);
+                (side == 0 ? txtgolcasa1 : txtgolfuori1)[static_cast<std::size_t>(idx)] = g;
+            }
+        }
+    }
+    lblRiempiDate = button(Picture1, "lblRiempiDate", "COPIA DATE", 45, kRowHeight * 16 + 20, 1095, 150);
+    lblRiempiDate->setFont(QFont("Arial", 7, QFont::Bold));
+    lblRiempiDate->setFlat(true);
+    lblRiempiDate->hide();
+    connect(lblRiempiDate, &QPushButton::clicked, this, &frmcampionati::lblRiempiDate_Click);
+
+    pic_salva = panel(pic_campionato, "pic_salva", 4800, 5520, 6900, 555);
+    Command3 = button(pic_salva, "Command3", "Azzera Partite", 120, 90, 2000, 375);
+    Command6 = button(pic_salva, "Command6", "Azzera Risultati", 2400, 90, 2000, 375);
+    shapesalva = new QFrame(pic_salva);
+    shapesalva->setObjectName("shapesalva");
+    move_twips(shapesalva, 4800, 0, 1980, 555);
+    set_back(shapesalva, kShapeResting);
+    Command2 = button(pic_salva, "Command2", "Salva", 4890, 90, 1800, 375);
+    connect(Command3, &QPushButton::clicked, this, &frmcampionati::Command3_Click);
+    connect(Command6, &QPushButton::clicked, this, &frmcampionati::Command6_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmcampionati::Command2_Click);
+
+    Picture2 = panel(pic_campionato, "Picture2", 1830, 5520, 2775, 555);
+    Command7 = button(Picture2, "Command7", "Elimina Campionato", 120, 75, 2475, 375);
+    connect(Command7, &QPushButton::clicked, this, &frmcampionati::Command7_Click);
+
+    // --- standings panel
+    picclssifica = panel(this, "picclssifica", 135, 120, 9270, 5595);
+    picclssifica->hide();
+    imgtit = label(picclssifica, "imgtit", {}, 0, 0, 9270, 525);
+    imgtit->setProperty("qd_no_translate", true);
+    MSFlexGrid1 = new FlexGrid(picclssifica);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    move_twips(MSFlexGrid1, 15, 525, 9165, 4365);
+    MSFlexGrid1->setCols(18);
+    MSFlexGrid1->setRows(20);
+    MSFlexGrid1->setFixedRows(0);
+    MSFlexGrid1->setFixedCols(0);
+    MSFlexGrid1->setFont(QFont("Arial", 8, QFont::Bold));
+    MSFlexGrid1->setBackColor(QColor(224, 224, 224));
+    MSFlexGrid1->setForeColor(QColor(0, 0, 128));
+    MSFlexGrid1->setGridColor(QColor(128, 0, 0));
+    framelegenda = panel(picclssifica, "framelegenda", 0, 4890, 9270, 405, QColor(192, 192, 255));
+    struct L {
+        int index;
+        double left, width;
+        const char* caption;
+    };
+    const L legend[] = {{0, 90, 1305, "Pt = Punti"},  {1, 1395, 1290, "G = Giocate"},  {2, 2685, 1290, "V = Vinte"},
+                        {3, 3975, 1290, "N = Pareggiate"}, {4, 5265, 1290, "P = Perse"}, {6, 6555, 1290, "S = Subiti"},
+                        {5, 7845, 1290, "F = Fatti"}};
+    for (const L& l : legend) {
+        QLabel* lb = label(framelegenda, nullptr, l.caption, l.left, 45, l.width, 255);
+        lb->setObjectName(QString("Label2_%1").arg(l.index));
+        lb->setAlignment(Qt::AlignCenter);
+        lb->setFrameShape(QFrame::Box);
+        Label2[static_cast<std::size_t>(l.index)] = lb;
+    }
+    Picture3 = panel(picclssifica, "Picture3", 2355, 2040, 4635, 825, QColor(255, 255, 0));
+    Label7 = label(Picture3, "Label7", "Invio Dati alla Stampante. Attendere!", 0, 0, 4635, 825);
+    Label7->setAlignment(Qt::AlignCenter);
+    Picture3->hide();
+
+    picbutton = panel(this, "picbutton", 7680, 6360, 4170, 585, QColor(0, 0, 128));
+    Command1 = button(picbutton, "Command1", "Classifica", 120, 90, 1785, 375);
+    Command4 = button(picbutton, "Command4", "Esci", 2280, 90, 1785, 375);
+    connect(Command1, &QPushButton::clicked, this, &frmcampionati::Command1_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmcampionati::Command4_Click);
+    pic_st_cl = panel(this, "pic_st_cl", 4920, 6360, 2685, 585, QColor(192, 192, 255));
+    Command5 = button(pic_st_cl, "Command5", "Stampa Classifica", 120, 90, 2445, 375);
+    connect(Command5, &QPushButton::clicked, this, &frmcampionati::Command5_Click);
+    pic_st_cl->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &frmcampionati::Timer1_Timer);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+void frmcampionati::set_text_by_program(TextBox* box, const QString& text)
+{
+    if (!box) return;
+    ++program_change_depth_;
+    box->setText(text);
+    --program_change_depth_;
+}
+
+void frmcampionati::set_unsaved(bool on)
+{
+    model_.unsaved = on;
+    if (on) {
+        if (!Timer1->isActive()) Timer1->start();
+    } else {
+        Timer1->stop();
+        model_.shape_red = false;
+        set_back(shapesalva, kShapeResting);
+    }
+}
+
+int frmcampionati::selected_team_count() const
+{
+    ListItem* item = ListView1->SelectedItem();
+    return item ? item->Text().trimmed().toInt() : 0;
+}
+
+void frmcampionati::close_league()
+{
+    model_.league.reset();
+}
+
+void frmcampionati::compact_archive(const std::string& file)
+{
+    // The database layer compacts into a temporary copy and replaces the
+    // archive only when the copy is whole; a failure leaves it untouched and
+    // the league is then opened as it is.
+    try {
+        db::compact_database(archives::file_in_folder(model_.archive_folder, file));
+    } catch (const qd::Error&) {
+    }
+}
+
+std::vector<std::string> frmcampionati::team_cell_texts(int teams) const
+{
+    std::vector<std::string> out;
+    for (int k = 1; k <= teams && k <= 30; ++k) out.push_back(s(txtsquadre[static_cast<std::size_t>(k)]->Text()));
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// League lists and opening
+
+void frmcampionati::iniz_cmpionati(bool avvio)
+{
+    if (avvio) {
+        for (ListView* lv : {ListView1, ListView2}) {
+            lv->clear_columns();
+            lv->add_column("x1", {}, 0);
+            lv->add_column("x3", tr_it("Serie"), 2200);
+            lv->add_column("x32", tr_it("Stagione"), 1000);
+            lv->add_column("x33", {}, 0);
+        }
+        try {
+            const std::string path = archives::file_in_folder(model_.archive_folder, archives::team_names_file);
+            if (std::filesystem::exists(path)) {
+                model_.team_names_database = db::Database::open(path);
+                model_.team_names.load(model_.team_names_database);
+            }
+        } catch (const qd::Error&) {
+            // Without drawtc.mdb the completion has nothing to offer.
+        }
+    }
+    std::vector<archives::LeagueListRecord> records;
+    try {
+        if (auto r = archives::read_league_list(model_.archive_folder)) records = std::move(*r);
+    } catch (const qd::Error&) {
+    }
+    for (const auto& r : records) {
+        const std::string code = r.desc.serie.value_or("");
+        for (ListView* lv : {ListView1, ListView2}) {
+            ListItem* item = lv->add_item(q(r.desc.squadre.value_or("")));
+            item->setSubItems(1, q(archives::sigla_nazione(code)));
+            item->setSubItems(2, q(r.desc.stagione.value_or("")));
+            item->setSubItems(3, q(archives::sigla_nazione2(code)));
+            if (lv == ListView1) item->setTag(q(r.file_name));
+        }
+    }
+    if (records.size() < 8) ListView1->set_column_width(2, 1250);
+    ListView1->setSortKey(3);
+    ListView1->setSortOrder(lvwAscending);
+    ListView1->setSorted(true);
+    ListView1->setSortKey(2);
+    ListView1->setSortOrder(lvwDescending);
+    ListView2->setSortKey(1);
+    ListView2->setSortOrder(lvwAscending);
+    ListView2->setSorted(true);
+    if (ListView1->count() > 0) {
+        ListView1->select_item(1);
+        ListView1_Click();
+    }
+}
+
+void frmcampionati::ListView1_Click()
+{
+    ListItem* item = ListView1->SelectedItem();
+    if (!item) return;
+    HourglassPointer hourglass;
+    RedrawFreeze freeze(main_window());
+    List1->Clear();
+    model_.list_day_record.reset();
+    const std::string code = archives::sigla_nazione3(s(item->SubItems(1)));
+    try {
+        model_.list_day_record =
+            archives::find_list_day_record(model_.archive_folder, code, s(item->SubItems(2)));
+    } catch (const qd::Error&) {
+    }
+    if (model_.list_day_record)
+        for (std::int64_t n = 1; n <= model_.list_day_record->match_days; ++n)
+            List1->AddItem("   " + tr_it("Giornata") + " " + QString::number(n));
+    const std::string file = s(item->Tag());
+    close_league();
+    compact_archive(file);
+    apri(file);
+    if (List1->ListCount() > 0) List1->setListIndex(0);
+    set_unsaved(false);
+    do_events();
+}
+
+void frmcampionati::apri(const std::string& nomedb)
+{
+    ListItem* item = ListView1->SelectedItem();
+    int teams = 0;
+    if (model_.list_day_record) {
+        teams = model_.list_day_record->teams();
+    } else if (item) {
+        try {
+            teams = archives::league_counts(model_.archive_folder, nomedb,
+                                            archives::sigla_nazione3(s(item->SubItems(1))), s(item->SubItems(2)))
+                        .teams;
+        } catch (const qd::Error&) {
+        }
+    }
+    model_.open_file = nomedb;
+    try {
+        model_.league.emplace(archives::apri(model_.archive_folder, nomedb, teams));
+    } catch (const qd::Error&) {
+        model_.league.reset();
+    }
+    // Editor size: an odd count shows the even count below it from now on.
+    if (teams % 2 == 1) {
+        teams -= 1;
+        if (item) item->setText(QString::number(teams));
+    }
+    show_match_day_cells(std::min(teams, 30));
+}
+
+void frmcampionati::show_match_day_cells(int teams)
+{
+    for (int k = 1; k <= 30; ++k) txtsquadre[static_cast<std::size_t>(k)]->setVisible(k <= teams);
+    const int rows = teams / 2;
+    for (int r = 1; r <= 15; ++r) {
+        const bool shown = r <= rows;
+        for (TextBox* t : {txtgolcasa1[static_cast<std::size_t>(r)], txtgolfuori1[static_cast<std::size_t>(r)],
+                           txtgolcasa1[static_cast<std::size_t>(r + 15)], txtgolfuori1[static_cast<std::size_t>(r + 15)],
+                           txtdate[static_cast<std::size_t>(r)]})
+            t->setVisible(shown);
+    }
+    const double h = kLabelFullHeight - (15 - rows) * kRowHeight;
+    for (int i : {0, 1, 2, 6}) set_height_twips(Label1[static_cast<std::size_t>(i)], h);
+}
+
+// ---------------------------------------------------------------------------
+// Match-day editor
+
+void frmcampionati::List1_Click()
+{
+    const int index = List1->ListIndex();
+    if (index < 0) return;
+    const int teams = selected_team_count();
+    for (int k = 1; k <= 30; ++k) {
+        set_text_by_program(txtsquadre[static_cast<std::size_t>(k)], {});
+        set_text_by_program(txtgolcasa1[static_cast<std::size_t>(k)], {});
+        set_text_by_program(txtgolfuori1[static_cast<std::size_t>(k)], {});
+    }
+    std::optional<archives::MatchDay> day;
+    if (model_.league) {
+        try {
+            day = model_.league->read_match_day(index + 1);
+        } catch (const qd::Error&) {
+        }
+    }
+    if (!day) {
+        MsgBox(tr_it("Impossibile trovare la") + " " + List1->List(index).trimmed(), vbInformation, title_2012(),
+               this);
+        List1->setListIndex(0);
+        return;
+    }
+    const int rows = std::min<int>({teams / 2, 15, static_cast<int>(day->matches.size())});
+    for (int a = 1; a <= 15; ++a) {
+        set_text_by_program(txtdate[static_cast<std::size_t>(a)], {});
+        if (a <= static_cast<int>(day->matches.size()) && day->matches[static_cast<std::size_t>(a - 1)].date)
+            set_text_by_program(txtdate[static_cast<std::size_t>(a)],
+                                q(rt::format_dmy(*day->matches[static_cast<std::size_t>(a - 1)].date)));
+    }
+    for (int a = 1; a <= rows; ++a) {
+        const archives::Match& m = day->matches[static_cast<std::size_t>(a - 1)];
+        const auto ua = static_cast<std::size_t>(a);
+        set_text_by_program(txtsquadre[2 * ua - 1], q(archives::shown_cell_text(m.home_team)));
+        set_text_by_program(txtsquadre[2 * ua], q(archives::shown_cell_text(m.away_team)));
+        set_text_by_program(txtgolcasa1[ua], q(archives::shown_cell_text(m.ht_home)));
+        set_text_by_program(txtgolfuori1[ua], q(archives::shown_cell_text(m.ht_away)));
+        set_text_by_program(txtgolcasa1[ua + 15], q(archives::shown_cell_text(m.ft_home)));
+        set_text_by_program(txtgolfuori1[ua + 15], q(archives::shown_cell_text(m.ft_away)));
+    }
+    set_unsaved(false);
+    lblRiempiDate->hide();
+}
+
+void frmcampionati::txtsquadre_Change(int k)
+{
+    TextBox* box = txtsquadre[static_cast<std::size_t>(k)];
+    const bool by_user = program_change_depth_ == 0;
+    const QString text = box->Text();
+    const int n = static_cast<int>(text.size());
+    if (n == 1 && text != text.toUpper()) {
+        ++program_change_depth_;
+        box->setText(text.toUpper());
+        box->setCursorPosition(1);
+        --program_change_depth_;
+    }
+    // The completion runs only on the user's own edits: a name loaded or set
+    // by the program is shown as it stands.
+    if (by_user && !model_.erase_key_flag && n > 0) {
+        if (auto name = model_.team_names.complete(s(box->Text()))) {
+            const QString completed = q(*name);
+            if (completed != box->Text()) {
+                ++program_change_depth_;
+                box->setText(completed);
+                --program_change_depth_;
+            }
+            box->setSelection(n, static_cast<int>(completed.size()) - n);
+        }
+    }
+    set_unsaved(true);
+}
+
+void frmcampionati::txtsquadre_KeyDown(int key_code)
+{
+    model_.erase_key_flag = key_code == Qt::Key_Backspace || key_code == Qt::Key_Delete;
+}
+
+void frmcampionati::txtgol_Change() { set_unsaved(true); }
+
+bool frmcampionati::date_cell1_is_date() const
+{
+    const QString t = txtdate[1]->Text();
+    return t.size() > 5 && rt::parse_date_dmy(s(t.trimmed())).has_value();
+}
+
+void frmcampionati::place_riempi_date()
+{
+    for (int r = 1; r <= 15; ++r)
+        if (txtdate[static_cast<std::size_t>(r)]->isHidden()) {
+            set_top_twips(lblRiempiDate, top_twips(txtdate[static_cast<std::size_t>(r)]) + 20);
+            return;
+        }
+}
+
+void frmcampionati::txtdate_GotFocus(int k)
+{
+    TextBox* cell = txtdate[static_cast<std::size_t>(k)];
+    if (k == 1 && cell->Text().isEmpty()) cell->setText(q(rt::format_dmy(rt::today())));
+    if (date_cell1_is_date()) {
+        if (!txtsquadre[static_cast<std::size_t>(2 * k - 1)]->Text().isEmpty()) {
+            lblRiempiDate->show();
+            if (cell->Text().isEmpty()) cell->setText(txtdate[1]->Text());
+        }
+    } else {
+        lblRiempiDate->hide();
+    }
+    place_riempi_date();
+}
+
+void frmcampionati::txtdate_KeyPress()
+{
+    lblRiempiDate->setVisible(date_cell1_is_date());
+    place_riempi_date();
+}
+
+void frmcampionati::lblRiempiDate_Click()
+{
+    for (int a = 2; a <= 15; ++a)
+        if (!txtsquadre[static_cast<std::size_t>(2 * a - 1)]->Text().isEmpty())
+            txtdate[static_cast<std::size_t>(a)]->setText(txtdate[1]->Text());
+    lblRiempiDate->hide();
+}
+
+bool frmcampionati::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (int k = 1; k <= 30; ++k) {
+            if (watched == txtsquadre[static_cast<std::size_t>(k)]) {
+                txtsquadre_KeyDown(key->key());
+                return false;
+            }
+            if (watched == txtgolcasa1[static_cast<std::size_t>(k)] ||
+                watched == txtgolfuori1[static_cast<std::size_t>(k)]) {
+                const QString t = key->text();
+                if (!t.isEmpty() && t[0].isPrint() && !archives::goal_key_accepted(t[0].unicode())) return true;
+                return false;
+            }
+        }
+        for (int a = 1; a <= 15; ++a)
+            if (watched == txtdate[static_cast<std::size_t>(a)]) {
+                txtdate_KeyPress();
+                return false;
+            }
+    } else if (event->type() == QEvent::FocusIn) {
+        for (int a = 1; a <= 15; ++a)
+            if (watched == txtdate[static_cast<std::size_t>(a)]) {
+                txtdate_GotFocus(a);
+                return false;
+            }
+        if (auto* box = qobject_cast<TextBox*>(watched); box && box->maxLength() == archives::goal_cell_max_length)
+            box->selectAll();
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void frmcampionati::Timer1_Timer()
+{
+    model_.shape_red = !model_.shape_red;
+    set_back(shapesalva, model_.shape_red ? kShapeRed : kShapeResting);
+}
+
+void frmcampionati::Command2_Click()
+{
+    ListItem* item = ListView1->SelectedItem();
+    const int index = List1->ListIndex();
+    if (!item || index < 0) return;
+
+    // 1. Team count of the open league's list_day.dat record.
+    model_.list_day_record.reset();
+    const std::string short_name = s(item->SubItems(1));
+    try {
+        model_.list_day_record = archives::find_list_day_record(
+            model_.archive_folder, archives::sigla_nazione3(short_name), s(item->SubItems(2)));
+    } catch (const qd::Error&) {
+    }
+    int teams = model_.list_day_record ? model_.list_day_record->teams() : (model_.league ? model_.league->teams : 0);
+    teams = std::min(teams, 30);
+
+    // 2. Normalisation (kept also when the save is refused).
+    for (int k = 1; k <= teams; ++k) {
+        TextBox* box = txtsquadre[static_cast<std::size_t>(k)];
+        set_text_by_program(box, q(archives::format_squadra(s(box->Text()))));
+    }
+    const std::vector<std::string> cells = team_cell_texts(teams);
+
+    // 3. The same team twice on one date.
+    if (!short_name.starts_with("Hol")) {
+        std::vector<std::string> dates;
+        for (int a = 1; a <= 15; ++a) dates.push_back(s(txtdate[static_cast<std::size_t>(a)]->Text()));
+        const int dup = archives::find_duplicate_team(cells, dates);
+        if (dup >= 0) {
+            MsgBox(tr_it("Impossibile salvare!") + " " + q(cells[static_cast<std::size_t>(dup)]) + " " +
+                       tr_it("è presente 2 o più volte tra le squadre inserite."),
+                   vbInformation, tr_it("Quadrivo Orbis"), this);
+            return;
+        }
+    }
+
+    // Dates: a cell that is not a date refuses the save (the stored date is kept).
+    const int rows = teams / 2;
+    archives::MatchDay day;
+    day.number = index + 1;
+    day.matches.resize(static_cast<std::size_t>(rows));
+    for (int a = 1; a <= rows; ++a) {
+        const QString text = txtdate[static_cast<std::size_t>(a)]->Text();
+        const archives::DateCell d = archives::read_date_cell(s(text));
+        if (!d.valid) {
+            MsgBox(tr_it("Impossibile salvare!") + " " + tr_it("La data della partita") + " " + QString::number(a) +
+                       " (\"" + text + "\") " + tr_it("non è una data valida (gg/mm/aaaa)."),
+                   vbInformation, title_2012(), this);
+            return;
+        }
+        day.matches[static_cast<std::size_t>(a - 1)].date = d.date;
+    }
+
+    // 4. Master list: the names of the first match day.
+    if (index == 0 && model_.team_names_database.is_open()) {
+        try {
+            archives::add_missing_team_names(model_.team_names_database, model_.team_names, cells);
+        } catch (const qd::Error&) {
+        }
+    }
+
+    // 5./6. Write the row.
+    auto cell = [](TextBox* t) { return archives::Cell(archives::stored_cell_text(s(t->Text()))); };
+    for (int a = 1; a <= rows; ++a) {
+        archives::Match& m = day.matches[static_cast<std::size_t>(a - 1)];
+        const auto ua = static_cast<std::size_t>(a);
+        m.home_team = cell(txtsquadre[2 * ua - 1]);
+        m.away_team = cell(txtsquadre[2 * ua]);
+        m.ht_home = cell(txtgolcasa1[ua]);
+        m.ht_away = cell(txtgolfuori1[ua]);
+        m.ft_home = cell(txtgolcasa1[ua + 15]);
+        m.ft_away = cell(txtgolfuori1[ua + 15]);
+    }
+    bool written = false;
+    QString failure;
+    if (model_.league) {
+        try {
+            written = model_.league->write_match_day(day);
+        } catch (const qd::Error& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!written) {
+        // Nothing was written: the user is told and the match day stays unsaved.
+        QString text = tr_it("Impossibile trovare la") + " " + List1->List(index).trimmed();
+        if (!failure.isEmpty()) text = tr_it("Impossibile salvare!") + " " + failure;
+        MsgBox(text, vbInformation, title_2012(), this);
+        return;
+    }
+    set_unsaved(false);
+}
+
+void frmcampionati::Command3_Click()
+{
+    for (int k = 1; k <= 30; ++k) {
+        TextBox* t = txtsquadre[static_cast<std::size_t>(k)];
+        if (!t->Text().isEmpty()) set_unsaved(true);
+        set_text_by_program(t, {});
+    }
+}
+
+void frmcampionati::Command6_Click()
+{
+    for (int k = 1; k <= 30; ++k)
+        for (TextBox* t : {txtgolcasa1[static_cast<std::size_t>(k)], txtgolfuori1[static_cast<std::size_t>(k)]}) {
+            if (!t->Text().isEmpty()) set_unsaved(true);
+            set_text_by_program(t, {});
+        }
+}
+
+void frmcampionati::Command4_Click()
+{
+    close_league();
+    model_.team_names_database.close();
+    if (Form* casa = find_form("frmCasaFuoricasa")) casa->Unload();
+    Unload();
+}
+
+void frmcampionati::Form_Unload(bool&)
+{
+    Timer1->stop();
+    close_league();
+    model_.team_names_database.close();
+    if (auto* main = ::MDIForm1::instance()) main->abilita_menu();
+}
+
+void frmcampionati::cmbserie_Click()
+{
+    cmbGiornate->setListIndex(21);
+    cmbsquadre->setListIndex(12);
+    cmbsquadre->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Modes, creation, deletion
+
+bool frmcampionati::ctrl_becmp()
+{
+    try {
+        return archives::ctrl_becmp(model_.archive_folder, archives::codice_serie_desc(s(cmbserie->Text())),
+                                    s(Cmbstagione->Text()));
+    } catch (const qd::Error&) {
+        return true;
+    }
+}
+
+void frmcampionati::creazione_campionato()
+{
+    archives::LeagueCreation choice;
+    choice.code = archives::codice_serie_desc(s(cmbserie->Text()));
+    choice.season = s(Cmbstagione->Text());
+    choice.teams = cmbsquadre->Text().toInt();
+    choice.match_days = cmbGiornate->Text().toInt();
+    try {
+        archives::creazione_campionato(model_.archive_folder, choice);
+    } catch (const archives::ArchiveLimitError&) {
+        MsgBox(q(mod_var::translate_text(archives::archive_limit_message)), vbOKOnly, {}, this);
+    } catch (const qd::Error& e) {
+        MsgBox(tr_it("Impossibile creare il campionato.") + " " + QString::fromUtf8(e.what()), vbInformation,
+               title_2012(), this);
+    }
+}
+
+static LeagueWindowMode mode_of_caption(const QString& caption)
+{
+    if (caption == tr_it("Classifica")) return LeagueWindowMode::Manage;
+    if (caption == tr_it("Campionati")) return LeagueWindowMode::Standings;
+    return LeagueWindowMode::Create;
+}
+
+void frmcampionati::Command1_Click()
+{
+    // The menu that opens the window in creation mode sets the caption.
+    model_.mode = mode_of_caption(Command1->text());
+    HourglassPointer hourglass;
+    window_frame(this)->hide();
+    do_events();
+    RedrawFreeze freeze(main_window());
+    ListItem* item = ListView1->SelectedItem();
+    switch (model_.mode) {
+    case LeagueWindowMode::Manage: {
+        pic_campionato->hide();
+        pic_salva->hide();
+        piclegenda->hide();
+        iniz_classifica();
+        qd::shell::ui::set_caption(Command1, "Campionati");
+        model_.mode = LeagueWindowMode::Standings;
+        setCaption(tr_it("Classifica") + " " + (item ? item->SubItems(1) : QString()) + " - " + tr_it("Stagione") +
+                   " " + (item ? item->SubItems(2) : QString()));
+        if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
+        set_width_twips(this, 3 * left_twips(picclssifica) + width_twips(picclssifica));
+        mod_dichiarazioni::center_in_main_window(this);
+        window_frame(this)->show();
+        show();
+        break;
+    }
+    case LeagueWindowMode::Standings: {
+        pic_salva->show();
+        pic_campionato->show();
+        picclssifica->hide();
+        qd::shell::ui::set_caption(Command1, "Classifica");
+        model_.mode = LeagueWindowMode::Manage;
+        piclegenda->show();
+        set_width_twips(this, 3 * left_twips(pic_campionato) + width_twips(pic_campionato));
+        setCaption(tr_it("Quadrivo Orbis") + " " + tr_it("Archivio Campionati"));
+        set_left_twips(picbutton, left_twips(pic_campionato) + width_twips(pic_campionato) - width_twips(picbutton) - 150);
+        set_top_twips(picbutton, 6260);
+        set_top_twips(pic_st_cl, top_twips(picbutton));
+        set_left_twips(pic_st_cl, left_twips(picbutton) - width_twips(pic_st_cl) - 100);
+        pic_st_cl->hide();
+        set_height_twips(this, 7415);
+        mod_dichiarazioni::center_in_main_window(this);
+        close_league();
+        if (item) {
+            compact_archive(s(item->Tag()));
+            apri(s(item->Tag()));
+        }
+        window_frame(this)->show();
+        show();
+        break;
+    }
+    case LeagueWindowMode::Create: {
+        if (ctrl_becmp()) {
+            pic_salva->hide();
+            close_league();
+            creazione_campionato();
+            freeze.release();
+            Unload();
+            if (auto* main = ::MDIForm1::instance()) main->mnucampionato_seleziona_Click();
+            return;
+        }
+        MsgBox(tr_it("Il campionato di serie") + " " + cmbserie->Text() + " " + tr_it("per la stagione") + " " +
+                   Cmbstagione->Text() + " " + tr_it("è già presente in archivio."),
+               vbInformation, title_2012(), this);
+        window_frame(this)->show();
+        show();
+        break;
+    }
+    }
+    do_events();
+}
+
+void frmcampionati::Command7_Click()
+{
+    ListItem* item = ListView1->SelectedItem();
+    if (!item) return;
+    const QString prompt = tr_it("Si è scelto di eliminare il campionato di serie") + " " + item->SubItems(1) +
+                           " stagione " + item->SubItems(2) + "\r\n" +
+                           tr_it("Una volta eliminato il campionato non sarà possibile recuperarne i dati.") + "\r\n" +
+                           tr_it("Si conferma l'eliminazione?");
+    if (MsgBox(prompt, vbYesNo, title_2012(), this) != vbYes) return;
+    close_league();
+    {
+        RedrawFreeze freeze(main_window());
+        try {
+            archives::delete_league_archive(model_.archive_folder, s(item->Tag()));
+        } catch (const qd::Error& e) {
+            MsgBox(tr_it("Impossibile eliminare il campionato.") + " " + QString::fromUtf8(e.what()), vbInformation,
+                   title_2012(), this);
+        }
+        Unload();
+        do_events();
+    }
+    if (auto* main = ::MDIForm1::instance()) main->mnucampionato_seleziona_Click();
+}
+
+// ---------------------------------------------------------------------------
+// Standings
+
+void frmcampionati::iniz_classifica()
+{
+    ListItem* item = ListView1->SelectedItem();
+    model_.list_day_record.reset();
+    if (item) {
+        try {
+            model_.list_day_record = archives::find_list_day_record(
+                model_.archive_folder, archives::sigla_nazione3(s(item->SubItems(1))), s(item->SubItems(2)));
+        } catch (const qd::Error&) {
+        }
+    }
+    const int teams = model_.list_day_record ? model_.list_day_record->teams() : 0;
+    const std::int64_t days = model_.list_day_record ? model_.list_day_record->match_days : 0;
+
+    MSFlexGrid1->setRedraw(false);
+    MSFlexGrid1->Clear();
+    MSFlexGrid1->setRows(teams);
+    MSFlexGrid1->setColWidth(0, 1600);
+    for (int c = 1; c < 18; ++c) MSFlexGrid1->setColWidth(c, 450);
+    for (int r = 0; r < teams; ++r) {
+        MSFlexGrid1->set_cell_back_color(r, 1, QColor(255, 255, 0));
+        MSFlexGrid1->set_cell_fore_color(r, 1, QColor(0, 0, 128));
+        for (int c : {6, 7, 11, 12, 16, 17}) MSFlexGrid1->set_cell_back_color(r, c, QColor(0, 255, 0));
+    }
+    model_.standings.clear();
+    if (model_.league && teams > 0) {
+        try {
+            model_.standings = archives::league_standings(*model_.league, days);
+        } catch (const qd::Error&) {
+        }
+    }
+    // The grid has T rows, leader at the top.
+    const int shown = std::min<int>(teams, static_cast<int>(model_.standings.size()));
+    for (int r = 0; r < shown; ++r)
+        for (int c = 0; c < 18; ++c) {
+            MSFlexGrid1->setTextMatrix(r, c, model_.standings[static_cast<std::size_t>(r)].cell_text(c));
+            MSFlexGrid1->set_cell_alignment(r, c, flexAlignCenterCenter);
+        }
+    MSFlexGrid1->setRedraw(true);
+
+    // Layout of the panel.
+    const double grid_height = teams * MSFlexGrid1->RowHeight(0);
+    set_width_twips(MSFlexGrid1, 9250);
+    set_height_twips(MSFlexGrid1, grid_height);
+    set_height_twips(picclssifica, grid_height + height_twips(imgtit) + height_twips(framelegenda) - 10);
+    set_top_twips(framelegenda, grid_height + height_twips(imgtit) - 10);
+    set_top_twips(picbutton, top_twips(picclssifica) + height_twips(picclssifica) + 50);
+    set_left_twips(picbutton, left_twips(picclssifica) + width_twips(picclssifica) - width_twips(picbutton));
+    pic_st_cl->show();
+    set_top_twips(pic_st_cl, top_twips(picbutton));
+    set_left_twips(pic_st_cl, left_twips(picbutton) - width_twips(pic_st_cl) - 100);
+    picclssifica->show();
+    set_height_twips(this, top_twips(picbutton) + height_twips(picbutton) + 550);
+}
+
+void frmcampionati::AvviaClassifica()
+{
+    ListView1_Click();
+    Command1_Click();
+}
+
+void frmcampionati::Command5_Click()
+{
+    set_hourglass_pointer();
+    Picture3->show();
+    do_events();
+    RedrawFreeze freeze(main_window());
+    std::vector<archives::StandingsGridRow> rows;
+    for (int r = 0; r < MSFlexGrid1->Rows(); ++r) {
+        archives::StandingsGridRow g;
+        for (int c = 0; c < 18; ++c) g[static_cast<std::size_t>(c)] = MSFlexGrid1->text_utf8(r, c);
+        rows.push_back(std::move(g));
+    }
+    QString failure;
+    try {
+        archives::print_standings(qd::print::printer(), s(Caption()), rows, tr_std);
+    } catch (const qd::Error& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    set_normal_pointer();
+    Picture3->hide();
+    do_events();
+    freeze.release();
+    if (!failure.isEmpty())
+        MsgBox(tr_it("Impossibile stampare la classifica.") + " " + failure, vbInformation, title_2012(), this);
+}
+
+// ---------------------------------------------------------------------------
+
+void register_frmcampionati()
+{
+    qd::shell::ui::register_window_factory("frmcampionati", [](QWidget*) -> QWidget* { return new frmcampionati(); });
+}
+
+frmcampionati* MostraClassifica(const QString& short_name)
+{
+    if (Form* old = find_form("frmcampionati")) old->Unload();
+    frmcampionati* w = nullptr;
+    if (qd::shell::ui::has_window_factory("frmcampionati"))
+        w = qobject_cast<frmcampionati*>(qd::shell::ui::create_window("frmcampionati"));
+    if (!w) w = new frmcampionati();
+    w->iniz_cmpionati(true);
+    // Every item is tried (the newest season of the league comes first).
+    int found = 0;
+    for (int i = 1; i <= w->ListView1->count(); ++i)
+        if (w->ListView1->ListItems(i)->SubItems(1) == short_name) {
+            found = i;
+            break;
+        }
+    if (found == 0) {
+        w->Unload();
+        return nullptr;
+    }
+    w->ListView1->select_item(found);
+    w->AvviaClassifica();
+    w->Command1->setEnabled(false);
+    return w;
+}
+
+}  // namespace qd::archives::ui

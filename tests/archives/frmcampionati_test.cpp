@@ -1,0 +1,342 @@
+// The league archive window offscreen: editor key filter, team-name
+// completion, save checks, unsaved mark, deletion, creation mode, standings
+// and the entry point of the team-performance view.
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "archives/catalogue_build.h"
+#include "archives/league_catalogue.h"
+#include "archives/league_database.h"
+#include "archives/match_day_editor.h"
+#include "archives/ui/frmcampionati.h"
+#include "platform/db/db.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+
+namespace fs = std::filesystem;
+using namespace qd::archives;
+using qd::archives::ui::frmcampionati;
+using qd::ui::ScriptedUiServices;
+
+namespace {
+
+Match m(const char* home, const char* away, const char* fh, const char* fa)
+{
+    Match x;
+    x.home_team = home;
+    x.away_team = away;
+    x.ft_home = fh;
+    x.ft_away = fa;
+    return x;
+}
+
+}  // namespace
+
+class FrmcampionatiTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    std::string folder_;
+
+    // A league of `teams` with its first match day filled.
+    std::string make_league(const std::string& code, const std::string& season, int teams,
+                            const std::vector<Match>& day1, const std::vector<Match>& day2 = {})
+    {
+        const std::string file = creazione_campionato(folder_, {code, season, teams, 4}).file_name;
+        OpenLeague league = apri(folder_, file, teams);
+        if (!day1.empty()) league.write_match_day({1, day1});
+        if (!day2.empty()) league.write_match_day({2, day2});
+        return file;
+    }
+
+    void add_master_names(const std::vector<std::string>& names)
+    {
+        ensure_team_names_database(folder_);
+        auto database = qd::db::Database::open(fs::path(folder_) / "drawtc.mdb");
+        TeamNameList list;
+        add_missing_team_names(database, list, names);
+    }
+
+    std::unique_ptr<frmcampionati> open_window()
+    {
+        auto w = std::make_unique<frmcampionati>();
+        w->iniz_cmpionati(true);
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        folder_ = dir_->path().toStdString() + "/";
+        mod_var::program_folder = dir_->path().toStdString();  // no lang.mdb: Italian texts
+        mod_var::archive_folder = folder_;
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+    }
+    void cleanup()
+    {
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void goal_cells_accept_only_digits_and_hyphen_up_to_two()
+    {
+        for (char32_t c : {U'0', U'9', U'-', char32_t{8}}) QVERIFY(goal_key_accepted(c));
+        for (char32_t c : {U'a', U' ', U'+', U'.', U'/'}) QVERIFY(!goal_key_accepted(c));
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "2", "2")});
+        auto w = open_window();
+        auto* cell = w->txtgolcasa1[16];
+        cell->clear();
+        QTest::keyClicks(cell, "a1x-7");
+        QCOMPARE(cell->Text(), QString("1-"));
+    }
+
+    void completion_runs_on_user_edits_only()
+    {
+        add_master_names({"Roma B", "Roma", "Real Madrid", "Sampdoria"});
+        make_league("A", "2021/2022", 4, {m("Rom", "Sampdoria", "1", "0"), m("Gamma", "Delta", " ", " ")});
+        auto w = open_window();
+        // Loaded names are shown as stored, never completed.
+        QCOMPARE(w->txtsquadre[1]->Text(), QString("Rom"));
+        QVERIFY(!w->model().unsaved);
+
+        auto* cell = w->txtsquadre[3];
+        cell->clear();
+        QTest::keyClicks(cell, "r");
+        QCOMPARE(cell->Text(), QString("Real Madrid"));
+        QCOMPARE(cell->selectedText(), QString("eal Madrid"));
+        QTest::keyClicks(cell, "o");  // replaces the selected tail
+        QCOMPARE(cell->Text(), QString("Roma"));  // the exact name before "Roma B"
+        QCOMPARE(cell->selectedText(), QString("ma"));
+        QVERIFY(w->model().unsaved);
+
+        // After Backspace nothing is completed until another key goes down.
+        cell->clear();
+        QTest::keyClick(cell, Qt::Key_Backspace);
+        cell->setText("sa");  // program-like change while the erase flag is set
+        QCOMPARE(cell->Text(), QString("sa"));
+        // A typed single letter is upper case.
+        auto* other = w->txtsquadre[4];
+        other->clear();
+        QTest::keyClicks(other, "z");
+        QCOMPARE(other->Text(), QString("Z"));
+    }
+
+    void completion_over_twenty_thousand_names_is_fast()
+    {
+        TeamNameList list;
+        std::vector<std::string> names;
+        for (int i = 0; i < 20000; ++i) names.push_back("Team " + std::to_string(i * 7919 % 20000));
+        list.assign(names);
+        QElapsedTimer t;
+        t.start();
+        int found = 0;
+        for (int i = 0; i < 1000; ++i) found += list.complete("team 1" + std::to_string(i % 100)).has_value();
+        QVERIFY(found == 1000);
+        QVERIFY2(t.nsecsElapsed() / 1000 < 2'000'000, "1000 completions took more than 2 s");
+        QCOMPARE(*list.complete("TEAM 19999"), std::string("Team 19999"));
+        QVERIFY(!list.complete("x").has_value());
+    }
+
+    void duplicate_team_refuses_the_save_with_its_own_title()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        w->txtsquadre[3]->setText("  alfa ");
+        w->Command2_Click();
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].title, QString("Quadrivo Orbis"));
+        QVERIFY(boxes[0].text.contains("Impossibile salvare! Alfa "));
+        QVERIFY(w->model().unsaved);
+        QCOMPARE(w->txtsquadre[3]->Text(), QString("Alfa"));  // normalised also when refused
+        // With different dates for the two matches the save is accepted.
+        w->txtdate[1]->setText("01/09/2021");
+        w->txtdate[2]->setText("02/09/2021");
+        w->Command2_Click();
+        QCOMPARE(services_->calls_of("message_box").size(), std::size_t{1});
+        QVERIFY(!w->model().unsaved);
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(1)->matches[1].home_team, std::string("Alfa"));
+        QCOMPARE(*league.read_match_day(1)->matches[1].date, (qd::rt::Date{2021, 9, 2}));
+    }
+
+    void invalid_date_refuses_the_save_and_names_the_cell()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        {
+            OpenLeague league = apri(folder_, file, 4);
+            MatchDay d = *league.read_match_day(1);
+            d.matches[1].date = qd::rt::Date{2021, 8, 22};
+            league.write_match_day(d);
+        }
+        auto w = open_window();
+        QCOMPARE(w->txtdate[2]->Text(), QString("22/08/2021"));
+        w->txtdate[2]->setText("31/02/2021");
+        w->txtgolcasa1[16]->setText("3");
+        w->Command2_Click();
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY(boxes[0].text.contains("La data della partita 2"));
+        QVERIFY(boxes[0].text.contains("31/02/2021"));
+        QVERIFY(w->model().unsaved);
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        const MatchDay d = *league.read_match_day(1);
+        QCOMPARE(*d.matches[1].date, (qd::rt::Date{2021, 8, 22}));
+        QCOMPARE(*d.matches[0].ft_home, std::string("1"));
+    }
+
+    void missing_match_day_row_on_save_is_reported_and_the_mark_kept()
+    {
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        w->List1->setListIndex(1);
+        w->txtgolcasa1[16]->setText("2");
+        w->model().league->league_database.execute("DELETE FROM calendario WHERE c1 = ?", {"2"});
+        w->Command2_Click();
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QVERIFY(boxes[0].text.startsWith("Impossibile trovare la Giornata 2"));
+        QVERIFY(w->model().unsaved);
+    }
+
+    void first_match_day_adds_every_team_cell_to_the_master_list()
+    {
+        ensure_team_names_database(folder_);
+        std::vector<Match> day;
+        for (int a = 0; a < 15; ++a)
+            day.push_back(m(("Home " + std::to_string(a)).c_str(), ("Away " + std::to_string(a)).c_str(), " ", " "));
+        make_league("A", "2021/2022", 30, day);
+        auto w = open_window();
+        w->Command2_Click();
+        QCOMPARE(services_->calls_of("message_box").size(), std::size_t{0});
+        QVERIFY(w->model().team_names.contains("Away 14"));  // cell 30
+        QVERIFY(w->model().team_names.contains("Home 10"));  // cell 21
+        w->Command4_Click();
+        auto database = qd::db::Database::open(fs::path(folder_) / "drawtc.mdb");
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM squadre").to_int(), 30);
+    }
+
+    void unsaved_mark_blinks_and_a_load_clears_it()
+    {
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->Timer1->interval(), 500);
+        w->txtdate[1]->setText("01/01/2022");  // dates do not mark
+        QVERIFY(!w->model().unsaved);
+        w->txtgolfuori1[1]->setText("1");
+        QVERIFY(w->Timer1->isActive());
+        w->Timer1_Timer();
+        QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeRed);
+        w->Timer1_Timer();
+        QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeResting);
+        QTRY_VERIFY_WITH_TIMEOUT(w->model().shape_red, 1500);  // the timer itself ticks
+        w->List1->setListIndex(1);  // another match day: edits dropped, mark off
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeResting);
+        w->Command6_Click();  // clearing results that hold nothing: no mark
+        QVERIFY(!w->model().unsaved);
+    }
+
+    void delete_asks_and_only_yes_deletes()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        services_->message_answers.push_back(qd::ui::vbNo);
+        w->Command7_Click();
+        QVERIFY(fs::exists(fs::path(folder_) / file));
+        QVERIFY(w->is_loaded());
+        const auto ask = services_->calls_of("message_box").at(0);
+        QCOMPARE(ask.buttons, qd::ui::vbYesNo);
+        QVERIFY(ask.text.contains("Ita - A stagione 2021/2022\r\n"));
+        QCOMPARE(ask.title, QString("Quadrivo Orbis 2012"));
+        services_->message_answers.push_back(qd::ui::vbYes);
+        w->Command7_Click();
+        QVERIFY(!fs::exists(fs::path(folder_) / file));
+        QVERIFY(!w->is_loaded());
+        QCOMPARE(read_league_list(folder_)->size(), std::size_t{0});
+        w.release()->deleteLater();
+    }
+
+    void creation_panel_presets_and_duplicate_refusal()
+    {
+        make_league("UK1", "2012/2013", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        w->cmbserie->setListIndex(5);
+        QCOMPARE(w->cmbGiornate->Text(), QString("27"));
+        QCOMPARE(w->cmbsquadre->Text(), QString("18"));
+        QCOMPARE(w->cmbserie->ListCount(), 44);
+        QCOMPARE(w->cmbserie->List(0), QString("Argentina (First Division)"));
+        QCOMPARE(w->cmbsquadre->List(0), QString("6"));
+        QCOMPARE(w->cmbGiornate->List(w->cmbGiornate->ListCount() - 1), QString("50"));
+        // Creation mode as the menu sets it up.
+        w->Command1->setText("&Crea");
+        w->cmbserie->setText("English Premier League");
+        for (int y = 2011; y <= 2013; ++y) w->Cmbstagione->AddItem(QString("%1/%2").arg(y).arg(y + 1));
+        w->Cmbstagione->setText("2012/2013");
+        w->Command1_Click();
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, QString("Il campionato di serie English Premier League per la stagione 2012/2013 "
+                                        "è già presente in archivio."));
+        QVERIFY(w->is_loaded());
+        w->Cmbstagione->setText("2013/2014");
+        w->Command1_Click();
+        QVERIFY(!w->is_loaded());
+        QCOMPARE(read_league_list(folder_)->size(), std::size_t{2});
+        w.release()->deleteLater();
+    }
+
+    void standings_view_fills_the_grid_leader_first()
+    {
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "10", "2"), m("Gamma", "Delta", "1", "1")},
+                    {m("Beta", "Gamma", "0", "3"), m("Delta", "Alfa", " ", "1")});
+        auto w = open_window();
+        w->Command1_Click();
+        QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Standings);
+        QCOMPARE(w->Command1->text(), QString("Campionati"));
+        QCOMPARE(w->Caption(), QString("Classifica Ita - A - Stagione 2021/2022"));
+        QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("Gamma"));  // 4 points
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 0), QString("Alfa"));   // 3 points: 10-2 is a home win
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 6), QString("10"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(3, 0), QString("Beta"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(3, 1), QString("0"));
+        QVERIFY(w->pic_st_cl->isVisibleTo(w.get()));
+        // Back to the league panel.
+        w->Command1_Click();
+        QCOMPARE(w->Command1->text(), QString("Classifica"));
+        QVERIFY(w->model().league.has_value());
+    }
+
+    void team_performance_view_opens_the_standings_of_the_named_league()
+    {
+        make_league("A", "2020/2021", 4, {m("Old", "Team", "1", "0"), m("Gamma", "Delta", "1", "1")});
+        make_league("UK1", "2019/2020", 4, {m("Arsenal", "Chelsea", "0", "2"), m("Leeds", "Everton", "1", "1")});
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "3", "0"), m("Gamma", "Delta", "1", "1")});
+        frmcampionati* w = qd::archives::ui::MostraClassifica("Ita - A");
+        QVERIFY(w);
+        QVERIFY(!w->Command1->isEnabled());
+        QCOMPARE(w->ListView1->SelectedItem()->SubItems(2), QString("2021/2022"));  // newest season
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("Alfa"));
+        // The last item of the list (the oldest season) is tried too.
+        frmcampionati* w2 = qd::archives::ui::MostraClassifica("Eng - Premier League");
+        QVERIFY(w2);
+        QVERIFY(!w->is_loaded());  // built afresh
+        QCOMPARE(w2->MSFlexGrid1->TextMatrix(0, 0), QString("Chelsea"));
+        QVERIFY(!qd::archives::ui::MostraClassifica("Ger - Bundesliga"));
+        QVERIFY(!qd::ui::find_form("frmcampionati"));
+    }
+};
+
+QTEST_MAIN(FrmcampionatiTest)
+#include "frmcampionati_test.moc"
