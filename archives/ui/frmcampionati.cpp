@@ -8,6 +8,7 @@
 #include "archives/archive_folder.h"
 #include "archives/league_catalogue.h"
 #include "archives/standings_print.h"
+#include "archives/ui/standings_heading.h"
 #include "platform/db/db.h"
 #include "platform/print/printer_service.h"
 #include "platform/runtime/dates.h"
@@ -61,6 +62,36 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, doub
     return b;
 }
 
+QFont arial(double points, bool bold = true)
+{
+    QFont f("Arial");
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QString rgb(const QColor& c) { return QString("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
+
+// A label with its own colours (the skin leaves labels transparent): an
+// invalid back colour keeps it transparent; framed draws a single border.
+void paint_label(QLabel* l, const QColor& back, const QColor& fore, bool framed, double points = 8.25)
+{
+    QString sheet = "QLabel { font: bold " + QString::number(points) + "pt \"Arial\"; color: " + rgb(fore) + "; ";
+    sheet += back.isValid() ? "background-color: " + rgb(back) + "; " : QString("background: transparent; ");
+    sheet += framed ? "border: 1px solid rgb(0, 0, 0); }" : "border: none; }";
+    l->setStyleSheet(sheet);
+}
+
+// Narrow drop-down lists show their text: a small arrow, little padding.
+void narrow_combo(QWidget* c)
+{
+    c->setStyleSheet("QComboBox { font: bold 8.25pt \"Arial\"; padding: 0px 0px 0px 2px; }");
+}
+
+const QColor kButtonFace{236, 233, 216};
+const QColor kWhite{255, 255, 255};
+const QColor kBlack{0, 0, 0};
+
 void set_back(QWidget* w, const QColor& c)
 {
     w->setAutoFillBackground(true);
@@ -86,6 +117,7 @@ frmcampionati::frmcampionati(QWidget* parent) : Form("frmcampionati", parent)
               "partecipanti  al  campionato,   il   numero di  giornate  e   la   serie    a    cui  si     "
               "riferisce il campionato.") +
         " " + tr_it("L'elenco   a  destra  mostra   i   campionati   già   inseriti in archivio."));
+    if (mod_var::current_language == "inglese") imgtit->setPixmap(standings_heading_picture(true));
     if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
     mod_dichiarazioni::center_in_main_window(this);
 }
@@ -94,28 +126,34 @@ frmcampionati::~frmcampionati() = default;
 
 void frmcampionati::build_layout()
 {
-    setFont(QFont("Arial", 8, QFont::Bold));
+    setFont(arial(8.25));
     setCaption("Quadrivo Orbis - Archivio Campionati");
     move_twips(this, 0, 0, 12225, 7215);
 
     // --- creation panel
     pic_crea = panel(this, "pic_crea", 120, 120, 9345, 2295, QColor(0, 0, 128));
     pic_crea->hide();
-    label(pic_crea, nullptr, "Stagione", 360, 120, 1290, 225);
+    paint_label(label(pic_crea, nullptr, "Stagione", 360, 120, 1290, 225), {}, kWhite, false);
     Cmbstagione = new ComboBox(pic_crea);
     Cmbstagione->setObjectName("Cmbstagione");
     move_twips(Cmbstagione, 360, 375, 1290, 330);
-    label(pic_crea, nullptr, "Numero di squadre partecipanti al campionato", 1800, 180, 2800, 330);
+    QLabel* teams_label =
+        label(pic_crea, nullptr, "Numero di squadre partecipanti al campionato", 1800, 120, 2800, 450);
+    teams_label->setWordWrap(true);
+    teams_label->setAlignment(Qt::AlignCenter);
+    paint_label(teams_label, kButtonFace, QColor(0, 0, 255), true);
     cmbsquadre = new ComboBox(pic_crea);
     cmbsquadre->setObjectName("cmbsquadre");
     move_twips(cmbsquadre, 4680, 180, 645, 330);
     for (int i = 6; i <= 30; ++i) cmbsquadre->AddItem(QString::number(i));
-    label(pic_crea, nullptr, "Numero di giornate", 1800, 650, 2800, 330);
+    QLabel* days_label = label(pic_crea, nullptr, "Numero di giornate", 1800, 650, 2800, 330);
+    days_label->setAlignment(Qt::AlignCenter);
+    paint_label(days_label, kButtonFace, QColor(192, 64, 0), true);
     cmbGiornate = new ComboBox(pic_crea);
     cmbGiornate->setObjectName("cmbGiornate");
     move_twips(cmbGiornate, 4680, 650, 645, 330);
     for (int i = 6; i <= 50; ++i) cmbGiornate->AddItem(QString::number(i));
-    label(pic_crea, nullptr, "Campionato", 6255, 120, 2670, 225);
+    paint_label(label(pic_crea, nullptr, "Campionato", 6255, 120, 2670, 225), {}, kWhite, false);
     cmbserie = new ComboBox(pic_crea);
     cmbserie->setObjectName("cmbserie");
     cmbserie->setProperty("qd_no_translate", true);
@@ -124,26 +162,39 @@ void frmcampionati::build_layout()
     connect(cmbserie, &ComboBox::Click, this, &frmcampionati::cmbserie_Click);
     Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1150);
     Label5->setWordWrap(true);
-    label(pic_crea, nullptr, "Elenco Campionati", 5550, 850, 3465, 225);
+    paint_label(Label5, {}, kWhite, false);
+    paint_label(label(pic_crea, nullptr, "Elenco Campionati", 5550, 850, 3465, 225), {}, kWhite, false);
+    for (QWidget* c : {static_cast<QWidget*>(Cmbstagione), static_cast<QWidget*>(cmbsquadre),
+                       static_cast<QWidget*>(cmbGiornate)})
+        narrow_combo(c);
     ListView2 = new ListView(pic_crea);
     ListView2->setObjectName("ListView2");
     move_twips(ListView2, 5550, 1095, 3465, 975);
 
     // --- league panel
     pic_campionato = panel(this, "pic_campionato", 120, 120, 11880, 6975, QColor(0, 0, 128));
-    label(pic_campionato, nullptr, "CAMPIONATO", 90, 135, 3675, 2055);
-    label(pic_campionato, nullptr, "Serie", 180, 420, 2220, 225);
-    label(pic_campionato, nullptr, "Stagione", 2385, 420, 1005, 225);
+    QLabel* league_frame = label(pic_campionato, nullptr, "CAMPIONATO", 90, 135, 3675, 2055);
+    league_frame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    paint_label(league_frame, QColor(255, 255, 192), kBlack, true);
+    for (QLabel* h : {label(pic_campionato, nullptr, "Serie", 180, 420, 2220, 225),
+                      label(pic_campionato, nullptr, "Stagione", 2385, 420, 1005, 225)}) {
+        h->setAlignment(Qt::AlignCenter);
+        paint_label(h, QColor(0, 0, 192), kWhite, true);
+    }
     ListView1 = new ListView(pic_campionato);
     ListView1->setObjectName("ListView1");
     move_twips(ListView1, 180, 645, 3465, 1380);
     connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { ListView1_Click(); });
-    label(pic_campionato, nullptr, "Giornate", 1830, 2190, 1920, 3165);
+    QLabel* days_frame = label(pic_campionato, nullptr, "Giornate", 1830, 2190, 1920, 3165);
+    days_frame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    paint_label(days_frame, QColor(191, 232, 249), kBlack, true);
     List1 = new ListBox(pic_campionato);
     List1->setObjectName("List1");
-    List1->setFont(QFont("Arial", 10, QFont::Bold));
+    List1->setFont(arial(9.75));
     move_twips(List1, 1935, 2445, 1695, 2670);
     connect(List1, &ListBox::Click, this, &frmcampionati::List1_Click);
+    for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{List1, ListView1, ListView2})
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     piclegenda = panel(pic_campionato, "piclegenda", 75, 2175, 1710, 3900);
     static const char* const kCountries[][2] = {
@@ -155,7 +206,8 @@ void frmcampionati::build_layout()
         QLabel* a = label(piclegenda, nullptr, kCountries[i][0], 0, 255.0 * i, 615, 255);
         QLabel* b = label(piclegenda, nullptr, kCountries[i][1], 615, 255.0 * i, 1060, 255);
         for (QLabel* l : {a, b}) {
-            set_back(l, c);
+            paint_label(l, c, kBlack, true);
+            l->setAlignment(Qt::AlignCenter);
             l->setProperty("qd_no_translate", true);
         }
     }
@@ -166,8 +218,11 @@ void frmcampionati::build_layout()
     Label1[2] = label(Picture1, "Label1_2", "PARTITE", 1335, 0, 4020, kLabelFullHeight);
     Label1[0] = label(Picture1, "Label1_0", " Primo Tempo", 5475, 0, 1080, kLabelFullHeight);
     Label1[1] = label(Picture1, "Label1_1", "Risultati Finali", 6765, 0, 1080, kLabelFullHeight);
-    for (int i : {0, 1, 2, 6}) Label1[static_cast<std::size_t>(i)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    const QFont cell_font("Arial", 10, QFont::Bold);
+    for (int i : {0, 1, 2, 6}) {
+        Label1[static_cast<std::size_t>(i)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        paint_label(Label1[static_cast<std::size_t>(i)], QColor(192, 192, 255), kBlack, true, i < 2 ? 7 : 8.25);
+    }
+    const QFont cell_font = arial(9.75);
     auto* goal_validator = new QRegularExpressionValidator(QRegularExpression("[0-9-]{0,2}"), this);
     for (int a = 1; a <= 15; ++a) {
         const double top = kRowHeight * a;
@@ -206,8 +261,9 @@ void frmcampionati::build_layout()
         }
     }
     lblRiempiDate = button(Picture1, "lblRiempiDate", "COPIA DATE", 45, kRowHeight * 16 + 20, 1095, 150);
-    lblRiempiDate->setFont(QFont("Arial", 7, QFont::Bold));
-    lblRiempiDate->setFlat(true);
+    lblRiempiDate->setFont(arial(6.75));
+    lblRiempiDate->setStyleSheet("QPushButton { background-color: rgb(255, 192, 128); color: rgb(0, 0, 0); "
+                                 "border: none; border-radius: 0px; padding: 0px; min-height: 0px; }");
     lblRiempiDate->hide();
     connect(lblRiempiDate, &QPushButton::clicked, this, &frmcampionati::lblRiempiDate_Click);
 
@@ -225,6 +281,7 @@ void frmcampionati::build_layout()
 
     Picture2 = panel(pic_campionato, "Picture2", 1830, 5520, 2775, 555);
     Command7 = button(Picture2, "Command7", "Elimina Campionato", 120, 75, 2475, 375);
+    Command7->setFont(arial(9.75));
     connect(Command7, &QPushButton::clicked, this, &frmcampionati::Command7_Click);
 
     // --- standings panel
@@ -232,6 +289,11 @@ void frmcampionati::build_layout()
     picclssifica->hide();
     imgtit = label(picclssifica, "imgtit", {}, 0, 0, 9270, 525);
     imgtit->setProperty("qd_no_translate", true);
+    imgtit->setPixmap(standings_heading_picture(false));
+    Shape1 = new QFrame(picclssifica);
+    Shape1->setObjectName("Shape1");
+    move_twips(Shape1, 0, 510, 9270, 4395);
+    Shape1->setStyleSheet("QFrame { border: 1px solid rgb(128, 0, 0); background: transparent; }");
     MSFlexGrid1 = new FlexGrid(picclssifica);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     move_twips(MSFlexGrid1, 15, 525, 9165, 4365);
@@ -239,7 +301,9 @@ void frmcampionati::build_layout()
     MSFlexGrid1->setRows(20);
     MSFlexGrid1->setFixedRows(0);
     MSFlexGrid1->setFixedCols(0);
-    MSFlexGrid1->setFont(QFont("Arial", 8, QFont::Bold));
+    MSFlexGrid1->setFont(arial(8.25));
+    MSFlexGrid1->setFrameShape(QFrame::NoFrame);
+    MSFlexGrid1->setScrollBars(flexScrollNone);
     MSFlexGrid1->setBackColor(QColor(224, 224, 224));
     MSFlexGrid1->setForeColor(QColor(0, 0, 128));
     MSFlexGrid1->setGridColor(QColor(128, 0, 0));
@@ -256,7 +320,7 @@ void frmcampionati::build_layout()
         QLabel* lb = label(framelegenda, nullptr, l.caption, l.left, 45, l.width, 255);
         lb->setObjectName(QString("Label2_%1").arg(l.index));
         lb->setAlignment(Qt::AlignCenter);
-        lb->setFrameShape(QFrame::Box);
+        paint_label(lb, kWhite, kBlack, true);
         Label2[static_cast<std::size_t>(l.index)] = lb;
     }
     Picture3 = panel(picclssifica, "Picture3", 2355, 2040, 4635, 825, QColor(255, 255, 0));
@@ -267,6 +331,8 @@ void frmcampionati::build_layout()
     picbutton = panel(this, "picbutton", 7680, 6360, 4170, 585, QColor(0, 0, 128));
     Command1 = button(picbutton, "Command1", "Classifica", 120, 90, 1785, 375);
     Command4 = button(picbutton, "Command4", "Esci", 2280, 90, 1785, 375);
+    Command1->setFont(arial(9.75));
+    Command4->setFont(arial(9.75));
     connect(Command1, &QPushButton::clicked, this, &frmcampionati::Command1_Click);
     connect(Command4, &QPushButton::clicked, this, &frmcampionati::Command4_Click);
     pic_st_cl = panel(this, "pic_st_cl", 4920, 6360, 2685, 585, QColor(192, 192, 255));
@@ -804,6 +870,12 @@ void frmcampionati::Command1_Click()
         pic_campionato->hide();
         pic_salva->hide();
         piclegenda->hide();
+        // The team table is rebuilt from the match days as saved now, so that
+        // the teams typed and saved since the league was opened are ranked too.
+        if (!model_.open_file.empty()) {
+            close_league();
+            apri(model_.open_file);
+        }
         iniz_classifica();
         qd::shell::ui::set_caption(Command1, "Campionati");
         model_.mode = LeagueWindowMode::Standings;
@@ -933,6 +1005,8 @@ void frmcampionati::iniz_classifica()
     const double grid_height = teams * MSFlexGrid1->RowHeight(0);
     set_width_twips(MSFlexGrid1, 9250);
     set_height_twips(MSFlexGrid1, grid_height);
+    set_width_twips(Shape1, 9250);
+    set_height_twips(Shape1, grid_height);
     set_height_twips(picclssifica, grid_height + height_twips(imgtit) + height_twips(framelegenda) - 10);
     set_top_twips(framelegenda, grid_height + height_twips(imgtit) - 10);
     set_top_twips(picbutton, top_twips(picclssifica) + height_twips(picclssifica) + 50);

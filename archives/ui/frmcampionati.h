@@ -101,6 +101,7 @@ public:
     std::array<QLabel*, 7> Label1{};        // 0, 1, 2, 6 used
     std::array<QLabel*, 7> Label2{};
     QFrame* shapesalva = nullptr;
+    QFrame* Shape1 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;

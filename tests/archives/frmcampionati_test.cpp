@@ -11,6 +11,7 @@
 #include "archives/league_database.h"
 #include "archives/match_day_editor.h"
 #include "archives/ui/frmcampionati.h"
+#include "archives/ui/standings_heading.h"
 #include "platform/db/db.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -223,6 +224,98 @@ private slots:
         w->Command4_Click();
         auto database = qd::db::Database::open(fs::path(folder_) / "drawtc.mdb");
         QCOMPARE(database.scalar("SELECT COUNT(*) FROM squadre").to_int(), 30);
+    }
+
+    void only_the_first_match_day_adds_names_to_the_master_list()
+    {
+        ensure_team_names_database(folder_);
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")},
+                    {m("Epsilon", "Zeta", "1", "0"), m("Eta", "Theta", "0", "0")});
+        auto w = open_window();
+        w->List1->setListIndex(1);
+        w->Command2_Click();
+        QVERIFY(!w->model().unsaved);
+        QVERIFY(!w->model().team_names.contains("Epsilon"));
+        w->List1->setListIndex(0);
+        w->Command2_Click();
+        QVERIFY(w->model().team_names.contains("Delta"));
+        QVERIFY(!w->model().team_names.contains("Eta"));
+        w->Command4_Click();
+        auto database = qd::db::Database::open(fs::path(folder_) / "drawtc.mdb");
+        QCOMPARE(database.scalar("SELECT COUNT(*) FROM squadre").to_int(), 4);
+    }
+
+    void standings_rank_the_teams_of_a_match_day_saved_since_the_league_was_opened()
+    {
+        make_league("A", "2021/2022", 4, {});  // a new league: no team names yet
+        auto w = open_window();
+        const char* names[] = {"Alfa", "Beta", "Gamma", "Delta"};
+        for (int k = 1; k <= 4; ++k) w->txtsquadre[static_cast<std::size_t>(k)]->setText(names[k - 1]);
+        w->txtgolcasa1[16]->setText("2");
+        w->txtgolfuori1[16]->setText("0");
+        w->txtgolcasa1[17]->setText("1");
+        w->txtgolfuori1[17]->setText("1");
+        w->Command2_Click();
+        QVERIFY(!w->model().unsaved);
+        w->Command1_Click();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("Alfa"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 1), QString("3"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(3, 0), QString("Beta"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(3, 5), QString("1"));
+    }
+
+    void heading_picture_lines_up_with_the_grid_and_follows_the_language()
+    {
+        using namespace qd::archives::ui;
+        for (bool english : {false, true}) {
+            const QImage img = standings_heading_picture(english).toImage();
+            QCOMPARE(img.size(), QSize(618, 35));
+            QCOMPARE(img.pixelColor(300, 2), QColor(128, 128, 255));
+            // A cell line at every column border of the grid (team column 1600
+            // twips, the others 450, the grid 15 twips in).
+            for (int col = 1; col <= 17; ++col) {
+                const int x = qRound(standings_heading_column_left_twips(col) / 15.0);
+                QCOMPARE(img.pixelColor(x, 30), QColor(128, 0, 0));
+            }
+        }
+        QCOMPARE(standings_heading_column_left_twips(18), 15.0 + 9250.0);
+        auto texts = [](bool english) {
+            QStringList out;
+            for (const auto& c : standings_heading_cells(english))
+                if (c.line != StandingsHeadingCell::Line::Lower) out << c.text;
+            return out;
+        };
+        QCOMPARE(texts(false), (QStringList{"Squadre", "Pt", "Partite", "Gol", "Casa", "Gol", "Trasferta", "Gol"}));
+        QCOMPARE(texts(true), (QStringList{"TEAMS", "Pt", "MATCHES", "Gol", "HOME", "Gol", "TRANSFER", "Gol"}));
+        QVERIFY(standings_heading_picture(false).toImage() != standings_heading_picture(true).toImage());
+
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        const QImage italian = open_window()->imgtit->pixmap().toImage();
+        QCOMPARE(italian, standings_heading_picture(false).toImage());
+        mod_var::current_language = "inglese";
+        const QImage english = open_window()->imgtit->pixmap().toImage();
+        mod_var::current_language = "italiano";
+        QCOMPARE(english, standings_heading_picture(true).toImage());
+    }
+
+    void league_list_puts_the_newest_season_first_and_orders_a_season_by_four_digit_code()
+    {
+        make_league("B", "2021/2022", 4, {});     // Ita - B, "0002"
+        make_league("DEN", "2021/2022", 4, {});   // no four-digit code
+        make_league("A", "2020/2021", 4, {});
+        make_league("A", "2021/2022", 4, {});     // Ita - A, "0001"
+        auto w = open_window();
+        QCOMPARE(w->ListView1->count(), 4);
+        QStringList order;
+        for (int i = 1; i <= 4; ++i)
+            order << w->ListView1->ListItems(i)->SubItems(1) + " " + w->ListView1->ListItems(i)->SubItems(2);
+        QCOMPARE(order.at(1), QString("Ita - A 2021/2022"));
+        QCOMPARE(order.at(2), QString("Ita - B 2021/2022"));
+        QVERIFY(order.at(0).endsWith("2021/2022") && order.at(0) != order.at(1));  // the league without a code
+        QCOMPARE(order.at(3), QString("Ita - A 2020/2021"));
+        // The newest league is the one opened.
+        QCOMPARE(w->model().open_file, w->ListView1->ListItems(1)->Tag().toStdString());
     }
 
     void unsaved_mark_blinks_and_a_load_clears_it()

@@ -1,0 +1,73 @@
+#include "archives/ui/standings_heading.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace qd::archives::ui {
+
+namespace {
+
+constexpr double kGridLeft = 15;
+constexpr double kTeamWidth = 1600;
+constexpr double kValueWidth = 450;
+constexpr double kTwipsPerPixel = 15;
+
+const QColor kBack{128, 128, 255};
+const QColor kLetters{0, 255, 0};
+const QColor kLines{128, 0, 0};
+
+}  // namespace
+
+double standings_heading_column_left_twips(int col)
+{
+    if (col <= 0) return kGridLeft;
+    return kGridLeft + kTeamWidth + kValueWidth * (col - 1);
+}
+
+std::vector<StandingsHeadingCell> standings_heading_cells(bool english)
+{
+    using Line = StandingsHeadingCell::Line;
+    std::vector<StandingsHeadingCell> cells{
+        {0, 0, Line::Both, english ? "TEAMS" : "Squadre"},
+        {1, 1, Line::Both, "Pt"},
+        {2, 5, Line::Upper, english ? "MATCHES" : "Partite"},
+        {6, 7, Line::Upper, "Gol"},
+        {8, 10, Line::Upper, english ? "HOME" : "Casa"},
+        {11, 12, Line::Upper, "Gol"},
+        {13, 15, Line::Upper, english ? "TRANSFER" : "Trasferta"},
+        {16, 17, Line::Upper, "Gol"},
+    };
+    static const char* const kLower[] = {"G", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S"};
+    for (int c = 2; c <= 17; ++c) cells.push_back({c, c, Line::Lower, kLower[c - 2]});
+    return cells;
+}
+
+QPixmap standings_heading_picture(bool english)
+{
+    QPixmap pm(standings_heading_width_px, standings_heading_height_px);
+    pm.fill(kBack);
+    QPainter p(&pm);
+    QFont font("Arial");
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    const int middle = standings_heading_height_px / 2;
+    const int bottom = standings_heading_height_px - 1;
+    auto px = [](double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); };
+    for (const StandingsHeadingCell& cell : standings_heading_cells(english)) {
+        const int left = px(standings_heading_column_left_twips(cell.first_col));
+        const int right = px(standings_heading_column_left_twips(cell.last_col + 1));
+        int top = 0;
+        int low = bottom;
+        if (cell.line == StandingsHeadingCell::Line::Upper) low = middle;
+        if (cell.line == StandingsHeadingCell::Line::Lower) top = middle;
+        const QRect r(left, top, right - left, low - top);
+        p.setPen(kLines);
+        p.drawRect(r);
+        p.setPen(kLetters);
+        p.drawText(r, Qt::AlignCenter, cell.text);
+    }
+    return pm;
+}
+
+}  // namespace qd::archives::ui

@@ -1,0 +1,36 @@
+#pragma once
+// The two-line column headings drawn above the standings grid (the picture of
+// imgtit): one picture in Italian, one in English. Their cells line up with
+// the grid's columns (column 0 1600 twips, columns 1..17 450 twips each, the
+// grid 15 twips from the picture's left edge).
+#include <QPixmap>
+#include <QString>
+
+#include <vector>
+
+namespace qd::archives::ui {
+
+// One heading cell over grid columns first..last.
+struct StandingsHeadingCell {
+    int first_col = 0;
+    int last_col = 0;
+    enum class Line { Upper, Lower, Both } line = Line::Both;
+    QString text;
+};
+
+// Size of the picture in pixels (9270 x 525 twips).
+inline constexpr int standings_heading_width_px = 618;
+inline constexpr int standings_heading_height_px = 35;
+
+// The cells of the Italian or the English heading.
+std::vector<StandingsHeadingCell> standings_heading_cells(bool english);
+
+// Left edge of grid column `col` (0..18; 18 is the right edge of the last
+// column) in the picture, in twips.
+double standings_heading_column_left_twips(int col);
+
+// The picture: green letters RGB(0, 255, 0) on RGB(128, 128, 255), cell lines
+// RGB(128, 0, 0).
+QPixmap standings_heading_picture(bool english);
+
+}  // namespace qd::archives::ui
