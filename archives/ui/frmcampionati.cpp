@@ -674,8 +674,12 @@ bool frmcampionati::eventFilter(QObject* watched, QEvent* event)
                 txtdate_GotFocus(a);
                 return false;
             }
-        if (auto* box = qobject_cast<TextBox*>(watched); box && box->maxLength() == archives::goal_cell_max_length)
+        if (auto* box = qobject_cast<TextBox*>(watched); box && box->maxLength() == archives::goal_cell_max_length) {
+            // After the focus event, so that the click that gave the focus
+            // does not undo the selection.
             box->selectAll();
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        }
     }
     return Form::eventFilter(watched, event);
 }
