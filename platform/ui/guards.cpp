@@ -21,7 +21,14 @@ bool g_hourglass = false;
 bool LockWindowUpdate(QWidget* window) {
     if (!window) {
         const bool held = g_frozen_any;
-        if (g_frozen) g_frozen->setUpdatesEnabled(true);
+        if (g_frozen) {
+            g_frozen->setUpdatesEnabled(true);
+            // What was exposed while frozen (a closing menu, a window shown
+            // or moved) was not painted: repaint the window and its controls.
+            for (QWidget* c : g_frozen->findChildren<QWidget*>())
+                if (!c->isWindow()) c->update();
+            g_frozen->update();
+        }
         g_frozen = nullptr;
         g_frozen_any = false;
         return held;
