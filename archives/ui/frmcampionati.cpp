@@ -16,6 +16,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/printout.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -962,18 +963,15 @@ void frmcampionati::Command5_Click()
         for (int c = 0; c < 18; ++c) g[static_cast<std::size_t>(c)] = MSFlexGrid1->text_utf8(r, c);
         rows.push_back(std::move(g));
     }
-    QString failure;
-    try {
-        archives::print_standings(qd::print::printer(), s(Caption()), rows, tr_std);
-    } catch (const qd::Error& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    set_normal_pointer();
-    Picture3->hide();
-    do_events();
-    freeze.release();
-    if (!failure.isEmpty())
-        MsgBox(tr_it("Impossibile stampare la classifica.") + " " + failure, vbInformation, title_2012(), this);
+    const std::string title = s(Caption());
+    qd::shell::ui::run_printout(
+        this, [&](qd::print::PrintSurface& p) { archives::print_standings(p, title, rows, tr_std); },
+        [&] {
+            set_normal_pointer();
+            Picture3->hide();
+            do_events();
+            freeze.release();
+        });
 }
 
 // ---------------------------------------------------------------------------

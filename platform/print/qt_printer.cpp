@@ -122,7 +122,7 @@ void PainterSurface::finish_document() {
     s_->painting = false;
     if (!ok) {
         discard_device();
-        throw PrintError("Errore della stampante: il documento non e' stato completato.");
+        throw PrintError("Errore della stampante: il documento non è stato completato.");
     }
     commit_device();
 }
@@ -171,7 +171,7 @@ QPagedPaintDevice* PdfFileSurface::open_device(Orientation first) {
     if (!files_->file.open(QIODevice::WriteOnly)) {
         const std::string why = files_->file.errorString().toStdString();
         files_.reset();
-        throw PrintError("Impossibile scrivere il file di stampa " + to_utf8(path) + ": " + why);
+        throw PrintError("Impossibile scrivere il file di stampa", to_utf8(path) + ": " + why);
     }
     files_->writer = std::make_unique<QPdfWriter>(&files_->file);
     QPdfWriter& w = *files_->writer;
@@ -196,7 +196,7 @@ void PdfFileSurface::commit_device() {
     const std::filesystem::path path = files_->path;
     const std::string why = files_->file.errorString().toStdString();
     files_.reset();
-    if (!ok) throw PrintError("Impossibile scrivere il file di stampa " + to_utf8(path) + ": " + why);
+    if (!ok) throw PrintError("Impossibile scrivere il file di stampa", to_utf8(path) + ": " + why);
     last_file_ = path;
 }
 
@@ -211,7 +211,7 @@ std::unique_ptr<PdfFileSurface> make_pdf_folder_surface(std::filesystem::path fo
     return std::make_unique<PdfFileSurface>([folder = std::move(folder)]() -> std::filesystem::path {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (ec) throw PrintError("Impossibile creare la cartella " + to_utf8(folder) + ": " + ec.message());
+        if (ec) throw PrintError("Impossibile creare la cartella delle stampe", to_utf8(folder) + ": " + ec.message());
         const std::string stamp = QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss").toStdString();
         std::filesystem::path p = folder / ("stampa_" + stamp + ".pdf");
         for (int n = 2; std::filesystem::exists(p, ec); ++n)
@@ -251,7 +251,7 @@ QPagedPaintDevice* SystemPrinterSurface::open_device(Orientation first) {
 
 void SystemPrinterSurface::commit_device() {
     if (d_->printer.printerState() == QPrinter::Error)
-        throw PrintError("Errore della stampante: il documento non e' stato completato.");
+        throw PrintError("Errore della stampante: il documento non è stato completato.");
 }
 
 void SystemPrinterSurface::discard_device() noexcept {

@@ -1,0 +1,51 @@
+#include "shell/ui/printout.h"
+
+#include "platform/print/print_error.h"
+#include "platform/print/printer_service.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+
+namespace qd::shell::ui {
+
+namespace {
+
+QString tr_it(std::string_view italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
+
+QString title() { return tr_it("Quadrivo Orbis") + " 2012"; }
+
+}  // namespace
+
+QString pdf_saved_message(const QString& path)
+{
+    return tr_it("Nessuna stampante installata: la stampa è stata salvata nel file") + "\n" + path;
+}
+
+PrintoutResult run_printout(QWidget* parent, const std::function<void(qd::print::PrintSurface&)>& printout,
+                            const std::function<void()>& done)
+{
+    qd::print::PrintSurface& surface = qd::print::printer();
+    const auto before = surface.last_output_file();
+    QString failure;
+    try {
+        printout(surface);
+    } catch (const qd::print::PrintError& e) {
+        failure = tr_it(e.message());
+        if (!e.detail().empty()) failure += "\n" + QString::fromStdString(e.detail());
+    } catch (const qd::Error& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    if (done) done();
+    if (!failure.isEmpty()) {
+        qd::ui::MsgBox(tr_it("Impossibile stampare.") + "\n" + failure, qd::ui::vbExclamation, title(), parent);
+        return PrintoutResult::Failed;
+    }
+    const auto after = surface.last_output_file();
+    if (!after.empty() && after != before) {
+        qd::ui::MsgBox(pdf_saved_message(QString::fromStdString(after.string())), qd::ui::vbInformation, title(),
+                       parent);
+        return PrintoutResult::SavedAsPdf;
+    }
+    return PrintoutResult::Printed;
+}
+
+}  // namespace qd::shell::ui
