@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
@@ -21,7 +22,15 @@ bool g_hourglass = false;
 bool LockWindowUpdate(QWidget* window) {
     if (!window) {
         const bool held = g_frozen_any;
-        if (g_frozen) g_frozen->setUpdatesEnabled(true);
+        if (g_frozen) {
+            g_frozen->setUpdatesEnabled(true);
+            // What was exposed while frozen (a closing menu, a window shown
+            // or moved) was not painted: once the pending events are handled,
+            // the window and its controls are painted again whole.
+            QTimer::singleShot(0, g_frozen.data(), [w = g_frozen] {
+                if (w && w->isVisible() && w->updatesEnabled()) w->repaint();
+            });
+        }
         g_frozen = nullptr;
         g_frozen_any = false;
         return held;

@@ -338,7 +338,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
 void MDIForm1::center_loaded_window(QWidget* child)
 {
     if (!child) return;
-    const float client_height = static_cast<float>(qd::ui::scale_height_twips(this));
+    // The client area is the part under the menu bar and the strips.
+    const float client_height = static_cast<float>(qd::ui::scale_height_twips(mdiArea));
     const float outer_width = static_cast<float>(qd::ui::px_to_twips(frameGeometry().width()));
     auto pos = qd::shell::menu_center_position(client_height, outer_width,
                                                static_cast<float>(qd::ui::width_twips(child)),

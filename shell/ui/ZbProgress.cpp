@@ -69,6 +69,7 @@ ZbProgress::ZbProgress(QWidget* parent) : QWidget(parent)
     Timer1->setInterval(model_.interval());
     connect(Timer1, &QTimer::timeout, this, &ZbProgress::Timer1_Timer);
     setFixedHeight(twips_to_px(qd::shell::ProgressModel::kHeight));
+    show_messages();
     sync();
 }
 
@@ -82,8 +83,6 @@ void ZbProgress::Timer1_Timer()
 void ZbProgress::sync()
 {
     lblValue->setText(QString::number(model_.value()));
-    lblMessage->setText(MaxMessage());
-    lblMinMessage->setText(MinMessage());
     lblMessage->setVisible(model_.max_message_visible());
     lblMinMessage->setVisible(model_.min_message_visible());
     Timer1->setInterval(model_.interval());
@@ -96,12 +95,25 @@ void ZbProgress::setValue(long long v) { model_.set_value(v); sync(); }
 void ZbProgress::setEnabled(bool on) { model_.set_enabled(on); sync(); }
 void ZbProgress::setMaxValue(long long v) { model_.set_max_value(v); sync(); }
 void ZbProgress::setMinValue(long long v) { model_.set_min_value(v); sync(); }
-void ZbProgress::setMaxMessage(const QString& m) { model_.set_max_message(m.toStdString()); sync(); }
-void ZbProgress::setMinMessage(const QString& m) { model_.set_min_message(m.toStdString()); sync(); }
+// The message labels hold the messages; the host window's caption
+// translation turns them into the interface language, and the label keeps
+// that text until a message is set again.
+void ZbProgress::show_messages()
+{
+    const QString max = MaxMessage(), min = MinMessage();
+    lblMessage->setText(max);
+    lblMessage->setProperty("qd_source_caption", max);
+    lblMinMessage->setText(min);
+    lblMinMessage->setProperty("qd_source_caption", min);
+}
+
+void ZbProgress::setMaxMessage(const QString& m) { model_.set_max_message(m.toStdString()); show_messages(); sync(); }
+void ZbProgress::setMinMessage(const QString& m) { model_.set_min_message(m.toStdString()); show_messages(); sync(); }
 
 void ZbProgress::read_properties(const std::map<std::string, std::string>& stored)
 {
     model_.read_properties(stored);
+    show_messages();
     sync();
 }
 

@@ -50,6 +50,7 @@ protected:
 
 private:
     void sync();
+    void show_messages();
     void Timer1_Timer();
     qd::shell::ProgressModel model_;
 };

@@ -55,6 +55,12 @@ QPixmap frmSplash::background_picture(bool english)
     p.setPen(QColor(255, 255, 255, 40));
     for (int i = 0; i < 12; ++i)
         p.drawEllipse(QPoint(pm.width() * 3 / 4, pm.height() / 2), 40 + i * 30, 40 + i * 30);
+    // A light strip behind the blinking version line (dark blue and red).
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(225, 235, 255));
+    p.drawRoundedRect(QRectF(qd::ui::twips_to_px(120), qd::ui::twips_to_px(60), qd::ui::twips_to_px(4770),
+                             qd::ui::twips_to_px(420)),
+                      6, 6);
     p.setPen(Qt::white);
     QFont title("Arial", 40, QFont::Bold);
     p.setFont(title);

@@ -6,6 +6,9 @@
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/frmSplash.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace qd::shell::ui {
 
 frmSplash* start_program(const QString& program_folder)
@@ -30,6 +33,9 @@ void start_main_program()
         main = new MDIForm1();
         main->load();
     }
+    // Maximised; where no window manager maximises it, it takes the screen's
+    // available area itself.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) main->setGeometry(screen->availableGeometry());
     main->showMaximized();
 }
 

@@ -119,6 +119,7 @@ private slots:
             {"CHIUDI", "CLOSE"},
             {"&Crea", "&Create"},
             {"Elaborazione dati in corso attendere...", "Processing data, please wait..."},
+            {"ELABORAZIONE COMPLETATA", "PROCESSING COMPLETED"},
         };
         qd::shell::write_translation_database((folder() + "/lang.mdb").toStdString(), rows);
         fs::create_directories((folder() + "/archivi").toStdString());
@@ -256,7 +257,9 @@ private slots:
         QVERIFY(chooser->isVisible());
         QVERIFY(!bet->isVisible());
         const double outer = px_to_twips(main_->frameGeometry().width());
-        const double client_h = qd::ui::scale_height_twips(main_);
+        // The client area lies under the menu bar.
+        const double client_h = qd::ui::scale_height_twips(main_->mdiArea);
+        QVERIFY(client_h < qd::ui::scale_height_twips(main_) - 150);
         QVERIFY(std::abs(qd::ui::left_twips(bet) - (outer / 2 - qd::ui::width_twips(bet) / 2 - 75)) <= 15);
         QVERIFY(std::abs(qd::ui::top_twips(bet) - (client_h / 2 - qd::ui::height_twips(bet) / 2)) <= 15);
         QVERIFY(!main_->mnufile->isEnabled());
@@ -341,6 +344,17 @@ private slots:
         QVERIFY(main_->mnufile->isEnabled());
         QVERIFY(!QFile::exists(hnd));
 
+        // Opened from the menu: shown in the client area, redraw released.
+        main_->mnuhandicap_Click();
+        h = qobject_cast<Form_handicap*>(qd::ui::find_form("Form_handicap"));
+        QVERIFY(h && h->isVisible());
+        QCOMPARE(qd::ui::frozen_window(), nullptr);
+        QVERIFY(main_->updatesEnabled());
+        QVERIFY(main_->mdiArea->viewport()->updatesEnabled());
+        h->cmdannulla_Click();
+        QCOMPARE(qd::ui::frozen_window(), nullptr);
+        QVERIFY(main_->updatesEnabled());
+
         h = new Form_handicap(main_);
         h->Option1[1]->setChecked(true);
         h->Combo1->setCurrentIndex(h->Combo1->findText("2.5"));
@@ -371,6 +385,8 @@ private slots:
         QCOMPARE(bar->Value(), 100LL);
         QVERIFY(bar->model().max_message_visible());
         QCOMPARE(bar->MaxMessage(), QString("ELABORAZIONE COMPLETATA"));
+        // The ticks did not put the Italian message back over its translation.
+        QCOMPARE(bar->lblMessage->text(), QString("PROCESSING COMPLETED"));
     }
 
     void progress_control_keeps_its_height()
