@@ -79,7 +79,13 @@ std::optional<std::string> TranslationTable::lookup(std::string_view text, std::
     if (target == kItaliano) field = &row.italiano;
     else if (target == kInglese) field = &row.inglese;
     if (!field || !*field) return std::string();
-    return **field;
+    std::string result = **field;
+    // The Italian column stores every apostrophe as a backquote (the search key
+    // rule); the text shown to the user has its apostrophes back.
+    if (target == kItaliano)
+        for (char& c : result)
+            if (c == '`') c = '\'';
+    return result;
 }
 
 std::vector<TranslationRow> parse_translations_tsv(std::string_view content)

@@ -72,9 +72,11 @@ TEST(Translation, translate_text_follows_the_table_with_literal_keys)
 {
     ProgramFolder pf(sample_rows());
     const TranslationCase cases[] = {
-        // apostrophe found through the backquote; Italian returns the stored text
+        // apostrophe found through the backquote; Italian shows the apostrophe,
+        // not the backquote the column stores
         {"Si conferma l'eliminazione?", "inglese", "Confirm the deletion?"},
-        {"Si conferma l'eliminazione?", "italiano", "Si conferma l`eliminazione?"},
+        {"Si conferma l'eliminazione?", "italiano", "Si conferma l'eliminazione?"},
+        {"Si conferma l`eliminazione?", "italiano", "Si conferma l'eliminazione?"},
         // padded menu caption finds the trimmed row
         {"    &File   ", "italiano", "    &File"},
         {"    &File   ", "inglese", "    &File"},
