@@ -9,7 +9,7 @@
 #include "archives/league_database.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
-#include "tests/archives/openfootball.h"
+#include "tests/archives/season_data.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::archives;

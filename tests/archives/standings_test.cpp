@@ -7,7 +7,7 @@
 
 #include "archives/league_database.h"
 #include "archives/standings.h"
-#include "tests/archives/openfootball.h"
+#include "tests/archives/season_data.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::archives;

@@ -1,4 +1,4 @@
-#include "tests/archives/openfootball.h"
+#include "tests/archives/season_data.h"
 
 #include <QFile>
 #include <QJsonArray>
