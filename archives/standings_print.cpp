@@ -134,7 +134,7 @@ void print_standings(print::PrintSurface& p, const std::string& title, std::span
     p.line(x0, y + 1.25, x0 + kTableWidth, y + 1.25);
     p.line(x0, y - 0.25, x0, y + 1.25);
     for (const LegendCell& cell : kLegend) p.line(x0 + cell.to, y - 0.25, x0 + cell.to, y + 1.25);
-    for (const LegendCell& cell : kLegend) centraincolonna(p, cell.text, x0, cell.from, cell.to, y);
+    for (const LegendCell& cell : kLegend) centraincolonna(p, translate(cell.text), x0, cell.from, cell.to, y);
 
     job.end_doc();
 }

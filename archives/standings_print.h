@@ -27,8 +27,8 @@ double standings_column_from(int col);
 double standings_column_to(int col);
 
 // Prints the page: header (portrait), title, table and legend, then ends the
-// document. The texts "SQUADRE", "Partite", "Casa" and "Trasferta" pass
-// through `translate`. Throws print::PrintError when the printer fails; the
+// document. The texts "SQUADRE", "Partite", "Casa" and "Trasferta" and the
+// legend pass through `translate`, so an English page carries no Italian words. Throws print::PrintError when the printer fails; the
 // document is then abandoned, not half printed.
 void print_standings(print::PrintSurface& printer, const std::string& title, std::span<const StandingsGridRow> rows,
                      const printing::Translator& translate = printing::untranslated);

@@ -944,7 +944,7 @@ void frmcampionati::Command7_Click()
     ListItem* item = ListView1->SelectedItem();
     if (!item) return;
     const QString prompt = tr_it("Si è scelto di eliminare il campionato di serie") + " " + item->SubItems(1) +
-                           " stagione " + item->SubItems(2) + "\r\n" +
+                           " " + tr_it("stagione").toLower() + " " + item->SubItems(2) + "\r\n" +
                            tr_it("Una volta eliminato il campionato non sarà possibile recuperarne i dati.") + "\r\n" +
                            tr_it("Si conferma l'eliminazione?");
     if (MsgBox(prompt, vbYesNo, title_2012(), this) != vbYes) return;

@@ -360,6 +360,30 @@ private slots:
         w.release()->deleteLater();
     }
 
+    void english_window_shows_whole_match_day_names_and_an_english_deletion_prompt()
+    {
+        fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        creazione_campionato(folder_, {"A", "2021/2022", 20, 38});
+        auto w = open_window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->List1->count(), 38);
+        const QFontMetrics fm(w->List1->font());
+        for (int i = 0; i < w->List1->count(); ++i) {
+            const QString text = w->List1->item(i)->text();
+            QVERIFY2(fm.horizontalAdvance(text) + 8 <= w->List1->viewport()->width(), qPrintable(text));
+        }
+        services_->message_answers.push_back(qd::ui::vbNo);
+        w->Command7_Click();
+        const QString ask = services_->calls_of("message_box").at(0).text;
+        QVERIFY2(ask.contains("Ita - A season 2021/2022\r\n"), qPrintable(ask));
+        QVERIFY2(!ask.contains("stagione"), qPrintable(ask));
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+    }
+
     void creation_panel_presets_and_duplicate_refusal()
     {
         make_league("UK1", "2012/2013", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});

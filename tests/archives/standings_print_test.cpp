@@ -150,18 +150,22 @@ TEST(StandingsPrint, legend_box_and_texts_follow_the_table)
         })) << off;
 }
 
-TEST(StandingsPrint, headings_are_translated)
+TEST(StandingsPrint, headings_and_legend_are_translated)
 {
     RecordingSurface surface;
     const auto rows = grid_of(2);
     print_standings(surface, "Standings", rows, [](const std::string& t) {
         if (t == "Casa") return std::string("HOME");
         if (t == "SQUADRE") return std::string("TEAMS");
+        if (t == "Pt = Punti") return std::string("Pt = Points");
+        if (t == "S = Subiti") return std::string("S = Conceded");
         return t;
     });
     const auto texts = surface.texts();
-    for (const char* h : {"HOME", "TEAMS"})
+    for (const char* h : {"HOME", "TEAMS", "Pt = Points", "S = Conceded"})
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const TextOp& t) { return t.text == h; })) << h;
+    for (const char* it : {"Pt = Punti", "S = Subiti"})
+        EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [&](const TextOp& t) { return t.text == it; })) << it;
 }
 
 TEST(StandingsPrint, a_printer_failure_abandons_the_document)
