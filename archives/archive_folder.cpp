@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/db/files.h"
 #include "platform/runtime/error.h"
 
 namespace fs = std::filesystem;
@@ -81,18 +82,7 @@ std::vector<std::string> list_folder(const std::string& folder, std::string_view
 std::string file_in_folder(const std::string& folder, std::string_view name)
 {
     check_bare_name(name);
-    fs::path exact = fs::path(folder) / std::string(name);
-    std::error_code ec;
-    if (fs::exists(exact, ec)) return exact.string();
-    const std::string wanted = ascii_lower(name);
-    fs::directory_iterator it(folder, ec);
-    if (!ec) {
-        for (const fs::directory_entry& entry : it) {
-            std::string other = entry.path().filename().string();
-            if (ascii_lower(other) == wanted) return entry.path().string();
-        }
-    }
-    return exact.string();
+    return db::resolve_case(fs::path(folder) / std::string(name)).string();
 }
 
 bool file_exists_nocase(const std::string& folder, std::string_view name)

@@ -1,6 +1,7 @@
 #include "archives/catalogue_lists.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 
 #include "archives/archive_folder.h"
@@ -74,8 +75,10 @@ void stable_sort_by(std::vector<Record>& records, Less less)
 
 std::optional<std::string> read_optional(const std::string& folder, std::string_view file)
 {
-    if (!file_exists_nocase(folder, file)) return std::nullopt;
-    return rt::read_file_bytes(file_in_folder(folder, file));
+    const std::string path = file_in_folder(folder, file);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+    return rt::read_file_bytes(path);
 }
 
 }  // namespace
@@ -91,8 +94,6 @@ bool list_text_acceptable(std::string_view text)
 {
     return text.find_first_of("\"\r\n") == std::string_view::npos;
 }
-
-int compare_catalogue_text(const Cell& a, const Cell& b) { return compare_cells(a, b); }
 
 void sort_league_list(std::vector<LeagueListRecord>& records)
 {

@@ -72,9 +72,6 @@ int sort_key_value(std::string_view sort_key);
 // ignored, qd::db::jet_compare); a field without value sorts before every text. Records
 // equal in both keys keep their order.
 
-// -1 / 0 / 1.
-int compare_catalogue_text(const Cell& a, const Cell& b);
-
 // Season descending, then sort key ascending as a number (empty key = 0 first).
 void sort_league_list(std::vector<LeagueListRecord>& records);
 // Season descending, then competition name ascending.

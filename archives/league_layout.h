@@ -72,12 +72,9 @@ std::string shown_cell_text(const Cell& cell);
 // Team-name normalisation (frmcampionati.format_squadra): blanks at both ends
 // removed, the whole text lower case, its first character and every character
 // that follows a blank upper case. Only the blank separates words. Letters of
-// Windows-1252 (accented letters included) change case; other text is kept.
+// Windows-1252 (accented letters included) change case as db::jet_lcase and
+// db::jet_ucase change them; other text is kept.
 std::string format_squadra(std::string_view tsquadra);
-
-// Lower / upper case of the Windows-1252 letters of a UTF-8 text.
-std::string lcase(std::string_view text);
-std::string ucase(std::string_view text);
 
 // "ca0001.mdb": prefix, number with four digits, ".mdb".
 std::string archive_file_name(std::string_view prefix, int number);

@@ -55,58 +55,24 @@ void add(StandingsRow& row, int k, std::int64_t inc)
     v = (v == standings_unset) ? inc : v + inc;
 }
 
-// The changes of one side of a match, in the order the standings make them.
-void add_winner(StandingsRow& r, bool home, std::int64_t own, std::int64_t other)
-{
-    add(r, 1, 3);
-    add(r, 2, 1);
-    add(r, 3, 1);
-    add(r, 6, own);
-    add(r, 7, other);
-    if (home) {
-        add(r, 8, 1);
-        add(r, 11, own);
-        add(r, 12, other);
-    } else {
-        add(r, 13, 1);
-        add(r, 16, own);
-        add(r, 17, other);
-    }
-}
+// One side's result of a match: the offset of its counter after won (cl3),
+// home won (cl8) and away won (cl13).
+enum Result { Won = 0, Drawn = 1, Lost = 2 };
 
-void add_loser(StandingsRow& r, bool home, std::int64_t own, std::int64_t other)
+// The changes of one side of a match. A lost match adds no points, so the
+// points of a team that only lost stay unset.
+void add_side(StandingsRow& r, Result result, bool home, std::int64_t own, std::int64_t other)
 {
+    if (result == Won) add(r, 1, 3);
+    if (result == Drawn) add(r, 1, 1);
     add(r, 2, 1);
-    add(r, 5, 1);
-    add(r, 7, other);
-    add(r, 6, own);
-    if (home) {
-        add(r, 10, 1);
-        add(r, 11, own);
-        add(r, 12, other);
-    } else {
-        add(r, 15, 1);
-        add(r, 16, own);
-        add(r, 17, other);
-    }
-}
-
-void add_draw(StandingsRow& r, bool home, std::int64_t own, std::int64_t other)
-{
-    add(r, 1, 1);
-    add(r, 2, 1);
-    add(r, 4, 1);
+    add(r, 3 + result, 1);
     add(r, 6, own);
     add(r, 7, other);
-    if (home) {
-        add(r, 9, 1);
-        add(r, 11, own);
-        add(r, 12, other);
-    } else {
-        add(r, 14, 1);
-        add(r, 16, own);
-        add(r, 17, other);
-    }
+    const int first = home ? 8 : 13;  // won / drawn / lost / scored / conceded at home or away
+    add(r, first + result, 1);
+    add(r, first + 3, own);
+    add(r, first + 4, other);
 }
 
 // Team names as the archive's index compares them (letter case ignored).
@@ -121,18 +87,18 @@ void add_match(MatchOutcome outcome, std::int64_t h, std::int64_t a, StandingsRo
         return;
     case MatchOutcome::HomeWin:
         if (!home) return;
-        add_winner(*home, true, h, a);
-        if (away) add_loser(*away, false, a, h);
+        add_side(*home, Won, true, h, a);
+        if (away) add_side(*away, Lost, false, a, h);
         return;
     case MatchOutcome::AwayWin:
         if (!away) return;
-        add_winner(*away, false, a, h);
-        if (home) add_loser(*home, true, h, a);
+        add_side(*away, Won, false, a, h);
+        if (home) add_side(*home, Lost, true, h, a);
         return;
     case MatchOutcome::Draw:
         if (!away) return;
-        add_draw(*away, false, a, h);
-        if (home) add_draw(*home, true, h, a);
+        add_side(*away, Drawn, false, a, h);
+        if (home) add_side(*home, Drawn, true, h, a);
         return;
     }
 }

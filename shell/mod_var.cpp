@@ -118,9 +118,4 @@ void set_catalogue_rebuild(CatalogueRebuild fn)
     rebuild_hook() = std::move(fn);
 }
 
-const CatalogueRebuild& catalogue_rebuild()
-{
-    return rebuild_hook();
-}
-
 }  // namespace mod_var

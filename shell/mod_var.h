@@ -58,6 +58,5 @@ void start_main_program_files();
 // by the archive code at start-up; empty until then (nothing is rebuilt).
 using CatalogueRebuild = std::function<void(const std::string& archive_folder)>;
 void set_catalogue_rebuild(CatalogueRebuild fn);
-const CatalogueRebuild& catalogue_rebuild();
 
 }  // namespace mod_var

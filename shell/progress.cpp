@@ -25,13 +25,11 @@ void ProgressModel::value_text_changed(long long v)
 
 void ProgressModel::set_value(long long v)
 {
-    changed_ = true;
     if (v != value_) value_text_changed(v);
 }
 
 void ProgressModel::set_min_value(long long v)
 {
-    changed_ = true;
     min_ = v;
     if (v != value_) value_text_changed(v);
 }

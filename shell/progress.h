@@ -20,26 +20,25 @@ public:
     ProgressModel();
 
     int interval() const { return interval_; }
-    void set_interval(int ms) { interval_ = ms; changed_ = true; }
+    void set_interval(int ms) { interval_ = ms; }
     bool enabled() const { return enabled_; }
-    void set_enabled(bool on) { enabled_ = on; changed_ = true; }
+    void set_enabled(bool on) { enabled_ = on; }
 
     long long value() const { return value_; }
     // Writes the value; when it differs from the current one, the bound check runs.
     void set_value(long long v);
     long long max_value() const { return max_; }
-    void set_max_value(long long v) { max_ = v; changed_ = true; }
+    void set_max_value(long long v) { max_ = v; }
     long long min_value() const { return min_; }
     // Also sets the value to the same number (and so runs the bound check).
     void set_min_value(long long v);
     const std::string& max_message() const { return max_message_; }
-    void set_max_message(std::string m) { max_message_ = std::move(m); changed_ = true; }
+    void set_max_message(std::string m) { max_message_ = std::move(m); }
     const std::string& min_message() const { return min_message_; }
-    void set_min_message(std::string m) { min_message_ = std::move(m); changed_ = true; }
+    void set_min_message(std::string m) { min_message_ = std::move(m); }
 
     bool max_message_visible() const { return max_shown_; }
     bool min_message_visible() const { return min_shown_; }
-    bool property_changed() const { return changed_; }
 
     // Band: positions of the two pictures (twips) and one timer tick.
     int move_left() const { return move_left_; }
@@ -70,7 +69,6 @@ private:
     std::string min_message_ = "MINIMUM VALUE REACHED";
     bool max_shown_ = false;
     bool min_shown_ = false;
-    bool changed_ = false;
     int move_left_ = 0;
     int move2_left_ = kBandWidth;
 };

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "platform/db/jet_text.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dat_records.h"
 #include "platform/runtime/dates.h"
@@ -27,9 +28,9 @@ std::string file_in(const std::string& program_folder, const std::string& name)
 void remove_file_any_case(const std::string& folder, const std::string& name)
 {
     std::error_code ec;
-    const std::string wanted = lower_text(name);
+    const std::string wanted = db::jet_lcase(name);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lower_text(it->path().filename().string()) != wanted) continue;
+        if (db::jet_lcase(it->path().filename().string()) != wanted) continue;
         std::error_code rm;
         if (it->is_regular_file(rm)) fs::remove(it->path(), rm);
     }

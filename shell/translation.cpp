@@ -1,5 +1,6 @@
 #include "shell/translation.h"
 
+#include "platform/db/jet_text.h"
 #include "platform/runtime/error.h"
 
 namespace qd::shell {
@@ -17,31 +18,9 @@ std::string trim_blanks(std::string_view text)
     return std::string(text.substr(b, e - b));
 }
 
-std::string lower_text(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c - 'A' + 'a');
-        } else if (c == 0xC3 && i + 1 < text.size()) {
-            // U+00C0..U+00DE are C3 80..C3 9E; their lower case is +0x20.
-            unsigned char d = static_cast<unsigned char>(text[i + 1]);
-            if (d >= 0x80 && d <= 0x9E && d != 0x97) d = static_cast<unsigned char>(d + 0x20);
-            out += static_cast<char>(c);
-            out += static_cast<char>(d);
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 std::string search_key(std::string_view text)
 {
-    std::string key = trim_blanks(lower_text(text));
+    std::string key = trim_blanks(db::jet_lcase(text));
     for (char& c : key)
         if (c == '\'') c = '`';
     return key;
@@ -61,7 +40,7 @@ const std::unordered_map<std::string, std::size_t>& TranslationTable::index_for(
             const auto& field = it ? rows_[i].italiano : rows_[i].inglese;
             // A field without a value never equals a key (Null is not Like).
             if (!field) continue;
-            slot->emplace(trim_blanks(lower_text(*field)), i);  // first row wins
+            slot->emplace(trim_blanks(db::jet_lcase(*field)), i);  // first row wins
         }
     }
     return *slot;

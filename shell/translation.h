@@ -28,9 +28,7 @@ struct TranslationRow {
 
 // Blanks (spaces only) removed at both ends.
 std::string trim_blanks(std::string_view text);
-// Lower case of ASCII and of the Latin-1 letters (À..Þ except ×) in UTF-8 text.
-std::string lower_text(std::string_view text);
-// The search key of a program text: lower case, trimmed, ' -> `.
+// The search key of a program text: lower case (db::jet_lcase), trimmed, ' -> `.
 std::string search_key(std::string_view text);
 
 class TranslationTable {

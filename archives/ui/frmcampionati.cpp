@@ -27,9 +27,9 @@ using namespace qd::ui;
 
 namespace {
 
-QString tr_it(std::string_view italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
+QString tr_it(std::string_view italian) { return shell::ui::tr_text(italian); }
 std::string tr_std(const std::string& italian) { return mod_var::translate_text(italian); }
-QString title_2012() { return tr_it("Quadrivo Orbis") + " 2012"; }
+QString title_2012() { return QString::fromStdString(mod_var::program_title()); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
 

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPainter>
 
+#include "platform/ui/twips.h"
+
 namespace qd::archives::ui {
 
 namespace {
@@ -10,7 +12,6 @@ namespace {
 constexpr double kGridLeft = 15;
 constexpr double kTeamWidth = 1600;
 constexpr double kValueWidth = 450;
-constexpr double kTwipsPerPixel = 15;
 
 const QColor kBack{128, 128, 255};
 const QColor kLetters{0, 255, 0};
@@ -53,10 +54,9 @@ QPixmap standings_heading_picture(bool english)
     p.setFont(font);
     const int middle = standings_heading_height_px / 2;
     const int bottom = standings_heading_height_px - 1;
-    auto px = [](double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); };
     for (const StandingsHeadingCell& cell : standings_heading_cells(english)) {
-        const int left = px(standings_heading_column_left_twips(cell.first_col));
-        const int right = px(standings_heading_column_left_twips(cell.last_col + 1));
+        const int left = qd::ui::twips_to_px(standings_heading_column_left_twips(cell.first_col));
+        const int right = qd::ui::twips_to_px(standings_heading_column_left_twips(cell.last_col + 1));
         int top = 0;
         int low = bottom;
         if (cell.line == StandingsHeadingCell::Line::Upper) low = middle;

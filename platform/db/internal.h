@@ -120,7 +120,6 @@ struct Database::Impl {
     // stepped beyond the current call.
     sqlite3_stmt* cached(const std::string& sql);
     void exec(std::string_view sql);
-    void load_tables();
     std::shared_ptr<detail::TableInfo> table(std::string_view name);   // throws table_not_found
     std::shared_ptr<detail::TableInfo> find_table(std::string_view name);
     void reload_table(std::string_view name);

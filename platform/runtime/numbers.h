@@ -48,7 +48,7 @@ double vb_fix(double value);
 inline float to_single(double value) { return static_cast<float>(value); }
 
 // CDbl of a text with the decimal comma (as the original did on an Italian
-// system): parse_amount, else Val. Used where a Part converts typed text.
+// system): parse_amount, else Val. Used where a window converts typed text.
 double cdbl_text(std::string_view text);
 
 }  // namespace qd::rt

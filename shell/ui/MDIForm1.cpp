@@ -72,6 +72,17 @@ QWidget* loaded_window(const QString& name)
     return qd::ui::find_form(name);
 }
 
+// Shows the loaded window of that name, loading it first when it is not.
+void show_window(const QString& name)
+{
+    QWidget* w = loaded_window(name);
+    if (!w) w = qd::shell::ui::create_window(name);
+    if (w) {
+        if (auto* sub = qd::ui::window_frame(w)) sub->show();
+        w->show();
+    }
+}
+
 // The top-level menu titles that get four trailing blanks after translation.
 bool is_widened_title(const QString& caption)
 {
@@ -493,24 +504,14 @@ void MDIForm1::mnucampionato_seleziona_Click()
 void MDIForm1::mnucompetizioni_Click()
 {
     qd::ui::RedrawFreeze freeze(this);
-    QWidget* w = loaded_window("Form_coppa");
-    if (!w) w = qd::shell::ui::create_window("Form_coppa");
-    if (w) {
-        if (auto* sub = qd::ui::window_frame(w)) sub->show();
-        w->show();
-    }
+    show_window("Form_coppa");
     qd::ui::do_events();
 }
 
 void MDIForm1::mnuformula1_Click()
 {
     qd::ui::RedrawFreeze freeze(this);
-    QWidget* w = loaded_window("Form_f1");
-    if (!w) w = qd::shell::ui::create_window("Form_f1");
-    if (w) {
-        if (auto* sub = qd::ui::window_frame(w)) sub->show();
-        w->show();
-    }
+    show_window("Form_f1");
     qd::ui::do_events();
 }
 

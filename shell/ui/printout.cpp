@@ -4,20 +4,19 @@
 #include "platform/print/printer_service.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
 
 namespace qd::shell::ui {
 
 namespace {
 
-QString tr_it(std::string_view italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
-
-QString title() { return tr_it("Quadrivo Orbis") + " 2012"; }
+QString title() { return QString::fromStdString(mod_var::program_title()); }
 
 }  // namespace
 
 QString pdf_saved_message(const QString& path)
 {
-    return tr_it("Nessuna stampante installata: la stampa è stata salvata nel file") + "\n" + path;
+    return tr_text("Nessuna stampante installata: la stampa è stata salvata nel file") + "\n" + path;
 }
 
 PrintoutResult run_printout(QWidget* parent, const std::function<void(qd::print::PrintSurface&)>& printout,
@@ -29,14 +28,14 @@ PrintoutResult run_printout(QWidget* parent, const std::function<void(qd::print:
     try {
         printout(surface);
     } catch (const qd::print::PrintError& e) {
-        failure = tr_it(e.message());
+        failure = tr_text(e.message());
         if (!e.detail().empty()) failure += "\n" + QString::fromStdString(e.detail());
     } catch (const qd::Error& e) {
         failure = QString::fromStdString(e.what());
     }
     if (done) done();
     if (!failure.isEmpty()) {
-        qd::ui::MsgBox(tr_it("Impossibile stampare.") + "\n" + failure, qd::ui::vbExclamation, title(), parent);
+        qd::ui::MsgBox(tr_text("Impossibile stampare.") + "\n" + failure, qd::ui::vbExclamation, title(), parent);
         return PrintoutResult::Failed;
     }
     const auto after = surface.last_output_file();

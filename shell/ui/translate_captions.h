@@ -15,6 +15,7 @@ namespace qd::shell::ui {
 // mod_var::translate_text as a QString.
 QString tr_text(std::string_view italian);
 QString tr_text(const QString& italian);
+inline QString tr_text(const char* italian) { return tr_text(std::string_view(italian)); }
 
 // The window's controls with a non-empty caption (labels, buttons, group
 // boxes, menu titles and menu commands) get the translation of their Italian

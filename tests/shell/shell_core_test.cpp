@@ -56,6 +56,7 @@ std::vector<TranslationRow> sample_rows()
         {"Doppio", "Double (first)"},
         {"DOPPIO", "Double (second)"},
         {"Città", "City"},
+        {"Œuvre di Šala", "Work of Šala"},
         {"100% vinto", "100% won"},
     };
 }
@@ -94,6 +95,7 @@ TEST(Translation, translate_text_follows_the_table_with_literal_keys)
         // case-insensitive, first row wins
         {"doppio", "inglese", "Double (first)"},
         {"CITTÀ", "inglese", "City"},
+        {"ŒUVRE DI ŠALA", "inglese", "Work of Šala"},  // every Windows-1252 capital folds
         // a language other than the two changes nothing
         {"Rigore!", "francese", "Rigore!"},
     };
