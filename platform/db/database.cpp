@@ -286,7 +286,8 @@ int coerce(const FieldDef& f, const Value& in, Value& out, bool for_key) {
                 case Value::Kind::Text: {
                     auto n = text_number(in.text());
                     if (!n) {
-                        if (f.required && !for_key) return err::required_null;
+                        if (for_key) return err::type_mismatch;   // never a Null key
+                        if (f.required) return err::required_null;
                         out = Value();
                         return 0;
                     }
@@ -462,6 +463,7 @@ std::shared_ptr<Cursor> make_select_cursor(const std::shared_ptr<Database::Impl>
 std::shared_ptr<Cursor> make_snapshot_cursor(const std::shared_ptr<Database::Impl>& c, std::string_view sql,
                                              const std::vector<Value>& params);
 void detach_cursor(Cursor& c);
+void requery_cursor(Cursor& c);
 
 }  // namespace detail
 
@@ -593,6 +595,25 @@ std::shared_ptr<detail::TableInfo> Database::Impl::table(std::string_view name) 
     auto t = find_table(name);
     if (!t) throw DbError(err::table_not_found, "Cannot find the table '" + std::string(name) + "'");
     return t;
+}
+
+void Database::Impl::refresh_tables() {
+    for (auto it = tables.begin(); it != tables.end();) {
+        sqlite3_stmt* s = cached("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
+        sqlite3_bind_text(s, 1, it->second->def.name.c_str(), -1, SQLITE_TRANSIENT);
+        const bool exists = sqlite3_step(s) == SQLITE_ROW;
+        sqlite3_reset(s);
+        if (exists) {
+            reload_table(it->second->def.name);
+            ++it;
+        } else {
+            ++it->second->version;
+            it = tables.erase(it);
+        }
+    }
+    ++write_gen;
+    for (auto& w : cursors)
+        if (auto c = w.lock()) detail::requery_cursor(*c);
 }
 
 void Database::Impl::touch_all_tables() {
@@ -864,7 +885,7 @@ std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& p
         std::string head = jet_ucase(sql.substr(0, std::min<size_t>(sql.size(), 24)));
         if (head.find("CREATE") != std::string::npos || head.find("ALTER") != std::string::npos ||
             head.find("DROP") != std::string::npos)
-            c.tables.clear();
+            c.refresh_tables();
     }
     return sqlite3_changes64(c.db);
 }
@@ -919,8 +940,7 @@ void Database::rollback() {
         std::string sp = "qd_tx" + std::to_string(c.tx_depth);
         c.exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
     }
-    c.touch_all_tables();
-    c.tables.clear();
+    c.refresh_tables();
 }
 
 int Database::transaction_depth() const { return conn_ ? conn_->tx_depth : 0; }

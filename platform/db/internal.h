@@ -124,6 +124,10 @@ struct Database::Impl {
     std::shared_ptr<detail::TableInfo> find_table(std::string_view name);
     void reload_table(std::string_view name);
     void touch_all_tables();
+    // Reads the definitions again after a rollback or SQL DDL, keeping the
+    // TableInfo objects that open recordsets share (tables that no longer
+    // exist are forgotten); query recordsets (Select) reload their rows.
+    void refresh_tables();
     void forget_cursors();
 };
 

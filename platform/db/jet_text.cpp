@@ -304,8 +304,17 @@ bool like_match(const LikePattern& pat, std::string_view text) {
             case Token::Digit: return c >= '0' && c <= '9';
             case Token::Class: {
                 bool in = false;
-                for (auto [lo, hi] : t.ranges)
+                for (auto [lo, hi] : t.ranges) {
                     if (c >= lo && c <= hi) { in = true; break; }
+                    // Ranges follow the sort order: [a-z] holds the accented letters.
+                    if (lo != hi && (c | lo | hi) >= 0x80) {
+                        std::string sc, slo, shi;
+                        detail::append_utf8(sc, c);
+                        detail::append_utf8(slo, lo);
+                        detail::append_utf8(shi, hi);
+                        if (jet_compare(sc, slo) >= 0 && jet_compare(sc, shi) <= 0) { in = true; break; }
+                    }
+                }
                 return in != t.negate;
             }
             case Token::Star: return false;

@@ -33,6 +33,7 @@ public:
     // keyset (Table / Select) or rows (Snapshot)
     std::vector<std::int64_t> keys;
     bool keys_loaded = false;
+    bool requery = false;      // reload the keyset on next use (after a rollback)
     std::uint64_t seen_version = 0;
     std::unordered_map<std::int64_t, std::int64_t> posmap;
     bool posmap_valid = false;
@@ -44,6 +45,14 @@ public:
     std::int64_t pos = 0;
     bool pos_known = true;
     std::int64_t cur_key = -1;
+    // Deleted: the key of the row that followed the deleted one (-1: none),
+    // so that moves reach the deleted row's neighbours after a reload.
+    std::int64_t next_key = -1;
+    // The keyset before a reload while on a row whose place is not yet
+    // found again (index or query order): if the row went away, its
+    // neighbours are looked up here. `prev_pos`: its place there, -1 unknown.
+    std::vector<std::int64_t> prev_keys;
+    std::int64_t prev_pos = -1;
     bool no_match = false;
     Bookmark last_mod;
 
@@ -137,6 +146,7 @@ public:
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) throw_sqlite(db(), rc, err::sql_error, "Cannot read the rows of " + table->def.name);
         keys_loaded = true;
+        requery = false;
         seen_version = table->version;
         posmap_valid = false;
     }
@@ -145,17 +155,29 @@ public:
     // table (a Select recordset keeps the rows it chose when opened).
     void ensure_keys() {
         if (kind == RecordsetKind::Snapshot) return;
-        bool stale = !keys_loaded || (kind == RecordsetKind::Table && seen_version != table->version);
+        bool stale = !keys_loaded || requery || (kind == RecordsetKind::Table && seen_version != table->version);
         if (!stale) return;
         std::int64_t old_pos = pos;
         std::int64_t old_size = keys_loaded ? size() : -1;
+        if (state == State::Row && !rowid_order && keys_loaded && prev_keys.empty()) {
+            prev_keys.swap(keys);
+            prev_pos = pos_known ? pos : -1;
+        }
         load_keys();
         if (state == State::Row) {
             pos_known = false;
         } else if (state == State::Eof) {
             pos = size();
         } else if (state == State::Deleted) {
-            if (old_size >= 0) pos = std::min<std::int64_t>(old_pos, size());
+            if (rowid_order) {
+                pos = std::lower_bound(keys.begin(), keys.end(), cur_key) - keys.begin();
+            } else if (next_key < 0) {
+                pos = size();
+            } else if (std::int64_t p = find_key(next_key); p >= 0) {
+                pos = p;
+            } else if (old_size >= 0) {
+                pos = std::min<std::int64_t>(old_pos, size());
+            }
         }
     }
 
@@ -179,22 +201,37 @@ public:
         ensure_keys();
         if (state != State::Row || pos_known) return;
         std::int64_t p = find_key(cur_key);
-        if (p < 0) {   // the row went away
+        if (p < 0) {   // the row went away: the next move reaches its neighbours
             state = State::Deleted;
             bof_flag = eof_flag = false;
-            if (rowid_order)
+            if (rowid_order) {
                 pos = std::lower_bound(keys.begin(), keys.end(), cur_key) - keys.begin();
-            else
+            } else {
                 pos = size();
+                next_key = -1;
+                std::int64_t old = prev_pos;
+                if (old < 0 || old >= static_cast<std::int64_t>(prev_keys.size()) || prev_keys[static_cast<size_t>(old)] != cur_key)
+                    old = std::find(prev_keys.begin(), prev_keys.end(), cur_key) - prev_keys.begin();
+                for (auto j = static_cast<size_t>(old) + 1; j < prev_keys.size(); ++j)
+                    if (std::int64_t q = find_key(prev_keys[j]); q >= 0) {
+                        pos = q;
+                        next_key = prev_keys[j];
+                        break;
+                    }
+            }
         } else {
             pos = p;
         }
         pos_known = true;
+        prev_keys.clear();
+        prev_pos = -1;
     }
 
     void set_pos(std::int64_t p) {
         const std::int64_t n = size();
         no_match = false;
+        prev_keys.clear();
+        prev_pos = -1;
         if (n == 0) {
             state = State::Eof;
             bof_flag = eof_flag = true;
@@ -296,11 +333,28 @@ public:
                     buf[i] = Value(0);
                     dirty[i] = 1;
                 }
+            // The new row's number is readable at once, as the engine
+            // assigned it on AddNew.
+            if (has_counter) {
+                const std::int64_t next = next_counter();
+                for (size_t i = 0; i < fields.size(); ++i)
+                    if (fields[i].auto_increment) buf[i] = Value(static_cast<long long>(next));
+            }
         }
         mode = m;
     }
 
     bool in_primary(size_t i) const { return primary[i] != 0; }
+
+    // Auto-increment values are the row numbers: max + 1, as after the
+    // original's compaction.
+    std::int64_t next_counter() {
+        std::int64_t last = 0;
+        sqlite3_stmt* m = stmt("max", "SELECT max(rowid) FROM " + table->quoted);
+        if (sqlite3_step(m) == SQLITE_ROW) last = sqlite3_column_int64(m, 0);
+        sqlite3_reset(m);
+        return last + 1;
+    }
 
     bool in_order(size_t i) const {
         return std::find(index_cols.begin(), index_cols.end(), static_cast<int>(i)) != index_cols.end();
@@ -368,13 +422,12 @@ public:
         });
         int b = 0;
         if (has_counter) {
-            // Auto-increment values are the row numbers: max + 1, as after the
-            // original's compaction.
-            std::int64_t next = 0;
-            sqlite3_stmt* m = stmt("max", "SELECT max(rowid) FROM " + table->quoted);
-            if (sqlite3_step(m) == SQLITE_ROW) next = sqlite3_column_int64(m, 0);
-            sqlite3_reset(m);
-            sqlite3_bind_int64(s, ++b, next + 1);
+            // The number shown since AddNew, unless another writer took it meanwhile.
+            std::int64_t next = next_counter();
+            for (size_t i = 0; i < fields.size(); ++i)
+                if (fields[i].auto_increment && buf[i].kind() == Value::Kind::Integer)
+                    next = std::max(next, buf[i].integer());
+            sqlite3_bind_int64(s, ++b, next);
         }
         for (size_t i = 0; i < fields.size(); ++i)
             if (!fields[i].auto_increment && dirty[i]) bind_static(s, ++b, buf[i]);
@@ -476,6 +529,7 @@ public:
         keys.erase(keys.begin() + pos);
         posmap_valid = false;
         seen_version = table->version;
+        next_key = pos < size() ? keys[static_cast<size_t>(pos)] : -1;
         state = State::Deleted;
         bof_flag = eof_flag = false;
     }
@@ -598,7 +652,7 @@ public:
             index_name = ix->name;
         }
         rowid_order = index_cols.empty();
-        stmts.erase("keys");
+        std::erase_if(stmts, [](const auto& kv) { return kv.first == "keys" || kv.first.rfind("seek", 0) == 0; });
         keys_loaded = false;
         state = State::Eof;
         ensure_keys();
@@ -675,6 +729,10 @@ std::shared_ptr<Cursor> make_snapshot_cursor(const std::shared_ptr<Database::Imp
 }
 
 void detach_cursor(Cursor& c) { c.detach(); }
+
+void requery_cursor(Cursor& c) {
+    if (c.kind == RecordsetKind::Select && c.keys_loaded) c.requery = true;
+}
 
 }  // namespace detail
 
@@ -807,6 +865,10 @@ void Recordset::move(std::int64_t rows) {
         case S::Deleted: base = rows > 0 ? c.pos - 1 : c.pos; break;
         case S::Bof: base = -1; break;
         case S::Eof: base = n; break;
+    }
+    if (n == 0 && c.state == S::Deleted) {   // the last remaining row was deleted
+        c.set_pos(0);
+        return;
     }
     if ((c.state == S::Eof && rows > 0) || (c.state == S::Bof && rows < 0) || (n == 0))
         throw DbError(err::no_current_record, "No current record");

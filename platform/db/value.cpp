@@ -75,6 +75,14 @@ std::optional<rt::Date> Value::to_date() const {
             if (auto d = rt::parse_date_typed(s)) return d;
             return rt::parse_date_iso(s);
         }
+        case Kind::Integer:
+        case Kind::Double: {
+            // A day serial, as CDate of a number (aggregates over a date column
+            // come back as numbers).
+            const double d = to_double();
+            if (!std::isfinite(d) || d < -657434.0 || d >= 2958466.0) return std::nullopt;   // 1/1/100 .. 31/12/9999
+            return rt::from_serial(static_cast<std::int64_t>(std::floor(d)));
+        }
         default: return std::nullopt;
     }
 }

@@ -58,7 +58,9 @@ public:
     double to_double() const;
     std::int64_t to_int() const;
     bool to_bool() const;
-    std::optional<rt::Date> to_date() const;   // dates; texts "dd/mm/yyyy", "dd/mm/yy" or ISO; else nullopt
+    // Dates; texts "dd/mm/yyyy", "dd/mm/yy" or ISO; numbers as day serials
+    // (as max(data) of a query returns them); else nullopt.
+    std::optional<rt::Date> to_date() const;
 
     // Same kind and same content (Integer 1 != Double 1.0; use to_double to
     // compare numbers). Text comparison is exact (case-sensitive).
