@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev libsqlite3-dev zlib1g-dev
+packages=(cmake g++ make ccache pkg-config qt6-base-dev libgl-dev libsqlite3-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
