@@ -5,6 +5,9 @@
 #include <map>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
 #include "archives/league_database.h"
@@ -57,6 +60,16 @@ void remove_quietly(const fs::path& p)
     fs::remove(p, ec);
 }
 
+// Flushes a file (or, with directory, a folder's entries) to disk.
+bool sync_path(const fs::path& p, bool directory)
+{
+    const int fd = ::open(p.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 // The value a row element gives its field: nullopt leaves the field unset.
 void store_element(const db::Field& field, std::string_view element, bool skip_truth_words, const UpdateBlock& b,
                    long line, int element_index)
@@ -83,7 +96,9 @@ void store_element(const db::Field& field, std::string_view element, bool skip_t
 void fill_staged(const fs::path& staged, const UpdateBlock& b, ArchiveKind kind, bool created,
                  const std::optional<UpdateLeagueLayout>& layout)
 {
-    db::Database database = db::Database::open(staged, db::OpenOptions{.exclusive = true});
+    // The copy is not the archive yet: no sync per write; it is synced once
+    // before it replaces the archive (a crash before then leaves the archive).
+    db::Database database = db::Database::open(staged, db::OpenOptions{.exclusive = true, .scratch = true});
     {
         db::Transaction tx(database);
         if (kind == ArchiveKind::League) archives::append_missing_date_fields(database);
@@ -256,6 +271,8 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
             }
             if (options.progress) options.progress(i + 1, count);
         }
+        for (const Staged& s : staged)
+            if (!sync_path(s.staged, false)) throw UpdateError(s.name + ": the updated archive cannot be written to disk");
 
         // Every block has staged: the copies replace the archives.
         for (std::size_t k = 0; k < staged.size(); ++k) {
@@ -288,6 +305,7 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         discard();
         throw;
     }
+    sync_path(fs::path(folder), true);
     for (Staged& s : staged) {
         if (s.backed_up) remove_quietly(s.backup);
         (s.existed ? result.replaced : result.created).push_back(s.name);
