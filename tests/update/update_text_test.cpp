@@ -1,6 +1,8 @@
 // The update text: message, header, blocks, and the date comparison of the check.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "update/update_text.h"
 
 using namespace qd::update;
@@ -197,4 +199,28 @@ TEST(UpdateText, update_is_newer_by_more_than_zero_days)
     };
     for (const Case& c : cases)
         EXPECT_EQ(update_is_newer(c.lstupd, c.date), c.newer) << c.lstupd.value_or("<none>") << " -> " << c.date;
+}
+
+TEST(UpdateText, random_edits_of_a_valid_text_parse_or_fail_cleanly)
+{
+    const std::string valid = text_of(two_blocks());
+    std::mt19937 rng(2027);
+    const char specials[] = {',', '"', '\r', '\n', '-', '0', '9', '\0', '\xFF', ' '};
+    for (int round = 0; round < 5000; ++round) {
+        std::string t = valid;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !t.empty(); ++e) {
+            const std::size_t at = rng() % t.size();
+            switch (rng() % 3) {
+            case 0: t[at] = specials[rng() % sizeof specials]; break;
+            case 1: t.insert(at, 1, specials[rng() % sizeof specials]); break;
+            default: t.erase(at, 1 + rng() % 8); break;
+            }
+        }
+        try {
+            const UpdateText parsed = parse_update_text(t);
+            for (const UpdateBlock& b : parsed.blocks) EXPECT_EQ(static_cast<int>(b.row_lines.size()), b.rows);
+        } catch (const UpdateError&) {
+        }
+    }
 }
