@@ -3,6 +3,7 @@
 // and the entry point of the team-performance view.
 #include <QtTest>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -271,7 +272,7 @@ private slots:
         for (bool english : {false, true}) {
             const QImage img = standings_heading_picture(english).toImage();
             QCOMPARE(img.size(), QSize(618, 35));
-            QCOMPARE(img.pixelColor(300, 2), QColor(128, 128, 255));
+            QCOMPARE(img.pixelColor(300, 2), standings_heading_back);
             // A cell line at every column border of the grid (team column 1600
             // twips, the others 450, the grid 15 twips in).
             for (int col = 1; col <= 17; ++col) {
@@ -297,6 +298,48 @@ private slots:
         const QImage english = open_window()->imgtit->pixmap().toImage();
         mod_var::current_language = "italiano";
         QCOMPARE(english, standings_heading_picture(true).toImage());
+    }
+
+    void heading_letters_contrast_with_their_background_and_fit_their_cells()
+    {
+        using namespace qd::archives::ui;
+        // Contrast ratio of the two colours as the accessibility guidelines
+        // define it (7:1 is their highest level for text).
+        auto luminance = [](const QColor& c) {
+            auto channel = [](int v) {
+                const double x = v / 255.0;
+                return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+        };
+        const double a = luminance(standings_heading_letters);
+        const double b = luminance(standings_heading_back);
+        const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(ratio >= 7.0, qPrintable(QString::number(ratio)));
+        QVERIFY(standings_heading_letter_px >= 12);
+
+        QFont font("Arial");
+        font.setPixelSize(standings_heading_letter_px);
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        for (bool english : {false, true}) {
+            const QImage img = standings_heading_picture(english).toImage();
+            for (const StandingsHeadingCell& cell : standings_heading_cells(english)) {
+                const int left = qRound(standings_heading_column_left_twips(cell.first_col) / 15.0);
+                const int right = qRound(standings_heading_column_left_twips(cell.last_col + 1) / 15.0);
+                const int line_height = cell.line == StandingsHeadingCell::Line::Both ? 35 : 17;
+                QVERIFY2(fm.horizontalAdvance(cell.text) + 4 <= right - left, qPrintable(cell.text));
+                QVERIFY2(fm.height() <= line_height, qPrintable(cell.text));
+                // The letters are drawn in their colour inside their cell
+                // (counting the pixels near it: the edges are smoothed).
+                const int top = cell.line == StandingsHeadingCell::Line::Lower ? 18 : 1;
+                int letter_pixels = 0;
+                for (int x = left + 1; x < right - 1; ++x)
+                    for (int y = top; y < top + line_height - 2; ++y)
+                        letter_pixels += img.pixelColor(x, y).red() < 64 && img.pixelColor(x, y).green() < 64;
+                QVERIFY2(letter_pixels >= 10, qPrintable(cell.text));
+            }
+        }
     }
 
     void league_list_puts_the_newest_season_first_and_orders_a_season_by_four_digit_code()
