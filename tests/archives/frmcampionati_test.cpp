@@ -14,6 +14,7 @@
 #include "archives/ui/frmcampionati.h"
 #include "archives/ui/standings_heading.h"
 #include "platform/db/db.h"
+#include "platform/runtime/codepage.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 
@@ -67,6 +68,28 @@ class FrmcampionatiTest : public QObject {
         auto w = std::make_unique<frmcampionati>();
         w->iniz_cmpionati(true);
         return w;
+    }
+
+    fs::path in_folder(const std::string& file) const { return fs::path(folder_) / file; }
+    std::string bytes_of(const std::string& file) const { return qd::rt::read_file_bytes(in_folder(file).string()); }
+    void write_bytes(const std::string& file, const std::string& bytes) const
+    {
+        qd::rt::write_file_atomic(in_folder(file).string(), bytes);
+    }
+    // Runs SQL on a database of the folder (a trigger that makes a write fail).
+    void run_sql(const std::string& file, const std::string& sql) const
+    {
+        auto database = qd::db::Database::open(in_folder(file));
+        database.execute(sql);
+        database.close();
+    }
+    std::vector<ScriptedUiServices::Call> messages() const { return services_->calls_of("message_box"); }
+    // The texts of the messages shown, one per line.
+    QString message_texts() const
+    {
+        QStringList out;
+        for (const auto& c : messages()) out << c.text;
+        return out.join("\n");
     }
 
 private slots:
@@ -476,6 +499,212 @@ private slots:
         w->Command1_Click();
         QCOMPARE(w->Command1->text(), QString("Classifica"));
         QVERIFY(w->model().league.has_value());
+    }
+
+    void typed_team_names_outside_the_files_code_page_are_refused_stored_ones_kept()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Wisła", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        QCOMPARE(w->txtsquadre[1]->Text(), QString("Wisła"));  // stored text shown as it is
+        w->txtsquadre[3]->setText("ŚLĄSK");
+        w->txtgolcasa1[17]->setText("2");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile salvare! La squadra di casa della partita 2 (\""),
+                 qPrintable(messages()[0].text));
+        QVERIFY2(messages()[0].text.contains("contiene il carattere \"Ś\""), qPrintable(messages()[0].text));
+        QVERIFY(w->model().unsaved);
+        {
+            OpenLeague league = apri(folder_, file, 4);
+            QCOMPARE(*league.read_match_day(1)->matches[1].home_team, std::string("Gamma"));
+            QCOMPARE(*league.read_match_day(1)->matches[1].ft_home, std::string("0"));
+        }
+        // The away cell is named as such.
+        w->txtsquadre[3]->setText("Gamma");
+        w->txtsquadre[4]->setText("Beşiktaş");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{2});
+        QVERIFY2(messages()[1].text.contains("La squadra ospite della partita 2") &&
+                     messages()[1].text.contains("\"ş\""),
+                 qPrintable(messages()[1].text));
+        // Names that fit are saved, and the stored "Wisła" is saved again as it is.
+        w->txtsquadre[4]->setText("Delta");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{2});
+        QVERIFY(!w->model().unsaved);
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(1)->matches[0].home_team, std::string("Wisła"));
+        QCOMPARE(*league.read_match_day(1)->matches[1].ft_home, std::string("2"));
+    }
+
+    void unreadable_lists_are_reported_and_left_as_they_were_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("standings_shown");
+        QTest::newRow("league list") << "list.dat" << "Impossibile leggere l'elenco dei campionati (list.dat)." << true;
+        QTest::newRow("match-day list") << "list_day.dat"
+                                        << "Impossibile leggere l'elenco delle giornate (list_day.dat)." << false;
+        QTest::newRow("master list of names")
+            << "drawtc.mdb" << "Impossibile leggere l'elenco dei nomi delle squadre (drawtc.mdb)." << true;
+    }
+    void unreadable_lists_are_reported_and_left_as_they_were()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(bool, standings_shown);
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        const std::string damaged = "\"ca0001.mdb\",\"A\r\n\x01\x02 not a list nor a database\r\n";
+        write_bytes(file.toStdString(), damaged);
+        auto w = open_window();
+        QVERIFY2(!messages().empty(), "nothing said");
+        QVERIFY2(messages()[0].text.startsWith(message), qPrintable(message_texts()));
+        QCOMPARE(messages()[0].buttons, qd::ui::vbExclamation);
+        if (file == "list.dat") QCOMPARE(w->ListView1->count(), 0);
+        if (file == "list_day.dat") {
+            // The league itself is opened all the same, from its archive.
+            QCOMPARE(w->List1->count(), 0);
+            QCOMPARE(messages().size(), std::size_t{1});
+            QVERIFY(w->model().league.has_value());
+        }
+        w->Command2_Click();
+        w->Command1_Click();
+        QCOMPARE(w->model().mode == qd::archives::ui::LeagueWindowMode::Standings, standings_shown);
+        if (!standings_shown) {
+            QVERIFY2(message_texts().count(message) == 2, qPrintable(message_texts()));
+            QVERIFY(w->pic_campionato->isVisibleTo(w.get()));
+            QCOMPARE(w->Command1->text(), QString("Classifica"));
+        }
+        QCOMPARE(bytes_of(file.toStdString()), damaged);
+    }
+
+    void creation_with_an_unreadable_league_list_creates_nothing()
+    {
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        write_bytes("list.dat", "\"ca0001.mdb\"\r\n");
+        w->Command1->setText("&Crea");
+        w->cmbserie->setText("English Premier League");
+        w->Cmbstagione->AddItem("2012/2013");
+        w->Cmbstagione->setText("2012/2013");
+        w->Command1_Click();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile leggere l'elenco dei campionati (list.dat)."),
+                 qPrintable(message_texts()));
+        QVERIFY(w->is_loaded());
+        QVERIFY(!fs::exists(in_folder("ca0002.mdb")));
+    }
+
+    void list_files_not_rewritten_after_a_creation_are_reported()
+    {
+        make_league("A", "2021/2022", 4, {});
+        auto w = open_window();
+        fs::create_directory(in_folder("list.dat.tmp"));  // list.dat cannot be replaced
+        w->Command1->setText("&Crea");
+        w->cmbserie->setText("English Premier League");
+        w->Cmbstagione->AddItem("2012/2013");
+        w->Cmbstagione->setText("2012/2013");
+        w->Command1_Click();
+        QVERIFY(fs::exists(in_folder("ca0002.mdb")));
+        QCOMPARE(messages().size(), std::size_t{1});
+        QCOMPARE(messages()[0].text, QString("Impossibile aggiornare l'elenco dei campionati (list.dat)."));
+        w.release()->deleteLater();
+    }
+
+    void match_day_that_cannot_be_read_is_reported_and_never_saved_over()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")},
+                                             {m("Beta", "Gamma", "2", "2"), m("Delta", "Alfa", "0", "3")});
+        auto w = open_window();
+        qd::db::Database& database = w->model().league->league_database;
+        database.execute("ALTER TABLE calendario RENAME TO calendario_away");
+        w->List1->setListIndex(1);
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile leggere la Giornata 2 dall'archivio Ita - A 2021/2022 (" +
+                                               QString::fromStdString(file) + ")."),
+                 qPrintable(message_texts()));
+        QCOMPARE(w->txtsquadre[1]->Text(), QString());
+        QVERIFY(!w->Picture1->isEnabled());
+        QVERIFY(!w->model().unsaved);
+        // Whatever the cells hold then, nothing is written over the stored day.
+        database.execute("ALTER TABLE calendario_away RENAME TO calendario");
+        w->txtsquadre[1]->setText("Typed");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{2});
+        QCOMPARE(messages()[1].text,
+                 QString("Impossibile salvare! La giornata mostrata non è stata letta dall'archivio."));
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(2)->matches[0].home_team, std::string("Beta"));
+        QCOMPARE(*league.read_match_day(2)->matches[1].ft_away, std::string("3"));
+    }
+
+    void league_that_cannot_be_opened_is_reported_and_its_file_left_alone()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        const std::string damaged(8192, '\x5a');
+        write_bytes(file, damaged);
+        auto w = open_window();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile aprire l'archivio Ita - A 2021/2022 (" +
+                                               QString::fromStdString(file) + ")."),
+                 qPrintable(message_texts()));
+        QVERIFY(!w->model().league);
+        QVERIFY(!w->Picture1->isEnabled());
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{2});
+        QCOMPARE(bytes_of(file), damaged);
+    }
+
+    void standings_that_cannot_be_computed_are_reported_and_the_view_stays()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        run_sql(file, "CREATE TRIGGER squadre_kept BEFORE UPDATE ON squadre "
+                      "BEGIN SELECT RAISE(ABORT, 'squadre cannot be written'); END");
+        auto w = open_window();
+        QCOMPARE(messages().size(), std::size_t{0});
+        w->Command1_Click();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile calcolare la classifica di Ita - A 2021/2022 (" +
+                                               QString::fromStdString(file) + ")."),
+                 qPrintable(message_texts()));
+        QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Manage);
+        QCOMPARE(w->Command1->text(), QString("Classifica"));
+        QVERIFY(w->pic_campionato->isVisibleTo(w.get()));
+        QVERIFY(!w->picclssifica->isVisibleTo(w.get()));
+        QVERIFY(w->model().standings.empty());
+        w->model().league.reset();
+        {
+            auto database = qd::db::Database::open(in_folder(file));
+            QCOMPARE(database.scalar("SELECT COUNT(*) FROM squadre WHERE cl1 <> -1").to_int(), 0);
+        }
+        // The team-performance view leaves no window behind.
+        w.reset();
+        QVERIFY(!qd::archives::ui::MostraClassifica("Ita - A"));
+        QCOMPARE(messages().size(), std::size_t{2});
+        QVERIFY(!qd::ui::find_form("frmcampionati"));
+    }
+
+    void master_list_that_cannot_be_updated_is_reported_and_the_match_day_saved()
+    {
+        ensure_team_names_database(folder_);
+        run_sql("drawtc.mdb", "CREATE TRIGGER names_kept BEFORE INSERT ON squadre "
+                              "BEGIN SELECT RAISE(ABORT, 'no room for names'); END");
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        w->txtsquadre[1]->setText("Zeta");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile aggiornare l'elenco dei nomi delle squadre (drawtc.mdb)."),
+                 qPrintable(message_texts()));
+        QVERIFY(!w->model().team_names.contains("Zeta"));
+        QVERIFY(!w->model().unsaved);
+        w->Command4_Click();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(1)->matches[0].home_team, std::string("Zeta"));
+        auto names = qd::db::Database::open(in_folder("drawtc.mdb"));
+        QCOMPARE(names.scalar("SELECT COUNT(*) FROM squadre").to_int(), 0);
     }
 
     void team_performance_view_opens_the_standings_of_the_named_league()
