@@ -1074,32 +1074,36 @@ bool frmcampionati::iniz_classifica()
 {
     ListItem* item = ListView1->SelectedItem();
     model_.list_day_record.reset();
+    bool list_day_read = true;
     if (item) {
         try {
             model_.list_day_record = archives::find_list_day_record(
                 model_.archive_folder, archives::sigla_nazione3(s(item->SubItems(1))), s(item->SubItems(2)));
-        } catch (const qd::Error& e) {
-            report_failure(tr_it("Impossibile leggere l'elenco delle giornate") + " (" +
-                               q(std::string(archives::list_day_file)) + ").",
-                           e);
-            return false;
+        } catch (const qd::Error&) {
+            // Reported when the league was opened; the open league's own
+            // counts are the same values.
+            list_day_read = false;
         }
     }
-    const int teams = model_.list_day_record ? model_.list_day_record->teams() : 0;
-    const std::int64_t days = model_.list_day_record ? model_.list_day_record->match_days : 0;
+    int teams = model_.list_day_record ? model_.list_day_record->teams() : 0;
+    std::int64_t days = model_.list_day_record ? model_.list_day_record->match_days : 0;
 
     // The computation runs before the grid is touched: when it fails the user
     // is told and the grid keeps what it showed (a league that could not be
     // opened was reported by apri).
     std::vector<archives::StandingsRow> standings;
-    if (teams > 0) {
-        if (!model_.league) return false;
-        try {
-            standings = archives::league_standings(*model_.league, days);
-        } catch (const qd::Error& e) {
-            report_failure(tr_it("Impossibile calcolare la classifica di") + " " + archive_name() + ".", e);
-            return false;
+    try {
+        if (!list_day_read && model_.league) {
+            teams = model_.league->teams;
+            days = model_.league->match_day_count();
         }
+        if (teams > 0) {
+            if (!model_.league) return false;
+            standings = archives::league_standings(*model_.league, days);
+        }
+    } catch (const qd::Error& e) {
+        report_failure(tr_it("Impossibile calcolare la classifica di") + " " + archive_name() + ".", e);
+        return false;
     }
     model_.standings = std::move(standings);
 

@@ -542,18 +542,18 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("standings_shown");
-        QTest::newRow("league list") << "list.dat" << "Impossibile leggere l'elenco dei campionati (list.dat)." << true;
+        QTest::addColumn<int>("standings_rows");
+        QTest::newRow("league list") << "list.dat" << "Impossibile leggere l'elenco dei campionati (list.dat)." << 0;
         QTest::newRow("match-day list") << "list_day.dat"
-                                        << "Impossibile leggere l'elenco delle giornate (list_day.dat)." << false;
+                                        << "Impossibile leggere l'elenco delle giornate (list_day.dat)." << 4;
         QTest::newRow("master list of names")
-            << "drawtc.mdb" << "Impossibile leggere l'elenco dei nomi delle squadre (drawtc.mdb)." << true;
+            << "drawtc.mdb" << "Impossibile leggere l'elenco dei nomi delle squadre (drawtc.mdb)." << 4;
     }
     void unreadable_lists_are_reported_and_left_as_they_were()
     {
         QFETCH(QString, file);
         QFETCH(QString, message);
-        QFETCH(bool, standings_shown);
+        QFETCH(int, standings_rows);
         make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
         const std::string damaged = "\"ca0001.mdb\",\"A\r\n\x01\x02 not a list nor a database\r\n";
         write_bytes(file.toStdString(), damaged);
@@ -570,12 +570,12 @@ private slots:
         }
         w->Command2_Click();
         w->Command1_Click();
-        QCOMPARE(w->model().mode == qd::archives::ui::LeagueWindowMode::Standings, standings_shown);
-        if (!standings_shown) {
-            QVERIFY2(message_texts().count(message) == 2, qPrintable(message_texts()));
-            QVERIFY(w->pic_campionato->isVisibleTo(w.get()));
-            QCOMPARE(w->Command1->text(), QString("Classifica"));
-        }
+        // The league's standings come from the league itself; the user was
+        // told once.
+        QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Standings);
+        QCOMPARE(w->MSFlexGrid1->Rows(), standings_rows);
+        if (standings_rows > 0) QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("Alfa"));
+        QCOMPARE(messages().size(), std::size_t{1});
         QCOMPARE(bytes_of(file.toStdString()), damaged);
     }
 
