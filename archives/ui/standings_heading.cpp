@@ -32,7 +32,7 @@ std::vector<StandingsHeadingCell> standings_heading_cells(bool english)
         {6, 7, Line::Upper, "Gol"},
         {8, 10, Line::Upper, english ? "HOME" : "Casa"},
         {11, 12, Line::Upper, "Gol"},
-        {13, 15, Line::Upper, english ? "TRANSFER" : "Trasferta"},
+        {13, 15, Line::Upper, english ? "AWAY" : "Trasferta"},
         {16, 17, Line::Upper, "Gol"},
     };
     static const char* const kLower[] = {"G", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S"};
