@@ -134,14 +134,10 @@ void BM_check_of_an_unchanged_1MB_file(benchmark::State& state)
 {
     // Random team names keep the compressed file near 1 MB.
     std::mt19937 rng(11);
-    std::string text = text_of({}, "05/01/2020");
-    std::string file;
-    while (file.size() < 1024 * 1024) {
-        for (int i = 0; i < 20000; ++i) text += "riga " + std::to_string(rng()) + "\r\n";
-        file = make_update_container(text);
-    }
-    // As a message: the header still ends the file's reading early.
-    text = text_of({});
+    std::string message;
+    for (int i = 0; i < 180000; ++i) message += "riga " + std::to_string(rng()) + "\r\n";
+    const std::string text = "Quadrivo\r\n" + message + marker + "\r\n0,\"05/01/2020\"\r\n";
+    const std::string file = make_update_container(text);
     const fs::path folder = fresh_folder("qd_bench_update_check_");
     NullView view;
     FakeUpdateDownloader downloader;
@@ -160,6 +156,33 @@ void BM_check_of_an_unchanged_1MB_file(benchmark::State& state)
     fs::remove_all(folder);
 }
 BENCHMARK(BM_check_of_an_unchanged_1MB_file)->Unit(benchmark::kMillisecond);
+
+// The same when the file differs from the last one checked: kept, inflated,
+// its text written and its header read.
+void BM_check_of_a_changed_1MB_file(benchmark::State& state)
+{
+    std::mt19937 rng(13);
+    std::string message;
+    for (int i = 0; i < 180000; ++i) message += "riga " + std::to_string(rng()) + "\r\n";
+    const std::string files[2] = {
+        make_update_container("Quadrivo\r\n" + message + marker + "\r\n0,\"05/01/2020\"\r\n"),
+        make_update_container("Quadrivo\r\n" + message + marker + "\r\n0,\"06/01/2020\"\r\n")};
+    const fs::path folder = fresh_folder("qd_bench_update_check2_");
+    NullView view;
+    FakeUpdateDownloader downloader;
+    UpdateSettings settings;
+    settings.archive_folder = folder.string() + "/";
+    settings.program_folder = folder.string();
+    UpdateController controller(view, downloader, settings, true);
+    int n = 0;
+    for (auto _ : state) {
+        view.notice = false;
+        controller.check_tick();
+        downloader.finish_ok(files[n++ % 2]);
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_check_of_a_changed_1MB_file)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -17,6 +17,25 @@ void remove_quietly(const std::string& p)
     fs::remove(p, ec);
 }
 
+// A working file: written to a temporary name and renamed, so it is whole or
+// absent; not synced (it is rebuilt from the download whenever needed).
+void write_working_file(const std::string& p, const std::string& bytes)
+{
+    const std::string temp = p + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            out.close();
+            remove_quietly(temp);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, p, ec);
+    if (ec) remove_quietly(temp);
+}
+
 std::optional<std::string> read_if_exists(const std::string& p)
 {
     std::error_code ec;
@@ -73,10 +92,7 @@ void UpdateController::check_downloaded(DownloadResult r)
         keep_download(r.body);
         try {
             const std::string text = read_update_container(r.body);
-            try {
-                rt::write_file_atomic(path(text_file), text);
-            } catch (...) {
-            }
+            write_working_file(path(text_file), text);
             header = read_update_header(text);
         } catch (const std::exception&) {
             view_.set_notice_visible(false);  // no readable date: no notice
@@ -142,7 +158,7 @@ void UpdateController::update_downloaded(DownloadResult r)
     ApplyResult result;
     try {
         const std::string bytes = read_update_container(r.body);
-        rt::write_file_atomic(path(text_file), bytes);
+        write_working_file(path(text_file), bytes);
         text = parse_update_text(bytes);
         view_.set_progress(0, static_cast<int>(text.blocks.size()), std::string(applying_caption));
         ApplyOptions options;
