@@ -61,7 +61,7 @@ enum class ApplyStep { Stage, Fill, Replace };
 
 struct ApplyOptions {
     ArchiveCreators creators;
-    // After each block has staged: blocks done, block count of the text.
+    // After each block has staged: blocks done, blocks in the text.
     std::function<void(int done, int count)> progress;
     std::function<void(ApplyStep step, int block)> before_step;
 };

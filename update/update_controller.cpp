@@ -160,11 +160,13 @@ void UpdateController::update_downloaded(DownloadResult r)
         const std::string bytes = read_update_container(r.body);
         write_working_file(path(text_file), bytes);
         text = parse_update_text(bytes);
-        view_.set_progress(0, static_cast<int>(text.blocks.size()), std::string(applying_caption));
+        // The bar is sized by the header's block count (0 leaves it as it is).
+        const int stated = text.header.block_count;
+        view_.set_progress(0, stated, std::string(applying_caption));
         ApplyOptions options;
         options.creators = settings_.creators;
-        options.progress = [this](int done, int count) {
-            view_.set_progress(done, count, std::string(applying_caption));
+        options.progress = [this, stated](int done, int) {
+            view_.set_progress(done, stated, std::string(applying_caption));
             view_.process_events();
         };
         result = apply_archive_update(settings_.archive_folder, text, options);

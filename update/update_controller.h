@@ -35,7 +35,9 @@ public:
     virtual bool progress_visible() const = 0;
     // crea_progress: the strip shown with an empty bar and `text` (translated).
     virtual void show_progress(const std::string& text) = 0;
-    // The bar's part `done` of `count`; the text where the bar has grown (translated).
+    // The bar's part `done` of `count` (the header's block count: 0 leaves the
+    // bar as it is, more blocks than stated stop it at the strip's end); the
+    // text where the bar has grown (translated).
     virtual void set_progress(int done, int count, const std::string& text) = 0;
     // The bar's other text back to "Download Aggiornamento." (not translated).
     virtual void reset_progress_text() = 0;

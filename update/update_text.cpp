@@ -179,9 +179,8 @@ UpdateText parse_update_text(std::string_view cp1252_text)
         list_values(in, in.next(), 1, "closing line of " + b.name);
         t.blocks.push_back(std::move(b));
     }
-    if (static_cast<int>(t.blocks.size()) != t.header.block_count)
-        throw UpdateError("update text: the header states " + std::to_string(t.header.block_count) +
-                          " blocks, the text holds " + std::to_string(t.blocks.size()));
+    // The block count serves the progress bar only: the blocks are read to
+    // the end of the text whatever it says.
     return t;
 }
 

@@ -61,7 +61,8 @@ UpdateHeader read_update_header(std::string_view cp1252_text);
 // The whole text. Besides the header's errors: a block header without six
 // values, R or C not whole numbers in range, fewer than R row lines, no
 // closing line, a line longer than 64 KiB, text after the last block other
-// than empty lines, a block count that differs from the blocks found.
+// than empty lines. The block count only sizes the progress bar: the blocks
+// are read to the end of the text whatever it states.
 UpdateText parse_update_text(std::string_view cp1252_text);
 
 // A list-input line: values separated by commas, each optionally enclosed in

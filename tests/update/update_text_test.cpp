@@ -143,7 +143,6 @@ TEST(UpdateText, refuses_texts_outside_the_grammar_naming_the_line)
         {"closing line with two values", with(7, "0,0"), "line 8"},
         {"text after the last block", text_of([] { auto l = two_blocks(); l.push_back("junk"); return l; }()),
          "line 11"},
-        {"block count differs", with(3, "3,05/01/2027"), "states 3 blocks"},
         {"a line beyond 64 KiB", with(5, std::string(70000, 'x')), "line 6"},
     };
     for (const Case& c : cases) {
@@ -156,17 +155,33 @@ TEST(UpdateText, refuses_texts_outside_the_grammar_naming_the_line)
     }
 }
 
-TEST(UpdateText, a_text_cut_at_any_line_is_refused_and_empty_lines_may_follow)
+TEST(UpdateText, a_text_cut_at_any_line_is_refused_unless_it_ends_after_a_whole_block)
 {
+    // Lines 4 (the header), 8 and 10 (closing lines) end whole parts.
     const auto lines = two_blocks();
     for (std::size_t keep = 0; keep < lines.size(); ++keep) {
         std::vector<std::string> cut(lines.begin(), lines.begin() + static_cast<long>(keep));
-        EXPECT_THROW(parse_update_text(text_of(cut)), UpdateError) << keep << " lines";
+        if (keep == 4 || keep == 8) {
+            EXPECT_EQ(parse_update_text(text_of(cut)).blocks.size(), keep == 4 ? 0u : 1u);
+        } else {
+            EXPECT_THROW(parse_update_text(text_of(cut)), UpdateError) << keep << " lines";
+        }
     }
     // Without the final CR LF, and with empty lines after the last block.
     std::string whole = text_of(lines);
     EXPECT_EQ(parse_update_text(whole.substr(0, whole.size() - 2)).blocks.size(), 2u);
     EXPECT_EQ(parse_update_text(whole + "\r\n\r\n").blocks.size(), 2u);
+}
+
+TEST(UpdateText, the_block_count_does_not_limit_the_blocks_read)
+{
+    for (const char* count : {"0", "1", "7"}) {
+        auto lines = two_blocks();
+        lines[3] = std::string(count) + ",05/01/2027";
+        const UpdateText t = parse_update_text(text_of(lines));
+        EXPECT_EQ(t.header.block_count, std::stoi(count));
+        EXPECT_EQ(t.blocks.size(), 2u);
+    }
 }
 
 TEST(UpdateText, the_header_reading_stops_after_the_date)

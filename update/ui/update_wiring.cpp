@@ -9,6 +9,8 @@
 #include "update/ui/Form_msg.h"
 
 #include <QEventLoop>
+
+#include <algorithm>
 #include <QPointer>
 
 using qd::shell::ui::tr_text;
@@ -62,7 +64,9 @@ public:
         const int h = m_.Pct_big->height();
         m_.lblprogress[0]->setGeometry(0, 0, w, h);
         m_.lblprogress[1]->setGeometry(0, 0, w, h);
-        m_.pct_small->setGeometry(0, 0, static_cast<int>(static_cast<float>(w) / count * done), h);
+        // More blocks than the header states: the bar stops at the strip's end.
+        const float width = static_cast<float>(w) / static_cast<float>(count) * static_cast<float>(done);
+        m_.pct_small->setGeometry(0, 0, std::min(w, static_cast<int>(width)), h);
     }
 
     void reset_progress_text() override { m_.lblprogress[1]->setText("Download Aggiornamento."); }
