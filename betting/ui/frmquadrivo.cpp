@@ -1,5 +1,6 @@
 #include "betting/ui/frmquadrivo.h"
 
+#include <QAbstractListModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -26,6 +27,22 @@ using qd::ui::ComboBox;
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The items of a choice list computed from its rule when shown: filling a
+// list of thousands of items costs nothing.
+class ChoiceListModel : public QAbstractListModel {
+public:
+    ChoiceListModel(ChoiceList list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : choice_list_size(list_);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return q(choice_list_item(list_, index.row()));
+    }
+private:
+    ChoiceList list_;
+};
 
 QPushButton* button(const char* name, const char* caption, QWidget* parent) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -159,6 +176,9 @@ void frmquadrivo::iniz() {
         goals = h->value;
     }
     model_.handicap_heading = handicap_caption(side, goals);
+    // The maximum payable win of the default list entry (10.000,00) until the
+    // amounts panel sets the one chosen.
+    if (lblvincitamassima->text().isEmpty()) lblvincitamassima->setText("10000");
     shell::ui::translate_captions(this);
     show_summary();
 }
@@ -189,11 +209,9 @@ void frmquadrivo::carica_quote(SearchProgressView* chooser) {
                           : list == ChoiceList::Bonus     ? cmbbonus
                                                           : cmbtassap;
         combo->setVisible(false);
-        QStringList items;
-        const int n = choice_list_size(list);
-        items.reserve(n);
-        for (int i = 0; i < n; ++i) items.push_back(q(choice_list_item(list, i)));
-        combo->AddItems(items);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+        combo->setModel(new ChoiceListModel(list, combo));
         combo->setListIndex(0);
         if (list != ChoiceList::Stake) combo->setVisible(true);
         added += choice_list_rule_items(list);
@@ -348,15 +366,22 @@ bool frmquadrivo::carica_partite(LinkEditorRows& editor) {
 }
 
 void frmquadrivo::controllo_filtro(int) {
-    qd::ui::BusyCommands busy(this);
-    set_progress_captions(tr_text("Applicazione Filtro"));
-    model_.bets.bet_stakes.clear();
-    model_.Command13_tag.clear();
-    const LinkConditionTables& tables = link_condition_tables();
-    const std::vector<std::uint32_t> kept = passing_bets(model_.bets, tables, FilterOptions{13, true});
-    GeneratedBetList filtered = keep_bets(model_.bets, kept);
-    apply_filter_summary(model_.summary, filtered.bet_total_odds, tables.link_panel_counts[0] > 0, amount_inputs());
-    model_.bets = std::move(filtered);
+    {
+        // The window's commands stay disabled while the bets are tested.
+        qd::ui::BusyCommands busy(this);
+        set_progress_captions(tr_text("Applicazione Filtro"));
+        qd::ui::do_events();
+        model_.bets.bet_stakes.clear();
+        model_.Command13_tag.clear();
+        const LinkConditionTables& tables = link_condition_tables();
+        const std::vector<std::uint32_t> kept = passing_bets(model_.bets, tables, FilterOptions{13, true});
+        // With no bet kept the list is emptied too, so that the viewer, the
+        // printout and a save never show bets that failed the conditions.
+        GeneratedBetList filtered = keep_bets(model_.bets, kept);
+        apply_filter_summary(model_.summary, filtered.bet_total_odds, tables.link_panel_counts[0] > 0,
+                             amount_inputs());
+        model_.bets = std::move(filtered);
+    }
     show_summary();
 }
 
