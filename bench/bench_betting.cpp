@@ -108,7 +108,7 @@ static void BM_CountFiveHundredMatchesFromTheWorkingTable(benchmark::State& stat
     }
     qd::db::Database database = qd::db::Database::open(path);
     qd::db::Recordset grid = database.open_select(kWorkingTable, "", "\"171\" ASC");
-    for (auto _ : state) benchmark::DoNotOptimize(count_bets(read_selection_rows(grid)));
+    for (auto _ : state) benchmark::DoNotOptimize(count_bets(database));
     grid.close();
     database.close();
     std::filesystem::remove(path);

@@ -258,7 +258,7 @@ bool frmquadrivo::controllo_scommesse_generate() {
     BettingSummary& s = model_.summary;
     BetCount count;
     try {
-        count = count_bets(read_selection_rows(model_.working_recordset));
+        count = count_bets(model_.working_database);
     } catch (const std::exception& ex) {
         qd::ui::MsgBox(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + QString::fromUtf8(ex.what()),
                        qd::ui::vbExclamation, q(mod_var::program_title()), this);

@@ -41,6 +41,10 @@ TEST(BettingRealData, first_round_of_ligue1_selection_generation_editor_and_filt
     EXPECT_EQ(by_grid.front().match_number, 10);
 
     const BetCount count = count_bets(by_match);
+    const BetCount from_table = count_bets(database);
+    EXPECT_EQ(from_table.bets, count.bets);
+    EXPECT_EQ(from_table.events, count.events);
+    EXPECT_EQ(from_table.matches_in_play, count.matches_in_play);
     EXPECT_EQ(count.bets, 6u);
     EXPECT_EQ(count.events, 6);
     EXPECT_EQ(count.matches_in_play, 3);

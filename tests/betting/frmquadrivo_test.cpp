@@ -270,6 +270,24 @@ private slots:
         w->genera(0);
         QCOMPARE(services_->calls_of("message_box").size(), asked);
     }
+
+    void in_english_the_messages_and_captions_are_translated_but_event_texts_are_not() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        std::unique_ptr<frmquadrivo> w(open_window({match_with("A", events(10)), match_with("B", events(10)),
+                                                    match_with("C", events(8)), match_with("D", events(5)),
+                                                    match_with("E", events(6))}));
+        QVERIFY(!w->controllo_scommesse_generate());
+        const auto box = services_->calls_of("message_box").front();
+        QCOMPARE(box.text, QString("At most 20,000 integral bets can be generated.\r\n"
+                                   "Please remove one or more events from the bet."));
+        QCOMPARE(w->Command12->text(), QString("Integral Bets"));
+        QCOMPARE(w->Label8_0->text(), QString("Generated Bets No. "));
+        QCOMPARE(frmquadrivo::evento_tipologia(29), std::string("Und./Over"));
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+    }
 };
 
 QTEST_MAIN(FrmquadrivoTest)
