@@ -18,6 +18,7 @@
 #include "shell/handicap.h"
 #include "shell/mod_var.h"
 #include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
 
 namespace qd::betting::ui {
 
@@ -428,6 +429,10 @@ void frmquadrivo::show_summary() {
     QPalette p = Shape9->palette();
     p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
     Shape9->setPalette(p);
+}
+
+void register_frmquadrivo() {
+    qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });
 }
 
 }  // namespace qd::betting::ui

@@ -64,7 +64,7 @@ public:
 
     // --- public procedures
     // Set-up: flags cleared, handicap heading from hnd.dat, captions translated.
-    void iniz();
+    Q_INVOKABLE void iniz();
     // Opens the working table of a finished search (tmp.mdb) in the grid's
     // order and sizes match_event_counts to its rows.
     void open_working_table(const std::string& tmp_mdb_path);
@@ -136,5 +136,8 @@ private:
     SearchProgressView* chooser_ = nullptr;
     bool withdrawing_ = false;
 };
+
+// Registers the window with the main window's window factories.
+void register_frmquadrivo();
 
 }  // namespace qd::betting::ui
