@@ -219,7 +219,11 @@ void frmquadrivo::carica_quote(SearchProgressView* chooser) {
         if (chooser_) chooser_->set_progress_bars(choice_list_progress(added));
         qd::ui::do_events();
     }
+    // The chooser may close after the search: it is not kept.
+    chooser_ = nullptr;
 }
+
+void frmquadrivo::set_search_progress_view(SearchProgressView* chooser) { chooser_ = chooser; }
 
 AmountInputs frmquadrivo::amount_inputs() const {
     AmountInputs in;
