@@ -7,6 +7,7 @@
 
 #include "archives/archive_folder.h"
 #include "archives/ui/Form_coppa2.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/error.h"
 #include "platform/ui/guards.h"
@@ -652,7 +653,7 @@ void Form_coppa::MSFlexGrid1_DblClick()
 bool Form_coppa::check_typed_names()
 {
     for (int i : {2, 3}) {
-        const std::string ch = archives::first_char_files_cannot_hold(s(txtarchivio[static_cast<std::size_t>(i)]->Text()));
+        const std::string ch = rt::first_char_outside_cp1252(s(txtarchivio[static_cast<std::size_t>(i)]->Text()));
         if (!ch.empty()) {
             MsgBox(refusal_of_text(i == 2 ? "Squadra A" : "Squadra B", ch), vbInformation, title_2012(), this);
             txtarchivio[static_cast<std::size_t>(i)]->setFocus();

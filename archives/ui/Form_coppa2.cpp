@@ -5,6 +5,7 @@
 #include "archives/catalogue_lists.h"
 #include "archives/cup_archive.h"
 #include "archives/league_database.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -179,7 +180,7 @@ void Form_coppa2::cmdconferma_Click()
         return;
     }
     if (typed) {
-        const std::string ch = archives::first_char_files_cannot_hold(s(name));
+        const std::string ch = rt::first_char_outside_cp1252(s(name));
         if (!ch.empty()) {
             MsgBox(tr_it("Il nome della competizione contiene un carattere che gli archivi non possono memorizzare:") +
                        " " + QString::fromStdString(ch),
