@@ -267,6 +267,26 @@ private slots:
         QVERIFY(!fs::exists(folder() + "cl0002.mdb"));
     }
 
+    void windows_in_english_show_translated_captions_and_headings()
+    {
+        fs::copy_file(QD_LANG_MDB, dir_.path().toStdString() + "/lang.mdb", fs::copy_options::overwrite_existing);
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QCOMPARE(w->Command1->text(), QString("New &Match"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 6), QString("Full Time"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("N."));
+        w->cmdnuovacomp_Click();
+        auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
+        QCOMPARE(c->ListView1->column_text(0), QString("Competition"));
+        QCOMPARE(c->Combo2->List(2), QString("Altro"));  // the offered names stay as they are
+        c->Command1_Click();
+        mod_var::current_language = "italiano";
+        fs::remove(dir_.path().toStdString() + "/lang.mdb");
+        mod_var::reload_translations();
+    }
+
     void a_competition_held_elsewhere_is_not_deleted_and_the_user_is_told()
     {
         const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
