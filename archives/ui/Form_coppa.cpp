@@ -93,7 +93,7 @@ Form_coppa::Form_coppa(QWidget* parent, const QString& name) : Form(name, parent
     // Form_Initialize: captions and help texts.
     qd::shell::ui::translate_captions(this);
     Label2[0]->setText(tr_it("Per caricare una Competizione basta selezionarla dall'elenco degli archivi in memoria."));
-    Label2[1]->setText(tr_it("L`inserimento delle partite va fatto cliccando sul pulsante \"Nuova Partita\". Per "
+    Label2[1]->setText(tr_it("L'inserimento delle partite va fatto cliccando sul pulsante \"Nuova Partita\". Per "
                              "modificare i dati relativi ad una partita si deve cliccare 2 volte sulla partita stessa."));
 
     // Form_Load.
@@ -123,6 +123,8 @@ void Form_coppa::build_layout()
     f.setBold(true);
     setFont(f);
     setCaption("Gestione Archivi Competizioni");
+    // No border, title bar or control box: the window is left by "Esci".
+    setWindowFlag(Qt::FramelessWindowHint, true);
     move_twips(this, 0, 0, 9210, 7260);
 
     Frame2 = panel(this, "Frame2", 120, 45, 4080, 1920, QColor(0, 0, 192));
@@ -149,6 +151,9 @@ void Form_coppa::build_layout()
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     move_twips(MSFlexGrid1, 135, 2175, 8940, 4545);
+    QFont grid_font("Arial");
+    grid_font.setPointSizeF(8.25);
+    MSFlexGrid1->setFont(grid_font);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &Form_coppa::MSFlexGrid1_Click);
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, &Form_coppa::MSFlexGrid1_DblClick);
     connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this](int b, int, double, double) { MSFlexGrid1_MouseDown(b); });
@@ -530,6 +535,16 @@ void Form_coppa::cmdesci_Click()
 void Form_coppa::Form_Unload(bool&)
 {
     close_archive();
+}
+
+void Form_coppa::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    // Centred once placed in the main window (the frame exists only then).
+    if (!centred_) {
+        centred_ = true;
+        mod_dichiarazioni::center_in_main_window(this);
+    }
 }
 
 void Form_coppa::keyPressEvent(QKeyEvent* e)

@@ -127,6 +127,7 @@ protected:
     void Form_Unload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void build_layout();
@@ -143,6 +144,7 @@ private:
     CupWindowModel model_;
     ArchiveListStyle list_style_;
     int program_change_depth_ = 0;
+    bool centred_ = false;
 };
 
 // The window classes' factories for the main window ("Form_coppa",

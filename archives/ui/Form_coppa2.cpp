@@ -70,15 +70,17 @@ void Form_coppa2::build_layout()
     pal.setColor(QPalette::Window, QColor(0xD2, 0xD7, 0xF2));
     Frame1->setPalette(pal);
 
-    Label1 = label(Frame1, "Label1", "&Stagione", 120, 120, 1500, 240);
+    Label1 = label(Frame1, "Label1", "&Stagione", 120, 60, 1700, 240);
     Cmbstagione = new ComboBox(Frame1);
     Cmbstagione->setObjectName("Cmbstagione");
-    move_twips(Cmbstagione, 120, 360, 1500, 330);
-    Label2 = label(Frame1, "Label2", "C&ompetizione", 1740, 120, 2600, 240);
+    move_twips(Cmbstagione, 120, 300, 1700, 330);
+    Label1->setBuddy(Cmbstagione);
+    Label2 = label(Frame1, "Label2", "C&ompetizione", 1920, 60, 2500, 240);
     Combo2 = new ComboBox(Frame1);
     Combo2->setObjectName("Combo2");
     Combo2->setProperty("qd_no_translate", true);
-    move_twips(Combo2, 1740, 360, 2600, 330);
+    move_twips(Combo2, 1920, 300, 2500, 330);
+    Label2->setBuddy(Combo2);
     connect(Combo2, &ComboBox::Click, this, &Form_coppa2::Combo2_Click);
     txtcomp = new TextBox(Frame1);
     txtcomp->setObjectName("txtcomp");
@@ -88,23 +90,24 @@ void Form_coppa2::build_layout()
                    "Per creare un nuovo archivio selezionare la stagione e il nome della competizione e cliccare su "
                    "conferma. Se si sceglie ''ALTRO'' dall'elenco delle competizioni, si deve indicare il nome della "
                    "Coppa.",
-                   120, 780, 4220, 1000);
+                   120, 700, 4300, 900);
     Label3->setWordWrap(true);
     Label3->setStyleSheet("QLabel { font: 8.25pt \"Arial\"; color: rgb(0, 0, 128); }");
     cmdconferma = new QPushButton("&Conferma", Frame1);
     cmdconferma->setObjectName("cmdconferma");
-    move_twips(cmdconferma, 120, 1950, 2000, 400);
+    move_twips(cmdconferma, 120, 1650, 2050, 375);
     Command1 = new QPushButton("&Annulla", Frame1);
     Command1->setObjectName("Command1");
-    move_twips(Command1, 2340, 1950, 2000, 400);
+    move_twips(Command1, 2370, 1650, 2050, 375);
     connect(cmdconferma, &QPushButton::clicked, this, &Form_coppa2::cmdconferma_Click);
     connect(Command1, &QPushButton::clicked, this, &Form_coppa2::Command1_Click);
-    Label4 = label(Frame1, "Label4", "Elenco Archivi Salvati", 4560, 120, 3120, 240);
+    Label4 = label(Frame1, "Label4", "Elenco Archivi Salvati", 4560, 60, 3120, 240);
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setStyleSheet("QLabel { color: rgb(255, 255, 255); background-color: rgb(0, 0, 255); }");
     ListView1 = new ListView(Frame1);
     ListView1->setObjectName("ListView1");
-    move_twips(ListView1, 4560, 360, 3120, 2000);
+    move_twips(ListView1, 4560, 300, 3120, 1725);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void Form_coppa2::inizializza_griglia()
@@ -200,6 +203,7 @@ void Form_coppa2::cmdconferma_Click()
     {
         RedrawFreeze freeze(main_window());
         if (Form* archive = find_form("Form_coppa")) archive->Unload();
+        closing_by_button_ = true;
         Unload();
         do_events();
     }
@@ -209,6 +213,7 @@ void Form_coppa2::cmdconferma_Click()
 void Form_coppa2::Command1_Click()
 {
     RedrawFreeze freeze(main_window());
+    closing_by_button_ = true;
     Unload();
     do_events();
     if (Form* archive = find_form("Form_coppa")) {
@@ -216,6 +221,30 @@ void Form_coppa2::Command1_Click()
         archive->show();
     }
     do_events();
+}
+
+}  // namespace qd::archives::ui
+
+namespace qd::archives::ui {
+
+void Form_coppa2::Form_Unload(bool&)
+{
+    // Closed by its frame rather than its buttons: the hidden archive window
+    // is shown again, as by "Annulla".
+    if (closing_by_button_) return;
+    if (Form* archive = find_form("Form_coppa")) {
+        if (auto* sub = window_frame(archive)) sub->show();
+        archive->show();
+    }
+}
+
+void Form_coppa2::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    if (!centred_) {
+        centred_ = true;
+        mod_dichiarazioni::center_in_main_window(this);
+    }
 }
 
 }  // namespace qd::archives::ui

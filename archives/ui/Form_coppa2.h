@@ -45,8 +45,14 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
 
+protected:
+    void Form_Unload(bool& cancel) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
     void build_layout();
+    bool closing_by_button_ = false;
+    bool centred_ = false;
     ArchiveListStyle list_style_;
     std::string archive_folder_;
 };
