@@ -11,10 +11,13 @@
 #include "archives/cup_archive.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_coppa2.h"
+#include "archives/ui/archive_lookups_ui.h"
+#include "shell/ui/frmCasaFuoricasa.h"
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
+#include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 
@@ -343,6 +346,67 @@ private slots:
         w->mnuannulladett_Click();
         QVERIFY(!w->model().team_detail_flag);
         QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+    }
+
+    void team_results_windows_list_each_teams_side_and_close_together()
+    {
+        create_cup_archive(folder(), "Coppa Uefa", "2010/2011");
+        const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        add_matches(file, {m(qd::rt::Date{2012, 3, 12}, "Milan", "Ajax"), m(qd::rt::Date{2012, 3, 1}, "Ajax", "Milan"),
+                           m(qd::rt::Date{2012, 4, 1}, "Milan", "Porto"), m(qd::rt::Date{2012, 4, 8}, "Porto", "Ajax")});
+        refresh_archive_list(folder(), ArchiveKind::Cup);
+        Form_coppa* home = qd::archives::ui::show_team_results_window(true, "Coppa Uefa", "Milan", 0);
+        Form_coppa* away = qd::archives::ui::show_team_results_window(false, "Coppa Uefa", "Ajax", 0);
+        QVERIFY(home && away);
+        QCOMPARE(home->model().loaded_archive_name, file);
+        QCOMPARE(home->MSFlexGrid1->Rows(), 3);  // Milan as team A
+        QCOMPARE(home->MSFlexGrid1->TextMatrix(2, 3), QString("Porto"));
+        QCOMPARE(away->MSFlexGrid1->Rows(), 3);  // Ajax as team B
+        QCOMPARE(away->MSFlexGrid1->TextMatrix(1, 2), QString("Milan"));
+        QCOMPARE(away->MSFlexGrid1->TextMatrix(2, 2), QString("Porto"));
+        QCOMPARE(home->Caption(), QString("Risultati squadra in casa"));
+        QCOMPARE(qd::ui::top_twips(away), qd::ui::top_twips(home) + qd::ui::height_twips(home));
+        QVERIFY(!qd::archives::ui::show_team_results_window(true, "Coppa Italia", "Milan", 0));
+        QVERIFY(!qd::ui::find_form("home_results_window"));  // the failed call left none
+        away = qd::archives::ui::show_team_results_window(false, "Coppa Uefa", "Ajax", 0);
+        home = qd::archives::ui::show_team_results_window(true, "Coppa Uefa", "Milan", 0);
+        home->cmdesci_Click();
+        QVERIFY(!qd::ui::find_form("home_results_window"));
+        QVERIFY(!qd::ui::find_form("away_results_window"));
+    }
+
+    void home_and_away_grids_take_rows_and_colours()
+    {
+        auto* w = new frmCasaFuoricasa();
+        HomeAwayResults r;
+        r.archive_found = true;
+        r.home = {{"10/09/11", "Milan-Inter", "1-1", "2-1", ResultColour::Green, ResultColour::Green}};
+        r.away = {{"10/09/11", "Milan-Inter", "-", "2-1", ResultColour::Salmon, ResultColour::Salmon},
+                  {"", "Roma-Inter", "0-0", "1-1", ResultColour::Green, ResultColour::Green}};
+        qd::archives::ui::fill_home_away_results(*w, r);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        QCOMPARE(w->MSFlexGrid2->Rows(), 3);
+        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 2), QString("-"));
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(1, 3), QColor(0, 255, 0));
+        QCOMPARE(w->MSFlexGrid2->cell_back_color(1, 3), QColor(255, 131, 121));
+        QCOMPARE(w->MSFlexGrid2->cell_back_color(2, 0), QColor(254, 255, 236));
+        QCOMPARE(w->MSFlexGrid2->cell_back_color(2, 1), QColor(232, 255, 236));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 3), QString("R.Fin."));
+        qd::archives::ui::fill_home_away_results(*w, HomeAwayResults{});
+        QCOMPARE(w->MSFlexGrid1->Rows(), 1);
+        w->Unload();
+    }
+
+    void creation_window_closed_by_its_frame_shows_the_archive_window_again()
+    {
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        w->cmdnuovacomp_Click();
+        QVERIFY(!w->isVisible());
+        qd::ui::find_form("Form_coppa2")->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!qd::ui::find_form("Form_coppa2"));
+        QVERIFY(w->isVisible());
     }
 };
 
