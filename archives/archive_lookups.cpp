@@ -450,6 +450,42 @@ HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_v
     return out;
 }
 
+FirstOpenMatchDay ind_ult_giorn(const std::string& archive_folder, std::string_view file_name, int teams)
+{
+    try {
+        if (!is_archive_file_name(file_name, league_archive_prefix)) return {};
+        db::Database database =
+            db::Database::open(file_in_folder(archive_folder, file_name), db::OpenOptions{.read_only = true});
+        db::Recordset rs = database.open_query("SELECT * FROM calendario ORDER BY ID");
+        const int c1 = rs.field_ordinal("c1");
+        std::array<int, 8> ft{};
+        for (int a = 1; a <= 4; ++a) {
+            const MatchFieldPositions p = match_field_positions(a);
+            ft[static_cast<std::size_t>(2 * a - 2)] = rs.field_ordinal(text_field_name(p.ft_home));
+            ft[static_cast<std::size_t>(2 * a - 1)] = rs.field_ordinal(text_field_name(p.ft_away));
+        }
+        auto cell = [&](int ordinal) -> Cell {
+            if (ordinal < 0) return std::nullopt;
+            const db::Value v = rs.value(ordinal);
+            if (v.is_null()) return std::nullopt;
+            return v.to_text();
+        };
+        for (; !rs.eof(); rs.move_next()) {
+            bool all_empty = true, first_two_blank = true;
+            for (std::size_t i = 0; i < ft.size(); ++i) {
+                const Cell c = cell(ft[i]);
+                if (c && !c->empty()) all_empty = false;
+                if (i < 4 && (!c || c->find_first_not_of(' ') != std::string::npos)) first_two_blank = false;
+            }
+            if (all_empty || first_two_blank)
+                return {static_cast<int>(rt::vb_fix(rt::val(cell(c1).value_or("")))), FirstOpenMatchDay::Tick::Ticked};
+        }
+        return {2 * teams - 2, FirstOpenMatchDay::Tick::Unticked};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 ArchiveLookups& archive_lookups(const std::string& archive_folder)
 {
     static std::mutex mutex;
