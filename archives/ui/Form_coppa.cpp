@@ -7,7 +7,7 @@
 
 #include "archives/archive_folder.h"
 #include "archives/ui/Form_coppa2.h"
-#include "platform/runtime/codepage.h"
+#include "archives/catalogue_lists.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/error.h"
 #include "platform/ui/guards.h"
@@ -68,13 +68,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, doub
 }
 
 QString today_text() { return q(rt::format_dmy(rt::today())); }
-
-// The message naming the box and the character the archive files cannot hold.
-QString refusal_of_text(const QString& box_label, const std::string& ch)
-{
-    return tr_it("Il testo della casella") + " \"" + tr_it(s(box_label)) + "\" " +
-           tr_it("contiene un carattere che gli archivi non possono memorizzare:") + " " + q(ch);
-}
 
 const char* const kHeadings[14] = {"N.",          "DATA",        "Squadra A",   "Squadra B",  "Ris. 1°Tempo",
                                    "Ris. 1°Tempo", "Ris. Finale", "Ris. Finale", "Ris. Suppl.", "Ris. Suppl.",
@@ -668,10 +661,11 @@ void Form_coppa::MSFlexGrid1_DblClick()
 bool Form_coppa::check_typed_names()
 {
     for (int i : {2, 3}) {
-        const std::string ch = rt::first_char_outside_cp1252(s(txtarchivio[static_cast<std::size_t>(i)]->Text()));
-        if (!ch.empty()) {
-            MsgBox(refusal_of_text(i == 2 ? "Squadra A" : "Squadra B", ch), vbInformation, title_2012(), this);
-            txtarchivio[static_cast<std::size_t>(i)]->setFocus();
+        TextBox* box = txtarchivio[static_cast<std::size_t>(i)];
+        const std::string cell = s(tr_it(i == 2 ? "Squadra A" : "Squadra B"));
+        if (auto refusal = archives::typed_text_refusal(cell, s(box->Text()), mod_var::translate_text)) {
+            MsgBox(tr_it("Impossibile salvare la partita.") + " " + q(*refusal), vbExclamation, title_2012(), this);
+            box->setFocus();
             return false;
         }
     }

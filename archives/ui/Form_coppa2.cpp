@@ -5,7 +5,6 @@
 #include "archives/catalogue_lists.h"
 #include "archives/cup_archive.h"
 #include "archives/league_database.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -183,11 +182,9 @@ void Form_coppa2::cmdconferma_Click()
         return;
     }
     if (typed) {
-        const std::string ch = rt::first_char_outside_cp1252(s(name));
-        if (!ch.empty()) {
-            MsgBox(tr_it("Il nome della competizione contiene un carattere che gli archivi non possono memorizzare:") +
-                       " " + QString::fromStdString(ch),
-                   vbOKOnly, title_2012(), this);
+        if (auto refusal = archives::typed_text_refusal(s(tr_it("Competizione")), s(name), mod_var::translate_text)) {
+            MsgBox(tr_it("Impossibile creare la competizione.") + " " + QString::fromStdString(*refusal), vbExclamation,
+                   title_2012(), this);
             txtcomp->setFocus();
             return;
         }

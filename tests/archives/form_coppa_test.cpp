@@ -143,7 +143,8 @@ private slots:
         QCOMPARE(messages().last(), QString("Inserire un nome valido per la competizione"));
         c->txtcomp->setText(QString::fromUtf8("Trofeo Łódź"));
         c->cmdconferma_Click();
-        QVERIFY(messages().last().endsWith(QString::fromUtf8("Ł")));
+        QVERIFY(messages().last().startsWith("Impossibile creare la competizione. Competizione (\"Trofeo"));
+        QVERIFY(messages().last().contains(QString::fromUtf8("\"Ł\"")));
         QVERIFY(!fs::exists(folder() + "cl0001.mdb"));
         retype(c->txtcomp, "Trofeo di Primavera");
         c->Cmbstagione->setText("2011/2012");
@@ -193,6 +194,10 @@ private slots:
         QCOMPARE(w->txtarchivio[3]->Text(), QString("Ajax"));
         w->cmdsalva_Click();
         QCOMPARE(messages().last(), QString("Partita già inserita in archivio."));
+        QVERIFY(w->frame_modifica->isVisible());
+        w->txtarchivio[3]->setText(QString::fromUtf8("Wisła"));
+        w->cmdsalva_Click();
+        QVERIFY(messages().last().startsWith(QString::fromUtf8("Impossibile salvare la partita. Squadra B (\"Wisła\")")));
         QVERIFY(w->frame_modifica->isVisible());
         retype(w->txtarchivio[3], "Porto");
         w->cmdsalva_Click();
