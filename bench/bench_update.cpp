@@ -74,16 +74,32 @@ void BM_read_inflate_parse_10MB(benchmark::State& state)
 }
 BENCHMARK(BM_read_inflate_parse_10MB)->Unit(benchmark::kMillisecond);
 
-// 45 leagues of 38 match days x 72 fields.
+// A cup block of 300 matches (15 columns), each on its own day.
+std::string cup_block(int number, std::mt19937& rng)
+{
+    std::string b = "\"cl" + std::string(4 - std::to_string(number).size(), '0') + std::to_string(number) +
+                    ".mdb\",300,15,\"Coppa " + std::to_string(number) + "\",\"2021/2022\",\"\"\r\n";
+    for (int m = 0; m < 300; ++m) {
+        const int day = m % 28 + 1, month = m / 28 % 12 + 1;
+        b += "x,0," + std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(2021 + m / 336) +
+             ",Squadra " + std::to_string(rng() % 64) + ",Ospite " + std::to_string(m);
+        for (int g = 0; g < 4; ++g) b += "," + std::to_string(rng() % 5);
+        b += ",,,,,Gruppo A,A,Vero\r\n";
+    }
+    return b + "0\r\n";
+}
+
+// 45 leagues of 38 match days x 72 fields, 15 cups of 300 matches.
 UpdateText league_update()
 {
     std::mt19937 rng(5);
     std::vector<std::string> blocks;
     for (int n = 1; n <= 45; ++n) blocks.push_back(league_block(n, rng));
+    for (int n = 1; n <= 15; ++n) blocks.push_back(cup_block(n, rng));
     return parse_update_text(text_of(blocks));
 }
 
-void BM_apply_leagues_into_empty_folder(benchmark::State& state)
+void BM_apply_leagues_and_cups_into_empty_folder(benchmark::State& state)
 {
     const UpdateText text = league_update();
     for (auto _ : state) {
@@ -96,9 +112,9 @@ void BM_apply_leagues_into_empty_folder(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_apply_leagues_into_empty_folder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_apply_leagues_and_cups_into_empty_folder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_apply_leagues_on_existing_archives(benchmark::State& state)
+void BM_apply_leagues_and_cups_on_existing_archives(benchmark::State& state)
 {
     const UpdateText text = league_update();
     const fs::path folder = fresh_folder("qd_bench_update_existing_");
@@ -106,7 +122,7 @@ void BM_apply_leagues_on_existing_archives(benchmark::State& state)
     for (auto _ : state) apply_archive_update(folder.string() + "/", text, {});
     fs::remove_all(folder);
 }
-BENCHMARK(BM_apply_leagues_on_existing_archives)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_apply_leagues_and_cups_on_existing_archives)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The periodic check of an unchanged file of about 1 MB: the work done on the
 // window thread when its download ends.

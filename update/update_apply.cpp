@@ -10,6 +10,7 @@
 
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
+#include "archives/cup_archive.h"
 #include "archives/league_database.h"
 #include "archives/league_layout.h"
 #include "platform/db/db.h"
@@ -149,6 +150,13 @@ void fill_staged(const fs::path& staged, const UpdateBlock& b, ArchiveKind kind,
 }
 
 }  // namespace
+
+ArchiveCreators standard_archive_creators()
+{
+    ArchiveCreators c;
+    c.cup = [](const fs::path& path, const UpdateBlock& b) { archives::create_cup_database(path, b.series, b.season); };
+    return c;
+}
 
 std::optional<ArchiveKind> update_archive_kind(std::string_view name)
 {

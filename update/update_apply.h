@@ -51,6 +51,10 @@ struct ArchiveCreators {
     ArchiveCreator formula1;
 };
 
+// The archive code's creators with the update's desc values: a cup archive
+// gets the block's series and season (its teams value is not used).
+ArchiveCreators standard_archive_creators();
+
 // Throws UpdateError naming the block when a name is refused, a league block
 // has no layout (and so could not be created), or a block's column count
 // exceeds the fields of the layout it would be created with.
@@ -60,7 +64,7 @@ void validate_update(const UpdateText& text);
 enum class ApplyStep { Stage, Fill, Replace };
 
 struct ApplyOptions {
-    ArchiveCreators creators;
+    ArchiveCreators creators = standard_archive_creators();
     // After each block has staged: blocks done, blocks in the text.
     std::function<void(int done, int count)> progress;
     std::function<void(ApplyStep step, int block)> before_step;

@@ -63,7 +63,7 @@ struct UpdateSettings {
     std::string archive_folder;  // archivi/ (update files, lstupd, archives)
     std::string program_folder;  // "nomess"
     QUrl url;                    // the update file
-    ArchiveCreators creators;    // cup and Formula 1 archives
+    ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
 };
 
 // Working files of the archive folder.

@@ -4,6 +4,7 @@
 
 #include "archives/archive_desc.h"
 #include "archives/catalogue_lists.h"
+#include "archives/cup_archive.h"
 #include "archives/league_database.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
@@ -24,20 +25,19 @@ void make_league(const fs::path& folder, const std::string& name, int days = 6)
     archives::create_league_database(folder / name, {"A", "2025/2026", 4, days});
 }
 
-// A small cup-shaped archive: archivio (ID, data, squadraA, analizza) and desc.
-void make_cup_fixture(const fs::path& folder, const std::string& name)
+// A cup archive as the cup archive code creates it, with one old match.
+void make_cup(const fs::path& folder, const std::string& name)
 {
-    db::Database d = db::Database::create(folder / name);
-    db::TableDef t("archivio");
-    t.add(db::FieldDef::counter("ID"))
-        .add(db::FieldDef::of("data", db::FieldType::Date))
-        .add(db::FieldDef::text("squadraA"))
-        .add(db::FieldDef::of("analizza", db::FieldType::Boolean));
-    t.add_index("ID", {"ID"}, true, true);
-    d.create_table(t);
-    d.create_table(archives::desc_table_def());
-    archives::write_desc_row(d, {std::string("Coppa Italia"), std::string("2025/2026"), std::nullopt});
-    d.execute("INSERT INTO archivio (data, squadraA, analizza) VALUES (?, 'Old', -1)", {rt::Date{2026, 1, 1}});
+    archives::create_cup_database(folder / name, "Coppa Italia", "2025/2026");
+    db::Database d = db::Database::open(folder / name);
+    d.execute("INSERT INTO archivio (data, squadraA, squadraB, analizza) VALUES (?, 'Old', 'Older', -1)",
+              {rt::Date{2026, 1, 1}});
+}
+
+// A cup row: data, teams, half-time and full-time goals, round, analizza.
+std::string cup_row(const std::string& date, const std::string& a, const std::string& b, const std::string& last)
+{
+    return "x,9," + date + "," + a + "," + b + ",1,0,2,1,,,,,Final,," + last;
 }
 
 // A league row of 4 teams: number, two matches, two dates.
@@ -100,18 +100,46 @@ TEST(UpdateApply, league_rows_are_stored_in_text_order_with_their_dates_and_desc
 TEST(UpdateApply, cup_rows_skip_truth_words_and_the_season_is_set)
 {
     test::TempDir dir;
-    make_cup_fixture(dir.path(), "cl0001.mdb");
+    make_cup(dir.path(), "cl0001.mdb");
     const auto text = UpdateTextBuilder()
-                          .block("cl0001.mdb", 4, "ignored", "2026/2027", "",
-                                 {"x,9,12/03/2027,Juventus,Vero", "x,9,13/03/2027,Vero,-1", "x,9,,Roma,Falso"})
+                          .block("cl0001.mdb", 15, "ignored", "2026/2027", "",
+                                 {cup_row("12/03/2027", "Juventus", "Roma", "Vero"),
+                                  cup_row("13/03/2027", "Vero", "Inter", "-1"),
+                                  cup_row("14/03/2027", "Roma", "Falso", "Falso")})
                           .parsed();
     apply_archive_update(dir.str(), text, {});
     const std::vector<std::vector<std::string>> expected = {
-        {"12/03/2027", "Juventus", "0"}, {"13/03/2027", "<null>", "-1"}, {"<null>", "Roma", "0"}};
-    EXPECT_EQ(rows_of(dir.path() / "cl0001.mdb", "SELECT data, squadraA, analizza FROM archivio ORDER BY ID"),
+        {"12/03/2027", "Juventus", "Roma", "1", "2", "Final", "<null>", "0"},
+        {"13/03/2027", "<null>", "Inter", "1", "2", "Final", "<null>", "-1"},
+        {"14/03/2027", "Roma", "<null>", "1", "2", "Final", "<null>", "0"}};
+    EXPECT_EQ(rows_of(dir.path() / "cl0001.mdb",
+                      "SELECT data, squadraA, squadraB, risA1, risA, fase, gruppo, analizza FROM archivio ORDER BY ID"),
               expected);
-    EXPECT_EQ(rows_of(dir.path() / "cl0001.mdb", "SELECT serie, stagione FROM desc"),
-              (std::vector<std::vector<std::string>>{{"Coppa Italia", "2026/2027"}}));
+    EXPECT_EQ(rows_of(dir.path() / "cl0001.mdb", "SELECT serie, stagione, squadre FROM desc"),
+              (std::vector<std::vector<std::string>>{{"Coppa Italia", "2026/2027", "<null>"}}));
+}
+
+TEST(UpdateApply, cup_archives_are_created_with_the_cup_archives_layout)
+{
+    test::TempDir dir;
+    const auto text = UpdateTextBuilder()
+                          .block("cl0003.mdb", 15, "Uefa Champions League", "2019/2020", "32",
+                                 {cup_row("18/09/2019", "Club Brugge", "Galatasaray", "Vero")})
+                          .parsed();
+    const ApplyResult r = apply_archive_update(dir.str(), text, {});
+    EXPECT_EQ(r.created, std::vector<std::string>{"cl0003.mdb"});
+    db::Database d = db::Database::open(dir.path() / "cl0003.mdb", {.read_only = true});
+    EXPECT_EQ(d.table_names(), (std::vector<std::string>{"archivio", "desc", "archivio2"}));
+    EXPECT_EQ(d.table_def("archivio").fields, archives::cup_matches_table_def().fields);
+    EXPECT_EQ(d.table_def("archivio2").fields, archives::cup_teams_table_def().fields);
+    EXPECT_EQ(d.table_def("desc").fields, archives::desc_table_def().fields);
+    EXPECT_EQ(archives::read_desc_row(d),
+              (archives::DescRow{std::string("Uefa Champions League"), std::string("2019/2020"), std::nullopt}))
+        << "the teams value of a cup block is not used";
+    // Listed.
+    const auto cups = archives::parse_archive_list(rt::read_file_bytes((dir.path() / "list2.dat").string()));
+    ASSERT_EQ(cups.size(), 1u);
+    EXPECT_EQ(cups[0].file_name, "cl0003.mdb");
 }
 
 TEST(UpdateApply, only_bare_lower_case_archive_names_are_accepted)
@@ -240,7 +268,7 @@ TEST(UpdateApply, a_failure_at_any_block_or_step_leaves_the_folder_byte_identica
     const auto text = UpdateTextBuilder("05/01/2027")
                           .message("Nuovi risultati")
                           .block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")})
-                          .block("cl0001.mdb", 4, "Coppa Italia", "2026/2027", "", {"x,1,12/03/2027,Juve,Vero"})
+                          .block("cl0001.mdb", 15, "Coppa Italia", "2026/2027", "", {cup_row("12/03/2027", "Juve", "Roma", "Vero")})
                           .block("ca0002.mdb", 3, "Ita", "2026/2027", "20", {"x,1,1"})
                           .parsed();
     struct Failure {
@@ -253,7 +281,7 @@ TEST(UpdateApply, a_failure_at_any_block_or_step_leaves_the_folder_byte_identica
     for (const Failure& f : failures) {
         test::TempDir dir;
         make_league(dir.path(), "ca0001.mdb");
-        make_cup_fixture(dir.path(), "cl0001.mdb");
+        make_cup(dir.path(), "cl0001.mdb");
         archives::rebuild_catalogue_lists(dir.str());
         rt::write_file_atomic((dir.path() / "lstupd").string(), "01/01/2020\r\n");
         const auto before = test::folder_snapshot(dir.path());
@@ -275,22 +303,24 @@ TEST(UpdateApply, a_bad_value_in_the_last_block_refuses_the_whole_update)
 {
     struct Case {
         const char* what;
-        std::string cup_row;
+        std::vector<std::string> cup_rows;
         int cup_columns;
     };
     const Case cases[] = {
-        {"a date field given a text", "x,1,someday,Juve,Vero", 4},
-        {"more columns than fields", "x,1,12/03/2027,Juve,Vero", 5},
-        {"a text longer than its field", "x,1,12/03/2027," + std::string(300, 'J'), 4},
+        {"a date field given a text", {cup_row("someday", "Juve", "Roma", "Vero")}, 15},
+        {"more columns than fields", {cup_row("12/03/2027", "Juve", "Roma", "Vero")}, 16},
+        {"a text longer than its field", {cup_row("12/03/2027", std::string(300, 'J'), "Roma", "Vero")}, 15},
+        {"the same match twice",
+         {cup_row("12/03/2027", "Juve", "Roma", "Vero"), cup_row("12/03/2027", "Juve", "Roma", "Falso")}, 15},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
         make_league(dir.path(), "ca0001.mdb");
-        make_cup_fixture(dir.path(), "cl0001.mdb");
+        make_cup(dir.path(), "cl0001.mdb");
         const auto before = test::folder_snapshot(dir.path());
         const auto text = UpdateTextBuilder()
                               .block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")})
-                              .block("cl0001.mdb", c.cup_columns, "C", "2026/2027", "", {c.cup_row})
+                              .block("cl0001.mdb", c.cup_columns, "C", "2026/2027", "", c.cup_rows)
                               .parsed();
         try {
             apply_archive_update(dir.str(), text, {});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "archives/catalogue_lists.h"
+#include "platform/db/db.h"
 #include "archives/league_database.h"
 #include "archives/standings.h"
 #include "platform/runtime/codepage.h"
@@ -12,9 +13,12 @@
 using namespace qd;
 using namespace qd::update;
 
-TEST(UpdateRealData, a_league_season_applied_to_an_empty_folder_gives_the_seasons_standings)
+TEST(UpdateRealData, a_league_and_a_cup_season_applied_to_an_empty_folder_give_the_seasons_results)
 {
     QD_REQUIRE_SHARED_FILE(league_file, "openfootball/2021-22/it.1.json");
+    QD_REQUIRE_SHARED_FILE(cup_file, "openfootball/2019-20/uefa.cl.json");
+    const test::CupSeason cup = test::load_cup_season(cup_file);
+    const test::BlockRows cup_rows = test::cup_block_rows(cup);
     const test::FootballSeason season = test::load_football_season(league_file);
     const int teams = static_cast<int>(season.teams.size());
     ASSERT_EQ(teams, 20);
@@ -22,13 +26,34 @@ TEST(UpdateRealData, a_league_season_applied_to_an_empty_folder_gives_the_season
     const std::string text = rt::utf8_to_cp1252(
         test::UpdateTextBuilder("30/06/2022")
             .block("ca0001.mdb", rows.columns, "A", "2021/2022", std::to_string(teams), rows.rows)
+            .block("cl0001.mdb", cup_rows.columns, "Uefa Champions League", "2019/2020", "", cup_rows.rows)
             .text());
     const UpdateText parsed = parse_update_text(read_update_container(make_update_container(text)));
 
     test::TempDir dir;
     const ApplyResult r = apply_archive_update(dir.str(), parsed, {});
-    EXPECT_EQ(r.created, std::vector<std::string>{"ca0001.mdb"});
+    EXPECT_EQ(r.created, (std::vector<std::string>{"ca0001.mdb", "cl0001.mdb"}));
     ASSERT_TRUE(r.lists.ok());
+
+    // The cup: listed, every match stored with its date, teams and goals.
+    const auto cups = archives::read_archive_list(dir.str(), archives::cup_list_file);
+    ASSERT_TRUE(cups);
+    ASSERT_EQ(cups->size(), 1u);
+    EXPECT_EQ((*cups)[0].desc.serie, std::optional<std::string>("Uefa Champions League"));
+    {
+        db::Database d = db::Database::open(dir.path() / "cl0001.mdb", {.read_only = true});
+        db::Recordset rs = d.open_query("SELECT data, squadraA, squadraB, risA, risB, fase FROM archivio ORDER BY ID");
+        ASSERT_EQ(rs.record_count(), static_cast<std::int64_t>(cup.matches.size()));
+        for (const test::SeasonMatch& m : cup.matches) {
+            EXPECT_EQ(rs.value(0).to_date(), m.date);
+            EXPECT_EQ(rs.value(1).to_text(), m.match.home_team.value_or(""));
+            EXPECT_EQ(rs.value(2).to_text(), m.match.away_team.value_or(""));
+            EXPECT_EQ(rs.value(3).to_text(), m.match.ft_home.value_or(""));
+            EXPECT_EQ(rs.value(4).to_text(), m.match.ft_away.value_or(""));
+            EXPECT_EQ(rs.value(5).to_text(), m.round);
+            rs.move_next();
+        }
+    }
 
     // Listed, with the stored match days.
     const auto leagues = archives::read_league_list(dir.str());

@@ -207,7 +207,7 @@ private slots:
     {
         server_.mode = TinyHttpServer::Mode::Body;
         server_.body = bytes(update_file("05/01/2027", "Benvenuti nel nuovo archivio"));
-        install_archive_update(*main_, {server_.url(), nullptr, {}});
+        install_archive_update(*main_, {server_.url(), nullptr});
         QString shown;
         bool strip_hidden = false;
         QTimer poll;
@@ -240,7 +240,7 @@ private slots:
         closed.listen(QHostAddress::LocalHost);
         const QUrl url(QString("http://127.0.0.1:%1/download/quad100.zlb").arg(closed.serverPort()));
         closed.close();
-        install_archive_update(*main_, {url, nullptr, {}});
+        install_archive_update(*main_, {url, nullptr});
         const auto before = qd::test::folder_snapshot(archives());
         services_->calls.clear();
         main_->mnuaggiorna_Click();
@@ -258,7 +258,7 @@ private slots:
     {
         server_.mode = TinyHttpServer::Mode::Body;
         server_.body = bytes(update_file("09/01/2027", ""));
-        install_archive_update(*main_, {server_.url(), nullptr, {}});
+        install_archive_update(*main_, {server_.url(), nullptr});
         QVERIFY(main_->Picture1->isHidden());
         const int before = server_.requests;
         QMetaObject::invokeMethod(main_->Timer1, "timeout");

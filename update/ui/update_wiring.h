@@ -15,7 +15,7 @@ namespace qd::update::ui {
 struct UpdateWiringOptions {
     QUrl url;                                 // empty: the program's update address
     UpdateDownloader* downloader = nullptr;   // nullptr: a network downloader owned by the main window
-    ArchiveCreators creators;                 // cup and Formula 1 archives
+    ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
 };
 
 // Fills the hooks of `main` (already loaded: its "nomess" state read). The
