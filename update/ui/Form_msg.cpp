@@ -2,6 +2,7 @@
 
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 
 #include <QEventLoop>
@@ -25,7 +26,7 @@ Form_msg::Form_msg(QWidget* parent) : qd::ui::Form("Form_msg", parent)
     Command1 = new QPushButton("OK", this);
     Command1->setObjectName("Command1");
     move_twips(Command1, 1733, 2025, 1215, 495);
-    connect(Command1, &QPushButton::clicked, this, &Form_msg::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_msg::Command1_Click));
 
     // Initialisation: the captions, then the window's caption, translated.
     qd::shell::ui::translate_captions(this);

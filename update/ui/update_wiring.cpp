@@ -5,6 +5,7 @@
 #include "shell/mod_var.h"
 #include "shell/startup.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "update/ui/Form_msg.h"
 
@@ -148,7 +149,8 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
     UpdateController* c = inst->controller.get();
     g_installed = inst;
 
-    // Every hook runs inside a Qt slot: nothing may escape.
+    // Every hook runs inside a Qt slot: nothing may escape. The timers' hooks
+    // stay silent (a check ends without a word); the commands say what failed.
     main.on_update_check = [c] {
         try {
             c->check_tick();
@@ -161,34 +163,28 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
         } catch (...) {
         }
     };
-    main.on_create_progress = [c] {
-        try {
-            c->create_progress();
-        } catch (...) {
-        }
-    };
-    main.on_update_notifications = [c](bool on) {
-        try {
-            c->set_notifications(on);
-        } catch (...) {
-        }
+    main.on_create_progress = [c, m = &main] { qd::shell::ui::run_handler(m, [&] { c->create_progress(); }); };
+    main.on_update_notifications = [c, m = &main](bool on) {
+        qd::shell::ui::run_handler(m, [&] { c->set_notifications(on); });
     };
     // The command returns when the update has ended (the chooser reopens
     // itself after it); the window keeps painting and the timers keep firing
     // meanwhile. The three menus stay off while it runs.
     main.on_update_command = [c, m = &main] {
-        try {
+        qd::shell::ui::run_handler(m, [&] {
             bool done = false;
             QEventLoop loop;
             m->disabilita_menu();
+            struct MenusBack {
+                MDIForm1* m;
+                ~MenusBack() { m->abilita_menu(); }
+            } menus_back{m};
             const bool started = c->update_command([&] {
                 done = true;
                 loop.quit();
             });
             if (started && !done) loop.exec();
-            m->abilita_menu();
-        } catch (...) {
-        }
+        });
     };
     return c;
 }
