@@ -175,6 +175,8 @@ private slots:
             {"oversized body without length", TinyHttpServer::Mode::OversizedUnannounced, {}, false},
             {"redirect to another scheme", TinyHttpServer::Mode::Redirect, "ftp://127.0.0.1/quad100.zlb", false},
             {"redirect to a file", TinyHttpServer::Mode::Redirect, "file:///etc/hostname", false},
+            {"redirect to https", TinyHttpServer::Mode::Redirect,
+             QUrl(same_scheme).adjusted(QUrl::None).toEncoded().replace("http://", "https://"), false},
             {"redirect on the same scheme", TinyHttpServer::Mode::Redirect, same_scheme.toEncoded(), true},
         };
         for (const Case& c : cases) {
@@ -185,6 +187,9 @@ private slots:
             t.start();
             const DownloadResult r = fetch(d, server_.url());
             QVERIFY2(r.ok == c.ok, (std::string(c.what) + ": " + r.error).c_str());
+            // A scheme Qt would follow is refused by the download (Qt refuses ftp and file itself).
+            if (c.location.startsWith("https:"))
+                QVERIFY2(r.error.find("another scheme") != std::string::npos, (std::string(c.what) + ": " + r.error).c_str());
             if (c.ok) QVERIFY2(r.body == file, c.what);
             QVERIFY2(t.elapsed() < 10000, c.what);
             QVERIFY(!d.busy());
