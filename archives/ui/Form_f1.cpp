@@ -555,7 +555,7 @@ void Form_f1::abilita_pulsanti(bool abilitati)
 
 void Form_f1::MSFlexGrid1_Click()
 {
-    if (frame_modifica->isVisible() || Frame_newgp->isVisible()) return;
+    if (!frame_modifica->isHidden() || !Frame_newgp->isHidden()) return;
     const int row = MSFlexGrid1->Row();
     if (row < 1) return;
     for (int c = 0; c < 7; ++c) {
@@ -575,7 +575,7 @@ void Form_f1::popup(QMenu* menu)
 
 void Form_f1::MSFlexGrid1_MouseDown(int b)
 {
-    if (b != vbRightButton || MSFlexGrid1->Row() < 1 || frame_modifica->isVisible()) return;
+    if (b != vbRightButton || MSFlexGrid1->Row() < 1 || !frame_modifica->isHidden()) return;
     popup(model_.grid_source.detail_view_flag ? mnuannulla : mnudettaglio);
 }
 
@@ -769,7 +769,7 @@ void Form_f1::Command1_Click()
 
 void Form_f1::MSFlexGrid1_DblClick()
 {
-    if (model_.editor != F1EditorMode::Closed || Frame_newgp->isVisible() || !model_.db.is_open()) return;
+    if (model_.editor != F1EditorMode::Closed || !Frame_newgp->isHidden() || !model_.db.is_open()) return;
     const int r = MSFlexGrid1->Row();
     if (r < 1 || r > static_cast<int>(model_.rows.size())) return;
     const int col = MSFlexGrid1->Col();
@@ -1002,7 +1002,7 @@ void Form_f1::Combo1_Click()
 
 void Form_f1::aggiorna_piloti()
 {
-    if (!Frame_newgp->isVisible()) return;
+    if (!!Frame_newgp->isHidden()) return;
     const int n = std::clamp(Combo1->Text().toInt(), 1, 30);
     // Rows already typed keep their texts; rows beyond the count go.
     while (static_cast<int>(txtpilota.size()) > n) {

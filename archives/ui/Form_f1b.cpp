@@ -165,7 +165,7 @@ void Form_f1b::Combo1_Click()
     std::vector<F1Row> start = grand_prix_rows(database, name, PositionKind::Start);
     key_date_.reset();
     if (!start.empty()) {
-        lbldesc->setText(q(grand_prix_description(start.front(), tr_text("Gran Premio n. ").toStdString())));
+        lbldesc->setText(q(grand_prix_description(start.front(), (tr_text("Gran Premio n.") + " ").toStdString())));
         key_date_ = start.front().data;
     }
     fill(0, std::move(start));
@@ -209,7 +209,7 @@ void Form_f1b::MSFlexGrid1_Click(int g)
 bool Form_f1b::Text1_Change(int g)
 {
     TextBox* t = Text1[static_cast<std::size_t>(g)];
-    if (!t->isVisible() || !archive_window_ || !key_date_) return false;
+    if (t->isHidden() || !archive_window_ || !key_date_) return false;
     QString text = t->text();
     if (g == 1 && (text == "n" || text == "c")) text = text.toUpper();
     const std::string typed = text.toStdString();
