@@ -434,16 +434,7 @@ std::optional<F1Row> read_f1_row(db::Database& database, std::int64_t id)
 
 std::string unstorable_character(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + len > text.size()) len = 1;
-        const std::string_view ch = text.substr(i, len);
-        if (len > 1 && rt::utf8_to_cp1252(ch) == "?") return std::string(ch);
-        i += len;
-    }
-    return {};
+    return rt::first_char_outside_cp1252(text);
 }
 
 SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& typed)

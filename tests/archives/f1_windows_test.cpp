@@ -16,6 +16,8 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/window_registry.h"
 #include "shell/translation.h"
 
 namespace fs = std::filesystem;
@@ -474,6 +476,36 @@ private slots:
         QVERIFY(w->model().loaded_archive_name.empty());
         w->cmdpiloti_Click();   // nothing selected: nothing fails
         w->ListView1_Click();
+    }
+
+    void main_menu_opens_the_window_and_a_creation_opens_it_afresh()
+    {
+        qd::archives::ui::register_f1_windows();
+        auto* main = new MDIForm1();
+        main->load();
+        main->resize(1200, 800);
+        main->show();
+        mod_var::archive_folder = folder_;
+        main->mnuformula1_Click();
+        auto* w = qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(qd::ui::window_frame(w) != w);   // a child window of the main window
+        w->cmdnuovacomp_Click();
+        auto* c = qobject_cast<Form_f1a*>(qd::ui::find_form("Form_f1a"));
+        QVERIFY(c);
+        c->Combo2->setListIndex(0);
+        c->Combo2_Click();
+        c->cmdconferma_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* again = qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
+        QVERIFY(again);
+        QVERIFY(again->isVisible());
+        QCOMPARE(again->ListView1->count(), 1);
+        QCOMPARE(again->model().loaded_archive_name, std::string("f10001.mdb"));
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main;
     }
 
     void every_caption_has_a_translation_row()
