@@ -32,6 +32,19 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& t) { return t.toStdString(); }
 QString title_2012() { return QString::fromStdString(mod_var::program_title()); }
 
+// Colours of a label with a background of its own.
+void paint_label(QLabel* l, const QColor& back, const QColor& fore, bool framed = false)
+{
+    l->setStyleSheet(QString("QLabel { color: rgb(%1, %2, %3); background-color: rgb(%4, %5, %6); border: %7; }")
+                         .arg(fore.red())
+                         .arg(fore.green())
+                         .arg(fore.blue())
+                         .arg(back.red())
+                         .arg(back.green())
+                         .arg(back.blue())
+                         .arg(framed ? "1px solid black" : "none"));
+}
+
 void set_back(QWidget* w, const QColor& c)
 {
     w->setAutoFillBackground(true);
@@ -55,9 +68,10 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, double l, 
     auto* lb = new QLabel(text, parent);
     if (name) lb->setObjectName(name);
     move_twips(lb, l, t, w, h);
-    QPalette pal = lb->palette();
-    pal.setColor(QPalette::WindowText, fore);
-    lb->setPalette(pal);
+    lb->setStyleSheet(QString("QLabel { color: rgb(%1, %2, %3); background: transparent; }")
+                          .arg(fore.red())
+                          .arg(fore.green())
+                          .arg(fore.blue()));
     return lb;
 }
 
@@ -133,10 +147,12 @@ void Form_f1::build_layout()
     f.setBold(true);
     setFont(f);
     setCaption("Gestione Archivi  Formula 1");
+    setWindowFlag(Qt::FramelessWindowHint);   // no border, no control box
     move_twips(this, 150, 435, 9210, 7260);
 
     Frame2 = panel(this, "Frame2", 120, 45, 4080, 1920, QColor(0, 0, 192));
     Label4 = label(Frame2, "Label4", "Elenco Archivi in Memoria", 0, 30, 4080, 240, Qt::white);
+    paint_label(Label4, QColor(0, 0, 192), Qt::white);
     Label4->setAlignment(Qt::AlignCenter);
     ListView1 = new ListView(Frame2);
     ListView1->setObjectName("ListView1");
@@ -300,12 +316,12 @@ void Form_f1::build_newgp_panel()
     connect(Combo1, &ComboBox::Click, this, [this] { Combo1_Click(); });
     auto* head = label(Frame_newgp, "Label6_0", "Elenco Piloti Partecipanti", 4620, 210, 3975, 285, Qt::white);
     head->setAlignment(Qt::AlignCenter);
-    set_back(head, QColor(0x80, 0x80, 0xFF));
+    paint_label(head, QColor(0xFF, 0x80, 0x80), Qt::white, true);
     auto* h1 = label(Frame_newgp, "Label6_1", "Nome Pilota", 5040, 510, 1890, 270, Qt::white);
     auto* h2 = label(Frame_newgp, "Label6_2", "Scuderia", 6975, 510, 1320, 270, Qt::white);
     for (QLabel* l : {h1, h2}) {
         l->setAlignment(Qt::AlignCenter);
-        set_back(l, QColor(0, 0, 128));
+        paint_label(l, QColor(0, 0, 128), Qt::white);
     }
     frame_est = new QScrollArea(Frame_newgp);
     frame_est->setObjectName("frame_est");
@@ -384,11 +400,12 @@ void Form_f1::fill_grid(const std::vector<F1Row>& rows)
         paint_row(i, false);
     }
     if (!rows.empty()) {
-        MSFlexGrid1->setTopRow(1);
+        // The fill leaves the current cell on the last row written, the view on row 1.
         MSFlexGrid1->setRow(static_cast<int>(rows.size()));
         MSFlexGrid1->setCol(6);
     }
     MSFlexGrid1->setRedraw(true);
+    if (!rows.empty()) MSFlexGrid1->setTopRow(1);
 }
 
 // --- the list of championships -----------------------------------------------------
@@ -650,6 +667,7 @@ void Form_f1::cmdnuovacomp_Click()
     do_events();
     QWidget* w = qd::shell::ui::has_window_factory("Form_f1a") ? qd::shell::ui::create_window("Form_f1a")
                                                                : new Form_f1a();
+    mod_dichiarazioni::center_in_main_window(w);
     if (auto* sub = window_frame(w)) sub->show();
     w->show();
     do_events();
@@ -664,6 +682,7 @@ void Form_f1::cmdvis_gp_Click()
                      : new Form_f1b();
     if (!view) return;
     view->open_for(this, grand_prix_names(model_.db));
+    mod_dichiarazioni::center_in_main_window(view);
     if (auto* sub = window_frame(view)) sub->show();
     view->show();
     hide();
@@ -878,6 +897,15 @@ void Form_f1::cmdelimina_Click()
     MSFlexGrid1->setTopRow(top);
 }
 
+void Form_f1::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    if (!centred_) {
+        centred_ = true;   // placed in the main window by now
+        mod_dichiarazioni::center_in_main_window(this);
+    }
+}
+
 bool Form_f1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -1022,8 +1050,7 @@ void Form_f1::aggiorna_piloti()
         l->setObjectName(QString("lblnump_%1").arg(i));
         l->setFont(big);
         l->setAlignment(Qt::AlignCenter);
-        l->setFrameShape(QFrame::Box);
-        set_back(l, QColor(0xEA, 0xDC, 0xF8));
+        paint_label(l, QColor(0xEA, 0xDC, 0xF8), QColor(0, 0, 128), true);
         auto* d = box(Frame_int, QString("txtpilota_%1").arg(i), 405, i * 360, 1920, 360);
         auto* t = box(Frame_int, QString("txtscuderia_%1").arg(i), 2340, i * 360, 1335, 360);
         d->installEventFilter(this);

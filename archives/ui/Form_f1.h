@@ -160,6 +160,7 @@ public:
 protected:
     void Form_Unload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void build_layout();
@@ -179,6 +180,7 @@ private:
     F1WindowModel model_;
     QMenu* last_popup_ = nullptr;
     bool unloading_ = false;
+    bool centred_ = false;
 };
 
 // The message shown when a typed name holds a character the archive files

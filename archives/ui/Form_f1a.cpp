@@ -53,25 +53,28 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
     f.setBold(true);
     setFont(f);
     setCaption("Creazione Archivi");
-    move_twips(this, 0, 0, 7800, 2655);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    move_twips(this, 0, 0, 7980, 3705);
     Frame1 = new QWidget(this);
     Frame1->setObjectName("Frame1");
-    move_twips(Frame1, 0, 0, 7800, 2655);
+    move_twips(Frame1, 0, 0, 7980, 3255);
     Frame1->setAutoFillBackground(true);
     QPalette pal = Frame1->palette();
     pal.setColor(QPalette::Window, QColor(0xD2, 0xD7, 0xF2));
     Frame1->setPalette(pal);
 
     auto* l1 = new QLabel("&Stagione", Frame1);
-    move_twips(l1, 180, 120, 1500, 255);
+    move_twips(l1, 180, 120, 1300, 255);
     Cmbstagione = new ComboBox(Frame1);
     Cmbstagione->setObjectName("Cmbstagione");
-    move_twips(Cmbstagione, 180, 375, 1500, 330);
+    move_twips(Cmbstagione, 180, 375, 1300, 330);
     auto* l2 = new QLabel("C&ompetizione", Frame1);
-    move_twips(l2, 1800, 120, 2100, 255);
+    move_twips(l2, 180, 780, 2100, 255);
     Combo2 = new ComboBox(Frame1);
     Combo2->setObjectName("Combo2");
-    move_twips(Combo2, 1800, 375, 2400, 330);
+    l1->setBuddy(Cmbstagione);
+    l2->setBuddy(Combo2);
+    move_twips(Combo2, 180, 1035, 3240, 330);
     txtcomp = new TextBox(Frame1);
     txtcomp->setObjectName("txtcomp");
     txtcomp->hide();
@@ -81,21 +84,25 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
         Frame1);
     Label3->setObjectName("Label3");
     Label3->setWordWrap(true);
-    move_twips(Label3, 180, 840, 4020, 1080);
+    move_twips(Label3, 180, 1440, 3240, 1080);
+    QFont help("Arial");
+    help.setPointSizeF(8.25);
+    Label3->setFont(help);
+    Label3->setStyleSheet("QLabel { color: rgb(0, 0, 128); background: transparent; }");
     cmdconferma = new QPushButton("&Conferma", Frame1);
     cmdconferma->setObjectName("cmdconferma");
-    move_twips(cmdconferma, 180, 2100, 1900, 375);
+    move_twips(cmdconferma, 180, 2640, 1560, 375);
     Command1 = new QPushButton("&Annulla", Frame1);
     Command1->setObjectName("Command1");
-    move_twips(Command1, 2300, 2100, 1900, 375);
+    move_twips(Command1, 1860, 2640, 1560, 375);
     Label4 = new QLabel("Elenco Archivi Salvati", Frame1);
     Label4->setObjectName("Label4");
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setStyleSheet("QLabel { color: white; background-color: rgb(0, 0, 192); }");
-    move_twips(Label4, 4440, 120, 3180, 255);
+    move_twips(Label4, 3720, 120, 4080, 255);
     ListView1 = new ListView(Frame1);
     ListView1->setObjectName("ListView1");
-    move_twips(ListView1, 4440, 375, 3180, 2100);
+    move_twips(ListView1, 3720, 375, 4080, 2640);
 
     const rt::Date today = rt::today();
     for (int i = 0; i < f1_season_count; ++i) Cmbstagione->AddItem(QString::number(f1_first_season + i));
@@ -124,6 +131,10 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
 void Form_f1a::showEvent(QShowEvent* e)
 {
     Form::showEvent(e);
+    if (!centred_) {
+        centred_ = true;
+        mod_dichiarazioni::center_in_main_window(this);
+    }
     Form_Activate();
 }
 

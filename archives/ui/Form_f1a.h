@@ -51,6 +51,7 @@ protected:
 private:
     std::vector<ArchiveListRecord> list_;
     std::string folder_;
+    bool centred_ = false;
 };
 
 }  // namespace qd::archives::ui

@@ -29,6 +29,7 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
     f.setPointSizeF(8.25);
     setFont(f);
     setCaption("Gestione Archivi   Formula 1");
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     move_twips(this, 0, 0, 9825, 7365);
     Frame1 = new QWidget(this);
     Frame1->setObjectName("Frame1");
@@ -65,6 +66,11 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
     Command1->setObjectName("Command1");
     move_twips(Command1, 7320, 6675, 2145, 360);
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, lbldesc, Command1}) w->setFont(bold);
+    for (QLabel* l : {Label1, Label2, lbldesc})
+        l->setStyleSheet("QLabel { color: rgb(0, 0, 128); background: transparent; }");
+    // The description is written by the program: a language switch leaves it alone.
+    lbldesc->setText(tr_text("Descrizione"));
+    lbldesc->setProperty("qd_no_translate", true);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     const char* heads[3] = {"Posizione", "Pilota", "Scuderia"};

@@ -4,10 +4,12 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "archives/archive_desc.h"
 #include "archives/f1_archive.h"
+#include "archives/league_layout.h"
 #include "archives/ui/Form_f1.h"
 #include "archives/ui/Form_f1a.h"
 #include "archives/ui/Form_f1b.h"
@@ -293,6 +295,17 @@ private slots:
         w->MSFlexGrid1->setRow(column(*w, 3).indexOf("Alonso") + 1);
         w->MSFlexGrid1_Click();
         QVERIFY(w->model().row_selected_flag);
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(w->MSFlexGrid1->Row(), 3), QColor(0, 255, 255));
+        w->MSFlexGrid1_Click();   // a second click on the highlighted row removes the highlight
+        QVERIFY(!w->model().row_selected_flag);
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(w->MSFlexGrid1->Row(), 3), QColor());
+        w->cmdelimina_Click();
+        QVERIFY(messages().isEmpty());
+        w->MSFlexGrid1->setRow(1);
+        w->MSFlexGrid1_Click();
+        w->MSFlexGrid1->setRow(column(*w, 3).indexOf("Alonso") + 1);
+        w->MSFlexGrid1_Click();
+        QVERIFY(w->model().row_selected_flag);
         services_->message_answers.push_back(qd::ui::vbNo);
         w->cmdelimina_Click();
         QCOMPARE(messages().last(), QString("Eliminare 27/03/2011 - Australia - Alonso ?"));
@@ -385,6 +398,18 @@ private slots:
         QCOMPARE(fresh->ListView1->ListItems(1)->Text(), QString("Motomondiale - 125"));
         QCOMPARE(fresh->ListView1->ListItems(1)->SubItems(3), QString("moto"));
         QCOMPARE(fresh->model().loaded_archive_name, std::string("f10002.mdb"));
+    }
+
+    void a_creation_that_fails_is_reported_and_the_window_stays()
+    {
+        for (int n = 1; n <= 9998; ++n) std::ofstream(fs::path(folder_) / archive_file_name("f1", n)).put('x');
+        auto* c = new Form_f1a();
+        c->Combo2->setListIndex(0);
+        c->Combo2_Click();
+        c->cmdconferma_Click();
+        QCOMPARE(messages().last(), QString("La quantità di campionati in archivio ha superato il limite consentito"));
+        QCOMPARE(qd::ui::find_form("Form_f1a"), c);
+        QVERIFY(!qd::ui::find_form("Form_f1"));
     }
 
     void cancelling_creation_shows_the_archive_window_again_loaded()
