@@ -114,6 +114,7 @@ public:
     // The rows the grid shows, and the selected list entry's type.
     int grid_data_rows() const;
     QMenu* shown_popup() const { return last_popup_; }
+    bool unloading() const { return unloading_; }
 
     // --- controls
     QWidget* Frame1 = nullptr;

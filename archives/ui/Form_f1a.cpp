@@ -247,6 +247,7 @@ void Form_f1a::cmdconferma_Click()
     if (!controllo_campionati_esistenti()) return;
     if (!creazione_campionato()) return;   // told; the window stays open
     RedrawFreeze freeze(::MDIForm1::instance());
+    created_ = true;
     Unload();
     do_events();
     freeze.release();
@@ -257,8 +258,13 @@ void Form_f1a::Command1_Click()
 {
     RedrawFreeze freeze(::MDIForm1::instance());
     Unload();
-    do_events();
-    show_archive_window(false);
+}
+
+void Form_f1a::Form_Unload(bool& cancel)
+{
+    (void)cancel;
+    // "Annulla" and the close box alike show the archive window again.
+    if (!created_) show_archive_window(false);
 }
 
 }  // namespace qd::archives::ui

@@ -47,11 +47,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void Form_Unload(bool& cancel) override;
 
 private:
     std::vector<ArchiveListRecord> list_;
     std::string folder_;
     bool centred_ = false;
+    bool created_ = false;
 };
 
 }  // namespace qd::archives::ui

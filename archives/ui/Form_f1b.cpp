@@ -263,7 +263,7 @@ void Form_f1b::close_view()
     if (closing_) return;
     closing_ = true;
     RedrawFreeze freeze(::MDIForm1::instance());
-    if (Form_f1* w = archive_window_) {
+    if (Form_f1* w = archive_window_; w && !w->unloading()) {
         const int top = w->MSFlexGrid1->TopRow();
         w->ListView1_Click();
         if (w->is_loaded()) {

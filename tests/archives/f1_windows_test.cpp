@@ -423,6 +423,12 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(w->model().db.is_open());
         QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        // Its close box does the same.
+        w->cmdnuovacomp_Click();
+        qd::ui::find_form("Form_f1a")->close();
+        QVERIFY(!qd::ui::find_form("Form_f1a"));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->model().db.is_open());
     }
 
     void grand_prix_view_sizes_its_lists_and_writes_checked_positions()
