@@ -160,6 +160,34 @@ private slots:
         QCOMPARE(column(*w, 3).first(), QString("Webber"));   // "C" comes before rows without result
     }
 
+    void date_box_takes_digits_and_separates_them_until_a_deleting_key()
+    {
+        championship("Formula 1", "2011", {}, {{"Vettel", "Red Bull"}});
+        auto w = open_window();
+        w->Command1_Click();
+        auto* date = w->txtarchivio[1];
+        date->clear();
+        QTest::keyClicks(date, "27a/032011");
+        QCOMPARE(date->text(), QString("27/03/2011"));
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_Backspace);   // "27/03": no separator after a deleting key
+        QCOMPARE(date->text(), QString("27/03"));
+        // A name box after Backspace: no completion until another key goes down.
+        auto* driver = w->txtarchivio[3];
+        QTest::keyClicks(driver, "v");
+        QCOMPARE(driver->text(), QString("Vettel"));
+        QTest::keyClick(driver, Qt::Key_Backspace);   // removes the selected completion
+        QCOMPARE(driver->text(), QString("V"));
+        // A date that is no date is emptied when the box is left.
+        date->setText("31/02/2011");
+        w->txtarchivio_LostFocus(1);
+        QCOMPARE(date->text(), QString());
+        w->cmdannulla_Click();
+    }
+
     void cancelling_a_new_row_removes_only_the_provisional_row()
     {
         const std::string file = championship("Formula 1", "2011", {}, {});
