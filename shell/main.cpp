@@ -3,6 +3,7 @@
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
+#include "betting/ui/frmquadrivo.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::archives::ui::register_frmcampionati();
     qd::archives::ui::register_f1_windows();
+    qd::betting::ui::register_frmquadrivo();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
