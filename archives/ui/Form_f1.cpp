@@ -424,6 +424,12 @@ void Form_f1::scrivi_lista()
     try {
         F1ArchiveList list = refresh_f1_archive_list(model_.archive_folder);
         model_.list = std::move(list.records);
+        if (!list.lists.skipped.empty()) {
+            QStringList names;
+            for (const SkippedArchive& a : list.lists.skipped) names << q(a.file_name);
+            MsgBox(tr_text("Archivi che non si possono leggere, non elencati:") + " " + names.join(", "),
+                   vbOKOnly | vbExclamation, title_2012(), this);
+        }
         if (!list.lists.unwritten_files.empty())
             MsgBox(tr_text("Impossibile scrivere l'elenco degli archivi") + " " + q(std::string(f1_list_file)),
                    vbOKOnly | vbExclamation, title_2012(), this);

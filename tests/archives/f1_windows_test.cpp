@@ -128,6 +128,15 @@ private slots:
         QVERIFY(messages().isEmpty());
     }
 
+    void an_archive_that_cannot_be_read_is_named_not_hidden()
+    {
+        championship("Formula 1", "2011", {}, {});
+        std::ofstream(fs::path(folder_) / "f10007.mdb") << "not a database";
+        auto w = open_window();
+        QCOMPARE(w->ListView1->count(), 1);
+        QCOMPARE(messages(), QStringList{"Archivi che non si possono leggere, non elencati: f10007.mdb"});
+    }
+
     void new_row_by_hand_prefills_completes_and_saves()
     {
         const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
@@ -588,7 +597,8 @@ private slots:
         for (const char* t : {"Impossibile inserire. Nome Pilota presente nel Gran Premio.", "Completare la lista dei piloti",
                               "I dati relativi al gran premio sono incompleti", "Eliminare", "Gran Premio n.",
                               "Pilota presente due volte nella lista:", "Campionato", "Stagione", "Posizione",
-                              "Scuderia", "Il carattere", "non può essere salvato nell'archivio. Campo:"})
+                              "Scuderia", "Il carattere", "non può essere salvato nell'archivio. Campo:",
+                              "Archivi che non si possono leggere, non elencati:"})
             check(QString::fromUtf8(t));
         missing.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
