@@ -111,10 +111,12 @@ F1StandingsHooks& f1_standings_hooks()
     return hooks;
 }
 
-QString f1_unstorable_message(const std::string& box_label, const std::string& character)
+QString f1_unstorable_message(const std::string& box_label, const QString& text)
 {
-    return tr_text("Il carattere") + " \"" + q(character) + "\" " +
-           tr_text("non può essere salvato nell'archivio. Campo:") + " " + tr_text(box_label);
+    const std::optional<std::string> refusal = typed_text_refusal(
+        tr_text(box_label).toStdString(), text.toStdString(),
+        [](const std::string& italian) { return mod_var::translate_text(italian); });
+    return refusal ? q(*refusal) : QString();
 }
 
 // ---------------------------------------------------------------------------
@@ -809,9 +811,9 @@ void Form_f1::MSFlexGrid1_DblClick()
     txtarchivio[static_cast<std::size_t>(col >= 0 && col < 7 ? col : 0)]->setFocus();
 }
 
-bool Form_f1::unstorable(const std::string& box_label, const std::string& character, QWidget* focus)
+bool Form_f1::unstorable(const std::string& box_label, TextBox* focus)
 {
-    MsgBox(f1_unstorable_message(box_label, character), vbOKOnly | vbExclamation, title_2012(), this);
+    MsgBox(f1_unstorable_message(box_label, focus->text()), vbOKOnly | vbExclamation, title_2012(), this);
     if (focus) focus->setFocus();
     return true;
 }
@@ -838,7 +840,7 @@ void Form_f1::cmdsalva_Click()
         txtarchivio[static_cast<std::size_t>(r.box)]->setFocus();
         return;   // refused without a message, the editor stays open
     case SaveResult::Outcome::Unstorable:
-        unstorable(kBoxLabels[r.box], r.character, txtarchivio[static_cast<std::size_t>(r.box)]);
+        unstorable(kBoxLabels[r.box], txtarchivio[static_cast<std::size_t>(r.box)]);
         return;
     case SaveResult::Outcome::Duplicate:
         MsgBox(tr_text("Impossibile inserire. Nome Pilota presente nel Gran Premio."), vbOKOnly, title_2012(), this);
@@ -997,7 +999,7 @@ void Form_f1::cmdnuovogp_Click()
         txtarchivio[static_cast<std::size_t>(r.box)]->setFocus();
         return;
     case GrandPrixResult::Outcome::Unstorable:
-        unstorable(kBoxLabels[r.box == 2 ? 2 : 0], r.character, txtarchivio[static_cast<std::size_t>(r.box)]);
+        unstorable(kBoxLabels[r.box == 2 ? 2 : 0], txtarchivio[static_cast<std::size_t>(r.box)]);
         return;
     case GrandPrixResult::Outcome::Duplicate:
         MsgBox(tr_text("Il Numero del Gran Premio indicato è già presente in archivio. Impossibile creare.") + "\n" +
@@ -1114,9 +1116,9 @@ void Form_f1::cmdcomfermagp_Click()
         return;
     case GrandPrixResult::Outcome::Unstorable:
         if (r.row >= 0)
-            unstorable(r.team ? "Scuderia" : "Nome Pilota", r.character, row_box(r.row, r.team));
+            unstorable(r.team ? "Scuderia" : "Nome Pilota", row_box(r.row, r.team));
         else
-            unstorable(r.box == 2 ? "Gran Premio" : "Numero G.P.", r.character, header_box(r.box));
+            unstorable(r.box == 2 ? "Gran Premio" : "Numero G.P.", header_box(r.box));
         return;
     }
     RedrawFreeze freeze(::MDIForm1::instance());

@@ -175,7 +175,7 @@ private:
     void popup(QMenu* menu);
     void open_editor_panel(double height);
     void set_box(int index, const std::string& text);
-    bool unstorable(const std::string& box_label, const std::string& character, QWidget* focus);
+    bool unstorable(const std::string& box_label, qd::ui::TextBox* focus);
     void after_change(std::optional<int> top_row);
 
     F1WindowModel model_;
@@ -184,9 +184,10 @@ private:
     bool centred_ = false;
 };
 
-// The message shown when a typed name holds a character the archive files
-// cannot hold (Italian; translated when shown).
-QString f1_unstorable_message(const std::string& box_label, const std::string& character);
+// The message shown when the text typed into the box labelled `box_label`
+// (Italian) holds a character the archive files cannot hold; the archives'
+// shared refusal, translated. Empty when the text fits.
+QString f1_unstorable_message(const std::string& box_label, const QString& text);
 
 // Registers "Form_f1", "Form_f1a" and "Form_f1b" with the main window.
 void register_f1_windows();

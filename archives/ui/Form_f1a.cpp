@@ -234,7 +234,7 @@ void Form_f1a::cmdconferma_Click()
         }
         const std::string ch = unstorable_character(t.toStdString());
         if (!ch.empty()) {
-            MsgBox(f1_unstorable_message("Nome Competizione", ch), vbOKOnly | vbExclamation, title_2012(), this);
+            MsgBox(f1_unstorable_message("Nome Competizione", t), vbOKOnly | vbExclamation, title_2012(), this);
             txtcomp->setFocus();
             return;
         }

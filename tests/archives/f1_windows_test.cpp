@@ -315,6 +315,11 @@ private slots:
         w->cmdcomfermagp_Click();
         QCOMPARE(messages().last(), QString("Pilota presente due volte nella lista: vettel"));
         QCOMPARE(rows_in(*w), 1);
+        w->txtpilota[2]->setText("Ka\u015Fa");
+        w->cmdcomfermagp_Click();
+        QCOMPARE(messages().last(), QString::fromUtf8("Nome Pilota (\"Ka\u015Fa\") contiene il carattere \"\u015F\", "
+                                                      "che non può essere registrato negli archivi."));
+        QCOMPARE(rows_in(*w), 1);
         w->txtpilota[2]->setText("Alguersuari");
         w->cmdcomfermagp_Click();
         QVERIFY(!w->Frame_newgp->isVisible());
@@ -597,7 +602,7 @@ private slots:
         for (const char* t : {"Impossibile inserire. Nome Pilota presente nel Gran Premio.", "Completare la lista dei piloti",
                               "I dati relativi al gran premio sono incompleti", "Eliminare", "Gran Premio n.",
                               "Pilota presente due volte nella lista:", "Campionato", "Stagione", "Posizione",
-                              "Scuderia", "Il carattere", "non può essere salvato nell'archivio. Campo:",
+                              "Scuderia", "contiene il carattere", "che non può essere registrato negli archivi.",
                               "Archivi che non si possono leggere, non elencati:"})
             check(QString::fromUtf8(t));
         missing.removeDuplicates();
