@@ -820,13 +820,15 @@ bool Form_f1::unstorable(const std::string& box_label, TextBox* focus)
 
 void Form_f1::after_change(std::optional<int> top_row)
 {
-    if (!compatta_riprstina(model_.loaded_archive_name) && !is_loaded()) return;
-    if (!is_loaded()) return;
+    // A failed compaction was told; the archive is reloaded all the same
+    // (unless it turned out to be held by another program: the window closed).
+    compatta_riprstina(model_.loaded_archive_name);
+    if (unloading_) return;
     if (const ArchiveListRecord* e = selected_entry(); e && e->file_name == model_.loaded_archive_name)
         ListView1_Click();
     else
         carica_campionato(model_.loaded_archive_name);
-    if (top_row && is_loaded()) MSFlexGrid1->setTopRow(*top_row);
+    if (top_row && !unloading_) MSFlexGrid1->setTopRow(*top_row);
 }
 
 void Form_f1::cmdsalva_Click()
@@ -898,9 +900,8 @@ void Form_f1::cmdelimina_Click()
     model_.row_selected_flag = false;
     model_.highlighted_row = 0;
     const int top = MSFlexGrid1->TopRow();
-    if (!compatta_riprstina(model_.loaded_archive_name) || !is_loaded()) {
-        if (!is_loaded()) return;
-    }
+    compatta_riprstina(model_.loaded_archive_name);
+    if (unloading_) return;
     carica_campionato(model_.loaded_archive_name);
     MSFlexGrid1->setTopRow(top);
 }
@@ -1014,7 +1015,7 @@ void Form_f1::cmdnuovogp_Click()
     model_.editor = F1EditorMode::Edit;   // the provisional row went with the copy
     cmdannulla_Click();
     after_change(std::nullopt);
-    if (is_loaded()) MSFlexGrid1->setTopRow(std::max(1, MSFlexGrid1->Rows() - 10));
+    if (!unloading_) MSFlexGrid1->setTopRow(std::max(1, MSFlexGrid1->Rows() - 10));
 }
 
 void Form_f1::cmdnewgp_Click()
