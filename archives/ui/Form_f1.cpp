@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "archives/archive_folder.h"
+#include "archives/archive_list_panel.h"
 #include "archives/ui/Form_f1a.h"
 #include "archives/ui/Form_f1b.h"
 #include "platform/db/db.h"
@@ -424,15 +425,15 @@ void Form_f1::inizializza_griglia()
 void Form_f1::scrivi_lista()
 {
     try {
-        F1ArchiveList list = refresh_f1_archive_list(model_.archive_folder);
+        ArchiveListRefresh list = refresh_archive_list(model_.archive_folder, ArchiveKind::Formula1);
         model_.list = std::move(list.records);
-        if (!list.lists.skipped.empty()) {
+        if (!list.skipped.empty()) {
             QStringList names;
-            for (const SkippedArchive& a : list.lists.skipped) names << q(a.file_name);
+            for (const SkippedArchive& a : list.skipped) names << q(a.file_name);
             MsgBox(tr_text("Archivi che non si possono leggere, non elencati:") + " " + names.join(", "),
                    vbOKOnly | vbExclamation, title_2012(), this);
         }
-        if (!list.lists.unwritten_files.empty())
+        if (list.write_error)
             MsgBox(tr_text("Impossibile scrivere l'elenco degli archivi") + " " + q(std::string(f1_list_file)),
                    vbOKOnly | vbExclamation, title_2012(), this);
     } catch (const std::exception& e) {
@@ -451,7 +452,8 @@ void Form_f1::carica_griglia()
         it->setSubItems(2, q(r.file_name));
         it->setSubItems(3, q(r.desc.squadre.value_or("")));
     }
-    ListView1->set_column_width(1, ListView1->count() > 4 ? 1250 : 1500);
+    ListView1->set_column_width(1, season_column_width(static_cast<std::size_t>(ListView1->count()),
+                                                       SeasonColumnRule::ArchiveWindow, ListView1->column_width(1)));
     if (ListView1->count() > 0) ListView1->select_item(1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "archives/archive_list_panel.h"
 #include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "archives/ui/Form_f1.h"
@@ -154,7 +155,7 @@ void Form_f1a::inizializza_griglia()
 void Form_f1a::scrivi_lista()
 {
     try {
-        list_ = refresh_f1_archive_list(folder_).records;
+        list_ = refresh_archive_list(folder_, ArchiveKind::Formula1).records;
     } catch (const std::exception& e) {
         list_.clear();
         MsgBox(tr_text("Impossibile leggere la cartella degli archivi") + "\n" + q(e.what()), vbOKOnly | vbExclamation,
@@ -170,7 +171,8 @@ void Form_f1a::carica_griglia()
         it->setSubItems(1, q(r.desc.stagione.value_or("")));
         it->setSubItems(2, q(r.file_name));
     }
-    if (ListView1->count() > 5) ListView1->set_column_width(1, 1250);
+    ListView1->set_column_width(1, season_column_width(static_cast<std::size_t>(ListView1->count()),
+                                                       SeasonColumnRule::CreationWindow, ListView1->column_width(1)));
 }
 
 QString Form_f1a::chosen_name() const
