@@ -10,6 +10,7 @@
 
 #include "archives/archive_folder.h"
 #include "archives/archive_list_panel.h"
+#include "archives/ui/archive_list_view.h"
 #include "archives/ui/Form_f1a.h"
 #include "archives/ui/Form_f1b.h"
 #include "platform/db/db.h"
@@ -134,7 +135,7 @@ Form_f1::Form_f1(QWidget* parent) : Form("Form_f1", parent)
     carica_griglia();
     for (int i = 2; i <= 30; ++i) Combo1->AddItem(QString::number(i));
     Combo1->setListIndex(0);
-    if (const ArchiveListRecord* e = selected_entry()) carica_campionato(e->file_name);
+    if (const std::optional<ArchiveListRecord> e = selected_entry()) carica_campionato(e->file_name);
     mod_dichiarazioni::center_in_main_window(this);
 }
 
@@ -413,20 +414,30 @@ void Form_f1::fill_grid(const std::vector<F1Row>& rows)
 
 // --- the list of championships -----------------------------------------------------
 
+namespace {
+ArchiveListStyle f1_list_style()
+{
+    ArchiveListStyle style;
+    style.kind = ArchiveKind::Formula1;
+    style.rule = SeasonColumnRule::ArchiveWindow;
+    style.name_heading = "Campionato";
+    style.translate_name = true;
+    style.translate_season = true;
+    style.type_column = true;
+    return style;
+}
+}  // namespace
+
 void Form_f1::inizializza_griglia()
 {
-    ListView1->clear_columns();
-    ListView1->add_column("x1", tr_text("Campionato"), 2500);
-    ListView1->add_column("x3", tr_text("Stagione"), 1500, lvwColumnLeft);
-    ListView1->add_column("x32", "Nome File", 0, lvwColumnLeft);
-    ListView1->add_column("x34", "tipo", 0, lvwColumnLeft);
+    qd::archives::ui::inizializza_griglia(ListView1, f1_list_style());
 }
 
 void Form_f1::scrivi_lista()
 {
+    // The shared rebuild; the archives it had to leave out are named here.
     try {
         ArchiveListRefresh list = refresh_archive_list(model_.archive_folder, ArchiveKind::Formula1);
-        model_.list = std::move(list.records);
         if (!list.skipped.empty()) {
             QStringList names;
             for (const SkippedArchive& a : list.skipped) names << q(a.file_name);
@@ -437,7 +448,6 @@ void Form_f1::scrivi_lista()
             MsgBox(tr_text("Impossibile scrivere l'elenco degli archivi") + " " + q(std::string(f1_list_file)),
                    vbOKOnly | vbExclamation, title_2012(), this);
     } catch (const std::exception& e) {
-        model_.list.clear();
         MsgBox(tr_text("Impossibile leggere la cartella degli archivi") + "\n" + q(e.what()), vbOKOnly | vbExclamation,
                title_2012(), this);
     }
@@ -445,25 +455,16 @@ void Form_f1::scrivi_lista()
 
 void Form_f1::carica_griglia()
 {
-    ListView1->clear_items();
-    for (const ArchiveListRecord& r : model_.list) {
-        ListItem* it = ListView1->add_item(q(r.desc.serie.value_or("")));
-        it->setSubItems(1, q(r.desc.stagione.value_or("")));
-        it->setSubItems(2, q(r.file_name));
-        it->setSubItems(3, q(r.desc.squadre.value_or("")));
-    }
-    ListView1->set_column_width(1, season_column_width(static_cast<std::size_t>(ListView1->count()),
-                                                       SeasonColumnRule::ArchiveWindow, ListView1->column_width(1)));
+    qd::archives::ui::carica_griglia(ListView1, model_.archive_folder, f1_list_style(), this);
     if (ListView1->count() > 0) ListView1->select_item(1);
 }
 
-const ArchiveListRecord* Form_f1::selected_entry() const
+std::optional<ArchiveListRecord> Form_f1::selected_entry() const
 {
     ListItem* it = ListView1->SelectedItem();
-    if (!it) return nullptr;
-    const int i = it->Index() - 1;
-    if (i < 0 || i >= static_cast<int>(model_.list.size())) return nullptr;
-    return &model_.list[static_cast<std::size_t>(i)];
+    if (!it || it->SubItems(2).isEmpty()) return std::nullopt;
+    auto cell = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell{t.toStdString()}; };
+    return ArchiveListRecord{it->SubItems(2).toStdString(), {cell(it->Text()), cell(it->SubItems(1)), cell(it->SubItems(3))}};
 }
 
 // --- loading ------------------------------------------------------------------------------
@@ -483,7 +484,7 @@ void Form_f1::archive_in_use(const std::string& file)
 
 void Form_f1::ListView1_Click()
 {
-    const ArchiveListRecord* e = selected_entry();
+    const std::optional<ArchiveListRecord> e = selected_entry();
     if (!e || model_.editor != F1EditorMode::Closed || unloading_) return;
     const std::string file = e->file_name;
     HourglassPointer hourglass;
@@ -631,12 +632,12 @@ void Form_f1::mnudettpilota_Click()
 void Form_f1::mnuannulladet_Click()
 {
     model_.grid_source.cancel_detail();
-    if (const ArchiveListRecord* e = selected_entry()) carica_campionato(e->file_name);
+    if (const std::optional<ArchiveListRecord> e = selected_entry()) carica_campionato(e->file_name);
 }
 
 void Form_f1::mnueliminasel_Click()
 {
-    const ArchiveListRecord* e = selected_entry();
+    const std::optional<ArchiveListRecord> e = selected_entry();
     if (!e) return;
     const ArchiveListRecord entry = *e;
     const QString question = tr_text("Eliminare") + " " + q(entry.desc.serie.value_or("")) + " - " +
@@ -719,7 +720,7 @@ void Form_f1::riepilogo(int view)
 
 void Form_f1::cmdpiloti_Click()
 {
-    const ArchiveListRecord* e = selected_entry();
+    const std::optional<ArchiveListRecord> e = selected_entry();
     if (!e || !model_.db.is_open()) return;
     HourglassPointer hourglass;
     RedrawFreeze freeze(::MDIForm1::instance());
@@ -826,7 +827,7 @@ void Form_f1::after_change(std::optional<int> top_row)
     // (unless it turned out to be held by another program: the window closed).
     compatta_riprstina(model_.loaded_archive_name);
     if (unloading_) return;
-    if (const ArchiveListRecord* e = selected_entry(); e && e->file_name == model_.loaded_archive_name)
+    if (const std::optional<ArchiveListRecord> e = selected_entry(); e && e->file_name == model_.loaded_archive_name)
         ListView1_Click();
     else
         carica_campionato(model_.loaded_archive_name);
