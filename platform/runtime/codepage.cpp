@@ -100,7 +100,42 @@ std::size_t decode_utf8(const unsigned char* p, std::size_t n, unsigned& code) {
     return len;
 }
 
+// Characters above U+00FF that Windows-1252 holds in its bytes 0x80..0x9F.
+constexpr unsigned kCp1252Extras[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+                                      0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+                                      0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+
+bool cp1252_holds(unsigned code) {
+    if (code < 0x80 || code >= 0xA0) {
+        if (code <= 0xFF) return true;
+        for (unsigned extra : kCp1252Extras)
+            if (extra == code) return true;
+        return false;
+    }
+    return is_undefined_cp1252(code);  // the five that travel as C1 controls
+}
+
 }  // namespace
+
+std::string first_char_outside_cp1252(std::string_view text) {
+    if (is_ascii(text)) return {};
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t left = text.size();
+    while (left > 0) {
+        unsigned code = 0;
+        const std::size_t len = decode_utf8(p, left, code);
+        if (len == 0) {  // not UTF-8: a Windows-1252 byte already
+            ++p;
+            --left;
+            continue;
+        }
+        if (!cp1252_holds(code)) return std::string(reinterpret_cast<const char*>(p), len);
+        p += len;
+        left -= len;
+    }
+    return {};
+}
 
 std::string cp1252_to_utf8(std::string_view bytes) {
     if (is_ascii(bytes)) return std::string(bytes);

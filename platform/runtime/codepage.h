@@ -13,6 +13,11 @@ std::string cp1252_to_utf8(std::string_view bytes);
 // Invalid UTF-8 sequences are taken as Windows-1252 bytes already.
 std::string utf8_to_cp1252(std::string_view text);
 
+// The first character (as UTF-8) of `text` that Windows-1252 cannot hold, or
+// "" when it holds all of it. Bytes that are not UTF-8 count as Windows-1252
+// bytes already, as utf8_to_cp1252 takes them.
+std::string first_char_outside_cp1252(std::string_view text);
+
 // Whole-file helpers (binary; no newline translation).
 std::string read_file_bytes(const std::string& path);            // throws FileError
 // Writes to "<path>.tmp" in the same folder and renames over path: the file is

@@ -55,6 +55,49 @@ TEST(Codepage, bytes_that_are_not_utf8_are_kept_as_windows_1252) {
     EXPECT_EQ(utf8_to_cp1252("\xC0\xAF"), "\xC0\xAF");    // overlong form
 }
 
+std::string utf8_of(char32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+TEST(Codepage, a_character_is_refused_exactly_when_the_file_would_get_a_question_mark) {
+    for (char32_t code = 1; code < 0x3000; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF) continue;
+        const std::string ch = utf8_of(code);
+        const bool lost = code != U'?' && utf8_to_cp1252(ch) == "?";
+        EXPECT_EQ(first_char_outside_cp1252("a" + ch + "b"), lost ? ch : "") << std::hex << static_cast<unsigned>(code);
+    }
+}
+
+TEST(Codepage, the_first_character_outside_windows_1252_is_named) {
+    const struct {
+        const char* text;
+        const char* first;
+    } cases[] = {
+        {"Śląsk Wrocław", "Ś"},     // Śląsk: Ś comes first
+        {"München € Š Ÿ", ""},      // ü, €, Š, Ÿ are held
+        {"x😀y", "😀"},
+        {"città", ""},                               // a Windows-1252 byte already
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(first_char_outside_cp1252(c.text), c.first) << c.text;
+}
+
 TEST(FileHelpers, write_file_atomic_replaces_the_file_whole) {
     qd::test::TempDir dir;
     const std::string path = (dir.path() / "list.dat").string();
