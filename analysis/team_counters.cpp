@@ -10,18 +10,6 @@ TeamCounters::TeamCounters(Side side)
     cl_[side_counter] = static_cast<int>(side);
 }
 
-std::int64_t TeamCounters::value(int n) const
-{
-    const std::int64_t v = raw(n);
-    return v == counter_unset ? 0 : v;
-}
-
-void TeamCounters::add(int n, std::int64_t increment)
-{
-    std::int64_t& v = cl_[static_cast<std::size_t>(n)];
-    v = (v == counter_unset) ? increment : v + increment;
-}
-
 std::size_t CounterTable::add_club(std::string name, Side side)
 {
     return add_row(CounterRow{std::move(name), TeamCounters(side)});
