@@ -5,6 +5,7 @@
 #include "analysis/league_counter_pass.h"
 #include "analysis/league_lookups.h"
 #include "analysis/season_calendar.h"
+#include "analysis/team_counters.h"
 #include "archives/catalogue_lists.h"
 #include "bench/league_fixture.h"
 
@@ -103,4 +104,20 @@ static void BM_counter_pass_and_goal_lists_1215_seasons(benchmark::State& state)
     state.counters["walked"] = static_cast<double>(walked);
 }
 BENCHMARK(BM_counter_pass_and_goal_lists_1215_seasons)->Unit(benchmark::kMillisecond);
+// One pass's write of a 20-club table into squadre of a scratch tmp.mdb.
+static void BM_store_counter_table_20_clubs(benchmark::State& state)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qd_bench_tmp_counters.mdb";
+    qd::db::OpenOptions scratch;
+    scratch.scratch = true;
+    {
+        qd::db::Database work = qd::db::Database::create_fresh(file, scratch);
+        work.create_table(counter_table_def(false));
+        const CounterTable table = table_of(first_day(all_calendars().front()));
+        for (auto _ : state) store_counter_table(work, table);
+    }
+    qd::db::delete_database(file);
+}
+BENCHMARK(BM_store_counter_table_20_clubs)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();
