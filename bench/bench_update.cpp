@@ -89,19 +89,35 @@ std::string cup_block(int number, std::mt19937& rng)
     return b + "0\r\n";
 }
 
-// 45 leagues of 38 match days x 72 fields, 15 cups of 300 matches.
-UpdateText league_update()
+// A Formula 1 block of 500 rows: 25 grands prix of 20 drivers.
+std::string f1_block(int number, std::mt19937& rng)
+{
+    std::string b = "\"f1" + std::string(4 - std::to_string(number).size(), '0') + std::to_string(number) +
+                    ".mdb\",500,9,\"Formula 1\",\"2021\",\"\"\r\n";
+    for (int gp = 0; gp < 25; ++gp)
+        for (int driver = 0; driver < 20; ++driver)
+            b += "x,0,GP " + std::to_string(gp) + "," + std::to_string(gp % 28 + 1) + "/" + std::to_string(gp / 28 + 3) +
+                 "/2021,Circuito " + std::to_string(gp) + ",Pilota " + std::to_string(driver) + ",Team " +
+                 std::to_string(driver / 2) + "," + std::to_string(rng() % 20 + 1) + "," +
+                 std::to_string(rng() % 20 + 1) + ",Vero\r\n";
+    return b + "0\r\n";
+}
+
+// 45 leagues of 38 match days x 72 fields, 15 cups of 300 matches, 20
+// Formula 1 seasons of 500 rows.
+UpdateText full_update()
 {
     std::mt19937 rng(5);
     std::vector<std::string> blocks;
     for (int n = 1; n <= 45; ++n) blocks.push_back(league_block(n, rng));
     for (int n = 1; n <= 15; ++n) blocks.push_back(cup_block(n, rng));
+    for (int n = 1; n <= 20; ++n) blocks.push_back(f1_block(n, rng));
     return parse_update_text(text_of(blocks));
 }
 
-void BM_apply_leagues_and_cups_into_empty_folder(benchmark::State& state)
+void BM_apply_80_blocks_into_empty_folder(benchmark::State& state)
 {
-    const UpdateText text = league_update();
+    const UpdateText text = full_update();
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path folder = fresh_folder("qd_bench_update_empty_");
@@ -112,17 +128,17 @@ void BM_apply_leagues_and_cups_into_empty_folder(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_apply_leagues_and_cups_into_empty_folder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_apply_80_blocks_into_empty_folder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_apply_leagues_and_cups_on_existing_archives(benchmark::State& state)
+void BM_apply_80_blocks_on_existing_archives(benchmark::State& state)
 {
-    const UpdateText text = league_update();
+    const UpdateText text = full_update();
     const fs::path folder = fresh_folder("qd_bench_update_existing_");
     apply_archive_update(folder.string() + "/", text, {});
     for (auto _ : state) apply_archive_update(folder.string() + "/", text, {});
     fs::remove_all(folder);
 }
-BENCHMARK(BM_apply_leagues_and_cups_on_existing_archives)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_apply_80_blocks_on_existing_archives)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The periodic check of an unchanged file of about 1 MB: the work done on the
 // window thread when its download ends.

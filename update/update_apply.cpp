@@ -11,6 +11,7 @@
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
 #include "archives/cup_archive.h"
+#include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "archives/league_layout.h"
 #include "platform/db/db.h"
@@ -155,6 +156,13 @@ ArchiveCreators standard_archive_creators()
 {
     ArchiveCreators c;
     c.cup = [](const fs::path& path, const UpdateBlock& b) { archives::create_cup_database(path, b.series, b.season); };
+    c.formula1 = [](const fs::path& path, const UpdateBlock& b) {
+        if (!archives::list_text_acceptable(b.series) || !archives::list_text_acceptable(b.season))
+            throw Error(std::string(archives::list_text_refusal));
+        // Any teams value marks a motorbike class.
+        archives::create_f1_database(path, archives::DescRow{b.series, b.season,
+                                                             b.teams.empty() ? archives::Cell{} : archives::Cell{"moto"}});
+    };
     return c;
 }
 
@@ -248,6 +256,8 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
                 it = by_name.emplace(b.name, staged.size() - 1).first;
                 Staged& st = staged.back();
                 try {
+                    // The copy is synced whole before it replaces anything.
+                    db::StagedWrites staged_writes;
                     if (st.existed) {
                         fs::copy_file(st.real, st.staged, fs::copy_options::overwrite_existing);
                     } else if (kind == ArchiveKind::League) {

@@ -52,7 +52,9 @@ struct ArchiveCreators {
 };
 
 // The archive code's creators with the update's desc values: a cup archive
-// gets the block's series and season (its teams value is not used).
+// gets the block's series and season (its teams value is not used); a
+// Formula 1 archive its series, season and "moto" when the teams value is
+// not empty.
 ArchiveCreators standard_archive_creators();
 
 // Throws UpdateError naming the block when a name is refused, a league block

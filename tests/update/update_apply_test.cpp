@@ -5,6 +5,7 @@
 #include "archives/archive_desc.h"
 #include "archives/catalogue_lists.h"
 #include "archives/cup_archive.h"
+#include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
@@ -140,6 +141,41 @@ TEST(UpdateApply, cup_archives_are_created_with_the_cup_archives_layout)
     const auto cups = archives::parse_archive_list(rt::read_file_bytes((dir.path() / "list2.dat").string()));
     ASSERT_EQ(cups.size(), 1u);
     EXPECT_EQ(cups[0].file_name, "cl0003.mdb");
+}
+
+TEST(UpdateApply, formula1_archives_are_created_with_their_layout_and_the_motorbike_mark)
+{
+    struct Case {
+        const char* name;
+        const char* series;
+        const char* teams;
+        std::optional<std::string> squadre;
+    };
+    const Case cases[] = {
+        {"f10001.mdb", "Formula 1", "", std::nullopt},
+        {"f10002.mdb", "Motomondiale - MotoGP", "moto", "moto"},
+        {"f10003.mdb", "Superbike", "x", "moto"},
+    };
+    test::TempDir dir;
+    UpdateTextBuilder b;
+    for (const Case& c : cases)
+        b.block(c.name, 9, c.series, "2026", c.teams,
+                {"x,0,Monza,06/09/2026,Monza,Rossi,Ducati,1,2,Falso", "x,0,Monza,06/09/2026,Monza,Bianchi,Honda,2,1,-1"});
+    const ApplyResult r = apply_archive_update(dir.str(), b.parsed(), {});
+    EXPECT_EQ(r.created.size(), 3u);
+    for (const Case& c : cases) {
+        db::Database d = db::Database::open(dir.path() / c.name, {.read_only = true});
+        EXPECT_EQ(d.table_names(), (std::vector<std::string>{"archivio", "desc", "archivio2"})) << c.name;
+        EXPECT_EQ(d.table_def("archivio").fields, archives::f1_archivio_table_def().fields) << c.name;
+        EXPECT_EQ(d.table_def("archivio2").fields, archives::f1_dictionary_table_def().fields) << c.name;
+        EXPECT_EQ(archives::read_desc_row(d), (archives::DescRow{std::string(c.series), std::string("2026"), c.squadre}))
+            << c.name;
+    }
+    EXPECT_EQ(rows_of(dir.path() / "f10002.mdb", "SELECT gpn, data, pilota, pos_a, analizzare FROM archivio ORDER BY ID"),
+              (std::vector<std::vector<std::string>>{{"Monza", "06/09/2026", "Rossi", "2", "0"},
+                                                     {"Monza", "06/09/2026", "Bianchi", "1", "-1"}}));
+    const auto listed = archives::parse_archive_list(rt::read_file_bytes((dir.path() / "list3.dat").string()));
+    EXPECT_EQ(listed.size(), 3u);
 }
 
 TEST(UpdateApply, only_bare_lower_case_archive_names_are_accepted)
