@@ -137,6 +137,7 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     top->addLayout(commands);
     top->addWidget(lblnumpartite);
     lblnumpartite->setVisible(false);
+    build_search_controls();
     show_summary();
 }
 
@@ -159,6 +160,7 @@ void frmquadrivo::iniz() {
         goals = h->value;
     }
     model_.handicap_heading = handicap_caption(side, goals);
+    iniz_search_grid();
     shell::ui::translate_captions(this);
     show_summary();
 }
