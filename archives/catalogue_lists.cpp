@@ -95,6 +95,20 @@ bool list_text_acceptable(std::string_view text)
     return text.find_first_of("\"\r\n") == std::string_view::npos;
 }
 
+std::optional<std::string> typed_text_refusal(std::string_view cell_name, std::string_view text,
+                                              const TextTranslator& translate)
+{
+    const std::string ch = rt::first_char_outside_cp1252(text);
+    if (ch.empty()) return std::nullopt;
+    auto tr = [&](const char* italian) { return translate ? translate(italian) : std::string(italian); };
+    std::string message(cell_name);
+    message += " (\"";
+    message += text;
+    message += "\") " + tr("contiene il carattere") + " \"" + ch + "\", " +
+               tr("che non può essere registrato negli archivi.");
+    return message;
+}
+
 void sort_league_list(std::vector<LeagueListRecord>& records)
 {
     std::vector<int> key(records.size());

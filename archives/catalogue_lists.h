@@ -9,6 +9,7 @@
 // double quotes (nothing escaped), numbers bare, a database Null as #NULL#,
 // Windows-1252. A record is written whole or not at all.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -120,5 +121,17 @@ bool list_text_acceptable(std::string_view text);
 // The message the window shows when it is not (Italian; the window translates).
 inline constexpr std::string_view list_text_refusal =
     "Il nome non può contenere il carattere \" (virgolette).";
+
+// Archives, list files and saved files keep their text in Windows-1252. A
+// character outside it would be written as "?" into the files, and its capital
+// and small letters would not be taken as one name ("ŚLĄSK" and "śląsk" would
+// make two teams). The message a window shows when `text`, typed into the cell
+// that `cell_name` names (already in the user's language), holds such a
+// character: it quotes the text and names the first such character. nullopt
+// when the text fits. `translate` turns the message's Italian parts into the
+// user's language.
+using TextTranslator = std::function<std::string(const std::string&)>;
+std::optional<std::string> typed_text_refusal(std::string_view cell_name, std::string_view text,
+                                              const TextTranslator& translate);
 
 }  // namespace qd::archives

@@ -133,8 +133,12 @@ bool ctrl_becmp(const std::string& folder, std::string_view code, std::string_vi
 LeagueCounts league_counts(const std::string& folder, std::string_view file_name, std::string_view code,
                            std::string_view season)
 {
-    if (std::optional<ListDayRecord> r = find_list_day_record(folder, code, season))
-        return {r->teams(), r->match_days, true};
+    try {
+        if (std::optional<ListDayRecord> r = find_list_day_record(folder, code, season))
+            return {r->teams(), r->match_days, true};
+    } catch (const Error&) {
+        // A list_day.dat that cannot be read: the archive itself tells.
+    }
     db::Database database =
         db::Database::open(file_in_folder(folder, file_name), db::OpenOptions{.read_only = true});
     const DescRow desc = read_desc_row(database);

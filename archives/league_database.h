@@ -73,8 +73,9 @@ struct LeagueCounts {
 };
 
 // The league's list_day.dat record (first one with this code and season); when
-// the file is missing or holds no such record, the team count of the archive's
-// desc row and the row count of its calendario. Throws when neither can be read.
+// the file is missing, cannot be read or holds no such record, the team count
+// of the archive's desc row and the row count of its calendario. Throws when
+// the archive cannot be read either.
 LeagueCounts league_counts(const std::string& folder, std::string_view file_name,
                            std::string_view code, std::string_view season);
 

@@ -2,7 +2,7 @@
 // lang, lang.mdb, archivi/ and sistemi/.
 #include "archives/catalogue_build.h"
 #include "archives/ui/frmcampionati.h"
-#include "betting/ui/frmquadrivo_search.h"
+#include "betting/ui/frmquadrivo.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"

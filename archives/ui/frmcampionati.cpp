@@ -381,6 +381,41 @@ void frmcampionati::close_league()
     model_.league.reset();
 }
 
+QString frmcampionati::archive_name() const
+{
+    const QString file = q(model_.open_file);
+    ListItem* item = ListView1->SelectedItem();
+    if (!item) return file;
+    return item->SubItems(1) + " " + item->SubItems(2) + (file.isEmpty() ? QString() : " (" + file + ")");
+}
+
+void frmcampionati::report_failure(const QString& what, const std::exception& e)
+{
+    MsgBox(what + "\r\n" + QString::fromUtf8(e.what()), vbExclamation, title_2012(), this);
+}
+
+void frmcampionati::report_unwritten_lists(const std::vector<std::string>& files)
+{
+    if (files.empty()) return;
+    QStringList names;
+    for (const std::string& f : files) names << q(f);
+    MsgBox(tr_it("Impossibile aggiornare l'elenco dei campionati") + " (" + names.join(", ") + ").", vbExclamation,
+           title_2012(), this);
+}
+
+QString frmcampionati::team_cell_name(int k) const
+{
+    const int match = (k + 1) / 2;
+    return tr_it(k % 2 == 1 ? "La squadra di casa della partita" : "La squadra ospite della partita") + " " +
+           QString::number(match);
+}
+
+void frmcampionati::set_editor_enabled(bool on)
+{
+    Picture1->setEnabled(on);
+    pic_salva->setEnabled(on);
+}
+
 void frmcampionati::compact_archive(const std::string& file)
 {
     // The database layer compacts into a temporary copy and replaces the
@@ -412,20 +447,30 @@ void frmcampionati::iniz_cmpionati(bool avvio)
             lv->add_column("x32", tr_it("Stagione"), 1000);
             lv->add_column("x33", {}, 0);
         }
+        // Without drawtc.mdb the completion has nothing to offer. One that
+        // cannot be read is closed, so that no name is added to a list whose
+        // names are unknown, and the user is told.
         try {
             const std::string path = archives::file_in_folder(model_.archive_folder, archives::team_names_file);
             if (std::filesystem::exists(path)) {
                 model_.team_names_database = db::Database::open(path);
                 model_.team_names.load(model_.team_names_database);
             }
-        } catch (const qd::Error&) {
-            // Without drawtc.mdb the completion has nothing to offer.
+        } catch (const qd::Error& e) {
+            model_.team_names_database.close();
+            model_.team_names = {};
+            report_failure(tr_it("Impossibile leggere l'elenco dei nomi delle squadre") + " (" +
+                               q(std::string(archives::team_names_file)) + ").",
+                           e);
         }
     }
     std::vector<archives::LeagueListRecord> records;
     try {
         if (auto r = archives::read_league_list(model_.archive_folder)) records = std::move(*r);
-    } catch (const qd::Error&) {
+    } catch (const qd::Error& e) {
+        report_failure(tr_it("Impossibile leggere l'elenco dei campionati") + " (" +
+                           q(std::string(archives::list_file)) + ").",
+                       e);
     }
     for (const auto& r : records) {
         const std::string code = r.desc.serie.value_or("");
@@ -464,7 +509,10 @@ void frmcampionati::ListView1_Click()
     try {
         model_.list_day_record =
             archives::find_list_day_record(model_.archive_folder, code, s(item->SubItems(2)));
-    } catch (const qd::Error&) {
+    } catch (const qd::Error& e) {
+        report_failure(tr_it("Impossibile leggere l'elenco delle giornate") + " (" +
+                           q(std::string(archives::list_day_file)) + ").",
+                       e);
     }
     if (model_.list_day_record)
         for (std::int64_t n = 1; n <= model_.list_day_record->match_days; ++n)
@@ -481,22 +529,20 @@ void frmcampionati::ListView1_Click()
 void frmcampionati::apri(const std::string& nomedb)
 {
     ListItem* item = ListView1->SelectedItem();
-    int teams = 0;
-    if (model_.list_day_record) {
-        teams = model_.list_day_record->teams();
-    } else if (item) {
-        try {
+    int teams = model_.list_day_record ? model_.list_day_record->teams() : 0;
+    model_.open_file = nomedb;
+    try {
+        if (!model_.list_day_record && item)
             teams = archives::league_counts(model_.archive_folder, nomedb,
                                             archives::sigla_nazione3(s(item->SubItems(1))), s(item->SubItems(2)))
                         .teams;
-        } catch (const qd::Error&) {
-        }
-    }
-    model_.open_file = nomedb;
-    try {
         model_.league.emplace(archives::apri(model_.archive_folder, nomedb, teams));
-    } catch (const qd::Error&) {
+        set_editor_enabled(true);
+    } catch (const qd::Error& e) {
         model_.league.reset();
+        model_.shown_match_day.reset();
+        set_editor_enabled(false);
+        report_failure(tr_it("Impossibile aprire l'archivio") + " " + archive_name() + ".", e);
     }
     // Editor size: an odd count shows the even count below it from now on.
     if (teams % 2 == 1) {
@@ -534,12 +580,26 @@ void frmcampionati::List1_Click()
         set_text_by_program(txtgolcasa1[static_cast<std::size_t>(k)], {});
         set_text_by_program(txtgolfuori1[static_cast<std::size_t>(k)], {});
     }
+    model_.shown_match_day.reset();
+    model_.loaded_team_cells.fill({});
+    // A league that could not be opened was reported by apri.
+    if (!model_.league) {
+        set_editor_enabled(false);
+        set_unsaved(false);
+        return;
+    }
     std::optional<archives::MatchDay> day;
-    if (model_.league) {
-        try {
-            day = model_.league->read_match_day(index + 1);
-        } catch (const qd::Error&) {
-        }
+    try {
+        day = model_.league->read_match_day(index + 1);
+    } catch (const qd::Error& e) {
+        // The cells stay empty and the editor closed: blank cells must not
+        // be saved over the stored match day.
+        set_editor_enabled(false);
+        set_unsaved(false);
+        report_failure(tr_it("Impossibile leggere la") + " " + List1->List(index).trimmed() + " " +
+                           tr_it("dall'archivio") + " " + archive_name() + ".",
+                       e);
+        return;
     }
     if (!day) {
         MsgBox(tr_it("Impossibile trovare la") + " " + List1->List(index).trimmed(), vbInformation, title_2012(),
@@ -563,7 +623,11 @@ void frmcampionati::List1_Click()
         set_text_by_program(txtgolfuori1[ua], q(archives::shown_cell_text(m.ht_away)));
         set_text_by_program(txtgolcasa1[ua + 15], q(archives::shown_cell_text(m.ft_home)));
         set_text_by_program(txtgolfuori1[ua + 15], q(archives::shown_cell_text(m.ft_away)));
+        model_.loaded_team_cells[2 * ua - 1] = s(txtsquadre[2 * ua - 1]->Text());
+        model_.loaded_team_cells[2 * ua] = s(txtsquadre[2 * ua]->Text());
     }
+    model_.shown_match_day = index + 1;
+    set_editor_enabled(true);
     set_unsaved(false);
     lblRiempiDate->hide();
 }
@@ -695,8 +759,16 @@ void frmcampionati::Command2_Click()
     ListItem* item = ListView1->SelectedItem();
     const int index = List1->ListIndex();
     if (!item || index < 0) return;
+    if (model_.shown_match_day != index + 1) {
+        // The cells do not hold the stored match day: saving them would
+        // overwrite it with whatever they show.
+        MsgBox(tr_it("Impossibile salvare!") + " " + tr_it("La giornata mostrata non è stata letta dall'archivio."),
+               vbExclamation, title_2012(), this);
+        return;
+    }
 
-    // 1. Team count of the open league's list_day.dat record.
+    // 1. Team count of the open league's list_day.dat record. When the file
+    // cannot be read the open league's own count serves: it is the same value.
     model_.list_day_record.reset();
     const std::string short_name = s(item->SubItems(1));
     try {
@@ -713,6 +785,17 @@ void frmcampionati::Command2_Click()
         set_text_by_program(box, q(archives::format_squadra(s(box->Text()))));
     }
     const std::vector<std::string> cells = team_cell_texts(teams);
+
+    // Names typed since the load must fit the files' code page; a name stored
+    // already is kept as it is.
+    for (int k = 1; k <= teams; ++k) {
+        const std::string& text = cells[static_cast<std::size_t>(k - 1)];
+        if (text == archives::format_squadra(model_.loaded_team_cells[static_cast<std::size_t>(k)])) continue;
+        if (auto refusal = archives::typed_text_refusal(s(team_cell_name(k)), text, tr_std)) {
+            MsgBox(tr_it("Impossibile salvare!") + " " + q(*refusal), vbExclamation, title_2012(), this);
+            return;
+        }
+    }
 
     // 3. The same team twice on one date.
     if (!short_name.starts_with("Hol")) {
@@ -746,9 +829,14 @@ void frmcampionati::Command2_Click()
 
     // 4. Master list: the names of the first match day.
     if (index == 0 && model_.team_names_database.is_open()) {
+        // The match day is saved all the same; the master list is left as it
+        // was (one transaction) and the user is told.
         try {
             archives::add_missing_team_names(model_.team_names_database, model_.team_names, cells);
-        } catch (const qd::Error&) {
+        } catch (const qd::Error& e) {
+            report_failure(tr_it("Impossibile aggiornare l'elenco dei nomi delle squadre") + " (" +
+                               q(std::string(archives::team_names_file)) + ").",
+                           e);
         }
     }
 
@@ -827,13 +915,18 @@ void frmcampionati::cmbserie_Click()
 // ---------------------------------------------------------------------------
 // Modes, creation, deletion
 
-bool frmcampionati::ctrl_becmp()
+std::optional<bool> frmcampionati::ctrl_becmp()
 {
+    // A list that cannot be read never counts as "free": the league could be
+    // archived twice.
     try {
         return archives::ctrl_becmp(model_.archive_folder, archives::codice_serie_desc(s(cmbserie->Text())),
                                     s(Cmbstagione->Text()));
-    } catch (const qd::Error&) {
-        return true;
+    } catch (const qd::Error& e) {
+        report_failure(tr_it("Impossibile leggere l'elenco dei campionati") + " (" +
+                           q(std::string(archives::list_file)) + ").",
+                       e);
+        return std::nullopt;
     }
 }
 
@@ -845,7 +938,7 @@ void frmcampionati::creazione_campionato()
     choice.teams = cmbsquadre->Text().toInt();
     choice.match_days = cmbGiornate->Text().toInt();
     try {
-        archives::creazione_campionato(model_.archive_folder, choice);
+        report_unwritten_lists(archives::creazione_campionato(model_.archive_folder, choice).lists.unwritten_files);
     } catch (const archives::ArchiveLimitError&) {
         MsgBox(q(mod_var::translate_text(archives::archive_limit_message)), vbOKOnly, {}, this);
     } catch (const qd::Error& e) {
@@ -881,7 +974,15 @@ void frmcampionati::Command1_Click()
             close_league();
             apri(model_.open_file);
         }
-        iniz_classifica();
+        if (!iniz_classifica()) {
+            // The user was told; the match-day view stays.
+            pic_campionato->show();
+            pic_salva->show();
+            piclegenda->show();
+            window_frame(this)->show();
+            show();
+            break;
+        }
         qd::shell::ui::set_caption(Command1, "Campionati");
         model_.mode = LeagueWindowMode::Standings;
         setCaption(tr_it("Classifica") + " " + (item ? item->SubItems(1) : QString()) + " - " + tr_it("Stagione") +
@@ -919,7 +1020,8 @@ void frmcampionati::Command1_Click()
         break;
     }
     case LeagueWindowMode::Create: {
-        if (ctrl_becmp()) {
+        const std::optional<bool> free = ctrl_becmp();
+        if (free.value_or(false)) {
             pic_salva->hide();
             close_league();
             creazione_campionato();
@@ -928,9 +1030,10 @@ void frmcampionati::Command1_Click()
             if (auto* main = ::MDIForm1::instance()) main->mnucampionato_seleziona_Click();
             return;
         }
-        MsgBox(tr_it("Il campionato di serie") + " " + cmbserie->Text() + " " + tr_it("per la stagione") + " " +
-                   Cmbstagione->Text() + " " + tr_it("è già presente in archivio."),
-               vbInformation, title_2012(), this);
+        if (free)
+            MsgBox(tr_it("Il campionato di serie") + " " + cmbserie->Text() + " " + tr_it("per la stagione") + " " +
+                       Cmbstagione->Text() + " " + tr_it("è già presente in archivio."),
+                   vbInformation, title_2012(), this);
         window_frame(this)->show();
         show();
         break;
@@ -952,7 +1055,8 @@ void frmcampionati::Command7_Click()
     {
         RedrawFreeze freeze(main_window());
         try {
-            archives::delete_league_archive(model_.archive_folder, s(item->Tag()));
+            const archives::CatalogueReport lists = archives::delete_league_archive(model_.archive_folder, s(item->Tag()));
+            report_unwritten_lists(lists.unwritten_files);
         } catch (const qd::Error& e) {
             MsgBox(tr_it("Impossibile eliminare il campionato.") + " " + QString::fromUtf8(e.what()), vbInformation,
                    title_2012(), this);
@@ -966,19 +1070,42 @@ void frmcampionati::Command7_Click()
 // ---------------------------------------------------------------------------
 // Standings
 
-void frmcampionati::iniz_classifica()
+bool frmcampionati::iniz_classifica()
 {
     ListItem* item = ListView1->SelectedItem();
     model_.list_day_record.reset();
+    bool list_day_read = true;
     if (item) {
         try {
             model_.list_day_record = archives::find_list_day_record(
                 model_.archive_folder, archives::sigla_nazione3(s(item->SubItems(1))), s(item->SubItems(2)));
         } catch (const qd::Error&) {
+            // Reported when the league was opened; the open league's own
+            // counts are the same values.
+            list_day_read = false;
         }
     }
-    const int teams = model_.list_day_record ? model_.list_day_record->teams() : 0;
-    const std::int64_t days = model_.list_day_record ? model_.list_day_record->match_days : 0;
+    int teams = model_.list_day_record ? model_.list_day_record->teams() : 0;
+    std::int64_t days = model_.list_day_record ? model_.list_day_record->match_days : 0;
+
+    // The computation runs before the grid is touched: when it fails the user
+    // is told and the grid keeps what it showed (a league that could not be
+    // opened was reported by apri).
+    std::vector<archives::StandingsRow> standings;
+    try {
+        if (!list_day_read && model_.league) {
+            teams = model_.league->teams;
+            days = model_.league->match_day_count();
+        }
+        if (teams > 0) {
+            if (!model_.league) return false;
+            standings = archives::league_standings(*model_.league, days);
+        }
+    } catch (const qd::Error& e) {
+        report_failure(tr_it("Impossibile calcolare la classifica di") + " " + archive_name() + ".", e);
+        return false;
+    }
+    model_.standings = std::move(standings);
 
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->Clear();
@@ -989,13 +1116,6 @@ void frmcampionati::iniz_classifica()
         MSFlexGrid1->set_cell_back_color(r, 1, QColor(255, 255, 0));
         MSFlexGrid1->set_cell_fore_color(r, 1, QColor(0, 0, 128));
         for (int c : {6, 7, 11, 12, 16, 17}) MSFlexGrid1->set_cell_back_color(r, c, QColor(0, 255, 0));
-    }
-    model_.standings.clear();
-    if (model_.league && teams > 0) {
-        try {
-            model_.standings = archives::league_standings(*model_.league, days);
-        } catch (const qd::Error&) {
-        }
     }
     // The grid has T rows, leader at the top.
     const int shown = std::min<int>(teams, static_cast<int>(model_.standings.size()));
@@ -1021,6 +1141,7 @@ void frmcampionati::iniz_classifica()
     set_left_twips(pic_st_cl, left_twips(picbutton) - width_twips(pic_st_cl) - 100);
     picclssifica->show();
     set_height_twips(this, top_twips(picbutton) + height_twips(picbutton) + 550);
+    return true;
 }
 
 void frmcampionati::AvviaClassifica()
@@ -1080,6 +1201,10 @@ frmcampionati* MostraClassifica(const QString& short_name)
     }
     w->ListView1->select_item(found);
     w->AvviaClassifica();
+    if (w->model().mode != LeagueWindowMode::Standings) {
+        w->Unload();
+        return nullptr;
+    }
     w->Command1->setEnabled(false);
     return w;
 }

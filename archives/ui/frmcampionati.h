@@ -39,6 +39,13 @@ struct LeagueWindowModel {
     bool unsaved = false;                             // Timer1 running
     bool shape_red = false;                           // shapesalva's colour
     LeagueWindowMode mode = LeagueWindowMode::Manage;
+    // Number of the match day whose cells the editor shows as read from the
+    // archive; nullopt when it could not be read (the save is refused, so
+    // blank cells never overwrite a stored match day).
+    std::optional<int> shown_match_day;
+    // The team cells as the last load showed them (1-based): a name stored
+    // already is saved again as it is, only typed names are checked.
+    std::array<std::string, 31> loaded_team_cells;
     std::vector<archives::StandingsRow> standings;    // last computation, display order
 };
 
@@ -55,9 +62,13 @@ public:
     Q_INVOKABLE void iniz_cmpionati(bool avvio);
     Q_INVOKABLE void AvviaClassifica();
     void apri(const std::string& nomedb);
-    void iniz_classifica();
+    // Computes and shows the standings; false when they could not be computed
+    // (the user was told and the grid and the archive were left as they were).
+    bool iniz_classifica();
     Q_INVOKABLE void creazione_campionato();
-    bool ctrl_becmp();
+    // Whether the chosen league and season are free; nullopt when the league
+    // list could not be read (the user was told).
+    std::optional<bool> ctrl_becmp();
 
     // --- event handlers
     void ListView1_Click();
@@ -135,6 +146,13 @@ private:
     void close_league();
     void compact_archive(const std::string& file);
     void show_match_day_cells(int teams);
+    void set_editor_enabled(bool on);
+    // The open league as the user knows it: "Ita - A 2021/2022 (ca0001.mdb)".
+    QString archive_name() const;
+    // A failure of the layers below that the user must know about.
+    void report_failure(const QString& what, const std::exception& e);
+    void report_unwritten_lists(const std::vector<std::string>& files);
+    QString team_cell_name(int k) const;
     std::vector<std::string> team_cell_texts(int teams) const;
     void place_riempi_date();
     bool date_cell1_is_date() const;
@@ -149,7 +167,8 @@ void register_frmcampionati();
 // The team-performance view of the betting window: a fresh league archive
 // window on the standings of the newest archived season of the league with
 // this short name ("Ita - A"), its Command1 disabled. Returns the window, or
-// nullptr when no archived league has that short name (no window is left).
+// nullptr when no archived league has that short name or its standings could
+// not be computed (the user was told); no window is left then.
 frmcampionati* MostraClassifica(const QString& short_name);
 
 }  // namespace qd::archives::ui

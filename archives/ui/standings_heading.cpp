@@ -13,9 +13,6 @@ constexpr double kGridLeft = 15;
 constexpr double kTeamWidth = 1600;
 constexpr double kValueWidth = 450;
 
-const QColor kBack{128, 128, 255};
-const QColor kLetters{0, 255, 0};
-const QColor kLines{128, 0, 0};
 
 }  // namespace
 
@@ -35,7 +32,7 @@ std::vector<StandingsHeadingCell> standings_heading_cells(bool english)
         {6, 7, Line::Upper, "Gol"},
         {8, 10, Line::Upper, english ? "HOME" : "Casa"},
         {11, 12, Line::Upper, "Gol"},
-        {13, 15, Line::Upper, english ? "TRANSFER" : "Trasferta"},
+        {13, 15, Line::Upper, english ? "AWAY" : "Trasferta"},
         {16, 17, Line::Upper, "Gol"},
     };
     static const char* const kLower[] = {"G", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S"};
@@ -46,10 +43,10 @@ std::vector<StandingsHeadingCell> standings_heading_cells(bool english)
 QPixmap standings_heading_picture(bool english)
 {
     QPixmap pm(standings_heading_width_px, standings_heading_height_px);
-    pm.fill(kBack);
+    pm.fill(standings_heading_back);
     QPainter p(&pm);
     QFont font("Arial");
-    font.setPixelSize(11);
+    font.setPixelSize(standings_heading_letter_px);
     font.setBold(true);
     p.setFont(font);
     const int middle = standings_heading_height_px / 2;
@@ -62,9 +59,9 @@ QPixmap standings_heading_picture(bool english)
         if (cell.line == StandingsHeadingCell::Line::Upper) low = middle;
         if (cell.line == StandingsHeadingCell::Line::Lower) top = middle;
         const QRect r(left, top, right - left, low - top);
-        p.setPen(kLines);
+        p.setPen(standings_heading_lines);
         p.drawRect(r);
-        p.setPen(kLetters);
+        p.setPen(standings_heading_letters);
         p.drawText(r, Qt::AlignCenter, cell.text);
     }
     return pm;

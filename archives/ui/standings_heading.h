@@ -3,6 +3,7 @@
 // imgtit): one picture in Italian, one in English. Their cells line up with
 // the grid's columns (column 0 1600 twips, columns 1..17 450 twips each, the
 // grid 15 twips from the picture's left edge).
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 
@@ -29,8 +30,16 @@ std::vector<StandingsHeadingCell> standings_heading_cells(bool english);
 // column) in the picture, in twips.
 double standings_heading_column_left_twips(int col);
 
-// The picture: green letters RGB(0, 255, 0) on RGB(128, 128, 255), cell lines
-// RGB(128, 0, 0).
+// Colours and letter size of the picture: dark blue bold letters (the grid's
+// text colour) on the light blue of the legend strip below the grid, cell
+// lines in the grid's line colour. The letters stand out clearly from the
+// background in both languages.
+inline const QColor standings_heading_back{192, 192, 255};
+inline const QColor standings_heading_letters{0, 0, 128};
+inline const QColor standings_heading_lines{128, 0, 0};
+inline constexpr int standings_heading_letter_px = 13;
+
+// The picture.
 QPixmap standings_heading_picture(bool english);
 
 }  // namespace qd::archives::ui

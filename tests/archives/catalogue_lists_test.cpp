@@ -143,3 +143,38 @@ TEST(CatalogueListInput, names_with_a_double_quote_or_line_break_are_refused)
     EXPECT_FALSE(list_text_acceptable("Coppa \"Italia\""));
     EXPECT_FALSE(list_text_acceptable("a\nb"));
 }
+
+TEST(CatalogueListInput, typed_text_outside_windows_1252_is_refused_naming_the_cell_and_the_character)
+{
+    struct Case {
+        const char* text;
+        const char* refused_char;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"Málaga", nullptr},           // accented letters of Western Europe
+        {"Škoda Xanthi", nullptr},     // Š and Ž are in the code page too
+        {"Œuvre € Ÿ", nullptr},
+        {"", nullptr},
+        {"Śląsk Wrocław", "Ś"},
+        {"ŚLĄSK", "Ś"},
+        {"Wisła Kraków", "ł"},         // ó fits, ł does not
+        {"Beşiktaş", "ş"},
+        {"Crvena zvezda Црвена", "Ц"},
+        {"Team 😀", "😀"},
+    };
+    for (const Case& c : cases) {
+        const auto refusal = typed_text_refusal("Cell 3", c.text, nullptr);
+        if (!c.refused_char) {
+            EXPECT_FALSE(refusal.has_value()) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(refusal.has_value()) << c.text;
+        EXPECT_EQ(*refusal, std::string("Cell 3 (\"") + c.text + "\") contiene il carattere \"" + c.refused_char +
+                                "\", che non può essere registrato negli archivi.");
+    }
+    const auto english = typed_text_refusal("The home team of match 2", "Wisła", [](const std::string& it) {
+        return it == "contiene il carattere" ? std::string("contains the character") : "<" + it + ">";
+    });
+    EXPECT_EQ(*english, "The home team of match 2 (\"Wisła\") contains the character \"ł\", "
+                        "<che non può essere registrato negli archivi.>");
+}

@@ -3,6 +3,7 @@
 // and the entry point of the team-performance view.
 #include <QtTest>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "archives/ui/frmcampionati.h"
 #include "archives/ui/standings_heading.h"
 #include "platform/db/db.h"
+#include "platform/runtime/codepage.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 
@@ -66,6 +68,28 @@ class FrmcampionatiTest : public QObject {
         auto w = std::make_unique<frmcampionati>();
         w->iniz_cmpionati(true);
         return w;
+    }
+
+    fs::path in_folder(const std::string& file) const { return fs::path(folder_) / file; }
+    std::string bytes_of(const std::string& file) const { return qd::rt::read_file_bytes(in_folder(file).string()); }
+    void write_bytes(const std::string& file, const std::string& bytes) const
+    {
+        qd::rt::write_file_atomic(in_folder(file).string(), bytes);
+    }
+    // Runs SQL on a database of the folder (a trigger that makes a write fail).
+    void run_sql(const std::string& file, const std::string& sql) const
+    {
+        auto database = qd::db::Database::open(in_folder(file));
+        database.execute(sql);
+        database.close();
+    }
+    std::vector<ScriptedUiServices::Call> messages() const { return services_->calls_of("message_box"); }
+    // The texts of the messages shown, one per line.
+    QString message_texts() const
+    {
+        QStringList out;
+        for (const auto& c : messages()) out << c.text;
+        return out.join("\n");
     }
 
 private slots:
@@ -271,7 +295,7 @@ private slots:
         for (bool english : {false, true}) {
             const QImage img = standings_heading_picture(english).toImage();
             QCOMPARE(img.size(), QSize(618, 35));
-            QCOMPARE(img.pixelColor(300, 2), QColor(128, 128, 255));
+            QCOMPARE(img.pixelColor(300, 2), standings_heading_back);
             // A cell line at every column border of the grid (team column 1600
             // twips, the others 450, the grid 15 twips in).
             for (int col = 1; col <= 17; ++col) {
@@ -287,7 +311,7 @@ private slots:
             return out;
         };
         QCOMPARE(texts(false), (QStringList{"Squadre", "Pt", "Partite", "Gol", "Casa", "Gol", "Trasferta", "Gol"}));
-        QCOMPARE(texts(true), (QStringList{"TEAMS", "Pt", "MATCHES", "Gol", "HOME", "Gol", "TRANSFER", "Gol"}));
+        QCOMPARE(texts(true), (QStringList{"TEAMS", "Pt", "MATCHES", "Gol", "HOME", "Gol", "AWAY", "Gol"}));
         QVERIFY(standings_heading_picture(false).toImage() != standings_heading_picture(true).toImage());
 
         make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
@@ -297,6 +321,48 @@ private slots:
         const QImage english = open_window()->imgtit->pixmap().toImage();
         mod_var::current_language = "italiano";
         QCOMPARE(english, standings_heading_picture(true).toImage());
+    }
+
+    void heading_letters_contrast_with_their_background_and_fit_their_cells()
+    {
+        using namespace qd::archives::ui;
+        // Contrast ratio of the two colours as the accessibility guidelines
+        // define it (7:1 is their highest level for text).
+        auto luminance = [](const QColor& c) {
+            auto channel = [](int v) {
+                const double x = v / 255.0;
+                return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+        };
+        const double a = luminance(standings_heading_letters);
+        const double b = luminance(standings_heading_back);
+        const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(ratio >= 7.0, qPrintable(QString::number(ratio)));
+        QVERIFY(standings_heading_letter_px >= 12);
+
+        QFont font("Arial");
+        font.setPixelSize(standings_heading_letter_px);
+        font.setBold(true);
+        const QFontMetrics fm(font);
+        for (bool english : {false, true}) {
+            const QImage img = standings_heading_picture(english).toImage();
+            for (const StandingsHeadingCell& cell : standings_heading_cells(english)) {
+                const int left = qRound(standings_heading_column_left_twips(cell.first_col) / 15.0);
+                const int right = qRound(standings_heading_column_left_twips(cell.last_col + 1) / 15.0);
+                const int line_height = cell.line == StandingsHeadingCell::Line::Both ? 35 : 17;
+                QVERIFY2(fm.horizontalAdvance(cell.text) + 4 <= right - left, qPrintable(cell.text));
+                QVERIFY2(fm.height() <= line_height, qPrintable(cell.text));
+                // The letters are drawn in their colour inside their cell
+                // (counting the pixels near it: the edges are smoothed).
+                const int top = cell.line == StandingsHeadingCell::Line::Lower ? 18 : 1;
+                int letter_pixels = 0;
+                for (int x = left + 1; x < right - 1; ++x)
+                    for (int y = top; y < top + line_height - 2; ++y)
+                        letter_pixels += img.pixelColor(x, y).red() < 64 && img.pixelColor(x, y).green() < 64;
+                QVERIFY2(letter_pixels >= 10, qPrintable(cell.text));
+            }
+        }
     }
 
     void league_list_puts_the_newest_season_first_and_orders_a_season_by_four_digit_code()
@@ -433,6 +499,212 @@ private slots:
         w->Command1_Click();
         QCOMPARE(w->Command1->text(), QString("Classifica"));
         QVERIFY(w->model().league.has_value());
+    }
+
+    void typed_team_names_outside_the_files_code_page_are_refused_stored_ones_kept()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Wisła", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        QCOMPARE(w->txtsquadre[1]->Text(), QString("Wisła"));  // stored text shown as it is
+        w->txtsquadre[3]->setText("ŚLĄSK");
+        w->txtgolcasa1[17]->setText("2");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile salvare! La squadra di casa della partita 2 (\""),
+                 qPrintable(messages()[0].text));
+        QVERIFY2(messages()[0].text.contains("contiene il carattere \"Ś\""), qPrintable(messages()[0].text));
+        QVERIFY(w->model().unsaved);
+        {
+            OpenLeague league = apri(folder_, file, 4);
+            QCOMPARE(*league.read_match_day(1)->matches[1].home_team, std::string("Gamma"));
+            QCOMPARE(*league.read_match_day(1)->matches[1].ft_home, std::string("0"));
+        }
+        // The away cell is named as such.
+        w->txtsquadre[3]->setText("Gamma");
+        w->txtsquadre[4]->setText("Beşiktaş");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{2});
+        QVERIFY2(messages()[1].text.contains("La squadra ospite della partita 2") &&
+                     messages()[1].text.contains("\"ş\""),
+                 qPrintable(messages()[1].text));
+        // Names that fit are saved, and the stored "Wisła" is saved again as it is.
+        w->txtsquadre[4]->setText("Delta");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{2});
+        QVERIFY(!w->model().unsaved);
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(1)->matches[0].home_team, std::string("Wisła"));
+        QCOMPARE(*league.read_match_day(1)->matches[1].ft_home, std::string("2"));
+    }
+
+    void unreadable_lists_are_reported_and_left_as_they_were_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("standings_rows");
+        QTest::newRow("league list") << "list.dat" << "Impossibile leggere l'elenco dei campionati (list.dat)." << 0;
+        QTest::newRow("match-day list") << "list_day.dat"
+                                        << "Impossibile leggere l'elenco delle giornate (list_day.dat)." << 4;
+        QTest::newRow("master list of names")
+            << "drawtc.mdb" << "Impossibile leggere l'elenco dei nomi delle squadre (drawtc.mdb)." << 4;
+    }
+    void unreadable_lists_are_reported_and_left_as_they_were()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(int, standings_rows);
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        const std::string damaged = "\"ca0001.mdb\",\"A\r\n\x01\x02 not a list nor a database\r\n";
+        write_bytes(file.toStdString(), damaged);
+        auto w = open_window();
+        QVERIFY2(!messages().empty(), "nothing said");
+        QVERIFY2(messages()[0].text.startsWith(message), qPrintable(message_texts()));
+        QCOMPARE(messages()[0].buttons, qd::ui::vbExclamation);
+        if (file == "list.dat") QCOMPARE(w->ListView1->count(), 0);
+        if (file == "list_day.dat") {
+            // The league itself is opened all the same, from its archive.
+            QCOMPARE(w->List1->count(), 0);
+            QCOMPARE(messages().size(), std::size_t{1});
+            QVERIFY(w->model().league.has_value());
+        }
+        w->Command2_Click();
+        w->Command1_Click();
+        // The league's standings come from the league itself; the user was
+        // told once.
+        QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Standings);
+        QCOMPARE(w->MSFlexGrid1->Rows(), standings_rows);
+        if (standings_rows > 0) QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("Alfa"));
+        QCOMPARE(messages().size(), std::size_t{1});
+        QCOMPARE(bytes_of(file.toStdString()), damaged);
+    }
+
+    void creation_with_an_unreadable_league_list_creates_nothing()
+    {
+        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        write_bytes("list.dat", "\"ca0001.mdb\"\r\n");
+        w->Command1->setText("&Crea");
+        w->cmbserie->setText("English Premier League");
+        w->Cmbstagione->AddItem("2012/2013");
+        w->Cmbstagione->setText("2012/2013");
+        w->Command1_Click();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile leggere l'elenco dei campionati (list.dat)."),
+                 qPrintable(message_texts()));
+        QVERIFY(w->is_loaded());
+        QVERIFY(!fs::exists(in_folder("ca0002.mdb")));
+    }
+
+    void list_files_not_rewritten_after_a_creation_are_reported()
+    {
+        make_league("A", "2021/2022", 4, {});
+        auto w = open_window();
+        fs::create_directory(in_folder("list.dat.tmp"));  // list.dat cannot be replaced
+        w->Command1->setText("&Crea");
+        w->cmbserie->setText("English Premier League");
+        w->Cmbstagione->AddItem("2012/2013");
+        w->Cmbstagione->setText("2012/2013");
+        w->Command1_Click();
+        QVERIFY(fs::exists(in_folder("ca0002.mdb")));
+        QCOMPARE(messages().size(), std::size_t{1});
+        QCOMPARE(messages()[0].text, QString("Impossibile aggiornare l'elenco dei campionati (list.dat)."));
+        w.release()->deleteLater();
+    }
+
+    void match_day_that_cannot_be_read_is_reported_and_never_saved_over()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")},
+                                             {m("Beta", "Gamma", "2", "2"), m("Delta", "Alfa", "0", "3")});
+        auto w = open_window();
+        qd::db::Database& database = w->model().league->league_database;
+        database.execute("ALTER TABLE calendario RENAME TO calendario_away");
+        w->List1->setListIndex(1);
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile leggere la Giornata 2 dall'archivio Ita - A 2021/2022 (" +
+                                               QString::fromStdString(file) + ")."),
+                 qPrintable(message_texts()));
+        QCOMPARE(w->txtsquadre[1]->Text(), QString());
+        QVERIFY(!w->Picture1->isEnabled());
+        QVERIFY(!w->model().unsaved);
+        // Whatever the cells hold then, nothing is written over the stored day.
+        database.execute("ALTER TABLE calendario_away RENAME TO calendario");
+        w->txtsquadre[1]->setText("Typed");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{2});
+        QCOMPARE(messages()[1].text,
+                 QString("Impossibile salvare! La giornata mostrata non è stata letta dall'archivio."));
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(2)->matches[0].home_team, std::string("Beta"));
+        QCOMPARE(*league.read_match_day(2)->matches[1].ft_away, std::string("3"));
+    }
+
+    void league_that_cannot_be_opened_is_reported_and_its_file_left_alone()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        const std::string damaged(8192, '\x5a');
+        write_bytes(file, damaged);
+        auto w = open_window();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile aprire l'archivio Ita - A 2021/2022 (" +
+                                               QString::fromStdString(file) + ")."),
+                 qPrintable(message_texts()));
+        QVERIFY(!w->model().league);
+        QVERIFY(!w->Picture1->isEnabled());
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{2});
+        QCOMPARE(bytes_of(file), damaged);
+    }
+
+    void standings_that_cannot_be_computed_are_reported_and_the_view_stays()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        run_sql(file, "CREATE TRIGGER squadre_kept BEFORE UPDATE ON squadre "
+                      "BEGIN SELECT RAISE(ABORT, 'squadre cannot be written'); END");
+        auto w = open_window();
+        QCOMPARE(messages().size(), std::size_t{0});
+        w->Command1_Click();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile calcolare la classifica di Ita - A 2021/2022 (" +
+                                               QString::fromStdString(file) + ")."),
+                 qPrintable(message_texts()));
+        QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Manage);
+        QCOMPARE(w->Command1->text(), QString("Classifica"));
+        QVERIFY(w->pic_campionato->isVisibleTo(w.get()));
+        QVERIFY(!w->picclssifica->isVisibleTo(w.get()));
+        QVERIFY(w->model().standings.empty());
+        w->model().league.reset();
+        {
+            auto database = qd::db::Database::open(in_folder(file));
+            QCOMPARE(database.scalar("SELECT COUNT(*) FROM squadre WHERE cl1 <> -1").to_int(), 0);
+        }
+        // The team-performance view leaves no window behind.
+        w.reset();
+        QVERIFY(!qd::archives::ui::MostraClassifica("Ita - A"));
+        QCOMPARE(messages().size(), std::size_t{2});
+        QVERIFY(!qd::ui::find_form("frmcampionati"));
+    }
+
+    void master_list_that_cannot_be_updated_is_reported_and_the_match_day_saved()
+    {
+        ensure_team_names_database(folder_);
+        run_sql("drawtc.mdb", "CREATE TRIGGER names_kept BEFORE INSERT ON squadre "
+                              "BEGIN SELECT RAISE(ABORT, 'no room for names'); END");
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        w->txtsquadre[1]->setText("Zeta");
+        w->Command2_Click();
+        QCOMPARE(messages().size(), std::size_t{1});
+        QVERIFY2(messages()[0].text.startsWith("Impossibile aggiornare l'elenco dei nomi delle squadre (drawtc.mdb)."),
+                 qPrintable(message_texts()));
+        QVERIFY(!w->model().team_names.contains("Zeta"));
+        QVERIFY(!w->model().unsaved);
+        w->Command4_Click();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(1)->matches[0].home_team, std::string("Zeta"));
+        auto names = qd::db::Database::open(in_folder("drawtc.mdb"));
+        QCOMPARE(names.scalar("SELECT COUNT(*) FROM squadre").to_int(), 0);
     }
 
     void team_performance_view_opens_the_standings_of_the_named_league()

@@ -184,6 +184,12 @@ TEST(LeagueOpening, league_counts_fall_back_to_the_archive_not_to_another_league
     EXPECT_EQ(own.teams, 19);
     EXPECT_EQ(own.match_days, 30);
     EXPECT_FALSE(own.from_list_day);
+    // A list_day.dat that cannot be read.
+    qd::rt::write_file_atomic((dir.path() / "list_day.dat").string(), "\"ca0002.mdb\",\"UK1\r\n");
+    const LeagueCounts unreadable = league_counts(dir.str(), "ca0001.mdb", "A", "2012/2013");
+    EXPECT_EQ(unreadable.teams, 19);
+    EXPECT_EQ(unreadable.match_days, 30);
+    EXPECT_FALSE(unreadable.from_list_day);
     fs::remove(dir.path() / "list_day.dat");
     EXPECT_EQ(league_counts(dir.str(), "ca0001.mdb", "A", "2012/2013").teams, 19);
 }
