@@ -25,4 +25,12 @@ bool run_handler(QWidget* parent, F&& handler) noexcept
     return qd::ui::run_handler(parent, heading, std::forward<F>(handler));
 }
 
+// A slot for connect() that runs a window's handler through run_handler:
+//   connect(Command1, &QPushButton::clicked, this, guarded(this, &frmx::Command1_Click));
+template <class W, class... A>
+auto guarded(W* window, void (W::*handler)(A...))
+{
+    return [window, handler](A... args) { run_handler(window, [&] { (window->*handler)(args...); }); };
+}
+
 }  // namespace qd::shell::ui

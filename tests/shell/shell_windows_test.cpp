@@ -16,6 +16,7 @@
 #include "shell/ui/form_ProgressBar.h"
 #include "shell/ui/frmCasaFuoricasa.h"
 #include "shell/ui/frmSplash.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/program_start.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
@@ -97,6 +98,14 @@ std::string read_bytes(const QString& path)
 }
 
 }  // namespace
+
+// A window whose button handler fails the way a layer fails.
+class ThrowingWindow : public QWidget {
+public:
+    QPushButton* Command1 = new QPushButton(this);
+    int runs = 0;
+    void Command1_Click() { ++runs; throw qd::Error("archive unreadable"); }
+};
 
 class ShellWindowsTest : public QObject {
     Q_OBJECT
@@ -290,6 +299,20 @@ private slots:
 
     // Menu commands, window construction, timers and closing are where Qt
     // calls the program: an error there is a message, and the program goes on.
+    void a_guarded_slot_turns_a_failing_handler_into_a_message()
+    {
+        const auto messages = [this] { return services_->calls_of("message_box"); };
+        const auto before = messages().size();
+        ThrowingWindow w;
+        QObject::connect(w.Command1, &QPushButton::clicked, &w,
+                         qd::shell::ui::guarded(&w, &ThrowingWindow::Command1_Click));
+        w.Command1->click();
+        w.Command1->click();   // the window goes on answering after a failure
+        QCOMPARE(w.runs, 2);
+        QCOMPARE(messages().size(), before + 2);
+        QCOMPARE(messages().back().text, QString("Operazione non riuscita.\narchive unreadable"));
+    }
+
     void errors_in_commands_windows_and_timers_become_messages()
     {
         const auto messages = [this] { return services_->calls_of("message_box"); };
