@@ -336,7 +336,7 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
 {
     if (!child) return nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(qd::ui::window_frame(child))) return sub;
-    if (child->windowFlags() & (Qt::Popup | Qt::Tool)) return nullptr;
+    if (child->windowType() == Qt::Popup || child->windowType() == Qt::Tool) return nullptr;
     const bool was_visible = child->isVisible();
     const QSize size = child->size();
     const bool frameless = child->windowFlags().testFlag(Qt::FramelessWindowHint);
