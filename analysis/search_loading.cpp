@@ -215,25 +215,6 @@ constexpr std::string_view kCupColumns = "SELECT squadraA, squadraB, risA1, risB
 
 }  // namespace
 
-CupRead read_cup_archive(const std::string& folder, std::string_view file_name, const rt::Date& date,
-                         std::string_view team_a, std::string_view team_b, bool with_match)
-{
-    db::OpenOptions options;
-    options.read_only = true;
-    db::Database archive = db::Database::open(archives::file_in_folder(folder, file_name), options);
-    CupRead out;
-    if (with_match) {
-        db::Recordset one = archive.open_query(
-            std::string(kCupColumns) + "WHERE data = ? AND squadraA = ? AND squadraB = ? ORDER BY rowid",
-            {db::Value(date), db::Value(team_a), db::Value(team_b)});
-        if (!one.eof()) out.match = cup_match_of(one);
-    }
-    db::Recordset rs = archive.open_query(std::string(kCupColumns) + "WHERE data < ? ORDER BY rowid", {db::Value(date)});
-    out.earlier.reserve(static_cast<std::size_t>(rs.record_count()));
-    for (; !rs.eof(); rs.move_next()) out.earlier.push_back(cup_match_of(rs));
-    return out;
-}
-
 CupRead CupArchives::read(std::string_view file_name, const rt::Date& date, std::string_view team_a,
                           std::string_view team_b, bool with_match)
 {

@@ -400,8 +400,8 @@ protected:
 
 TEST_F(RealCups, the_counter_source_holds_only_matches_strictly_before_the_match_date)
 {
-    const CupRead read = read_cup_archive(dir_.str(), newer_file_, *chosen_.date, *chosen_.match.home_team,
-                                          *chosen_.match.away_team);
+    CupArchives archives(dir_.str());
+    const CupRead read = archives.read(newer_file_, *chosen_.date, *chosen_.match.home_team, *chosen_.match.away_team);
     ASSERT_TRUE(read.match);
     EXPECT_EQ(read.match->ft_home, chosen_.match.ft_home);
     std::size_t before = 0, same_day = 0;
