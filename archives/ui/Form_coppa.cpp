@@ -15,6 +15,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -23,6 +24,13 @@ namespace qd::archives::ui {
 using namespace qd::ui;
 
 namespace {
+
+// Slots run through the handler boundary: nothing escapes into Qt.
+template <class F>
+void guarded(QWidget* w, F&& f) noexcept
+{
+    qd::shell::ui::run_handler(w, std::forward<F>(f));
+}
 
 QString tr_it(std::string_view italian) { return shell::ui::tr_text(italian); }
 QString title_2012() { return QString::fromStdString(mod_var::program_title()); }
@@ -127,8 +135,8 @@ void Form_coppa::build_layout()
     ListView1->setObjectName("ListView1");
     move_twips(ListView1, 0, 270, 4080, 1650);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { ListView1_Click(); });
-    connect(ListView1, &ListView::MouseDown, this, [this](int b, int, double, double) { ListView1_MouseDown(b); });
+    connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { guarded(this, [this] { ListView1_Click(); }); });
+    connect(ListView1, &ListView::MouseDown, this, [this](int b, int, double, double) { guarded(this, [this, b] { ListView1_MouseDown(b); }); });
 
     Frame1 = panel(this, "Frame1", 4560, 45, 4515, 2025, QColor(210, 215, 242));
     for (int i = 0; i < 2; ++i) {
@@ -139,7 +147,7 @@ void Form_coppa::build_layout()
         Label2[static_cast<std::size_t>(i)] = l;
     }
     cmdnuovacomp = button(this, "cmdnuovacomp", "&Crea Nuova Competizione", 4755, 1620, 4080, 345);
-    connect(cmdnuovacomp, &QPushButton::clicked, this, &Form_coppa::cmdnuovacomp_Click);
+    connect(cmdnuovacomp, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdnuovacomp_Click(); }); });
 
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
@@ -147,9 +155,9 @@ void Form_coppa::build_layout()
     QFont grid_font("Arial");
     grid_font.setPointSizeF(8.25);
     MSFlexGrid1->setFont(grid_font);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, &Form_coppa::MSFlexGrid1_Click);
-    connect(MSFlexGrid1, &FlexGrid::DblClick, this, &Form_coppa::MSFlexGrid1_DblClick);
-    connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this](int b, int, double, double) { MSFlexGrid1_MouseDown(b); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { guarded(this, [this] { MSFlexGrid1_Click(); }); });
+    connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { guarded(this, [this] { MSFlexGrid1_DblClick(); }); });
+    connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this](int b, int, double, double) { guarded(this, [this, b] { MSFlexGrid1_MouseDown(b); }); });
 
     // The match editor over the grid.
     frame_modifica = panel(this, "frame_modifica", 420, 2700, 8370, 2910, QColor(0, 0, 128));
@@ -182,28 +190,28 @@ void Form_coppa::build_layout()
         move_twips(t, b.l, b.t, b.w, 315);
         t->installEventFilter(this);
         const int i = b.index;
-        connect(t, &TextBox::Change, this, [this, i] { txtarchivio_Change(i); });
+        connect(t, &TextBox::Change, this, [this, i] { guarded(this, [this, i] { txtarchivio_Change(i); }); });
         txtarchivio[static_cast<std::size_t>(i)] = t;
     }
     txtarchivio[0]->setReadOnly(true);
     cmdannulla = button(frame_modifica, "cmdannulla", "&Annulla", 4800, 2340, 1500, 375);
     CmdSalva = button(frame_modifica, "CmdSalva", "&Salva", 6600, 2340, 1500, 375);
-    connect(cmdannulla, &QPushButton::clicked, this, &Form_coppa::cmdannulla_Click);
-    connect(CmdSalva, &QPushButton::clicked, this, &Form_coppa::cmdsalva_Click);
+    connect(cmdannulla, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdannulla_Click(); }); });
+    connect(CmdSalva, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdsalva_Click(); }); });
 
     Command1 = button(this, "Command1", "Nuova &Partita", 135, 6810, 2700, 345);
     cmdelimina = button(this, "cmdelimina", "&Elimina Partita", 3255, 6810, 2700, 345);
     cmdesci = button(this, "cmdesci", "&Esci", 6375, 6810, 2700, 345);
-    connect(Command1, &QPushButton::clicked, this, &Form_coppa::Command1_Click);
-    connect(cmdelimina, &QPushButton::clicked, this, &Form_coppa::cmdelimina_Click);
-    connect(cmdesci, &QPushButton::clicked, this, &Form_coppa::cmdesci_Click);
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Command1_Click(); }); });
+    connect(cmdelimina, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdelimina_Click(); }); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdesci_Click(); }); });
 
     // Pop-up menus.
     mnuelimina = new QMenu(this);
     mnuelimina->setObjectName("mnuelimina");
     mnueliminasel = mnuelimina->addAction("Elimina Competizione Selezionata");
     mnueliminasel->setObjectName("mnueliminasel");
-    connect(mnueliminasel, &QAction::triggered, this, &Form_coppa::mnueliminasel_Click);
+    connect(mnueliminasel, &QAction::triggered, this, [this] { guarded(this, [this] { mnueliminasel_Click(); }); });
     mnudettaglio = new QMenu(this);
     mnudettaglio->setObjectName("mnudettaglio");
     mnudettsq = mnudettaglio->addMenu("Dettaglio Squadra");
@@ -212,13 +220,13 @@ void Form_coppa::build_layout()
     mnsqa->setObjectName("mnsqa");
     mnusqb = mnudettsq->addAction("Squadra B");
     mnusqb->setObjectName("mnusqb");
-    connect(mnsqa, &QAction::triggered, this, &Form_coppa::mnsqa_Click);
-    connect(mnusqb, &QAction::triggered, this, &Form_coppa::mnusqb_Click);
+    connect(mnsqa, &QAction::triggered, this, [this] { guarded(this, [this] { mnsqa_Click(); }); });
+    connect(mnusqb, &QAction::triggered, this, [this] { guarded(this, [this] { mnusqb_Click(); }); });
     mnuannulla = new QMenu(this);
     mnuannulla->setObjectName("mnuannulla");
     mnuannulladett = mnuannulla->addAction("Annulla Dettaglio");
     mnuannulladett->setObjectName("mnuannulladett");
-    connect(mnuannulladett, &QAction::triggered, this, &Form_coppa::mnuannulladett_Click);
+    connect(mnuannulladett, &QAction::triggered, this, [this] { guarded(this, [this] { mnuannulladett_Click(); }); });
 }
 
 // ---------------------------------------------------------------------------
@@ -543,7 +551,7 @@ void Form_coppa::showEvent(QShowEvent* e)
 void Form_coppa::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && cmdesci->isEnabled()) {
-        cmdesci_Click();
+        guarded(this, [this] { cmdesci_Click(); });
         return;
     }
     Form::keyPressEvent(e);
@@ -857,7 +865,8 @@ bool Form_coppa::eventFilter(QObject* watched, QEvent* event)
             } else if (event->type() == QEvent::FocusOut) {
                 txtarchivio_LostFocus(i);
             }
-        } catch (const std::exception&) {
+        } catch (...) {
+            qd::ui::report_current_exception(this, qd::shell::ui::failed_heading());
         }
         break;
     }

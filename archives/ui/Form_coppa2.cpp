@@ -11,6 +11,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -19,6 +20,13 @@ namespace qd::archives::ui {
 using namespace qd::ui;
 
 namespace {
+
+// Slots run through the handler boundary: nothing escapes into Qt.
+template <class F>
+void guarded(QWidget* w, F&& f) noexcept
+{
+    qd::shell::ui::run_handler(w, std::forward<F>(f));
+}
 
 QString tr_it(std::string_view italian) { return shell::ui::tr_text(italian); }
 QString title_2012() { return QString::fromStdString(mod_var::program_title()); }
@@ -80,7 +88,7 @@ void Form_coppa2::build_layout()
     Combo2->setProperty("qd_no_translate", true);
     move_twips(Combo2, 1920, 300, 2500, 330);
     Label2->setBuddy(Combo2);
-    connect(Combo2, &ComboBox::Click, this, &Form_coppa2::Combo2_Click);
+    connect(Combo2, &ComboBox::Click, this, [this] { guarded(this, [this] { Combo2_Click(); }); });
     txtcomp = new TextBox(Frame1);
     txtcomp->setObjectName("txtcomp");
     txtcomp->setFrame(false);
@@ -98,8 +106,8 @@ void Form_coppa2::build_layout()
     Command1 = new QPushButton("&Annulla", Frame1);
     Command1->setObjectName("Command1");
     move_twips(Command1, 2370, 1650, 2050, 375);
-    connect(cmdconferma, &QPushButton::clicked, this, &Form_coppa2::cmdconferma_Click);
-    connect(Command1, &QPushButton::clicked, this, &Form_coppa2::Command1_Click);
+    connect(cmdconferma, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdconferma_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Command1_Click(); }); });
     Label4 = label(Frame1, "Label4", "Elenco Archivi Salvati", 4560, 60, 3120, 240);
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setStyleSheet("QLabel { color: rgb(255, 255, 255); background-color: rgb(0, 0, 255); }");
