@@ -2,6 +2,7 @@
 // lang, lang.mdb, archivi/ and sistemi/.
 #include "archives/catalogue_build.h"
 #include "archives/ui/frmcampionati.h"
+#include "betting/ui/frmquadrivo_search.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::archives::ui::register_frmcampionati();
+    qd::betting::ui::register_frmquadrivo();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {

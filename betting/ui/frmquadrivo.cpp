@@ -1,0 +1,410 @@
+#include "betting/ui/frmquadrivo.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "betting/amounts.h"
+#include "betting/choice_lists.h"
+#include "betting/event_catalogue.h"
+#include "betting/link_conditions.h"
+#include "betting/selection.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "shell/handicap.h"
+#include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
+
+namespace qd::betting::ui {
+
+using qd::shell::ui::tr_text;
+using qd::ui::ComboBox;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QPushButton* button(const char* name, const char* caption, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setEnabled(false);
+    return b;
+}
+
+QLabel* label(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setProperty("qd_no_translate", true);
+    return l;
+}
+
+void show_state(QWidget* w, const ControlState& s) {
+    w->setEnabled(s.enabled);
+    w->setVisible(s.visible);
+}
+
+}  // namespace
+
+frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) {
+    setWindowTitle("Quadrivo Orbis");
+    cmbquota = new ComboBox(this);
+    cmbevento = new ComboBox(this);
+    cmbScomm = new ComboBox(this);
+    cmbbonus = new ComboBox(this);
+    cmbtassap = new ComboBox(this);
+    cmbstabilizza = new ComboBox(this);
+    cmbquota->setObjectName("cmbquota");
+    cmbevento->setObjectName("cmbevento");
+    cmbScomm->setObjectName("cmbScomm");
+    cmbbonus->setObjectName("cmbbonus");
+    cmbtassap->setObjectName("cmbtassap");
+    cmbstabilizza->setObjectName("cmbstabilizza");
+    cmbScomm->setVisible(false);
+
+    Label3_5 = label("Label3_5", this);
+    Label3_6 = label("Label3_6", this);
+    Label7 = label("Label7", this);
+    Label8_0 = label("Label8_0", this);
+    Label8_6 = new QLabel(QString::fromUtf8("€"), this);
+    Label8_6->setVisible(false);
+    lbleventisel = label("lbleventisel", this);
+    lblpartsel = label("lblpartsel", this);
+    lblnumpartite = label("lblnumpartite", this);
+    lblscomgen = label("lblscomgen", this);
+    lbltotoalescomm_0 = label("lbltotoalescomm_0", this);
+    lblvinmin = label("lblvinmin", this);
+    lblvinmax = label("lblvinmax", this);
+    lblresamin = label("lblresamin", this);
+    lblresamax = label("lblresamax", this);
+    lblvincitamassima = label("lblvincitamassima", this);
+    lblvincitamassima->setVisible(false);
+    Shape9 = new QFrame(this);
+    Shape9->setObjectName("Shape9");
+    Shape9->setFixedSize(16, 16);
+    Shape9->setAutoFillBackground(true);
+
+    Command8 = button("Command8", "Filtro And/Link", this);
+    Command9 = button("Command9", "Salva Scommessa", this);
+    Command11 = button("Command11", "Cancella Selezioni", this);
+    Command12 = button("Command12", "Integrali", this);
+    Command13 = button("Command13", "Stabilizza Resa", this);
+    Command14 = button("Command14", "Controllo Vincita", this);
+    Command18 = button("Command18", "Annulla Stabilizzazione", this);
+    cmdvideo = button("cmdvideo", "Video", this);
+    cmdtabulato = button("cmdtabulato", "Tabulato", this);
+    Cmdscomposizione = button("Cmdscomposizione", "Scomposizione", this);
+
+    auto* amounts = new QGridLayout;
+    int row = 0;
+    const auto add = [&](const char* caption, QWidget* a, QWidget* b = nullptr) {
+        auto* l = new QLabel(QString::fromUtf8(caption), this);
+        amounts->addWidget(l, row, 0);
+        amounts->addWidget(a, row, 1);
+        if (b) amounts->addWidget(b, row, 2);
+        ++row;
+    };
+    amounts->addWidget(Label7, row, 0);
+    amounts->addWidget(cmbScomm, row, 1);
+    amounts->addWidget(Label8_6, row, 2);
+    ++row;
+    add("Quota", cmbquota);
+    add("Codice Evento", cmbevento);
+    add("Bonus %", cmbbonus);
+    add("Tassa %", cmbtassap);
+    add("Eventi Selezionati", lbleventisel);
+    add("Partite Selezionate", lblpartsel);
+    amounts->addWidget(Label8_0, row, 0);
+    amounts->addWidget(lblscomgen, row, 1);
+    amounts->addWidget(Shape9, row, 2);
+    ++row;
+    add("Totale da Pagare", lbltotoalescomm_0);
+    add("Vincita Minima", lblvinmin, lblresamin);
+    add("Vincita Massima", lblvinmax, lblresamax);
+
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* b : {Command12, Command8, Command13, Command18, Command14, Command11, Command9, Cmdscomposizione,
+                           cmdvideo, cmdtabulato})
+        commands->addWidget(b);
+    commands->addWidget(cmbstabilizza);
+
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(Label3_5);
+    top->addWidget(Label3_6);
+    top->addLayout(amounts);
+    top->addLayout(commands);
+    top->addWidget(lblnumpartite);
+    lblnumpartite->setVisible(false);
+    build_search_controls();
+    show_summary();
+}
+
+frmquadrivo::~frmquadrivo() = default;
+
+std::string frmquadrivo::evento_tipologia(int code) { return std::string(EventCatalogue::type_text(code)); }
+std::string frmquadrivo::evento_valore(int code) { return std::string(EventCatalogue::value_text(code)); }
+
+void frmquadrivo::ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r) {
+    betting::ordinanumeri(matrice, l, r);
+}
+
+void frmquadrivo::iniz() {
+    model_.summary = BettingSummary{};
+    // The handicap heading: side and goals of hnd.dat, both empty when it
+    // cannot be read.
+    std::string side, goals;
+    if (const auto h = shell::read_handicap(mod_var::archive_folder + "hnd.dat")) {
+        side = mod_var::translate_text(handicap_side_source(h->side));
+        goals = h->value;
+    }
+    model_.handicap_heading = handicap_caption(side, goals);
+    iniz_search_grid();
+    shell::ui::translate_captions(this);
+    show_summary();
+}
+
+void frmquadrivo::open_working_table(const std::string& tmp_mdb_path) {
+    model_.working_recordset = db::Recordset();
+    model_.working_database = db::Database::open(tmp_mdb_path, db::OpenOptions{false, false, true});
+    model_.working_recordset = model_.working_database.open_select(kWorkingTable, "", model_.grid_order_by);
+    model_.match_event_counts.assign(static_cast<std::size_t>(model_.working_recordset.record_count()) + 1, 0);
+}
+
+void frmquadrivo::set_progress_captions(const QString& text) {
+    if (chooser_) chooser_->set_progress_captions(text);
+}
+
+void frmquadrivo::carica_quote(SearchProgressView* chooser) {
+    chooser_ = chooser;
+    set_progress_captions(tr_text("Inizializzazione Parametri Scommesse"));
+    if (chooser_) chooser_->set_progress_bars(0.0);
+    Label3_5->setText("Lettura Parametri Scommesse");
+    Label3_6->setText("Lettura Parametri Scommesse");
+    qd::ui::do_events();
+    int added = 0;
+    for (ChoiceList list : kChoiceListOrder) {
+        ComboBox* combo = list == ChoiceList::Odds        ? cmbquota
+                          : list == ChoiceList::EventCode ? cmbevento
+                          : list == ChoiceList::Stake     ? cmbScomm
+                          : list == ChoiceList::Bonus     ? cmbbonus
+                                                          : cmbtassap;
+        combo->setVisible(false);
+        QStringList items;
+        const int n = choice_list_size(list);
+        items.reserve(n);
+        for (int i = 0; i < n; ++i) items.push_back(q(choice_list_item(list, i)));
+        combo->AddItems(items);
+        combo->setListIndex(0);
+        if (list != ChoiceList::Stake) combo->setVisible(true);
+        added += choice_list_rule_items(list);
+        if (chooser_) chooser_->set_progress_bars(choice_list_progress(added));
+        qd::ui::do_events();
+    }
+}
+
+AmountInputs frmquadrivo::amount_inputs() const {
+    AmountInputs in;
+    in.stake = cmbScomm->Text().toStdString();
+    in.bonus = cmbbonus->Text().toStdString();
+    in.tax = cmbtassap->Text().toStdString();
+    in.max_payable = lblvincitamassima->text().toStdString();
+    return in;
+}
+
+void frmquadrivo::withdraw_confirming_event() {
+    if (!model_.confirming_event || withdrawing_) return;
+    const ConfirmingEvent e = *model_.confirming_event;
+    model_.confirming_event.reset();
+    if (!analysis::is_event_code(e.code)) return;
+    withdrawing_ = true;
+    try {
+        db::Recordset rs = model_.working_database.open_select(kWorkingTable, "\"171\" = ?", "", {e.match_number});
+        if (!rs.eof()) {
+            rs.edit();
+            rs.set(std::to_string(EventCatalogue::odds_field(e.code)), db::Value());
+            rs.update();
+            if (e.match_number >= 1 && static_cast<std::size_t>(e.match_number) < model_.match_event_counts.size() &&
+                model_.match_event_counts[static_cast<std::size_t>(e.match_number)] > 0)
+                --model_.match_event_counts[static_cast<std::size_t>(e.match_number)];
+        }
+        controllo_scommesse_generate();
+        aggiorna_prospetto();
+    } catch (const std::exception& ex) {
+        qd::ui::MsgBox(tr_text("Impossibile annullare l'evento selezionato.") + "\n" + QString::fromUtf8(ex.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+    }
+    withdrawing_ = false;
+}
+
+bool frmquadrivo::controllo_scommesse_generate() {
+    BettingSummary& s = model_.summary;
+    BetCount count;
+    try {
+        count = count_bets(read_selection_rows(model_.working_recordset));
+    } catch (const std::exception& ex) {
+        qd::ui::MsgBox(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + QString::fromUtf8(ex.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        return false;
+    }
+    const CountOutcome outcome = apply_count(s, count, amount_inputs());
+    if (outcome == CountOutcome::Refused) {
+        show_summary();
+        qd::ui::MsgBox(tr_text("E' possibile generare un massimo di 20.000 scommesse integrali.") + "\r\n" +
+                           tr_text("Eliminare quindi uno o più eventi della scommessa."),
+                       qd::ui::vbInformation, q(mod_var::program_title()), this);
+        // Only the event being confirmed goes; with none (Integrali, the
+        // filter's start) nothing is withdrawn and the caller stops.
+        withdraw_confirming_event();
+        return false;
+    }
+    if (outcome == CountOutcome::SingleBet) {
+        genera(0);
+        finish_single_bet_count(s);
+    }
+    show_summary();
+    qd::ui::do_events();
+    return true;
+}
+
+void frmquadrivo::ask_payable_or_refuse(float max_win, bool& go_on) {
+    go_on = true;
+    BettingSummary& s = model_.summary;
+    if (check_payable(s, max_win, amount_inputs()) == PayableCheck::Pass) return;
+    const QString text =
+        tr_text("Una o più scommesse generate superano l'importo massimo di vincita pagabile per scommessa.") + "\n" +
+        tr_text("Ridurre quindi l'importo unitario, gli eventi della scommessa o aumentare la vincita massima.") +
+        "\n" + tr_text("Vuoi continuare lo stesso?");
+    if (qd::ui::MsgBox(text, qd::ui::vbYesNo, tr_text("Quadrivo Orbis"), this) == qd::ui::vbYes) {
+        s.max_win_accepted = true;
+        return;
+    }
+    refuse_generation(s);
+    withdraw_confirming_event();
+    go_on = false;
+}
+
+void frmquadrivo::genera(int) {
+    BettingSummary& s = model_.summary;
+    if (!model_.lblvalorescommessainiziale.empty()) {
+        cmbScomm->setListIndex(static_cast<int>(rt::val(model_.lblvalorescommessainiziale)));
+        model_.lblvalorescommessainiziale.clear();
+    }
+    model_.Command13_tag.clear();
+    set_progress_captions("Elaborazione Scommesse");
+    mod_dichiarazioni::unlock_window_update();
+
+    // The selection is read through a query of its own in match order (or
+    // in the grid's order for "Scomposizione"); the grid's recordset keeps
+    // its order on every way out. The new list replaces the old only whole.
+    GeneratedBetList list;
+    try {
+        const std::vector<SelectionRow> rows = model_.scomposizione ? read_selection_rows(model_.working_recordset)
+                                                                    : read_selection_rows(model_.working_database);
+        if (count_bets(rows).bets == 0) {
+            clear_win_range(s);
+            show_summary();
+            return;
+        }
+        list = generate_bets(rows, kMaxIntegralBets, [this](std::size_t done, std::size_t total) {
+            set_progress_captions(QString("Elaborazione Scommesse (%1 di %2)").arg(done).arg(total));
+        });
+    } catch (const std::exception& ex) {
+        qd::ui::MsgBox(tr_text("Generazione delle scommesse non riuscita.") + "\n" + QString::fromUtf8(ex.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        return;
+    }
+    list.bet_stakes = std::move(model_.bets.bet_stakes);
+    model_.bets = std::move(list);
+    s.lblnumpartite = std::to_string(model_.bets.matches.size());
+
+    const TotalOddsRange odds = total_odds_range(model_.bets.bet_total_odds);
+    const AmountInputs in = amount_inputs();
+    const float max_win = win_with_bonus(read_amount(in.stake), odds.max_total_odds, read_amount_single(in.bonus));
+    bool go_on = true;
+    ask_payable_or_refuse(max_win, go_on);
+    if (!go_on) {
+        show_summary();
+        return;
+    }
+    show_win_range(s, odds, in, model_.bets.size());
+    show_summary();
+}
+
+void frmquadrivo::aggiorna_prospetto() {
+    BettingSummary& s = model_.summary;
+    if (refresh_start(s, model_.match_event_counts)) genera(0);
+    refresh_finish(s);
+    show_summary();
+}
+
+bool frmquadrivo::carica_partite(LinkEditorRows& editor) {
+    if (!controllo_scommesse_generate()) return false;
+    model_.summary.generation_refused = false;
+    genera(0);
+    if (model_.summary.generation_refused) return false;
+    const std::vector<EditorLine> lines = editor_rows(model_.bets, std::min(13, editor.editor_row_count()));
+    for (std::size_t i = 0; i < lines.size(); ++i) editor.set_editor_line(static_cast<int>(i), lines[i]);
+    return true;
+}
+
+void frmquadrivo::controllo_filtro(int) {
+    qd::ui::BusyCommands busy(this);
+    set_progress_captions(tr_text("Applicazione Filtro"));
+    model_.bets.bet_stakes.clear();
+    model_.Command13_tag.clear();
+    const LinkConditionTables& tables = link_condition_tables();
+    const std::vector<std::uint32_t> kept = passing_bets(model_.bets, tables, FilterOptions{13, true});
+    GeneratedBetList filtered = keep_bets(model_.bets, kept);
+    apply_filter_summary(model_.summary, filtered.bet_total_odds, tables.link_panel_counts[0] > 0, amount_inputs());
+    model_.bets = std::move(filtered);
+    show_summary();
+}
+
+std::string frmquadrivo::num_partite(int num, int num2) {
+    db::Recordset& rs = model_.working_recordset;
+    if (num < 1 || num > rs.record_count()) return "";
+    rs.set_absolute_position(num - 1);
+    const std::string name = rs.value("1").to_text() + "-" + rs.value("2").to_text();
+    const db::Value code = rs.value("172");
+    if (num2 >= 1) {
+        auto& matches = model_.bets.matches;
+        if (matches.size() < static_cast<std::size_t>(num2)) matches.resize(static_cast<std::size_t>(num2));
+        matches[static_cast<std::size_t>(num2) - 1].code = code.is_null() ? "..." : code.to_text();
+    }
+    return name;
+}
+
+void frmquadrivo::show_summary() {
+    const BettingSummary& s = model_.summary;
+    lbleventisel->setText(q(s.lbleventisel));
+    lblpartsel->setText(q(s.lblpartsel));
+    lblnumpartite->setText(q(s.lblnumpartite));
+    lblscomgen->setText(q(s.lblscomgen));
+    lbltotoalescomm_0->setText(q(s.total_caption));
+    lblvinmin->setText(q(s.lblvinmin));
+    lblvinmax->setText(q(s.lblvinmax));
+    lblresamin->setText(q(s.lblresamin));
+    lblresamax->setText(q(s.lblresamax));
+    Label8_0->setText(tr_text(s.Label8_0) + " ");
+    Label7->setText(tr_text(s.Label7));
+    show_state(Command8, s.Command8);
+    show_state(Command9, s.Command9);
+    show_state(Command11, s.Command11);
+    show_state(Command12, s.Command12);
+    show_state(Command13, s.Command13);
+    show_state(Command14, s.Command14);
+    show_state(Command18, s.Command18);
+    show_state(cmdvideo, s.cmdvideo);
+    show_state(cmdtabulato, s.cmdtabulato);
+    show_state(Cmdscomposizione, s.Cmdscomposizione);
+    cmbScomm->setVisible(s.cmbScomm.visible);
+    Label8_6->setVisible(s.Label8_6.visible);
+    cmbstabilizza->setVisible(s.cmbstabilizza.visible);
+    QPalette p = Shape9->palette();
+    p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
+    Shape9->setPalette(p);
+}
+
+}  // namespace qd::betting::ui
