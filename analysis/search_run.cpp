@@ -142,6 +142,7 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
                                                   counted.pass.half_time_data_flag, work});
             yielder.maybe();
         }
+        if (loaded) sink.league_finished(league, block, work);
         work.close();
         sink.progress(++done, total);
         yielder.maybe();

@@ -71,6 +71,18 @@ public:
         for (std::size_t k = 0; k < r.goals.size(); ++k)
             g.setTextMatrix(row, analysis::grid_ft_home_column + static_cast<int>(k), r.goals[k]);
     }
+    void forecast_league(const analysis::LeagueSeasonWork& work) override
+    {
+        if (w_.model().forecast_by_date)
+            w_.avvia_ricerca_CAMP_DATA(work);
+        else
+            w_.avvia_ricerca_CAMP(work);
+    }
+    void league_finished(const analysis::LeaguePlan&, const analysis::LeagueBlock& block, db::Database& work) override
+    {
+        w_.concludi_campionato(block, work);
+    }
+    void forecast_cup(const analysis::CupWork& work) override { w_.avvia_ricerca_COMPETIZIONE(work); }
     void build_working_table(std::vector<analysis::AnalysedMatch>& matches) override
     {
         w_.model().analysed_matches = matches;
@@ -204,6 +216,8 @@ void frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
                 if (chooser) chooser->set_progress_bars(0);
                 qd::ui::do_events();
             }
+            model_.forecast_by_date = !planned.plan->by_match_day;
+            model_.forecast_normalise = planned.plan->only_match_in_question;
             WindowSink sink(*this, chooser);
             outcome = analysis::run_search(*planned.plan, {folder, state.reopening}, sink);
         }
