@@ -133,6 +133,8 @@ public:
     // their colours, goals.
     void popola_griglia_camp(std::size_t first, const std::vector<analysis::LoadedMatch>& matches,
                              const std::vector<analysis::EventRow>& rows);
+    // Text and colours of percentage cell (row, column) for `value`.
+    void show_forecast_cell(int row, int column, const std::optional<float>& value);
     qd::ui::FlexGrid* MSFlexGrid1;
     qd::ui::FlexGrid* MSFlexGrid3;
     std::array<QLabel*, 3> lblverris;

@@ -68,14 +68,20 @@ void frmquadrivo::popola_griglia_camp(std::size_t first, const std::vector<analy
         for (int c = analysis::first_percentage_column; c <= analysis::last_percentage_column; ++c) {
             const int code = c + 1;
             const std::optional<float> v = analysis::is_event_code(code) ? rows[k][code] : std::nullopt;
-            const analysis::ForecastCell cell = analysis::forecast_cell(c, v, model_.percentage_colour_thresholds);
-            g.setTextMatrix(r, c, cell.text);
-            g.set_cell_fore_color(r, c, colour(cell.fore));
-            g.set_cell_back_color(r, c, colour(cell.back));
+            show_forecast_cell(r, c, v);
         }
         for (int k4 = 0; k4 < 4; ++k4)
             g.setTextMatrix(r, analysis::grid_ft_home_column + k4, texts.goals[static_cast<std::size_t>(k4)]);
     }
+}
+
+void frmquadrivo::show_forecast_cell(int row, int column, const std::optional<float>& value)
+{
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    const analysis::ForecastCell cell = analysis::forecast_cell(column, value, model_.percentage_colour_thresholds);
+    g.setTextMatrix(row, column, cell.text);
+    g.set_cell_fore_color(row, column, colour(cell.fore));
+    g.set_cell_back_color(row, column, colour(cell.back));
 }
 
 }  // namespace qd::betting::ui

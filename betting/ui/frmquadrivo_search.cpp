@@ -313,8 +313,7 @@ void frmquadrivo::refill_search_grid()
         g.setTextMatrix(row, 1, rs.value(1).to_text());
         for (int c = 2; c <= 64; ++c) {
             const db::Value v = rs.value(c);
-            const double d = v.to_double();
-            g.setTextMatrix(row, c, v.is_null() || d == 0 ? std::string() : rt::format_number(d, "###,##0.0"));
+            show_forecast_cell(row, c, v.is_null() ? std::nullopt : std::optional<float>(static_cast<float>(v.to_double())));
         }
         for (int k = 0; k < 4; ++k)
             g.setTextMatrix(row, analysis::grid_ft_home_column + k, rs.value(analysis::ft_home_goals_field - 1 + k).to_text());
