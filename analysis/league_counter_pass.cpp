@@ -123,7 +123,7 @@ bool apply_venue(TeamCounters& c, Side walked_side, const MatchScore& s)
             c.add(36, 1);
         }
         c.add(total % 2 == 0 ? 72 : 73, 1);
-        c.add(36 + exact_score_index(static_cast<double>(fh), static_cast<double>(fa)), 1);
+        c.add(36 + exact_score_index_whole(fh, fa), 1);
     }
     return ht;
 }
@@ -175,6 +175,29 @@ void apply_handicap(TeamCounters& c, Side walked_side, const MatchScore& s, cons
 
 // ---- the pass -------------------------------------------------------------
 
+namespace {
+
+// Two club names equal as the index "squadre" compares them (db::jet_equal).
+// Plain ASCII names are equal exactly when they have the same length and the
+// same letters ignoring case, which is checked first without the collation.
+bool same_club_name(std::string_view a, std::string_view b)
+{
+    bool ascii = true;
+    for (char c : a) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    for (char c : b) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) return db::jet_equal(a, b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::int64_t upper_match_day(int season_number, std::string_view chosen_day_text, int season_teams)
 {
     if (season_number == 1) {
@@ -213,7 +236,7 @@ CounterPassResult walk_league_season(const SeasonCalendar& calendar, std::int64_
     for (const std::string& name : names) {
         row_begin.push_back(rows_of.size());
         for (std::size_t r = 0; r < table.size(); ++r)
-            if (db::jet_equal(table[r].name, name)) rows_of.push_back(r);
+            if (same_club_name(table[r].name, name)) rows_of.push_back(r);
     }
     row_begin.push_back(rows_of.size());
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "archives/archive_folder.h"
+#include "platform/db/files.h"
+#include "platform/db/jet_text.h"
 #include "platform/runtime/numbers.h"
 
 namespace qd::analysis {
@@ -109,6 +111,67 @@ db::Value goal_value(const archives::Cell& cell)
     return v ? db::Value(*v) : db::Value();
 }
 
+namespace {
+
+void add_search_rows(db::Database& work, const std::vector<LoadedMatch>& matches)
+{
+    db::Recordset rs = work.open_table(search_table_name);
+    const db::Field home = rs.field(0), away = rs.field(1);
+    const db::Field goals[4] = {rs.field(86), rs.field(87), rs.field(88), rs.field(89)};
+    for (const LoadedMatch& m : matches) {
+        rs.add_new();
+        home.set(m.match.home_team ? db::Value(*m.match.home_team) : db::Value());
+        away.set(m.match.away_team ? db::Value(*m.match.away_team) : db::Value());
+        goals[0].set(goal_value(m.match.ft_home));
+        goals[1].set(goal_value(m.match.ft_away));
+        goals[2].set(goal_value(m.match.ht_home));
+        goals[3].set(goal_value(m.match.ht_away));
+        rs.update();
+    }
+}
+
+}  // namespace
+
+WorkDatabase::~WorkDatabase()
+{
+    try {
+        db_.close();
+    } catch (...) {
+    }
+}
+
+db::Database& WorkDatabase::renew(bool by_date, const std::vector<LoadedMatch>& matches)
+{
+    if (!db_.is_open()) {
+        db::OpenOptions options;
+        options.scratch = true;
+        db_ = db::Database::create_fresh(path_, options);
+        layout_ = -1;
+    }
+    db::Transaction t(db_);
+    if (layout_ != static_cast<int>(by_date)) {
+        for (std::string_view table : {search_table_name, counter_table_name})
+            if (db_.has_table(table)) db_.drop_table(table);
+        db_.create_table(search_table_def(by_date));
+        db_.create_table(counter_table_def(by_date));
+        layout_ = static_cast<int>(by_date);
+    } else {
+        db_.execute("DELETE FROM \"" + std::string(search_table_name) + "\"");
+        db_.execute("DELETE FROM \"" + std::string(counter_table_name) + "\"");
+    }
+    add_search_rows(db_, matches);
+    t.commit();
+    return db_;
+}
+
+void WorkDatabase::remove()
+{
+    db_.close();
+    layout_ = -1;
+    std::error_code ec;
+    if (std::filesystem::exists(path_, ec) || db::file_exists_nocase(path_)) db::delete_database(path_);
+}
+
 db::Database create_work_database(const std::filesystem::path& path, bool by_date,
                                   const std::vector<LoadedMatch>& matches, const CounterTable& teams)
 {
@@ -119,19 +182,7 @@ db::Database create_work_database(const std::filesystem::path& path, bool by_dat
         db::Transaction t(work);
         work.create_table(search_table_def(by_date));
         work.create_table(counter_table_def(by_date));
-        db::Recordset rs = work.open_table(search_table_name);
-        const db::Field home = rs.field(0), away = rs.field(1);
-        const db::Field goals[4] = {rs.field(86), rs.field(87), rs.field(88), rs.field(89)};
-        for (const LoadedMatch& m : matches) {
-            rs.add_new();
-            home.set(m.match.home_team ? db::Value(*m.match.home_team) : db::Value());
-            away.set(m.match.away_team ? db::Value(*m.match.away_team) : db::Value());
-            goals[0].set(goal_value(m.match.ft_home));
-            goals[1].set(goal_value(m.match.ft_away));
-            goals[2].set(goal_value(m.match.ht_home));
-            goals[3].set(goal_value(m.match.ht_away));
-            rs.update();
-        }
+        add_search_rows(work, matches);
         t.commit();
     }
     store_counter_table(work, teams);
@@ -182,6 +233,36 @@ CupRead read_cup_archive(const std::string& folder, std::string_view file_name, 
     db::Recordset rs = archive.open_query(std::string(kCupColumns) + "WHERE data < ? ORDER BY rowid", {db::Value(date)});
     out.earlier.reserve(static_cast<std::size_t>(rs.record_count()));
     for (; !rs.eof(); rs.move_next()) out.earlier.push_back(cup_match_of(rs));
+    return out;
+}
+
+CupRead CupArchives::read(std::string_view file_name, const rt::Date& date, std::string_view team_a,
+                          std::string_view team_b, bool with_match)
+{
+    const Rows* rows = nullptr;
+    for (const auto& [name, r] : read_)
+        if (name == file_name) rows = &r;
+    if (!rows) {
+        db::OpenOptions options;
+        options.read_only = true;
+        db::Database archive = db::Database::open(archives::file_in_folder(folder_, file_name), options);
+        db::Recordset rs = archive.open_query(std::string(kCupColumns) + "ORDER BY rowid");
+        Rows r;
+        r.matches.reserve(static_cast<std::size_t>(rs.record_count()));
+        for (; !rs.eof(); rs.move_next()) r.matches.push_back(cup_match_of(rs));
+        read_.emplace_back(std::string(file_name), std::move(r));
+        rows = &read_.back().second;
+    }
+    CupRead out;
+    for (const archives::Match& m : rows->matches) {
+        if (!m.date) continue;
+        if (*m.date < date) {
+            out.earlier.push_back(m);
+        } else if (with_match && !out.match && *m.date == date && m.home_team && m.away_team &&
+                   db::jet_equal(*m.home_team, team_a) && db::jet_equal(*m.away_team, team_b)) {
+            out.match = m;  // the key of index datapart: date, team A, team B
+        }
+    }
     return out;
 }
 

@@ -68,6 +68,31 @@ db::Value goal_value(const archives::Cell& cell);
 db::Database create_work_database(const std::filesystem::path& path, bool by_date,
                                   const std::vector<LoadedMatch>& matches, const CounterTable& teams);
 
+// The work database of a search: one scratch file tmp.mdb whose two tables
+// are emptied and refilled for every league and cup match (`renew`), so they
+// hold one league or one cup match at a time; `remove` closes and deletes the
+// file. The team rows are written by each counter pass (store_counter_table).
+class WorkDatabase {
+public:
+    explicit WorkDatabase(std::filesystem::path path) : path_(std::move(path)) {}
+    ~WorkDatabase();
+    WorkDatabase(const WorkDatabase&) = delete;
+    WorkDatabase& operator=(const WorkDatabase&) = delete;
+
+    // TMP in the layout (by date or not) holding `matches`, squadre empty, in
+    // one transaction. Throws db::DbError.
+    db::Database& renew(bool by_date, const std::vector<LoadedMatch>& matches);
+    db::Database& database() { return db_; }
+    // Closes the database and deletes the file (also when another search
+    // left it behind).
+    void remove();
+
+private:
+    std::filesystem::path path_;
+    db::Database db_;
+    int layout_ = -1;  // -1 no tables yet, else by_date
+};
+
 // ---- cups -------------------------------------------------------------------
 
 // What the search reads of a cup archive for one chosen match.
@@ -80,6 +105,24 @@ struct CupRead {
 // Throws db::DbError when the archive cannot be opened.
 CupRead read_cup_archive(const std::string& folder, std::string_view file_name, const rt::Date& date,
                          std::string_view team_a, std::string_view team_b, bool with_match = true);
+
+// The cup archives of a search, each read once: every row with its date, in
+// stored order. A chosen match and its earlier matches are then taken from
+// the rows in memory.
+class CupArchives {
+public:
+    explicit CupArchives(std::string folder) : folder_(std::move(folder)) {}
+    // As read_cup_archive. Throws db::DbError when the archive cannot be read.
+    CupRead read(std::string_view file_name, const rt::Date& date, std::string_view team_a, std::string_view team_b,
+                 bool with_match = true);
+
+private:
+    struct Rows {
+        std::vector<archives::Match> matches;
+    };
+    std::string folder_;
+    std::vector<std::pair<std::string, Rows>> read_;
+};
 
 // The cup counter pass (iniz_classifica_COMPETIZIONE) over rows already read:
 // each club of a row found in `table` (first row of that name) is credited on

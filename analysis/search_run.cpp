@@ -50,12 +50,6 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-void remove_work_file(const std::string& folder)
-{
-    if (archives::file_exists_nocase(folder, work_database_file))
-        db::delete_database(archives::file_in_folder(folder, work_database_file));
-}
-
 AnalysedMatch entry_of(const LoadedMatch& m, std::string label, std::string archive, std::int64_t day, int slot)
 {
     AnalysedMatch a;
@@ -80,12 +74,15 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
     const HandicapRule handicap = read_handicap_rule(folder);
     const std::int64_t total = static_cast<std::int64_t>(plan.leagues.size() + plan.cups.size());
     std::int64_t done = 0;
+    WorkDatabase work_file(work_path);
+    work_file.remove();  // a work database of an earlier search
+    CupArchives cup_archives(folder);
 
     for (const LeaguePlan& league : plan.leagues) {
         sink.league_started(league);
         yielder.maybe();
         if (league.seasons.empty()) out.missing.push_back(league.caption);
-        db::Database work;
+        db::Database* work = nullptr;
         std::vector<LoadedMatch> rows;
         CounterTable table;
         LeagueBlock block{league.slot, out.matches.size(), 0};
@@ -114,8 +111,7 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
                     table = team_rows_by_date(rows);
                 }
                 loaded = true;
-                remove_work_file(folder);
-                work = create_work_database(work_path, !plan.by_match_day, rows, table);
+                work = &work_file.renew(!plan.by_match_day, rows);
                 std::vector<AnalysedMatch> added;
                 added.reserve(rows.size());
                 for (const LoadedMatch& m : rows)
@@ -137,13 +133,14 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
             request.filters.analysed.assign(out.matches.begin() + static_cast<std::ptrdiff_t>(block.first),
                                             out.matches.begin() + static_cast<std::ptrdiff_t>(block.first + block.count));
             const LeagueSeasonCounters counted = count_league_season(calendar, request, table);
-            store_counter_table(work, table);
+            // squadre of tmp.mdb gets the counters once, after the league's
+            // last season (the forecasts read them from `table`).
+            if (&season == &league.seasons.back()) store_counter_table(*work, table);
             sink.forecast_league(LeagueSeasonWork{league, season, later, block, rows, table, counted.goal_lists,
-                                                  counted.pass.half_time_data_flag, work});
+                                                  counted.pass.half_time_data_flag, *work});
             yielder.maybe();
         }
-        if (loaded) sink.league_finished(league, block, work);
-        work.close();
+        if (loaded && work) sink.league_finished(league, block, *work);
         sink.progress(++done, total);
         yielder.maybe();
     }
@@ -157,7 +154,7 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
         }
         CupRead read;
         try {
-            read = read_cup_archive(folder, c.archive_file, *cup.date, c.team_a, c.team_b);
+            read = cup_archives.read(c.archive_file, *cup.date, c.team_a, c.team_b);
         } catch (const std::exception&) {
             out.unreadable.push_back(c.archive_file);
             sink.progress(++done, total);
@@ -173,8 +170,7 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
         CounterTable table;
         table.add_club(*match.match.home_team, Side::Home);
         table.add_club(*match.match.away_team, Side::Away);
-        remove_work_file(folder);
-        db::Database work = create_work_database(work_path, false, rows, CounterTable{});
+        db::Database& work = work_file.renew(false, rows);
         const std::size_t row = out.matches.size();
         const AnalysedMatch entry = entry_of(match, cup.label, c.archive_file, 0, cup_slot);
         sink.append_rows(std::span<const AnalysedMatch>(&entry, 1));
@@ -182,8 +178,7 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
         bool half_time = walk_cup_source(read.earlier, handicap, table);
         if (!cup.previous_archive.empty()) {
             try {
-                const CupRead earlier =
-                    read_cup_archive(folder, cup.previous_archive, *cup.date, c.team_a, c.team_b, false);
+                const CupRead earlier = cup_archives.read(cup.previous_archive, *cup.date, c.team_a, c.team_b, false);
                 half_time = walk_cup_source(earlier.earlier, handicap, table) || half_time;
             } catch (const std::exception&) {
                 out.unreadable.push_back(cup.previous_archive);
@@ -191,12 +186,11 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
         }
         store_counter_table(work, table);
         sink.forecast_cup(CupWork{cup, row, match, table, half_time, work});
-        work.close();
         sink.progress(++done, total);
         yielder.maybe();
     }
 
-    remove_work_file(folder);
+    work_file.remove();
     sink.build_working_table(out.matches);
     sink.yield();
     sink.fill_choice_lists();

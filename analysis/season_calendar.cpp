@@ -6,6 +6,7 @@
 #include "archives/archive_folder.h"
 #include "archives/standings.h"
 #include "platform/db/db.h"
+#include "platform/db/row_scan.h"
 
 namespace qd::analysis {
 
@@ -94,20 +95,16 @@ void SeasonCalendar::index()
     facts_.clear();
     facts_begin_.clear();
     day_by_number_.clear();
+    // Keys are views of the cells of days_, which stay in place.
     std::unordered_map<std::string_view, std::int32_t> ids;
-    // names_ grows while ids holds views into it: reserve an upper bound.
     std::size_t slots = 0;
     for (const CalendarDay& d : days_) slots += d.matches.size();
-    names_.reserve(2 * slots);
     facts_.reserve(slots);
     auto id_of = [&](const archives::Cell& cell) -> std::int32_t {
         if (!cell) return MatchFacts::no_team;
-        auto it = ids.find(*cell);
-        if (it != ids.end()) return it->second;
-        const auto id = static_cast<std::int32_t>(names_.size());
-        names_.push_back(*cell);
-        ids.emplace(names_.back(), id);
-        return id;
+        auto [it, added] = ids.try_emplace(std::string_view(*cell), static_cast<std::int32_t>(names_.size()));
+        if (added) names_.push_back(*cell);
+        return it->second;
     };
 
     const std::size_t per_day = static_cast<std::size_t>(matches_per_day());
@@ -128,8 +125,10 @@ void SeasonCalendar::index()
             f.home = id_of(m.home_team);
             f.away = id_of(m.away_team);
             f.score = MatchScore::of(m);
-            const auto h = numeric_goal(m.ft_home);
-            const auto a = numeric_goal(m.ft_away);
+            // A whole goal count is numeric; other cells are read as numbers only
+            // when they are not.
+            const auto h = f.score.ft_home >= 0 ? std::optional<double>(f.score.ft_home) : numeric_goal(m.ft_home);
+            const auto a = f.score.ft_away >= 0 ? std::optional<double>(f.score.ft_away) : numeric_goal(m.ft_away);
             if (h && a) {
                 f.ft_numeric = true;
                 f.ft_home_value = *h;
@@ -157,55 +156,55 @@ std::span<const MatchFacts> SeasonCalendar::facts(std::size_t position) const
                                        facts_begin_[position + 1] - facts_begin_[position]);
 }
 
-namespace {
-
-archives::Cell cell_of(const db::Value& v)
-{
-    if (v.is_null()) return std::nullopt;
-    if (v.is_text()) return v.text();
-    return v.to_text();
-}
-
-}  // namespace
-
 SeasonCalendar read_season_calendar(const std::string& folder, std::string_view file_name, int teams)
 {
     const std::string path = archives::file_in_folder(folder, file_name);
     db::OpenOptions options;
     options.read_only = true;
     db::Database archive = db::Database::open(path, options);
-    db::Recordset rs = archive.open_query("SELECT * FROM calendario ORDER BY rowid");
 
     // The text fields c1..cK stand at ordinals 1..K; match a's six cells at
-    // 6a-4..6a+1, so the row holds (K - 1) / 6 match slots.
-    const int field_count = rs.field_count();
-    int last_text = 0;
-    while (last_text + 1 < field_count &&
-           archives::ascii_lower(rs.field_name(last_text + 1)) == archives::text_field_name(last_text + 1))
-        ++last_text;
-    const int slots = last_text >= 1 ? (last_text - 1) / 6 : 0;
-    std::vector<int> date_ordinal(static_cast<std::size_t>(slots) + 1, -1);
-    for (int a = 1; a <= slots; ++a) date_ordinal[static_cast<std::size_t>(a)] = rs.field_ordinal(archives::date_field_name(a));
-
+    // 6a-4..6a+1, so the row holds (K - 1) / 6 match slots; its date is the
+    // field named "d" + a.
+    int slots = -1;
+    std::vector<int> date_column;
     std::vector<CalendarDay> days;
-    days.reserve(static_cast<std::size_t>(rs.record_count()));
-    for (; !rs.eof(); rs.move_next()) {
-        CalendarDay day;
-        day.c1 = last_text >= 1 ? cell_of(rs.value(1)) : std::nullopt;
+    auto read = [](const db::RowView& row, int col, archives::Cell& cell) {
+        if (const auto t = row.text_or_null(col)) cell.emplace(*t);
+    };
+    db::scan_rows(archive, "SELECT * FROM calendario ORDER BY rowid", {}, [&](const db::RowView& row) {
+        if (slots < 0) {
+            const int columns = row.column_count();
+            int last_text = 0;
+            while (last_text + 1 < columns &&
+                   archives::ascii_lower(row.column_name(last_text + 1)) == archives::text_field_name(last_text + 1))
+                ++last_text;
+            slots = last_text >= 1 ? (last_text - 1) / 6 : 0;
+            date_column.assign(static_cast<std::size_t>(slots) + 1, -1);
+            for (int c = columns - 1; c > last_text; --c) {
+                const std::string_view name = row.column_name(c);
+                if (name.size() < 2 || name.size() > 4 || (name[0] != 'd' && name[0] != 'D')) continue;
+                int a = 0;
+                for (char ch : name.substr(1)) a = (ch >= '0' && ch <= '9' && a >= 0) ? a * 10 + (ch - '0') : -1;
+                if (a >= 1 && a <= slots && archives::date_field_name(a).size() == name.size())
+                    date_column[static_cast<std::size_t>(a)] = c;
+            }
+        }
+        CalendarDay& day = days.emplace_back();
+        if (row.column_count() > 1) read(row, 1, day.c1);
         day.matches.resize(static_cast<std::size_t>(slots));
         for (int a = 1; a <= slots; ++a) {
             archives::Match& m = day.matches[static_cast<std::size_t>(a - 1)];
             const archives::MatchFieldPositions pos = archives::match_field_positions(a);
-            m.home_team = cell_of(rs.value(pos.home_team));
-            m.away_team = cell_of(rs.value(pos.away_team));
-            m.ft_home = cell_of(rs.value(pos.ft_home));
-            m.ft_away = cell_of(rs.value(pos.ft_away));
-            m.ht_home = cell_of(rs.value(pos.ht_home));
-            m.ht_away = cell_of(rs.value(pos.ht_away));
-            if (const int d = date_ordinal[static_cast<std::size_t>(a)]; d >= 0) m.date = rs.value(d).to_date();
+            read(row, pos.home_team, m.home_team);
+            read(row, pos.away_team, m.away_team);
+            read(row, pos.ft_home, m.ft_home);
+            read(row, pos.ft_away, m.ft_away);
+            read(row, pos.ht_home, m.ht_home);
+            read(row, pos.ht_away, m.ht_away);
+            if (const int d = date_column[static_cast<std::size_t>(a)]; d >= 0) m.date = row.date(d);
         }
-        days.push_back(std::move(day));
-    }
+    });
     return SeasonCalendar(std::string(file_name), teams, std::move(days));
 }
 

@@ -34,6 +34,9 @@ SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const Se
     const std::int64_t limit = filters.by_date ? rt::to_serial(*filters.analysis_date) : 0;
     std::optional<AnalysedPairs> pairs;
     if (filters.match_in_question) pairs.emplace(calendar, filters.analysed);
+    std::size_t slots = 0;
+    for (std::size_t p = 0; p < calendar.days().size(); ++p) slots += calendar.facts(p).size();
+    lists.entries.reserve(slots);
 
     for (std::size_t p = 0; p < calendar.days().size(); ++p) {
         for (const MatchFacts& f : calendar.facts(p)) {
@@ -46,19 +49,30 @@ SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const Se
     return lists;
 }
 
+namespace {
+
+// Index by [home][away] for scores up to 4-4.
+constexpr std::array<std::array<int, 5>, 5> score_index{{
+    {21, 11, 12, 14, 17},
+    {1, 22, 13, 15, 18},
+    {2, 3, 23, 16, 19},
+    {4, 5, 6, 24, 20},
+    {7, 8, 9, 10, 25},
+}};
+
+}  // namespace
+
+int exact_score_index_whole(std::int64_t home_goals, std::int64_t away_goals)
+{
+    if (home_goals < 0 || home_goals > 4 || away_goals < 0 || away_goals > 4) return 26;
+    return score_index[static_cast<std::size_t>(home_goals)][static_cast<std::size_t>(away_goals)];
+}
+
 int exact_score_index(double home_goals, double away_goals)
 {
-    // Index by [home][away] for scores up to 4-4.
-    static constexpr std::array<std::array<int, 5>, 5> index{{
-        {21, 11, 12, 14, 17},
-        {1, 22, 13, 15, 18},
-        {2, 3, 23, 16, 19},
-        {4, 5, 6, 24, 20},
-        {7, 8, 9, 10, 25},
-    }};
     auto whole = [](double g) { return g >= 0 && g <= 4 && g == static_cast<double>(static_cast<int>(g)); };
     if (!whole(home_goals) || !whole(away_goals)) return 26;
-    return index[static_cast<std::size_t>(home_goals)][static_cast<std::size_t>(away_goals)];
+    return exact_score_index_whole(static_cast<std::int64_t>(home_goals), static_cast<std::int64_t>(away_goals));
 }
 
 }  // namespace qd::analysis

@@ -49,6 +49,8 @@ SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const Se
 // 1-1, 2-2, 3-3, 4-4 (home goals first); 26 for any other score, a goal count
 // above 4 or one that is not a whole number (1.5) included.
 int exact_score_index(double home_goals, double away_goals);
+// The same for whole goal counts.
+int exact_score_index_whole(std::int64_t home_goals, std::int64_t away_goals);
 // The event code of an exact-score index: index + 39 (40..65).
 inline int exact_score_event_code(int index) { return index + 39; }
 

@@ -1,6 +1,9 @@
 #include "analysis/team_counters.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "platform/db/row_scan.h"
 
 namespace qd::analysis {
 
@@ -8,18 +11,6 @@ TeamCounters::TeamCounters(Side side)
 {
     for (int n = 1; n <= last_unset_counter; ++n) cl_[static_cast<std::size_t>(n)] = counter_unset;
     cl_[side_counter] = static_cast<int>(side);
-}
-
-std::int64_t TeamCounters::value(int n) const
-{
-    const std::int64_t v = raw(n);
-    return v == counter_unset ? 0 : v;
-}
-
-void TeamCounters::add(int n, std::int64_t increment)
-{
-    std::int64_t& v = cl_[static_cast<std::size_t>(n)];
-    v = (v == counter_unset) ? increment : v + increment;
 }
 
 std::size_t CounterTable::add_club(std::string name, Side side)
@@ -65,15 +56,28 @@ db::TableDef counter_table_def(bool by_date)
 
 namespace {
 
-void write_row(db::Recordset& rs, const CounterRow& row, const std::vector<db::Field>& fields)
+db::Value name_value(const CounterRow& row)
 {
-    if (row.name.empty())
-        fields[0].set(db::Value());  // the field refuses an empty text: no value
-    else
-        fields[0].set(row.name);
-    for (int n = 1; n <= counter_count; ++n)
-        fields[static_cast<std::size_t>(n)].set(static_cast<double>(row.counters.raw(n)));
-    rs.update();
+    // The field refuses an empty text: a row without a name holds no value.
+    return row.name.empty() ? db::Value() : db::Value(row.name);
+}
+
+// UPDATE of one row's name and counters by its rowid (parameter 114).
+const std::string& update_sql()
+{
+    static const std::string sql = [] {
+        std::string s = "UPDATE squadre SET \"squadre\" = ?1";
+        for (int n = 1; n <= counter_count; ++n) {
+            s += ", \"";
+            s += counter_field_name(n);
+            s += "\" = ?";
+            s += std::to_string(n + 1);
+        }
+        s += " WHERE rowid = ?";
+        s += std::to_string(counter_count + 2);
+        return s;
+    }();
+    return sql;
 }
 
 }  // namespace
@@ -81,27 +85,34 @@ void write_row(db::Recordset& rs, const CounterRow& row, const std::vector<db::F
 void store_counter_table(db::Database& work, const CounterTable& table)
 {
     db::Transaction tx(work);
-    {
+    // The rows of squadre in stored order.
+    std::vector<std::int64_t> rowids;
+    db::scan_rows(work, "SELECT rowid FROM squadre ORDER BY rowid", {},
+                  [&](const db::RowView& row) { rowids.push_back(std::stoll(std::string(row.text(0)))); });
+
+    const std::size_t kept = std::min(rowids.size(), table.size());
+    std::vector<db::Value> params(counter_count + 2);
+    for (std::size_t k = 0; k < kept; ++k) {
+        params[0] = name_value(table[k]);
+        for (int n = 1; n <= counter_count; ++n)
+            params[static_cast<std::size_t>(n)] = db::Value(static_cast<double>(table[k].counters.raw(n)));
+        params[counter_count + 1] = db::Value(static_cast<long long>(rowids[k]));
+        work.execute(update_sql(), params);
+    }
+    for (std::size_t k = kept; k < rowids.size(); ++k)
+        work.execute("DELETE FROM squadre WHERE rowid = ?", {static_cast<long long>(rowids[k])});
+    if (kept < table.size()) {
+        // New rows through the recordset, which numbers an "id" field.
         db::Recordset rs = work.open_table(counter_table_name);
         std::vector<db::Field> fields;
-        fields.reserve(counter_count + 1);
         fields.push_back(rs.field("squadre"));
         for (int n = 1; n <= counter_count; ++n) fields.push_back(rs.field(counter_field_name(n)));
-
-        std::size_t k = 0;
-        if (rs.record_count() > 0) rs.move_first();
-        for (; k < table.size() && !rs.eof(); ++k) {
-            rs.edit();
-            write_row(rs, table[k], fields);
-            rs.move_next();
-        }
-        while (!rs.eof()) {
-            rs.delete_row();
-            rs.move_next();
-        }
-        for (; k < table.size(); ++k) {
+        for (std::size_t k = kept; k < table.size(); ++k) {
             rs.add_new();
-            write_row(rs, table[k], fields);
+            fields[0].set(name_value(table[k]));
+            for (int n = 1; n <= counter_count; ++n)
+                fields[static_cast<std::size_t>(n)].set(static_cast<double>(table[k].counters.raw(n)));
+            rs.update();
         }
         rs.close();
     }

@@ -49,10 +49,18 @@ public:
     // Counter n (1..112) as held: cl1..cl17 may be -1.
     std::int64_t raw(int n) const { return cl_[static_cast<std::size_t>(n)]; }
     // Counter n as readers take it: -1 reads 0.
-    std::int64_t value(int n) const;
+    std::int64_t value(int n) const
+    {
+        const std::int64_t v = raw(n);
+        return v == counter_unset ? 0 : v;
+    }
     // Adds `increment` to counter n by the unset rule: a counter holding -1
     // takes the increment itself (also an increment of 0).
-    void add(int n, std::int64_t increment);
+    void add(int n, std::int64_t increment)
+    {
+        std::int64_t& v = cl_[static_cast<std::size_t>(n)];
+        v = (v == counter_unset) ? increment : v + increment;
+    }
     // Sets counter n as stored (reading the table back).
     void set_raw(int n, std::int64_t v) { cl_[static_cast<std::size_t>(n)] = v; }
 
