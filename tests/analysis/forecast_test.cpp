@@ -213,18 +213,38 @@ TEST(GoalListTail, rounding_halves_away_from_zero_and_complements_stay_within_a_
     EXPECT_FLOAT_EQ(w.value(17), 85.7f);
 }
 
+TEST(GoalListTail, one_decimal_rounding_matches_the_runtime_format_for_every_share_of_up_to_400_matches)
+{
+    for (int n = 1; n <= 400; ++n)
+        for (int k = 0; k <= n; ++k) {
+            const double d = static_cast<double>(k) / n * 100;
+            ASSERT_EQ(tenth(d), tenth_formatted(d)) << k << "/" << n;
+            ASSERT_EQ(tenth(d / 2), tenth_formatted(d / 2)) << k << "/" << n << " halved";
+            const float f = static_cast<float>(d);
+            ASSERT_EQ(tenth_single(f), tenth_single_formatted(f)) << k << "/" << n;
+            ASSERT_EQ(tenth_single(100 - f), tenth_single_formatted(100 - f)) << k << "/" << n << " complement";
+        }
+    for (double d : {0.05, 0.15, 0.25, 1.45, 2.675, 99.95, 0.04999, 1234.55, 1e-7, 0.0})
+        EXPECT_EQ(tenth(d), tenth_formatted(d)) << d;
+}
+
 TEST(GoalListIndexTest, lists_of_seasons_pool_and_names_match_exactly)
 {
     GoalListIndex index;
     index.add("Roma", "Lazio", 2, 1);
     index.add("Lazio", "Roma", 0, 0);
     index.add("Roma", "Milan", 1, 1);
-    EXPECT_EQ(index.home_matches("Roma").size(), 2u);
-    EXPECT_EQ(index.away_matches("Roma").size(), 1u);
-    EXPECT_TRUE(index.home_matches("ROMA").empty());
+    EXPECT_EQ(index.home_matches("Roma").matches, 2);
+    EXPECT_EQ(index.home_matches("Roma").scored, 2);
+    EXPECT_EQ(index.home_matches("Roma").conceded, 2);
+    EXPECT_EQ(index.away_matches("Roma").matches, 1);
+    EXPECT_EQ(index.away_matches("Roma").unders, 1);
+    EXPECT_EQ(index.home_matches("ROMA").matches, 0);
     const MatchGoalLists m = match_goal_lists(index, "Roma", "Milan");
-    EXPECT_EQ(m.home_team_home.size(), 2u);
-    EXPECT_EQ(m.away_team_away.size(), 1u);
+    EXPECT_EQ(m.home_team_home.matches, 2);
+    EXPECT_EQ(m.home_team_home.exact[3], 1);  // 2-1
+    EXPECT_EQ(m.home_team_home.exact[22], 1); // 1-1
+    EXPECT_EQ(m.away_team_away.matches, 1);
 }
 
 TEST(ExactScoresByDate, shares_of_each_score_among_the_home_and_away_matches_listed)
