@@ -10,6 +10,7 @@
 #include "analysis/cup_counter_pass.h"
 #include "analysis/forecast.h"
 #include "analysis/forecast_grid.h"
+#include "analysis/forecast_pass.h"
 
 using namespace qd::analysis;
 using Mark = EventRowWrite::Mark;
@@ -505,4 +506,83 @@ TEST(ForecastCellTest, text_and_colours_at_the_threshold_edges)
         EXPECT_EQ(cell.back, c.back) << "column " << c.column;
     }
     EXPECT_EQ(forecast_cell(2, 80.f, {85, 95}).fore, colour_black);  // thresholds passed in
+}
+
+// ---- league season passes -----------------------------------------------------
+
+namespace {
+
+SeasonGoalLists goal_lists(std::initializer_list<std::tuple<const char*, const char*, double, double>> matches)
+{
+    SeasonGoalLists l;
+    for (const auto& [h, a, hg, ag] : matches) {
+        for (const char* name : {h, a})
+            if (l.team_id(name) < 0) l.team_names.emplace_back(name);
+        l.entries.push_back({l.team_id(h), l.team_id(a), hg, ag});
+    }
+    return l;
+}
+
+LoadedMatch analysed(const char* home, const char* away)
+{
+    LoadedMatch m;
+    m.match.home_team = home;
+    m.match.away_team = away;
+    return m;
+}
+
+}  // namespace
+
+TEST(LeagueSeasonPass, later_seasons_keep_the_half_time_flag_pool_the_lists_and_missing_teams_give_nothing)
+{
+    const std::vector<LoadedMatch> matches{analysed("Roma", "Lazio"), analysed("Ghost", "Milan")};
+    CounterTable table;
+    table.add_club("Roma", Side::Home);
+    table.add_club("lazio", Side::Away);  // found whatever the letter case
+    table.add_club("Milan", Side::Away);
+    // Season 1: Roma won and led its one home match; Lazio and Milan lost
+    // their away match.
+    for (auto [row, n] : {std::pair{0, 8}, {0, 63}, {1, 15}, {1, 65}, {2, 15}, {2, 65}})
+        table[static_cast<std::size_t>(row)].counters.add(n, 1);
+    LeagueForecast f;
+    f.start(matches.size());
+    forecast_league_season(f, {matches, table, goal_lists({{"Roma", "Milan", 1, 0}}), true, ForecastMode::ByMatchDay});
+    EXPECT_EQ(f.rows[0][3], 100.f);
+    EXPECT_EQ(f.rows[0][6], 100.f);
+    EXPECT_EQ(f.rows[0][15], 100.f);
+    // Row 2: no counters for "Ghost": half of Milan's away loss share, not
+    // Roma's figures of the row before.
+    EXPECT_EQ(f.rows[1][3], 50.f);
+    EXPECT_EQ(f.rows[1][4], 0.f);
+    EXPECT_EQ(f.rows[1][6], 50.f);
+
+    // Season 2 has no half-time result of its own: its pass still writes the
+    // half-time codes, from the counters of both seasons.
+    table[0].counters.add(9, 1);
+    table[0].counters.add(64, 1);
+    forecast_league_season(f, {matches, table, goal_lists({{"Roma", "Inter", 0, 0}}), false, ForecastMode::ByMatchDay});
+    EXPECT_EQ(f.rows[0][3], 75.f);
+    EXPECT_EQ(f.rows[0][6], 75.f);
+    EXPECT_EQ(f.rows[0][7], 25.f);
+    EXPECT_EQ(f.rows[0][15], 50.f) << "Roma's home matches of both seasons";
+}
+
+TEST(LeagueSeasonPass, by_date_rows_are_topped_up_only_when_the_match_in_question_is_analysed)
+{
+    const std::vector<LoadedMatch> matches{analysed("Roma", "Lazio")};
+    CounterTable table;
+    table.add_club("Roma", Side::Home);
+    table.add_club("Lazio", Side::Away);
+    table[0].counters.add(8, 2);
+    table[0].counters.add(10, 2);
+    const SeasonGoalLists lists = goal_lists({{"Roma", "Lazio", 2, 1}});
+    for (bool normalise : {false, true}) {
+        LeagueForecast f;
+        f.start(1);
+        forecast_league_season(f, {matches, table, lists, false, ForecastMode::ByDate, normalise});
+        // 1X2 from Roma alone: 25, 0, 25; the first of the largest tops up.
+        EXPECT_EQ(f.rows[0][3], normalise ? 100.f : 25.f);
+        EXPECT_EQ(f.rows[0][5], 25.f);
+        EXPECT_EQ(f.rows[0][42], 100.f) << "2-1, the one listed match";
+    }
 }
