@@ -586,3 +586,25 @@ TEST(LeagueSeasonPass, by_date_rows_are_topped_up_only_when_the_match_in_questio
         EXPECT_EQ(f.rows[0][42], 100.f) << "2-1, the one listed match";
     }
 }
+
+TEST(ForecastGridRowTest, names_cut_past_15_characters_percentages_with_one_decimal_and_goals_as_stored)
+{
+    LoadedMatch m;
+    m.match.home_team = "ABCDEFGHIJKLMNO";   // 15: whole
+    m.match.away_team = "ABCDEFGHIJKLMNOP";  // 16: 14 and a point
+    m.match.ft_home = "2";
+    m.match.ft_away = " ";
+    m.match.ht_home = "1";
+    EventRow row;
+    row[3] = 62.5f;
+    row[4] = 0.f;
+    row[40] = 1234.56f;
+    const ForecastRow r = forecast_grid_row(m, row);
+    EXPECT_EQ(r.home, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(r.away, "ABCDEFGHIJKLMN.");
+    EXPECT_EQ(r.percentages[0], "62,5");
+    EXPECT_EQ(r.percentages[1], "");
+    EXPECT_EQ(r.percentages[2], "");
+    EXPECT_EQ(r.percentages[37], "1.234,6");
+    EXPECT_EQ(r.goals, (std::array<std::string, 4>{"2", "", "1", ""}));
+}
