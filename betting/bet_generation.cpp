@@ -23,6 +23,30 @@ BetCount count_bets(const std::vector<SelectionRow>& rows) {
     return c;
 }
 
+BetCount count_bets(db::Database& database) {
+    static const std::string sql = [] {
+        std::string terms;
+        for (int f = kFirstOddsField; f <= kLastOddsField; ++f) {
+            if (!terms.empty()) terms += " + ";
+            terms += "(\"" + std::to_string(f) + "\" IS NOT NULL)";
+        }
+        return "SELECT n FROM (SELECT " + terms + " AS n FROM " + std::string(kWorkingTable) + ") WHERE n > 0";
+    }();
+    BetCount c;
+    db::Recordset rs = database.open_query(sql);
+    if (rs.record_count() == 0) return c;
+    const db::Field n_field = rs.field(0);
+    for (rs.move_first(); !rs.eof(); rs.move_next()) {
+        const auto n = static_cast<std::uint64_t>(n_field.value().to_int());
+        c.events += static_cast<std::int64_t>(n);
+        ++c.matches_in_play;
+        if (c.bets == 0) c.bets = n;
+        else if (c.bets > std::numeric_limits<std::uint64_t>::max() / n) c.bets = std::numeric_limits<std::uint64_t>::max();
+        else c.bets *= n;
+    }
+    return c;
+}
+
 int GeneratedBetList::event_at(std::size_t b, std::size_t m) const {
     if (b < 1 || b > bet_event_codes.size()) return 0;
     const std::string& s = bet_event_codes[b - 1];

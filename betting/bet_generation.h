@@ -22,6 +22,9 @@ struct BetCount {
     std::uint64_t bets = 0;
 };
 BetCount count_bets(const std::vector<SelectionRow>& rows);
+// The same count straight from the working table (one query: the number of
+// odds fields holding a value in each row).
+BetCount count_bets(db::Database& working_database);
 
 struct MatchInPlay {
     std::string name;            // home team, "-", away team

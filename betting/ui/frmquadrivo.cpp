@@ -1,5 +1,6 @@
 #include "betting/ui/frmquadrivo.h"
 
+#include <QAbstractListModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "shell/handicap.h"
 #include "shell/mod_var.h"
 #include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
 
 namespace qd::betting::ui {
 
@@ -26,6 +28,22 @@ using qd::ui::ComboBox;
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The items of a choice list computed from its rule when shown: filling a
+// list of thousands of items costs nothing.
+class ChoiceListModel : public QAbstractListModel {
+public:
+    ChoiceListModel(ChoiceList list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : choice_list_size(list_);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return q(choice_list_item(list_, index.row()));
+    }
+private:
+    ChoiceList list_;
+};
 
 QPushButton* button(const char* name, const char* caption, QWidget* parent) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -161,6 +179,9 @@ void frmquadrivo::iniz() {
     }
     model_.handicap_heading = handicap_caption(side, goals);
     iniz_search_grid();
+    // The maximum payable win of the default list entry (10.000,00) until the
+    // amounts panel sets the one chosen.
+    if (lblvincitamassima->text().isEmpty()) lblvincitamassima->setText("10000");
     shell::ui::translate_captions(this);
     show_summary();
 }
@@ -191,18 +212,20 @@ void frmquadrivo::carica_quote(SearchProgressView* chooser) {
                           : list == ChoiceList::Bonus     ? cmbbonus
                                                           : cmbtassap;
         combo->setVisible(false);
-        QStringList items;
-        const int n = choice_list_size(list);
-        items.reserve(n);
-        for (int i = 0; i < n; ++i) items.push_back(q(choice_list_item(list, i)));
-        combo->AddItems(items);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+        combo->setModel(new ChoiceListModel(list, combo));
         combo->setListIndex(0);
         if (list != ChoiceList::Stake) combo->setVisible(true);
         added += choice_list_rule_items(list);
         if (chooser_) chooser_->set_progress_bars(choice_list_progress(added));
         qd::ui::do_events();
     }
+    // The chooser may close after the search: it is not kept.
+    chooser_ = nullptr;
 }
+
+void frmquadrivo::set_search_progress_view(SearchProgressView* chooser) { chooser_ = chooser; }
 
 AmountInputs frmquadrivo::amount_inputs() const {
     AmountInputs in;
@@ -242,7 +265,7 @@ bool frmquadrivo::controllo_scommesse_generate() {
     BettingSummary& s = model_.summary;
     BetCount count;
     try {
-        count = count_bets(read_selection_rows(model_.working_recordset));
+        count = count_bets(model_.working_database);
     } catch (const std::exception& ex) {
         qd::ui::MsgBox(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + QString::fromUtf8(ex.what()),
                        qd::ui::vbExclamation, q(mod_var::program_title()), this);
@@ -350,15 +373,22 @@ bool frmquadrivo::carica_partite(LinkEditorRows& editor) {
 }
 
 void frmquadrivo::controllo_filtro(int) {
-    qd::ui::BusyCommands busy(this);
-    set_progress_captions(tr_text("Applicazione Filtro"));
-    model_.bets.bet_stakes.clear();
-    model_.Command13_tag.clear();
-    const LinkConditionTables& tables = link_condition_tables();
-    const std::vector<std::uint32_t> kept = passing_bets(model_.bets, tables, FilterOptions{13, true});
-    GeneratedBetList filtered = keep_bets(model_.bets, kept);
-    apply_filter_summary(model_.summary, filtered.bet_total_odds, tables.link_panel_counts[0] > 0, amount_inputs());
-    model_.bets = std::move(filtered);
+    {
+        // The window's commands stay disabled while the bets are tested.
+        qd::ui::BusyCommands busy(this);
+        set_progress_captions(tr_text("Applicazione Filtro"));
+        qd::ui::do_events();
+        model_.bets.bet_stakes.clear();
+        model_.Command13_tag.clear();
+        const LinkConditionTables& tables = link_condition_tables();
+        const std::vector<std::uint32_t> kept = passing_bets(model_.bets, tables, FilterOptions{13, true});
+        // With no bet kept the list is emptied too, so that the viewer, the
+        // printout and a save never show bets that failed the conditions.
+        GeneratedBetList filtered = keep_bets(model_.bets, kept);
+        apply_filter_summary(model_.summary, filtered.bet_total_odds, tables.link_panel_counts[0] > 0,
+                             amount_inputs());
+        model_.bets = std::move(filtered);
+    }
     show_summary();
 }
 
@@ -405,6 +435,10 @@ void frmquadrivo::show_summary() {
     QPalette p = Shape9->palette();
     p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
     Shape9->setPalette(p);
+}
+
+void register_frmquadrivo() {
+    qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });
 }
 
 }  // namespace qd::betting::ui

@@ -93,6 +93,9 @@ public:
     void open_working_table(const std::string& tmp_mdb_path);
     // The five choice lists, once per search, while the chooser shows its bars.
     void carica_quote(SearchProgressView* chooser = nullptr);
+    // The chooser whose captions the generation and the filter write while it
+    // is loaded; nullptr when it closes.
+    void set_search_progress_view(SearchProgressView* chooser);
     // Count of the integral bets; false when the selection makes more than
     // 20,000 (the event being confirmed is withdrawn again).
     bool controllo_scommesse_generate();
@@ -187,5 +190,8 @@ private:
     SearchProgressView* chooser_ = nullptr;
     bool withdrawing_ = false;
 };
+
+// Registers the window with the main window's window factories.
+void register_frmquadrivo();
 
 }  // namespace qd::betting::ui

@@ -47,18 +47,6 @@ void ComboBox::AddItem(const QString& text, int index) {
     quiet_ = false;
 }
 
-void ComboBox::AddItems(const QStringList& texts) {
-    const int before = currentIndex();
-    const QString edit = isEditable() ? currentText() : QString();
-    quiet_ = true;
-    addItems(texts);
-    if (before == -1 && currentIndex() != -1) {
-        setCurrentIndex(-1);
-        if (isEditable()) setEditText(edit);
-    }
-    quiet_ = false;
-}
-
 void ComboBox::RemoveItem(int index) {
     if (index < 0 || index >= count()) return;
     removeItem(index);

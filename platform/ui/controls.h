@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QString>
-#include <QStringList>
 
 namespace qd::ui {
 
@@ -44,8 +43,6 @@ public:
     QString List(int index) const { return itemText(index); }
     // Adds an item at `index` (default: at the end) without changing ListIndex.
     void AddItem(const QString& text, int index = -1);
-    // Adds many items at the end at once (long lists), as AddItem does each.
-    void AddItems(const QStringList& texts);
     void RemoveItem(int index);
     // Empties the list; ListIndex becomes -1 without a Click.
     void Clear();
