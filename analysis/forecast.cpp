@@ -124,12 +124,13 @@ void GoalListIndex::add(std::string_view home, std::string_view away, double hom
 void GoalListIndex::add(const SeasonGoalLists& lists)
 {
     // The season's team texts resolved once; entries refer to them by index.
-    std::vector<TeamLists*> by_id(lists.team_names.size(), nullptr);
+    const std::vector<std::string>& names = *lists.team_names;
+    std::vector<TeamLists*> by_id(names.size(), nullptr);
     const auto lists_of = [&](std::int32_t id) -> TeamLists* {
         if (id < 0 || static_cast<std::size_t>(id) >= by_id.size()) return nullptr;
         TeamLists*& t = by_id[static_cast<std::size_t>(id)];
         if (!t) {
-            const std::string& name = lists.team_names[static_cast<std::size_t>(id)];
+            const std::string& name = names[static_cast<std::size_t>(id)];
             auto it = by_name_.find(std::string_view(name));
             if (it == by_name_.end()) it = by_name_.emplace(name, TeamLists{}).first;
             t = &it->second;

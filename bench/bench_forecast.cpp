@@ -52,7 +52,9 @@ LeagueSeasonData league_season()
                 if (n != side_counter) d.counters[i].counters.set_raw(n, small(rng));
         }
     }
-    for (int k = 0; k < 30; ++k) d.lists.team_names.push_back(club(k));
+    std::vector<std::string> names;
+    for (int k = 0; k < 30; ++k) names.push_back(club(k));
+    d.lists.team_names = std::make_shared<const std::vector<std::string>>(names);
     for (int k = 0; k < 750; ++k)
         d.lists.entries.push_back({k % 30, (k * 7 + 1) % 30, static_cast<double>(goals(rng)), static_cast<double>(goals(rng))});
     return d;

@@ -4,7 +4,9 @@
 // the grid cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 
 #include "analysis/cup_counter_pass.h"
@@ -514,12 +516,13 @@ namespace {
 
 SeasonGoalLists goal_lists(std::initializer_list<std::tuple<const char*, const char*, double, double>> matches)
 {
-    SeasonGoalLists l;
-    for (const auto& [h, a, hg, ag] : matches) {
+    std::vector<std::string> names;
+    for (const auto& [h, a, hg, ag] : matches)
         for (const char* name : {h, a})
-            if (l.team_id(name) < 0) l.team_names.emplace_back(name);
-        l.entries.push_back({l.team_id(h), l.team_id(a), hg, ag});
-    }
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    SeasonGoalLists l;
+    l.team_names = std::make_shared<const std::vector<std::string>>(names);
+    for (const auto& [h, a, hg, ag] : matches) l.entries.push_back({l.team_id(h), l.team_id(a), hg, ag});
     return l;
 }
 
