@@ -26,7 +26,13 @@ std::optional<float> EventRowWrite::after(int code, const std::optional<float>& 
 
 void merge(EventRow& row, const EventRowWrite& write)
 {
-    for (int code = kFirstEventCode; code <= kLastEventCode; ++code) row[code] = write.after(code, row[code]);
+    for (int code = kFirstEventCode; code <= kLastEventCode; ++code) {
+        switch (write.mark(code)) {
+        case EventRowWrite::Mark::Leave: break;
+        case EventRowWrite::Mark::Null: row[code].reset(); break;
+        case EventRowWrite::Mark::Value: row[code] = write.value(code); break;
+        }
+    }
 }
 
 // ---- team profile -------------------------------------------------------------
@@ -92,6 +98,26 @@ const CounterRow* forecast_counters(const CounterTable& table, std::string_view 
 
 // ---- goal lists ---------------------------------------------------------------
 
+namespace {
+
+// exact_score_index, with whole scores up to 4 a side from a table.
+int listed_score_index(double home, double away)
+{
+    static constexpr auto kTable = [] {
+        std::array<std::array<int, 5>, 5> t{};
+        for (std::size_t k = 0; k < kExactScores.size(); ++k)
+            t[static_cast<std::size_t>(kExactScores[k].home)][static_cast<std::size_t>(kExactScores[k].away)] =
+                static_cast<int>(k) + 1;
+        return t;
+    }();
+    const int h = static_cast<int>(home), a = static_cast<int>(away);
+    if (h >= 0 && h <= 4 && a >= 0 && a <= 4 && h == home && a == away)
+        return kTable[static_cast<std::size_t>(h)][static_cast<std::size_t>(a)];
+    return exact_score_index(home, away);
+}
+
+}  // namespace
+
 void GoalTally::add(const ListedScore& s, bool own_home)
 {
     matches += 1;
@@ -100,7 +126,7 @@ void GoalTally::add(const ListedScore& s, bool own_home)
     if (own > 0) scored += 1;
     if (other > 0) conceded += 1;
     if (s.home + s.away < 3) unders += 1;
-    exact[static_cast<std::size_t>(exact_score_index(s.home, s.away))] += 1;
+    exact[static_cast<std::size_t>(listed_score_index(s.home, s.away))] += 1;
 }
 
 GoalTally tally_scores(std::span<const ListedScore> scores, bool own_home)
