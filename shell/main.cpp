@@ -1,6 +1,7 @@
 // Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
 // lang, lang.mdb, archivi/ and sistemi/.
 #include "archives/catalogue_build.h"
+#include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/frmquadrivo.h"
 #include "platform/print/qt_printer.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
         [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::archives::ui::register_frmcampionati();
+    qd::archives::ui::register_f1_windows();
     qd::betting::ui::register_frmquadrivo();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
