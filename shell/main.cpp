@@ -3,7 +3,9 @@
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
+#include "betting/ui/Form_f1g.h"
 #include "betting/ui/frmquadrivo.h"
+#include "f1analysis/ui/f1_standings_commands.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
     qd::archives::ui::register_frmcampionati();
     qd::archives::ui::register_f1_windows();
     qd::betting::ui::register_frmquadrivo();
+    qd::betting::ui::register_Form_f1g();
+    qd::f1analysis::ui::register_f1analysis_windows();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
