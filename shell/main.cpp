@@ -7,6 +7,7 @@
 #include "betting/ui/frmquadrivo.h"
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "platform/print/qt_printer.h"
+#include "platform/runtime/memory.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    qd::rt::keep_freed_memory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quadrivo Orbis 2012");
     QApplication::setQuitOnLastWindowClosed(false);
