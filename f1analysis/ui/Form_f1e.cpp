@@ -438,6 +438,9 @@ void Form_f1e::cmdconferma_Click()
         bet->iniz_f1();
     }
     bet->MSFlexGridF1->setRows(1);
+    // The betting window lets go of the previous table before it is replaced.
+    bet->model().recordset = {};
+    bet->model().database.close();
     const bool previous = CMBCAMPIONATOB3->ListIndex() == 1;
     AnalysisResult result;
     {

@@ -18,6 +18,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/translation.h"
 #include "shell/ui/MDIForm1.h"
 
 using namespace qd::archives;
@@ -342,6 +343,53 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_f1d"));
         QVERIFY(qd::f1analysis::ui::window_visible(archive));
+    }
+
+    void every_text_has_an_english_row_and_the_english_interface_shows_it()
+    {
+        qd::shell::TranslationTable table(qd::shell::read_translation_rows(QD_LANG_MDB));
+        QStringList missing;
+        auto check = [&](const QString& italian) {
+            if (italian.trimmed().isEmpty() || italian.toInt() > 0 || italian == " SI/NO") return;
+            if (!table.lookup(italian.toUtf8().toStdString(), "italiano", "inglese")) missing << italian;
+        };
+        QList<QWidget*> windows = {new Form_f1c(), new Form_f1d(), new Form_f1e(), new Form_f1g()};
+        for (QWidget* win : windows) {
+            for (QObject* o : win->findChildren<QObject*>())
+                if (o->property("qd_source_caption").isValid()) check(o->property("qd_source_caption").toString());
+        }
+        for (const char* t :
+             {"Competizione", "Stagione", "Nome File", "Analizzare?", "N. Partite", "Numero Gp", "DATA", "Gran Premio",
+              "N. GP", "In Corso", "Precedente", "Posizione", "Pilota", "Scuderia", "Punti", "Posizione di Arrivo",
+              "Griglia di Partenza", "Gran Premi Selezionati", "Selezionare un Gran Premio dall'elenco.",
+              "Classifiche - Campionato", " - Stagione", "Riepilogo Gran Premi Disputati - Stagione",
+              "Previsioni Statistiche per i Gran Premi Selezionati", "Archivio non valido:",
+              "L'archivio non si può aprire:", "L'elenco dei campionati (list3.dat) non si può leggere.",
+              "La tabella dell'analisi (tmp.mdb) non si può scrivere: l'analisi non è stata eseguita.",
+              "Gran Premi non analizzati: archivi che non si possono leggere", "Elimina Partita Selezionata",
+              "Elimina tutte le partite in elenco", "Gestione Partite"})
+            check(QString::fromUtf8(t));
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
+        for (QWidget* w : windows) static_cast<qd::ui::Form*>(w)->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // In English: headers, legend rows, chooser entries and buttons.
+        mod_var::program_folder = QFileInfo(QD_LANG_MDB).absolutePath().toStdString();
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        auto* c = new Form_f1c();
+        c->show();
+        QCOMPARE(c->MSFlexGrid1->TextMatrix(0, 1), QString("Driver"));
+        QCOMPARE(c->MSFlexGrid2->TextMatrix(0, 1), QString("Team"));
+        QCOMPARE(c->cmdesci->text(), QString("&Close"));
+        QCOMPARE(c->Label2.front()->text(), QString("1st Place  -  25 Points"));
+        auto* d = new Form_f1d();
+        d->Form_Activate();
+        QCOMPARE(d->cmbvisualizza->List(2), QString("Points"));
+        QCOMPARE(d->Label1->text(), QString("View"));
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
     }
 };
 
