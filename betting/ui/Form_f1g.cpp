@@ -90,7 +90,7 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
         auto* button = new QPushButton(b.caption, pic_f1);
         button->setObjectName(QString("cmdprob2_%1").arg(b.index));
         move_twips(button, b.left < 0 ? 0 : b.left, 0, b.width, 255);
-        button->setStyleSheet(QString("QPushButton { background-color: %1; font: bold 8pt; border: 1px solid gray; }")
+        button->setStyleSheet(QString("QPushButton { background-color: %1; font: bold 7pt; border: 1px solid gray; }")
                                   .arg(b.back.name()));
         if (b.left < 0) button->hide();
         cmdprob2[static_cast<std::size_t>(b.index)] = button;

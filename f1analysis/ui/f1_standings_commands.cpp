@@ -1,5 +1,8 @@
 #include "f1analysis/ui/f1_standings_commands.h"
 
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
 #include "archives/ui/Form_f1.h"
 #include "f1analysis/points.h"
 #include "f1analysis/standings.h"
@@ -35,19 +38,19 @@ Decoration decoration(QWidget* w)
 {
     QWidget* frame = window_frame(w);
     if (frame == w) return {};
-    return {std::max(0.0, width_twips(frame) - width_twips(w)), std::max(0.0, height_twips(frame) - height_twips(w))};
+    // The frame's borders and title bar, as the main window's style draws them.
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    const int border = frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+    const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
+    return {px_to_twips(2 * border), px_to_twips(title + border)};
 }
 double outer_width(QWidget* w) { return width_twips(window_frame(w)); }
 void set_outer_size(QWidget* w, double width, double height)
 {
-    const Decoration d = decoration(w);
     QWidget* frame = window_frame(w);
-    if (frame != w) {
-        set_width_twips(frame, width);
-        set_height_twips(frame, height);
-    }
-    set_width_twips(w, width - d.dx);
-    set_height_twips(w, height - d.dy);
+    set_width_twips(frame, width);   // the frame lays the window out inside it
+    set_height_twips(frame, height);
 }
 
 const QColor kEven{0xFF, 0xFE, 0xC8};
@@ -137,6 +140,13 @@ void classifica_costruttori(Form_f1& archive)
     set_left_twips(shown, left_twips(&g) + size.width / 2 - width_twips(shown) / 2);
     shown->show();
     hidden->hide();
+    // A short list leaves the legend below the window's designed height: the
+    // window grows to show it and the close button under it.
+    const double needed = top_twips(shown) + height_twips(shown) + 600 + d.dy;
+    if (needed > height) {
+        set_outer_size(w, width, needed);
+        set_top_twips(w->cmdesci, needed - d.dy - 500);
+    }
     mod_dichiarazioni::center_in_main_window(w);
     set_window_visible(w, true);
     w->raise();

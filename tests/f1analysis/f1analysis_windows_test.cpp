@@ -299,6 +299,10 @@ private slots:
             QCOMPARE(w->Frame1->isVisible(), !c.moto);
             QVERIFY(w->windowTitle().startsWith("Classifiche - Campionato"));
             QCOMPARE(w->MSFlexGrid1->cell_back_color(2, 0), QColor(0xFF, 0xFE, 0xC8));
+            // A short list still shows the whole legend and the close button inside the window.
+            QWidget* legend = c.moto ? w->Frame2 : w->Frame1;
+            QVERIFY(legend->geometry().bottom() < w->cmdesci->geometry().top());
+            QVERIFY(w->cmdesci->geometry().bottom() < w->height());
             if (c.close_box)
                 qd::ui::window_frame(w)->close();
             else
@@ -328,6 +332,9 @@ private slots:
         QCOMPARE(column(w->MSFlexGrid1, 1), (QStringList{"1", "2", "4", "5", ""}));
         QVERIFY(std::abs(qd::ui::width_twips(w->MSFlexGrid1) - 5650.0) < 15);   // the width of 9 columns
         const QRect frame = qd::ui::window_frame(w)->geometry();
+        QVERIFY(w->cmdesci->geometry().bottom() < w->height());
+        QVERIFY(w->Frame1->geometry().bottom() < w->height());
+        QVERIFY(w->MSFlexGrid1->geometry().bottom() < w->Frame1->geometry().top());
 
         w->cmbvisualizza->setListIndex(1);
         QCOMPARE(column(w->MSFlexGrid1, 1), (QStringList{"1", "2", "5", "3", "20"}));
