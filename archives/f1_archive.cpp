@@ -287,34 +287,6 @@ std::string create_f1_archive(const std::string& folder, const F1Creation& choic
 
 // ---- list of archives -------------------------------------------------------------------
 
-F1ArchiveList refresh_f1_archive_list(const std::string& folder)
-{
-    F1ArchiveList out;
-    for (const std::string& name : list_folder(folder, "f1*.mdb")) {
-        try {
-            db::Database database =
-                db::Database::open(fs::path(folder) / name, db::OpenOptions{.read_only = true});
-            out.records.push_back({name, read_desc_row(database)});
-        } catch (const Error& e) {
-            out.lists.skipped.push_back({name, e.what()});
-        }
-    }
-    // The panel's own order: season descending, then name ascending.
-    sort_cup_list(out.records);
-    std::vector<std::size_t> refused;
-    const std::string bytes = format_archive_list(out.records, &refused);
-    for (auto it = refused.rbegin(); it != refused.rend(); ++it) {
-        out.lists.skipped.push_back({out.records[*it].file_name, "a value holds a double quote or a line break"});
-        out.records.erase(out.records.begin() + static_cast<std::ptrdiff_t>(*it));
-    }
-    try {
-        rt::write_file_atomic(file_in_folder(folder, f1_list_file), bytes);
-    } catch (const Error&) {
-        out.lists.unwritten_files.emplace_back(f1_list_file);
-    }
-    return out;
-}
-
 bool championship_listed(const std::vector<ArchiveListRecord>& records, std::string_view name,
                          std::string_view season)
 {
@@ -323,16 +295,9 @@ bool championship_listed(const std::vector<ArchiveListRecord>& records, std::str
     });
 }
 
-bool is_f1_archive_name(std::string_view file_name)
-{
-    if (file_name.size() != 10) return false;
-    const std::string lower = ascii_lower(file_name);
-    return lower.starts_with("f1") && lower.ends_with(".mdb") && all_digits(lower.substr(2, 4));
-}
-
 db::Database open_f1_archive(const std::string& folder, std::string_view file_name, bool exclusive)
 {
-    if (!is_f1_archive_name(file_name)) throw Error("not a Formula 1 archive name: " + std::string(file_name));
+    if (!is_archive_file_name(file_name, f1_archive_prefix)) throw Error("not a Formula 1 archive name: " + std::string(file_name));
     return db::Database::open(file_in_folder(folder, file_name), db::OpenOptions{.exclusive = exclusive});
 }
 

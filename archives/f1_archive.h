@@ -20,13 +20,12 @@
 
 #include "archives/catalogue_build.h"
 #include "archives/catalogue_lists.h"
+#include "archives/cup_archive.h"   // f1_archive_prefix, is_archive_file_name
 #include "archives/league_layout.h"
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
 
 namespace qd::archives {
-
-inline constexpr std::string_view f1_archive_prefix = "f1";
 
 // ---- position codes ------------------------------------------------------
 // Stored "75" (arrival only) shows "C" (classified, place not given), "100"
@@ -136,22 +135,13 @@ void create_f1_database(const std::filesystem::path& path, const DescRow& desc);
 std::string create_f1_archive(const std::string& folder, const F1Creation& choice);
 
 // ---- list of archives ---------------------------------------------------------
-// Rewrites list3.dat from the f1*.mdb archives of `folder` (each opened
-// shared and read-only), sorted by season descending, then name ascending;
-// returns the records in that order. A list file that cannot be written keeps
-// its old content and is named in `lists.unwritten_files`.
-struct F1ArchiveList {
-    std::vector<ArchiveListRecord> records;
-    CatalogueReport lists;
-};
-F1ArchiveList refresh_f1_archive_list(const std::string& folder);
+// The list of archives itself is archive_list_panel.h (ArchiveKind::Formula1).
 // A championship of this name and season is listed (exact comparisons).
 bool championship_listed(const std::vector<ArchiveListRecord>& records, std::string_view name,
                          std::string_view season);
 // Opens an archive of the folder for the archive window (exclusive). Only a
 // name of the form f1####.mdb is accepted (qd::Error otherwise).
 db::Database open_f1_archive(const std::string& folder, std::string_view file_name, bool exclusive = true);
-bool is_f1_archive_name(std::string_view file_name);
 
 // ---- name dictionaries -------------------------------------------------------
 enum class Dictionary { Drivers, GrandsPrix, Teams };   // piloti, granpremi, scuderie

@@ -65,7 +65,9 @@ void BM_f1_copy_grand_prix(benchmark::State& state)
     qd::rt::Date date{2011, 3, 1};
     std::int64_t serial = qd::rt::to_serial(date);
     for (auto _ : state) {
+        state.PauseTiming();   // the editor's provisional row is stored before the copy
         const std::int64_t id = add_provisional_row(d, date);
+        state.ResumeTiming();
         ++serial;
         copy_newest_grand_prix(d, {"2", qd::rt::format_dmy(qd::rt::from_serial(serial)), "Copia"}, id);
     }

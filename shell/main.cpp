@@ -1,6 +1,7 @@
 // Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
 // lang, lang.mdb, archivi/ and sistemi/.
 #include "archives/catalogue_build.h"
+#include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/Form_f1g.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::archives::ui::register_frmcampionati();
     qd::archives::ui::register_f1_windows();
+    qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
     qd::betting::ui::register_Form_f1g();
     qd::f1analysis::ui::register_f1analysis_windows();

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "archives/archive_folder.h"
+#include "archives/archive_list_panel.h"
+#include "archives/ui/archive_list_view.h"
 #include "archives/ui/Form_f1a.h"
 #include "archives/ui/Form_f1b.h"
 #include "platform/db/db.h"
@@ -133,7 +135,7 @@ Form_f1::Form_f1(QWidget* parent) : Form("Form_f1", parent)
     carica_griglia();
     for (int i = 2; i <= 30; ++i) Combo1->AddItem(QString::number(i));
     Combo1->setListIndex(0);
-    if (const ArchiveListRecord* e = selected_entry()) carica_campionato(e->file_name);
+    if (const std::optional<ArchiveListRecord> e = selected_entry()) carica_campionato(e->file_name);
     mod_dichiarazioni::center_in_main_window(this);
 }
 
@@ -412,31 +414,40 @@ void Form_f1::fill_grid(const std::vector<F1Row>& rows)
 
 // --- the list of championships -----------------------------------------------------
 
+namespace {
+ArchiveListStyle f1_list_style()
+{
+    ArchiveListStyle style;
+    style.kind = ArchiveKind::Formula1;
+    style.rule = SeasonColumnRule::ArchiveWindow;
+    style.name_heading = "Campionato";
+    style.translate_name = true;
+    style.translate_season = true;
+    style.type_column = true;
+    return style;
+}
+}  // namespace
+
 void Form_f1::inizializza_griglia()
 {
-    ListView1->clear_columns();
-    ListView1->add_column("x1", tr_text("Campionato"), 2500);
-    ListView1->add_column("x3", tr_text("Stagione"), 1500, lvwColumnLeft);
-    ListView1->add_column("x32", "Nome File", 0, lvwColumnLeft);
-    ListView1->add_column("x34", "tipo", 0, lvwColumnLeft);
+    qd::archives::ui::inizializza_griglia(ListView1, f1_list_style());
 }
 
 void Form_f1::scrivi_lista()
 {
+    // The shared rebuild; the archives it had to leave out are named here.
     try {
-        F1ArchiveList list = refresh_f1_archive_list(model_.archive_folder);
-        model_.list = std::move(list.records);
-        if (!list.lists.skipped.empty()) {
+        ArchiveListRefresh list = refresh_archive_list(model_.archive_folder, ArchiveKind::Formula1);
+        if (!list.skipped.empty()) {
             QStringList names;
-            for (const SkippedArchive& a : list.lists.skipped) names << q(a.file_name);
+            for (const SkippedArchive& a : list.skipped) names << q(a.file_name);
             MsgBox(tr_text("Archivi che non si possono leggere, non elencati:") + " " + names.join(", "),
                    vbOKOnly | vbExclamation, title_2012(), this);
         }
-        if (!list.lists.unwritten_files.empty())
+        if (list.write_error)
             MsgBox(tr_text("Impossibile scrivere l'elenco degli archivi") + " " + q(std::string(f1_list_file)),
                    vbOKOnly | vbExclamation, title_2012(), this);
     } catch (const std::exception& e) {
-        model_.list.clear();
         MsgBox(tr_text("Impossibile leggere la cartella degli archivi") + "\n" + q(e.what()), vbOKOnly | vbExclamation,
                title_2012(), this);
     }
@@ -444,24 +455,16 @@ void Form_f1::scrivi_lista()
 
 void Form_f1::carica_griglia()
 {
-    ListView1->clear_items();
-    for (const ArchiveListRecord& r : model_.list) {
-        ListItem* it = ListView1->add_item(q(r.desc.serie.value_or("")));
-        it->setSubItems(1, q(r.desc.stagione.value_or("")));
-        it->setSubItems(2, q(r.file_name));
-        it->setSubItems(3, q(r.desc.squadre.value_or("")));
-    }
-    ListView1->set_column_width(1, ListView1->count() > 4 ? 1250 : 1500);
+    qd::archives::ui::carica_griglia(ListView1, model_.archive_folder, f1_list_style(), this);
     if (ListView1->count() > 0) ListView1->select_item(1);
 }
 
-const ArchiveListRecord* Form_f1::selected_entry() const
+std::optional<ArchiveListRecord> Form_f1::selected_entry() const
 {
     ListItem* it = ListView1->SelectedItem();
-    if (!it) return nullptr;
-    const int i = it->Index() - 1;
-    if (i < 0 || i >= static_cast<int>(model_.list.size())) return nullptr;
-    return &model_.list[static_cast<std::size_t>(i)];
+    if (!it || it->SubItems(2).isEmpty()) return std::nullopt;
+    auto cell = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell{t.toStdString()}; };
+    return ArchiveListRecord{it->SubItems(2).toStdString(), {cell(it->Text()), cell(it->SubItems(1)), cell(it->SubItems(3))}};
 }
 
 // --- loading ------------------------------------------------------------------------------
@@ -481,7 +484,7 @@ void Form_f1::archive_in_use(const std::string& file)
 
 void Form_f1::ListView1_Click()
 {
-    const ArchiveListRecord* e = selected_entry();
+    const std::optional<ArchiveListRecord> e = selected_entry();
     if (!e || model_.editor != F1EditorMode::Closed || unloading_) return;
     const std::string file = e->file_name;
     HourglassPointer hourglass;
@@ -629,12 +632,12 @@ void Form_f1::mnudettpilota_Click()
 void Form_f1::mnuannulladet_Click()
 {
     model_.grid_source.cancel_detail();
-    if (const ArchiveListRecord* e = selected_entry()) carica_campionato(e->file_name);
+    if (const std::optional<ArchiveListRecord> e = selected_entry()) carica_campionato(e->file_name);
 }
 
 void Form_f1::mnueliminasel_Click()
 {
-    const ArchiveListRecord* e = selected_entry();
+    const std::optional<ArchiveListRecord> e = selected_entry();
     if (!e) return;
     const ArchiveListRecord entry = *e;
     const QString question = tr_text("Eliminare") + " " + q(entry.desc.serie.value_or("")) + " - " +
@@ -717,7 +720,7 @@ void Form_f1::riepilogo(int view)
 
 void Form_f1::cmdpiloti_Click()
 {
-    const ArchiveListRecord* e = selected_entry();
+    const std::optional<ArchiveListRecord> e = selected_entry();
     if (!e || !model_.db.is_open()) return;
     HourglassPointer hourglass;
     RedrawFreeze freeze(::MDIForm1::instance());
@@ -820,13 +823,15 @@ bool Form_f1::unstorable(const std::string& box_label, TextBox* focus)
 
 void Form_f1::after_change(std::optional<int> top_row)
 {
-    if (!compatta_riprstina(model_.loaded_archive_name) && !is_loaded()) return;
-    if (!is_loaded()) return;
-    if (const ArchiveListRecord* e = selected_entry(); e && e->file_name == model_.loaded_archive_name)
+    // A failed compaction was told; the archive is reloaded all the same
+    // (unless it turned out to be held by another program: the window closed).
+    compatta_riprstina(model_.loaded_archive_name);
+    if (unloading_) return;
+    if (const std::optional<ArchiveListRecord> e = selected_entry(); e && e->file_name == model_.loaded_archive_name)
         ListView1_Click();
     else
         carica_campionato(model_.loaded_archive_name);
-    if (top_row && is_loaded()) MSFlexGrid1->setTopRow(*top_row);
+    if (top_row && !unloading_) MSFlexGrid1->setTopRow(*top_row);
 }
 
 void Form_f1::cmdsalva_Click()
@@ -898,9 +903,8 @@ void Form_f1::cmdelimina_Click()
     model_.row_selected_flag = false;
     model_.highlighted_row = 0;
     const int top = MSFlexGrid1->TopRow();
-    if (!compatta_riprstina(model_.loaded_archive_name) || !is_loaded()) {
-        if (!is_loaded()) return;
-    }
+    compatta_riprstina(model_.loaded_archive_name);
+    if (unloading_) return;
     carica_campionato(model_.loaded_archive_name);
     MSFlexGrid1->setTopRow(top);
 }
@@ -1014,7 +1018,7 @@ void Form_f1::cmdnuovogp_Click()
     model_.editor = F1EditorMode::Edit;   // the provisional row went with the copy
     cmdannulla_Click();
     after_change(std::nullopt);
-    if (is_loaded()) MSFlexGrid1->setTopRow(std::max(1, MSFlexGrid1->Rows() - 10));
+    if (!unloading_) MSFlexGrid1->setTopRow(std::max(1, MSFlexGrid1->Rows() - 10));
 }
 
 void Form_f1::cmdnewgp_Click()

@@ -44,7 +44,6 @@ struct F1WindowModel {
     std::string archive_folder;
     db::Database db;                           // the championship shown (exclusive)
     std::string loaded_archive_name;           // f1####.mdb
-    std::vector<ArchiveListRecord> list;       // the list's entries, in list order
     std::vector<F1Row> rows;                   // grid row i shows rows[i - 1]
     F1GridSource grid_source;
     F1EditorMode editor = F1EditorMode::Closed;
@@ -82,7 +81,7 @@ public:
     void controllo_integrita(const std::string& nomedb);
     void aggiorna_piloti();
     // The list entry selected (nullptr when none).
-    const ArchiveListRecord* selected_entry() const;
+    std::optional<ArchiveListRecord> selected_entry() const;
 
     // --- event handlers
     void MSFlexGrid1_Click();

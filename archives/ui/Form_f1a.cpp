@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "archives/archive_list_panel.h"
 #include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "archives/ui/Form_f1.h"
+#include "archives/ui/archive_list_view.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -143,34 +145,35 @@ void Form_f1a::Form_Activate()
     qd::shell::ui::translate_captions(this);
 }
 
+namespace {
+ArchiveListStyle creation_list_style()
+{
+    ArchiveListStyle style;
+    style.kind = ArchiveKind::Formula1;
+    style.rule = SeasonColumnRule::CreationWindow;
+    return style;
+}
+}  // namespace
+
 void Form_f1a::inizializza_griglia()
 {
-    ListView1->clear_columns();
-    ListView1->add_column("x1", "Competizione", 2500);
-    ListView1->add_column("x3", "Stagione", 1500, lvwColumnLeft);
-    ListView1->add_column("x32", "Nome File", 0, lvwColumnLeft);
+    qd::archives::ui::inizializza_griglia(ListView1, creation_list_style());
 }
 
 void Form_f1a::scrivi_lista()
 {
-    try {
-        list_ = refresh_f1_archive_list(folder_).records;
-    } catch (const std::exception& e) {
-        list_.clear();
-        MsgBox(tr_text("Impossibile leggere la cartella degli archivi") + "\n" + q(e.what()), vbOKOnly | vbExclamation,
-               title_2012(), this);
-    }
+    qd::archives::ui::scrivi_lista(folder_, creation_list_style(), this);
 }
 
 void Form_f1a::carica_griglia()
 {
-    ListView1->clear_items();
-    for (const ArchiveListRecord& r : list_) {
-        ListItem* it = ListView1->add_item(q(r.desc.serie.value_or("")));
-        it->setSubItems(1, q(r.desc.stagione.value_or("")));
-        it->setSubItems(2, q(r.file_name));
+    qd::archives::ui::carica_griglia(ListView1, folder_, creation_list_style(), this);
+    // The duplicate check looks at the list as it was filled.
+    list_.clear();
+    for (int i = 1; i <= ListView1->count(); ++i) {
+        const ListItem* it = ListView1->ListItems(i);
+        list_.push_back({it->SubItems(2).toStdString(), {it->Text().toStdString(), it->SubItems(1).toStdString(), {}}});
     }
-    if (ListView1->count() > 5) ListView1->set_column_width(1, 1250);
 }
 
 QString Form_f1a::chosen_name() const

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "archives/archive_desc.h"
+#include "archives/archive_list_panel.h"
 #include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "platform/db/db.h"
@@ -170,7 +171,7 @@ TEST(F1ArchiveList, motorbike_meeting_listed_by_season_then_name_with_its_type)
     create_f1_archive(folder, {"Motomondiale - MotoGP", std::nullopt, "2011"});
     create_f1_archive(folder, {"Motomondiale - 125", std::nullopt, "2011"});
     create_f1_archive(folder, {"Formula 1", std::nullopt, "2011"});
-    const F1ArchiveList list = refresh_f1_archive_list(folder);
+    const ArchiveListRefresh list = refresh_archive_list(folder, ArchiveKind::Formula1);
     ASSERT_EQ(list.records.size(), 4u);
     std::vector<std::string> shown;
     for (const auto& r : list.records) shown.push_back(*r.desc.serie + " " + *r.desc.stagione + " " + r.desc.squadre.value_or("-"));
@@ -189,7 +190,7 @@ TEST(F1ArchiveList, an_archive_held_open_by_the_window_is_still_listed)
     const std::string folder = dir.str() + "/";
     const std::string file = create_f1_archive(folder, {"Formula 1", std::nullopt, "2011"});
     db::Database held = open_f1_archive(folder, file, /*exclusive=*/false);
-    EXPECT_EQ(refresh_f1_archive_list(folder).records.size(), 1u);
+    EXPECT_EQ(refresh_archive_list(folder, ArchiveKind::Formula1).records.size(), 1u);
 }
 
 TEST(F1ArchiveRows, arrival_order_within_a_date_is_numeric_then_codes)
