@@ -8,16 +8,26 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <array>
+
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/forecast_grid.h"
+#include "analysis/forecast_pass.h"
+#include "analysis/search_run.h"
 #include "betting/bet_generation.h"
 #include "betting/betting_summary.h"
 #include "betting/link_filter.h"
 #include "platform/db/db.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
+
+class QCheckBox;
+namespace qd::ui {
+class FlexGrid;
+}
 
 namespace qd::betting::ui {
 
@@ -51,7 +61,21 @@ struct FootballBettingModel {
     std::string cmdtabulato_tag;            // "filtrate" after "Filtro And/Link"
     bool scomposizione = false;             // "Scomposizione" asks for the grid's order
     std::optional<ConfirmingEvent> confirming_event;
+    // The search: one analysed match per grid data row (entry k = match
+    // number k, kept in step by the result filters), and each league's rows
+    // as the search loaded them (before the result filter).
+    std::vector<analysis::AnalysedMatch> analysed_matches;
+    std::vector<analysis::LeagueBlock> league_blocks;
+    // The forecast of the league being searched (rows and pooled goal lists),
+    // the search's mode, and the colour steps of the percentage cells.
+    analysis::LeagueForecast league_forecast;
+    std::vector<analysis::LoadedMatch> league_matches;
+    bool forecast_by_date = false;
+    bool forecast_normalise = false;  // by date, "Analizza solo partita in esame"
+    analysis::ColourThresholds percentage_colour_thresholds;
 };
+
+class SearchChooser;
 
 class frmquadrivo : public qd::ui::Form {
     Q_OBJECT
@@ -96,6 +120,31 @@ public:
     // Shows the model's summary in the controls.
     void show_summary();
 
+    // --- the search and its grid (frmquadrivo_search.cpp)
+    Q_INVOKABLE void Command6_Click();
+    void Command6_Click(const analysis::ChooserState& state, SearchChooser* chooser);
+    void carica_dbtmp();
+    void solo_partite_vuote();
+    void solo_partite_piene();
+    void controllo_risultati(int i);
+    // --- the forecasts and their grid rows (frmquadrivo_forecast.cpp)
+    void avvia_ricerca_CAMP(const analysis::LeagueSeasonWork& work);
+    void avvia_ricerca_CAMP_DATA(const analysis::LeagueSeasonWork& work);
+    void avvia_ricerca_COMPETIZIONE(const analysis::CupWork& work);
+    // Stores the league's final rows in TMP and shows them in their grid rows.
+    void concludi_campionato(const analysis::LeagueBlock& block, db::Database& work);
+    // Writes rows[k] into grid data row first + k: names, percentages with
+    // their colours, goals.
+    void popola_griglia_camp(std::size_t first, const std::vector<analysis::LoadedMatch>& matches,
+                             const std::vector<analysis::EventRow>& rows);
+    // Text and colours of percentage cell (row, column) for `value`.
+    void show_forecast_cell(int row, int column, const std::optional<float>& value);
+    qd::ui::FlexGrid* MSFlexGrid1;
+    qd::ui::FlexGrid* MSFlexGrid3;
+    std::array<QLabel*, 3> lblverris;
+    QCheckBox* Check3;
+    QCheckBox* Check4;
+
     // --- controls
     qd::ui::ComboBox* cmbquota;
     qd::ui::ComboBox* cmbevento;
@@ -131,6 +180,9 @@ public:
     QPushButton* Cmdscomposizione;
 
 private:
+    void build_search_controls();
+    void iniz_search_grid();
+    void refill_search_grid();
     void withdraw_confirming_event();
     void set_progress_captions(const QString& text);
     void ask_payable_or_refuse(float max_win, bool& go_on);
