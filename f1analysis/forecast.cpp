@@ -4,6 +4,7 @@
 #include <map>
 
 #include "archives/archive_folder.h"
+#include "archives/cup_archive.h"
 #include "f1analysis/standings.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -51,7 +52,7 @@ void add_history(std::span<const F1Row* const> races, DriverEntryAnalysis& a)
 
 db::Database open_for_reading(const std::string& folder, const std::string& file)
 {
-    if (!archives::is_f1_archive_name(file)) throw Error("not a Formula 1 archive name: " + file);
+    if (!archives::is_archive_file_name(file, archives::f1_archive_prefix)) throw Error("not a Formula 1 archive name: " + file);
     return db::Database::open(archives::file_in_folder(folder, file), db::OpenOptions{.read_only = true});
 }
 
@@ -119,7 +120,7 @@ std::optional<std::string> find_previous_season(std::span<const archives::Archiv
     for (const auto& r : list3) {
         if (r.desc.serie.value_or("") != serie) continue;
         if (safe_val(r.desc.stagione.value_or("")) != wanted) continue;
-        if (!archives::is_f1_archive_name(r.file_name)) continue;
+        if (!archives::is_archive_file_name(r.file_name, archives::f1_archive_prefix)) continue;
         return r.file_name;
     }
     return std::nullopt;
@@ -244,7 +245,7 @@ AnalysisResult analyse_grands_prix(const std::string& folder, std::span<const Ch
     };
     for (const ChosenGrandPrix& c : chosen) {
         const std::optional<rt::Date> date = rt::parse_date_dmy(c.date_text);
-        const ArchiveData* archive = archives::is_f1_archive_name(c.file) ? load(c.file) : nullptr;
+        const ArchiveData* archive = archives::is_archive_file_name(c.file, archives::f1_archive_prefix) ? load(c.file) : nullptr;
         if (!archive || !date) {
             result.skipped.push_back(c.file);
             continue;
@@ -277,7 +278,7 @@ bool any_race_result(const std::string& folder, std::span<const ResultQuery> ent
     };
     std::map<std::string, std::optional<Index>> cache;
     for (const ResultQuery& q : entries) {
-        if (!archives::is_f1_archive_name(q.file)) continue;
+        if (!archives::is_archive_file_name(q.file, archives::f1_archive_prefix)) continue;
         const std::string key = archives::ascii_lower(q.file);
         auto it = cache.find(key);
         if (it == cache.end()) {

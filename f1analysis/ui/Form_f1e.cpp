@@ -3,6 +3,7 @@
 #include <QCursor>
 
 #include "archives/archive_folder.h"
+#include "archives/cup_archive.h"
 #include "betting/link_conditions.h"
 #include "betting/ui/Form_f1g.h"
 #include "f1analysis/standings.h"
@@ -248,7 +249,7 @@ void Form_f1e::carica_campionato(const std::string& nomedb)
     model_.shown_file.clear();
     model_.listing = {};
     MSFlexGrid1->setRows(1);
-    if (!archives::is_f1_archive_name(nomedb)) {
+    if (!archives::is_archive_file_name(nomedb, archives::f1_archive_prefix)) {
         MsgBox(tr_text("Archivio non valido:") + " " + q(nomedb), vbOKOnly | vbExclamation, {}, this);
         return;
     }
@@ -357,7 +358,7 @@ void Form_f1e::unmark_archive(const std::string& file)
                 item->setSubItems(3, QString());
                 item->setSubItems(4, "0");
             }
-        } else if (archives::is_f1_archive_name(file) &&
+        } else if (archives::is_archive_file_name(file, archives::f1_archive_prefix) &&
                    archives::file_exists_nocase(mod_var::archive_folder, file)) {
             db::Database d = archives::open_f1_archive(mod_var::archive_folder, file, false);
             clear_chosen_marks(d);

@@ -95,7 +95,7 @@ void classifica_costruttori(Form_f1& archive)
     Form_f1c* w = load_window<Form_f1c>("Form_f1c");
     if (!w) return;
     if (w->rows.empty()) w->rows = read_championship(archive.model().db);
-    const archives::ArchiveListRecord* entry = archive.selected_entry();
+    const std::optional<archives::ArchiveListRecord> entry = archive.selected_entry();
     const bool moto = entry && entry->desc.squadre && *entry->desc.squadre == "moto";
     const std::vector<TeamStanding> standings = constructor_standings(w->rows, moto);
     w->rows.clear();
@@ -174,7 +174,7 @@ void riepilogo(Form_f1& archive, int view)
         set_left_twips(w->Frame1, left_twips(&g));
         w->cmbvisualizza->setListIndex(0);   // the window is hidden: nothing is rebuilt
         mod_dichiarazioni::center_in_main_window(w);
-        const archives::ArchiveListRecord* entry = archive.selected_entry();
+        const std::optional<archives::ArchiveListRecord> entry = archive.selected_entry();
         const std::string season = entry ? entry->desc.stagione.value_or("") : std::string();
         w->setCaption(tr_text("Riepilogo Gran Premi Disputati - Stagione") + " " + q(season));
         w->setProperty("qd_source_title", w->windowTitle());

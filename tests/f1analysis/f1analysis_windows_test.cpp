@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "archives/archive_list_panel.h"
 #include "archives/f1_archive.h"
 #include "archives/ui/Form_f1.h"
 #include "betting/ui/Form_f1g.h"
@@ -108,7 +109,7 @@ class F1AnalysisWindowsTest : public QObject {
              {{"Stoner", "Honda", "1", ""}, {"Pedrosa", "Honda", "3", ""}, {"Rossi", "Ducati", "2", ""}});
         f.m250 = championship("Motomondiale - 250", "2011");
         race(f.m250, "1", "20/03/2011", "Qatar", {{"Bradl", "Kalex", nullptr, ""}, {"Marquez", "Suter", nullptr, ""}});
-        refresh_f1_archive_list(folder_);
+        refresh_archive_list(folder_, ArchiveKind::Formula1);
         return f;
     }
 
