@@ -4,8 +4,11 @@
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
+#include "betting/ui/Form_f1g.h"
 #include "betting/ui/frmquadrivo.h"
+#include "f1analysis/ui/f1_standings_commands.h"
 #include "platform/print/qt_printer.h"
+#include "platform/runtime/memory.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
@@ -17,6 +20,7 @@
 
 int main(int argc, char** argv)
 {
+    qd::rt::keep_freed_memory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quadrivo Orbis 2012");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -28,6 +32,8 @@ int main(int argc, char** argv)
     qd::archives::ui::register_f1_windows();
     qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
+    qd::betting::ui::register_Form_f1g();
+    qd::f1analysis::ui::register_f1analysis_windows();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);
