@@ -155,6 +155,7 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     top->addLayout(commands);
     top->addWidget(lblnumpartite);
     lblnumpartite->setVisible(false);
+    build_search_controls();
     show_summary();
 }
 
@@ -177,9 +178,13 @@ void frmquadrivo::iniz() {
         goals = h->value;
     }
     model_.handicap_heading = handicap_caption(side, goals);
+<<<<<<< HEAD
     // The maximum payable win of the default list entry (10.000,00) until the
     // amounts panel sets the one chosen.
     if (lblvincitamassima->text().isEmpty()) lblvincitamassima->setText("10000");
+=======
+    iniz_search_grid();
+>>>>>>> i14
     shell::ui::translate_captions(this);
     show_summary();
 }
@@ -433,10 +438,6 @@ void frmquadrivo::show_summary() {
     QPalette p = Shape9->palette();
     p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
     Shape9->setPalette(p);
-}
-
-void register_frmquadrivo() {
-    qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });
 }
 
 }  // namespace qd::betting::ui

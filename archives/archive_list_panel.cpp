@@ -1,0 +1,71 @@
+#include "archives/archive_list_panel.h"
+
+#include "archives/archive_desc.h"
+#include "archives/archive_folder.h"
+#include "archives/cup_archive.h"
+#include "platform/db/db.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
+
+namespace qd::archives {
+
+std::string_view list_file_of(ArchiveKind kind)
+{
+    return kind == ArchiveKind::Cup ? cup_list_file : f1_list_file;
+}
+
+std::string_view prefix_of(ArchiveKind kind)
+{
+    return kind == ArchiveKind::Cup ? cup_archive_prefix : f1_archive_prefix;
+}
+
+void sort_archive_records(std::vector<ArchiveListRecord>& records)
+{
+    sort_cup_list(records);
+}
+
+ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind kind)
+{
+    ArchiveListRefresh out;
+    const std::string prefix(prefix_of(kind));
+    for (const std::string& name : list_folder(folder, prefix + "*.mdb")) {
+        if (!is_archive_file_name(name, prefix)) continue;
+        try {
+            db::Database database = db::Database::open(std::filesystem::path(folder) / name,
+                                                       db::OpenOptions{.read_only = true});
+            out.records.push_back({name, read_desc_row(database)});
+        } catch (const Error& e) {
+            out.skipped.push_back({name, e.what()});
+        }
+    }
+    sort_archive_records(out.records);
+    std::vector<std::size_t> refused;
+    const std::string bytes = format_archive_list(out.records, &refused);
+    for (auto it = refused.rbegin(); it != refused.rend(); ++it) {
+        out.skipped.push_back({out.records[*it].file_name, "a value holds a double quote or a line break"});
+        out.records.erase(out.records.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
+    try {
+        rt::write_file_atomic(file_in_folder(folder, list_file_of(kind)), bytes);
+    } catch (const Error& e) {
+        out.write_error = e.what();
+    }
+    return out;
+}
+
+std::optional<std::vector<ArchiveListRecord>> read_archive_list_records(const std::string& folder,
+                                                                         ArchiveKind kind)
+{
+    auto records = read_archive_list(folder, list_file_of(kind));
+    if (!records) return records;
+    std::erase_if(*records, [&](const ArchiveListRecord& r) { return !is_archive_file_name(r.file_name, prefix_of(kind)); });
+    return records;
+}
+
+double season_column_width(std::size_t items, SeasonColumnRule rule, double current_width)
+{
+    if (rule == SeasonColumnRule::ArchiveWindow) return items > 4 ? season_column_narrow : season_column_full;
+    return items > 5 ? season_column_narrow : current_width;
+}
+
+}  // namespace qd::archives

@@ -1,0 +1,463 @@
+#include "archives/archive_lookups.h"
+
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "archives/archive_folder.h"
+#include "archives/catalogue_lists.h"
+#include "platform/db/db.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+
+namespace fs = std::filesystem;
+
+namespace qd::archives {
+
+namespace {
+
+constexpr std::array<CupLabel, known_cup_count> kCups = {{
+    {"Coppa Uefa", "C. Uefa"},
+    {"Uefa Champions League", "Champ. L."},
+    {"Coppa Italia", "C. Italia"},
+    {"UEFA Intertoto", "Intertoto"},
+    {"Coppa Italia Lega Pro", "Coppa Ital"},
+    {"Amichevoli e Mondiali", "Amichevoli"},
+    {"Europa League", "Europa Lea"},
+    {"World Cup Qualification", "World Cup "},
+    {"Euro Qualification", "Euro Quali"},
+}};
+
+struct SecondForm {
+    std::string_view label;
+    std::string_view code;
+};
+constexpr std::array<SecondForm, 3> kSecondForms = {{{"Rom - Liga", "ROM"}, {"Cro - 1.NH", "CRO"}, {"Pol - Ekst", "POL"}}};
+
+std::size_t char_length_at(std::string_view text, std::size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    return std::min(len, text.size() - i);
+}
+
+const std::string& text_of(const Cell& c)
+{
+    static const std::string empty;
+    return c ? *c : empty;
+}
+
+bool contains(std::string_view hay, std::string_view needle)
+{
+    return hay.find(needle) != std::string_view::npos;
+}
+
+std::optional<double> number_of(const Cell& c)
+{
+    if (!c) return std::nullopt;
+    return rt::parse_amount(*c);
+}
+
+// A file's identity for the cache: size and time of the last write.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    fs::file_time_type time{};
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stamp_of(const fs::path& path)
+{
+    std::error_code ec;
+    const auto time = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return FileStamp{size, time};
+}
+
+struct LeagueArchive {
+    FileStamp stamp;
+    std::vector<std::vector<Match>> rows;  // calendario in ID order, every match slot of the table
+};
+
+struct CupArchive {
+    FileStamp stamp;
+    std::vector<CupMatch> newest_first;  // by date descending, then ID
+};
+
+template <typename Records>
+struct CachedList {
+    std::optional<FileStamp> stamp;
+    Records records;
+};
+
+LeagueArchive read_league_archive(const fs::path& path, const FileStamp& stamp)
+{
+    db::Database database = db::Database::open(path, db::OpenOptions{.read_only = true});
+    db::Recordset rs = database.open_query("SELECT * FROM calendario ORDER BY ID");
+    const int fields = rs.field_count();
+    const int slots = (fields - 2) / 6;
+    std::vector<int> date_field(static_cast<std::size_t>(slots) + 1, -1);
+    for (int a = 1; a <= slots; ++a) date_field[static_cast<std::size_t>(a)] = rs.field_ordinal(date_field_name(a));
+    LeagueArchive out{stamp, {}};
+    auto cell = [&](int ordinal) -> Cell {
+        const db::Value v = rs.value(ordinal);
+        if (v.is_null()) return std::nullopt;
+        return v.to_text();
+    };
+    for (; !rs.eof(); rs.move_next()) {
+        std::vector<Match> row;
+        row.reserve(static_cast<std::size_t>(slots));
+        for (int a = 1; a <= slots; ++a) {
+            const MatchFieldPositions p = match_field_positions(a);
+            if (p.ht_away >= fields) break;
+            Match m{cell(p.home_team), cell(p.away_team), cell(p.ft_home), cell(p.ft_away),
+                    cell(p.ht_home),   cell(p.ht_away),   std::nullopt};
+            const int d = date_field[static_cast<std::size_t>(a)];
+            if (d >= 0) m.date = rs.value(d).to_date();
+            row.push_back(std::move(m));
+        }
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+CupArchive read_cup_archive(const fs::path& path, const FileStamp& stamp)
+{
+    db::Database database = db::Database::open(path, db::OpenOptions{.read_only = true});
+    std::vector<CupMatch> matches = read_cup_matches(database);
+    // read_cup_matches orders by date, then ID: newest first is date
+    // descending with the ID order kept among equal dates.
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const CupMatch& a, const CupMatch& b) { return a.date > b.date; });
+    return {stamp, std::move(matches)};
+}
+
+int match_slots(int teams)
+{
+    return static_cast<int>(rt::round_half_even(teams / 2.0));
+}
+
+int teams_of(const DescRow& desc)
+{
+    return desc.squadre ? static_cast<int>(rt::vb_fix(rt::val(*desc.squadre))) : 0;
+}
+
+}  // namespace
+
+// ---- labels ------------------------------------------------------------------
+
+const std::array<CupLabel, known_cup_count>& known_cups()
+{
+    return kCups;
+}
+
+std::string abbrevia_competizione(std::string_view name, bool /*corto*/)
+{
+    for (int i = 0; i < 4; ++i)
+        if (name == kCups[static_cast<std::size_t>(i)].name) return std::string(kCups[static_cast<std::size_t>(i)].abbreviation);
+    return left_chars(name, 10);
+}
+
+std::string cup_name_of_label(std::string_view label)
+{
+    for (const CupLabel& c : kCups)
+        if (label == c.abbreviation) return std::string(c.name);
+    return {};
+}
+
+bool is_cup_label(std::string_view label)
+{
+    return !cup_name_of_label(left_chars(label, 10)).empty();
+}
+
+const LeagueEntry* league_of_grid_label(std::string_view label, bool with_second_forms)
+{
+    for (const LeagueEntry& e : league_catalogue())
+        if (e.grid_label == label) return &e;
+    if (with_second_forms)
+        for (const SecondForm& f : kSecondForms)
+            if (f.label == label) return find_league(f.code);
+    return nullptr;
+}
+
+std::string OttieniSerieCompleta(std::string_view label)
+{
+    if (const LeagueEntry* e = league_of_grid_label(label, false)) return std::string(e->short_name);
+    return cup_name_of_label(label);
+}
+
+// ---- match texts -------------------------------------------------------------
+
+MatchText split_match_text(std::string_view partita)
+{
+    const std::size_t dash = partita.find('-');
+    if (dash == std::string_view::npos) return {std::string(partita), {}};
+    return {std::string(partita.substr(0, dash)), std::string(partita.substr(dash + 1))};
+}
+
+std::string left_chars(std::string_view text, std::size_t n)
+{
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < n && i < text.size(); ++k) i += char_length_at(text, i);
+    return std::string(text.substr(0, i));
+}
+
+std::size_t char_count(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); i += char_length_at(text, i)) ++n;
+    return n;
+}
+
+std::string grid_form(std::string_view name)
+{
+    if (char_count(name) <= 15) return std::string(name);
+    return left_chars(name, 14) + ".";
+}
+
+bool team_text_matches(std::string_view g, const Cell& x)
+{
+    if (!x) return false;
+    const std::string short_x = left_chars(*x, 14) + ".";
+    return contains(g, *x) || contains(g, short_x) || contains(*x, g) || contains(short_x, g);
+}
+
+ResultColour result_colour(const Cell& home_goals, const Cell& away_goals, bool home_side)
+{
+    if (!home_goals || !away_goals) return ResultColour::Salmon;
+    const auto h = number_of(home_goals), a = number_of(away_goals);
+    bool ok;
+    if (h && a) ok = home_side ? *h >= *a : *h <= *a;
+    else ok = home_side ? *home_goals >= *away_goals : *home_goals <= *away_goals;
+    return ok ? ResultColour::Green : ResultColour::Salmon;
+}
+
+// ---- the lookups -------------------------------------------------------------
+
+struct ArchiveLookups::Cache {
+    CachedList<std::vector<LeagueListRecord>> leagues;
+    CachedList<std::vector<ArchiveListRecord>> cups;
+    std::map<std::string, LeagueArchive> league_archives;
+    std::map<std::string, CupArchive> cup_archives;
+};
+
+namespace {
+
+// The list file's records, read again when the file changed; nullptr when
+// the file is missing or cannot be read.
+const std::vector<LeagueListRecord>* league_list(const std::string& folder,
+                                                 CachedList<std::vector<LeagueListRecord>>& c)
+{
+    const auto stamp = stamp_of(file_in_folder(folder, list_file));
+    if (!stamp) return nullptr;
+    if (c.stamp != stamp) {
+        auto records = read_league_list(folder);
+        if (!records) return nullptr;
+        c.records = std::move(*records);
+        c.stamp = stamp;
+    }
+    return &c.records;
+}
+
+const std::vector<ArchiveListRecord>* cup_list(const std::string& folder, CachedList<std::vector<ArchiveListRecord>>& c)
+{
+    const auto stamp = stamp_of(file_in_folder(folder, cup_list_file));
+    if (!stamp) return nullptr;
+    if (c.stamp != stamp) {
+        auto records = read_archive_list(folder, cup_list_file);
+        if (!records) return nullptr;
+        c.records = std::move(*records);
+        c.stamp = stamp;
+    }
+    return &c.records;
+}
+
+template <typename Archive, typename Reader>
+const Archive* cached_archive(const std::string& folder, const std::string& file, std::string_view prefix,
+                              std::map<std::string, Archive>& archives, Reader reader)
+{
+    if (!is_archive_file_name(file, prefix)) return nullptr;
+    const fs::path path = file_in_folder(folder, file);
+    const auto stamp = stamp_of(path);
+    if (!stamp) return nullptr;
+    auto it = archives.find(file);
+    if (it != archives.end() && it->second.stamp == *stamp) return &it->second;
+    Archive fresh = reader(path, *stamp);
+    return &(archives[file] = std::move(fresh));
+}
+
+}  // namespace
+
+ArchiveLookups::ArchiveLookups(std::string archive_folder)
+    : folder_(std::move(archive_folder)), cache_(std::make_unique<Cache>())
+{
+}
+
+ArchiveLookups::~ArchiveLookups() = default;
+
+void ArchiveLookups::forget()
+{
+    cache_ = std::make_unique<Cache>();
+}
+
+std::string ArchiveLookups::ottienidata(std::string_view serie, std::string_view partita, const LeagueDateQuery& query)
+{
+    try {
+        const LeagueEntry* league = league_of_grid_label(serie, true);
+        if (!league) return {};
+        const auto* records = league_list(folder_, cache_->leagues);
+        if (!records) return {};
+        const bool betting = query.copy == LeagueDateCopy::Betting;
+        const LeagueListRecord* chosen = nullptr;
+        for (const LeagueListRecord& r : *records) {
+            if (!r.desc.serie || *r.desc.serie != league->code) continue;
+            if (betting && (!r.desc.stagione || *r.desc.stagione != query.season_tag)) continue;
+            chosen = &r;
+            break;
+        }
+        if (!chosen) return {};
+        const LeagueArchive* archive = cached_archive(folder_, chosen->file_name, league_archive_prefix,
+                                                      cache_->league_archives, read_league_archive);
+        if (!archive) return {};
+        const int n = match_slots(teams_of(chosen->desc));
+
+        const MatchText parts = split_match_text(partita);
+        const std::string h10 = left_chars(parts.home, 10), a10 = left_chars(parts.away, 10);
+        const std::size_t h10_len = char_count(h10), a10_len = char_count(a10);
+        const bool ten_rule = !betting || (h10_len == 10 && a10_len == 10);
+
+        std::string result;
+        for (auto row = archive->rows.rbegin(); row != archive->rows.rend(); ++row) {
+            const int slots = std::min<int>(n, static_cast<int>(row->size()));
+            for (int i = 0; i < slots; ++i) {
+                const Match& m = (*row)[static_cast<std::size_t>(i)];
+                const std::string& home = text_of(m.home_team);
+                const std::string& away = text_of(m.away_team);
+                const bool found = partita == home + "-" + away ||
+                                   partita == grid_form(home) + "-" + grid_form(away) ||
+                                   (ten_rule && h10 == left_chars(home, h10_len) && a10 == left_chars(away, a10_len));
+                if (!found || !m.date) continue;
+                result = rt::format_dmy(*m.date);
+                if (!query.analysis_date) return result;
+                const auto diff = rt::to_serial(*m.date) - rt::to_serial(*query.analysis_date);
+                if (std::llabs(diff) < 7) return result;
+            }
+        }
+        return result;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string ArchiveLookups::ottienidata2(std::string_view serie, std::string_view partita)
+{
+    try {
+        const std::string name = cup_name_of_label(serie);
+        const auto* records = cup_list(folder_, cache_->cups);
+        if (!records) return {};
+        const ArchiveListRecord* chosen = nullptr;
+        for (const ArchiveListRecord& r : *records) {
+            if (!r.desc.serie) continue;
+            if (*r.desc.serie == name || left_chars(*r.desc.serie, 10) == serie) {
+                chosen = &r;
+                break;
+            }
+        }
+        if (!chosen) return {};
+        const CupArchive* archive =
+            cached_archive(folder_, chosen->file_name, cup_archive_prefix, cache_->cup_archives, read_cup_archive);
+        if (!archive) return {};
+        const MatchText parts = split_match_text(partita);
+        const std::string h10 = left_chars(parts.home, 10), a10 = left_chars(parts.away, 10);
+        const std::size_t h10_len = char_count(h10), a10_len = char_count(a10);
+        for (const CupMatch& m : archive->newest_first) {
+            if (!m.date || !m.team_a() || !m.team_b()) continue;
+            const std::string& a = *m.team_a();
+            const std::string& b = *m.team_b();
+            if (partita == a + "-" + b || (h10 == left_chars(a, h10_len) && a10 == left_chars(b, a10_len)))
+                return rt::format_dmy(*m.date);
+        }
+        return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_view partita,
+                                           const HomeAwaySettings& settings)
+{
+    HomeAwayResults out;
+    try {
+        const LeagueEntry* league = league_of_grid_label(serie, false);
+        if (!league) return out;
+        const auto* records = league_list(folder_, cache_->leagues);
+        if (!records) return out;
+        const int wanted_first_year = static_cast<int>(rt::val(settings.season_tag)) - 1;
+        const LeagueListRecord* chosen = nullptr;
+        for (const LeagueListRecord& r : *records) {
+            if (!r.desc.serie || *r.desc.serie != league->code || !r.desc.stagione) continue;
+            const bool season_ok = settings.previous_season
+                                       ? static_cast<int>(rt::val(*r.desc.stagione)) == wanted_first_year
+                                       : *r.desc.stagione == settings.season_tag;
+            if (season_ok) {
+                chosen = &r;
+                break;
+            }
+        }
+        if (!chosen) return out;
+        const LeagueArchive* archive = cached_archive(folder_, chosen->file_name, league_archive_prefix,
+                                                      cache_->league_archives, read_league_archive);
+        if (!archive) return out;
+        out.archive_found = true;
+        const int n = match_slots(teams_of(chosen->desc));
+        const MatchText parts = split_match_text(partita);
+
+        auto in_analysis_window = [&](const Match& m) {
+            if (!m.date || !settings.analysis_date || !settings.day_count) return false;
+            const auto d = rt::to_serial(*m.date), from = rt::to_serial(*settings.analysis_date);
+            return d >= from && d <= from + *settings.day_count;
+        };
+        auto fill = [&](bool home_side, std::vector<HomeAwayRow>& rows) {
+            for (const std::vector<Match>& row : archive->rows) {
+                const int slots = std::min<int>(n, static_cast<int>(row.size()));
+                for (int i = 0; i < slots; ++i) {
+                    const Match& m = row[static_cast<std::size_t>(i)];
+                    if (home_side ? !team_text_matches(parts.home, m.home_team)
+                                  : !team_text_matches(parts.away, m.away_team))
+                        continue;
+                    if (settings.only_this_match &&
+                        !(team_text_matches(parts.home, m.home_team) && team_text_matches(parts.away, m.away_team)))
+                        continue;
+                    if (in_analysis_window(m)) continue;
+                    if (!number_of(m.ft_home)) continue;
+                    HomeAwayRow r;
+                    r.date = m.date ? rt::format_dmy2(*m.date) : std::string();
+                    r.teams = text_of(m.home_team) + "-" + text_of(m.away_team);
+                    r.half_time = text_of(m.ht_home) + "-" + text_of(m.ht_away);
+                    r.full_time = text_of(m.ft_home) + "-" + text_of(m.ft_away);
+                    r.half_time_colour = result_colour(m.ht_home, m.ht_away, home_side);
+                    r.full_time_colour = result_colour(m.ft_home, m.ft_away, home_side);
+                    rows.push_back(std::move(r));
+                }
+            }
+        };
+        fill(true, out.home);
+        fill(false, out.away);
+    } catch (const std::exception&) {
+    }
+    return out;
+}
+
+ArchiveLookups& archive_lookups(const std::string& archive_folder)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<ArchiveLookups>> instances;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& slot = instances[archive_folder];
+    if (!slot) slot = std::make_unique<ArchiveLookups>(archive_folder);
+    return *slot;
+}
+
+}  // namespace qd::archives

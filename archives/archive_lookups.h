@@ -1,0 +1,158 @@
+#pragma once
+// The archive lookups of the betting and decomposition windows, their
+// printouts and the predictions: the league and cup labels of analysed
+// matches, the date of a match, a team's home and away results.
+//
+// An analysed match is known by its label (a league's grid label such as
+// "Ita - A", or a cup abbreviation such as "Champ. L.") and its match text,
+// home team, "-", away team, as the statistics grid shows them (a name longer
+// than 15 characters as its first 14 and "."). Every text comparison here is
+// exact and case-sensitive; nothing is trimmed.
+//
+// ArchiveLookups keeps the catalogue lists and the archives it has read in
+// memory, each checked against its file's size and time on every call, so a
+// window may call a lookup once per row.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archives/cup_archive.h"
+#include "archives/league_catalogue.h"
+#include "archives/league_layout.h"
+#include "platform/runtime/dates.h"
+
+namespace qd::archives {
+
+// ---- labels
+// The competition name's cup abbreviation: four names have a fixed one
+// ("Coppa Uefa" "C. Uefa", "Uefa Champions League" "Champ. L.", "Coppa Italia"
+// "C. Italia", "UEFA Intertoto" "Intertoto"), any other name its first 10
+// characters. `corto` does not change the result.
+std::string abbrevia_competizione(std::string_view name, bool corto = true);
+
+// A grid label -> the league's short name; one of the nine cup abbreviations
+// -> the competition name; any other text -> "".
+std::string OttieniSerieCompleta(std::string_view label);
+
+struct CupLabel {
+    std::string_view name;
+    std::string_view abbreviation;
+};
+inline constexpr int known_cup_count = 9;
+const std::array<CupLabel, known_cup_count>& known_cups();
+
+// The cup abbreviation's competition name, "" for any other label.
+std::string cup_name_of_label(std::string_view label);
+// Whether the first 10 characters of `label` are one of the nine cup
+// abbreviations (the callers' choice between the league and the cup lookup).
+bool is_cup_label(std::string_view label);
+
+// The league of a grid label; the date lookups also accept "Rom - Liga",
+// "Cro - 1.NH" and "Pol - Ekst". nullptr for any other label.
+const LeagueEntry* league_of_grid_label(std::string_view label, bool with_second_forms);
+
+// ---- match texts
+struct MatchText {
+    std::string home;  // before the first "-"
+    std::string away;  // after it
+};
+MatchText split_match_text(std::string_view partita);
+// The first `n` characters of a UTF-8 text (all of it when shorter).
+std::string left_chars(std::string_view text, std::size_t n);
+std::size_t char_count(std::string_view text);
+// The name as the statistics grid shows it: itself up to 15 characters, else
+// its first 14 and ".".
+std::string grid_form(std::string_view name);
+// The name rule of the home and away results: g and x (or x's first 14
+// characters and ".") found inside one another.
+bool team_text_matches(std::string_view g, const Cell& x);
+
+// ---- settings the lookups read from the analysis chooser
+enum class LeagueDateCopy { Betting, Decomposition };
+
+struct LeagueDateQuery {
+    LeagueDateCopy copy = LeagueDateCopy::Betting;
+    // Betting copy: the newest season of the league held by the chooser
+    // ("2011/2012"); empty when the chooser has none (no date then).
+    std::string season_tag;
+    // The analysis date; nullopt when it cannot be read (the decomposition
+    // copy then returns the first dated meeting found).
+    std::optional<rt::Date> analysis_date;
+};
+
+enum class ResultColour { Green, Salmon };
+inline constexpr std::array<int, 3> result_green_rgb = {0, 255, 0};
+inline constexpr std::array<int, 3> result_salmon_rgb = {255, 131, 121};
+inline constexpr std::array<int, 3> result_date_rgb = {254, 255, 236};
+inline constexpr std::array<int, 3> result_teams_rgb = {232, 255, 236};
+
+struct HomeAwaySettings {
+    bool previous_season = false;  // "Precedente" chosen as the last season
+    std::string season_tag;        // the league's newest season in the chooser
+    bool only_this_match = false;  // "Analizza solo partita in esame"
+    std::optional<rt::Date> analysis_date;
+    std::optional<int> day_count;  // days of the analysis window after the date
+};
+
+struct HomeAwayRow {
+    std::string date;       // "dd/mm/yy", "" when the match has none
+    std::string teams;      // home cell "-" away cell
+    std::string half_time;  // goals "-" goals
+    std::string full_time;
+    ResultColour half_time_colour = ResultColour::Salmon;
+    ResultColour full_time_colour = ResultColour::Salmon;
+    bool operator==(const HomeAwayRow&) const = default;
+};
+
+struct HomeAwayResults {
+    bool archive_found = false;    // false: no list.dat record or archive to read
+    std::vector<HomeAwayRow> home; // the home team's played home matches
+    std::vector<HomeAwayRow> away; // the away team's played away matches
+};
+
+// Whether `home` did not lose (home side, home >= away) or `away` did not lose
+// (away side, home <= away): numbers when both cells hold numbers, else texts;
+// a cell without value: Salmon.
+ResultColour result_colour(const Cell& home_goals, const Cell& away_goals, bool home_side);
+
+class ArchiveLookups {
+public:
+    explicit ArchiveLookups(std::string archive_folder);
+    ~ArchiveLookups();
+    ArchiveLookups(const ArchiveLookups&) = delete;
+    ArchiveLookups& operator=(const ArchiveLookups&) = delete;
+
+    const std::string& folder() const { return folder_; }
+
+    // frmquadrivo.ottienidata / form_scomp.ottienidata: the league match
+    // date "dd/mm/yyyy", or "". Never throws: a list or archive that cannot
+    // be read gives "".
+    std::string ottienidata(std::string_view serie, std::string_view partita, const LeagueDateQuery& query);
+    // frmquadrivo.ottienidata2 / form_scomp.ottienidata2: the newest dated
+    // meeting of the two teams in the competition's newest archive, or "".
+    std::string ottienidata2(std::string_view serie, std::string_view partita);
+    // frmquadrivo.ottieniGOL: the played home matches of the home team and
+    // away matches of the away team in the league's archive of the chosen
+    // season, outside the analysis window. Never throws.
+    HomeAwayResults ottieniGOL(std::string_view serie, std::string_view partita, const HomeAwaySettings& settings);
+
+    // Drops everything kept (the next call reads the files again).
+    void forget();
+
+    struct Cache;
+
+private:
+    std::string folder_;
+    std::unique_ptr<Cache> cache_;
+};
+
+// The lookups of a folder, one instance per folder for the whole process
+// (the windows that call them live in other folders of the program).
+ArchiveLookups& archive_lookups(const std::string& archive_folder);
+
+}  // namespace qd::archives

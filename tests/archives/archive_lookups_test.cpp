@@ -1,0 +1,260 @@
+// The label lookups, the match date lookups and the home and away results
+// over tiny league and cup archives.
+#include <gtest/gtest.h>
+
+#include "archives/archive_list_panel.h"
+#include "archives/archive_lookups.h"
+#include "archives/catalogue_build.h"
+#include "archives/cup_archive.h"
+#include "archives/league_database.h"
+#include "tests/support/test_support.h"
+
+using namespace qd::archives;
+using qd::rt::Date;
+
+namespace {
+
+Match played(const char* home, const char* away, Cell fh, Cell fa, Cell hh, Cell ha, Date d)
+{
+    return {home, away, std::move(fh), std::move(fa), std::move(hh), std::move(ha), d};
+}
+
+Match unplayed(const char* home, const char* away, Date d)
+{
+    return {home, away, std::nullopt, std::nullopt, std::nullopt, std::nullopt, d};
+}
+
+// A league archive of four teams with the given match days, then list.dat.
+std::string make_league(const std::string& folder, const char* code, const char* season,
+                        const std::vector<std::vector<Match>>& days)
+{
+    const std::string file =
+        creazione_campionato(folder, {code, season, 4, static_cast<int>(days.size())}).file_name;
+    OpenLeague league = apri(folder, file, 4);
+    for (std::size_t i = 0; i < days.size(); ++i) league.write_match_day({static_cast<int>(i) + 1, days[i]});
+    return file;
+}
+
+}  // namespace
+
+TEST(LabelLookups, cup_abbreviations_and_their_way_back)
+{
+    struct Case {
+        const char* name;
+        const char* abbreviation;
+        const char* back;
+    } cases[] = {
+        {"Coppa Uefa", "C. Uefa", "Coppa Uefa"},
+        {"Uefa Champions League", "Champ. L.", "Uefa Champions League"},
+        {"Coppa Italia", "C. Italia", "Coppa Italia"},
+        {"UEFA Intertoto", "Intertoto", "UEFA Intertoto"},
+        {"Coppa Italia Lega Pro", "Coppa Ital", "Coppa Italia Lega Pro"},
+        {"Amichevoli e Mondiali", "Amichevoli", "Amichevoli e Mondiali"},
+        {"Europa League", "Europa Lea", "Europa League"},
+        {"World Cup Qualification", "World Cup ", "World Cup Qualification"},
+        {"Euro Qualification", "Euro Quali", "Euro Qualification"},
+        {"Uefa Intertoto", "Uefa Inter", ""},
+        {"Altro", "Altro", ""},
+        {"", "", ""},
+        {"Coppa del Re di Spagna", "Coppa del ", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(abbrevia_competizione(c.name, true), c.abbreviation) << c.name;
+        EXPECT_EQ(abbrevia_competizione(c.name, false), c.abbreviation) << c.name;
+        EXPECT_EQ(OttieniSerieCompleta(c.abbreviation), c.back) << c.name;
+    }
+    EXPECT_EQ(OttieniSerieCompleta("World Cup"), "");
+    EXPECT_EQ(OttieniSerieCompleta("Uefa Champ"), "");
+    EXPECT_TRUE(is_cup_label("Champ. L."));
+    EXPECT_TRUE(is_cup_label("World Cup Qualif"));
+    EXPECT_FALSE(is_cup_label("World Cup"));
+    EXPECT_FALSE(is_cup_label("Ita - A"));
+}
+
+TEST(LabelLookups, league_grid_labels_to_short_names)
+{
+    struct Case {
+        const char* label;
+        const char* short_name;
+    } cases[] = {
+        {"Ita - A", "Ita - A"},          {"Fra - Cham", "Fra - Le Championnat"}, {"Eng - D.1", "Eng - Division one"},
+        {"Fin - Veik.", "Fin - VeikkaUsliiga"}, {"Gal - I.L.", "Gal - Premier League"}, {"Rom - Liga I", "Rom - Liga I"},
+        {"ita - a", ""},                 {"Ita-A", ""},                          {"Fra - Le Championnat", ""},
+        {"Rom - Liga", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OttieniSerieCompleta(c.label), c.short_name) << c.label;
+
+    int same = 0;
+    for (const LeagueEntry& e : league_catalogue()) {
+        EXPECT_EQ(league_of_grid_label(e.grid_label, false), &e);
+        if (e.grid_label == e.short_name) ++same;
+    }
+    EXPECT_EQ(same, 9);
+    // The date lookups' three second forms.
+    EXPECT_EQ(league_of_grid_label("Rom - Liga", true)->slot, 32);
+    EXPECT_EQ(league_of_grid_label("Cro - 1.NH", true)->slot, 36);
+    EXPECT_EQ(league_of_grid_label("Pol - Ekst", true)->slot, 38);
+}
+
+TEST(MatchTexts, split_grid_form_and_name_rule)
+{
+    EXPECT_EQ(split_match_text("Saint-Etienne-Lyon").home, "Saint");
+    EXPECT_EQ(split_match_text("Saint-Etienne-Lyon").away, "Etienne-Lyon");
+    EXPECT_EQ(grid_form("Borussia Dortmund"), "Borussia Dortm.");
+    EXPECT_EQ(grid_form("Borussia Dortmu"), "Borussia Dortmu");  // 15 characters: whole
+    EXPECT_EQ(grid_form("Bayern München 1900"), "Bayern München.");
+    EXPECT_TRUE(team_text_matches("Borussia Dortm.", std::string("Borussia Dortmund")));
+    EXPECT_TRUE(team_text_matches("Inter", std::string("Internazionale")));
+    EXPECT_FALSE(team_text_matches("inter", std::string("Internazionale")));
+    EXPECT_FALSE(team_text_matches("Inter", std::nullopt));
+    EXPECT_TRUE(team_text_matches("", std::string("Milan")));
+}
+
+struct LookupFixture : ::testing::Test {
+    qd::test::TempDir dir;
+    std::string folder() const { return dir.str() + "/"; }
+};
+
+TEST_F(LookupFixture, league_date_prefers_a_meeting_less_than_seven_days_from_the_analysis)
+{
+    // Milan-Inter meets twice in one season: match days 1 and 5.
+    make_league(folder(), "A", "2011/2012",
+                {{played("Milan", "Inter", "1", "0", "0", "0", {2011, 9, 10}),
+                  played("Borussia Dortmund", "Roma", "2", "2", "1", "1", {2011, 9, 11})},
+                 {}, {}, {},
+                 {played("Milan", "Inter", "2", "1", "1", "1", {2012, 1, 20})}});
+    make_league(folder(), "A", "2010/2011", {{played("Milan", "Inter", "0", "0", "0", "0", {2010, 9, 12})}});
+    rebuild_catalogue_lists(folder());
+    ArchiveLookups lk(folder());
+
+    struct Case {
+        Date analysis;
+        const char* date;
+    } cases[] = {
+        {{2012, 1, 14}, "20/01/2012"},  // 6 days before the later meeting
+        {{2012, 1, 26}, "20/01/2012"},  // 6 days after
+        {{2012, 1, 13}, "10/09/2011"},  // exactly 7: the earlier match day
+        {{2012, 1, 27}, "10/09/2011"},
+        {{2011, 9, 12}, "10/09/2011"},
+        {{2013, 5, 5}, "10/09/2011"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter", {LeagueDateCopy::Betting, "2011/2012", c.analysis}), c.date)
+            << qd::rt::format_dmy(c.analysis);
+    }
+    // The betting copy reads the chooser's season only; the decomposition copy the newest archive.
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter", {LeagueDateCopy::Betting, "2010/2011", Date{2010, 9, 12}}),
+              "12/09/2010");
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter", {LeagueDateCopy::Betting, "", Date{2012, 1, 20}}), "");
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter", {LeagueDateCopy::Decomposition, "", std::nullopt}),
+              "20/01/2012");
+    EXPECT_EQ(lk.ottienidata("Ita - B", "Milan-Inter", {LeagueDateCopy::Betting, "2011/2012", Date{2012, 1, 20}}), "");
+    EXPECT_EQ(lk.ottienidata("C. Uefa", "Milan-Inter", {LeagueDateCopy::Betting, "2011/2012", Date{2012, 1, 20}}), "");
+
+    // Shortened names: the grid form in both copies, a 10-character cut, and a
+    // shorter cut only in the decomposition copy.
+    const LeagueDateQuery bet{LeagueDateCopy::Betting, "2011/2012", Date{2011, 9, 11}};
+    const LeagueDateQuery dec{LeagueDateCopy::Decomposition, "", Date{2011, 9, 11}};
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Borussia Dortm.-Roma", bet), "11/09/2011");
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Borussia D-Roma", bet), "");
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Borussia D-Roma", dec), "11/09/2011");
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Borussia Do-Roma", bet), "");
+}
+
+TEST_F(LookupFixture, cup_date_is_the_newest_dated_meeting_in_the_newest_archive)
+{
+    const std::string old = create_cup_archive(folder(), "Uefa Champions League", "2010/2011");
+    const std::string cur = create_cup_archive(folder(), "Uefa Champions League", "2011/2012");
+    const std::string own = create_cup_archive(folder(), "Trofeo di Primavera", "2011/2012");
+    auto add = [&](const std::string& file, std::vector<CupMatch> ms) {
+        auto db = qd::db::Database::open(dir.path() / file);
+        add_cup_matches(db, ms);
+    };
+    auto m = [](std::optional<Date> d, const char* a, const char* b) {
+        CupMatch x;
+        x.date = d;
+        x.cells[0] = a;
+        x.cells[1] = b;
+        return x;
+    };
+    add(old, {m(Date{2011, 3, 1}, "Milan", "Ajax")});
+    add(cur, {m(Date{2011, 9, 14}, "Milan", "Ajax"), m(Date{2012, 3, 12}, "Milan", "Ajax"),
+              m(std::nullopt, "Milan", "Ajax"), m(Date{2012, 2, 1}, "Manchester United", "Basel")});
+    add(own, {m(Date{2012, 4, 2}, "Lecco", "Como")});
+    refresh_archive_list(folder(), ArchiveKind::Cup);
+    ArchiveLookups lk(folder());
+    EXPECT_EQ(lk.ottienidata2("Champ. L.", "Milan-Ajax"), "12/03/2012");
+    EXPECT_EQ(lk.ottienidata2("Champ. L.", "Manchester-Bas"), "01/02/2012");
+    EXPECT_EQ(lk.ottienidata2("Champ. L.", "Ajax-Milan"), "");
+    EXPECT_EQ(lk.ottienidata2("Trofeo di ", "Lecco-Como"), "02/04/2012");
+    EXPECT_EQ(lk.ottienidata2("C. Uefa", "Milan-Ajax"), "");
+
+    // A change to the archive is seen by the next call.
+    {
+        auto db = qd::db::Database::open(dir.path() / cur);
+        db.execute("DELETE FROM archivio WHERE data = ?", {qd::db::Value(Date{2012, 3, 12})});
+    }
+    EXPECT_EQ(lk.ottienidata2("Champ. L.", "Milan-Ajax"), "14/09/2011");
+}
+
+TEST_F(LookupFixture, home_and_away_results_colours_and_exclusions)
+{
+    make_league(folder(), "A", "2011/2012",
+                {{played("Milan", "Inter", "2", "1", "1", "1", {2011, 9, 10}),
+                  played("Roma", "Lazio", "10", "9", std::nullopt, std::nullopt, {2011, 9, 11})},
+                 {played("Lazio", "Milan", "1", "3", "0", "2", {2011, 9, 17}),
+                  played("Inter", "Roma", "0", "0", "0", "0", {2011, 9, 18})},
+                 {unplayed("Milan", "Roma", {2011, 9, 24}), played("Lazio", "Inter", "0", "2", "0", "1", {2011, 9, 25})},
+                 {played("Milan", "Lazio", "0", "1", "0", "0", {2012, 1, 27}),
+                  played("Roma", "Inter", "1", "1", "1", "0", {2012, 1, 28})}});
+    make_league(folder(), "A", "2010/2011", {{played("Milan", "Roma", "4", "0", "2", "0", {2010, 9, 12})}});
+    rebuild_catalogue_lists(folder());
+    ArchiveLookups lk(folder());
+    using C = ResultColour;
+
+    HomeAwaySettings s{false, "2011/2012", false, Date{2012, 1, 25}, 2};
+    HomeAwayResults r = lk.ottieniGOL("Ita - A", "Milan-Inter", s);
+    ASSERT_TRUE(r.archive_found);
+    // Home: the unplayed match and the one inside 25..27 January are left out.
+    EXPECT_EQ(r.home, (std::vector<HomeAwayRow>{{"10/09/11", "Milan-Inter", "1-1", "2-1", C::Green, C::Green}}));
+    EXPECT_EQ(r.away, (std::vector<HomeAwayRow>{{"10/09/11", "Milan-Inter", "1-1", "2-1", C::Green, C::Salmon},
+                                                {"25/09/11", "Lazio-Inter", "0-1", "0-2", C::Green, C::Green},
+                                                {"28/01/12", "Roma-Inter", "1-0", "1-1", C::Salmon, C::Green}}));
+
+    // Ten goals to nine compare as numbers; no half-time score is salmon.
+    r = lk.ottieniGOL("Ita - A", "Roma-Lazio", s);
+    ASSERT_EQ(r.home.size(), 2u);
+    EXPECT_EQ(r.home[0], (HomeAwayRow{"11/09/11", "Roma-Lazio", "-", "10-9", C::Salmon, C::Green}));
+    ASSERT_EQ(r.away.size(), 1u);
+    EXPECT_EQ(r.away[0].full_time_colour, C::Salmon);
+
+    // Only the match in question: the same meetings in both grids.
+    s.only_this_match = true;
+    r = lk.ottieniGOL("Ita - A", "Milan-Inter", s);
+    ASSERT_EQ(r.home.size(), 1u);
+    ASSERT_EQ(r.away.size(), 1u);
+    EXPECT_EQ(r.away[0].teams, "Milan-Inter");
+
+    // The previous season and a missing archive.
+    r = lk.ottieniGOL("Ita - A", "Milan-Roma", {true, "2011/2012", false, Date{2012, 1, 25}, 2});
+    ASSERT_EQ(r.home.size(), 1u);
+    EXPECT_EQ(r.home[0].date, "12/09/10");
+    r = lk.ottieniGOL("Ita - B", "Milan-Roma", s);
+    EXPECT_FALSE(r.archive_found);
+    EXPECT_TRUE(r.home.empty());
+}
+
+TEST(ResultColours, table)
+{
+    using C = ResultColour;
+    struct Case {
+        Cell h, a;
+        bool home_side;
+        C colour;
+    } cases[] = {
+        {"2", "1", true, C::Green},   {"2", "1", false, C::Salmon}, {"1", "1", true, C::Green},
+        {"1", "1", false, C::Green},  {"10", "9", true, C::Green},  {"10", "9", false, C::Salmon},
+        {std::nullopt, "1", true, C::Salmon}, {"1", std::nullopt, false, C::Salmon}, {"b", "a", true, C::Green},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_colour(c.h, c.a, c.home_side), c.colour);
+}
