@@ -2,11 +2,7 @@
 // lang, lang.mdb, archivi/ and sistemi/.
 #include "archives/catalogue_build.h"
 #include "archives/ui/frmcampionati.h"
-<<<<<<< HEAD
-#include "betting/ui/frmquadrivo.h"
-=======
 #include "betting/ui/frmquadrivo_search.h"
->>>>>>> i14
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"

@@ -178,13 +178,10 @@ void frmquadrivo::iniz() {
         goals = h->value;
     }
     model_.handicap_heading = handicap_caption(side, goals);
-<<<<<<< HEAD
     // The maximum payable win of the default list entry (10.000,00) until the
     // amounts panel sets the one chosen.
     if (lblvincitamassima->text().isEmpty()) lblvincitamassima->setText("10000");
-=======
     iniz_search_grid();
->>>>>>> i14
     shell::ui::translate_captions(this);
     show_summary();
 }
