@@ -179,6 +179,7 @@ void frmquadrivo::carica_quote(SearchProgressView* chooser) {
             const QSignalBlocker quiet(combo);
             combo->setModel(new ChoiceListModel(list, combo));
             combo->setListIndex(0);
+            if (combo->isEditable()) combo->setCompleter(nullptr);
         }
         if (list != ChoiceList::Stake) combo->setVisible(true);
         added += choice_list_rule_items(list);

@@ -68,7 +68,6 @@ void fill(frmquadrivo& w, bool odds, bool only_in_play) {
             g.setTextMatrix(row, analysis::grid_ft_home_column + k, rs.value(analysis::ft_home_goals_field - 1 + k).to_text());
         ++row;
     }
-    if (row == 2 && only_in_play) g.setRows(3);  // the grid keeps one empty data row
     g.setRedraw(true);
     m.grid_match_numbers = std::move(numbers);
     side.setRows(g.Rows());

@@ -102,6 +102,7 @@ void frmquadrivo::build_window_controls() {
     header_strip->setFixedHeight(qd::ui::twips_to_px(360));
     p1->addWidget(header_strip);
     p1->addWidget(MSFlexGrid1, 1);
+    MSFlexGrid1->setFixedWidth(qd::ui::twips_to_px(8400));
     cmdprob.fill(nullptr);
     for (int i = 0; i < kEventButtons; ++i) {
         auto* b = new QPushButton(q(std::string(EventCatalogue::button_caption(i + 3))), header_strip);
@@ -132,10 +133,14 @@ void frmquadrivo::build_window_controls() {
     pq->addWidget(make_label("Label5", "Codice Partita", picquote), 2, 0);
     cmbevento->setParent(picquote);
     cmbevento->setEditable(true);
+    cmbevento->setCompleter(nullptr);
+    cmbevento->setInsertPolicy(QComboBox::NoInsert);
     pq->addWidget(cmbevento, 2, 1);
     pq->addWidget(make_label("Label6", "Quota", picquote), 3, 0);
     cmbquota->setParent(picquote);
     cmbquota->setEditable(true);
+    cmbquota->setCompleter(nullptr);
+    cmbquota->setInsertPolicy(QComboBox::NoInsert);
     pq->addWidget(cmbquota, 3, 1);
     Command4 = make_button("Command4", "Conferma", picquote);
     Command7 = make_button("Command7", "Annulla", picquote);
@@ -511,6 +516,7 @@ void frmquadrivo::Command20_Click() {
         MSFlexGrid1->setRows(rows);
         MSFlexGrid3->setRows(rows);
         const GridWidth w = grid_width_for_rows(rows);
+        MSFlexGrid1->setFixedWidth(qd::ui::twips_to_px(w.grid));
         MSFlexGrid1->setScrollBars(w.vertical_bar ? qd::ui::flexScrollBoth : qd::ui::flexScrollHorizontal);
     }
     popola_griglia_tot(model_.values_shown == GridValues::Odds);
@@ -643,6 +649,7 @@ void frmquadrivo::MSFlexGrid1_MouseDown(int, int, double x, double y) {
         g.setEnabled(false);
         disabilita_pulsanti();
         cmbquota->setFocus();
+        cmbquota->lineEdit()->selectAll();
     } catch (const std::exception& e) {
         message(tr_text("Impossibile leggere la partita selezionata.") + "\n" + QString::fromUtf8(e.what()),
                 qd::ui::vbExclamation);
@@ -709,6 +716,7 @@ bool frmquadrivo::eventFilter(QObject* watched, QEvent* event) {
             if (in_evento) {
                 cmbevento_LostFocus();
                 cmbquota->setFocus();
+                cmbquota->lineEdit()->selectAll();  // typing replaces "------"
                 return true;
             }
             if (in_quota) {
@@ -719,6 +727,7 @@ bool frmquadrivo::eventFilter(QObject* watched, QEvent* event) {
             }
             if (watched == txtPalinsesto) {
                 cmbevento->setFocus();
+                cmbevento->lineEdit()->selectAll();
                 return true;
             }
         }
@@ -1241,6 +1250,10 @@ void frmquadrivo::Command10_Click() {
     pic_cod->hide();
     txtdallapart->setText("1");
     txtallapart->setText(QString::number(model_.working_recordset.record_count()));
+    // The window takes the panel's size with its margins.
+    pic_st_pr->adjustSize();
+    resize(pic_st_pr->sizeHint().width() + qd::ui::twips_to_px(375),
+           pic_st_pr->sizeHint().height() + qd::ui::twips_to_px(700));
     mod_dichiarazioni::center_in_main_window(this);
     txtdallapart->setFocus();
     qd::ui::do_events();
@@ -1288,6 +1301,8 @@ void frmquadrivo::cmdvideo_Click() {
     for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, Picture1, Frame2_1, pic_cod}) w->hide();
     pic_video->show();
     pic_video->raise();
+    resize(pic_video->sizeHint().width() + qd::ui::twips_to_px(325),
+           pic_video->sizeHint().height() + qd::ui::twips_to_px(700));
     txtvai->setText("1");
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
