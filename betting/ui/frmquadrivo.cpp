@@ -291,7 +291,7 @@ void frmquadrivo::genera(int) {
     GeneratedBetList list;
     try {
         const std::vector<SelectionRow> rows = model_.scomposizione ? read_selection_rows(model_.working_recordset)
-                                                                    : read_selection_rows(model_.working_database);
+                                                                    : read_rows_in_play(model_.working_database);
         if (count_bets(rows).bets == 0) {
             clear_win_range(s);
             show_summary();
