@@ -1,6 +1,9 @@
 #include "archives/archive_lookups.h"
 
 #include <cmath>
+#include <fstream>
+
+#include <sys/stat.h>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -59,21 +62,33 @@ std::optional<double> number_of(const Cell& c)
     return rt::parse_amount(*c);
 }
 
-// A file's identity for the cache: size and time of the last write.
+// A file's identity for the cache: size, time of the last write, inode
+// (a compacted archive is a new file under the old name) and, for a
+// database, the change counter that every commit increments, so that two
+// writes within the file system's time granularity are told apart.
 struct FileStamp {
     std::uintmax_t size = 0;
-    fs::file_time_type time{};
+    std::int64_t mtime_ns = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t change_counter = 0;
     bool operator==(const FileStamp&) const = default;
 };
 
-std::optional<FileStamp> stamp_of(const fs::path& path)
+std::optional<FileStamp> stamp_of(const fs::path& path, bool database = false)
 {
-    std::error_code ec;
-    const auto time = fs::last_write_time(path, ec);
-    if (ec) return std::nullopt;
-    const auto size = fs::file_size(path, ec);
-    if (ec) return std::nullopt;
-    return FileStamp{size, time};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    FileStamp out{static_cast<std::uintmax_t>(st.st_size),
+                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                  static_cast<std::uint64_t>(st.st_ino), 0};
+    if (database) {
+        std::ifstream in(path, std::ios::binary);
+        unsigned char b[4] = {0, 0, 0, 0};
+        in.seekg(24);
+        in.read(reinterpret_cast<char*>(b), 4);
+        out.change_counter = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+    }
+    return out;
 }
 
 struct LeagueArchive {
@@ -280,7 +295,7 @@ const Archive* cached_archive(const std::string& folder, const std::string& file
 {
     if (!is_archive_file_name(file, prefix)) return nullptr;
     const fs::path path = file_in_folder(folder, file);
-    const auto stamp = stamp_of(path);
+    const auto stamp = stamp_of(path, true);
     if (!stamp) return nullptr;
     auto it = archives.find(file);
     if (it != archives.end() && it->second.stamp == *stamp) return &it->second;
@@ -448,6 +463,42 @@ HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_v
     } catch (const std::exception&) {
     }
     return out;
+}
+
+FirstOpenMatchDay ind_ult_giorn(const std::string& archive_folder, std::string_view file_name, int teams)
+{
+    try {
+        if (!is_archive_file_name(file_name, league_archive_prefix)) return {};
+        db::Database database =
+            db::Database::open(file_in_folder(archive_folder, file_name), db::OpenOptions{.read_only = true});
+        db::Recordset rs = database.open_query("SELECT * FROM calendario ORDER BY ID");
+        const int c1 = rs.field_ordinal("c1");
+        std::array<int, 8> ft{};
+        for (int a = 1; a <= 4; ++a) {
+            const MatchFieldPositions p = match_field_positions(a);
+            ft[static_cast<std::size_t>(2 * a - 2)] = rs.field_ordinal(text_field_name(p.ft_home));
+            ft[static_cast<std::size_t>(2 * a - 1)] = rs.field_ordinal(text_field_name(p.ft_away));
+        }
+        auto cell = [&](int ordinal) -> Cell {
+            if (ordinal < 0) return std::nullopt;
+            const db::Value v = rs.value(ordinal);
+            if (v.is_null()) return std::nullopt;
+            return v.to_text();
+        };
+        for (; !rs.eof(); rs.move_next()) {
+            bool all_empty = true, first_two_blank = true;
+            for (std::size_t i = 0; i < ft.size(); ++i) {
+                const Cell c = cell(ft[i]);
+                if (c && !c->empty()) all_empty = false;
+                if (i < 4 && (!c || c->find_first_not_of(' ') != std::string::npos)) first_two_blank = false;
+            }
+            if (all_empty || first_two_blank)
+                return {static_cast<int>(rt::vb_fix(rt::val(cell(c1).value_or("")))), FirstOpenMatchDay::Tick::Ticked};
+        }
+        return {2 * teams - 2, FirstOpenMatchDay::Tick::Unticked};
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 ArchiveLookups& archive_lookups(const std::string& archive_folder)

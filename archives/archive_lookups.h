@@ -151,6 +151,21 @@ private:
     std::unique_ptr<Cache> cache_;
 };
 
+// frmquadrivo.ind_ult_giorn: the first match day (stored order) whose
+// full-time goal cells of matches 1 to 4 are all empty, or whose full-time
+// goal cells of matches 1 and 2 all hold blanks only. The caller sets the
+// league's check box of the analysis chooser as `tick` says.
+struct FirstOpenMatchDay {
+    enum class Tick { Ticked, Unticked, Unchanged };
+    int match_day = 1;
+    Tick tick = Tick::Unchanged;
+};
+// `teams`: the number of teams the chooser holds for the league. No such
+// match day: 2 x teams - 2, unticked. An archive that cannot be read: 1,
+// the check box left as it is. A cell missing from a small league's table
+// counts as empty.
+FirstOpenMatchDay ind_ult_giorn(const std::string& archive_folder, std::string_view file_name, int teams);
+
 // The lookups of a folder, one instance per folder for the whole process
 // (the windows that call them live in other folders of the program).
 ArchiveLookups& archive_lookups(const std::string& archive_folder);

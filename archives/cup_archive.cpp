@@ -5,7 +5,6 @@
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
 #include "archives/league_database.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
 
 namespace fs = std::filesystem;
@@ -176,22 +175,6 @@ bool no_listed_archive_like(const std::vector<ListedArchive>& listed, std::strin
     for (const ListedArchive& a : listed)
         if (a.season == season && a.name == name) return false;
     return true;
-}
-
-std::string first_char_files_cannot_hold(std::string_view text)
-{
-    // A character survives the round trip through Windows-1252 only when the
-    // code page holds it ("?" stands for every other one).
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + len > text.size()) len = text.size() - i;
-        const std::string_view ch = text.substr(i, len);
-        if (len > 1 && rt::cp1252_to_utf8(rt::utf8_to_cp1252(ch)) != ch) return std::string(ch);
-        i += len;
-    }
-    return {};
 }
 
 }  // namespace qd::archives

@@ -107,8 +107,4 @@ struct ListedArchive {
 bool no_listed_archive_like(const std::vector<ListedArchive>& listed, std::string_view name,
                             std::string_view season);
 
-// The first character (UTF-8) of `text` that the Windows-1252 files cannot
-// hold, "" when there is none.
-std::string first_char_files_cannot_hold(std::string_view text);
-
 }  // namespace qd::archives

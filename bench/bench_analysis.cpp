@@ -1,6 +1,9 @@
 // League seasons of a search over 45 leagues x 27 seasons: reading every
 // season once, then the counter pass and the season goal lists of each.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "analysis/league_counter_pass.h"
 #include "analysis/league_lookups.h"
@@ -49,6 +52,7 @@ std::vector<AnalysedMatch> first_day(const SeasonCalendar& cal)
 CounterTable table_of(const std::vector<AnalysedMatch>& analysed)
 {
     CounterTable t;
+    t.rows().reserve(2 * analysed.size());
     for (const AnalysedMatch& m : analysed) {
         t.add_club(m.home_team, Side::Home);
         t.add_club(m.away_team, Side::Away);
@@ -64,13 +68,17 @@ static void BM_read_1215_league_seasons(benchmark::State& state)
     const std::string& folder = qd::bench::league_archive_fixture();
     const std::vector<LeagueSeasonFile> files = fixture_files();
     if (files.size() != 1215u) state.SkipWithError("fixture incomplete");
-    for (auto _ : state) {
-        std::size_t matches = 0;
-        for (const LeagueSeasonFile& f : files) {
-            const SeasonCalendar cal = read_season_calendar(folder, f.file_name, f.teams);
-            matches += cal.days().size() * static_cast<std::size_t>(cal.matches_per_day());
+    try {
+        for (auto _ : state) {
+            std::size_t matches = 0;
+            for (const LeagueSeasonFile& f : files) {
+                const SeasonCalendar cal = read_season_calendar(folder, f.file_name, f.teams);
+                matches += cal.days().size() * static_cast<std::size_t>(cal.matches_per_day());
+            }
+            benchmark::DoNotOptimize(matches);
         }
-        benchmark::DoNotOptimize(matches);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
     }
     state.counters["seasons"] = static_cast<double>(files.size());
 }
@@ -107,14 +115,19 @@ BENCHMARK(BM_counter_pass_and_goal_lists_1215_seasons)->Unit(benchmark::kMillise
 // One pass's write of a 20-club table into squadre of a scratch tmp.mdb.
 static void BM_store_counter_table_20_clubs(benchmark::State& state)
 {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qd_bench_tmp_counters.mdb";
+    std::string name = "qd_bench_tmp_counters_";
+    name += std::to_string(::getpid());
+    name += ".mdb";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
     qd::db::OpenOptions scratch;
     scratch.scratch = true;
-    {
+    try {
         qd::db::Database work = qd::db::Database::create_fresh(file, scratch);
         work.create_table(counter_table_def(false));
         const CounterTable table = table_of(first_day(all_calendars().front()));
         for (auto _ : state) store_counter_table(work, table);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
     }
     qd::db::delete_database(file);
 }

@@ -1,5 +1,6 @@
 // Database layer: bulk inserts into a scratch table, seeks with field updates,
-// opening many small archives.
+// opening many small archives, the engine's SQL functions and collation over
+// many rows.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -139,6 +140,36 @@ void BM_Open1500Archives(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_Open1500Archives)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+// The per-row SQL functions and the JET collation over 100,000 rows: a sort,
+// a LIKE filter and a sum of val(); each call runs inside the guard that keeps
+// exceptions out of SQLite. Arg: the query (0 sort, 1 LIKE, 2 val, 3 lcase).
+void BM_JetFunctions100k(benchmark::State& state) {
+    const fs::path dir = bench_dir("functions");
+    auto db = Database::create_fresh(dir / "tmp.mdb", scratch());
+    db.create_table(TableDef{"t"}.add(FieldDef::text("name")).add(FieldDef::text("amount")));
+    {
+        Transaction tx(db);
+        std::mt19937 rng(7);
+        for (int r = 0; r < 100000; ++r)
+            db.execute("INSERT INTO t (name, amount) VALUES (?, ?)",
+                       {"Squadra " + std::to_string(rng() % 100000) + (r % 3 ? " Città" : " citta"),
+                        std::to_string(rng() % 1000) + "." + std::to_string(r % 100) + "abc"});
+        tx.commit();
+    }
+    const char* queries[] = {
+        "SELECT count(*) FROM (SELECT name FROM t ORDER BY name)",
+        "SELECT count(*) FROM t WHERE name LIKE '*1?3*citt[àa]'",
+        "SELECT sum(val(amount)) FROM t",
+        "SELECT count(*) FROM t WHERE lcase(name) = ucase(name)",
+    };
+    const char* sql = queries[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(db.scalar(sql));
+    db.close();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_JetFunctions100k)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

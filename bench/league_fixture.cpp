@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* marker_name = "fixture.ok";
-constexpr const char* marker_text = "45x27x20x38 v1";
+constexpr const char* marker_text = "45x27x20x38 v2";
 
 bool complete(const fs::path& folder)
 {
@@ -59,26 +59,58 @@ std::vector<archives::MatchDay> season_days(const std::vector<std::string>& club
     return days;
 }
 
+// Writes the match days into calendario rows 1..38 of an open archive.
+void write_days(db::Database& archive, const std::vector<archives::MatchDay>& days)
+{
+    db::Recordset cal = archive.open_table("calendario");
+    auto cell = [](const archives::Cell& c) { return c ? db::Value(*c) : db::Value(); };
+    for (const archives::MatchDay& day : days) {
+        cal.edit();
+        for (std::size_t i = 0; i < day.matches.size(); ++i) {
+            const archives::Match& m = day.matches[i];
+            const auto pos = archives::match_field_positions(static_cast<int>(i) + 1);
+            cal.set(pos.home_team, cell(m.home_team));
+            cal.set(pos.away_team, cell(m.away_team));
+            cal.set(pos.ft_home, cell(m.ft_home));
+            cal.set(pos.ft_away, cell(m.ft_away));
+            cal.set(pos.ht_home, cell(m.ht_home));
+            cal.set(pos.ht_away, cell(m.ht_away));
+            cal.set(archives::date_field_name(static_cast<int>(i) + 1), db::Value(*m.date));
+        }
+        cal.update();
+        cal.move_next();
+    }
+}
+
 void build(const fs::path& folder)
 {
     fs::create_directories(folder);
     std::mt19937 rng(2012);
     const std::string dir = folder.string() + "/";
+    // One archive made by the archive code (calendario with its date
+    // fields, squadre, desc) is the template of every other.
+    const fs::path model = folder / "model.tmp";
+    archives::create_league_database(model, {"A", fixture_season(0), fixture_teams, fixture_match_days});
+    archives::apri(dir, "model.tmp", fixture_teams);
+    db::OpenOptions scratch;
+    scratch.scratch = true;
     for (int season = 0; season < fixture_seasons; ++season)
         for (int slot = 0; slot < fixture_leagues; ++slot) {
             const int number = season * fixture_leagues + slot + 1;
-            const std::string file = archives::archive_file_name(archives::league_archive_prefix, number);
-            const std::string season_text = fixture_season(season);
-            const std::string code(archives::league_catalogue()[static_cast<std::size_t>(slot)].code);
-            archives::create_league_database(folder / file, {code, season_text, fixture_teams, fixture_match_days});
+            const fs::path file = folder / archives::archive_file_name(archives::league_archive_prefix, number);
+            fs::copy_file(model, file);
             std::vector<std::string> clubs = fixture_team_names(slot);
             std::shuffle(clubs.begin(), clubs.end(), rng);
             const auto days = season_days(clubs, 2025 - season, rng);
-            archives::OpenLeague league = archives::apri(dir, file, fixture_teams);
-            db::Transaction tx(league.league_database);
-            for (const archives::MatchDay& d : days) league.write_match_day(d);
+            db::Database archive = db::Database::open(file, scratch);
+            db::Transaction tx(archive);
+            archive.execute("UPDATE desc SET serie = ?, stagione = ?",
+                            {std::string(archives::league_catalogue()[static_cast<std::size_t>(slot)].code),
+                             fixture_season(season)});
+            write_days(archive, days);
             tx.commit();
         }
+    fs::remove(model);
     archives::rebuild_catalogue_lists(dir);
     std::ofstream(folder / marker_name) << marker_text << "\n";
 }

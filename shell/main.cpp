@@ -1,8 +1,10 @@
 // Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
 // lang, lang.mdb, archivi/ and sistemi/.
 #include "archives/catalogue_build.h"
+#include "archives/ui/Form_coppa.h"
+#include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
-#include "betting/ui/frmquadrivo_search.h"
+#include "betting/ui/frmquadrivo.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
         [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::archives::ui::register_frmcampionati();
+    qd::archives::ui::register_f1_windows();
+    qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.

@@ -17,6 +17,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/printout.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
@@ -24,6 +25,8 @@
 namespace qd::archives::ui {
 
 using namespace qd::ui;
+using qd::shell::ui::guarded;
+using qd::shell::ui::run_handler;
 
 namespace {
 
@@ -160,7 +163,7 @@ void frmcampionati::build_layout()
     cmbserie->setProperty("qd_no_translate", true);
     move_twips(cmbserie, 6255, 360, 2670, 330);
     for (std::string_view name : archives::creation_list()) cmbserie->AddItem(q(std::string(name)));
-    connect(cmbserie, &ComboBox::Click, this, &frmcampionati::cmbserie_Click);
+    connect(cmbserie, &ComboBox::Click, this, guarded(this, &frmcampionati::cmbserie_Click));
     Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1150);
     Label5->setWordWrap(true);
     paint_label(Label5, {}, kWhite, false);
@@ -185,7 +188,7 @@ void frmcampionati::build_layout()
     ListView1 = new ListView(pic_campionato);
     ListView1->setObjectName("ListView1");
     move_twips(ListView1, 180, 645, 3465, 1380);
-    connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { ListView1_Click(); });
+    connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { run_handler(this, [this] { ListView1_Click(); }); });
     QLabel* days_frame = label(pic_campionato, nullptr, "Giornate", 1830, 2190, 1920, 3165);
     days_frame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     paint_label(days_frame, QColor(191, 232, 249), kBlack, true);
@@ -193,7 +196,7 @@ void frmcampionati::build_layout()
     List1->setObjectName("List1");
     List1->setFont(arial(9.75));
     move_twips(List1, 1935, 2445, 1695, 2670);
-    connect(List1, &ListBox::Click, this, &frmcampionati::List1_Click);
+    connect(List1, &ListBox::Click, this, guarded(this, &frmcampionati::List1_Click));
     for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{List1, ListView1, ListView2})
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -241,7 +244,7 @@ void frmcampionati::build_layout()
             t->setFont(cell_font);
             move_twips(t, side == 0 ? 1335 : 3345, top, 2000, kRowHeight);
             t->installEventFilter(this);
-            connect(t, &TextBox::Change, this, [this, k] { txtsquadre_Change(k); });
+            connect(t, &TextBox::Change, this, [this, k] { run_handler(this, [this, k] { txtsquadre_Change(k); }); });
             txtsquadre[static_cast<std::size_t>(k)] = t;
         }
         for (int half = 0; half < 2; ++half) {
@@ -256,7 +259,7 @@ void frmcampionati::build_layout()
                 const double left = (half == 0 ? 5475 : 6765) + (side == 0 ? 0 : 540);
                 move_twips(g, left, top, 540, kRowHeight);
                 g->installEventFilter(this);
-                connect(g, &TextBox::Change, this, &frmcampionati::txtgol_Change);
+                connect(g, &TextBox::Change, this, guarded(this, &frmcampionati::txtgol_Change));
                 (side == 0 ? txtgolcasa1 : txtgolfuori1)[static_cast<std::size_t>(idx)] = g;
             }
         }
@@ -266,7 +269,7 @@ void frmcampionati::build_layout()
     lblRiempiDate->setStyleSheet("QPushButton { background-color: rgb(255, 192, 128); color: rgb(0, 0, 0); "
                                  "border: none; border-radius: 0px; padding: 0px; min-height: 0px; }");
     lblRiempiDate->hide();
-    connect(lblRiempiDate, &QPushButton::clicked, this, &frmcampionati::lblRiempiDate_Click);
+    connect(lblRiempiDate, &QPushButton::clicked, this, guarded(this, &frmcampionati::lblRiempiDate_Click));
 
     pic_salva = panel(pic_campionato, "pic_salva", 4800, 5520, 6900, 555);
     Command3 = button(pic_salva, "Command3", "Azzera Partite", 120, 90, 2000, 375);
@@ -276,14 +279,14 @@ void frmcampionati::build_layout()
     move_twips(shapesalva, 4800, 0, 1980, 555);
     set_back(shapesalva, kShapeResting);
     Command2 = button(pic_salva, "Command2", "Salva", 4890, 90, 1800, 375);
-    connect(Command3, &QPushButton::clicked, this, &frmcampionati::Command3_Click);
-    connect(Command6, &QPushButton::clicked, this, &frmcampionati::Command6_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmcampionati::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command3_Click));
+    connect(Command6, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command6_Click));
+    connect(Command2, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command2_Click));
 
     Picture2 = panel(pic_campionato, "Picture2", 1830, 5520, 2775, 555);
     Command7 = button(Picture2, "Command7", "Elimina Campionato", 120, 75, 2475, 375);
     Command7->setFont(arial(9.75));
-    connect(Command7, &QPushButton::clicked, this, &frmcampionati::Command7_Click);
+    connect(Command7, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command7_Click));
 
     // --- standings panel
     picclssifica = panel(this, "picclssifica", 135, 120, 9270, 5595);
@@ -334,17 +337,17 @@ void frmcampionati::build_layout()
     Command4 = button(picbutton, "Command4", "Esci", 2280, 90, 1785, 375);
     Command1->setFont(arial(9.75));
     Command4->setFont(arial(9.75));
-    connect(Command1, &QPushButton::clicked, this, &frmcampionati::Command1_Click);
-    connect(Command4, &QPushButton::clicked, this, &frmcampionati::Command4_Click);
+    connect(Command1, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command1_Click));
+    connect(Command4, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command4_Click));
     pic_st_cl = panel(this, "pic_st_cl", 4920, 6360, 2685, 585, QColor(192, 192, 255));
     Command5 = button(pic_st_cl, "Command5", "Stampa Classifica", 120, 90, 2445, 375);
-    connect(Command5, &QPushButton::clicked, this, &frmcampionati::Command5_Click);
+    connect(Command5, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command5_Click));
     pic_st_cl->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &frmcampionati::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, guarded(this, &frmcampionati::Timer1_Timer));
 }
 
 // ---------------------------------------------------------------------------

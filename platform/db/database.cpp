@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <system_error>
 
 #include "platform/db/internal.h"
@@ -340,17 +342,83 @@ int coerce(const FieldDef& f, const Value& in, Value& out, bool for_key) {
 }
 
 // --- SQL functions
+//
+// Every function and collation below is called by SQLite from C frames: no
+// exception may leave them. A function that fails reports through
+// sqlite3_result_error, so the statement fails and its caller throws a
+// DbError naming the function and the value; the collation, which cannot
+// fail, orders a pair it cannot compare by their bytes. The try blocks wrap a
+// whole call, never the per-character work inside it.
 
 namespace {
 
-int collate_jet(void*, int n1, const void* a, int n2, const void* b) {
-    return jet_compare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(n1)),
-                       std::string_view(static_cast<const char*>(b), static_cast<size_t>(n2)));
+int compare_bytes(int n1, const void* a, int n2, const void* b) {
+    const int common = n1 < n2 ? n1 : n2;
+    if (common > 0) {
+        if (int c = std::memcmp(a, b, static_cast<size_t>(common))) return c < 0 ? -1 : 1;
+    }
+    return n1 < n2 ? -1 : (n1 > n2 ? 1 : 0);
+}
+
+int collate_jet(void*, int n1, const void* a, int n2, const void* b) noexcept {
+    try {
+        return jet_compare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(n1)),
+                           std::string_view(static_cast<const char*>(b), static_cast<size_t>(n2)));
+    } catch (...) {
+        return compare_bytes(n1, a, n2, b);
+    }
 }
 
 std::string_view arg_text(sqlite3_value* v) {
     auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
     return std::string_view(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v)));
+}
+
+// `name("value", ...)`: the call as the error message shows it; long texts
+// are cut.
+std::string describe_call(const char* name, int argc, sqlite3_value** argv) {
+    std::string out = name;
+    out += '(';
+    for (int i = 0; i < argc; ++i) {
+        if (i) out += ", ";
+        switch (sqlite3_value_type(argv[i])) {
+            case SQLITE_NULL: out += "Null"; break;
+            case SQLITE_INTEGER: out += std::to_string(sqlite3_value_int64(argv[i])); break;
+            case SQLITE_FLOAT: out += rt::cstr(sqlite3_value_double(argv[i])); break;
+            default: {
+                constexpr size_t kShown = 60;
+                std::string_view t = arg_text(argv[i]);
+                out += '"';
+                out.append(t.substr(0, kShown));
+                if (t.size() > kShown) out += "...";
+                out += '"';
+            }
+        }
+    }
+    out += ')';
+    return out;
+}
+
+// Runs one call of an SQL function; whatever it throws becomes the result
+// error of the call.
+template <class Body>
+void guarded_call(sqlite3_context* ctx, const char* name, int argc, sqlite3_value** argv, Body&& body) noexcept {
+    try {
+        body();
+        return;
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    } catch (const std::exception& e) {
+        try {
+            const std::string msg = describe_call(name, argc, argv) + ": " + e.what();
+            sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
+            return;
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    sqlite3_result_error(ctx, name, -1);
 }
 
 void delete_pattern(void* p) { delete static_cast<std::shared_ptr<LikePattern>*>(p); }
@@ -372,52 +440,67 @@ void like_common(sqlite3_context* ctx, sqlite3_value* pattern, int pattern_arg, 
 }
 
 // x LIKE y [ESCAPE z] calls like(y, x [, z]).
-void fn_like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    char32_t escape = 0;
-    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
-        auto e = arg_text(argv[2]);
-        if (!e.empty()) {
-            auto p = reinterpret_cast<const unsigned char*>(e.data());
-            escape = next_code_point(p, p + e.size());
+void fn_like(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    guarded_call(ctx, "like", argc, argv, [&] {
+        char32_t escape = 0;
+        if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+            auto e = arg_text(argv[2]);
+            if (!e.empty()) {
+                auto p = reinterpret_cast<const unsigned char*>(e.data());
+                escape = next_code_point(p, p + e.size());
+            }
         }
-    }
-    like_common(ctx, argv[0], 0, argv[1], escape);
+        like_common(ctx, argv[0], 0, argv[1], escape);
+    });
 }
 
-void fn_jetlike(sqlite3_context* ctx, int, sqlite3_value** argv) { like_common(ctx, argv[1], 1, argv[0], 0); }
+void fn_jetlike(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    guarded_call(ctx, "jetlike", argc, argv, [&] { like_common(ctx, argv[1], 1, argv[0], 0); });
+}
 
-void fn_val(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    switch (sqlite3_value_type(argv[0])) {
-        case SQLITE_NULL: sqlite3_result_null(ctx); return;
-        case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
-        case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
-        default: sqlite3_result_double(ctx, rt::val(arg_text(argv[0]))); return;
-    }
+void fn_val(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    guarded_call(ctx, "val", argc, argv, [&] {
+        switch (sqlite3_value_type(argv[0])) {
+            case SQLITE_NULL: sqlite3_result_null(ctx); return;
+            case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
+            case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
+            default: sqlite3_result_double(ctx, rt::val(arg_text(argv[0]))); return;
+        }
+    });
 }
 
 void result_text(sqlite3_context* ctx, const std::string& s) {
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-void fn_lcase(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    result_text(ctx, jet_lcase(arg_text(argv[0])));
+void fn_lcase(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    guarded_call(ctx, "lcase", argc, argv, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        result_text(ctx, jet_lcase(arg_text(argv[0])));
+    });
 }
 
-void fn_ucase(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    result_text(ctx, jet_ucase(arg_text(argv[0])));
+void fn_ucase(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    guarded_call(ctx, "ucase", argc, argv, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        result_text(ctx, jet_ucase(arg_text(argv[0])));
+    });
 }
 
-void fn_jetcmp(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    int c = jet_compare(arg_text(argv[0]), arg_text(argv[1]));
-    sqlite3_result_int(ctx, c < 0 ? -1 : (c > 0 ? 1 : 0));
+void fn_jetcmp(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    guarded_call(ctx, "jetcmp", argc, argv, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+            return sqlite3_result_null(ctx);
+        int c = jet_compare(arg_text(argv[0]), arg_text(argv[1]));
+        sqlite3_result_int(ctx, c < 0 ? -1 : (c > 0 ? 1 : 0));
+    });
 }
 
 }  // namespace
 
+// Every callback handed to SQLite is one of the noexcept functions above
+// (a callback added later follows the same rule: guarded_call for a
+// function, a byte-order fallback for a collation).
 void register_jet_rules(sqlite3* db) {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_collation_v2(db, "JET", SQLITE_UTF8, nullptr, collate_jet, nullptr);

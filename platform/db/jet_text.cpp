@@ -24,6 +24,10 @@ char32_t next_code_point(const unsigned char*& p, const unsigned char* end) {
         if ((p[i] & 0xC0) != 0x80) { ++p; return c; }
         cp = (cp << 6) | (p[i] & 0x3F);
     }
+    // An overlong form ("\xC1\x9B" for "[") or a value beyond Unicode is no
+    // character: a pattern character must not hide in one.
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len] || cp > 0x10FFFF) { ++p; return c; }
     p += len;
     return cp;
 }

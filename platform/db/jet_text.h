@@ -13,10 +13,16 @@
 //                      of; case ignored. Null operands give Null.
 //   jetlike(x, p)      the same as a function.
 //   val(x)             qd::rt::val of the text; numbers unchanged; Null -> Null.
+//                      A text the runtime refuses ("1e400", "&H1FFFFFFFFF":
+//                      Overflow) fails the statement with a DbError that names
+//                      the call: val("1e400"): Overflow.
 //   lcase(x), ucase(x) case change of letters including accented ones; Null -> Null.
 //   trim/ltrim/rtrim   SQLite's own: remove blanks, as the original's Trim.
 //   jetcmp(a, b)       -1 / 0 / 1 by jet_compare (tests and diagnostics).
 // Nulls sort first in ascending order (SQLite's rule, as Jet's).
+// None of these lets a C++ exception into SQLite: a failing function fails
+// its statement, the collation falls back to byte order; the connection stays
+// usable either way.
 #include <string>
 #include <string_view>
 

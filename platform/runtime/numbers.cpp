@@ -35,15 +35,51 @@ private:
     std::string heap_;
 };
 
+// Whether a cleaned number that lies outside the Double range is too large
+// (else it is too small). Its size is read from the digits: the place of the
+// first non-zero digit plus the exponent; a huge mantissa with a small
+// negative exponent ("1<400 digits>e-5") is too large, a tiny one with a
+// positive exponent ("0.<400 zeros>1e5") too small.
+bool too_large(const NumberBuffer& buf) {
+    const char* p = buf.data();
+    const char* const end = p + buf.size();
+    long long magnitude = 0;  // the value lies in [10^(magnitude-1), 10^magnitude)
+    bool point = false;
+    bool nonzero = false;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '-') continue;
+        if (*p == '.') {
+            point = true;
+        } else if (!nonzero && *p == '0') {
+            if (point) --magnitude;
+        } else {
+            nonzero = true;
+            if (!point) ++magnitude;
+        }
+    }
+    if (!nonzero) return false;
+    long long exponent = 0;
+    bool negative = false;
+    if (p < end) ++p;  // 'e'
+    if (p < end && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    constexpr long long kCap = 1'000'000'000'000LL;  // far beyond any Double exponent
+    for (; p < end; ++p)
+        if (exponent < kCap) exponent = exponent * 10 + (*p - '0');
+    return magnitude + (negative ? -exponent : exponent) > 0;
+}
+
 // Converts "[-]digits[.digits][e[-]digits]" (already cleaned) to a double.
-double to_double(const NumberBuffer& buf, bool negative_exponent) {
+double to_double(const NumberBuffer& buf) {
     double value = 0;
     auto [ptr, ec] = std::from_chars(buf.data(), buf.data() + buf.size(), value,
                                      std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too small is zero; too large is the runtime's overflow.
-        if (negative_exponent) return 0.0;
-        throw ConversionError("Overflow");
+        if (too_large(buf)) throw ConversionError("Overflow");
+        return 0.0;
     }
     if (ec != std::errc()) return 0.0;
     if (!std::isfinite(value)) throw ConversionError("Overflow");
@@ -118,7 +154,6 @@ double val(std::string_view text) {
     }
     if (!digits) return 0.0;
 
-    bool negative_exponent = false;
     if (i < n && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
         // The exponent counts only when digits follow it.
         std::size_t j = i + 1;
@@ -137,10 +172,9 @@ double val(std::string_view text) {
             if (neg) buf.push('-');
             for (std::size_t m = j; m < k; ++m)
                 if (is_digit(text[m])) buf.push(text[m]);
-            negative_exponent = neg;
         }
     }
-    return to_double(buf, negative_exponent);
+    return to_double(buf);
 }
 
 std::optional<double> parse_amount(std::string_view text) {
@@ -179,13 +213,11 @@ std::optional<double> parse_amount(std::string_view text) {
         }
     }
     if (!digits) return std::nullopt;
-    bool negative_exponent = false;
     if (i < e && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         buf.push('e');
         if (i < e && (text[i] == '-' || text[i] == '+')) {
-            negative_exponent = text[i] == '-';
-            if (negative_exponent) buf.push('-');
+            if (text[i] == '-') buf.push('-');
             ++i;
         }
         bool exp_digits = false;
@@ -197,7 +229,7 @@ std::optional<double> parse_amount(std::string_view text) {
     }
     if (i != e) return std::nullopt;
     try {
-        return to_double(buf, negative_exponent);
+        return to_double(buf);
     } catch (const ConversionError&) {
         return std::nullopt;
     }

@@ -38,8 +38,13 @@ bool Form::run_unload() {
     if (unloading_) return false;
     unloading_ = true;
     bool cancel = false;
-    Form_QueryUnload(cancel);
-    if (!cancel) Form_Unload(cancel);
+    try {
+        Form_QueryUnload(cancel);
+        if (!cancel) Form_Unload(cancel);
+    } catch (...) {
+        unloading_ = false;   // a later Unload may try again
+        throw;
+    }
     unloading_ = false;
     if (cancel) return false;
     loaded_ = false;
@@ -65,7 +70,14 @@ void Form::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (!run_unload()) {
+    // An event handler: a failing unload is reported and the window stays.
+    bool unloaded = false;
+    try {
+        unloaded = run_unload();
+    } catch (...) {
+        report_current_exception(this);
+    }
+    if (!unloaded) {
         e->ignore();
         return;
     }

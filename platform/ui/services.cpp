@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <exception>
+#include <new>
+
+
 namespace qd::ui {
 
 std::vector<int> message_box_answers(int buttons) {
@@ -241,6 +245,27 @@ QString choose_open_file(const QString& caption, const QString& folder, const QS
 
 QString choose_save_file(const QString& caption, const QString& folder, const QString& filter, QWidget* parent) {
     return services().choose_save_file(caption, folder, filter, parent);
+}
+
+// ---------------------------------------------------------------- errors at the handler boundary
+
+void report_current_exception(QWidget* parent, const QString& heading) noexcept {
+    try {
+        QString detail;
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            detail = "Out of memory";
+        } catch (const std::exception& e) {
+            detail = QString::fromStdString(e.what());
+        } catch (...) {
+        }
+        QString text = heading;
+        if (!detail.isEmpty()) text += (text.isEmpty() ? "" : "\n") + detail;
+        MsgBox(text, vbExclamation, {}, parent);
+    } catch (...) {
+        // Nothing more can be said; the program goes on.
+    }
 }
 
 }  // namespace qd::ui

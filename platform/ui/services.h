@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -161,6 +162,39 @@ void set_program_folder(const QString& folder);
 // with an argument list. A name with a folder part (separators, "..") is
 // refused; a missing program returns false; nothing is reported to the user.
 bool start_program_in_folder(const QString& file_name, const QStringList& args = {});
+
+// --- where exceptions stop ---------------------------------------------------
+// Qt calls window code from frames that must not unwind: a slot (button,
+// menu command, timer, grid signal), an event handler (closeEvent,
+// keyPressEvent, paintEvent ...) and an event filter. An exception escaping
+// there ends the program. So the boundary between the layers, which throw
+// (qd::Error and its kinds: DbError, RecordError, ConversionError,
+// PrintError ...; printouts go through shell/ui/printout.h run_printout), and Qt is the window handler:
+// - a handler catches what the layers throw and says what failed in a message
+//   box (through MsgBox, so tests answer it), leaving its data as it was;
+// - a menu command or button that has nothing better to say runs its body
+//   through run_handler (shell/ui/handler_errors.h gives it the translated
+//   heading), so nothing can escape;
+// - Form::closeEvent reports a failing unload and keeps the window open.
+// The other C boundary, SQLite, stops exceptions in platform/db (its
+// functions and collation).
+
+// Inside a catch block: shows `heading` (already translated), then the text of
+// the exception being handled, in a warning box. Never throws.
+void report_current_exception(QWidget* parent, const QString& heading = {}) noexcept;
+
+// Runs `handler`; an exception it lets out is reported as above and false is
+// returned.
+template <class F>
+bool run_handler(QWidget* parent, const QString& heading, F&& handler) noexcept {
+    try {
+        std::forward<F>(handler)();
+        return true;
+    } catch (...) {
+        report_current_exception(parent, heading);
+        return false;
+    }
+}
 
 // Folder and file choices through the services.
 QString choose_folder(const QString& caption, const QString& start_folder = {}, QWidget* parent = nullptr);

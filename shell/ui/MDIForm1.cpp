@@ -8,6 +8,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/startup.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/Form_handicap.h"
 #include "shell/ui/form_ProgressBar.h"
 #include "shell/ui/frmSplash.h"
@@ -67,6 +68,18 @@ void unload_window(QWidget* w)
     }
 }
 
+// Runs a window's initialisation with the argument true; when it fails the
+// half-initialised window is unloaded and the error goes on to the handler.
+void init_or_unload(QWidget* w, const char* procedure)
+{
+    try {
+        qd::shell::ui::call_procedure(w, procedure, true);
+    } catch (...) {
+        unload_window(w);
+        throw;
+    }
+}
+
 QWidget* loaded_window(const QString& name)
 {
     return qd::ui::find_form(name);
@@ -118,14 +131,15 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(30000);
+    // Timers are handlers too: a failing hook is reported once and its timer stops.
     connect(Timer1, &QTimer::timeout, this, [this] {
-        if (on_update_check) on_update_check();
+        if (on_update_check && !qd::shell::ui::run_handler(this, on_update_check)) Timer1->stop();
     });
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, [this] {
-        if (on_update_blink) on_update_blink();
+        if (on_update_blink && !qd::shell::ui::run_handler(this, on_update_blink)) Timer2->stop();
     });
 
     build_menus();
@@ -188,7 +202,8 @@ void MDIForm1::build_menus()
     auto cmd = [this](QMenu* menu, const char* name, const char* caption, void (MDIForm1::*slot)()) {
         QAction* a = menu->addAction(QString::fromUtf8(caption));
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, slot);
+        // The connection is the boundary: what the command lets out is reported.
+        connect(a, &QAction::triggered, this, [this, slot] { qd::shell::ui::run_handler(this, [&] { (this->*slot)(); }); });
         return a;
     };
     auto top = [bar](const char* name, const char* caption) {
@@ -241,7 +256,8 @@ void MDIForm1::build_menus()
 
     mnucompanion = bar->addAction(QString::fromUtf8(qd::shell::web::kCompanionCaption));
     mnucompanion->setObjectName("mnucompanion");
-    connect(mnucompanion, &QAction::triggered, this, &MDIForm1::companion_Click);
+    connect(mnucompanion, &QAction::triggered, this,
+            [this] { qd::shell::ui::run_handler(this, [this] { companion_Click(); }); });
 
     mnuguida = top("mnuguida", "    G&uida   ");
     mnugiudalinea = cmd(mnuguida, "mnugiudalinea", "&Guida in linea", &MDIForm1::mnugiudalinea_Click);
@@ -258,7 +274,8 @@ void MDIForm1::build_menus()
 
     RisultatiTempoReale = bar->addAction("    &Risultati in Tempo Reale   ");
     RisultatiTempoReale->setObjectName("RisultatiTempoReale");
-    connect(RisultatiTempoReale, &QAction::triggered, this, &MDIForm1::RisultatiTempoReale_Click);
+    connect(RisultatiTempoReale, &QAction::triggered, this,
+            [this] { qd::shell::ui::run_handler(this, [this] { RisultatiTempoReale_Click(); }); });
 }
 
 void MDIForm1::initialize()
@@ -319,7 +336,9 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
 {
     if (!child) return nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(qd::ui::window_frame(child))) return sub;
-    if (child->windowFlags() & (Qt::Popup | Qt::Tool)) return nullptr;
+    // Pop-ups and tool windows stay top-level (the window type, not a bit
+    // test: every top-level window carries the Qt::Window bit of both masks).
+    if (child->windowType() == Qt::Popup || child->windowType() == Qt::Tool) return nullptr;
     const bool was_visible = child->isVisible();
     const QSize size = child->size();
     const bool frameless = child->windowFlags().testFlag(Qt::FramelessWindowHint);
@@ -450,7 +469,7 @@ void MDIForm1::mnucampionato_crea_Click()
     qd::ui::RedrawFreeze freeze(this);
     QWidget* w = load_fresh("frmcampionati");
     if (!w) return;
-    qd::shell::ui::call_procedure(w, "iniz_cmpionati", true);
+    init_or_unload(w, "iniz_cmpionati");
     QWidget* pic_campionato = control(w, "pic_campionato");
     QWidget* pic_crea = control(w, "pic_crea");
     QWidget* picbutton = control(w, "picbutton");
@@ -485,16 +504,9 @@ void MDIForm1::mnucampionato_seleziona_Click()
 {
     qd::ui::HourglassPointer hourglass;
     qd::ui::RedrawFreeze freeze(this);
-    QWidget* w = nullptr;
-    try {
-        w = load_fresh("frmcampionati");
-    } catch (...) {
-    }
+    QWidget* w = load_fresh("frmcampionati");
     if (!w) return;
-    try {
-        qd::shell::ui::call_procedure(w, "iniz_cmpionati", true);
-    } catch (...) {
-    }
+    init_or_unload(w, "iniz_cmpionati");
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
     disabilita_menu();

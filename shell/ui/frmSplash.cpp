@@ -5,6 +5,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/program_start.h"
 #include "shell/ui/translate_captions.h"
 
@@ -162,17 +163,22 @@ void frmSplash::Timer3_Timer()
 void frmSplash::Command1_Click()
 {
     Timer2->stop();
-    if (Command1->text() == tr_text(std::string_view("Entra"))) {
-        qd::shell::ui::start_main_program();
-    }
+    if (Command1->text() == tr_text(std::string_view("Entra"))) enter_program();
     Unload();
+}
+
+void frmSplash::enter_program()
+{
+    // Called from a button, a timer or a key: the start routine's errors stop
+    // here. A program whose main window cannot be shown says why and ends.
+    if (!qd::shell::ui::run_handler(this, [] { qd::shell::ui::start_main_program(); })) QApplication::quit();
 }
 
 void frmSplash::key_entered()
 {
     const bool enter = Command1->text() == tr_text(std::string_view("Entra"));
     Unload();
-    if (enter) qd::shell::ui::start_main_program();
+    if (enter) enter_program();
 }
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* e)

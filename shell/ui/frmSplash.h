@@ -38,6 +38,7 @@ protected:
 
 private:
     void key_entered();
+    void enter_program();
     void Timer3_Timer();
     Mode mode_;
     QPixmap background_;

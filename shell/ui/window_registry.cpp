@@ -1,6 +1,8 @@
 #include "shell/ui/window_registry.h"
 
+#include "platform/ui/services.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/translate_captions.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -34,6 +36,8 @@ QWidget* create_window(const QString& name)
     try {
         w = (*it)(MDIForm1::instance());
     } catch (...) {
+        // A window that cannot be built says so; the caller sees no window.
+        qd::ui::report_current_exception(MDIForm1::instance(), tr_text("Impossibile aprire la finestra."));
         return nullptr;
     }
     if (w && MDIForm1::instance()) MDIForm1::instance()->attach_child(w);

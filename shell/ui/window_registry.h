@@ -24,7 +24,8 @@ using WindowFactory = std::function<QWidget*(QWidget* main_window)>;
 
 void register_window_factory(const QString& name, WindowFactory factory);
 bool has_window_factory(const QString& name);
-// Creates the window (nullptr when no factory is registered or it fails).
+// Creates the window (nullptr when no factory is registered or it fails; a
+// failing factory is reported in a message box, "Impossibile aprire la finestra.").
 // The window is placed in the main window's client area when it is not a
 // top-level pop-up of its own.
 QWidget* create_window(const QString& name);

@@ -248,6 +248,22 @@ TEST(CounterPass, match_in_question_counts_only_earlier_meetings_of_an_analysed_
     }
 }
 
+TEST(CounterPass, an_analysed_name_and_an_archive_name_match_when_either_contains_the_other)
+{
+    struct Case {
+        const char* analysed;
+        const char* archive;
+        bool related;
+    };
+    const Case cases[] = {
+        {"Roma", "AS Roma", true},      {"AS Roma", "Roma", true},  {"Roma", "Roma", true},
+        {"roma", "AS Roma", false},     {"Roma", "Lazio", false},   {"Sporting Club .", "Sporting Club Lucania", false},
+        {"", "Roma", false},            {" ", "AS Roma", false},    {"Roma", "  ", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names_related(c.analysed, c.archive), c.related) << '"' << c.analysed << "\" / \"" << c.archive << '"';
+}
+
 TEST(CounterPass, a_club_missing_from_the_table_is_skipped_and_its_opponent_still_credited)
 {
     // The home side wins 2-1, but only the away club is analysed.

@@ -258,3 +258,33 @@ TEST(ResultColours, table)
     };
     for (const Case& c : cases) EXPECT_EQ(result_colour(c.h, c.a, c.home_side), c.colour);
 }
+
+TEST_F(LookupFixture, first_match_day_without_full_time_results)
+{
+    using T = FirstOpenMatchDay::Tick;
+    const Date d{2011, 9, 10};
+    const std::string none = make_league(folder(), "A", "2011/2012", {{}, {}});
+    const std::string half = make_league(folder(), "B", "2011/2012",
+                                         {{played("Milan", "Inter", "1", "0", "0", "0", d)},
+                                          {played("Roma", "Lazio", "2", "2", "1", "1", d)},
+                                          {unplayed("Milan", "Roma", d)}});
+    const std::string all = make_league(folder(), "C-A", "2011/2012",
+                                        {{played("Milan", "Inter", "1", "0", "0", "0", d),
+                                          played("Roma", "Lazio", "2", "2", "1", "1", d)}});
+    // The league editor stores an emptied cell as one blank.
+    const std::string blanks = make_league(folder(), "C-B", "2011/2012",
+                                           {{played("Milan", "Inter", "1", "0", "0", "0", d)},
+                                            {played("Roma", "Lazio", " ", " ", " ", " ", d),
+                                             played("Milan", "Lazio", " ", " ", " ", " ", d)}});
+    struct Case {
+        std::string file;
+        int day;
+        T tick;
+    } cases[] = {{none, 1, T::Ticked}, {half, 3, T::Ticked}, {all, 2 * 4 - 2, T::Unticked},
+                 {blanks, 2, T::Ticked}, {"ca9999.mdb", 1, T::Unchanged}, {"../x.mdb", 1, T::Unchanged}};
+    for (const Case& c : cases) {
+        const FirstOpenMatchDay r = ind_ult_giorn(folder(), c.file, 4);
+        EXPECT_EQ(r.match_day, c.day) << c.file;
+        EXPECT_EQ(r.tick, c.tick) << c.file;
+    }
+}

@@ -209,9 +209,9 @@ TEST(CupCreationChoices, default_season_and_exact_duplicate_check)
 
 TEST(CupCreationChoices, names_the_first_character_the_files_cannot_hold)
 {
-    EXPECT_EQ(first_char_files_cannot_hold("Fenerbahçe Œ €"), "");
-    EXPECT_EQ(first_char_files_cannot_hold("Crvena zvezda Łódź"), "Ł");
-    EXPECT_EQ(first_char_files_cannot_hold("Спартак"), "С");
+    EXPECT_EQ(qd::rt::first_char_outside_cp1252("Fenerbahçe Œ €"), "");
+    EXPECT_EQ(qd::rt::first_char_outside_cp1252("Crvena zvezda Łódź"), "Ł");
+    EXPECT_EQ(qd::rt::first_char_outside_cp1252("Спартак"), "С");
 }
 
 // ---- the archive list ----------------------------------------------------------
@@ -473,4 +473,53 @@ TEST(CupEditorTyping, date_and_team_box_rules)
     EXPECT_EQ(team_box_text("ju"), "ju");
     EXPECT_EQ(stored_box_text("   "), std::nullopt);
     EXPECT_EQ(stored_box_text(" 2 "), std::optional<std::string>("2"));
+}
+
+// ---- a real season ------------------------------------------------------------
+
+#include <algorithm>
+
+#include "archives/archive_lookups.h"
+#include "tests/archives/season_data.h"
+
+TEST_F(CupFixture, champions_league_2019_20_reads_back_in_date_order)
+{
+    QD_REQUIRE_SHARED_FILE(json, "openfootball/2019-20/uefa.cl.json");
+    const qd::test::CupSeason season = qd::test::load_cup_season(json);
+    ASSERT_EQ(season.matches.size(), 119u);
+    std::vector<CupMatch> in;
+    for (const qd::test::SeasonMatch& sm : season.matches) {
+        CupMatch m;
+        m.date = sm.date;
+        m.cells = {sm.match.home_team, sm.match.away_team, sm.match.ht_home, sm.match.ht_away,
+                   sm.match.ft_home,   sm.match.ft_away,   {},              {},
+                   {},                 {},                 sm.round,        {}};
+        if (sm.round.rfind("Group ", 0) == 0) m.cells[11] = sm.round.substr(6);
+        in.push_back(std::move(m));
+    }
+    const std::string file = make("Uefa Champions League", "2019/2020");
+    {
+        auto db = open(file);
+        add_cup_matches(db, in);
+        EXPECT_EQ(delete_incomplete_matches(db), 0);
+        std::vector<CupMatch> out = read_cup_matches(db);
+        // By date; matches of one day in the order they were stored.
+        std::stable_sort(in.begin(), in.end(), [](const CupMatch& a, const CupMatch& b) { return a.date < b.date; });
+        ASSERT_EQ(out.size(), in.size());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i].id = 0;
+            EXPECT_EQ(out[i], in[i]) << i;
+        }
+        EXPECT_EQ(out.back().shown(1), "23/08/2020");
+        EXPECT_EQ(out.back().shown(12), "Final");
+        const auto atalanta_first = std::count_if(in.begin(), in.end(), [](const CupMatch& m) {
+            return m.team_a() == std::optional<std::string>("Atalanta (ITA)");
+        });
+        EXPECT_EQ(read_team_matches(db, TeamSide::A, "Atalanta (ITA)").size(), static_cast<std::size_t>(atalanta_first));
+        EXPECT_EQ(atalanta_first, 5);
+    }
+    refresh_archive_list(folder(), ArchiveKind::Cup);
+    ArchiveLookups lookups(folder());
+    EXPECT_EQ(lookups.ottienidata2("Champ. L.", "Paris Saint-Germain (FRA)-Bayern München (GER)"), "23/08/2020");
+    EXPECT_EQ(lookups.ottienidata2("Champ. L.", "Paris Sain-Bayern Mün"), "23/08/2020");
 }

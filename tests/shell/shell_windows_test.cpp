@@ -2,6 +2,7 @@
 // steps (with stand-in child windows), language switch, handicap window,
 // busy window, results window, paragraph justification.
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -15,6 +16,7 @@
 #include "shell/ui/form_ProgressBar.h"
 #include "shell/ui/frmCasaFuoricasa.h"
 #include "shell/ui/frmSplash.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/program_start.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
@@ -46,8 +48,14 @@ public:
     }
     QStringList calls;
     bool unload_enables_menus = true;
+    bool fail_init = false;     // iniz_cmpionati throws, as a window whose archive cannot be read
+    bool fail_unload = false;   // Form_Unload throws
 public slots:
-    void iniz_cmpionati(bool v) { calls << QString("iniz_cmpionati(%1)").arg(v); }
+    void iniz_cmpionati(bool v)
+    {
+        calls << QString("iniz_cmpionati(%1)").arg(v);
+        if (fail_init) throw qd::Error("archive unreadable");
+    }
     void iniz_frmapri() { calls << "iniz_frmapri"; }
     void iniz() { calls << "iniz"; }
     void campionati_tutti() { calls << "campionati_tutti"; }
@@ -55,6 +63,7 @@ public slots:
 protected:
     void Form_Unload(bool&) override
     {
+        if (fail_unload) throw qd::Error("unload failed");
         if (unload_enables_menus && MDIForm1::instance()) MDIForm1::instance()->abilita_menu();
     }
 };
@@ -89,6 +98,14 @@ std::string read_bytes(const QString& path)
 }
 
 }  // namespace
+
+// A window whose button handler fails the way a layer fails.
+class ThrowingWindow : public QWidget {
+public:
+    QPushButton* Command1 = new QPushButton(this);
+    int runs = 0;
+    void Command1_Click() { ++runs; throw qd::Error("archive unreadable"); }
+};
 
 class ShellWindowsTest : public QObject {
     Q_OBJECT
@@ -278,6 +295,74 @@ private slots:
         QVERIFY(!qd::ui::find_form("form_ProgressBar"));
         QVERIFY(chooser->isVisible());
         mod_var::prediction_level.clear();
+    }
+
+    // Menu commands, window construction, timers and closing are where Qt
+    // calls the program: an error there is a message, and the program goes on.
+    void a_guarded_slot_turns_a_failing_handler_into_a_message()
+    {
+        const auto messages = [this] { return services_->calls_of("message_box"); };
+        const auto before = messages().size();
+        ThrowingWindow w;
+        QObject::connect(w.Command1, &QPushButton::clicked, &w,
+                         qd::shell::ui::guarded(&w, &ThrowingWindow::Command1_Click));
+        w.Command1->click();
+        w.Command1->click();   // the window goes on answering after a failure
+        QCOMPARE(w.runs, 2);
+        QCOMPARE(messages().size(), before + 2);
+        QCOMPARE(messages().back().text, QString("Operazione non riuscita.\narchive unreadable"));
+    }
+
+    void errors_in_commands_windows_and_timers_become_messages()
+    {
+        const auto messages = [this] { return services_->calls_of("message_box"); };
+        const auto before = messages().size();
+
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) {
+            auto* w = league_window(p);
+            w->fail_init = true;
+            return w;
+        });
+        main_->mnucampionato_seleziona->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(messages().size(), before + 1);
+        QCOMPARE(messages().back().text, QString("Operazione non riuscita.\narchive unreadable"));
+        QVERIFY(!qd::ui::find_form("frmcampionati"));   // the half-initialised window is gone
+        QVERIFY(main_->mnuarchivi->isEnabled());
+        QCOMPARE(qd::ui::frozen_window(), nullptr);
+        QVERIFY(!qd::ui::hourglass_shown());
+
+        qd::shell::ui::register_window_factory("Form_coppa", [](QWidget*) -> QWidget* {
+            throw qd::Error("no competitions folder");
+        });
+        main_->mnucompetizioni->trigger();
+        QCOMPARE(messages().size(), before + 2);
+        QCOMPARE(messages().back().text, QString("Impossibile aprire la finestra.\nno competitions folder"));
+
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        main_->mnucampionato_seleziona->trigger();
+        auto* w = static_cast<FakeWindow*>(qd::ui::find_form("frmcampionati"));
+        QVERIFY(w);
+        w->fail_unload = true;
+        QVERIFY(!w->close());
+        QCOMPARE(messages().size(), before + 3);
+        QCOMPARE(messages().back().text, QString("unload failed"));
+        QVERIFY(qd::ui::find_form("frmcampionati"));   // the window stays, and closes once it can
+        w->fail_unload = false;
+        QVERIFY(w->Unload());
+        qd::shell::ui::register_window_factory("Form_coppa", {});
+
+        const int interval = main_->Timer1->interval();
+        const bool active = main_->Timer1->isActive();
+        main_->on_update_check = [] { throw qd::Error("server unreachable"); };
+        main_->Timer1->start(1);
+        QTRY_VERIFY(!main_->Timer1->isActive());
+        QTest::qWait(20);
+        QCOMPARE(messages().size(), before + 4);   // once, not every tick
+        QCOMPARE(messages().back().text, QString("Operazione non riuscita.\nserver unreachable"));
+        main_->on_update_check = nullptr;
+        main_->Timer1->setInterval(interval);
+        if (active) main_->Timer1->start();
     }
 
     void commands_without_their_window_leave_the_menus_enabled()

@@ -116,6 +116,18 @@ TEST(JetText, prefix_pattern_escapes_wildcards) {
     EXPECT_EQ(jet_ucase("àéì milan ÿ"), "ÀÉÌ MILAN Ÿ");
 }
 
+// Bytes that are not UTF-8 read as single Windows-1252 characters; an overlong
+// form of "[" "*" "?" "#" is no pattern character in a pattern or a text.
+TEST(JetText, invalid_utf8_never_acts_as_a_pattern_character) {
+    for (const std::string text : {"\xc1\x9b]", "\xc0\xaa", "a\xc0\xbf" "b", "\xe0\x80\xa3", "\xf4\x90\x80\x80"}) {
+        EXPECT_TRUE(jet_like(text, like_prefix_pattern(text))) << text;
+        EXPECT_EQ(jet_compare(text, text), 0) << text;
+    }
+    EXPECT_FALSE(jet_like("abc", "\xc0\xaa"));         // not "*"
+    EXPECT_FALSE(jet_like("a", "\xc0\xbf"));           // not "?"
+    EXPECT_TRUE(jet_like("\xc0\xaa", "\xc0\xaa"));
+}
+
 TEST_F(DbFixture, sql_functions_follow_the_engine_rules) {
     struct Case { const char* sql; Value expected; };
     const Case cases[] = {
@@ -145,6 +157,81 @@ TEST_F(DbFixture, order_by_and_equality_ignore_case_and_put_nulls_first) {
     auto like = db.open_query("SELECT squadre FROM squadre WHERE squadre LIKE ? ORDER BY squadre",
                               {like_prefix_pattern("AT")});
     EXPECT_EQ(column_texts(like, "squadre"), (std::vector<std::string>{"Atalanta", "ATALANTA"}));
+}
+
+// ---------------------------------------------------------------- errors inside SQL functions
+
+// Texts the runtime's Val refuses with Overflow, a text it reads in part, and Null.
+class StoredTextsFixture : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        db.create_table(TableDef{"valori"}.add(FieldDef::of("id", FieldType::Long)).add(FieldDef::text("x", 0, true)));
+        const std::pair<int, Value> rows[] = {{1, "1e400"}, {2, "&H1FFFFFFFFF"}, {3, "12abc"}, {4, Value()}};
+        for (const auto& [id, x] : rows) db.execute("INSERT INTO valori (id, x) VALUES (?, ?)", {id, x});
+    }
+};
+
+TEST_F(StoredTextsFixture, val_overflow_fails_the_statement_naming_the_call_and_the_connection_stays_usable) {
+    struct Entry { const char* name; std::function<void(int)> run; };
+    const Entry entries[] = {
+        {"open_query", [&](int id) { db.open_query("SELECT val(x) AS v FROM valori WHERE id = ?", {id}); }},
+        {"scalar", [&](int id) { db.scalar("SELECT val(x) FROM valori WHERE id = ?", {id}); }},
+        {"execute", [&](int id) { db.execute("UPDATE valori SET x = val(x) WHERE id = ?", {id}); }},
+        {"open_select", [&](int id) { db.open_select("valori", "id = ? AND val(x) > 0", "", {id}); }},
+        {"order by", [&](int id) { db.open_query("SELECT id FROM valori WHERE id IN (?, 3) ORDER BY val(x)", {id}); }},
+    };
+    const std::pair<int, std::string> bad[] = {{1, "val(\"1e400\"): Overflow"}, {2, "val(\"&H1FFFFFFFFF\"): Overflow"}};
+    for (const auto& [id, message] : bad) {
+        for (const auto& e : entries) {
+            try {
+                e.run(id);
+                ADD_FAILURE() << e.name << " over row " << id << " did not fail";
+            } catch (const DbError& err) {
+                EXPECT_NE(std::string(err.what()).find(message), std::string::npos) << e.name << ": " << err.what();
+            }
+            // The same connection runs the next statement, and the row is as it was.
+            EXPECT_EQ(db.scalar("SELECT count(*) FROM valori"), Value(4)) << e.name;
+        }
+    }
+    EXPECT_EQ(column_texts(db.open_query("SELECT x FROM valori WHERE id <= 2 ORDER BY id"), "x"),
+              (std::vector<std::string>{"1e400", "&H1FFFFFFFFF"}));
+
+    auto good = db.open_query("SELECT val(x) AS v FROM valori WHERE id IN (3, 4) ORDER BY id");
+    ASSERT_EQ(good.record_count(), 2);
+    good.move_first();
+    EXPECT_EQ(good.value("v"), Value(12.0));
+    good.move_next();
+    EXPECT_TRUE(good.value("v").is_null());
+}
+
+TEST_F(StoredTextsFixture, a_failed_statement_inside_a_transaction_keeps_the_earlier_writes) {
+    Transaction tx(db);
+    db.execute("INSERT INTO valori (id, x) VALUES (5, '7')");
+    EXPECT_THROW(db.execute("UPDATE valori SET x = val(x)"), DbError);
+    tx.commit();
+    EXPECT_EQ(db.scalar("SELECT x FROM valori WHERE id = 5"), Value("7"));
+    EXPECT_EQ(db.scalar("SELECT x FROM valori WHERE id = 3"), Value("12abc"));
+}
+
+TEST_F(DbFixture, sort_like_and_case_functions_take_text_with_invalid_utf8) {
+    const std::string texts[] = {"\xff\xfe", "a\xc3", "\xe2\x82", "Zeta", "\x80" "abc", "\xc3\xa0",
+                                 "\xe0", "b\xf4\x90\x80\x80", "\xed\xa0\x80", "\xc0\xaf", "A\xc3"};
+    for (const auto& t : texts) add_team(t, 1);
+    // The table's index on "squadre" sorted them on insert; ORDER BY sorts them again.
+    auto sorted = db.open_query("SELECT squadre FROM squadre ORDER BY squadre");
+    const auto names = column_texts(sorted, "squadre");
+    ASSERT_EQ(names.size(), std::size(texts));
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_LE(jet_compare(names[i - 1], names[i]), 0) << "rows " << i - 1 << " and " << i << " out of order";
+
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM squadre WHERE squadre LIKE '*'"), Value(std::ssize(texts)));
+    EXPECT_EQ(column_texts(db.open_query("SELECT squadre FROM squadre WHERE squadre LIKE 'a*' ORDER BY squadre"), "squadre"),
+              (std::vector<std::string>{"a\xc3", "A\xc3"}));
+    EXPECT_EQ(db.open_query("SELECT lcase(squadre) AS l, ucase(squadre) AS u FROM squadre").record_count(),
+              std::ssize(texts));
+    // "a\xc3" equals "A\xc3", and a stray \xe0 reads as the "\xc3\xa0" it would be in Windows-1252.
+    EXPECT_EQ(db.scalar("SELECT count(DISTINCT squadre) FROM squadre"), Value(std::ssize(texts) - 2));
 }
 
 // ---------------------------------------------------------------- values and fields

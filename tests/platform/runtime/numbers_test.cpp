@@ -35,6 +35,23 @@ TEST(Val, overflow_is_a_conversion_error_not_a_silent_infinity) {
     EXPECT_THROW(val("&H123456789"), qd::ConversionError);
 }
 
+// Out of the Double range the size of the whole number decides, not the sign
+// of its exponent: a long mantissa can overflow under a negative exponent and
+// a long run of leading zeros can underflow under a positive one.
+TEST(Val, out_of_range_numbers_overflow_or_underflow_by_their_whole_size) {
+    const std::string ones(400, '1');
+    const std::string zeros(400, '0');
+    for (const std::string& big : {ones + "e-5", "-" + ones + "e-80", ones + "." + ones + "e-10", "0.00" + ones + "e400"}) {
+        EXPECT_THROW(val(big), qd::ConversionError) << big.substr(0, 12);
+        EXPECT_FALSE(parse_amount(big).has_value()) << big.substr(0, 12);
+    }
+    for (const std::string& tiny : {"0." + zeros + "1e5", "-." + zeros + "1e+70", std::string("1e-99999999999999999999")}) {
+        EXPECT_EQ(val(tiny), 0.0) << tiny.substr(0, 12);
+    }
+    EXPECT_EQ(parse_amount("0," + zeros + "1e5"), 0.0);
+    EXPECT_DOUBLE_EQ(val(ones.substr(0, 300) + "e-299"), 1.1111111111111111);
+}
+
 TEST(Val, reads_very_long_digit_runs) {
     const std::string zeros(500, '0');
     EXPECT_DOUBLE_EQ(val(zeros + "12.5"), 12.5);

@@ -1,0 +1,154 @@
+#pragma once
+// The cup archive window: the list of cup archives, the grid of the chosen
+// archive's matches (all of them or one team's), the match editor, the
+// deletion of a competition and the way to the creation window. The work on
+// the archive lives in archives/ (cup_archive, cup_match_editor,
+// archive_list_panel); this window gathers inputs and shows results.
+#include <QColor>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archives/cup_archive.h"
+#include "archives/cup_match_editor.h"
+#include "archives/ui/archive_list_view.h"
+#include "platform/db/db.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+
+namespace qd::archives::ui {
+
+// State of the window that the original kept in tags and form variables.
+struct CupWindowModel {
+    std::string archive_folder;
+    db::Database cup_archive_db;          // the archive shown, open shared
+    std::string loaded_archive_name;      // cl####.mdb, "" before the first load
+    bool team_detail_flag = false;        // the grid shows one team's matches
+    bool row_selected_flag = false;       // a row was clicked and is highlighted
+    std::optional<int> highlighted_row;   // grid row last clicked
+    archives::CupMatchEditor editor;      // closed / new row / edit
+    bool deleting_key_flag = false;       // last key in an editor box: Backspace or Delete
+};
+
+inline const QColor kCupHighlightBack{0, 255, 255};
+inline const QColor kCupHighlightFore{0, 0, 255};
+inline const QColor kCupGreyedBack{0xE0, 0xE0, 0xE0};
+
+class Form_coppa : public qd::ui::Form {
+    Q_OBJECT
+public:
+    // `name`: "Form_coppa" for the window of the main menu; the team results
+    // windows of the betting window carry names of their own.
+    explicit Form_coppa(QWidget* parent = nullptr, const QString& name = "Form_coppa");
+    ~Form_coppa() override;
+
+    // --- public operations
+    void menuA();
+    void menuB();
+    static QColor colorecella(int column);
+    static QColor colorecella2(int column);
+    // Compacts the archive (safe: the original is replaced only by a whole,
+    // checked copy) and opens it again. Returns false when the archive could
+    // not be opened again (the window then shows no archive).
+    bool compatta_riprstina(const std::string& nomedb);
+    void inizializza_griglia();
+    void scrivi_lista();
+    void carica_griglia();
+    // Opens the archive and fills the grid with its matches by date. Throws
+    // qd::Error when the archive cannot be opened or read (nothing changed).
+    void carica_campionato(const std::string& nomedb);
+    void carica_msflexgrid();
+    void abilita_pulsanti(bool on);
+    // Deletes the archive's incomplete rows when it can be opened for
+    // exclusive use; false when it could not (nothing checked).
+    bool controllo_integrita(const std::string& nomedb);
+
+    // --- event handlers
+    void ListView1_Click();
+    void ListView1_MouseDown(int button);
+    void MSFlexGrid1_Click();
+    void MSFlexGrid1_MouseDown(int button);
+    void mnsqa_Click() { menuA(); }
+    void mnusqb_Click() { menuB(); }
+    void mnuannulladett_Click();
+    void mnueliminasel_Click();
+    void cmdnuovacomp_Click();
+    void cmdesci_Click();
+    // The match editor.
+    void Command1_Click();
+    void MSFlexGrid1_DblClick();
+    void cmdsalva_Click();
+    void cmdannulla_Click();
+    void cmdelimina_Click();
+    void txtarchivio_Change(int index);
+    void txtarchivio_KeyDown(int index, int key_code);
+    bool txtarchivio_KeyPress(int index, const QString& text);  // false: the character is discarded
+    void txtarchivio_GotFocus(int index);
+    void txtarchivio_LostFocus(int index);
+
+    // The file of the list's selected item ("" when none).
+    std::string selected_file() const;
+
+    CupWindowModel& model() { return model_; }
+    const CupWindowModel& model() const { return model_; }
+
+    // --- controls
+    QWidget* Frame1 = nullptr;
+    QWidget* Frame2 = nullptr;
+    QLabel* Label4 = nullptr;
+    std::array<QLabel*, 2> Label2{};
+    qd::ui::ListView* ListView1 = nullptr;
+    QPushButton* cmdnuovacomp = nullptr;
+    qd::ui::FlexGrid* MSFlexGrid1 = nullptr;
+    QWidget* frame_modifica = nullptr;
+    std::array<qd::ui::TextBox*, 14> txtarchivio{};
+    QPushButton* cmdannulla = nullptr;
+    QPushButton* CmdSalva = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdelimina = nullptr;
+    QPushButton* cmdesci = nullptr;
+    QMenu* mnuelimina = nullptr;
+    QAction* mnueliminasel = nullptr;
+    QMenu* mnudettaglio = nullptr;
+    QMenu* mnudettsq = nullptr;
+    QAction* mnsqa = nullptr;
+    QAction* mnusqb = nullptr;
+    QMenu* mnuannulla = nullptr;
+    QAction* mnuannulladett = nullptr;
+
+protected:
+    void Form_Unload(bool& cancel) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void build_layout();
+    void fill_grid(const std::vector<archives::CupMatch>& matches);
+    void team_filter(int column);
+    void paint_row(int row, bool highlighted);
+    void set_box_by_program(int index, const QString& text);
+    archives::CupEditorBoxes editor_boxes() const;
+    archives::CupMatchKey key_of_row(int row) const;
+    void close_archive();
+    void reload_after_change(const std::string& file);
+    bool check_typed_names();
+
+    CupWindowModel model_;
+    ArchiveListStyle list_style_;
+    int program_change_depth_ = 0;
+    bool centred_ = false;
+};
+
+// The window classes' factories for the main window ("Form_coppa",
+// "Form_coppa2").
+void register_cup_windows();
+
+}  // namespace qd::archives::ui

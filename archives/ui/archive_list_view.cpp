@@ -1,0 +1,70 @@
+#include "archives/ui/archive_list_view.h"
+
+#include "platform/runtime/error.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
+
+namespace qd::archives::ui {
+
+namespace {
+
+QString heading(const QString& italian, bool translate)
+{
+    return translate ? qd::shell::ui::tr_text(italian) : italian;
+}
+
+QString q(const std::optional<std::string>& s)
+{
+    return s ? QString::fromStdString(*s) : QString();
+}
+
+void tell(const QString& what, const char* detail, QWidget* parent)
+{
+    qd::ui::MsgBox(what + "\n" + QString::fromUtf8(detail), qd::ui::vbInformation,
+                   QString::fromStdString(mod_var::program_title()), parent);
+}
+
+}  // namespace
+
+void inizializza_griglia(qd::ui::ListView* list, const ArchiveListStyle& style)
+{
+    list->clear_columns();
+    list->add_column("x1", heading(style.name_heading, style.translate_name), 2500);
+    list->add_column("x3", heading("Stagione", style.translate_season), season_column_full, qd::ui::lvwColumnLeft);
+    list->add_column("x32", heading("Nome File", style.translate_file), 0, qd::ui::lvwColumnLeft);
+    if (style.type_column) list->add_column("x34", "tipo", 0, qd::ui::lvwColumnLeft);
+}
+
+void scrivi_lista(const std::string& folder, const ArchiveListStyle& style, QWidget* parent)
+{
+    try {
+        const ArchiveListRefresh r = refresh_archive_list(folder, style.kind);
+        if (r.write_error)
+            tell(qd::shell::ui::tr_text("Impossibile aggiornare l'elenco degli archivi."), r.write_error->c_str(), parent);
+    } catch (const qd::Error& e) {
+        tell(qd::shell::ui::tr_text("Impossibile leggere la cartella degli archivi."), e.what(), parent);
+    }
+}
+
+int carica_griglia(qd::ui::ListView* list, const std::string& folder, const ArchiveListStyle& style, QWidget* parent)
+{
+    list->clear_items();
+    std::vector<ArchiveListRecord> records;
+    try {
+        if (auto r = read_archive_list_records(folder, style.kind)) records = std::move(*r);
+    } catch (const qd::Error& e) {
+        tell(qd::shell::ui::tr_text("Impossibile leggere l'elenco degli archivi."), e.what(), parent);
+    }
+    for (const ArchiveListRecord& r : records) {
+        qd::ui::ListItem* item = list->add_item(q(r.desc.serie));
+        item->setSubItems(1, q(r.desc.stagione));
+        item->setSubItems(2, QString::fromStdString(r.file_name));
+        if (style.type_column) item->setSubItems(3, q(r.desc.squadre));
+    }
+    if (list->column_count() > 1)
+        list->set_column_width(1, season_column_width(records.size(), style.rule, list->column_width(1)));
+    return static_cast<int>(records.size());
+}
+
+}  // namespace qd::archives::ui

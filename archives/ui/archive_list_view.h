@@ -1,0 +1,38 @@
+#pragma once
+// The archive list panel as the cup and Formula 1 windows show it: the list
+// control's columns, its refill from the list file rebuilt by
+// archives::refresh_archive_list, and the season column's width.
+#include <QString>
+
+#include <string>
+
+#include "archives/archive_list_panel.h"
+#include "platform/ui/list_view.h"
+
+namespace qd::archives::ui {
+
+struct ArchiveListStyle {
+    ArchiveKind kind = ArchiveKind::Cup;
+    SeasonColumnRule rule = SeasonColumnRule::ArchiveWindow;
+    QString name_heading = "Competizione";  // "Campionato" in the Formula 1 archive window
+    bool translate_name = false;
+    bool translate_season = false;
+    bool translate_file = false;
+    bool type_column = false;  // the hidden fourth column "tipo"
+};
+
+// inizializza_griglia: the columns "x1" name 2500, "x3" season 1500, "x32"
+// file name hidden (and "x34" type hidden).
+void inizializza_griglia(qd::ui::ListView* list, const ArchiveListStyle& style);
+
+// scrivi_lista: rebuilds and sorts the list file of the kind. A folder that
+// cannot be listed or a list file that cannot be written is told to the user
+// (the list file then keeps its former content).
+void scrivi_lista(const std::string& folder, const ArchiveListStyle& style, QWidget* parent);
+
+// carica_griglia: empties the list and fills it from the list file, then
+// sets the season column's width. A list file that cannot be read is told
+// to the user and leaves the list empty. Returns the number of items.
+int carica_griglia(qd::ui::ListView* list, const std::string& folder, const ArchiveListStyle& style, QWidget* parent);
+
+}  // namespace qd::archives::ui

@@ -1,0 +1,419 @@
+// The cup archive windows offscreen, driven as a user drives them: the main
+// menu command, creation of a competition, new matches typed with the date
+// and name rules, duplicate refusal, edit, cancel, deletion of a match and of
+// the competition; team filter, integrity check and row highlight.
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "archives/archive_list_panel.h"
+#include "archives/cup_archive.h"
+#include "archives/ui/Form_coppa.h"
+#include "archives/ui/Form_coppa2.h"
+#include "archives/ui/archive_lookups_ui.h"
+#include "shell/ui/frmCasaFuoricasa.h"
+#include "platform/db/db.h"
+#include "platform/runtime/dates.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+
+namespace fs = std::filesystem;
+using namespace qd::archives;
+using qd::archives::ui::Form_coppa;
+using qd::archives::ui::Form_coppa2;
+using qd::ui::ScriptedUiServices;
+
+class FormCoppaTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::shared_ptr<ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    MDIForm1* main_ = nullptr;
+
+    std::string folder() const { return dir_.path().toStdString() + "/archivi/"; }
+
+    Form_coppa* archive_window() { return qobject_cast<Form_coppa*>(qd::ui::find_form("Form_coppa")); }
+
+    void unload_all()
+    {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto& c : services_->calls_of("message_box")) out << c.text;
+        return out;
+    }
+
+    static void type(qd::ui::TextBox* box, const QString& keys)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, keys);
+    }
+
+    static void retype(qd::ui::TextBox* box, const QString& keys)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, keys);
+    }
+
+    void add_matches(const std::string& file, std::vector<CupMatch> ms)
+    {
+        auto db = qd::db::Database::open(fs::path(folder()) / file);
+        add_cup_matches(db, ms);
+    }
+
+    static CupMatch m(std::optional<qd::rt::Date> d, const char* a, const char* b)
+    {
+        CupMatch x;
+        x.date = d;
+        x.cells[0] = a;
+        if (b) x.cells[1] = b;
+        return x;
+    }
+
+    void click_row(Form_coppa* w, int row)
+    {
+        w->MSFlexGrid1->setRow(row);
+        w->MSFlexGrid1_Click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        fs::create_directories(folder());
+        services_ = std::make_shared<ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        mod_var::program_folder = dir_.path().toStdString();  // no lang.mdb: Italian texts
+        mod_var::archive_folder = folder();
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        qd::archives::ui::register_cup_windows();
+        main_ = new MDIForm1();
+        main_->resize(1300, 900);
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_));
+    }
+    void cleanupTestCase()
+    {
+        unload_all();
+        delete main_;
+        scope_.reset();
+    }
+    void init()
+    {
+        services_->calls.clear();
+        services_->message_answers.clear();
+    }
+    void cleanup()
+    {
+        unload_all();
+        for (const auto& e : fs::directory_iterator(folder())) fs::remove_all(e.path());
+    }
+
+    void user_creates_a_competition_enters_edits_and_deletes_matches()
+    {
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->ListView1->count(), 0);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 4), QString("Ris. 1°Tempo"));
+
+        // Creation: "Altro" with the placeholder, then a name the files cannot hold, then a good one.
+        w->cmdnuovacomp_Click();
+        QVERIFY(!w->isVisible());
+        auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
+        QVERIFY(c);
+        QCOMPARE(c->Combo2->Text(), QString("Uefa Champions League"));
+        c->Combo2->setListIndex(2);
+        QVERIFY(c->txtcomp->isVisible());
+        QCOMPARE(c->txtcomp->Text(), QString("Nome Competizione"));
+        c->cmdconferma_Click();
+        QCOMPARE(messages().last(), QString("Inserire un nome valido per la competizione"));
+        c->txtcomp->setText(QString::fromUtf8("Trofeo Łódź"));
+        c->cmdconferma_Click();
+        QVERIFY(messages().last().startsWith("Impossibile creare la competizione. Competizione (\"Trofeo"));
+        QVERIFY(messages().last().contains(QString::fromUtf8("\"Ł\"")));
+        QVERIFY(!fs::exists(folder() + "cl0001.mdb"));
+        retype(c->txtcomp, "Trofeo di Primavera");
+        c->Cmbstagione->setText("2011/2012");
+        c->cmdconferma_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fs::exists(folder() + "cl0001.mdb"));
+        QVERIFY(!qd::ui::find_form("Form_coppa2"));
+        w = archive_window();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->ListView1->count(), 1);
+        QCOMPARE(w->ListView1->ListItems(1)->Text(), QString("Trofeo di Primavera"));
+        QCOMPARE(w->model().loaded_archive_name, std::string("cl0001.mdb"));
+
+        // A new match typed digit by digit and name by name.
+        w->Command1_Click();
+        QVERIFY(w->frame_modifica->isVisible());
+        QVERIFY(!w->ListView1->isEnabled());
+        QVERIFY(!w->cmdesci->isEnabled());
+        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        retype(w->txtarchivio[1], "120308");
+        QCOMPARE(w->txtarchivio[1]->Text(), QString("12/03/08"));
+        type(w->txtarchivio[2], "milan");
+        QCOMPARE(w->txtarchivio[2]->Text(), QString("Milan"));
+        type(w->txtarchivio[3], "Ajax");
+        type(w->txtarchivio[6], "2");
+        type(w->txtarchivio[7], "1");
+        w->cmdsalva_Click();
+        QVERIFY(!w->frame_modifica->isVisible());
+        QVERIFY(w->ListView1->isEnabled());
+        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), QString("12/03/2008"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 2), QString("Milan"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 7), QString("1"));
+
+        // Completion from the dictionary, refused with Backspace; a duplicate key refused.
+        w->Command1_Click();
+        retype(w->txtarchivio[1], "120308");
+        type(w->txtarchivio[2], "m");
+        QCOMPARE(w->txtarchivio[2]->Text(), QString("Milan"));
+        QCOMPARE(w->txtarchivio[2]->selectedText(), QString("ilan"));
+        QTest::keyClick(w->txtarchivio[2], Qt::Key_Backspace);
+        QCOMPARE(w->txtarchivio[2]->Text(), QString("M"));
+        type(w->txtarchivio[2], "i");
+        QCOMPARE(w->txtarchivio[2]->Text(), QString("Milan"));
+        type(w->txtarchivio[3], "A");
+        QCOMPARE(w->txtarchivio[3]->Text(), QString("Ajax"));
+        w->cmdsalva_Click();
+        QCOMPARE(messages().last(), QString("Partita già inserita in archivio."));
+        QVERIFY(w->frame_modifica->isVisible());
+        w->txtarchivio[3]->setText(QString::fromUtf8("Wisła"));
+        w->cmdsalva_Click();
+        QVERIFY(messages().last().startsWith(QString::fromUtf8("Impossibile salvare la partita. Squadra B (\"Wisła\")")));
+        QVERIFY(w->frame_modifica->isVisible());
+        retype(w->txtarchivio[3], "Porto");
+        w->cmdsalva_Click();
+        QVERIFY(!w->frame_modifica->isVisible());
+        QCOMPARE(w->MSFlexGrid1->Rows(), 3);
+
+        // A new row cancelled leaves the archive as it was.
+        w->Command1_Click();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+        w->cmdannulla_Click();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 3);
+        {
+            auto db = qd::db::Database::open(fs::path(folder()) / "cl0001.mdb");
+            QCOMPARE(read_cup_matches(db).size(), std::size_t{2});
+        }
+
+        // Edit by double click: the list and buttons are disabled meanwhile.
+        click_row(w, 2);
+        QVERIFY(w->model().row_selected_flag);
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(2, 5), qd::archives::ui::kCupHighlightBack);
+        w->MSFlexGrid1_DblClick();
+        QVERIFY(w->frame_modifica->isVisible());
+        QVERIFY(!w->ListView1->isEnabled());
+        QVERIFY(!w->cmdelimina->isEnabled());
+        QCOMPARE(w->txtarchivio[3]->Text(), QString("Porto"));
+        retype(w->txtarchivio[6], "3");
+        retype(w->txtarchivio[12], "   ");
+        w->cmdsalva_Click();
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(2, 6), QString("3"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(2, 3), QString("Porto"));
+
+        // Deleting a match: nothing selected first, then the clicked row.
+        w->model().row_selected_flag = false;
+        w->cmdelimina_Click();
+        QCOMPARE(messages().last(), QString("Selezionare una partita dall'elenco."));
+        click_row(w, 1);
+        click_row(w, 2);
+        services_->message_answers.push_back(qd::ui::vbYes);
+        w->cmdelimina_Click();
+        QCOMPARE(messages().last(), QString("Eliminare la partita Milan - Porto del 12/03/2008?"));
+        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 3), QString("Ajax"));
+
+        // Deleting the competition.
+        services_->message_answers.push_back(qd::ui::vbYes);
+        w->mnueliminasel_Click();
+        QCOMPARE(messages().last(), QString("Eliminare Trofeo di Primavera - 2011/2012"));
+        QVERIFY(!fs::exists(folder() + "cl0001.mdb"));
+        QCOMPARE(w->ListView1->count(), 0);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 1);
+        QCOMPARE(qd::ui::frozen_window(), nullptr);
+    }
+
+    void creation_refuses_a_listed_name_and_cancel_shows_the_archive_window_again()
+    {
+        create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        w->cmdnuovacomp_Click();
+        auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
+        QVERIFY(c);
+        QCOMPARE(c->Cmbstagione->ListCount(), 35);
+        QCOMPARE(c->Cmbstagione->Text(), QString::fromStdString(season_text(default_season_index(qd::rt::today()))));
+        c->Cmbstagione->setText("2011/2012");
+        c->Combo2->setListIndex(0);
+        c->cmdconferma_Click();
+        QCOMPARE(messages().last(), QString("La Competizione scelta è già presente in archivio."));
+        c->Combo2->setListIndex(2);
+        retype(c->txtcomp, "coppa uefa");
+        QVERIFY(c->controllo_campionati_esistenti());  // case counts
+        c->Command1_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!qd::ui::find_form("Form_coppa2"));
+        QVERIFY(w->isVisible());
+        QVERIFY(!fs::exists(folder() + "cl0002.mdb"));
+    }
+
+    void windows_in_english_show_translated_captions_and_headings()
+    {
+        fs::copy_file(QD_LANG_MDB, dir_.path().toStdString() + "/lang.mdb", fs::copy_options::overwrite_existing);
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QCOMPARE(w->Command1->text(), QString("New &Match"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 6), QString("Full Time"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("N."));
+        w->cmdnuovacomp_Click();
+        auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
+        QCOMPARE(c->ListView1->column_text(0), QString("Competition"));
+        QCOMPARE(c->Combo2->List(2), QString("Altro"));  // the offered names stay as they are
+        c->Command1_Click();
+        mod_var::current_language = "italiano";
+        fs::remove(dir_.path().toStdString() + "/lang.mdb");
+        mod_var::reload_translations();
+    }
+
+    void a_competition_held_elsewhere_is_not_deleted_and_the_user_is_told()
+    {
+        const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        add_matches(file, {m(qd::rt::Date{2012, 3, 12}, "Milan", "Ajax")});
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        auto held = qd::db::Database::open(fs::path(folder()) / file);
+        services_->message_answers.push_back(qd::ui::vbYes);
+        w->mnueliminasel_Click();
+        QVERIFY(messages().last().startsWith("Impossibile eliminare la competizione"));
+        QVERIFY(fs::exists(folder() + file));
+        QCOMPARE(w->ListView1->count(), 1);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        QCOMPARE(w->model().loaded_archive_name, file);
+    }
+
+    void list_click_checks_the_archive_filter_and_highlight()
+    {
+        const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        add_matches(file, {m(qd::rt::Date{2012, 3, 12}, "Milan", "Ajax"), m(qd::rt::Date{2012, 3, 1}, "Inter", "Milan"),
+                           m(qd::rt::Date{2012, 4, 1}, "Milan", "Porto"), m(qd::rt::Date{2012, 4, 2}, "Roma", nullptr)});
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 5);  // the first load runs no check
+        w->ListView1->select_item(1);
+        w->ListView1_Click();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 4);  // the row without team B is gone
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 2), QString("Inter"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 0), QString("1"));
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(1, 0), QColor(0, 0, 128));
+
+        // Clicks: highlight, second click removes it, another row takes it.
+        click_row(w, 2);
+        QVERIFY(w->model().row_selected_flag);
+        click_row(w, 2);
+        QVERIFY(!w->model().row_selected_flag);
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(2, 2), QColor(198, 239, 255));
+        click_row(w, 3);
+        QVERIFY(w->model().row_selected_flag);
+
+        // Team A of row 2 ("Milan"): its matches as team A, numbered from 1.
+        w->MSFlexGrid1->setRow(2);
+        w->menuA();
+        QVERIFY(w->model().team_detail_flag);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 3);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(2, 3), QString("Porto"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(2, 0), QString("2"));
+        // Editing in the one-team view reaches the right match.
+        click_row(w, 2);
+        w->MSFlexGrid1_DblClick();
+        QCOMPARE(w->txtarchivio[3]->Text(), QString("Porto"));
+        w->cmdannulla_Click();
+        w->mnuannulladett_Click();
+        QVERIFY(!w->model().team_detail_flag);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+    }
+
+    void team_results_windows_list_each_teams_side_and_close_together()
+    {
+        create_cup_archive(folder(), "Coppa Uefa", "2010/2011");
+        const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        add_matches(file, {m(qd::rt::Date{2012, 3, 12}, "Milan", "Ajax"), m(qd::rt::Date{2012, 3, 1}, "Ajax", "Milan"),
+                           m(qd::rt::Date{2012, 4, 1}, "Milan", "Porto"), m(qd::rt::Date{2012, 4, 8}, "Porto", "Ajax")});
+        refresh_archive_list(folder(), ArchiveKind::Cup);
+        Form_coppa* home = qd::archives::ui::show_team_results_window(true, "Coppa Uefa", "Milan", 0);
+        Form_coppa* away = qd::archives::ui::show_team_results_window(false, "Coppa Uefa", "Ajax", 0);
+        QVERIFY(home && away);
+        QCOMPARE(home->model().loaded_archive_name, file);
+        QCOMPARE(home->MSFlexGrid1->Rows(), 3);  // Milan as team A
+        QCOMPARE(home->MSFlexGrid1->TextMatrix(2, 3), QString("Porto"));
+        QCOMPARE(away->MSFlexGrid1->Rows(), 3);  // Ajax as team B
+        QCOMPARE(away->MSFlexGrid1->TextMatrix(1, 2), QString("Milan"));
+        QCOMPARE(away->MSFlexGrid1->TextMatrix(2, 2), QString("Porto"));
+        QCOMPARE(home->Caption(), QString("Risultati squadra in casa"));
+        QCOMPARE(qd::ui::top_twips(away), qd::ui::top_twips(home) + qd::ui::height_twips(home));
+        QVERIFY(!qd::archives::ui::show_team_results_window(true, "Coppa Italia", "Milan", 0));
+        QVERIFY(!qd::ui::find_form("home_results_window"));  // the failed call left none
+        away = qd::archives::ui::show_team_results_window(false, "Coppa Uefa", "Ajax", 0);
+        home = qd::archives::ui::show_team_results_window(true, "Coppa Uefa", "Milan", 0);
+        home->cmdesci_Click();
+        QVERIFY(!qd::ui::find_form("home_results_window"));
+        QVERIFY(!qd::ui::find_form("away_results_window"));
+    }
+
+    void home_and_away_grids_take_rows_and_colours()
+    {
+        auto* w = new frmCasaFuoricasa();
+        HomeAwayResults r;
+        r.archive_found = true;
+        r.home = {{"10/09/11", "Milan-Inter", "1-1", "2-1", ResultColour::Green, ResultColour::Green}};
+        r.away = {{"10/09/11", "Milan-Inter", "-", "2-1", ResultColour::Salmon, ResultColour::Salmon},
+                  {"", "Roma-Inter", "0-0", "1-1", ResultColour::Green, ResultColour::Green}};
+        qd::archives::ui::fill_home_away_results(*w, r);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        QCOMPARE(w->MSFlexGrid2->Rows(), 3);
+        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 2), QString("-"));
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(1, 3), QColor(0, 255, 0));
+        QCOMPARE(w->MSFlexGrid2->cell_back_color(1, 3), QColor(255, 131, 121));
+        QCOMPARE(w->MSFlexGrid2->cell_back_color(2, 0), QColor(254, 255, 236));
+        QCOMPARE(w->MSFlexGrid2->cell_back_color(2, 1), QColor(232, 255, 236));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 3), QString("R.Fin."));
+        qd::archives::ui::fill_home_away_results(*w, HomeAwayResults{});
+        QCOMPARE(w->MSFlexGrid1->Rows(), 1);
+        w->Unload();
+    }
+
+    void creation_window_closed_by_its_frame_shows_the_archive_window_again()
+    {
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        w->cmdnuovacomp_Click();
+        QVERIFY(!w->isVisible());
+        qd::ui::find_form("Form_coppa2")->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!qd::ui::find_form("Form_coppa2"));
+        QVERIFY(w->isVisible());
+    }
+};
+
+QTEST_MAIN(FormCoppaTest)
+#include "form_coppa_test.moc"
