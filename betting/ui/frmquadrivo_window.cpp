@@ -189,6 +189,8 @@ void frmquadrivo::build_window_controls() {
     p5->addWidget(lbltitolo);
     p5->addWidget(Label3_5);
     p5->addWidget(Label3_6);
+    Label3_5->hide();  // captions of the list filling, not shown on the window itself
+    Label3_6->hide();
     for (QLabel* l : lblverris) p5->addWidget(l);
     p5->addStretch(1);
 

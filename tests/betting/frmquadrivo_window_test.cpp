@@ -26,6 +26,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/archives/season_data.h"
 #include "tests/betting/working_table_fixture.h"
@@ -556,6 +557,26 @@ private slots:
             QCOMPARE(w.lblvincitamassima->text(), QString("10000"));
             QCOMPARE(qd::rt::read_file_bytes(dir_->str() + "/maxsc.dat"), std::string("9\r\n"));
         }
+    }
+
+    void esci_gives_the_main_window_its_menus_and_title_back() {
+        fs::create_directories(dir_->str() + "/archivi");
+        qd::ui::set_program_folder(QString::fromStdString(dir_->str()));
+        mod_var::language_step(dir_->str());
+        mod_var::program_folder = dir_->str();
+        mod_var::start_main_program_files();
+        std::unique_ptr<MDIForm1> main(new MDIForm1());
+        main->load();
+        main->show();
+        main->disabilita_menu();
+        main->setWindowTitle("Quadrivo Orbis 2012 - sistema");
+        auto* w = new frmquadrivo;
+        w->iniz();
+        QVERIFY(!main->mnufile->isEnabled());
+        w->cmdesci_Click();
+        QVERIFY(!qd::ui::find_form("frmquadrivo"));
+        for (QMenu* m : {main->mnufile, main->mnuarchivi, main->mnu_quadrivo}) QVERIFY(m->isEnabled());
+        QCOMPARE(main->windowTitle(), QString("Quadrivo Orbis 2012"));
     }
 
     void toggles_switch_back_and_forth_in_english() {
