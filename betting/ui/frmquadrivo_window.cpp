@@ -160,12 +160,15 @@ void frmquadrivo::build_window_controls() {
     pic_cod = panel("pic_cod", this);
     auto* pc = new QGridLayout(pic_cod);
     pc->setContentsMargins(0, 0, 0, 0);
-    pc->addWidget(make_label("Label31", "Dettagli Partite", pic_cod), 0, 0, 1, 2);
+    pc->setSpacing(0);
+    // The sort buttons stand as high as the header strip, so that the side
+    // grid's rows are level with the statistics grid's.
     cmdprob[85] = make_button("cmdprob_85", "       Codice", pic_cod);
     cmdprob[86] = make_button("cmdprob_86", "                  Serie", pic_cod);
-    pc->addWidget(cmdprob[85], 1, 0);
-    pc->addWidget(cmdprob[86], 1, 1);
-    pc->addWidget(MSFlexGrid3, 2, 0, 1, 2);
+    for (int i : {85, 86}) cmdprob[static_cast<std::size_t>(i)]->setFixedHeight(header_strip->height());
+    pc->addWidget(cmdprob[85], 0, 0);
+    pc->addWidget(cmdprob[86], 0, 1);
+    pc->addWidget(MSFlexGrid3, 1, 0, 1, 2);
     for (int i : {84, 85, 86})
         connect(cmdprob[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdprob_Click(i); });
 
@@ -193,6 +196,7 @@ void frmquadrivo::build_window_controls() {
     Label3_6->hide();
     for (QLabel* l : lblverris) p5->addWidget(l);
     p5->addStretch(1);
+    p5->addWidget(make_label("Label31", "Dettagli Partite", Picture5));
 
     // Picture3: the counters.
     Picture3 = panel("Picture3", this);
