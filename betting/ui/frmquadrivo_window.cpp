@@ -996,12 +996,12 @@ void frmquadrivo::Command18_Click() {
     s.cmbScomm.visible = true;
     s.Label8_6.visible = true;
     show_summary();
-    if (!model_.lblvalorescommessainiziale.empty()) {
+    if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
         const int index = static_cast<int>(std::lround(box_number(model_.lblvalorescommessainiziale)));
         if (index != cmbScomm->ListIndex())
             cmbScomm->setListIndex(index);
         model_.lblvalorescommessainiziale.clear();
-        if (model_.stabilisation_saved_values) restore_stabilisation_values(s, *model_.stabilisation_saved_values);
+        restore_stabilisation_values(s, *model_.stabilisation_saved_values);
     } else {
         // A stabilisation this window did not make (a reopened system): no
         // texts of its own to put back; the amounts of the unit stake.
