@@ -16,9 +16,20 @@ class SeasonCalendar;
 
 // An analysed match by the full names of its two clubs, as the search loaded
 // them (not the shortened names the grid shows).
+//
+// The search keeps one per statistics grid data row, in grid order: entry k
+// is match number k of the working_table (field "171"), and tells the betting
+// window, the result verification, the printouts and the predictions which
+// league or cup, archive and match day the row comes from.
 struct AnalysedMatch {
     std::string home_team;
     std::string away_team;
+    std::string match_league_label = {};  // serie_abbr of the league, or the cup's abbreviation
+    std::string match_print_label = {};   // the same label, for the printed probability tables
+    std::string match_archive_file = {};  // league: its newest season's archive; cup: the match's archive
+    std::int64_t match_day_number = 0;    // league: the match day of the match's calendar row; cup: 0
+    int slot = 0;                          // league slot 0..44, 45 for a cup match
+    bool operator==(const AnalysedMatch&) const = default;
 };
 
 struct SeasonFilters {
