@@ -18,6 +18,9 @@ std::int64_t group_count(int n, int k) {
 static float rounded_odds(float total) {
     // Rounded half to even to two decimals, then as the text gives it back.
     const double r = rt::round_half_even(static_cast<double>(total) * 100.0) / 100.0;
+    // Up to six significant digits the Single reads back from its text
+    // unchanged; beyond, the text's seven digits decide.
+    if (std::fabs(r) < 10000.0) return static_cast<float>(r);
     return read_number(short_number(static_cast<float>(r)));
 }
 

@@ -94,6 +94,7 @@ TEST(Development, smallest_win_of_wins_all_above_999999_is_a_real_win) {
     const GroupDevelopment dev = develop_group(rows_with_odds({1000.0f, 1200.0f, 1500.0f}), 2, {1.0, 0.0, 0.0});
     EXPECT_EQ(short_number(dev.min_win), "1200000");
     EXPECT_EQ(short_number(dev.max_win), "1800000");
+    EXPECT_EQ(state_string(dev.table[0]), fit_cell("#T#1200000#1"));
 }
 
 TEST(Development, refuses_bad_inputs_before_building_anything) {
