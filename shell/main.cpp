@@ -4,6 +4,7 @@
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/frmquadrivo_search.h"
+#include "decomposition/ui/form_scomp.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     qd::archives::ui::register_frmcampionati();
     qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
+    qd::decomposition::ui::register_form_scomp();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
