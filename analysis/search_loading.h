@@ -100,19 +100,15 @@ struct CupRead {
     std::optional<archives::Match> match;   // the archive row of (date, team A, team B); nullopt when none
     std::vector<archives::Match> earlier;   // every match dated strictly before the date, in stored order
 };
-// Opens `folder`/`file_name` read-only once; the date is bound, never pasted.
-// `with_match` false reads only the earlier matches (the season before).
-// Throws db::DbError when the archive cannot be opened.
-CupRead read_cup_archive(const std::string& folder, std::string_view file_name, const rt::Date& date,
-                         std::string_view team_a, std::string_view team_b, bool with_match = true);
-
-// The cup archives of a search, each read once: every row with its date, in
-// stored order. A chosen match and its earlier matches are then taken from
-// the rows in memory.
+// The cup archives of a search, each read once (read-only, one query without
+// parameters): every row with its date, in stored order. A chosen match (its
+// key: date, team A, team B as the index datapart compares them) and the
+// matches dated strictly before it are then taken from the rows in memory.
 class CupArchives {
 public:
     explicit CupArchives(std::string folder) : folder_(std::move(folder)) {}
-    // As read_cup_archive. Throws db::DbError when the archive cannot be read.
+    // `with_match` false gives only the earlier matches (the season before).
+    // Throws db::DbError when the archive cannot be read.
     CupRead read(std::string_view file_name, const rt::Date& date, std::string_view team_a, std::string_view team_b,
                  bool with_match = true);
 

@@ -133,7 +133,9 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
             request.filters.analysed.assign(out.matches.begin() + static_cast<std::ptrdiff_t>(block.first),
                                             out.matches.begin() + static_cast<std::ptrdiff_t>(block.first + block.count));
             const LeagueSeasonCounters counted = count_league_season(calendar, request, table);
-            store_counter_table(*work, table);
+            // squadre of tmp.mdb gets the counters once, after the league's
+            // last season (the forecasts read them from `table`).
+            if (&season == &league.seasons.back()) store_counter_table(*work, table);
             sink.forecast_league(LeagueSeasonWork{league, season, later, block, rows, table, counted.goal_lists,
                                                   counted.pass.half_time_data_flag, *work});
             yielder.maybe();

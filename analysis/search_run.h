@@ -41,7 +41,8 @@ struct LeagueSeasonWork {
     bool later_season;                        // not the league's first season
     LeagueBlock block;                        // the league's grid rows
     const std::vector<LoadedMatch>& rows;     // TMP rows of the block, in order
-    const CounterTable& counters;             // after this season's pass
+    const CounterTable& counters;             // after this season's pass (squadre of `work`
+                                              // holds them after the league's last season)
     const SeasonGoalLists& goal_lists;        // this season's
     bool half_time_data_flag;
     db::Database& work;                       // tmp.mdb of the league

@@ -1,5 +1,8 @@
 #include "analysis/working_table.h"
 
+#include <algorithm>
+
+#include "platform/db/row_scan.h"
 #include "platform/runtime/numbers.h"
 
 namespace qd::analysis {
@@ -19,39 +22,47 @@ db::TableDef working_table_def()
 
 namespace {
 
-db::Value cell_value(const std::string& text) { return text.empty() ? db::Value() : db::Value(text); }
-
-db::Value goal_cell_value(const std::string& text)
+// A grid text as the field of its column stores it: Text as it is; a number
+// field takes the number the text shows (decimal comma), Null for any other
+// text, as a Single or a whole number.
+db::Value stored_value(const std::string& text, db::FieldType type)
 {
     if (text.empty()) return db::Value();
-    if (const auto v = rt::parse_amount(text)) return db::Value(*v);
-    return db::Value();
+    if (type == db::FieldType::Text) return db::Value(text);
+    const auto v = rt::parse_amount(text);
+    if (!v) return db::Value();
+    if (type == db::FieldType::Single) return db::Value(static_cast<double>(static_cast<float>(*v)));
+    if (!(*v > -1e15 && *v < 1e15)) return db::Value();
+    return db::Value(static_cast<std::int64_t>(rt::round_half_even(*v)));
+}
+
+std::string insert_sql()
+{
+    std::string sql = "INSERT INTO \"" + std::string(working_table_name) + "\" VALUES (";
+    for (int k = 1; k <= working_table_field_count; ++k) sql += k == 1 ? "?" : ",?";
+    return sql + ")";
 }
 
 }  // namespace
 
 void build_working_table(db::Database& work, const std::vector<GridRowTexts>& rows)
 {
+    const db::TableDef def = working_table_def();
     db::Transaction t(work);
-    work.create_table(working_table_def());
-    db::Recordset rs = work.open_table(working_table_name);
-    std::vector<db::Field> fields;
-    fields.reserve(working_table_field_count);
-    for (int k = 0; k < working_table_field_count; ++k) fields.push_back(rs.field(k));
+    work.create_table(def);
+    const std::string sql = insert_sql();
+    std::vector<db::Value> values(working_table_field_count);
     std::int64_t number = 0;
     for (const GridRowTexts& row : rows) {
-        rs.add_new();
-        for (int c = 0; c < grid_copied_columns; ++c) {
-            const std::string& text = row[static_cast<std::size_t>(c)];
-            if (text.empty()) continue;  // a new row holds Null
-            // A text the field cannot take leaves it Null.
-            fields[static_cast<std::size_t>(c)].try_set(cell_value(text));
-        }
-        fields[match_number_field - 1].set(db::Value(++number));
+        std::fill(values.begin(), values.end(), db::Value());
+        for (int c = 0; c < grid_copied_columns; ++c)
+            values[static_cast<std::size_t>(c)] =
+                stored_value(row[static_cast<std::size_t>(c)], def.fields[static_cast<std::size_t>(c)].type);
+        values[match_number_field - 1] = db::Value(++number);
         for (int g = 0; g < 4; ++g)
-            fields[static_cast<std::size_t>(ft_home_goals_field - 1 + g)].try_set(
-                goal_cell_value(row[static_cast<std::size_t>(grid_ft_home_column + g)]));
-        rs.update();
+            values[static_cast<std::size_t>(ft_home_goals_field - 1 + g)] =
+                stored_value(row[static_cast<std::size_t>(grid_ft_home_column + g)], db::FieldType::Integer);
+        work.execute(sql, values);
     }
     t.commit();
 }
@@ -75,26 +86,27 @@ bool keeps_row(ResultFilter filter, const db::Value& ft_home_goals)
 
 std::int64_t apply_result_filter(db::Database& work, ResultFilter filter, std::vector<AnalysedMatch>& matches)
 {
-    db::Transaction t(work);
-    db::Recordset rs = work.open_table(working_table_name);
-    const db::Field goals = rs.field(std::to_string(ft_home_goals_field));
-    const db::Field number = rs.field(std::to_string(match_number_field));
+    const std::string table = "\"" + std::string(working_table_name) + "\"";
+    const std::string goals = "\"" + std::to_string(ft_home_goals_field) + "\"";
+    const std::string number = "\"" + std::to_string(match_number_field) + "\"";
+    // The rows in stored order: which stay.
     std::vector<char> keep;
-    keep.reserve(static_cast<std::size_t>(rs.record_count()));
-    std::int64_t left = 0;
-    while (!rs.eof()) {
-        if (keeps_row(filter, goals.value())) {
-            keep.push_back(1);
-            rs.edit();
-            number.set(db::Value(++left));
-            rs.update();
-        } else {
-            keep.push_back(0);
-            rs.delete_row();
-        }
-        rs.move_next();
+    db::scan_rows(work, "SELECT " + goals + " IS NULL FROM " + table + " ORDER BY rowid", {},
+                  [&](const db::RowView& row) {
+                      keep.push_back(keeps_row(filter, row.text(0) == "1" ? db::Value() : db::Value(0)) ? 1 : 0);
+                  });
+    const auto left = static_cast<std::int64_t>(std::count(keep.begin(), keep.end(), 1));
+    {
+        db::Transaction t(work);
+        if (filter == ResultFilter::WithoutResult)
+            work.execute("DELETE FROM " + table + " WHERE " + goals + " IS NOT NULL");
+        else if (filter == ResultFilter::WithResult)
+            work.execute("DELETE FROM " + table + " WHERE " + goals + " IS NULL");
+        // Match numbers 1, 2 ... in stored order.
+        work.execute("UPDATE " + table + " SET " + number + " = x.n FROM (SELECT rowid AS r, row_number() OVER " +
+                     "(ORDER BY rowid) AS n FROM " + table + ") AS x WHERE " + table + ".rowid = x.r");
+        t.commit();
     }
-    t.commit();
     std::size_t out = 0;
     for (std::size_t k = 0; k < matches.size(); ++k)
         if (k >= keep.size() || keep[k]) {

@@ -2,8 +2,9 @@
 // lang, lang.mdb, archivi/ and sistemi/.
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_coppa.h"
+#include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
-#include "betting/ui/frmquadrivo_search.h"
+#include "betting/ui/frmquadrivo.h"
 #include "decomposition/ui/form_scomp.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
         [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::archives::ui::register_frmcampionati();
+    qd::archives::ui::register_f1_windows();
     qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
     qd::decomposition::ui::register_form_scomp();

@@ -1,6 +1,6 @@
 #pragma once
 // The search as the football betting window runs it: what it needs of the
-// analysis chooser, and the window's registration under its name.
+// analysis chooser.
 #include <QString>
 
 #include "analysis/search_plan.h"
@@ -24,9 +24,5 @@ public:
     // The result is shown: the chooser hides itself.
     virtual void hide_chooser() {}
 };
-
-// Registers "frmquadrivo" with the window registry (the main menu's "&Calcio"
-// loads it hidden and calls iniz).
-void register_frmquadrivo();
 
 }  // namespace qd::betting::ui

@@ -678,20 +678,25 @@ void frmquadrivo::drop_stabilisation() {
 }
 
 void frmquadrivo::rewrite_side_grid() {
-    db::Recordset& rs = model_.working_recordset;
+    // Row for row the matches of the grid: schedule code and league label.
     qd::ui::FlexGrid& side = *MSFlexGrid3;
-    if (rs.record_count() == 0) return;
-    rs.move_first();
-    for (int row = 2; row < side.Rows() && !rs.eof(); ++row, rs.move_next()) {
-        const int match = static_cast<int>(rs.value("171").to_double());
+    std::vector<std::string> code_of;
+    db::Recordset codes = model_.working_database.open_query("SELECT \"171\", \"172\" FROM TMP");
+    for (; !codes.eof(); codes.move_next()) {
+        const auto n = static_cast<std::size_t>(codes.value(0).to_double());
+        if (n >= code_of.size()) code_of.resize(n + 1);
+        code_of[n] = codes.value(1).is_null() ? std::string() : codes.value(1).to_text();
+    }
+    for (int row = 2; row < side.Rows(); ++row) {
+        const int match = match_number_of_row(row);
         std::string label;
         if (match >= 1 && static_cast<std::size_t>(match) <= model_.analysed_matches.size())
             label = model_.analysed_matches[static_cast<std::size_t>(match) - 1].match_league_label;
         side.setTextMatrix(row, 1, q(label).left(13));
-        const db::Value code = rs.value("172");
-        side.setTextMatrix(row, 0, code.is_null() ? std::string() : code.to_text());
+        side.setTextMatrix(row, 0, match >= 1 && static_cast<std::size_t>(match) < code_of.size()
+                                       ? code_of[static_cast<std::size_t>(match)]
+                                       : std::string());
     }
-    rs.move_first();
 }
 
 void frmquadrivo::cmbevento_LostFocus() {

@@ -345,7 +345,7 @@ TEST(SearchRows, team_count_of_the_first_slots_comes_from_the_chooser_and_slot_4
         const char* tag;
         int teams;
     };
-    const Case cases[] = {{0, "20", 20}, {4, "17", 16}, {3, "17", 17}, {25, "18,4", 18}, {2, "", 0}};
+    const Case cases[] = {{0, "20", 20}, {4, "17", 16}, {3, "17", 17}, {25, "18,4", 18}, {2, "", 0}, {1, "1e400", 0}};
     for (const Case& c : cases) {
         ChooserState state;
         state.leagues[static_cast<std::size_t>(c.slot)].team_count_tag = c.tag;
@@ -400,8 +400,8 @@ protected:
 
 TEST_F(RealCups, the_counter_source_holds_only_matches_strictly_before_the_match_date)
 {
-    const CupRead read = read_cup_archive(dir_.str(), newer_file_, *chosen_.date, *chosen_.match.home_team,
-                                          *chosen_.match.away_team);
+    CupArchives archives(dir_.str());
+    const CupRead read = archives.read(newer_file_, *chosen_.date, *chosen_.match.home_team, *chosen_.match.away_team);
     ASSERT_TRUE(read.match);
     EXPECT_EQ(read.match->ft_home, chosen_.match.ft_home);
     std::size_t before = 0, same_day = 0;

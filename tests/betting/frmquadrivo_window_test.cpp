@@ -508,6 +508,45 @@ private slots:
         QCOMPARE(w->size(), size);
     }
 
+    void conferma_annulla_and_sorts_on_500_matches_stay_quick() {
+        std::vector<FixtureMatch> fixture;
+        for (int i = 0; i < 500; ++i)
+            fixture.push_back({"Casa " + std::to_string(i), "Ospiti " + std::to_string(i),
+                               i < 12 ? std::vector<std::pair<int, std::string>>{{3, "1,50"}}
+                                      : std::vector<std::pair<int, std::string>>{},
+                               {}, {}});
+        auto w = open_fixture(fixture);
+        QElapsedTimer t;
+        // The best of five: the machine is shared with other work.
+        qint64 conferma = 1 << 30, annulla = 1 << 30, sort = 0, toggle = 0;
+        for (int k = 0; k < 5; ++k) {
+            click_cell(*w, 20 + k, 3);
+            w->cmbquota->setEditText("2,00");
+            t.start();
+            w->Command4_Click();
+            conferma = std::min(conferma, t.elapsed());
+            click_cell(*w, 20 + k, 3);
+            t.start();
+            w->Command7_Click();
+            annulla = std::min(annulla, t.elapsed());
+        }
+        sort = toggle = 1 << 30;
+        for (int k = 0; k < 3; ++k) {
+            t.start();
+            w->cmdprob_Click(5 + k);
+            sort = std::min(sort, t.elapsed());
+            t.start();
+            w->Command19_Click();
+            toggle = std::min(toggle, t.elapsed());
+        }
+        qInfo() << "500 matches: Conferma" << conferma << "ms, Annulla" << annulla << "ms, sort" << sort
+                << "ms, toggle" << toggle << "ms";
+        expect_in_step(*w, "500 matches");
+        // Goals 20 ms and 50 ms; the bound leaves room for a loaded machine.
+        QVERIFY(conferma < 80 && annulla < 80);
+        QVERIFY(sort < 200 && toggle < 200);
+    }
+
     void maxsc_index_zero_or_out_of_range_reopens_on_ten_thousand() {
         for (const char* stored : {"0\r\n", "250\r\n", "abc\r\n"}) {
             qd::rt::write_file_atomic(dir_->str() + "/maxsc.dat", stored);
