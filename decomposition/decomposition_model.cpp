@@ -28,6 +28,13 @@ double label_value(const std::string& caption) {
 
 int defined_links() { return betting::link_condition_tables().link_panel_counts[0]; }
 
+void leave_decomposition(DecompositionModel& model) {
+    for (GroupState& g : model.groups) GroupTable().swap(g.table);
+    model.event_group_counters.clear();
+    model.event_bet_totals.clear();
+    mod_var::reset_system_conditions();
+}
+
 DecompositionModel::DecompositionModel(DecompositionKind k) : kind(k) {
     rows.resize(k == DecompositionKind::Formula1 ? 13 : 20);
 }

@@ -173,4 +173,9 @@ private:
 // Number of links defined (link_panel_counts(0)).
 int defined_links();
 
+// The model's part of "Esci" of both decomposition windows: every group's
+// table, the filtered counts and the counters are released and the link
+// conditions go back to their defaults.
+void leave_decomposition(DecompositionModel& model);
+
 }  // namespace qd::decomposition

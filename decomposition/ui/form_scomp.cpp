@@ -106,6 +106,25 @@ void form_scomp::build_controls() {
             rows->addWidget(l, r, c);
         }
     }
+    Frame8 = new QFrame(Frame1);
+    Frame8->setObjectName("Frame8");
+    auto* hint = new QHBoxLayout(Frame8);
+    for (int i = 0; i < 4; ++i) {
+        Image3[static_cast<std::size_t>(i)] = cell(Frame8, QString("Image3_%1").arg(i));
+        Image3[static_cast<std::size_t>(i)]->setText(QString::fromUtf8("\u25B2"));
+    }
+    lblmessaggio = cell(Frame8, "lblmessaggio");
+    lblmessaggio->setText("Clicca sulle intestazioni di colonna per ordinare la scommessa.");
+    hint->addWidget(Image3[0]);
+    hint->addWidget(Image3[1]);
+    hint->addWidget(lblmessaggio);
+    hint->addWidget(Image3[2]);
+    hint->addWidget(Image3[3]);
+    rows->addWidget(Frame8, 22, 0, 1, 8);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->setInterval(500);
+    connect(Timer2, &QTimer::timeout, this, qd::shell::ui::guarded(this, &form_scomp::Timer2_Timer));
     Frame7 = new QFrame(Frame1);
     Frame7->setObjectName("Frame7");
     rows->addWidget(Frame7, 21, 0, 1, 8);
@@ -217,6 +236,7 @@ void form_scomp::Form_Load() {
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(mod_var::systems_folder) / "tmpscp.mdb", ec);
     }
+    Timer2->start();
     for (int r = 1; r <= 20; ++r) {
         QFont f = lbldesc[static_cast<std::size_t>(r)]->font();
         f.setPointSize(8);
@@ -364,8 +384,7 @@ void form_scomp::cmdesci_Click() {
     qd::ui::HourglassPointer hourglass;
     qd::ui::do_events();
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    for (GroupState& g : model_.groups) GroupTable().swap(g.table);
-    mod_var::reset_system_conditions();
+    leave_decomposition(model_);
     QPointer<form_scomp> self(this);
     Unload();
     if (QWidget* main = qd::ui::main_window()) main->setWindowTitle(q(mod_var::program_title()));
@@ -377,7 +396,22 @@ void form_scomp::cmdesci_Click() {
     qd::ui::do_events();
 }
 
-void form_scomp::Form_Unload(bool&) {}
+void form_scomp::Timer2_Timer() {
+    ++timer2_ticks_;
+    if (Image3[0]->isVisible()) {
+        for (QLabel* i : Image3) i->hide();
+        lblmessaggio->setStyleSheet("color: rgb(255,255,0);");
+    } else {
+        for (QLabel* i : Image3) i->show();
+        lblmessaggio->setStyleSheet("color: rgb(255,255,255);");
+    }
+    if (timer2_ticks_ >= 20) {
+        Timer2->stop();
+        Frame8->hide();
+    }
+}
+
+void form_scomp::Form_Unload(bool&) { Timer2->stop(); }
 
 void register_form_scomp() {
     qd::shell::ui::register_window_factory("form_scomp", [](QWidget*) -> QWidget* { return new form_scomp(); });

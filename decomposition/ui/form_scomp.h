@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -44,6 +45,8 @@ public:
     void cmbbonus_Click();
     void cmbtassap_Click();
     Q_INVOKABLE void cmdesci_Click();
+    // The blinking sort hint: every 500 ms from the load, twenty times.
+    void Timer2_Timer();
     // Shows the model in the controls (rows, groups, totals, coverage).
     void show_model();
 
@@ -67,6 +70,10 @@ public:
     QPushButton* cmdfiltro = nullptr;
     QPushButton* cmdesci = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QFrame* Frame8 = nullptr;  // the sort hint
+    QLabel* lblmessaggio = nullptr;
+    std::array<QLabel*, 4> Image3{};
+    QTimer* Timer2 = nullptr;
 
 protected:
     void Form_Unload(bool& cancel) override;
@@ -86,6 +93,7 @@ private:
     std::unique_ptr<OwnHooks> own_hooks_;
     DecompositionHooks* extra_hooks_ = nullptr;
     bool showing_ = false;  // ticks set by show_model raise no handler
+    int timer2_ticks_ = 0;
 };
 
 // Registers "form_scomp" with the shell's window registry.

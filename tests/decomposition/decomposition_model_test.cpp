@@ -337,3 +337,15 @@ TEST_F(ModelTest, formula1_ticks_count_only_and_amounts_develop_all) {
     m.calcolo_percentuale();
     EXPECT_EQ(m.lblperc, (std::vector<std::string>{"", "50,0", "50,0", "0,0", "100,0"}));
 }
+
+TEST_F(ModelTest, leaving_releases_tables_and_resets_links_in_both_windows) {
+    for (DecompositionKind kind : {DecompositionKind::Football, DecompositionKind::Formula1}) {
+        DecompositionModel m(kind);
+        load(m, 4);
+        m.groups[0].table.resize(6);
+        links(3);
+        leave_decomposition(m);
+        EXPECT_TRUE(m.groups[0].table.empty());
+        EXPECT_EQ(qd::betting::link_condition_tables().link_panel_counts[0], 0);
+    }
+}

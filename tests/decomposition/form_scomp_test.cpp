@@ -137,6 +137,18 @@ private slots:
         for (const auto& c : services_->calls_of("message_box"))
             QVERIFY2(c.text.startsWith("Una o più scommesse generate superano"), qPrintable(c.text));
 
+        // The sort hint blinks twenty times, then goes.
+        QVERIFY(s->Frame8->isVisible());
+        QVERIFY(s->Timer2->isActive());
+        int ticks = 0;
+        while (s->Frame8->isVisible() && ticks < 20) {
+            s->Timer2_Timer();
+            ++ticks;
+        }
+        QVERIFY(ticks > 10);  // the real timer may have ticked meanwhile
+        QVERIFY(!s->Frame8->isVisible());
+        QVERIFY(!s->Timer2->isActive());
+
         // "Esci": back to the betting window, links reset.
         qd::betting::link_condition_tables().link_panel_counts[0] = 2;
         s->cmdesci->click();
