@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -85,9 +86,17 @@ void form_scomp::set_hooks(DecompositionHooks* hooks) { own_hooks_->extra = hook
 
 void form_scomp::build_controls() {
     setCaption("Scomposizione Scommessa");
-    auto* outer = new QVBoxLayout(this);
+    // Event rows on the left (scrolled), groups, amounts and commands on the
+    // right.
+    auto* outer = new QHBoxLayout(this);
+    auto* rows_scroll = new QScrollArea(this);
+    rows_scroll->setObjectName("rows_scroll");
+    rows_scroll->setWidgetResizable(true);
+    outer->addWidget(rows_scroll, 3);
+    auto* right = new QVBoxLayout;
+    outer->addLayout(right, 2);
 
-    Frame1 = new QFrame(this);
+    Frame1 = new QFrame;
     Frame1->setObjectName("Frame1");
     auto* rows = new QGridLayout(Frame1);
     const char* headings[] = {"Pal.", "Cod.", "Serie", "Partite", "Tipologia", "Evento", "Quota", "%"};
@@ -128,7 +137,7 @@ void form_scomp::build_controls() {
     Frame7 = new QFrame(Frame1);
     Frame7->setObjectName("Frame7");
     rows->addWidget(Frame7, 21, 0, 1, 8);
-    outer->addWidget(Frame1);
+    rows_scroll->setWidget(Frame1);
 
     Frame2 = new QFrame(this);
     Frame2->setObjectName("Frame2");
@@ -149,6 +158,8 @@ void form_scomp::build_controls() {
         if (g == 12) break;
         auto* box = new QCheckBox(Frame2);
         box->setObjectName(QString("Check1_%1").arg(g));
+        // No caption: the box keeps its own size, so that a click lands on it.
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         Check1[static_cast<std::size_t>(g)] = box;
         auto* view = new QPushButton(kGroupNames[g], Frame2);
         view->setObjectName(QString("cmdtipovis_%1").arg(g));
@@ -165,7 +176,7 @@ void form_scomp::build_controls() {
             qd::shell::ui::run_handler(this, [&] { Check1_Click(g); });
         });
     }
-    outer->addWidget(Frame2);
+    right->addWidget(Frame2);
 
     frame3 = new QFrame(this);
     frame3->setObjectName("frame3");
@@ -200,7 +211,7 @@ void form_scomp::build_controls() {
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->hide();
     amounts->addWidget(ProgressBar1, 5, 0, 1, 3);
-    outer->addWidget(frame3);
+    right->addWidget(frame3);
 
     Frame5 = new QFrame(this);
     Frame5->setObjectName("Frame5");
@@ -212,7 +223,7 @@ void form_scomp::build_controls() {
     cmbstabilizza->setObjectName("cmbstabilizza");
     commands->addWidget(cmbstabilizza);
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::cmdesci_Click));
-    outer->addWidget(Frame5);
+    right->addWidget(Frame5);
 
     List1 = new qd::ui::ListBox(this);
     List1->setObjectName("List1");

@@ -109,7 +109,7 @@ private slots:
         for (int g = 0; g < 12; ++g) QVERIFY(s->Check1[static_cast<std::size_t>(g)]->isEnabled());
 
         // Ticks of groups 2, 3 and 4, then group 3 unticked.
-        for (int g = 0; g < 3; ++g) s->Check1[static_cast<std::size_t>(g)]->click();
+        for (int g = 0; g < 3; ++g) QTest::mouseClick(s->Check1[static_cast<std::size_t>(g)], Qt::LeftButton);
         QCOMPARE(s->lblint[12]->text(), QString::number(190 + 1140 + 4845));
         QCOMPARE(s->lblsvil[1]->text(), QString("Si"));
         QCOMPARE(m.groups[2].table.size(), std::size_t{4845});
@@ -118,7 +118,7 @@ private slots:
         // Every row is in k of 20 of each group's bets: (2 + 3 + 4) / 3 ... share
         // of 6175 bets: (19 + 171 + 969) x 100 / 6175.
         QCOMPARE(s->lblperc[7]->text(), QString("18,8"));
-        s->Check1[1]->click();
+        QTest::mouseClick(s->Check1[1], Qt::LeftButton);
         QCOMPARE(s->lblsvil[1]->text(), QString("No"));
         QVERIFY(!s->cmdtipovis[1]->isEnabled());
         QCOMPARE(s->lblint[12]->text(), QString::number(190 + 4845));
