@@ -92,6 +92,7 @@ void form_scomp::build_controls() {
     auto* rows_scroll = new QScrollArea(this);
     rows_scroll->setObjectName("rows_scroll");
     rows_scroll->setWidgetResizable(true);
+    rows_scroll->setMinimumWidth(620);
     outer->addWidget(rows_scroll, 3);
     auto* right = new QVBoxLayout;
     outer->addLayout(right, 2);
@@ -225,6 +226,7 @@ void form_scomp::build_controls() {
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::cmdesci_Click));
     right->addWidget(Frame5);
 
+    resize(1180, 520);
     List1 = new qd::ui::ListBox(this);
     List1->setObjectName("List1");
     List1->hide();
