@@ -160,12 +160,15 @@ void frmquadrivo::build_window_controls() {
     pic_cod = panel("pic_cod", this);
     auto* pc = new QGridLayout(pic_cod);
     pc->setContentsMargins(0, 0, 0, 0);
-    pc->addWidget(make_label("Label31", "Dettagli Partite", pic_cod), 0, 0, 1, 2);
+    pc->setSpacing(0);
+    // The sort buttons stand as high as the header strip, so that the side
+    // grid's rows are level with the statistics grid's.
     cmdprob[85] = make_button("cmdprob_85", "       Codice", pic_cod);
     cmdprob[86] = make_button("cmdprob_86", "                  Serie", pic_cod);
-    pc->addWidget(cmdprob[85], 1, 0);
-    pc->addWidget(cmdprob[86], 1, 1);
-    pc->addWidget(MSFlexGrid3, 2, 0, 1, 2);
+    for (int i : {85, 86}) cmdprob[static_cast<std::size_t>(i)]->setFixedHeight(header_strip->height());
+    pc->addWidget(cmdprob[85], 0, 0);
+    pc->addWidget(cmdprob[86], 0, 1);
+    pc->addWidget(MSFlexGrid3, 1, 0, 1, 2);
     for (int i : {84, 85, 86})
         connect(cmdprob[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdprob_Click(i); });
 
@@ -189,8 +192,11 @@ void frmquadrivo::build_window_controls() {
     p5->addWidget(lbltitolo);
     p5->addWidget(Label3_5);
     p5->addWidget(Label3_6);
+    Label3_5->hide();  // captions of the list filling, not shown on the window itself
+    Label3_6->hide();
     for (QLabel* l : lblverris) p5->addWidget(l);
     p5->addStretch(1);
+    p5->addWidget(make_label("Label31", "Dettagli Partite", Picture5));
 
     // Picture3: the counters.
     Picture3 = panel("Picture3", this);
@@ -990,12 +996,12 @@ void frmquadrivo::Command18_Click() {
     s.cmbScomm.visible = true;
     s.Label8_6.visible = true;
     show_summary();
-    if (!model_.lblvalorescommessainiziale.empty()) {
+    if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
         const int index = static_cast<int>(std::lround(box_number(model_.lblvalorescommessainiziale)));
         if (index != cmbScomm->ListIndex())
             cmbScomm->setListIndex(index);
         model_.lblvalorescommessainiziale.clear();
-        if (model_.stabilisation_saved_values) restore_stabilisation_values(s, *model_.stabilisation_saved_values);
+        restore_stabilisation_values(s, *model_.stabilisation_saved_values);
     } else {
         // A stabilisation this window did not make (a reopened system): no
         // texts of its own to put back; the amounts of the unit stake.
