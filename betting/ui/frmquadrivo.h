@@ -36,6 +36,10 @@ namespace qd::ui {
 class FlexGrid;
 }
 
+namespace qd::decomposition {
+class DecompositionModel;
+}
+
 namespace qd::betting::ui {
 
 // The progress display of the analysis chooser, on screen while the search
@@ -210,6 +214,11 @@ public:
     void Command8_Click();   // Filtro And/Link
     void Command11_Click();  // Cancella Selezioni
     void Cmdscomposizione_Click();
+    // The hand-over to the decomposition window after the command's refusals
+    // (frmquadrivo_decomposition.cpp), and the way back from it.
+    void scomposizione_handover();
+    void carica_partite2(qd::decomposition::DecompositionModel& target);
+    Q_INVOKABLE void ritorno_da_scomposizione();
     void Command9_Click();   // Salva Scommessa
     void Command3_Click();   // Nuova Ricerca
     void cmdesci_Click();

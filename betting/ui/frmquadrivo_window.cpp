@@ -1140,25 +1140,7 @@ void frmquadrivo::Cmdscomposizione_Click() {
                 qd::ui::vbOKOnly);
         return;
     }
-    // The decomposition window is reached through the registry; without it
-    // the command stops here.
-    if (!qd::shell::ui::has_window_factory("form_scomp")) return;
-    qd::ui::HourglassPointer hourglass;
-    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    hide();
-    QWidget* scomp = qd::shell::ui::create_window("form_scomp");
-    if (!scomp) {
-        show();
-        return;
-    }
-    qd::ui::set_height_twips(scomp, 7550);
-    mod_dichiarazioni::center_in_main_window(scomp);
-    if (QWidget* frame = qd::ui::window_frame(scomp)) frame->show();
-    scomp->show();
-    qd::shell::ui::call_procedure(scomp, "carica_quote");
-    model_.scomposizione = true;
-    genera(0);
-    model_.scomposizione = false;
+    scomposizione_handover();
 }
 
 void frmquadrivo::nuovosistema(const std::string& mode) {

@@ -1,0 +1,353 @@
+#include "decomposition/decomposition_model.h"
+
+#include <algorithm>
+
+#include "betting/link_conditions.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+
+namespace qd::decomposition {
+
+namespace {
+
+DecompositionHooks& no_hooks() {
+    static DecompositionHooks none;
+    return none;
+}
+
+double label_value(const std::string& caption) {
+    try {
+        return rt::val(caption);
+    } catch (const Error&) {
+        return 0.0;
+    }
+}
+
+}  // namespace
+
+int defined_links() { return betting::link_condition_tables().link_panel_counts[0]; }
+
+void leave_decomposition(DecompositionModel& model) {
+    for (GroupState& g : model.groups) GroupTable().swap(g.table);
+    model.event_group_counters.clear();
+    model.event_bet_totals.clear();
+    mod_var::reset_system_conditions();
+}
+
+DecompositionModel::DecompositionModel(DecompositionKind k) : kind(k) {
+    rows.resize(k == DecompositionKind::Formula1 ? 13 : 20);
+}
+
+DecompositionHooks& DecompositionModel::hooks_or_none() { return hooks ? *hooks : no_hooks(); }
+
+int DecompositionModel::n() const {
+    const double v = label_value(frame2_tag);
+    const int cap = static_cast<int>(rows.size());
+    if (v < 0) return 0;
+    return v > cap ? cap : static_cast<int>(v);
+}
+
+void DecompositionModel::ridimensiona_quote() {
+    const int count = n();
+    event_strings_original.assign(static_cast<std::size_t>(count) + 1, std::string());
+    row_map.assign(static_cast<std::size_t>(count) + 1, 0);
+    event_group_counters.assign(kMaxGroup + 1, std::vector<std::int64_t>(static_cast<std::size_t>(count) + 1, 0));
+    event_bet_totals.assign(static_cast<std::size_t>(count) + 1, 0);
+    lblperc.assign(static_cast<std::size_t>(count) + 1, std::string());
+}
+
+void DecompositionModel::carica_strPartite(int ordinamento) {
+    const int count = n();
+    event_strings.assign(static_cast<std::size_t>(count) + 1, std::string());
+    for (int i = 1; i <= count; ++i) {
+        const EventRow& r = rows[static_cast<std::size_t>(i - 1)];
+        event_strings[static_cast<std::size_t>(i)] = "#" + r.lblPalinsesto + "#" + r.lblcod + "#" + r.lbldesc + "#" +
+                                                     r.lblsel + "#" + r.lblev + "#" + r.serie_tooltip + "#" +
+                                                     r.lblquote + "#" + std::to_string(i);
+    }
+    if (ordinamento == 0) {
+        event_strings_original = event_strings;
+        row_map.assign(static_cast<std::size_t>(count) + 1, 0);
+        for (int i = 1; i <= count; ++i) row_map[static_cast<std::size_t>(i)] = i;
+    }
+}
+
+void DecompositionModel::calcolo_gruppi_int() {
+    const int count = n();
+    const int kmax = std::min(count, kMaxGroup);
+    std::int64_t total = 0;
+    for (int k = kMinGroup; k <= kmax; ++k) {
+        GroupState& grp = groups[static_cast<std::size_t>(k - 2)];
+        grp.count = group_count(count, k);
+        total += grp.count;
+    }
+    for (int k = std::max(count + 1, kMinGroup); k <= kMaxGroup; ++k) {
+        GroupState& grp = groups[static_cast<std::size_t>(k - 2)];
+        grp.count = 0;
+        grp.enabled = false;
+        grp.lblsvil = "...";
+    }
+    lblint12 = total == 0 ? std::string() : std::to_string(total);
+}
+
+std::vector<EventRowInput> DecompositionModel::generator_rows() const {
+    const int count = n();
+    std::vector<EventRowInput> in(static_cast<std::size_t>(count));
+    for (int r = 0; r < count; ++r) {
+        const EventRow& row = rows[static_cast<std::size_t>(r)];
+        in[static_cast<std::size_t>(r)].odds = read_number(row.lblquote);
+        in[static_cast<std::size_t>(r)].won = row.won;
+    }
+    return in;
+}
+
+Amounts DecompositionModel::generator_amounts() const {
+    Amounts a;
+    a.unit_stake = read_number(cmbScomm_tag);
+    a.tax_percent = read_number(cmbtassap_text);
+    a.bonus_percent = read_number(cmbbonus_text);
+    return a;
+}
+
+bool DecompositionModel::any_ticked_enabled() const {
+    return std::any_of(groups.begin(), groups.end(), [](const GroupState& g) { return g.ticked && g.enabled; });
+}
+
+void DecompositionModel::sum_ticked_totals() {
+    std::int64_t integral = 0, filtered = 0;
+    for (const GroupState& g : groups) {
+        if (!g.ticked) continue;
+        integral += static_cast<std::int64_t>(label_value(std::to_string(g.count)));
+        filtered += static_cast<std::int64_t>(label_value(g.lblfiltrate));
+    }
+    lblint12 = integral == 0 ? std::string() : std::to_string(integral);
+    lblfiltrate12 = filtered == 0 ? std::string() : std::to_string(filtered);
+}
+
+bool DecompositionModel::elabora_int(int g) {
+    if (g < 0 || g >= kGroupCount) return false;
+    GroupState& grp = groups[static_cast<std::size_t>(g)];
+    const int k = g + 2;
+    const int count = n();
+    bool developed = true;
+    if (grp.count > 0) {
+        const bool was_developing = developing;
+        developing = true;
+        try {
+            GroupDevelopment dev =
+                develop_group(generator_rows(), k, generator_amounts(),
+                              [this](std::int64_t done, std::int64_t total) { hooks_or_none().progress(done, total); });
+            // The new table, tags and counters replace the old ones together.
+            grp.table.swap(dev.table);
+            grp.max_win_tag = short_number(dev.max_win);
+            grp.min_win_tag = short_number(dev.min_win);
+            if (event_group_counters.size() <= static_cast<std::size_t>(k)) ridimensiona_quote();
+            auto& counters = event_group_counters[static_cast<std::size_t>(k)];
+            counters.assign(static_cast<std::size_t>(count) + 1, 0);
+            for (int r = 1; r <= count && static_cast<std::size_t>(r) < dev.row_counts.size(); ++r)
+                counters[static_cast<std::size_t>(r)] = dev.row_counts[static_cast<std::size_t>(r)];
+        } catch (const Error& e) {
+            developed = false;
+            developing = was_developing;
+            hooks_or_none().development_failed(*this, g, e.what());
+        }
+        developing = was_developing;
+    } else if (static_cast<std::size_t>(k) < event_group_counters.size()) {
+        std::fill(event_group_counters[static_cast<std::size_t>(k)].begin(),
+                  event_group_counters[static_cast<std::size_t>(k)].end(), 0);
+    }
+    if (in_chain()) {
+        requests_.coverage = true;
+        requests_.win_range = true;
+    } else {
+        calcolo_percentuale();
+        if (lblaprisistema.empty()) hooks_or_none().win_range(*this, false);
+    }
+    return developed;
+}
+
+template <class Body>
+void DecompositionModel::run_chain(Body&& body) {
+    const bool outermost = chain_depth_ == 0;
+    if (outermost) {
+        requests_ = {};
+        pending_.clear();
+    }
+    ++chain_depth_;
+    const bool was_developing = developing;
+    developing = true;
+    try {
+        body();
+        if (outermost) finish_chain();
+    } catch (...) {
+        --chain_depth_;
+        developing = was_developing;
+        throw;
+    }
+    --chain_depth_;
+    developing = was_developing;
+}
+
+void DecompositionModel::drain_pending() {
+    while (!pending_.empty()) {
+        const int g = pending_.front();
+        pending_.erase(pending_.begin());
+        if (kind == DecompositionKind::Football) elabora_int(g);
+        after_tick_change(g);
+        requests_.win_range = true;
+        requests_.coverage = true;
+    }
+}
+
+void DecompositionModel::finish_chain() {
+    drain_pending();
+    DecompositionHooks& h = hooks_or_none();
+    if (requests_.filter && defined_links() > 0 && !(requests_.filter_needs_closed_editor && link_editor_loaded)) {
+        h.link_filter(*this);
+        drain_pending();
+    }
+    sum_ticked_totals();
+    if (requests_.win_range && lblaprisistema.empty()) h.win_range(*this, label_value(lblfiltrate12) >= 1);
+    if (requests_.tick_steps && command5_caption == "Annulla SVE") {
+        h.cancel_best_bookmakers(*this);
+        drain_pending();
+    }
+    if (requests_.coverage) calcolo_percentuale();
+    if (requests_.tick_steps && !cmdsviluppo2_enabled) h.guarantee_list(*this);
+    if (requests_.reduction && frame_rid_visible) h.recompute_reduction(*this);
+    if (requests_.tick_steps) cmdfiltro_enabled = any_ticked_enabled();
+}
+
+void DecompositionModel::after_tick_change(int g) {
+    GroupState& grp = groups[static_cast<std::size_t>(g)];
+    grp.lblsvil = grp.ticked ? "Si" : "No";
+    grp.cmdtipovis = grp.ticked;
+    if (!grp.ticked && kind == DecompositionKind::Football) grp.lblfiltrate.clear();
+}
+
+void DecompositionModel::set_tick(int g, bool ticked) {
+    if (g < 0 || g >= kGroupCount) return;
+    if (groups[static_cast<std::size_t>(g)].ticked == ticked) return;
+    groups[static_cast<std::size_t>(g)].ticked = ticked;
+    Check1_Click(g);
+}
+
+void DecompositionModel::Check1_Click(int g) {
+    if (g < 0 || g >= kGroupCount) return;
+    if (kind == DecompositionKind::Football) {
+        if (!lblaprisistema.empty()) {
+            cmdfiltro_enabled = any_ticked_enabled();
+            return;
+        }
+        if (in_chain()) {  // a tick changed inside a chain: its group is developed there
+            if (std::find(pending_.begin(), pending_.end(), g) == pending_.end()) pending_.push_back(g);
+            requests_.tick_steps = true;
+            return;
+        }
+        run_chain([&] {
+            if (command13_tag == "stab") hooks_or_none().cancel_stabilisation(*this);
+            elabora_int(g);
+            after_tick_change(g);
+            requests_.filter = true;
+            requests_.filter_needs_closed_editor = true;
+            requests_.tick_steps = true;
+            requests_.coverage = true;
+            requests_.win_range = true;
+        });
+        return;
+    }
+    // Formula 1: a tick changes what is counted; nothing is generated.
+    if (!lblaprisistema.empty()) return;
+    if (in_chain()) {
+        if (std::find(pending_.begin(), pending_.end(), g) == pending_.end()) pending_.push_back(g);
+        return;
+    }
+    run_chain([&] {
+        if (command13_tag == "stab") hooks_or_none().cancel_stabilisation(*this);
+        after_tick_change(g);
+        requests_.win_range = true;
+    });
+}
+
+void DecompositionModel::develop_ticked() {
+    for (int g = 0; g < kGroupCount; ++g)
+        if (groups[static_cast<std::size_t>(g)].ticked) elabora_int(g);
+}
+
+void DecompositionModel::cmbScomm_Click(const std::string& text) {
+    cmbScomm_tag = text;
+    if (kind == DecompositionKind::Football) {
+        run_chain([&] {
+            develop_ticked();
+            requests_.filter = true;
+            requests_.reduction = true;
+        });
+        return;
+    }
+    std::array<bool, kGroupCount> noted{};
+    for (int g = 0; g < kGroupCount; ++g) noted[static_cast<std::size_t>(g)] = groups[static_cast<std::size_t>(g)].ticked;
+    run_chain([&] {
+        hooks_or_none().develop_all_f1(*this);
+        requests_.filter = true;
+        lblaprisistema.clear();
+        for (int g = 0; g < kGroupCount; ++g) set_tick(g, noted[static_cast<std::size_t>(g)]);
+    });
+}
+
+void DecompositionModel::cmbbonus_Click(const std::string& text) {
+    cmbbonus_text = text;
+    if (!lblaprisistema.empty()) return;
+    std::array<bool, kGroupCount> noted{};
+    for (int g = 0; g < kGroupCount; ++g) noted[static_cast<std::size_t>(g)] = groups[static_cast<std::size_t>(g)].ticked;
+    run_chain([&] {
+        if (kind == DecompositionKind::Football)
+            develop_ticked();
+        else
+            hooks_or_none().develop_all_f1(*this);
+        requests_.filter = true;
+        requests_.reduction = kind == DecompositionKind::Football;
+        for (int g = 0; g < kGroupCount; ++g) set_tick(g, noted[static_cast<std::size_t>(g)]);
+    });
+}
+
+void DecompositionModel::cmbtassap_Click(const std::string& text) {
+    if (kind == DecompositionKind::Football && !cmbtassap_enabled) return;
+    cmbtassap_text = text;
+    if (!lblaprisistema.empty()) return;
+    cmbbonus_Click(cmbbonus_text);
+}
+
+void DecompositionModel::calcolo_percentuale() {
+    const int count = n();
+    event_bet_totals.assign(static_cast<std::size_t>(count) + 1, 0);
+    lblperc.resize(std::max<std::size_t>(lblperc.size(), static_cast<std::size_t>(count) + 1));
+    const double reduced = kind == DecompositionKind::Football ? label_value(lblridotte12) : 0.0;
+    auto counter = [&](int k, int r) -> std::int64_t {
+        if (static_cast<std::size_t>(k) >= event_group_counters.size()) return 0;
+        const auto& row = event_group_counters[static_cast<std::size_t>(k)];
+        return static_cast<std::size_t>(r) < row.size() ? row[static_cast<std::size_t>(r)] : 0;
+    };
+    for (int r = 1; r <= count; ++r) {
+        std::int64_t total = 0;
+        if (reduced > 0) {
+            for (int k = 0; k <= kMaxGroup; ++k) total += counter(k, r);
+        } else {
+            for (int k = kMinGroup; k <= std::min(count, kMaxGroup); ++k)
+                if (groups[static_cast<std::size_t>(k - 2)].ticked) total += counter(k, r);
+        }
+        event_bet_totals[static_cast<std::size_t>(r)] = total;
+    }
+    double divisor = reduced;
+    if (divisor <= 0) divisor = label_value(lblfiltrate12);
+    if (divisor <= 0) divisor = label_value(lblint12);
+    for (int r = 1; r <= count; ++r) {
+        std::string& label = lblperc[static_cast<std::size_t>(r)];
+        label.clear();
+        if (divisor <= 0) continue;
+        const double p = static_cast<double>(event_bet_totals[static_cast<std::size_t>(r)] * 100) / divisor;
+        if (p <= 100.0) label = rt::format_number(p, "###,##0.0");
+    }
+}
+
+}  // namespace qd::decomposition

@@ -1,0 +1,181 @@
+#pragma once
+// The state of a decomposition window (football form_scomp, Formula 1
+// form_f1L) that the original kept in captions, tags and ticks, and the
+// refresh chains of ticks and amounts. Later steps of the chains (stake
+// stabilisation, link filter, win ranges, best bookmakers, reduction, the
+// Formula 1 development) are reached through DecompositionHooks.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decomposition/bet_records.h"
+#include "decomposition/development.h"
+
+namespace qd::decomposition {
+
+class DecompositionModel;
+
+// The steps of the refresh chains that other parts of the window provide.
+// Each does nothing until its part is built.
+class DecompositionHooks {
+public:
+    virtual ~DecompositionHooks() = default;
+    // "Annulla Stabilizzazione" (Command18_Click).
+    virtual void cancel_stabilisation(DecompositionModel&) {}
+    // The link filter over the ticked groups (controllo_filtro); it may untick
+    // groups through DecompositionModel::set_tick.
+    virtual void link_filter(DecompositionModel&) {}
+    // vincita_max_min (filtered = false) / vincita_max_min_filtrate.
+    virtual void win_range(DecompositionModel&, bool filtered) {}
+    // Cancel of the best-bookmaker development ("Annulla SVE").
+    virtual void cancel_best_bookmakers(DecompositionModel&) {}
+    // The guarantee list of the reduction (inizializza_lista_ridotti).
+    virtual void guarantee_list(DecompositionModel&) {}
+    // The reduction computed anew (cmdriduzione_Click with its button off).
+    virtual void recompute_reduction(DecompositionModel&) {}
+    // The Formula 1 development of every group (form_f1L.elabora_int).
+    virtual void develop_all_f1(DecompositionModel&) {}
+    // A group that could not be developed: the user is told; the group keeps
+    // its table, tags and counters.
+    virtual void development_failed(DecompositionModel&, int g, const std::string& reason) {}
+    // Progress of a development (every 1,000 bets).
+    virtual void progress(std::int64_t done, std::int64_t total) {}
+};
+
+// One event row: its captions, the two Tags the real win check reads, the
+// won mark and the position at which it was loaded.
+struct EventRow {
+    std::string lblPalinsesto, lblcod, lbldesc, lblsel, lblev, lblserie, lblquote;
+    std::string serie_tooltip;  // lblserie's tooltip: never set
+    std::string lblcod_tag;     // archive file of the match (F1: of the driver)
+    std::string lblserie_tag;   // match day ("0" cup) (F1: grand prix)
+    std::string lbldesc_tag;    // F1: racing team
+    bool won = false;           // event_won_marks (lblev back colour red, Tag "1")
+    int load_id = 0;            // row in load order, 1..N
+};
+
+inline constexpr const char* kFiller = ". . . . .";
+inline constexpr const char* kNoGroup = ". . . . . .";
+
+struct GroupState {
+    std::int64_t count = 0;     // lblint(g): C(N, k); 0 above N (shown ". . . . . .")
+    bool ticked = false;        // Check1(g).Value
+    bool enabled = true;        // Check1(g).Enabled
+    std::string lblfiltrate;    // kept bets of the link filter, "" none
+    std::string lblridotte;
+    std::string lblsvil = "Si"; // "Si" / "No" / "..."
+    std::string max_win_tag;    // lblsvil(g).Tag
+    std::string min_win_tag;    // Check1(g).Tag
+    bool cmdtipovis = false;    // viewer button enabled
+    GroupTable table;           // decomposition_bet_tables(g)
+};
+
+enum class DecompositionKind { Football, Formula1 };
+
+class DecompositionModel {
+public:
+    explicit DecompositionModel(DecompositionKind kind = DecompositionKind::Football);
+
+    DecompositionKind kind;
+    DecompositionHooks* hooks = nullptr;  // not owned; nullptr: every hook does nothing
+
+    // --- event rows (display order), 20 (F1 13) rows; rows above N hold
+    // fillers or nothing.
+    std::vector<EventRow> rows;
+    std::string frame2_tag;  // N as plain decimal text
+    int n() const;           // N read from frame2_tag (whole number it begins with)
+    bool frame7_visible = true;
+
+    std::array<GroupState, kGroupCount> groups;
+    std::string lblint12, lblfiltrate12, lblridotte12;
+
+    // Amounts.
+    std::string cmbScomm_tag;          // unit stake in force
+    std::string cmbbonus_text = "0,00";
+    std::string cmbtassap_text = "0";
+    bool cmbtassap_enabled = true;
+
+    // Modes read by the chains.
+    std::string lblaprisistema;        // "si" while a saved decomposition is reopened
+    std::string command13_tag;         // "stab" while the stakes are stabilised
+    std::string command5_caption = "SVE";  // "Annulla SVE" while the best bookmakers are in force
+    bool cmdsviluppo2_enabled = false; // a reduction is in force
+    bool frame_rid_visible = false;
+    bool link_editor_loaded = false;   // form_ANDLINK
+    bool cmdfiltro_enabled = false;
+    bool developing = false;           // commands are off while true
+
+    // Counters and coverage.
+    std::vector<std::vector<std::int64_t>> event_group_counters;  // [k 0..13][r 0..N]
+    std::vector<std::int64_t> event_bet_totals;                    // 0..N
+    std::vector<std::string> lblperc;                              // 1..N (element 0 unused)
+
+    // Event-row strings.
+    std::vector<std::string> event_strings;           // 1..N (element 0 unused)
+    std::vector<std::string> event_strings_original;  // load order
+    std::vector<int> row_map;                          // load order -> display row
+
+    // --- set-up
+    // ridimensiona_quote: sizes and empties the per-row arrays for N.
+    void ridimensiona_quote();
+    // carica_strPartite: event-row strings; 0 also takes the load-order copy.
+    void carica_strPartite(int ordinamento);
+    // calcolo_gruppi_int: group counts; no tick changes.
+    void calcolo_gruppi_int();
+
+    // --- chains
+    // Setting a tick from code runs its handler when the value changes.
+    void set_tick(int g, bool ticked);
+    // The tick handler (Check1_Click) for the value now held.
+    void Check1_Click(int g);
+    // Develops group g (elabora_int); coverage and win range follow unless a
+    // chain runs them at its end. false when the group could not be developed.
+    bool elabora_int(int g);
+    void cmbScomm_Click(const std::string& text);
+    void cmbbonus_Click(const std::string& text);
+    void cmbtassap_Click(const std::string& text);
+    // Coverage percentages (calcolo_percentuale), both kinds.
+    void calcolo_percentuale();
+    // lblint(12) and lblfiltrate(12) over the ticked groups.
+    void sum_ticked_totals();
+    bool any_ticked_enabled() const;
+    bool in_chain() const { return chain_depth_ > 0; }
+
+    // Inputs of the generator from the rows and amounts; throws qd::Error
+    // when an odds caption or an amount is not a number.
+    std::vector<EventRowInput> generator_rows() const;
+    Amounts generator_amounts() const;
+
+private:
+    struct ChainRequests {
+        bool filter = false;         // link filter when links exist (and the editor is closed)
+        bool filter_needs_closed_editor = false;
+        bool reduction = false;      // recompute the reduction when Frame_rid shows
+        bool tick_steps = false;     // sve cancel, list, cmdfiltro of a tick
+        bool coverage = false;
+        bool win_range = false;
+    };
+    template <class Body>
+    void run_chain(Body&& body);
+    void finish_chain();
+    void drain_pending();
+    void develop_ticked();
+    void after_tick_change(int g);
+    DecompositionHooks& hooks_or_none();
+
+    int chain_depth_ = 0;
+    ChainRequests requests_;
+    std::vector<int> pending_;  // ticks changed inside a chain
+};
+
+// Number of links defined (link_panel_counts(0)).
+int defined_links();
+
+// The model's part of "Esci" of both decomposition windows: every group's
+// table, the filtered counts and the counters are released and the link
+// conditions go back to their defaults.
+void leave_decomposition(DecompositionModel& model);
+
+}  // namespace qd::decomposition

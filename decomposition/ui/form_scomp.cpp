@@ -1,0 +1,433 @@
+// The football decomposition window: set-up, amount lists, group counts,
+// group ticks, amount changes, coverage and "Esci".
+#include "decomposition/ui/form_scomp.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "betting/link_conditions.h"
+#include "decomposition/bookmaker_names.h"
+#include "decomposition/development.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/skin.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::decomposition::ui {
+
+using qd::shell::ui::tr_text;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s8(const QString& s) { return s.toStdString(); }
+
+const char* const kGroupNames[12] = {"Ambi",        "Terni",       "Quaterne",    "Cinquine",
+                                     "Sestine",     "Settine",     "Gruppi da 8", "Gruppi da 9",
+                                     "Gruppi da 10", "Gruppi da 11", "Gruppi da 12", "Gruppi da 13"};
+
+QLabel* cell(QWidget* parent, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+
+}  // namespace
+
+// The window's own steps: a message when a group cannot be developed, the
+// progress bar; every other step goes to the hooks installed by later parts.
+class form_scomp::OwnHooks : public DecompositionHooks {
+public:
+    explicit OwnHooks(form_scomp* w) : w_(w) {}
+    DecompositionHooks* extra = nullptr;
+
+    void cancel_stabilisation(DecompositionModel& m) override { if (extra) extra->cancel_stabilisation(m); }
+    void link_filter(DecompositionModel& m) override { if (extra) extra->link_filter(m); }
+    void win_range(DecompositionModel& m, bool filtered) override { if (extra) extra->win_range(m, filtered); }
+    void cancel_best_bookmakers(DecompositionModel& m) override { if (extra) extra->cancel_best_bookmakers(m); }
+    void guarantee_list(DecompositionModel& m) override { if (extra) extra->guarantee_list(m); }
+    void recompute_reduction(DecompositionModel& m) override { if (extra) extra->recompute_reduction(m); }
+    void develop_all_f1(DecompositionModel& m) override { if (extra) extra->develop_all_f1(m); }
+    void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
+        if (extra) extra->development_failed(m, g, reason);
+        qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
+                           QString::fromUtf8(reason.c_str()),
+                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
+    }
+    void progress(std::int64_t done, std::int64_t total) override {
+        if (extra) extra->progress(done, total);
+        w_->ProgressBar1->setMaximum(static_cast<int>(total));
+        w_->ProgressBar1->setValue(static_cast<int>(done));
+        mod_dichiarazioni::unlock_window_update();
+    }
+
+private:
+    form_scomp* w_;
+};
+
+form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), own_hooks_(std::make_unique<OwnHooks>(this)) {
+    model_.hooks = own_hooks_.get();
+    build_controls();
+    Form_Initialize();
+    Form_Load();
+}
+
+form_scomp::~form_scomp() = default;
+
+void form_scomp::set_hooks(DecompositionHooks* hooks) { own_hooks_->extra = hooks; }
+
+void form_scomp::build_controls() {
+    setCaption("Scomposizione Scommessa");
+    // Event rows on the left (scrolled), groups, amounts and commands on the
+    // right.
+    auto* outer = new QHBoxLayout(this);
+    auto* rows_scroll = new QScrollArea(this);
+    rows_scroll->setObjectName("rows_scroll");
+    rows_scroll->setWidgetResizable(true);
+    rows_scroll->setMinimumWidth(620);
+    outer->addWidget(rows_scroll, 3);
+    auto* right = new QVBoxLayout;
+    outer->addLayout(right, 2);
+
+    Frame1 = new QFrame;
+    Frame1->setObjectName("Frame1");
+    auto* rows = new QGridLayout(Frame1);
+    const char* headings[] = {"Pal.", "Cod.", "Serie", "Partite", "Tipologia", "Evento", "Quota", "%"};
+    for (int c = 0; c < 8; ++c) {
+        QLabel* h = cell(Frame1, QString("lblhead%1").arg(c));
+        h->setText(headings[c]);
+        rows->addWidget(h, 0, c);
+    }
+    for (int r = 1; r <= 20; ++r) {
+        std::array<QLabel*, 21>* arrays[] = {&lblPalinsesto, &lblcod, &lblserie, &lbldesc,
+                                             &lblsel,        &lblev,  &lblquote, &lblperc};
+        const char* names[] = {"lblPalinsesto", "lblcod", "lblserie", "lbldesc", "lblsel", "lblev", "lblquote", "lblperc"};
+        for (int c = 0; c < 8; ++c) {
+            QLabel* l = cell(Frame1, QString("%1_%2").arg(names[c]).arg(r));
+            (*arrays[c])[static_cast<std::size_t>(r)] = l;
+            rows->addWidget(l, r, c);
+        }
+    }
+    Frame8 = new QFrame(Frame1);
+    Frame8->setObjectName("Frame8");
+    auto* hint = new QHBoxLayout(Frame8);
+    for (int i = 0; i < 4; ++i) {
+        Image3[static_cast<std::size_t>(i)] = cell(Frame8, QString("Image3_%1").arg(i));
+        Image3[static_cast<std::size_t>(i)]->setText(QString::fromUtf8("\u25B2"));
+    }
+    lblmessaggio = cell(Frame8, "lblmessaggio");
+    lblmessaggio->setText("Clicca sulle intestazioni di colonna per ordinare la scommessa.");
+    hint->addWidget(Image3[0]);
+    hint->addWidget(Image3[1]);
+    hint->addWidget(lblmessaggio);
+    hint->addWidget(Image3[2]);
+    hint->addWidget(Image3[3]);
+    rows->addWidget(Frame8, 22, 0, 1, 8);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->setInterval(500);
+    connect(Timer2, &QTimer::timeout, this, qd::shell::ui::guarded(this, &form_scomp::Timer2_Timer));
+    Frame7 = new QFrame(Frame1);
+    Frame7->setObjectName("Frame7");
+    rows->addWidget(Frame7, 21, 0, 1, 8);
+    rows_scroll->setWidget(Frame1);
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName("Frame2");
+    auto* groups = new QGridLayout(Frame2);
+    const char* group_heads[] = {"Tipo", "Integrali", "Filtrate", "Ridotte", "Sviluppo"};
+    for (int c = 0; c < 5; ++c) {
+        QLabel* h = cell(Frame2, QString("lblgruppi%1").arg(c));
+        h->setText(group_heads[c]);
+        groups->addWidget(h, 0, c);
+    }
+    for (int g = 0; g < 13; ++g) {
+        lblint[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblint_%1").arg(g));
+        lblfiltrate[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblfiltrate_%1").arg(g));
+        lblridotte[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblridotte_%1").arg(g));
+        groups->addWidget(lblint[static_cast<std::size_t>(g)], g + 1, 1);
+        groups->addWidget(lblfiltrate[static_cast<std::size_t>(g)], g + 1, 2);
+        groups->addWidget(lblridotte[static_cast<std::size_t>(g)], g + 1, 3);
+        if (g == 12) break;
+        auto* box = new QCheckBox(Frame2);
+        box->setObjectName(QString("Check1_%1").arg(g));
+        // No caption: the box keeps its own size, so that a click lands on it.
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        Check1[static_cast<std::size_t>(g)] = box;
+        auto* view = new QPushButton(kGroupNames[g], Frame2);
+        view->setObjectName(QString("cmdtipovis_%1").arg(g));
+        view->setEnabled(false);
+        cmdtipovis[static_cast<std::size_t>(g)] = view;
+        auto* tipo = new QHBoxLayout;
+        tipo->addWidget(box);
+        tipo->addWidget(view);
+        groups->addLayout(tipo, g + 1, 0);
+        lblsvil[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblsvil_%1").arg(g));
+        groups->addWidget(lblsvil[static_cast<std::size_t>(g)], g + 1, 4);
+        connect(box, &QCheckBox::toggled, this, [this, g](bool) {
+            if (showing_) return;
+            qd::shell::ui::run_handler(this, [&] { Check1_Click(g); });
+        });
+    }
+    right->addWidget(Frame2);
+
+    frame3 = new QFrame(this);
+    frame3->setObjectName("frame3");
+    auto* amounts = new QGridLayout(frame3);
+    auto add_list = [&](const char* name, const char* label, int row) {
+        auto* l = new QLabel(label, frame3);
+        l->setObjectName(QString("lbl_%1").arg(name));
+        auto* c = new qd::ui::ComboBox(frame3);
+        c->setObjectName(name);
+        amounts->addWidget(l, row, 0);
+        amounts->addWidget(c, row, 1);
+        return c;
+    };
+    cmbScomm = add_list("cmbScomm", "Importo Unitario Scommessa", 0);
+    cmbbonus = add_list("cmbbonus", "Bonus (%) ", 1);
+    cmbtassap = add_list("cmbtassap", "Tassa sulla Puntata(%) ", 2);
+    connect(cmbScomm, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_scomp::cmbScomm_Click));
+    connect(cmbbonus, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_scomp::cmbbonus_Click));
+    connect(cmbtassap, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_scomp::cmbtassap_Click));
+    const char* dev_captions[] = {"Sviluppo Integrale", " Sviluppo Filtrato", " Sviluppo Ridotto"};
+    for (int i = 0; i < 3; ++i) {
+        cmdsviluppo[static_cast<std::size_t>(i)] = new QPushButton(dev_captions[i], frame3);
+        cmdsviluppo[static_cast<std::size_t>(i)]->setObjectName(QString("cmdsviluppo_%1").arg(i));
+        cmdsviluppo[static_cast<std::size_t>(i)]->setEnabled(i == 0);
+        amounts->addWidget(cmdsviluppo[static_cast<std::size_t>(i)], 3, i);
+    }
+    cmdfiltro = new QPushButton("&Filtro AND/LINK", frame3);
+    cmdfiltro->setObjectName("cmdfiltro");
+    cmdfiltro->setEnabled(false);
+    amounts->addWidget(cmdfiltro, 4, 0);
+    ProgressBar1 = new QProgressBar(frame3);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->hide();
+    amounts->addWidget(ProgressBar1, 5, 0, 1, 3);
+    right->addWidget(frame3);
+
+    Frame5 = new QFrame(this);
+    Frame5->setObjectName("Frame5");
+    auto* commands = new QHBoxLayout(Frame5);
+    cmdesci = new QPushButton("Esci", Frame5);
+    cmdesci->setObjectName("cmdesci");
+    commands->addWidget(cmdesci);
+    cmbstabilizza = new qd::ui::ComboBox(Frame5);
+    cmbstabilizza->setObjectName("cmbstabilizza");
+    commands->addWidget(cmbstabilizza);
+    connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::cmdesci_Click));
+    right->addWidget(Frame5);
+
+    resize(1180, 520);
+    List1 = new qd::ui::ListBox(this);
+    List1->setObjectName("List1");
+    List1->hide();
+}
+
+void form_scomp::Form_Initialize() { qd::shell::ui::translate_captions(this, true); }
+
+void form_scomp::Form_Load() {
+    qd::ui::Skin().ApplySkin(this);
+    // Bookmaker names: bkm2.dat of the program folder, written when missing.
+    if (!mod_var::program_folder.empty()) {
+        for (const std::string& name : load_bookmaker_names(std::filesystem::path(mod_var::program_folder) / "bkm2.dat"))
+            List1->AddItem(q(name));
+    }
+    if (MDIForm1* main = MDIForm1::instance()) main->disabilita_menu();
+    cmbstabilizza->AddItem(tr_text("Normale"));
+    cmbstabilizza->AddItem(tr_text("Multipli di 3"));
+    cmbstabilizza->setListIndex(0);
+    if (!mod_var::systems_folder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(mod_var::systems_folder) / "tmpscp.mdb", ec);
+    }
+    Timer2->start();
+    for (int r = 1; r <= 20; ++r) {
+        QFont f = lbldesc[static_cast<std::size_t>(r)]->font();
+        f.setPointSize(8);
+        lbldesc[static_cast<std::size_t>(r)]->setFont(f);
+    }
+}
+
+void form_scomp::carica_quote() {
+    const AmountLists lists = football_amount_lists();
+    ProgressBar1->setMaximum(3);
+    ProgressBar1->setValue(0);
+    auto fill = [&](qd::ui::ComboBox* combo, const std::vector<std::string>& items) {
+        QStringList texts;
+        texts.reserve(static_cast<qsizetype>(items.size()));
+        for (const std::string& s : items) texts.push_back(q(s));
+        {
+            const QSignalBlocker block(combo);
+            combo->Clear();
+            combo->addItems(texts);
+            combo->setCurrentIndex(-1);
+        }
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        qd::ui::do_events();
+    };
+    fill(cmbScomm, lists.unit_stakes);
+    fill(cmbbonus, lists.bonuses);
+    fill(cmbtassap, lists.taxes);
+    // Choosing the defaults counts as a change of each amount.
+    cmbScomm->setListIndex(lists.unit_stake_default);
+    cmbbonus->setListIndex(lists.bonus_default);
+    cmbtassap->setListIndex(lists.tax_default);
+}
+
+void form_scomp::calcolo_gruppi_int() {
+    model_.calcolo_gruppi_int();
+    show_model();
+}
+
+void form_scomp::ridimensiona_quote() { model_.ridimensiona_quote(); }
+void form_scomp::carica_strPartite(int ordinamento) { model_.carica_strPartite(ordinamento); }
+// The guarantee list of the reduction comes with the reduction.
+void form_scomp::inizializza_lista_ridotti() {}
+
+template <class F>
+void form_scomp::run_chain(F&& step) {
+    {
+        qd::ui::BusyCommands busy(this);
+        qd::ui::HourglassPointer hourglass;
+        ProgressBar1->setValue(0);
+        for (QPushButton* b : cmdsviluppo) b->hide();
+        ProgressBar1->show();
+        qd::ui::do_events();
+        try {
+            step();
+        } catch (...) {
+            ProgressBar1->hide();
+            for (QPushButton* b : cmdsviluppo) b->show();
+            show_model();
+            throw;
+        }
+        ProgressBar1->hide();
+        for (QPushButton* b : cmdsviluppo) b->show();
+    }
+    show_model();
+}
+
+void form_scomp::Check1_Click(int g) {
+    if (g < 0 || g >= kGroupCount) return;
+    const bool ticked = Check1[static_cast<std::size_t>(g)]->isChecked();
+    run_chain([&] {
+        model_.groups[static_cast<std::size_t>(g)].ticked = ticked;
+        model_.Check1_Click(g);
+    });
+}
+
+void form_scomp::elabora_int(int g) {
+    run_chain([&] { model_.elabora_int(g); });
+}
+
+void form_scomp::calcolo_percentuale() {
+    model_.calcolo_percentuale();
+    show_model();
+}
+
+void form_scomp::cmbScomm_Click() {
+    const std::string text = s8(cmbScomm->Text());
+    cmbScomm->setTag(cmbScomm->Text());
+    run_chain([&] { model_.cmbScomm_Click(text); });
+}
+
+void form_scomp::cmbbonus_Click() {
+    const std::string text = s8(cmbbonus->Text());
+    run_chain([&] { model_.cmbbonus_Click(text); });
+}
+
+void form_scomp::cmbtassap_Click() {
+    model_.cmbtassap_enabled = cmbtassap->isEnabled();
+    const std::string text = s8(cmbtassap->Text());
+    run_chain([&] { model_.cmbtassap_Click(text); });
+}
+
+void form_scomp::show_ticks() {
+    showing_ = true;
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
+        Check1[static_cast<std::size_t>(g)]->setChecked(grp.ticked);
+        Check1[static_cast<std::size_t>(g)]->setEnabled(grp.enabled);
+    }
+    showing_ = false;
+}
+
+void form_scomp::show_model() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    for (int r = 1; r <= 20; ++r) {
+        const EventRow& row = model_.rows[static_cast<std::size_t>(r - 1)];
+        const auto i = static_cast<std::size_t>(r);
+        lblPalinsesto[i]->setText(q(row.lblPalinsesto));
+        lblcod[i]->setText(q(row.lblcod));
+        lblserie[i]->setText(q(row.lblserie));
+        lbldesc[i]->setText(q(row.lbldesc));
+        lblsel[i]->setText(q(row.lblsel));
+        lblev[i]->setText(q(row.lblev));
+        lblev[i]->setStyleSheet(row.won ? "background-color: rgb(255,0,0);" : QString());
+        lblquote[i]->setText(q(row.lblquote));
+        lblperc[i]->setText(i < model_.lblperc.size() ? q(model_.lblperc[i]) : QString());
+    }
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
+        const auto i = static_cast<std::size_t>(g);
+        lblint[i]->setText(grp.count > 0 ? QString::number(grp.count) : QString(kNoGroup));
+        lblfiltrate[i]->setText(q(grp.lblfiltrate));
+        lblridotte[i]->setText(q(grp.lblridotte));
+        lblsvil[i]->setText(tr_text(grp.lblsvil));
+        cmdtipovis[i]->setEnabled(grp.cmdtipovis);
+    }
+    lblint[12]->setText(q(model_.lblint12));
+    lblfiltrate[12]->setText(q(model_.lblfiltrate12));
+    lblridotte[12]->setText(q(model_.lblridotte12));
+    cmdfiltro->setEnabled(model_.cmdfiltro_enabled);
+    Frame7->setVisible(model_.frame7_visible);
+    show_ticks();
+}
+
+void form_scomp::cmdesci_Click() {
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::do_events();
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    leave_decomposition(model_);
+    QPointer<form_scomp> self(this);
+    Unload();
+    if (QWidget* main = qd::ui::main_window()) main->setWindowTitle(q(mod_var::program_title()));
+    if (qd::ui::Form* betting = qd::ui::find_form("frmquadrivo")) {
+        qd::shell::ui::call_procedure(betting, "ritorno_da_scomposizione");
+    } else if (MDIForm1* main = MDIForm1::instance()) {
+        main->abilita_menu();
+    }
+    qd::ui::do_events();
+}
+
+void form_scomp::Timer2_Timer() {
+    ++timer2_ticks_;
+    if (Image3[0]->isVisible()) {
+        for (QLabel* i : Image3) i->hide();
+        lblmessaggio->setStyleSheet("color: rgb(255,255,0);");
+    } else {
+        for (QLabel* i : Image3) i->show();
+        lblmessaggio->setStyleSheet("color: rgb(255,255,255);");
+    }
+    if (timer2_ticks_ >= 20) {
+        Timer2->stop();
+        Frame8->hide();
+    }
+}
+
+void form_scomp::Form_Unload(bool&) { Timer2->stop(); }
+
+void register_form_scomp() {
+    qd::shell::ui::register_window_factory("form_scomp", [](QWidget*) -> QWidget* { return new form_scomp(); });
+}
+
+}  // namespace qd::decomposition::ui

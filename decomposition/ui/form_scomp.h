@@ -1,0 +1,102 @@
+#pragma once
+// The football decomposition window "Scomposizione Scommessa": the event
+// rows handed over by the betting window, the group table with its ticks, the
+// amount lists and the coverage of each row. The state lives in
+// DecompositionModel; this window shows it and passes the user's actions on.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+#include "decomposition/decomposition_model.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
+
+namespace qd::decomposition::ui {
+
+class form_scomp : public qd::ui::Form {
+    Q_OBJECT
+public:
+    explicit form_scomp(QWidget* parent = nullptr);
+    ~form_scomp() override;
+
+    DecompositionModel& model() { return model_; }
+    const DecompositionModel& model() const { return model_; }
+    // Later parts of the window (filter, win range, stabilisation ...)
+    // install their steps here; nullptr: the window's own (a message when a
+    // group cannot be developed, the progress bar).
+    void set_hooks(DecompositionHooks* hooks);
+
+    // --- public procedures
+    Q_INVOKABLE void carica_quote();
+    Q_INVOKABLE void calcolo_gruppi_int();
+    Q_INVOKABLE void ridimensiona_quote();
+    void carica_strPartite(int ordinamento);
+    Q_INVOKABLE void inizializza_lista_ridotti();
+    void Check1_Click(int g);
+    void elabora_int(int g);
+    void calcolo_percentuale();
+    void cmbScomm_Click();
+    void cmbbonus_Click();
+    void cmbtassap_Click();
+    Q_INVOKABLE void cmdesci_Click();
+    // The blinking sort hint: every 500 ms from the load, twenty times.
+    void Timer2_Timer();
+    // Shows the model in the controls (rows, groups, totals, coverage).
+    void show_model();
+
+    // --- controls (index as in the original arrays; rows 1..20)
+    std::array<QLabel*, 21> lblPalinsesto{}, lblcod{}, lblserie{}, lbldesc{}, lblsel{}, lblev{}, lblquote{}, lblperc{};
+    std::array<QCheckBox*, 12> Check1{};
+    std::array<QLabel*, 13> lblint{}, lblfiltrate{}, lblridotte{};
+    std::array<QLabel*, 12> lblsvil{};
+    std::array<QPushButton*, 12> cmdtipovis{};
+    std::array<QPushButton*, 3> cmdsviluppo{};
+    QFrame* Frame1 = nullptr;
+    QFrame* Frame2 = nullptr;
+    QFrame* frame3 = nullptr;
+    QFrame* Frame5 = nullptr;
+    QFrame* Frame7 = nullptr;
+    qd::ui::ComboBox* cmbScomm = nullptr;
+    qd::ui::ComboBox* cmbbonus = nullptr;
+    qd::ui::ComboBox* cmbtassap = nullptr;
+    qd::ui::ComboBox* cmbstabilizza = nullptr;
+    qd::ui::ListBox* List1 = nullptr;
+    QPushButton* cmdfiltro = nullptr;
+    QPushButton* cmdesci = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QFrame* Frame8 = nullptr;  // the sort hint
+    QLabel* lblmessaggio = nullptr;
+    std::array<QLabel*, 4> Image3{};
+    QTimer* Timer2 = nullptr;
+
+protected:
+    void Form_Unload(bool& cancel) override;
+
+private:
+    class OwnHooks;
+    void Form_Initialize();
+    void Form_Load();
+    void build_controls();
+    // Runs a chain of the model with the commands off and the redraw frozen;
+    // the controls follow the model afterwards.
+    template <class F>
+    void run_chain(F&& step);
+    void show_ticks();
+
+    DecompositionModel model_;
+    std::unique_ptr<OwnHooks> own_hooks_;
+    DecompositionHooks* extra_hooks_ = nullptr;
+    bool showing_ = false;  // ticks set by show_model raise no handler
+    int timer2_ticks_ = 0;
+};
+
+// Registers "form_scomp" with the shell's window registry.
+void register_form_scomp();
+
+}  // namespace qd::decomposition::ui

@@ -1,0 +1,114 @@
+// Bet records: the text procedures and the compact store that must give the
+// same texts.
+#include <gtest/gtest.h>
+
+#include "decomposition/bet_records.h"
+#include "decomposition/combinations.h"
+#include "decomposition/development.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+
+using namespace qd::decomposition;
+
+namespace {
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+}  // namespace
+
+TEST(BetRecords, text_procedures_follow_the_record_layout) {
+    const std::string cell = fit_cell("#T#5,83#1,05");
+    struct Case {
+        const char* what;
+        std::string got;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"missing field reads empty", es_dati_str("#T#5,83#1,05", 4), ""},
+        {"last field keeps the cell's blanks", es_dati_str(cell, 3), "1,05" + blanks(16)},
+        {"field 0 is empty", es_dati_str(cell, 0), ""},
+        {"stake replaced as given", aggiorna_importo("#F#3,2#1,05", "2,5"), "#F#3,2#2,5"},
+        {"won flag replaced, blanks kept", aggiorna_vincente(cell, "F"), "#F#5,83#1,05" + blanks(16)},
+        {"odds in amount form with bookmaker", aggiorna_dati_sc("#T#5,83#1,05", 1234.5, 2, 3), "#T#1.234,50#1,05#03"},
+        {"a second bookmaker field is appended", aggiorna_dati_sc("#T#5,83#1,05#03", 6.1, 2, 7),
+         "#T#6,10#1,05#03#07"},
+        {"bookmaker 10 keeps two digits", aggiorna_dati_sc(cell, 2.0, 2, 10), "#T#2,00#1,05#10"},
+        {"rows 1 and 2", bet_event_string(0b11, 2), "021 2 " + blanks(22)},
+        {"rows 10 and 20", bet_event_string((1u << 9) | (1u << 19), 2), "021020" + blanks(22)},
+        {"rows 1, 5 and 12", bet_event_string(1u | (1u << 4) | (1u << 11), 3), "031 5 12" + blanks(20)},
+        {"thirteen rows fill the cell", bet_event_string((1u << 13) - 1, 13), "131 2 3 4 5 6 7 8 9 10111213"},
+        {"a long text is cut to 28", fit_cell(std::string(30, 'x')), std::string(28, 'x')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+
+    EXPECT_FLOAT_EQ(es_dati_single(cell, 3), 1.05f);
+    EXPECT_FLOAT_EQ(es_dati_single("#T#1.234,50#1,05#03", 2), 1234.5f);
+    EXPECT_THROW(es_dati_single("#T#5,83#1,05", 4), qd::ConversionError);
+    EXPECT_THROW(es_dati_single("#T#abc#1,05", 2), qd::ConversionError);
+    EXPECT_THROW(aggiorna_importo("#T#5,83", "1"), qd::Error);
+    EXPECT_EQ(rows_of_event_string("031 5 12" + blanks(20)), (std::vector<int>{1, 5, 12}));
+}
+
+TEST(BetRecords, store_keeps_one_bookmaker_and_the_reduction_mark) {
+    BetRecord bet;
+    bet.rows = 0b111;
+    bet.odds = 5.83f;
+    bet.stake = 1.05f;
+    set_won(bet, true);
+    set_odds_and_bookmaker(bet, 6.1, 3);
+    set_odds_and_bookmaker(bet, 6.1, 7);
+    set_reduced(bet, true);
+    const std::string text = state_string(bet);
+    // The text would have been cut at 28 characters; the store keeps both.
+    EXPECT_EQ(text, "#T#6,10#1,05#07#Ridotta" + blanks(5));
+    set_stake(bet, 12.5f, NumberForm::Amount);
+    EXPECT_EQ(state_string(bet), "#T#6,10#12,50#07#Ridotta" + blanks(4));
+    EXPECT_NE(state_string(bet).find("Ridotta"), std::string::npos);
+    EXPECT_EQ(es_dati_str(state_string(bet), 4), "07");
+}
+
+// Texts built the way the generator writes them, step by step, for every bet
+// of every group of eight rows with mixed won marks and odds; the store's
+// records must read the same, before and after the rewriting procedures.
+TEST(BetRecords, store_texts_equal_texts_built_field_by_field_for_eight_rows) {
+    const std::vector<EventRowInput> rows = {{2.10f, true}, {1.85f, true},  {1.50f, false}, {3.25f, true},
+                                             {1.05f, false}, {2.00f, true}, {7.40f, true}, {1.33f, false}};
+    const Amounts amounts{1.0, 5.0, 10.0};
+    const double s = amounts.unit_stake + amounts.unit_stake * amounts.tax_percent / 100.0;
+    for (int k = 2; k <= 8; ++k) {
+        const GroupDevelopment dev = develop_group(rows, k, amounts);
+        std::size_t c = 0;
+        for_each_combination(8, k, [&](std::uint32_t, std::span<const int> xs) {
+            std::string state = "#T";
+            std::string ev = fit_cell(k < 10 ? "0" + std::to_string(k) : std::to_string(k));
+            double product = 1.0;
+            for (std::size_t p = 0; p < xs.size(); ++p) {
+                const int r = xs[p];
+                const std::string digits = std::to_string(r);
+                ev.replace(2 * p + 2, digits.size(), digits);
+                product *= static_cast<double>(rows[static_cast<std::size_t>(r - 1)].odds);
+                if (!rows[static_cast<std::size_t>(r - 1)].won) state = "#F";
+            }
+            const float total = static_cast<float>(product);
+            const float rounded = static_cast<float>(qd::rt::round_half_even(static_cast<double>(total) * 100) / 100);
+            state = fit_cell(state + "#" + short_number(rounded) + "#" + short_number(static_cast<float>(s)));
+            const BetRecord& bet = dev.table.at(c);
+            ASSERT_EQ(state_string(bet), state) << "k=" << k << " bet " << c + 1;
+            ASSERT_EQ(event_string(bet), ev) << "k=" << k << " bet " << c + 1;
+            ASSERT_EQ(bet.odds, es_dati_single(state, 2));
+            ASSERT_EQ(bet.stake, es_dati_single(state, 3));
+
+            BetRecord changed = bet;
+            set_won(changed, !bet.won());
+            set_stake(changed, 2.5f, NumberForm::Short);
+            set_odds_and_bookmaker(changed, static_cast<double>(bet.odds) * 1.1, 4);
+            std::string text = aggiorna_vincente(state, bet.won() ? "F" : "T");
+            text = aggiorna_importo(text, "2,5");
+            text = aggiorna_dati_sc(text, static_cast<double>(bet.odds) * 1.1, 2, 4);
+            ASSERT_EQ(state_string(changed), fit_cell(text)) << "k=" << k << " bet " << c + 1;
+            ASSERT_EQ(changed.odds, es_dati_single(text, 2));
+            ++c;
+        });
+        EXPECT_EQ(c, dev.table.size());
+    }
+}
