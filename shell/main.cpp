@@ -5,6 +5,7 @@
 #include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/frmquadrivo.h"
+#include "betting/ui/frmquadrivo_search.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
