@@ -407,4 +407,8 @@ void frmquadrivo::show_summary() {
     Shape9->setPalette(p);
 }
 
+void register_frmquadrivo() {
+    qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });
+}
+
 }  // namespace qd::betting::ui
