@@ -93,6 +93,23 @@ struct LinkEditorState {
     std::string tr(const std::string& italian) const { return translate ? translate(italian) : italian; }
 };
 
+// The system window that opened an editor. It replaces finding the opener by
+// window name and reading its controls.
+class LinkEditorHost {
+public:
+    virtual ~LinkEditorHost() = default;
+    // The rows (matches, drivers or event rows) in play, read afresh each time.
+    virtual int rows_in_play() const = 0;
+    // A decomposition window (its filter admits only the state k).
+    virtual bool decomposition() const = 0;
+    // The editor closed by "Esci": the host shows itself again; a
+    // decomposition host left without links also clears its filtered counts.
+    virtual void editor_closed(bool links_defined) = 0;
+    // "Applica Filtro": the editor has closed; the host shows itself and
+    // filters its bets by the tables.
+    virtual void apply_filter() = 0;
+};
+
 // --- texts ------------------------------------------------------------------
 // A number with a sign position: " 3", "-3".
 std::string signed_number(int n);

@@ -6,6 +6,7 @@
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/frmquadrivo.h"
 #include "betting/ui/frmquadrivo_search.h"
+#include "betting/ui/link_editor_window.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     qd::archives::ui::register_f1_windows();
     qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
+    qd::betting::ui::register_link_editors();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
