@@ -225,6 +225,8 @@ void editor_load(LinkConditionTables& t, LinkEditorState& s) {
     if (t.link_panel_counts[1] > 0) s.next_panel_enabled = true;
     const int n = std::clamp<int>(t.link_panel_counts[0], 0, kMaxLinks);
     s.links_label = std::to_string(n);
+    // What each opener does before showing the editor: no link, no filter to apply.
+    s.apply_enabled = n >= 1;
     paint_link_buttons(s, n);
     s.range_text = range_text(s.variant, t.link_hold_range[1][0], t.link_hold_range[1][1], s.translate);
 }
