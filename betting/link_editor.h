@@ -110,6 +110,24 @@ public:
     virtual void apply_filter() = 0;
 };
 
+// A host made of functions, for an opener that keeps its own window as state.
+class FunctionLinkEditorHost : public LinkEditorHost {
+public:
+    std::function<int()> rows;
+    bool is_decomposition = false;
+    std::function<void(bool)> closed;
+    std::function<void()> apply;
+
+    int rows_in_play() const override { return rows ? rows() : 0; }
+    bool decomposition() const override { return is_decomposition; }
+    void editor_closed(bool links_defined) override {
+        if (closed) closed(links_defined);
+    }
+    void apply_filter() override {
+        if (apply) apply();
+    }
+};
+
 // --- texts ------------------------------------------------------------------
 // A number with a sign position: " 3", "-3".
 std::string signed_number(int n);

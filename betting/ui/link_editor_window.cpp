@@ -750,6 +750,30 @@ void LinkPopupWindow::cmdandlik_Click(int) {
     });
 }
 
+QWidget* open_link_editor(const QString& name, std::shared_ptr<LinkEditorHost> host,
+                          const std::function<bool(LinkEditorRows&)>& fill, const QString& apply_caption) {
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::do_events();
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    auto* editor = qobject_cast<LinkEditorWindow*>(shell::ui::create_window(name));
+    if (!editor) return nullptr;
+    editor->set_host(std::move(host));
+    if (fill && !fill(*editor)) {
+        editor->Unload();
+        return nullptr;
+    }
+    if (link_condition_tables().link_panel_counts[0] < 1) {
+        editor->state().apply_enabled = false;
+        editor->Command1->setEnabled(false);
+    }
+    mod_dichiarazioni::center_in_main_window(editor);
+    if (!apply_caption.isEmpty()) editor->Command1->setText(apply_caption);
+    if (QWidget* frame = qd::ui::window_frame(editor)) frame->show();
+    editor->show();
+    qd::ui::do_events();
+    return editor;
+}
+
 void register_link_editors() {
     shell::ui::register_window_factory("form_ANDLINK2", [](QWidget*) -> QWidget* { return new form_ANDLINK2(); });
     shell::ui::register_window_factory("form_ANDLINK", [](QWidget*) -> QWidget* { return new form_ANDLINK(); });

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,15 @@ private:
     LinkPopupState state_;
     QPointer<LinkEditorWindow> editor_;
 };
+
+// Opens an editor for a system window, in the openers' order: loads it under
+// a redraw freeze with the hourglass, makes `host` its host, fills its rows
+// (`fill` returns false when the opener gives up: the editor is unloaded and
+// nullptr returned), disables "Applica Filtro" while no link exists, centres
+// it, gives "Applica Filtro" the caption `apply_caption` when not empty, and
+// shows it. The opener then hides itself.
+QWidget* open_link_editor(const QString& name, std::shared_ptr<LinkEditorHost> host,
+                          const std::function<bool(LinkEditorRows&)>& fill, const QString& apply_caption = {});
 
 // Registers the three editors with the main window's window factories.
 void register_link_editors();

@@ -389,17 +389,26 @@ private slots:
         mod_var::reload_translations();
         auto host = std::make_shared<FakeHost>();
         host->rows = 2;
-        auto* e = qobject_cast<LinkEditorWindow*>(qd::shell::ui::create_window("Form_f1h"));
-        e->set_host(host);
         const std::string classified = mod_var::translate_text("Classificato");
         const std::string winner = mod_var::translate_text("Vincente GP");
         QCOMPARE(QString::fromStdString(classified), QString("Classified"));
-        e->set_editor_line(0, EditorLine{"", {{kNoEventItem, 0}, {classified, 4}, {winner, 6}}, "Pilota", "Squadra",
-                                         "", true});
-        e->set_editor_line(1, EditorLine{"", {{kNoEventItem, 0}, {winner, 6}}, "Altro", "Squadra", "", true});
-        e->show();
+        // A Formula 1 decomposition window opens the editor, captioning "Applica Filtro" its way.
+        auto* e = qobject_cast<LinkEditorWindow*>(open_link_editor(
+            "Form_f1h", host,
+            [&](LinkEditorRows& rows) {
+                rows.set_editor_line(0, EditorLine{"", {{kNoEventItem, 0}, {classified, 4}, {winner, 6}}, "Pilota",
+                                                   "Squadra", "", true});
+                rows.set_editor_line(1, EditorLine{"", {{kNoEventItem, 0}, {winner, 6}}, "Altro", "Squadra", "", true});
+                return true;
+            },
+            "Applicazione"));
+        QVERIFY(e && e->isVisible());
+        QVERIFY(!e->Command1->isEnabled());
+        QCOMPARE(e->Command1->text(), QString("Applicazione"));
+        QVERIFY(!open_link_editor("Form_f1h", host, [](LinkEditorRows&) { return false; }));
+        QVERIFY(mod_dichiarazioni::is_form_loaded("Form_f1h"));
+        QCOMPARE(qd::ui::find_form("Form_f1h"), static_cast<qd::ui::Form*>(e));  // the refused one left nothing
         QCOMPARE(e->cmdandlik[7]->text(), QString("Delete"));
-        QCOMPARE(e->Command1->text(), QString("Apply Filter"));
         choose(e->cmbtipo[0], 2);
         choose(e->cmbtipo[1], 1);
         press(e->lblammessi[2]);
