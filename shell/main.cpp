@@ -5,7 +5,6 @@
 #include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/frmquadrivo.h"
-#include "betting/ui/frmquadrivo_search.h"
 #include "betting/ui/link_editor_window.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"

@@ -142,9 +142,6 @@ void frmquadrivo::iniz() {
     model_.handicap_heading = handicap_caption(side, goals);
     iniz_search_grid();
     iniz_window();
-    // The maximum payable win of the default list entry (10.000,00) until the
-    // amounts panel sets the one chosen.
-    if (lblvincitamassima->text().isEmpty()) lblvincitamassima->setText("10000");
     shell::ui::translate_captions(this);
     show_summary();
 }
@@ -294,7 +291,7 @@ void frmquadrivo::genera(int) {
     GeneratedBetList list;
     try {
         const std::vector<SelectionRow> rows = model_.scomposizione ? read_selection_rows(model_.working_recordset)
-                                                                    : read_selection_rows(model_.working_database);
+                                                                    : read_rows_in_play(model_.working_database);
         if (count_bets(rows).bets == 0) {
             clear_win_range(s);
             show_summary();
