@@ -158,16 +158,22 @@ void LinkEditorWindow::build() {
     setFont(QFont("Times New Roman", 12, QFont::Bold));
     const double row_area = 450 + 315.0 * rows;
     const double height = std::max(6825.0, row_area + 2300);
-    move_twips(this, 0, 0, (decomposition ? 11475 : 10935) + 15, height);
+    // The decomposition editor widens its rows (percentages) and its cells (0..21).
+    const double wide = decomposition ? 1250 : 0;
+    move_twips(this, 0, 0, (decomposition ? 11475 + wide : 10935) + 15, height);
     setAutoFillBackground(true);
 
     // Top strip: link buttons.
-    QWidget* Picture2 = make_box("Picture2", this, kStrip, 180, 45, 10605, 795);
+    QWidget* Picture2 = make_box("Picture2", this, kStrip, 180, 45, 10605 + wide, 795);
     make_label("Label1_1", "Seleziona il Link da impostare", Picture2, 3585, 0, 3600, 300);
     for (int i = 0; i < kMaxLinks; ++i) {
         const QString caption = decomposition ? QString("Link n. %1").arg(i + 1) : QString::number(i + 1);
-        auto* b = make_button(QString("cmd_link_%1").arg(i), caption, Picture2, i == 19 ? 10005 : 113 + 520.0 * i, 330,
-                              i == 19 ? 465 : 450, 330, i == 0);
+        // The decomposition editor's longer captions stand in two rows of ten.
+        auto* b = decomposition
+                      ? make_button(QString("cmd_link_%1").arg(i), caption, Picture2, 113 + 1040.0 * (i % 10),
+                                    290 + 255.0 * (i / 10), 1000, 240, i == 0)
+                      : make_button(QString("cmd_link_%1").arg(i), caption, Picture2, i == 19 ? 10005 : 113 + 520.0 * i,
+                                    330, i == 19 ? 465 : 450, 330, i == 0);
         b->setProperty("qd_no_translate", true);
         if (decomposition) b->setFont(QFont("Arial", 7, QFont::Bold));
         cmd_link[static_cast<std::size_t>(i)] = b;
@@ -175,19 +181,21 @@ void LinkEditorWindow::build() {
     }
 
     // Right column: legend, totals, "Esci".
-    QWidget* Picture11 = make_box("Picture11", this, kStrip, 9435, 825, 1350, 840);
+    QWidget* Picture11 = make_box("Picture11", this, kStrip, 9435 + wide, 825, 1350, 840);
     paint(make_label("Label1_3", "Libero", Picture11, 60, 0, 1200, 270), kGreen);
     paint(make_label("Label1_4", "Abilitato", Picture11, 60, 255, 1200, 270), kLightYellow);
     paint(make_label("Label1_5", "Disabilitato", Picture11, 60, 510, 1200, 270), QColor(0xC0, 0xC0, 0xC0));
-    QWidget* Picture3 = make_box("Picture3", this, decomposition ? kLightYellow : kStrip, 9435, 1665, 1350, 3645);
-    paint(make_label("Label1_0", decomposition ? "Totale Link Attivi" : "    Totale    Link attivi", Picture3, 75, 30,
-                     1185, 600),
-          kNavy, kWhite);
+    QWidget* Picture3 = make_box("Picture3", this, decomposition ? kLightYellow : kStrip, 9435 + wide, 1665, 1350, 3645);
+    QLabel* Label1_0 = make_label("Label1_0", decomposition ? "Totale Link Attivi" : "    Totale    Link attivi",
+                                  Picture3, 75, 30, 1185, 600);
+    Label1_0->setWordWrap(true);
+    paint(Label1_0, kNavy, kWhite);
     Label2 = make_label("Label2", "0", Picture3, 75, 645, 1185, 300, false);
     paint(Label2, kNavy, kWhite);
-    paint(make_label("Label1_7", decomposition ? "T- Link Ammessi" : "    T- Link    Ammessi", Picture3, 75, 990, 1185,
-                     580),
-          kNavy, kWhite);
+    QLabel* Label1_7 = make_label("Label1_7", decomposition ? "T- Link Ammessi" : "    T- Link    Ammessi", Picture3,
+                                  75, 990, 1185, 580);
+    Label1_7->setWordWrap(true);
+    paint(Label1_7, kNavy, kWhite);
     for (int b = 0; b <= kMaxLinks + (decomposition ? 1 : 0); ++b) {
         auto* l = make_label(QString("lbltlink_%1").arg(b), QString::number(b), Picture3, 195 + 315.0 * (b % 3),
                              1590 + 270.0 * (b / 3), 315, 270, false);
@@ -197,12 +205,12 @@ void LinkEditorWindow::build() {
         }
         lbltlink.push_back(l);
     }
-    QWidget* Picture13 = make_box("Picture13", this, QColor(0, 0, 0xC0), 9435, 5310, 1350, 465);
+    QWidget* Picture13 = make_box("Picture13", this, QColor(0, 0, 0xC0), 9435 + wide, 5310, 1350, 465);
     cmdandlik[8] = make_button("cmdandlik_8", "Esci", Picture13, 90, 60, 1140, 330);
 
     // Main panel: rows.
-    QWidget* Picture1 = make_box("Picture1", this, kPanel, 180, 915, 9165, row_area + 300);
-    QWidget* Picture4 = make_box("Picture4", Picture1, QColor(0xBF, 0xE8, 0xF9), 60, 90, 6405, row_area);
+    QWidget* Picture1 = make_box("Picture1", this, kPanel, 180, 915, 9165 + wide, row_area + 300);
+    QWidget* Picture4 = make_box("Picture4", Picture1, QColor(0xBF, 0xE8, 0xF9), 60, 90, 6405 + (decomposition ? 450 : 0), row_area);
     n.assign(67, nullptr);
     auto add_n = [&](int index, const QString& caption, double l, double t, double w) {
         auto* lab = make_click_label(QString("n_%1").arg(index), caption, Picture4, l, t, w, 270);
@@ -216,7 +224,7 @@ void LinkEditorWindow::build() {
         add_n(0, "Scuderie", 2130, 105, 1755);
         n[0]->setProperty("qd_no_translate", false);
     }
-    if (decomposition) add_n(0, "%", 3700, 105, 500);
+    if (decomposition) add_n(0, "%", 3900, 105, 440);
     lblpartite.assign(static_cast<std::size_t>(decomposition ? 60 : 2 * rows), nullptr);
     QWidget* Picture7 = make_box("Picture7", Picture4, QColor(0xBF, 0xE8, 0xF9), 3960 + (decomposition ? 400 : 0), 90,
                                  2490, row_area - 150);
@@ -234,7 +242,7 @@ void LinkEditorWindow::build() {
             lblpartite[static_cast<std::size_t>(2 * r + side)] = l;
         }
         if (decomposition) {
-            auto* p = make_label(QString("lblpartite_%1").arg(40 + r), "", Picture4, 3700, y, 600, 270, false);
+            auto* p = make_label(QString("lblpartite_%1").arg(40 + r), "", Picture4, 3900, y, 440, 270, false);
             paint(p, kLightGrey);
             lblpartite[static_cast<std::size_t>(40 + r)] = p;
             auto* box = new qd::ui::CheckBox("Check1", Picture7);
@@ -256,7 +264,7 @@ void LinkEditorWindow::build() {
     }
 
     // Link box.
-    QWidget* Picture5 = make_box("Picture5", Picture1, kPanel, 6510, 90, 2745, 4980);
+    QWidget* Picture5 = make_box("Picture5", Picture1, kPanel, 6510 + (decomposition ? 450 : 0), 90, 2745 + (decomposition ? 700 : 0), 4980);
     Label1_2 = make_label("Label1_2", "Link n.", Picture5, 150, 105, 2295, 495);
     Label1_2->setProperty("qd_no_translate", true);
     paint(Label1_2, kRed, kWhite);
@@ -294,7 +302,7 @@ void LinkEditorWindow::build() {
     cell_box("Picture10", "Label5", "Consecutivi", 3585, lblcosecutivi, "lblcosecutivi", false);
 
     // Bottom strip.
-    QWidget* Picture6 = make_box("Picture6", this, kPanel, 180, height - 960, 10605, 855);
+    QWidget* Picture6 = make_box("Picture6", this, kPanel, 180, height - 960, 10605 + wide, 855);
     cmdandlik[7] = make_button("cmdandlik_7", f1 ? "Elimina" : "Elimina And", Picture6, 195, 240, 1290, 360, false);
     cmdandlik[6] = make_button("cmdandlik_6", "Elimina Link", Picture6, 1612, 240, 1500, 360);
     cmdandlik[0] = make_button("cmdandlik_0", "Annulla", Picture6, 3225, 240, 1290, 360);
