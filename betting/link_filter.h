@@ -78,6 +78,7 @@ struct EditorLine {
     std::string caption;
     std::vector<EditorItem> items;
     std::string home_label, away_label;
+    std::string percentage;  // the decomposition row's percentage
     bool enabled = true;
     bool operator==(const EditorLine&) const = default;
 };

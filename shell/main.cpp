@@ -8,6 +8,7 @@
 #include "betting/ui/frmquadrivo.h"
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "decomposition/ui/form_scomp.h"
+#include "betting/ui/link_editor_window.h"
 #include "platform/print/qt_printer.h"
 #include "platform/runtime/memory.h"
 #include "shell/mod_var.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     qd::betting::ui::register_Form_f1g();
     qd::f1analysis::ui::register_f1analysis_windows();
     qd::decomposition::ui::register_form_scomp();
+    qd::betting::ui::register_link_editors();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);

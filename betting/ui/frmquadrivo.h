@@ -159,6 +159,8 @@ public:
     // Regenerates every bet and fills the link editor's rows; false when the
     // count or the generation was refused (the editor is left untouched).
     bool carica_partite(LinkEditorRows& editor);
+    // Makes this window the host of a link editor it opens (form_ANDLINK2).
+    void attach_link_editor(QWidget* editor);
     // Applies the process-wide link conditions to the generated bets.
     void controllo_filtro(int stampa = 0);
     // Teams of row `num` (from 1) of the working recordset ("home-away").

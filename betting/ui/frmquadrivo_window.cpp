@@ -1055,6 +1055,7 @@ void frmquadrivo::Command8_Click() {
     show_unit_stake_again();
     model_.cmdtabulato_tag = "filtrate";
     QWidget* editor = qd::shell::ui::create_window("form_ANDLINK2");
+    attach_link_editor(editor);
     busy_panel(true);
     model_.summary.Command18.visible = false;
     model_.summary.Command13.visible = true;
