@@ -95,4 +95,31 @@ PyramidCells pyramid_cells(const std::array<PyramidSlot, pyramid_slot_count>& sl
     return cells;
 }
 
+std::vector<PyramidRow> read_pyramid_rows(db::Database& work, std::span<const std::string> match_league_label) {
+    std::vector<PyramidRow> rows;
+    auto rs = work.open_query("SELECT * FROM tmp");
+    auto percentage = [&](const char* name) -> std::optional<double> {
+        const auto v = rs.value(name);
+        if (v.is_null()) return std::nullopt;
+        return v.to_double();
+    };
+    while (!rs.eof()) {
+        PyramidRow r;
+        r.home = rs.value("1").to_text();
+        r.away = rs.value("2").to_text();
+        r.match_number = static_cast<int>(rs.value("171").to_int());
+        if (r.match_number >= 0 && static_cast<std::size_t>(r.match_number) < match_league_label.size())
+            r.league_label = match_league_label[r.match_number];
+        r.home_win = percentage("3");
+        r.away_win = percentage("5");
+        r.gg = percentage("19");
+        r.ng = percentage("20");
+        r.under = percentage("29");
+        r.over = percentage("30");
+        rows.push_back(std::move(r));
+        rs.move_next();
+    }
+    return rows;
+}
+
 }  // namespace qd::predictions

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/db.h"
+
 namespace qd::predictions {
 
 // One row of the working table as the pyramid reads it. A percentage without
@@ -56,5 +58,10 @@ struct PyramidCells {
     std::array<std::string, 110> teams;
 };
 PyramidCells pyramid_cells(const std::array<PyramidSlot, pyramid_slot_count>& slots);
+
+// The rows of the working table `tmp` through a query of its own (the
+// betting window's recordset and sort marker are left as they are); the
+// league label of match number m is match_league_label[m] (empty outside).
+std::vector<PyramidRow> read_pyramid_rows(db::Database& work, std::span<const std::string> match_league_label);
 
 }  // namespace qd::predictions

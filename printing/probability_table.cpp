@@ -90,6 +90,30 @@ std::string probability_team_text(const std::optional<std::string>& team) {
     return team->substr(0, utf8_prefix(*team, 14));
 }
 
+ProbabilityRowSource working_table_rows(db::Recordset& rs, std::vector<std::string> labels, std::vector<int> days,
+                                        std::vector<int> event_codes) {
+    return [&rs, labels = std::move(labels), days = std::move(days),
+            codes = std::move(event_codes)](std::size_t position) {
+        rs.set_absolute_position(static_cast<std::int64_t>(position));
+        ProbabilityRow row;
+        const auto text = [&](const char* name) -> std::optional<std::string> {
+            const auto v = rs.value(name);
+            if (v.is_null()) return std::nullopt;
+            return v.to_text();
+        };
+        row.home = text("1");
+        row.away = text("2");
+        const auto number = rs.value("171").to_int();
+        if (number >= 0 && static_cast<std::size_t>(number) < labels.size()) row.league_label = labels[number];
+        if (number >= 0 && static_cast<std::size_t>(number) < days.size()) row.match_day = days[number];
+        for (int code : codes) {
+            const auto v = rs.value(std::to_string(code));
+            row.values.push_back(v.is_null() ? std::nullopt : std::optional<float>(static_cast<float>(v.to_double())));
+        }
+        return row;
+    };
+}
+
 bool range_box_accepts(int key_code) { return key_code == 8 || (key_code >= 48 && key_code <= 57); }
 
 void print_probability_table(print::PrintSurface& p, const ProbabilitySection& section,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/db.h"
 #include "platform/print/print_surface.h"
 #include "printing/page_header.h"
 
@@ -72,6 +73,12 @@ std::string probability_team_text(const std::optional<std::string>& team);
 void print_probability_table(print::PrintSurface& printer, const ProbabilitySection& section,
                              const ProbabilityRowSource& rows, std::size_t first, std::size_t last,
                              const Translator& translate = untranslated);
+
+// The rows of the betting window's recordset over the working table, by
+// position in its current order, with the per-match league labels and match
+// days (indexed by field "171"). The recordset is left after the last row read.
+ProbabilityRowSource working_table_rows(db::Recordset& grid_recordset, std::vector<std::string> match_league_label,
+                                        std::vector<int> match_day_number, std::vector<int> event_codes);
 
 // The key filter of the range boxes: digits and backspace pass.
 bool range_box_accepts(int key_code);

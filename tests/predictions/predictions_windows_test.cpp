@@ -10,6 +10,8 @@
 #include "platform/print/recording_surface.h"
 #include "platform/ui/services.h"
 #include "predictions/ui/Form_piramide.h"
+#include "predictions/ui/betting_entry.h"
+#include "platform/db/db.h"
 #include "predictions/ui/frm_pronostici.h"
 #include "tests/archives/season_data.h"
 #include "tests/support/test_support.h"
@@ -181,6 +183,114 @@ private slots:
         w->set_return_window(&betting);
         w->close();
         QVERIFY(betting.isVisible());
+    }
+
+    void pyramid_entry_counts_questions_and_abandoned_searches() {
+        auto rows_of = [](int n, bool same_teams) {
+            std::vector<pr::PyramidRow> rows;
+            for (int i = 1; i <= n; ++i) {
+                pr::PyramidRow r;
+                r.home = same_teams ? "X" : "H" + std::to_string(i);
+                r.away = same_teams ? "Y" : "A" + std::to_string(i);
+                r.match_number = i;
+                r.home_win = r.away_win = r.gg = r.ng = r.under = r.over = 1.0;
+                rows.push_back(r);
+            }
+            return rows;
+        };
+        QWidget betting;
+        betting.show();
+        struct Case {
+            int rows;
+            bool same;
+            std::vector<int> answers;
+            int messages;
+            bool opened;
+        } cases[] = {
+            {17, false, {}, 1, false},               // refusal
+            {18, false, {qd::ui::vbNo}, 1, false},   // advice, No
+            {99, false, {qd::ui::vbYes}, 1, true},   // advice, Yes
+            {100, false, {}, 0, true},               // no question
+            {120, true, {}, 1, false},               // abandoned: told, not silent
+        };
+        for (const auto& c : cases) {
+            services_->calls.clear();
+            services_->message_answers.assign(c.answers.begin(), c.answers.end());
+            const auto rows = rows_of(c.rows, c.same);
+            auto* w = qd::predictions::ui::run_pyramid(&betting, rows);
+            QCOMPARE(static_cast<int>(services_->calls_of("message_box").size()), c.messages);
+            QCOMPARE(w != nullptr, c.opened);
+            QCOMPARE(betting.isVisible(), !c.opened);
+            if (w) w->Command1_Click();
+            QVERIFY(betting.isVisible());
+        }
+    }
+
+    void predictions_entry_refuses_a_single_match() {
+        PredictionsSource source;
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> cells(65);
+            cells[0] = "A" + std::to_string(i), cells[1] = "B", cells[2] = i == 0 ? "80" : "10";
+            source.grid_rows.push_back(cells);
+            source.labels.push_back("C. Uefa");
+        }
+        QWidget betting;  // hidden: no advice question (compact prediction mode)
+        QCOMPARE(qd::predictions::ui::run_predictions(&betting, source, pr::threshold_alta, 1), nullptr);
+        QCOMPARE(static_cast<int>(services_->calls_of("message_box").size()), 1);
+        source.grid_rows[1][2] = "70";
+        auto* w = qd::predictions::ui::run_predictions(&betting, source, pr::threshold_alta, 1);
+        QVERIFY(w != nullptr);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 3);
+        w->Unload();
+    }
+
+    void probability_sections_print_from_the_working_table() {
+        QTemporaryDir dir;
+        auto work = qd::db::Database::create((dir.path() + "/tmp.mdb").toStdString());
+        qd::db::TableDef def{"tmp"};
+        def.add(qd::db::FieldDef::text("1", 50)).add(qd::db::FieldDef::text("2", 50));
+        for (int c = 3; c <= 65; ++c) def.add(qd::db::FieldDef::of(std::to_string(c), qd::db::FieldType::Single));
+        def.add(qd::db::FieldDef::of("171", qd::db::FieldType::Integer));
+        work.create_table(def);
+        {
+            auto rs = work.open_table("tmp");
+            for (int i = 1; i <= 50; ++i) {
+                rs.add_new();
+                rs.field("1").set("Casa" + std::to_string(i));
+                rs.field("2").set("Ospite" + std::to_string(i));
+                for (int c = 3; c <= 65; ++c) rs.field(std::to_string(c)).set(12.5);
+                rs.field("171").set(i);
+                rs.update();
+            }
+        }
+        auto grid = work.open_query("SELECT tmp.* From tmp ORDER BY [171] ASC");
+        qd::predictions::ui::ProbabilityPrintRequest request;
+        request.first_text = "1";
+        request.last_text = "999";  // lowered to 50
+        request.sections = {true, true, true};
+        request.handicap_file = (dir.path() + "/missing_hnd.dat").toStdString();
+        request.match_league_label.assign(51, "Ita - A");
+        request.match_day_number.assign(51, 3);
+        auto* rec = new qd::print::RecordingSurface;
+        {
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            QVERIFY(qd::predictions::ui::print_probability_sections(nullptr, grid, request));
+            QCOMPARE(rec->documents_ended(), 3);
+            bool handicap = false, last_row = false;
+            for (const auto& t : rec->texts()) {
+                handicap = handicap || t.text == "Hnd C. (-1)";
+                last_row = last_row || t.text == "Ospite50";
+            }
+            QVERIFY(handicap);
+            QVERIFY(last_row);
+        }
+        for (auto [first, last] : {std::pair{"0", "5"}, std::pair{"6", "5"}, std::pair{"", "5"}}) {
+            services_->calls.clear();
+            request.first_text = first;
+            request.last_text = last;
+            QVERIFY(!qd::predictions::ui::print_probability_sections(nullptr, grid, request));
+            QCOMPARE(static_cast<int>(services_->calls_of("message_box").size()), 1);
+        }
     }
 };
 
