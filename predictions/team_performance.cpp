@@ -36,4 +36,16 @@ std::optional<std::size_t> find_cup_match_row(std::span<const std::string> team_
     return std::nullopt;
 }
 
+LeaguePopupPlacement league_popup_placement(double main_width, double league_width, double league_height,
+                                            double results_width, double betting_top, double betting_height) {
+    LeaguePopupPlacement p;
+    p.league_left = main_width / 2 - (league_width / 2 + results_width / 2);
+    p.league_top = betting_top;
+    p.league_height = league_height < betting_height ? betting_height : league_height;
+    p.results_left = p.league_left + league_width;
+    p.results_top = p.league_top;
+    p.results_height = p.league_height;
+    return p;
+}
+
 }  // namespace qd::predictions

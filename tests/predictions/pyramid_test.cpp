@@ -4,6 +4,7 @@
 
 #include "predictions/pyramid.h"
 #include "predictions/team_performance.h"
+#include "tests/support/test_support.h"
 
 using namespace qd::predictions;
 
@@ -146,4 +147,53 @@ TEST(TeamPerformance, cup_row_search_finds_the_first_exact_team_or_nothing) {
     EXPECT_EQ(find_cup_match_row(column, "inter"), 3u);
     EXPECT_EQ(find_cup_match_row(column, "Roma"), std::nullopt);
     EXPECT_EQ(find_cup_match_row({}, "Roma"), std::nullopt);
+}
+
+TEST(TeamPerformance, league_pop_up_placement) {
+    // a league window lower than the betting window grows to its height; a taller one keeps its own
+    for (const auto& [league_height, expected] : {std::pair{5000.0, 7000.0}, std::pair{9000.0, 9000.0}}) {
+        const auto p = league_popup_placement(20000, 8000, league_height, 4000, 300, 7000);
+        EXPECT_DOUBLE_EQ(p.league_left, 4000);
+        EXPECT_DOUBLE_EQ(p.results_left, 12000);
+        EXPECT_DOUBLE_EQ(p.league_top, 300);
+        EXPECT_DOUBLE_EQ(p.results_top, 300);
+        EXPECT_DOUBLE_EQ(p.league_height, expected);
+        EXPECT_DOUBLE_EQ(p.results_height, expected);
+    }
+    EXPECT_DOUBLE_EQ(cup_popup_top(450, true) - cup_popup_top(450, false), 3200);
+}
+
+TEST(Pyramid, reads_the_working_table_through_its_own_query) {
+    qd::test::TempDir dir;
+    auto work = qd::db::Database::create(dir.str() + "/tmp.mdb");
+    qd::db::TableDef def{"tmp"};
+    def.add(qd::db::FieldDef::text("1", 50)).add(qd::db::FieldDef::text("2", 50));
+    for (int c = 3; c <= 65; ++c) def.add(qd::db::FieldDef::of(std::to_string(c), qd::db::FieldType::Single));
+    def.add(qd::db::FieldDef::of("171", qd::db::FieldType::Integer));
+    work.create_table(def);
+    {
+        auto rs = work.open_table("tmp");
+        for (int i = 0; i < 3; ++i) {
+            rs.add_new();
+            rs.field("1").set("Casa" + std::to_string(i));
+            rs.field("2").set("Ospite" + std::to_string(i));
+            if (i != 1) rs.field("19").set(40.5);
+            rs.field("171").set(i == 2 ? 99 : i);
+            rs.update();
+        }
+    }
+    // the betting window's recordset in its own order stays where it stands
+    auto grid = work.open_query("SELECT tmp.* From tmp ORDER BY [171] DESC");
+    grid.move_next();
+    const std::vector<std::string> labels = {"Ita - A", "Champ. L."};
+    const auto rows = read_pyramid_rows(work, labels);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].league_label, "Ita - A");
+    EXPECT_EQ(rows[1].league_label, "Champ. L.");
+    EXPECT_EQ(rows[2].league_label, "") << "a match number outside the labels";
+    EXPECT_EQ(rows[0].gg, std::optional<double>(40.5));
+    EXPECT_EQ(rows[1].gg, std::nullopt);
+    EXPECT_EQ(rows[1].home_win, std::nullopt);
+    EXPECT_EQ(grid.absolute_position(), 1);
+    EXPECT_EQ(grid.value("171").to_int(), 1);
 }
