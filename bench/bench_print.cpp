@@ -13,6 +13,8 @@
 #include "platform/print/recording_surface.h"
 #include "printing/page_header.h"
 #include "printing/print_helpers.h"
+#include "printing/f1_probability_table.h"
+#include "printing/probability_table.h"
 
 namespace {
 
@@ -76,6 +78,57 @@ void BM_PrintPdf(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1e6;
 }
 BENCHMARK(BM_PrintPdf)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Section 1 of the football probability table (48 rows a page) and the
+// Formula 1 table, to the recording backend and to PDF.
+printing::ProbabilityRowSource probability_rows() {
+    return [](std::size_t position) {
+        printing::ProbabilityRow row;
+        row.league_label = "Ita - A";
+        row.match_day = 12;
+        row.home = "Squadra di casa " + std::to_string(position);
+        row.away = "Ospite " + std::to_string(position);
+        for (int k = 0; k < 28; ++k) row.values.push_back(k % 5 == 0 ? std::optional<float>() : 12.5f + k);
+        return row;
+    };
+}
+
+void BM_ProbabilitySection1Recording(benchmark::State& state) {
+    const auto section = printing::probability_section_1("Hnd C. (-1)");
+    const auto rows = probability_rows();
+    for (auto _ : state) {
+        print::RecordingSurface p;
+        printing::print_probability_table(p, section, rows, 1, static_cast<std::size_t>(state.range(0)));
+        benchmark::DoNotOptimize(p.ops().size());
+    }
+}
+BENCHMARK(BM_ProbabilitySection1Recording)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_ProbabilitySection1Pdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.filePath("section1.pdf").toStdString();
+    const auto section = printing::probability_section_1("Hnd C. (-1)");
+    const auto rows = probability_rows();
+    for (auto _ : state) {
+        print::PdfFileSurface p(file);
+        printing::print_probability_table(p, section, rows, 1, static_cast<std::size_t>(state.range(0)));
+    }
+}
+BENCHMARK(BM_ProbabilitySection1Pdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_F1ProbabilityTablePdf(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.filePath("f1.pdf").toStdString();
+    std::vector<printing::F1ProbabilityRow> rows;
+    for (int i = 0; i < state.range(0); ++i)
+        rows.push_back({"F1", std::to_string(i % 20 + 1), "Monza", "Pilota " + std::to_string(i), "Scuderia",
+                        "85,50", "14,50", "...", "3,25"});
+    for (auto _ : state) {
+        print::PdfFileSurface p(file);
+        printing::print_f1_probability_table(p, rows, 1, rows.size());
+    }
+}
+BENCHMARK(BM_F1ProbabilityTablePdf)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_TextWidth(benchmark::State& state) {
     const print::FontSpec font{"Courier New", 10, true, false, false};

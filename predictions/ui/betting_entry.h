@@ -1,0 +1,53 @@
+#pragma once
+// What the football betting window's buttons call: the predictions run at a
+// level, the statistical pyramid, and the print command of the probability
+// tables. The window gathers its grid, its recordset and its per-match
+// arrays and hands them over; these functions ask, show and print.
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/db/db.h"
+#include "predictions/pyramid.h"
+#include "predictions/ui/Form_piramide.h"
+#include "predictions/ui/frm_pronostici.h"
+
+namespace qd::predictions::ui {
+
+// cmd_probAlta_Click / cmd_probMedia_Click (threshold 70 / 62). With the
+// betting window visible, asks first (No: nothing happens). Two or more kept
+// matches: the predictions window is shown and returned; fewer: "Pronostici
+// Statisticamente non Ricavabili" and nullptr. Each run draws its bets from a
+// generator seeded once from `seed`.
+frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource& source, int threshold,
+                                std::uint64_t seed);
+
+// cmd_piramide_Click over the working table's rows (read by
+// read_pyramid_rows). Fewer than 18 matches: refusal; fewer than 100: the
+// advice question; a slot search that fails: "Impossibile elaborare la
+// Piramide."; otherwise the betting window is hidden and the pyramid shown
+// (returned). Closing it shows the betting window again.
+Form_piramide* run_pyramid(QWidget* betting_window, std::span<const PyramidRow> rows);
+
+// cmd_stampa_pr_Click of the football window: checks the range (last lowered
+// to the record count; "Intervallo di Stampa non valido" for an empty, zero
+// or reversed range) and prints the ticked sections in order through
+// run_printout. `handicap_file` is archivi/hnd.dat (defaults side 1, "-1"
+// when unreadable). Returns false when the range was refused.
+struct ProbabilityPrintRequest {
+    std::string first_text, last_text;  // the two boxes
+    std::array<bool, 3> sections{};     // check_st_pr 0..2
+    std::string handicap_file;
+    std::vector<std::string> match_league_label;
+    std::vector<int> match_day_number;
+};
+bool print_probability_sections(QWidget* parent, db::Recordset& grid_recordset, const ProbabilityPrintRequest& request);
+
+// cmd_stampa_pr_Click of the Formula 1 window over the grid's data rows.
+bool print_f1_probability(QWidget* parent, const std::string& first_text, const std::string& last_text,
+                          std::span<const std::array<std::string, 9>> grid_rows);
+
+}  // namespace qd::predictions::ui

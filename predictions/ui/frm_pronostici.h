@@ -1,0 +1,73 @@
+#pragma once
+// The predictions window: the predictions table (one row per kept match of
+// the statistics grid), the 24 proposed triple bets in two panels, printed
+// as table pages of 30 matches and one page per panel.
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/print/print_surface.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "predictions/predictions_table.h"
+
+// What a run reads of the betting window: the statistics grid's data rows
+// (cells by column), the side grid's labels of the same rows, the date
+// lookups and the league check.
+struct PredictionsSource {
+    std::vector<std::vector<std::string>> grid_rows;
+    std::vector<std::string> labels;
+    // League match date, then cup match date, of (label, "home-away"); "" when none.
+    std::function<std::string(const std::string&, const std::string&)> match_date;
+    qd::predictions::LeagueCheck league_check;
+};
+
+class frm_pronostici : public qd::ui::Form {
+    Q_OBJECT
+public:
+    explicit frm_pronostici(QWidget* parent = nullptr);
+
+    void inizializza_griglia();
+    // Builds, sorts and shows the table of a run from scratch (table, bets
+    // and scroll cleared first) and draws the bets when 8 or more matches
+    // are kept. Returns the number of kept matches.
+    std::size_t Pronostici_CercaPartite(const PredictionsSource& source, int threshold, std::mt19937_64& rng);
+
+    const std::vector<qd::predictions::PredictionRow>& table() const { return table_; }
+    const std::vector<qd::predictions::ProposedBet>& bets() const { return bets_; }
+
+    void Command1_Click();  // "CHIUDI"
+    void Command2_Click();  // "STAMPA"
+    // The printed pages: table pages of 30 matches, then one page per panel
+    // of bets when there are bets. Each is the window's image at full size.
+    std::vector<qd::print::RasterImage> print_images();
+    void VScroll1_Change();
+
+    QWidget* Frame1 = nullptr;
+    QWidget* Picture1 = nullptr;
+    QWidget* Picture2 = nullptr;
+    QWidget* Picture3 = nullptr;
+    QWidget* title_band = nullptr;
+    QLabel* Label5 = nullptr;
+    qd::ui::FlexGrid* MSFlexGrid1 = nullptr;
+    std::array<qd::ui::FlexGrid*, 24> MSFlexGrid2{};
+    std::array<QLabel*, 24> Label4{};
+    QLabel* RichTextBox1 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+
+private:
+    void show_rows(std::size_t first, std::size_t end);
+    void layout_panels();
+    QImage render_full();
+    std::vector<qd::predictions::PredictionRow> table_;
+    std::vector<qd::predictions::ProposedBet> bets_;
+};
