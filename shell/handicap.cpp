@@ -19,15 +19,29 @@ int handicap_index(const std::string& value)
     return -1;
 }
 
-std::optional<HandicapSetting> read_handicap(const std::string& path)
+std::optional<HandicapTexts> read_handicap_texts(const std::string& path)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     try {
         auto reader = qd::rt::DatReader::from_file(path);
+        HandicapTexts t;
+        t.side = reader.next_item().str();
+        t.value = reader.next_item().str();
+        return t;
+    } catch (const qd::Error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<HandicapSetting> read_handicap(const std::string& path)
+{
+    const auto texts = read_handicap_texts(path);
+    if (!texts) return std::nullopt;
+    try {
         HandicapSetting s;
-        s.side = qd::rt::val(reader.next_item().text) == 1 ? 1 : 2;
-        s.value = reader.next_item().str();
+        s.side = qd::rt::val(texts->side) == 1 ? 1 : 2;
+        s.value = texts->value;
         return s;
     } catch (const qd::Error&) {
         return std::nullopt;

@@ -18,6 +18,14 @@ struct HandicapSetting {
 // Index of `value` in kHandicapValues (exact text comparison), or -1.
 int handicap_index(const std::string& value);
 
+// The two values of hnd.dat as texts, in file order: the side and the value.
+struct HandicapTexts {
+    std::string side;
+    std::string value;
+};
+// nullopt when the file is missing or not readable.
+std::optional<HandicapTexts> read_handicap_texts(const std::string& path);
+
 // Reads hnd.dat: two values, the first's numeric value as the side, the second
 // as text. nullopt when the file is missing or not readable.
 std::optional<HandicapSetting> read_handicap(const std::string& path);

@@ -155,6 +155,7 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     top->addLayout(commands);
     top->addWidget(lblnumpartite);
     lblnumpartite->setVisible(false);
+    build_search_controls();
     show_summary();
 }
 
@@ -177,6 +178,7 @@ void frmquadrivo::iniz() {
         goals = h->value;
     }
     model_.handicap_heading = handicap_caption(side, goals);
+    iniz_search_grid();
     // The maximum payable win of the default list entry (10.000,00) until the
     // amounts panel sets the one chosen.
     if (lblvincitamassima->text().isEmpty()) lblvincitamassima->setText("10000");

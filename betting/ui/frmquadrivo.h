@@ -8,16 +8,24 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <array>
+
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/search_run.h"
 #include "betting/bet_generation.h"
 #include "betting/betting_summary.h"
 #include "betting/link_filter.h"
 #include "platform/db/db.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
+
+class QCheckBox;
+namespace qd::ui {
+class FlexGrid;
+}
 
 namespace qd::betting::ui {
 
@@ -51,7 +59,13 @@ struct FootballBettingModel {
     std::string cmdtabulato_tag;            // "filtrate" after "Filtro And/Link"
     bool scomposizione = false;             // "Scomposizione" asks for the grid's order
     std::optional<ConfirmingEvent> confirming_event;
+    // The search: one analysed match per grid data row (entry k = match
+    // number k), and each league's rows.
+    std::vector<analysis::AnalysedMatch> analysed_matches;
+    std::vector<analysis::LeagueBlock> league_blocks;
 };
+
+class SearchChooser;
 
 class frmquadrivo : public qd::ui::Form {
     Q_OBJECT
@@ -96,6 +110,19 @@ public:
     // Shows the model's summary in the controls.
     void show_summary();
 
+    // --- the search and its grid (frmquadrivo_search.cpp)
+    Q_INVOKABLE void Command6_Click();
+    void Command6_Click(const analysis::ChooserState& state, SearchChooser* chooser);
+    void carica_dbtmp();
+    void solo_partite_vuote();
+    void solo_partite_piene();
+    void controllo_risultati(int i);
+    qd::ui::FlexGrid* MSFlexGrid1;
+    qd::ui::FlexGrid* MSFlexGrid3;
+    std::array<QLabel*, 3> lblverris;
+    QCheckBox* Check3;
+    QCheckBox* Check4;
+
     // --- controls
     qd::ui::ComboBox* cmbquota;
     qd::ui::ComboBox* cmbevento;
@@ -131,6 +158,9 @@ public:
     QPushButton* Cmdscomposizione;
 
 private:
+    void build_search_controls();
+    void iniz_search_grid();
+    void refill_search_grid();
     void withdraw_confirming_event();
     void set_progress_captions(const QString& text);
     void ask_payable_or_refuse(float max_win, bool& go_on);
