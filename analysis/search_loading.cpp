@@ -1,5 +1,7 @@
 #include "analysis/search_loading.h"
 
+#include "analysis/cup_counter_pass.h"
+
 #include <algorithm>
 
 #include "archives/archive_folder.h"
@@ -247,35 +249,8 @@ CupRead CupArchives::read(std::string_view file_name, const rt::Date& date, std:
 
 bool walk_cup_source(const std::vector<archives::Match>& rows, const HandicapRule& handicap, CounterTable& table)
 {
-    bool half_time = false;
-    for (const archives::Match& m : rows) {
-        const MatchScore score = MatchScore::of(m);
-        std::size_t found[2];
-        bool has[2] = {false, false};
-        const archives::Cell* teams[2] = {&m.home_team, &m.away_team};
-        for (int s = 0; s < 2; ++s) {
-            if (!*teams[s]) continue;
-            const auto rows_of = table.find_all(**teams[s]);
-            if (rows_of.empty()) continue;
-            found[s] = rows_of.front();
-            has[s] = true;
-        }
-        for (int s = 0; s < 2; ++s) {
-            if (!has[s]) continue;
-            const Side side = s == 0 ? Side::Home : Side::Away;
-            TeamCounters& club = table[found[s]].counters;
-            if (club.side_number() == static_cast<int>(side)) {
-                if (apply_venue(club, side, score)) half_time = true;
-            } else {
-                apply_other_side(club, score);
-            }
-            if (score.has_full_time()) {
-                apply_standings(club, side, score);
-                apply_handicap(club, side, score, handicap);
-            }
-        }
-    }
-    return half_time;
+    if (table.size() < 2) return false;
+    return count_cup_matches(rows, table[0], table[1], handicap);
 }
 
 }  // namespace qd::analysis

@@ -140,6 +140,7 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
                                                   counted.pass.half_time_data_flag, *work});
             yielder.maybe();
         }
+        if (loaded && work) sink.league_finished(league, block, *work);
         sink.progress(++done, total);
         yielder.maybe();
     }

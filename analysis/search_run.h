@@ -85,6 +85,9 @@ public:
     // The forecasts (avvia_ricerca_CAMP / _DATA / _COMPETIZIONE). The
     // defaults write names_and_goals_row into the rows.
     virtual void forecast_league(const LeagueSeasonWork& work);
+    // After the last season of a league that loaded rows, before its tmp.mdb
+    // is closed: the league's rows have their final values.
+    virtual void league_finished(const LeaguePlan&, const LeagueBlock&, db::Database& work) {}
     virtual void forecast_cup(const CupWork& work);
     // Closing steps, in order, after tmp.mdb of the search is deleted:
     // the working_table, the odds choice lists, the layout (skipped while a

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/forecast_grid.h"
+#include "analysis/forecast_pass.h"
 #include "analysis/search_run.h"
 #include "betting/bet_generation.h"
 #include "betting/betting_summary.h"
@@ -63,6 +65,13 @@ struct FootballBettingModel {
     // number k), and each league's rows.
     std::vector<analysis::AnalysedMatch> analysed_matches;
     std::vector<analysis::LeagueBlock> league_blocks;
+    // The forecast of the league being searched (rows and pooled goal lists),
+    // the search's mode, and the colour steps of the percentage cells.
+    analysis::LeagueForecast league_forecast;
+    std::vector<analysis::LoadedMatch> league_matches;
+    bool forecast_by_date = false;
+    bool forecast_normalise = false;  // by date, "Analizza solo partita in esame"
+    analysis::ColourThresholds percentage_colour_thresholds;
 };
 
 class SearchChooser;
@@ -117,6 +126,18 @@ public:
     void solo_partite_vuote();
     void solo_partite_piene();
     void controllo_risultati(int i);
+    // --- the forecasts and their grid rows (frmquadrivo_forecast.cpp)
+    void avvia_ricerca_CAMP(const analysis::LeagueSeasonWork& work);
+    void avvia_ricerca_CAMP_DATA(const analysis::LeagueSeasonWork& work);
+    void avvia_ricerca_COMPETIZIONE(const analysis::CupWork& work);
+    // Stores the league's final rows in TMP and shows them in their grid rows.
+    void concludi_campionato(const analysis::LeagueBlock& block, db::Database& work);
+    // Writes rows[k] into grid data row first + k: names, percentages with
+    // their colours, goals.
+    void popola_griglia_camp(std::size_t first, const std::vector<analysis::LoadedMatch>& matches,
+                             const std::vector<analysis::EventRow>& rows);
+    // Text and colours of percentage cell (row, column) for `value`.
+    void show_forecast_cell(int row, int column, const std::optional<float>& value);
     qd::ui::FlexGrid* MSFlexGrid1;
     qd::ui::FlexGrid* MSFlexGrid3;
     std::array<QLabel*, 3> lblverris;

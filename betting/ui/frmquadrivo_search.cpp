@@ -70,6 +70,18 @@ public:
         for (std::size_t k = 0; k < r.goals.size(); ++k)
             g.setTextMatrix(row, analysis::grid_ft_home_column + static_cast<int>(k), r.goals[k]);
     }
+    void forecast_league(const analysis::LeagueSeasonWork& work) override
+    {
+        if (w_.model().forecast_by_date)
+            w_.avvia_ricerca_CAMP_DATA(work);
+        else
+            w_.avvia_ricerca_CAMP(work);
+    }
+    void league_finished(const analysis::LeaguePlan&, const analysis::LeagueBlock& block, db::Database& work) override
+    {
+        w_.concludi_campionato(block, work);
+    }
+    void forecast_cup(const analysis::CupWork& work) override { w_.avvia_ricerca_COMPETIZIONE(work); }
     void build_working_table(std::vector<analysis::AnalysedMatch>& matches) override
     {
         w_.model().analysed_matches = matches;
@@ -203,6 +215,8 @@ void frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
                 if (chooser) chooser->set_progress_bars(0);
                 qd::ui::do_events();
             }
+            model_.forecast_by_date = !planned.plan->by_match_day;
+            model_.forecast_normalise = planned.plan->only_match_in_question;
             WindowSink sink(*this, chooser);
             outcome = analysis::run_search(*planned.plan, {folder, state.reopening}, sink);
         }
@@ -298,8 +312,7 @@ void frmquadrivo::refill_search_grid()
         g.setTextMatrix(row, 1, rs.value(1).to_text());
         for (int c = 2; c <= 64; ++c) {
             const db::Value v = rs.value(c);
-            const double d = v.to_double();
-            g.setTextMatrix(row, c, v.is_null() || d == 0 ? std::string() : rt::format_number(d, "###,##0.0"));
+            show_forecast_cell(row, c, v.is_null() ? std::nullopt : std::optional<float>(static_cast<float>(v.to_double())));
         }
         for (int k = 0; k < 4; ++k)
             g.setTextMatrix(row, analysis::grid_ft_home_column + k, rs.value(analysis::ft_home_goals_field - 1 + k).to_text());

@@ -1,0 +1,52 @@
+#include "analysis/cup_counter_pass.h"
+
+#include "analysis/season_calendar.h"
+#include "platform/db/db.h"
+#include "platform/runtime/numbers.h"
+
+namespace qd::analysis {
+
+bool count_cup_matches(const std::vector<archives::Match>& rows, CounterRow& a, CounterRow& b,
+                       const HandicapRule& handicap, const PassProgress& progress)
+{
+    bool half_time = false;
+    const auto total = static_cast<std::int64_t>(rows.size());
+    std::int64_t done = 0;
+    for (const archives::Match& m : rows) {
+        const MatchScore score = MatchScore::of(m);
+        const archives::Cell* teams[2] = {&m.home_team, &m.away_team};
+        TeamCounters* found[2] = {nullptr, nullptr};
+        for (int s = 0; s < 2; ++s) {
+            if (!*teams[s]) continue;
+            if (db::jet_equal(a.name, **teams[s]))
+                found[s] = &a.counters;
+            else if (db::jet_equal(b.name, **teams[s]))
+                found[s] = &b.counters;
+        }
+        for (int s = 0; s < 2; ++s) {
+            if (!found[s]) continue;
+            const Side side = s == 0 ? Side::Home : Side::Away;
+            if (found[s]->side_number() == static_cast<int>(side)) {
+                if (apply_venue(*found[s], side, score)) half_time = true;
+            } else {
+                apply_other_side(*found[s], score);
+            }
+        }
+        for (int s = 0; s < 2; ++s) {
+            if (!found[s]) continue;
+            const Side side = s == 0 ? Side::Home : Side::Away;
+            apply_standings(*found[s], side, score);
+            apply_handicap(*found[s], side, score, handicap);
+        }
+        if (progress) progress(++done, total);
+    }
+    return half_time;
+}
+
+std::int64_t progress_bar_step(double frame_width, std::int64_t rows)
+{
+    if (rows <= 0) return 0;
+    return static_cast<std::int64_t>(rt::round_half_even(frame_width)) / rows;
+}
+
+}  // namespace qd::analysis
