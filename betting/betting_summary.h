@@ -36,6 +36,7 @@ struct BettingSummary {
     std::string total_caption, total_tag;  // lbltotoalescomm(0): with the tax / before it
     std::string lblvinmin, lblvinmax, vinmin_tag, vinmax_tag;
     std::string lblresamin, lblresamax;
+    std::string resamin_tag, resamax_tag;  // written by no handler; kept with the other tags
     std::string Label8_0 = kGeneratedCaption;  // Italian source; shown translated with one blank
     std::string Label7 = kUnitStakeCaption;
 

@@ -4,6 +4,7 @@
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/frmquadrivo.h"
+#include "betting/ui/frmquadrivo_search.h"
 #include "platform/print/qt_printer.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"

@@ -11,6 +11,7 @@
 #include "betting/choice_lists.h"
 #include "betting/event_catalogue.h"
 #include "betting/link_conditions.h"
+#include "betting/odds_entry.h"
 #include "betting/selection.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/guards.h"
@@ -115,47 +116,8 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     cmdtabulato = button("cmdtabulato", "Tabulato", this);
     Cmdscomposizione = button("Cmdscomposizione", "Scomposizione", this);
 
-    auto* amounts = new QGridLayout;
-    int row = 0;
-    const auto add = [&](const char* caption, QWidget* a, QWidget* b = nullptr) {
-        auto* l = new QLabel(QString::fromUtf8(caption), this);
-        amounts->addWidget(l, row, 0);
-        amounts->addWidget(a, row, 1);
-        if (b) amounts->addWidget(b, row, 2);
-        ++row;
-    };
-    amounts->addWidget(Label7, row, 0);
-    amounts->addWidget(cmbScomm, row, 1);
-    amounts->addWidget(Label8_6, row, 2);
-    ++row;
-    add("Quota", cmbquota);
-    add("Codice Evento", cmbevento);
-    add("Bonus %", cmbbonus);
-    add("Tassa %", cmbtassap);
-    add("Eventi Selezionati", lbleventisel);
-    add("Partite Selezionate", lblpartsel);
-    amounts->addWidget(Label8_0, row, 0);
-    amounts->addWidget(lblscomgen, row, 1);
-    amounts->addWidget(Shape9, row, 2);
-    ++row;
-    add("Totale da Pagare", lbltotoalescomm_0);
-    add("Vincita Minima", lblvinmin, lblresamin);
-    add("Vincita Massima", lblvinmax, lblresamax);
-
-    auto* commands = new QHBoxLayout;
-    for (QPushButton* b : {Command12, Command8, Command13, Command18, Command14, Command11, Command9, Cmdscomposizione,
-                           cmdvideo, cmdtabulato})
-        commands->addWidget(b);
-    commands->addWidget(cmbstabilizza);
-
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(Label3_5);
-    top->addWidget(Label3_6);
-    top->addLayout(amounts);
-    top->addLayout(commands);
-    top->addWidget(lblnumpartite);
-    lblnumpartite->setVisible(false);
     build_search_controls();
+    build_window_controls();
     show_summary();
 }
 
@@ -182,6 +144,7 @@ void frmquadrivo::iniz() {
     // The maximum payable win of the default list entry (10.000,00) until the
     // amounts panel sets the one chosen.
     if (lblvincitamassima->text().isEmpty()) lblvincitamassima->setText("10000");
+    iniz_window();
     shell::ui::translate_captions(this);
     show_summary();
 }
@@ -214,8 +177,13 @@ void frmquadrivo::carica_quote(SearchProgressView* chooser) {
         combo->setVisible(false);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(8);
-        combo->setModel(new ChoiceListModel(list, combo));
-        combo->setListIndex(0);
+        {
+            // The amounts handlers wait for the summary of a search.
+            const QSignalBlocker quiet(combo);
+            combo->setModel(new ChoiceListModel(list, combo));
+            combo->setListIndex(0);
+            if (combo->isEditable()) combo->setCompleter(nullptr);
+        }
         if (list != ChoiceList::Stake) combo->setVisible(true);
         added += choice_list_rule_items(list);
         if (chooser_) chooser_->set_progress_bars(choice_list_progress(added));
@@ -237,26 +205,28 @@ AmountInputs frmquadrivo::amount_inputs() const {
 }
 
 void frmquadrivo::withdraw_confirming_event() {
+    // The count or the generation withdraws the event being confirmed: the
+    // odds panel's "Annulla" in mode "modifica" while the panel is open
+    // (never re-entered), else the event's odds straight away.
     if (!model_.confirming_event || withdrawing_) return;
     const ConfirmingEvent e = *model_.confirming_event;
     model_.confirming_event.reset();
-    if (!analysis::is_event_code(e.code)) return;
     withdrawing_ = true;
-    try {
-        db::Recordset rs = model_.working_database.open_select(kWorkingTable, "\"171\" = ?", "", {e.match_number});
-        if (!rs.eof()) {
-            rs.edit();
-            rs.set(std::to_string(EventCatalogue::odds_field(e.code)), db::Value());
-            rs.update();
-            if (e.match_number >= 1 && static_cast<std::size_t>(e.match_number) < model_.match_event_counts.size() &&
+    if (model_.odds_panel) {
+        model_.odds_panel->mode = PanelMode::Modifica;
+        Command7_Click();
+    } else if (analysis::is_event_code(e.code)) {
+        try {
+            if (withdraw_odds(model_.working_database, e.match_number, e.code) && e.match_number >= 1 &&
+                static_cast<std::size_t>(e.match_number) < model_.match_event_counts.size() &&
                 model_.match_event_counts[static_cast<std::size_t>(e.match_number)] > 0)
                 --model_.match_event_counts[static_cast<std::size_t>(e.match_number)];
+            controllo_scommesse_generate();
+            aggiorna_prospetto();
+        } catch (const std::exception& ex) {
+            qd::ui::MsgBox(tr_text("Impossibile annullare l'evento selezionato.") + "\n" + QString::fromUtf8(ex.what()),
+                           qd::ui::vbExclamation, q(mod_var::program_title()), this);
         }
-        controllo_scommesse_generate();
-        aggiorna_prospetto();
-    } catch (const std::exception& ex) {
-        qd::ui::MsgBox(tr_text("Impossibile annullare l'evento selezionato.") + "\n" + QString::fromUtf8(ex.what()),
-                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
     }
     withdrawing_ = false;
 }
@@ -418,7 +388,7 @@ void frmquadrivo::show_summary() {
     lblresamin->setText(q(s.lblresamin));
     lblresamax->setText(q(s.lblresamax));
     Label8_0->setText(tr_text(s.Label8_0) + " ");
-    Label7->setText(tr_text(s.Label7));
+    Label7->setText(s.Label7 == "Scommesse ad Importo Variabile" ? q(s.Label7) : tr_text(s.Label7));
     show_state(Command8, s.Command8);
     show_state(Command9, s.Command9);
     show_state(Command11, s.Command11);
@@ -435,10 +405,6 @@ void frmquadrivo::show_summary() {
     QPalette p = Shape9->palette();
     p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
     Shape9->setPalette(p);
-}
-
-void register_frmquadrivo() {
-    qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });
 }
 
 }  // namespace qd::betting::ui

@@ -19,12 +19,19 @@
 #include "analysis/search_run.h"
 #include "betting/bet_generation.h"
 #include "betting/betting_summary.h"
+#include "betting/button_memory.h"
+#include "betting/event_selection.h"
+#include "betting/grid_views.h"
 #include "betting/link_filter.h"
+#include "betting/print_panels.h"
+#include "betting/stabilisation.h"
 #include "platform/db/db.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
 class QCheckBox;
+class QRadioButton;
+class QScrollBar;
 namespace qd::ui {
 class FlexGrid;
 }
@@ -48,7 +55,25 @@ struct ConfirmingEvent {
     int code = 0;
 };
 
-struct FootballBettingModel {
+// The odds panel while it is open: the cell it was opened for and its mode.
+struct OddsPanelState {
+    PanelMode mode = PanelMode::Impostazione;
+    int match_number = 0;  // "171" of the clicked row
+    int code = 0;          // event code of the clicked column
+    int row = 0, col = 0;  // the grid cell (row as filled when the panel opened)
+};
+
+// The recorded calls of the printouts and the viewer rows until their
+// routines are built: name and argument ("sviluppo", "False").
+struct RecordedCall {
+    std::string routine;
+    std::string argument;
+    bool operator==(const RecordedCall&) const = default;
+};
+
+// The state of the football betting window that its captions, tags and
+// colours held: read by saved systems, win checks and printouts.
+struct BettingWindowModel {
     BettingSummary summary;
     GeneratedBetList bets;                  // generated_bet_list
     std::vector<int> match_event_counts;    // by match number 1..R (element 0 unused)
@@ -72,7 +97,29 @@ struct FootballBettingModel {
     bool forecast_by_date = false;
     bool forecast_normalise = false;  // by date, "Analizza solo partita in esame"
     analysis::ColourThresholds percentage_colour_thresholds;
+
+    // Grid views: the sort (Tag of cmdprob(0)), the sorted column (Tag of
+    // lblverris(0)), the two toggles, and the match number of each grid data
+    // row (row 2 = element 0) as the last refill wrote them.
+    GridSort sort;
+    std::string lblverris0_tag;
+    GridValues values_shown = GridValues::Percentages;
+    GridMatches matches_shown = GridMatches::All;
+    std::vector<int> grid_match_numbers;
+    // The odds panel, open while set. The mode is kept after it closes
+    // ("impostazione" after a "Conferma").
+    std::optional<OddsPanelState> odds_panel;
+    PanelMode picquote_tag = PanelMode::Impostazione;
+    // The 13 command buttons' remembered states.
+    ButtonStateMemory saved_button_states;
+    // The ten texts kept at the first stabilisation (none: this window never
+    // stabilised since it opened).
+    std::optional<StabilisationSavedValues> stabilisation_saved_values;
+    StabilisationMode stabilisation_mode = StabilisationMode::Normal;
+    // Printouts and viewer rows asked for.
+    std::vector<RecordedCall> recorded_calls;
 };
+using FootballBettingModel = BettingWindowModel;
 
 class SearchChooser;
 
@@ -82,8 +129,8 @@ public:
     explicit frmquadrivo(QWidget* parent = nullptr);
     ~frmquadrivo() override;
 
-    FootballBettingModel& model() { return model_; }
-    const FootballBettingModel& model() const { return model_; }
+    BettingWindowModel& model() { return model_; }
+    const BettingWindowModel& model() const { return model_; }
 
     // --- public procedures
     // Set-up: flags cleared, handicap heading from hnd.dat, captions translated.
@@ -118,6 +165,76 @@ public:
     AmountInputs amount_inputs() const;
     // Shows the model's summary in the controls.
     void show_summary();
+
+    // --- grid views (frmquadrivo.cpp) and refills (frmquadrivo_grid.cpp)
+    void cmdprob_Click(int index);
+    void Command19_Click();
+    void Command20_Click();
+    void HScroll1_Change();
+    void MSFlexGrid1_Scroll();
+    // Refill with every analysed match / with the matches in play, showing
+    // odds (true) or percentages.
+    void popola_griglia_tot(bool odds);
+    void popola_griglia_eventi(bool odds);
+    // The unselected colours of one event cell.
+    void impostacolore(int col, int row);
+    // The match number of a grid data row (0 when none).
+    int match_number_of_row(int row);
+
+    // --- event selection and the odds panel
+    void MSFlexGrid1_MouseDown(int button, int shift, double x, double y);
+    void Command4_Click();   // "Conferma"
+    void Command7_Click();   // "Annulla"
+    void cmbevento_LostFocus();
+    void cmbquota_LostFocus();
+    void disabilita_pulsanti();
+    void abilita_pulsanti();
+    void salva_pulsanti();
+    // MostraClassifica of the predictions (a team's performance): until it
+    // is built, a league match's teams open the league standings.
+    void MostraClassifica();
+
+    // --- amounts panel
+    void cmbScomm_Click();
+    void cmbbonus_Click();
+    void cmbtassap_Click();
+    void cmbvinmax_Click();
+
+    // --- stabilisation
+    void Command13_Click();
+    void Command18_Click();
+
+    // --- commands
+    void Command12_Click();  // Integrali
+    void Command8_Click();   // Filtro And/Link
+    void Command11_Click();  // Cancella Selezioni
+    void Cmdscomposizione_Click();
+    void Command9_Click();   // Salva Scommessa
+    void Command3_Click();   // Nuova Ricerca
+    void cmdesci_Click();
+    void nuovosistema(const std::string& mode);
+
+    // --- print and video panels
+    void cmdtabulato_Click();
+    void cmdstampa_Click();
+    void cmdannullastampa_Click();
+    void Command10_Click();
+    void cmd_stampa_pr_Click();
+    void cmdannulla_st_pr_Click();
+    void cmdvideo_Click();
+    void cmdvai_Click();
+    void Cmdavantivideo_Click();
+    void cmdindietrovideo_Click();
+    void Command15_Click();
+    // Printouts and viewer rows: recorded until their routines are built.
+    void riepilogo_sc();
+    void sviluppo(bool single);
+    void PAGINA1();
+    void PAGINA2();
+    void PAGINA3();
+    void carica_video(std::int64_t bet);
+    void svuota_campi_video();
+    void txtvai_LostFocus();
 
     // --- the search and its grid (frmquadrivo_search.cpp)
     Q_INVOKABLE void Command6_Click();
@@ -178,15 +295,90 @@ public:
     QPushButton* cmdtabulato;
     QPushButton* Cmdscomposizione;
 
+    // Panels and the controls of the parts above.
+    QWidget* Picture1;
+    QWidget* pic_cod;
+    QWidget* Frame2_1;
+    QWidget* Picture5;
+    QWidget* Picture3;
+    QWidget* Picture7;
+    QWidget* Picture4;
+    QWidget* Picture8;
+    QWidget* pic_video;
+    QWidget* pic_stampa;
+    QWidget* pic_st_pr;
+    QWidget* pic_bigprogress;
+    QWidget* pic_cancella;
+    QWidget* header_strip;   // the strip over the grid where the header buttons stand
+    QLabel* lblmsgprogress_0;
+    QLabel* lblcancella;
+    QLabel* lbltitolo;
+    QScrollBar* HScroll1;
+    std::array<QPushButton*, 87> cmdprob{};  // 0..62 events, 84..86 sorts (63..83 none)
+    std::array<int, 84> header_button_lefts{};
+    QWidget* picquote;
+    QLabel* lblsdescrserie;
+    qd::ui::TextBox* txtPalinsesto;
+    QPushButton* Command4;   // Conferma
+    QPushButton* Command7;   // Annulla
+    qd::ui::ComboBox* cmbvinmax;
+    QPushButton* Command3;   // Nuova Ricerca
+    QPushButton* cmdesci;
+    QPushButton* Command10;  // Stampa Probabilità
+    QPushButton* Command19;  // Quote Inserite / Probabilità Eventi
+    QPushButton* Command20;  // Partite in Gioco / Tutte le Partite
+    // print options
+    std::array<QRadioButton*, 3> Option1{};
+    qd::ui::TextBox* txtdalla;
+    qd::ui::TextBox* txtalla;
+    QPushButton* cmdstampa;
+    QPushButton* cmdannullastampa;
+    // probability print
+    std::array<qd::ui::CheckBox*, 3> check_st_pr{};
+    qd::ui::TextBox* txtdallapart;
+    qd::ui::TextBox* txtallapart;
+    QPushButton* cmd_stampa_pr;
+    QPushButton* cmdannulla_st_pr;
+    // viewer
+    qd::ui::TextBox* txtvai;
+    QLabel* lblconta;
+    QLabel* lbltotsc;
+    QLabel* lbltotimp;
+    QPushButton* cmdvai;
+    QPushButton* Cmdavantivideo;
+    QPushButton* cmdindietrovideo;
+    QPushButton* Command15;
+    // Remembered sizes of the panels that take the window over.
+    QString cmdannulla_st_pr_tag, cmd_stampa_pr_tag, cmdvideo_tag, Command15_tag;
+
+protected:
+    void Form_Unload(bool& cancel) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void build_window_controls();
+    void iniz_window();
     void build_search_controls();
     void iniz_search_grid();
     void refill_search_grid();
     void withdraw_confirming_event();
     void set_progress_captions(const QString& text);
     void ask_payable_or_refuse(float max_win, bool& go_on);
+    std::array<QPushButton*, kRememberedButtons> remembered_buttons() const;
+    void refill_views();
+    void close_odds_panel();
+    void drop_stabilisation();
+    void rewrite_side_grid();
+    void show_unit_stake_again();
+    void busy_panel(bool on);
+    int message(const QString& text, int buttons);
+    AmountInputs amounts_now() const { return amount_inputs(); }
+    void stake_handler(bool from_stabilisation);
+    bool annulla_running_ = false;
+    bool stake_raise_running_ = false;
 
-    FootballBettingModel model_;
+    BettingWindowModel model_;
     SearchProgressView* chooser_ = nullptr;
     bool withdrawing_ = false;
 };

@@ -23,6 +23,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/window_registry.h"
 
 namespace qd::betting::ui {
 
@@ -326,6 +327,11 @@ void frmquadrivo::controllo_risultati(int i)
     std::vector<std::string> cells;
     for (int r = 2; r < MSFlexGrid1->Rows(); ++r) cells.push_back(MSFlexGrid1->text_utf8(r, analysis::grid_ft_home_column));
     lblverris[static_cast<std::size_t>(i)]->setVisible(analysis::has_any_result(cells));
+}
+
+void register_frmquadrivo()
+{
+    qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });
 }
 
 }  // namespace qd::betting::ui

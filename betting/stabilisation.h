@@ -1,0 +1,81 @@
+#pragma once
+// Yield stabilisation of the betting windows: every bet gets its own stake,
+// inversely proportional to its total odds, so that every winning bet pays
+// about the same; stakes rounded up to five cents, in mode "Multipli di 3"
+// to the nearest multiple of 3 (at least 3). In mode "Normale" a stake below
+// 1 raises the unit stake by one list entry and starts again, at most five
+// entries above the first. Shared by the football and Formula 1 windows.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "betting/betting_summary.h"
+
+namespace qd::betting {
+
+enum class StabilisationMode { Normal = 0, MultiplesOf3 = 1 };  // cmbstabilizza's list index
+
+// Rule R5: the smallest multiple of 0.05 not below the stake rounded to
+// cents (0.51875 -> 0.55, 13.8333 -> 13.85, 5.00 -> 5.00).
+float round_up_to_five_cents(float stake);
+// The nearest multiple of 3, a remainder of exactly 1.5 going down, at
+// least 3 (4.50 -> 3, 4.55 -> 6, 1.20 -> 3).
+float round_to_multiple_of_three(float stake);
+
+// The unit stake after a raise: its text read as a number, and the total to
+// pay the amounts panel then shows, read back.
+struct RaisedStake {
+    double unit_stake = 0;
+    double total_to_pay = 0;
+};
+
+struct StabilisationInput {
+    const std::vector<float>* total_odds = nullptr;  // q(1..N) as elements 0..N-1
+    double total_to_pay = 0;      // T: the total to pay as shown, read back
+    double unit_stake = 0;        // u
+    int stake_index = 0;          // cmbScomm's list index
+    int first_stake_index = 0;    // the marker: the index at the first click
+    int last_stake_index = 1999;  // the unit stake list's last index
+    StabilisationMode mode = StabilisationMode::Normal;
+    std::string tax = "0";        // cmbtassap's text
+    float bonus = 0;              // cmbbonus read as a number
+    // Moves the unit stake to `new_index` (the window selects it and its
+    // handler shows the new total); empty: no raise possible.
+    std::function<RaisedStake(int new_index)> raise;
+    // Each step of a run (1.. per run), for the progress caption.
+    std::function<void(int step)> step;
+};
+
+enum class StabilisationOutcome { Stabilised, Refused };
+
+struct StabilisationResult {
+    StabilisationOutcome outcome = StabilisationOutcome::Refused;
+    std::vector<float> stakes;  // elements 0..N, element i the stake of bet i (Stabilised only)
+    bool warning = false;       // "Multipli di 3": some bet would not return the sum
+    int raises = 0;
+    int stake_index = 0;        // the unit stake's index at the end
+    // Texts of the amounts panel (Stabilised only).
+    std::string total_tag, total_caption, lblvinmax, lblvinmin, lblresamax, lblresamin;
+};
+
+StabilisationResult stabilise(const StabilisationInput& in);
+
+// The ten texts kept at the first stabilisation and put back by its undo,
+// in this order: captions of lblvinmin, lblvinmax, lblresamax, lblresamin;
+// tags of the same four; tag and caption of lbltotoalescomm(0).
+using StabilisationSavedValues = std::array<std::string, 10>;
+StabilisationSavedValues save_stabilisation_values(const BettingSummary& s);
+void restore_stabilisation_values(BettingSummary& s, const StabilisationSavedValues& v);
+
+// Italian refusal and warning texts.
+inline constexpr const char* kStabilisationRefused =
+    "Impossibile Stabilizzare la resa, una o più scommesse non possono generare una RESA UTILE!";
+inline constexpr const char* kStabilisationWarning =
+    "La stabilizzazione per multipli di 3 ha generato una o più scommesse con resa negativa!";
+// The step caption's Italian text by mode (the step number follows after
+// two blanks).
+const char* stabilisation_step_text(StabilisationMode mode);
+
+}  // namespace qd::betting

@@ -1,0 +1,1387 @@
+// The football betting window as the user works in it: its panels and
+// set-up, the grid views (sort, toggles, header buttons over the visible
+// columns), event selection and the odds panel, the amounts panel, yield
+// stabilisation and its undo, the commands and hand-offs, and the print and
+// viewer panels. The rules live in betting/ (grid_views, event_selection,
+// odds_entry, amounts_panel, stabilisation, print_panels); this file gathers
+// the controls' values, calls them and shows the results.
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "archives/ui/frmcampionati.h"
+#include "betting/amounts.h"
+#include "betting/amounts_panel.h"
+#include "betting/choice_lists.h"
+#include "betting/event_catalogue.h"
+#include "betting/link_conditions.h"
+#include "betting/odds_entry.h"
+#include "betting/selection.h"
+#include "betting/ui/frmquadrivo.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::betting::ui {
+
+using qd::shell::ui::tr_text;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s8(const QString& s) { return s.toStdString(); }
+
+constexpr const char* kVariableStakes = "Scommesse ad Importo Variabile";
+const QColor kArrowEnabled(128, 128, 255);
+
+QPushButton* make_button(const char* name, const char* caption, QWidget* parent, bool enabled = true) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setEnabled(enabled);
+    return b;
+}
+
+QLabel* make_label(const char* name, const char* caption, QWidget* parent) {
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(name);
+    return l;
+}
+
+qd::ui::TextBox* make_box(const char* name, QWidget* parent) {
+    auto* t = new qd::ui::TextBox(parent);
+    t->setObjectName(name);
+    return t;
+}
+
+QWidget* panel(const char* name, QWidget* parent) {
+    auto* p = new QFrame(parent);
+    p->setObjectName(name);
+    p->setFrameShape(QFrame::StyledPanel);
+    return p;
+}
+
+void set_back_colour(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Button, c);
+    w->setPalette(p);
+}
+
+// The number shown by a label ("" and text without a number read as 0).
+double label_number(const QLabel* l) { return box_number(s8(l->text())); }
+
+}  // namespace
+
+// ---- panels ------------------------------------------------------------------------
+
+void frmquadrivo::build_window_controls() {
+    setWindowTitle(QString::fromUtf8(
+        "Click 'Evento' per ordine '%' – su 'Squadre' per Performance – su '%' per inserire la Quota"));
+    // Picture1: header strip with the event and sort buttons, the grid, and
+    // the odds panel over the grid.
+    Picture1 = panel("Picture1", this);
+    auto* p1 = new QVBoxLayout(Picture1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    p1->setSpacing(0);
+    header_strip = new QWidget(Picture1);
+    header_strip->setFixedHeight(qd::ui::twips_to_px(360));
+    p1->addWidget(header_strip);
+    p1->addWidget(MSFlexGrid1, 1);
+    MSFlexGrid1->setFixedWidth(qd::ui::twips_to_px(8400));
+    cmdprob.fill(nullptr);
+    for (int i = 0; i < kEventButtons; ++i) {
+        auto* b = new QPushButton(q(std::string(EventCatalogue::button_caption(i + 3))), header_strip);
+        b->setObjectName(QString("cmdprob_%1").arg(i));
+        b->setProperty("qd_no_translate", true);
+        b->setFocusPolicy(Qt::NoFocus);
+        const int left = qd::ui::twips_to_px(3000 + 600.0 * i);
+        b->setGeometry(left, 0, qd::ui::twips_to_px(600), header_strip->height());
+        header_button_lefts[static_cast<std::size_t>(i)] = left;
+        b->setVisible(i <= 8);
+        cmdprob[static_cast<std::size_t>(i)] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdprob_Click(i); });
+    }
+    cmdprob[84] = make_button("cmdprob_84", "Partite", header_strip);
+    cmdprob[84]->setGeometry(0, 0, qd::ui::twips_to_px(3000), header_strip->height());
+
+    picquote = new QFrame(Picture1);
+    picquote->setObjectName("picquote");
+    static_cast<QFrame*>(picquote)->setFrameShape(QFrame::Box);
+    picquote->setAutoFillBackground(true);
+    auto* pq = new QGridLayout(picquote);
+    lblsdescrserie = make_label("lblsdescrserie", "", picquote);
+    lblsdescrserie->setProperty("qd_no_translate", true);
+    txtPalinsesto = make_box("txtPalinsesto", picquote);
+    pq->addWidget(lblsdescrserie, 0, 0, 1, 2);
+    pq->addWidget(make_label("Label1", "Palinsesto", picquote), 1, 0);
+    pq->addWidget(txtPalinsesto, 1, 1);
+    pq->addWidget(make_label("Label5", "Codice Partita", picquote), 2, 0);
+    cmbevento->setParent(picquote);
+    cmbevento->setEditable(true);
+    cmbevento->setCompleter(nullptr);
+    cmbevento->setInsertPolicy(QComboBox::NoInsert);
+    pq->addWidget(cmbevento, 2, 1);
+    pq->addWidget(make_label("Label6", "Quota", picquote), 3, 0);
+    cmbquota->setParent(picquote);
+    cmbquota->setEditable(true);
+    cmbquota->setCompleter(nullptr);
+    cmbquota->setInsertPolicy(QComboBox::NoInsert);
+    pq->addWidget(cmbquota, 3, 1);
+    Command4 = make_button("Command4", "Conferma", picquote);
+    Command7 = make_button("Command7", "Annulla", picquote);
+    pq->addWidget(Command4, 4, 0);
+    pq->addWidget(Command7, 4, 1);
+    picquote->adjustSize();
+    picquote->hide();
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    cmbquota->installEventFilter(this);
+    cmbevento->installEventFilter(this);
+    txtPalinsesto->installEventFilter(this);
+    if (cmbquota->lineEdit()) cmbquota->lineEdit()->installEventFilter(this);
+    if (cmbevento->lineEdit()) cmbevento->lineEdit()->installEventFilter(this);
+
+    // pic_cod: the side grid with its two sort buttons.
+    pic_cod = panel("pic_cod", this);
+    auto* pc = new QGridLayout(pic_cod);
+    pc->setContentsMargins(0, 0, 0, 0);
+    pc->addWidget(make_label("Label31", "Dettagli Partite", pic_cod), 0, 0, 1, 2);
+    cmdprob[85] = make_button("cmdprob_85", "       Codice", pic_cod);
+    cmdprob[86] = make_button("cmdprob_86", "                  Serie", pic_cod);
+    pc->addWidget(cmdprob[85], 1, 0);
+    pc->addWidget(cmdprob[86], 1, 1);
+    pc->addWidget(MSFlexGrid3, 2, 0, 1, 2);
+    for (int i : {84, 85, 86})
+        connect(cmdprob[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdprob_Click(i); });
+
+    Frame2_1 = panel("Frame2_1", this);
+    auto* f2 = new QHBoxLayout(Frame2_1);
+    f2->setContentsMargins(0, 0, 0, 0);
+    HScroll1 = new QScrollBar(Qt::Horizontal, Frame2_1);
+    HScroll1->setObjectName("HScroll1");
+    HScroll1->setRange(0, 54);
+    f2->addWidget(HScroll1);
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
+    connect(MSFlexGrid1, &qd::ui::FlexGrid::Scroll, this, [this] { MSFlexGrid1_Scroll(); });
+    connect(MSFlexGrid1, &qd::ui::FlexGrid::MouseDown, this,
+            [this](int button, int shift, double x, double y) { MSFlexGrid1_MouseDown(button, shift, x, y); });
+
+    // Picture5: title and the result links.
+    Picture5 = panel("Picture5", this);
+    auto* p5 = new QHBoxLayout(Picture5);
+    lbltitolo = make_label("lbltitolo", "", Picture5);
+    lbltitolo->setProperty("qd_no_translate", true);
+    p5->addWidget(lbltitolo);
+    p5->addWidget(Label3_5);
+    p5->addWidget(Label3_6);
+    for (QLabel* l : lblverris) p5->addWidget(l);
+    p5->addStretch(1);
+
+    // Picture3: the counters.
+    Picture3 = panel("Picture3", this);
+    auto* p3 = new QHBoxLayout(Picture3);
+    p3->addWidget(make_label("Label2", "Partite", Picture3));
+    p3->addWidget(lblpartsel);
+    p3->addWidget(make_label("Label4", "Eventi", Picture3));
+    p3->addWidget(lbleventisel);
+
+    // Picture7: amounts, summary, the bet commands and the print options.
+    Picture7 = panel("Picture7", this);
+    auto* p7 = new QGridLayout(Picture7);
+    cmbvinmax = new qd::ui::ComboBox(Picture7);
+    cmbvinmax->setObjectName("cmbvinmax");
+    int row = 0;
+    p7->addWidget(Label7, row, 0);
+    p7->addWidget(cmbScomm, row, 1);
+    p7->addWidget(Label8_6, row, 2);
+    ++row;
+    p7->addWidget(make_label("Label8_2", "Bonus (%) ", Picture7), row, 0);
+    p7->addWidget(cmbbonus, row++, 1);
+    p7->addWidget(make_label("Label8_4", "Tassa sulla Puntata(%) ", Picture7), row, 0);
+    p7->addWidget(cmbtassap, row++, 1);
+    auto* max_label = make_label("Label8_3", "", Picture7);
+    max_label->setText(tr_text("Vincita Massima Pagabile") + QString::fromUtf8(" € "));
+    max_label->setProperty("qd_no_translate", true);
+    p7->addWidget(max_label, row, 0);
+    p7->addWidget(cmbvinmax, row++, 1);
+    p7->addWidget(Label8_0, row, 0);
+    p7->addWidget(lblscomgen, row, 1);
+    p7->addWidget(Shape9, row++, 2);
+    p7->addWidget(make_label("Label9", "Totale da Pagare", Picture7), row, 0);
+    p7->addWidget(lbltotoalescomm_0, row++, 1);
+    p7->addWidget(make_label("Label11", "Vincita Minima", Picture7), row, 0);
+    p7->addWidget(lblvinmin, row, 1);
+    p7->addWidget(lblresamin, row++, 2);
+    p7->addWidget(make_label("Label12", "Vincita Massima", Picture7), row, 0);
+    p7->addWidget(lblvinmax, row, 1);
+    p7->addWidget(lblresamax, row++, 2);
+    auto* bet_commands = new QHBoxLayout;
+    for (QPushButton* b : {Command12, Command8, Cmdscomposizione, cmdtabulato, cmdvideo}) bet_commands->addWidget(b);
+    p7->addLayout(bet_commands, row++, 0, 1, 3);
+    pic_stampa = panel("pic_stampa", Picture7);
+    auto* ps = new QGridLayout(pic_stampa);
+    ps->addWidget(make_label("Label10", "Opzioni di Stampa", pic_stampa), 0, 0, 1, 2);
+    const char* options[3] = {"Riepilogo Scommesse", "Riepilogo + Sviluppo", "Sviluppo Scommesse"};
+    for (int i = 0; i < 3; ++i) {
+        Option1[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromUtf8(options[i]), pic_stampa);
+        Option1[static_cast<std::size_t>(i)]->setObjectName(QString("Option1_%1").arg(i));
+        ps->addWidget(Option1[static_cast<std::size_t>(i)], 1 + i, 0, 1, 2);
+    }
+    Option1[1]->setChecked(true);
+    txtdalla = make_box("txtdalla", pic_stampa);
+    txtalla = make_box("txtalla", pic_stampa);
+    ps->addWidget(make_label("Label13", "Dalla Scommessa N.", pic_stampa), 4, 0);
+    ps->addWidget(txtdalla, 4, 1);
+    ps->addWidget(make_label("Label14", "Alla Scommessa N.", pic_stampa), 5, 0);
+    ps->addWidget(txtalla, 5, 1);
+    cmdstampa = make_button("cmdstampa", "Stampa", pic_stampa);
+    cmdannullastampa = make_button("cmdannullastampa", "Annulla", pic_stampa);
+    ps->addWidget(cmdstampa, 6, 0);
+    ps->addWidget(cmdannullastampa, 6, 1);
+    pic_stampa->hide();
+    p7->addWidget(pic_stampa, row++, 0, 1, 3);
+
+    // Picture4: check, stabilisation, save, new search, exit.
+    Picture4 = panel("Picture4", this);
+    auto* p4 = new QHBoxLayout(Picture4);
+    Command3 = make_button("Command3", "Nuova Ricerca", Picture4);
+    cmdesci = make_button("cmdesci", "Esci", Picture4);
+    for (QWidget* w : std::initializer_list<QWidget*>{Command14, Command13, cmbstabilizza, Command18, Command9, Command3,
+                                                      cmdesci})
+        p4->addWidget(w);
+
+    // Picture8: view toggles, clearing, probability print.
+    Picture8 = panel("Picture8", this);
+    auto* p8 = new QHBoxLayout(Picture8);
+    Command20 = make_button("Command20", "Partite in Gioco", Picture8);
+    Command19 = make_button("Command19", "Quote Inserite", Picture8);
+    Command10 = make_button("Command10", "Stampa Probabilità", Picture8);
+    for (QPushButton* b : {Command20, Command19, Command11, Command10}) p8->addWidget(b);
+
+    // pic_video: the bet viewer.
+    pic_video = panel("pic_video", this);
+    auto* pv = new QGridLayout(pic_video);
+    pv->addWidget(make_label("Label16", "Sviluppo Scommesse - Visualizzazione Video", pic_video), 0, 0, 1, 4);
+    pv->addWidget(make_label("Label28", "Totale Scommesse", pic_video), 1, 0);
+    lbltotsc = make_label("lbltotsc", "", pic_video);
+    lbltotsc->setProperty("qd_no_translate", true);
+    pv->addWidget(lbltotsc, 1, 1);
+    pv->addWidget(make_label("Label29", "Totale Importo", pic_video), 1, 2);
+    lbltotimp = make_label("lbltotimp", "", pic_video);
+    lbltotimp->setProperty("qd_no_translate", true);
+    pv->addWidget(lbltotimp, 1, 3);
+    pv->addWidget(make_label("Label22", "Vai alla Scommessa N.", pic_video), 2, 0);
+    txtvai = make_box("txtvai", pic_video);
+    pv->addWidget(txtvai, 2, 1);
+    cmdvai = make_button("cmdvai", "Vai", pic_video);
+    pv->addWidget(cmdvai, 2, 2);
+    lblconta = make_label("lblconta", "", pic_video);
+    lblconta->setProperty("qd_no_translate", true);
+    pv->addWidget(lblconta, 2, 3);
+    cmdindietrovideo = make_button("cmdindietrovideo", "Indietro", pic_video);
+    Cmdavantivideo = make_button("Cmdavantivideo", "Avanti", pic_video);
+    Command15 = make_button("Command15", "Esci", pic_video);
+    pv->addWidget(cmdindietrovideo, 3, 0);
+    pv->addWidget(Cmdavantivideo, 3, 1);
+    pv->addWidget(Command15, 3, 3);
+    pic_video->hide();
+
+    // pic_st_pr: the probability print options.
+    pic_st_pr = panel("pic_st_pr", this);
+    auto* pp = new QGridLayout(pic_st_pr);
+    pp->addWidget(make_label("Label24_1", "Tabulato Probabilità Eventi", pic_st_pr), 0, 0, 1, 2);
+    for (int i = 0; i < 3; ++i) {
+        auto* c = new qd::ui::CheckBox(QString("Sezione %1").arg(i + 1), pic_st_pr);
+        c->setObjectName(QString("check_st_pr_%1").arg(i));
+        check_st_pr[static_cast<std::size_t>(i)] = c;
+        pp->addWidget(c, 1 + i, 0, 1, 2);
+    }
+    check_st_pr[0]->setChecked(true);
+    txtdallapart = make_box("txtdallapart", pic_st_pr);
+    txtallapart = make_box("txtallapart", pic_st_pr);
+    pp->addWidget(make_label("Label25", "dalla Partita N.", pic_st_pr), 4, 0);
+    pp->addWidget(txtdallapart, 4, 1);
+    pp->addWidget(make_label("Label26", "alla Partita N.", pic_st_pr), 5, 0);
+    pp->addWidget(txtallapart, 5, 1);
+    cmd_stampa_pr = make_button("cmd_stampa_pr", "Stampa", pic_st_pr);
+    cmdannulla_st_pr = make_button("cmdannulla_st_pr", "Annulla", pic_st_pr);
+    pp->addWidget(cmd_stampa_pr, 6, 0);
+    pp->addWidget(cmdannulla_st_pr, 6, 1);
+    pic_st_pr->hide();
+
+    // Busy and clearing notices.
+    pic_bigprogress = panel("pic_bigprogress", this);
+    auto* pb = new QHBoxLayout(pic_bigprogress);
+    lblmsgprogress_0 = make_label("lblmsgprogress_0", "", pic_bigprogress);
+    lblmsgprogress_0->setProperty("qd_no_translate", true);
+    pb->addWidget(lblmsgprogress_0);
+    pic_bigprogress->hide();
+    pic_cancella = panel("pic_cancella", this);
+    auto* pcn = new QHBoxLayout(pic_cancella);
+    lblcancella = make_label("lblcancella", "Cancellazione Eventi in Corso", pic_cancella);
+    pcn->addWidget(lblcancella);
+    pic_cancella->hide();
+
+    // The window's layout (the search put the grids into its own; they
+    // move into their panels above).
+    if (QLayout* old = layout()) {
+        while (QLayoutItem* item = old->takeAt(0)) {
+            if (QLayout* l = item->layout()) {
+                while (QLayoutItem* inner = l->takeAt(0)) delete inner;
+            }
+            delete item;
+        }
+        delete old;
+    }
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(Picture5);
+    auto* grids = new QHBoxLayout;
+    grids->addWidget(Picture1, 1);
+    grids->addWidget(pic_cod);
+    top->addLayout(grids, 1);
+    top->addWidget(Frame2_1);
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(Picture3);
+    counters->addStretch(1);
+    counters->addWidget(Picture8);
+    top->addLayout(counters);
+    top->addWidget(Picture7);
+    top->addWidget(Picture4);
+    top->addWidget(pic_video);
+    top->addWidget(pic_st_pr);
+    top->addWidget(pic_bigprogress);
+    top->addWidget(pic_cancella);
+    top->addWidget(lblnumpartite);
+    lblnumpartite->setVisible(false);
+
+    // Load: the stabilisation modes.
+    cmbstabilizza->AddItem(tr_text("Normale"));
+    cmbstabilizza->AddItem(tr_text("Multipli di 3"));
+
+    // Handlers.
+    connect(cmbScomm, &qd::ui::ComboBox::Click, this, [this] { cmbScomm_Click(); });
+    connect(cmbbonus, &qd::ui::ComboBox::Click, this, [this] { cmbbonus_Click(); });
+    connect(cmbtassap, &qd::ui::ComboBox::Click, this, [this] { cmbtassap_Click(); });
+    connect(cmbvinmax, &qd::ui::ComboBox::Click, this, [this] { cmbvinmax_Click(); });
+    connect(cmbstabilizza, &qd::ui::ComboBox::Click, this, [this] {
+        model_.stabilisation_mode =
+            cmbstabilizza->ListIndex() == 1 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
+    });
+    const auto on = [this](QPushButton* b, void (frmquadrivo::*f)()) {
+        connect(b, &QPushButton::clicked, this, [this, f] { (this->*f)(); });
+    };
+    on(Command12, &frmquadrivo::Command12_Click);
+    on(Command8, &frmquadrivo::Command8_Click);
+    on(Command11, &frmquadrivo::Command11_Click);
+    on(Cmdscomposizione, &frmquadrivo::Cmdscomposizione_Click);
+    on(Command9, &frmquadrivo::Command9_Click);
+    on(Command3, &frmquadrivo::Command3_Click);
+    on(cmdesci, &frmquadrivo::cmdesci_Click);
+    on(Command13, &frmquadrivo::Command13_Click);
+    on(Command18, &frmquadrivo::Command18_Click);
+    on(Command19, &frmquadrivo::Command19_Click);
+    on(Command20, &frmquadrivo::Command20_Click);
+    on(cmdtabulato, &frmquadrivo::cmdtabulato_Click);
+    on(cmdstampa, &frmquadrivo::cmdstampa_Click);
+    on(cmdannullastampa, &frmquadrivo::cmdannullastampa_Click);
+    on(Command10, &frmquadrivo::Command10_Click);
+    on(cmd_stampa_pr, &frmquadrivo::cmd_stampa_pr_Click);
+    on(cmdannulla_st_pr, &frmquadrivo::cmdannulla_st_pr_Click);
+    on(cmdvideo, &frmquadrivo::cmdvideo_Click);
+    on(cmdvai, &frmquadrivo::cmdvai_Click);
+    on(Cmdavantivideo, &frmquadrivo::Cmdavantivideo_Click);
+    on(cmdindietrovideo, &frmquadrivo::cmdindietrovideo_Click);
+    on(Command15, &frmquadrivo::Command15_Click);
+    connect(txtvai, &QLineEdit::editingFinished, this, [this] { txtvai_LostFocus(); });
+}
+
+void frmquadrivo::iniz_window() {
+    model_.summary.generation_refused = false;
+    // Row 0 of the event columns: the group captions on their colours.
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    g.setMergeCells(qd::ui::flexMergeRestrictRows);
+    g.setMergeRow(0, true);
+    for (int c = 0; c < g.Cols(); ++c) g.setColAlignment(c, qd::ui::flexAlignCenterCenter);
+    for (int r = 0; r <= 1; ++r)
+        for (int c = 0; c <= 1; ++c) {
+            g.set_cell_back_color(r, c, QColor(255, 192, 192));
+            g.set_cell_fore_color(r, c, QColor(0, 0, 0));
+        }
+    g.setTextMatrix(0, 1, g.TextMatrix(0, 0));
+    for (const FootballEventGroup& grp : EventCatalogue::football_groups()) {
+        QString caption;
+        if (grp.heading[0] == '\0')
+            caption = q(model_.handicap_heading);
+        else
+            caption = grp.heading_translated ? tr_text(grp.heading) : QString::fromUtf8(grp.heading);
+        for (int code = grp.first_code; code <= grp.last_code; ++code) {
+            const int col = EventCatalogue::grid_column(code);
+            g.setTextMatrix(0, col, caption);
+            g.set_cell_back_color(0, col,
+                                  QColor(grp.heading_colour.red, grp.heading_colour.green, grp.heading_colour.blue));
+        }
+    }
+    for (int c = 65; c < g.Cols(); ++c) g.setColWidth(c, 0);
+    MSFlexGrid3->setColWidth(0, qd::ui::px_to_twips(cmdprob[85]->sizeHint().width()));
+    MSFlexGrid3->setColWidth(1, qd::ui::px_to_twips(cmdprob[86]->sizeHint().width()));
+    MSFlexGrid3->setColAlignment(0, qd::ui::flexAlignCenterCenter);
+    MSFlexGrid3->setColAlignment(1, qd::ui::flexAlignCenterCenter);
+
+    // The maximum payable win kept in maxsc.dat.
+    const int index = read_max_payable_index(mod_var::archive_folder + "maxsc.dat");
+    {
+        QSignalBlocker quiet(cmbvinmax);
+        cmbvinmax->Clear();
+        for (int k = 0; k < kMaxPayableItems; ++k) cmbvinmax->AddItem(q(max_payable_item(k)));
+        cmbvinmax->setCurrentIndex(-1);
+    }
+    cmbvinmax->setListIndex(index);
+    {
+        QSignalBlocker quiet(cmbstabilizza);
+        cmbstabilizza->setListIndex(0);
+    }
+    model_.stabilisation_mode = StabilisationMode::Normal;
+    Command20->setText(tr_text(matches_toggle_caption(model_.matches_shown)));
+    Command19->setText(tr_text(values_toggle_caption(model_.values_shown)));
+}
+
+// ---- grid views --------------------------------------------------------------------
+
+void frmquadrivo::refill_views() {
+    const bool odds = model_.values_shown == GridValues::Odds;
+    if (model_.matches_shown == GridMatches::All)
+        popola_griglia_tot(odds);
+    else
+        popola_griglia_eventi(odds);
+}
+
+void frmquadrivo::cmdprob_Click(int index) {
+    try {
+        qd::ui::HourglassPointer hourglass;
+        MSFlexGrid1->setTopRow(2);
+        model_.sort = sort_for_button(index);
+        if (model_.sort.kind != SortKind::Event) lblverris[0]->setVisible(false);
+        model_.grid_order_by = sort_order_by(model_.sort);
+        model_.working_recordset = db::Recordset();
+        model_.working_recordset = model_.working_database.open_select(kWorkingTable, "", model_.grid_order_by);
+        refill_views();
+        if (model_.sort.kind == SortKind::Event) controllo_risultati(0);
+        const QPushButton* b = index >= 0 && index < static_cast<int>(cmdprob.size())
+                                   ? cmdprob[static_cast<std::size_t>(index)]
+                                   : nullptr;
+        model_.lblverris0_tag = sorted_column_tag(index, b ? s8(b->text()) : std::string());
+        lblverris[0]->setProperty("Tag", q(model_.lblverris0_tag));
+    } catch (const std::exception& e) {
+        qd::ui::MsgBox(tr_text("Impossibile ordinare le partite.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+    }
+    qd::ui::do_events();
+    mod_dichiarazioni::unlock_window_update();
+}
+
+void frmquadrivo::Command19_Click() {
+    model_.values_shown = model_.values_shown == GridValues::Percentages ? GridValues::Odds : GridValues::Percentages;
+    Command19->setText(tr_text(values_toggle_caption(model_.values_shown)));
+    refill_views();
+}
+
+void frmquadrivo::Command20_Click() {
+    if (model_.matches_shown == GridMatches::All) {
+        model_.matches_shown = GridMatches::InPlay;
+        Command20->setText(tr_text(matches_toggle_caption(model_.matches_shown)));
+        popola_griglia_eventi(model_.values_shown == GridValues::Odds);
+        return;
+    }
+    model_.matches_shown = GridMatches::All;
+    Command20->setText(tr_text(matches_toggle_caption(model_.matches_shown)));
+    qd::ui::HourglassPointer hourglass;
+    {
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        const int rows = static_cast<int>(model_.working_recordset.record_count()) + 2;
+        MSFlexGrid1->setRows(rows);
+        MSFlexGrid3->setRows(rows);
+        const GridWidth w = grid_width_for_rows(rows);
+        MSFlexGrid1->setFixedWidth(qd::ui::twips_to_px(w.grid));
+        MSFlexGrid1->setScrollBars(w.vertical_bar ? qd::ui::flexScrollBoth : qd::ui::flexScrollHorizontal);
+    }
+    popola_griglia_tot(model_.values_shown == GridValues::Odds);
+}
+
+void frmquadrivo::HScroll1_Change() { MSFlexGrid1->setLeftCol(HScroll1->value() + 2); }
+
+void frmquadrivo::MSFlexGrid1_Scroll() {
+    const int l = MSFlexGrid1->LeftCol();
+    for (int i = 0; i < kEventButtons; ++i) cmdprob[static_cast<std::size_t>(i)]->setVisible(false);
+    for (const HeaderSlot& s : visible_header_buttons(l)) {
+        QPushButton* b = cmdprob[static_cast<std::size_t>(s.button)];
+        b->move(header_button_lefts[static_cast<std::size_t>(s.slot)], 0);
+        b->setVisible(true);
+    }
+    MSFlexGrid3->setTopRow(MSFlexGrid1->TopRow());
+}
+
+// ---- event selection -----------------------------------------------------------------
+
+std::array<QPushButton*, kRememberedButtons> frmquadrivo::remembered_buttons() const {
+    return {Command10, Command11, Command12, Command8, Command13, Command14, Command9,
+            Command3, cmdvideo, cmdtabulato, cmdannullastampa, cmdstampa, cmdesci};
+}
+
+void frmquadrivo::salva_pulsanti() {
+    ButtonStates states{};
+    const auto buttons = remembered_buttons();
+    for (int k = 0; k < kRememberedButtons; ++k) states[static_cast<std::size_t>(k)] = buttons[static_cast<std::size_t>(k)]->isEnabled();
+    model_.saved_button_states.fill(states);
+}
+
+void frmquadrivo::disabilita_pulsanti() {
+    salva_pulsanti();
+    for (QPushButton* b : remembered_buttons()) b->setEnabled(false);
+}
+
+void frmquadrivo::abilita_pulsanti() {
+    const auto states = model_.saved_button_states.take();
+    if (!states) return;
+    const auto buttons = remembered_buttons();
+    for (int k = 0; k < kRememberedButtons; ++k)
+        if ((*states)[static_cast<std::size_t>(k)]) buttons[static_cast<std::size_t>(k)]->setEnabled(true);
+}
+
+int frmquadrivo::message(const QString& text, int buttons) {
+    return qd::ui::MsgBox(text, buttons, q(mod_var::program_title()), this);
+}
+
+void frmquadrivo::MostraClassifica() {
+    const int row = MSFlexGrid1->Row();
+    const int match = match_number_of_row(row);
+    if (match < 1 || static_cast<std::size_t>(match) > model_.analysed_matches.size()) return;
+    const analysis::AnalysedMatch& m = model_.analysed_matches[static_cast<std::size_t>(match) - 1];
+    if (m.slot >= 45) return;  // cup matches: their view comes with the predictions
+    archives::ui::MostraClassifica(q(m.match_league_label));
+}
+
+void frmquadrivo::MSFlexGrid1_MouseDown(int, int, double x, double y) {
+    if (model_.odds_panel) return;
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    const int row = g.RowSel();
+    const int col = g.ColSel();
+    if (col < 2 || row < 2) {
+        const int saved = g.Col();
+        g.setCol(2);
+        g.setRow(row);
+        MostraClassifica();
+        g.setCol(saved);
+        return;
+    }
+    if (col > 64) return;
+    try {
+        const int code = col + 1;
+        const int match = match_number_of_row(row);
+        if (match < 1) return;
+        const std::optional<std::string> stored = stored_odds(model_.working_database, match, code);
+        EventClick click;
+        click.bets = static_cast<std::uint64_t>(std::max(0.0, label_number(lblscomgen)));
+        click.matches_in_play = static_cast<int>(label_number(lblpartsel));
+        click.events_differ_from_matches = lbleventisel->text() != lblpartsel->text();
+        auto& counts = model_.match_event_counts;
+        click.match_events = static_cast<std::size_t>(match) < counts.size() ? counts[static_cast<std::size_t>(match)] : 0;
+        for (std::size_t m = 1; m < counts.size(); ++m)
+            if (counts[m] > 0) ++click.matches_with_events;
+        click.cell_selected = stored.has_value();
+        const ClickVerdict verdict = judge_event_click(click);
+        if (!verdict.mode) {
+            QString text;
+            for (const std::string& line : verdict.message) text += (text.isEmpty() ? "" : "\r\n") + tr_text(line);
+            message(text, qd::ui::vbOKOnly | verdict.icon);
+            return;
+        }
+        g.setRow(row);
+        g.setCol(col);
+        g.set_cell_back_color(row, col, QColor(255, 0, 0));
+        g.set_cell_fore_color(row, col, QColor(255, 255, 255));
+        model_.odds_panel = OddsPanelState{*verdict.mode, match, code, row, col};
+        model_.picquote_tag = *verdict.mode;
+        // The boxes from the match's row.
+        db::Recordset rs = model_.working_database.open_select(kWorkingTable, "\"171\" = ?", "", {db::Value(match)});
+        std::optional<std::string> schedule_code, schedule_number;
+        if (!rs.eof()) {
+            if (!rs.value("172").is_null()) schedule_code = rs.value("172").to_text();
+            if (!rs.value("177").is_null()) schedule_number = rs.value("177").to_text();
+        }
+        cmbquota->setListIndex(choice_list_index(ChoiceList::Odds, odds_box_text(stored)).value_or(0));
+        cmbquota->setEditText(q(odds_box_text(stored)));
+        cmbevento->setListIndex(choice_list_index(ChoiceList::EventCode, code_box_text(schedule_code)).value_or(0));
+        cmbevento->setEditText(q(code_box_text(schedule_code)));
+        lblsdescrserie->setText(static_cast<std::size_t>(match) <= model_.analysed_matches.size()
+                                    ? q(model_.analysed_matches[static_cast<std::size_t>(match) - 1].match_league_label)
+                                    : QString());
+        txtPalinsesto->setText(schedule_number ? q(*schedule_number) : QString());
+        // Next to the click, inside the grid.
+        picquote->adjustSize();
+        const QPoint origin = g.mapTo(Picture1, QPoint(0, 0));
+        const PanelPlace place = place_odds_panel(x, y, qd::ui::px_to_twips(picquote->width()),
+                                                  qd::ui::px_to_twips(picquote->height()),
+                                                  qd::ui::px_to_twips(g.width()), qd::ui::px_to_twips(g.height()));
+        picquote->move(origin.x() + qd::ui::twips_to_px(place.left), origin.y() + qd::ui::twips_to_px(place.top));
+        // The header and sort buttons wait with the grid: a sort cannot move
+        // the pending entry.
+        for (QPushButton* b : cmdprob)
+            if (b) b->setEnabled(false);
+        Command19->setEnabled(false);
+        Command20->setEnabled(false);
+        picquote->raise();
+        picquote->show();
+        g.setEnabled(false);
+        disabilita_pulsanti();
+        cmbquota->setFocus();
+        cmbquota->lineEdit()->selectAll();
+    } catch (const std::exception& e) {
+        message(tr_text("Impossibile leggere la partita selezionata.") + "\n" + QString::fromUtf8(e.what()),
+                qd::ui::vbExclamation);
+    }
+}
+
+void frmquadrivo::close_odds_panel() {
+    MSFlexGrid1->setEnabled(true);
+    picquote->hide();
+    for (QPushButton* b : cmdprob)
+        if (b) b->setEnabled(true);
+    Command19->setEnabled(true);
+    Command20->setEnabled(true);
+    model_.Command13_tag.clear();
+    model_.odds_panel.reset();
+}
+
+void frmquadrivo::drop_stabilisation() {
+    if (!model_.summary.Command18.visible) return;
+    model_.bets.bet_stakes.clear();
+    model_.Command13_tag.clear();
+    model_.summary.Command13.enabled = label_number(lblscomgen) > 1;
+    model_.summary.Command18.visible = false;
+    model_.summary.Command13.visible = true;
+    model_.summary.cmbstabilizza.visible = true;
+}
+
+void frmquadrivo::rewrite_side_grid() {
+    db::Recordset& rs = model_.working_recordset;
+    qd::ui::FlexGrid& side = *MSFlexGrid3;
+    if (rs.record_count() == 0) return;
+    rs.move_first();
+    for (int row = 2; row < side.Rows() && !rs.eof(); ++row, rs.move_next()) {
+        const int match = static_cast<int>(rs.value("171").to_double());
+        std::string label;
+        if (match >= 1 && static_cast<std::size_t>(match) <= model_.analysed_matches.size())
+            label = model_.analysed_matches[static_cast<std::size_t>(match) - 1].match_league_label;
+        side.setTextMatrix(row, 1, q(label).left(13));
+        const db::Value code = rs.value("172");
+        side.setTextMatrix(row, 0, code.is_null() ? std::string() : code.to_text());
+    }
+    rs.move_first();
+}
+
+void frmquadrivo::cmbevento_LostFocus() {
+    cmbevento->setEditText(q(normalise_code(s8(cmbevento->currentText()))));
+}
+
+void frmquadrivo::cmbquota_LostFocus() {
+    const std::string item = normalise_odds(s8(cmbquota->currentText()));
+    cmbquota->setListIndex(choice_list_index(ChoiceList::Odds, item).value_or(0));
+    cmbquota->setEditText(q(item));
+}
+
+bool frmquadrivo::eventFilter(QObject* watched, QEvent* event) {
+    const bool in_quota = watched == cmbquota || watched == cmbquota->lineEdit();
+    const bool in_evento = watched == cmbevento || watched == cmbevento->lineEdit();
+    if (event->type() == QEvent::FocusOut) {
+        if (in_quota) cmbquota_LostFocus();
+        if (in_evento) cmbevento_LostFocus();
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (in_evento) {
+                cmbevento_LostFocus();
+                cmbquota->setFocus();
+                cmbquota->lineEdit()->selectAll();  // typing replaces "------"
+                return true;
+            }
+            if (in_quota) {
+                cmbquota_LostFocus();
+                Command4->setFocus();
+                Command4_Click();
+                return true;
+            }
+            if (watched == txtPalinsesto) {
+                cmbevento->setFocus();
+                cmbevento->lineEdit()->selectAll();
+                return true;
+            }
+        }
+        if (watched == txtPalinsesto && !key->text().isEmpty() && key->key() != Qt::Key_Backspace) {
+            const QChar ch = key->text().front();
+            if (!ch.isDigit() && ch.unicode() >= 32) return true;  // only digits
+        }
+    }
+    return qd::ui::Form::eventFilter(watched, event);
+}
+
+void frmquadrivo::Command4_Click() {
+    if (!model_.odds_panel) return;
+    const OddsPanelState p = *model_.odds_panel;
+    qd::ui::HourglassPointer hourglass;
+    try {
+        // Links: they go, or nothing is stored.
+        if (link_condition_tables().link_panel_counts[0] > 0) {
+            const QString q1 = tr_text("Attenzione! La modifica, conferma o aggiunta di eventi comporta "
+                                       "l'eliminazione dei quadri And/Link impostati.") +
+                               "\r\nConfermi Modifica?";
+            if (message(q1, qd::ui::vbYesNo) != qd::ui::vbYes) {
+                if (p.mode != PanelMode::Modifica) impostacolore(p.col, p.row);
+                MSFlexGrid1->setEnabled(true);
+                abilita_pulsanti();
+                close_odds_panel();
+                qd::ui::do_events();
+                mod_dichiarazioni::unlock_window_update();
+                return;
+            }
+            mod_var::reset_system_conditions();
+        }
+        const std::string code_box = s8(cmbevento->currentText());
+        const std::string schedule_box = s8(txtPalinsesto->Text());
+        if (code_box != kNothingChosen) {
+            const std::vector<CodeHolder> rows = read_code_holders(model_.working_recordset);
+            for (std::size_t i : schedule_code_conflicts(rows, p.match_number, code_box, schedule_box)) {
+                const QString q2 = tr_text("Il codice evento specificato è stato già assegnato alla partita") + " " +
+                                   q(rows[i].home_team) + "-" + q(rows[i].away_team) + ".\r\n" +
+                                   tr_text("Vuoi sostituirlo?");
+                if (message(q2, qd::ui::vbYesNo) != qd::ui::vbYes) return;  // the panel stays open
+                give_up_schedule_code(model_.working_database, rows[i].match_number);
+            }
+        }
+        const std::string odds = s8(cmbquota->currentText());
+        if (odds == kNothingChosen || !choice_list_index(ChoiceList::Odds, odds)) {
+            message(tr_text("Selezionare un valore valido per la quota o cliccare su Annulla."),
+                    qd::ui::vbOKOnly | qd::ui::vbInformation);
+            qd::ui::do_events();
+            mod_dichiarazioni::unlock_window_update();
+            return;
+        }
+        // The count of the selection stored so far.
+        if (!controllo_scommesse_generate()) return;
+        if (!model_.odds_panel) return;
+        if (store_odds(model_.working_database, {p.match_number, p.code, odds, code_box, schedule_box})) {
+            auto& counts = model_.match_event_counts;
+            if (static_cast<std::size_t>(p.match_number) >= counts.size())
+                counts.resize(static_cast<std::size_t>(p.match_number) + 1, 0);
+            ++counts[static_cast<std::size_t>(p.match_number)];
+        }
+        model_.picquote_tag = PanelMode::Impostazione;
+        if (model_.odds_panel) model_.odds_panel->mode = PanelMode::Impostazione;
+        // The count with the new odds: above 20,000 bets, or a single bet
+        // above the payable maximum declined, withdraws them again.
+        model_.confirming_event = ConfirmingEvent{p.match_number, p.code};
+        controllo_scommesse_generate();
+        model_.confirming_event.reset();
+        drop_stabilisation();
+        MSFlexGrid1->setEnabled(true);
+        abilita_pulsanti();
+        close_odds_panel();
+        aggiorna_prospetto();
+        model_.summary.max_win_accepted = false;
+        qd::ui::do_events();
+        mod_dichiarazioni::unlock_window_update();
+        if (model_.values_shown == GridValues::Odds) refill_views();
+        if (model_.sort.kind == SortKind::ScheduleCode)
+            cmdprob_Click(kSortCodeButton);
+        else
+            rewrite_side_grid();
+    } catch (const std::exception& e) {
+        message(tr_text("Impossibile salvare la quota.") + "\n" + QString::fromUtf8(e.what()), qd::ui::vbExclamation);
+    }
+}
+
+void frmquadrivo::Command7_Click() {
+    // Never re-entered: a withdrawal asked for while one runs is the one
+    // running.
+    if (annulla_running_ || !model_.odds_panel) return;
+    annulla_running_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{annulla_running_};
+    const OddsPanelState p = *model_.odds_panel;
+    try {
+        if (link_condition_tables().link_panel_counts[0] > 0) {
+            const QString q1 = tr_text("Attenzione! La modifica, conferma o aggiunta di eventi comporta "
+                                       "l'eliminazione dei quadri And/Link impostati.") +
+                               "\r\nConfermi Modifica?";
+            if (message(q1, qd::ui::vbYesNo) != qd::ui::vbYes) {
+                if (p.mode != PanelMode::Modifica) impostacolore(p.col, p.row);
+                abilita_pulsanti();
+                close_odds_panel();
+                return;
+            }
+            mod_var::reset_system_conditions();
+        }
+        qd::ui::HourglassPointer hourglass;
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        impostacolore(p.col, p.row);
+        if (withdraw_odds(model_.working_database, p.match_number, p.code)) {
+            auto& counts = model_.match_event_counts;
+            if (static_cast<std::size_t>(p.match_number) < counts.size() && counts[static_cast<std::size_t>(p.match_number)] > 0)
+                --counts[static_cast<std::size_t>(p.match_number)];
+        }
+        model_.confirming_event.reset();
+        controllo_scommesse_generate();
+        abilita_pulsanti();
+        drop_stabilisation();
+        close_odds_panel();
+        aggiorna_prospetto();
+        qd::ui::do_events();
+    } catch (const std::exception& e) {
+        abilita_pulsanti();
+        close_odds_panel();
+        message(tr_text("Impossibile annullare l'evento selezionato.") + "\n" + QString::fromUtf8(e.what()),
+                qd::ui::vbExclamation);
+    }
+    mod_dichiarazioni::unlock_window_update();
+    if (model_.values_shown == GridValues::Odds) refill_views();
+}
+
+// ---- amounts panel --------------------------------------------------------------------
+
+void frmquadrivo::stake_handler(bool) {
+    BettingSummary& s = model_.summary;
+    if (s.max_total_odds <= 0.0f) {
+        if (model_.Command13_tag.empty()) {
+            aggiorna_prospetto();
+            if (MSFlexGrid1->isVisible()) model_.lblvalorescommessainiziale = std::to_string(cmbScomm->ListIndex());
+        }
+        stake_total_without_range(s, amount_inputs());
+    } else {
+        stake_with_range(s, amount_inputs());
+    }
+    show_summary();
+}
+
+void frmquadrivo::cmbScomm_Click() { stake_handler(false); }
+
+void frmquadrivo::cmbbonus_Click() { aggiorna_prospetto(); }
+
+void frmquadrivo::cmbtassap_Click() {
+    tax_changed(model_.summary, amount_inputs());
+    show_summary();
+}
+
+void frmquadrivo::cmbvinmax_Click() {
+    if (cmbvinmax->ListIndex() < 0) return;
+    lblvincitamassima->setText(q(max_payable_whole(s8(cmbvinmax->Text()))));
+    try {
+        write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
+    } catch (const std::exception& e) {
+        message(tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + QString::fromUtf8(e.what()),
+                qd::ui::vbExclamation);
+    }
+}
+
+// ---- stabilisation ------------------------------------------------------------------------
+
+void frmquadrivo::busy_panel(bool on) {
+    pic_bigprogress->setVisible(on);
+    if (on) pic_bigprogress->raise();
+    Command19->setEnabled(!on);
+    Command20->setEnabled(!on);
+    MSFlexGrid1->setEnabled(!on);
+}
+
+void frmquadrivo::Command13_Click() {
+    BettingSummary& s = model_.summary;
+    if (model_.lblvalorescommessainiziale.empty()) {
+        model_.stabilisation_saved_values = save_stabilisation_values(s);
+        model_.lblvalorescommessainiziale = std::to_string(cmbScomm->ListIndex());
+    }
+    s.Command13.enabled = false;
+    Command13->setEnabled(false);
+    model_.bets.bet_stakes.clear();
+
+    StabilisationInput in;
+    in.total_odds = &model_.bets.bet_total_odds;
+    in.total_to_pay = read_amount(s.total_caption);
+    in.unit_stake = read_amount(s8(cmbScomm->Text()));
+    in.stake_index = cmbScomm->ListIndex();
+    in.first_stake_index = static_cast<int>(box_number(model_.lblvalorescommessainiziale));
+    in.last_stake_index = cmbScomm->ListCount() - 1;
+    in.mode = model_.stabilisation_mode;
+    in.tax = s8(cmbtassap->Text());
+    in.bonus = read_amount_single(s8(cmbbonus->Text()));
+    in.raise = [this](int index) {
+        model_.Command13_tag = "stab";
+        cmbScomm->setListIndex(index);
+        model_.Command13_tag.clear();
+        return RaisedStake{read_amount(s8(cmbScomm->Text())), read_amount(model_.summary.total_caption)};
+    };
+    in.step = [this](int step) {
+        lblmsgprogress_0->setText(tr_text(stabilisation_step_text(model_.stabilisation_mode)) + "  " +
+                                  QString::number(step));
+        qd::ui::do_events();
+    };
+    busy_panel(true);
+    StabilisationResult r;
+    try {
+        r = stabilise(in);
+    } catch (const std::exception&) {
+        r.outcome = StabilisationOutcome::Refused;
+    }
+    if (r.outcome == StabilisationOutcome::Refused) {
+        message(tr_text(kStabilisationRefused), qd::ui::vbOKOnly | qd::ui::vbInformation);
+        model_.bets.bet_stakes.clear();
+        busy_panel(false);
+        show_summary();
+        Command13->setEnabled(false);
+        return;
+    }
+    if (r.warning) message(tr_text(kStabilisationWarning), qd::ui::vbOKOnly | qd::ui::vbInformation);
+    model_.bets.bet_stakes = std::move(r.stakes);
+    s.total_tag = r.total_tag;
+    s.total_caption = r.total_caption;
+    s.lblvinmax = r.lblvinmax;
+    s.lblvinmin = r.lblvinmin;
+    s.lblresamax = r.lblresamax;
+    s.lblresamin = r.lblresamin;
+    s.Label7 = kVariableStakes;
+    s.cmbScomm.visible = false;
+    s.Label8_6.visible = false;
+    model_.Command13_tag = "stab";
+    s.Command13.visible = false;
+    s.Command13.enabled = false;
+    s.cmbstabilizza.visible = false;
+    s.Command18 = {true, true};
+    busy_panel(false);
+    show_summary();
+    Command18->raise();
+}
+
+void frmquadrivo::Command18_Click() {
+    BettingSummary& s = model_.summary;
+    s.Command18.visible = false;
+    s.Command13 = {true, true};
+    model_.Command13_tag.clear();
+    s.cmbstabilizza.visible = true;
+    s.Label7 = kUnitStakeCaption;
+    s.cmbScomm.visible = true;
+    s.Label8_6.visible = true;
+    show_summary();
+    if (!model_.lblvalorescommessainiziale.empty()) {
+        const int index = static_cast<int>(std::lround(box_number(model_.lblvalorescommessainiziale)));
+        if (index != cmbScomm->ListIndex())
+            cmbScomm->setListIndex(index);
+        model_.lblvalorescommessainiziale.clear();
+        if (model_.stabilisation_saved_values) restore_stabilisation_values(s, *model_.stabilisation_saved_values);
+    } else {
+        // A stabilisation this window did not make (a reopened system): no
+        // texts of its own to put back; the amounts of the unit stake.
+        model_.Command13_tag.clear();
+        if (s.max_total_odds > 0.0f)
+            stake_with_range(s, amount_inputs());
+        else
+            set_total_to_pay(s, label_number(lblscomgen), amount_inputs());
+    }
+    model_.bets.bet_stakes.clear();
+    s.cmdvideo.enabled = true;
+    s.cmdtabulato.enabled = true;
+    s.Command13.enabled = true;
+    model_.lblvalorescommessainiziale.clear();
+    show_summary();
+}
+
+// ---- commands ---------------------------------------------------------------------------
+
+void frmquadrivo::show_unit_stake_again() {
+    model_.summary.Label7 = kUnitStakeCaption;
+    model_.summary.cmbScomm.visible = true;
+    model_.summary.Label8_6.visible = true;
+    show_summary();
+}
+
+void frmquadrivo::Command12_Click() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    {
+        qd::ui::BusyCommands busy(this);
+        model_.summary.Command18.visible = false;
+        model_.summary.Command13.visible = true;
+        model_.summary.cmbstabilizza.visible = true;
+        model_.cmdtabulato_tag = "integrali";
+        show_unit_stake_again();
+        if (!controllo_scommesse_generate()) return;
+        model_.bets.bet_stakes.clear();
+        busy_panel(true);
+        qd::ui::do_events();
+        genera(0);
+        busy_panel(false);
+    }
+    show_summary();
+    qd::ui::do_events();
+}
+
+void frmquadrivo::Command8_Click() {
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::do_events();
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    show_unit_stake_again();
+    model_.cmdtabulato_tag = "filtrate";
+    QWidget* editor = qd::shell::ui::create_window("form_ANDLINK2");
+    busy_panel(true);
+    model_.summary.Command18.visible = false;
+    model_.summary.Command13.visible = true;
+    model_.summary.cmbstabilizza.visible = true;
+    model_.summary.generation_refused = false;
+    bool regenerated = false;
+    if (auto* rows = dynamic_cast<LinkEditorRows*>(editor)) {
+        regenerated = carica_partite(*rows);
+    } else if (controllo_scommesse_generate()) {
+        genera(0);
+        regenerated = !model_.summary.generation_refused;
+    }
+    if (!regenerated || !editor) {
+        // Refused, or no link editor to open: the window as the generation
+        // left it.
+        if (auto* f = qobject_cast<qd::ui::Form*>(editor)) f->Unload();
+        model_.summary.generation_refused = false;
+        busy_panel(false);
+        show_summary();
+        return;
+    }
+    if (link_condition_tables().link_panel_counts[0] < 1)
+        if (QWidget* apply = editor->findChild<QWidget*>("Command1")) apply->setEnabled(false);
+    mod_dichiarazioni::center_in_main_window(editor);
+    if (QWidget* frame = qd::ui::window_frame(editor)) frame->show();
+    editor->show();
+    busy_panel(false);
+    hide();
+    qd::ui::do_events();
+}
+
+void frmquadrivo::Command11_Click() {
+    pic_cancella->raise();
+    pic_cancella->show();
+    qd::ui::do_events();
+    if (model_.matches_shown == GridMatches::InPlay) Command20_Click();
+    try {
+        std::string sets;
+        for (int f = kFirstOddsField; f <= kLastOddsField; ++f)
+            sets += (sets.empty() ? "\"" : ", \"") + std::to_string(f) + "\" = NULL";
+        model_.working_database.execute("UPDATE TMP SET " + sets);
+    } catch (const std::exception& e) {
+        pic_cancella->hide();
+        message(tr_text("Impossibile cancellare le selezioni.") + "\n" + QString::fromUtf8(e.what()),
+                qd::ui::vbExclamation);
+        return;
+    }
+    mod_var::reset_system_conditions();
+    BettingSummary& s = model_.summary;
+    s.lblpartsel.clear();
+    s.lbleventisel.clear();
+    s.Command8.enabled = false;
+    s.min_total_odds = s.max_total_odds = 0.0f;
+    s.lblvinmax.clear();
+    s.lblvinmin.clear();
+    s.lblscomgen.clear();
+    s.lblresamax.clear();
+    s.lblresamin.clear();
+    model_.match_event_counts.assign(static_cast<std::size_t>(model_.working_recordset.record_count()) + 1, 0);
+    model_.bets.bet_stakes.clear();
+    model_.Command13_tag.clear();  // no bets, no stabilised state
+    model_.picquote_tag = PanelMode::Impostazione;
+    s.Command12.enabled = false;
+    s.Shape9 = Indicator::LightBlue;
+    s.cmdvideo.enabled = false;
+    s.cmdtabulato.enabled = false;
+    cmdprob_Click(kSortMatchButton);
+    s.total_caption.clear();
+    s.total_tag.clear();
+    aggiorna_prospetto();
+    pic_cancella->hide();
+}
+
+void frmquadrivo::Cmdscomposizione_Click() {
+    const double events = label_number(lbleventisel);
+    if (events == 0) {
+        message(tr_text("Non è stato selezionato alcun evento. Non è possibile effettuare la scomposizione."),
+                qd::ui::vbOKOnly);
+        return;
+    }
+    if (events < 3) {
+        message(tr_text("Sono stati selezionati meno di 3 eventi, impossibile effettuare la scomposizione"),
+                qd::ui::vbOKOnly);
+        return;
+    }
+    // The decomposition window is reached through the registry; without it
+    // the command stops here.
+    if (!qd::shell::ui::has_window_factory("form_scomp")) return;
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    hide();
+    QWidget* scomp = qd::shell::ui::create_window("form_scomp");
+    if (!scomp) {
+        show();
+        return;
+    }
+    qd::ui::set_height_twips(scomp, 7550);
+    mod_dichiarazioni::center_in_main_window(scomp);
+    if (QWidget* frame = qd::ui::window_frame(scomp)) frame->show();
+    scomp->show();
+    qd::shell::ui::call_procedure(scomp, "carica_quote");
+    model_.scomposizione = true;
+    genera(0);
+    model_.scomposizione = false;
+}
+
+void frmquadrivo::nuovosistema(const std::string& mode) {
+    qd::ui::HourglassPointer hourglass;
+    QWidget* manager = qd::shell::ui::create_window("frmapri");
+    if (!manager) return;
+    qd::ui::move_twips(qd::ui::window_frame(manager), 250, 250, qd::ui::width_twips(qd::ui::window_frame(manager)),
+                       qd::ui::height_twips(qd::ui::window_frame(manager)));
+    if (auto* f = qobject_cast<qd::ui::Form*>(manager)) f->setTag(q(mode));
+    qd::shell::ui::call_procedure(manager, "iniz_frmapri");
+    qd::ui::do_events();
+    if (QWidget* frame = qd::ui::window_frame(manager)) frame->show();
+    manager->show();
+}
+
+void frmquadrivo::Command9_Click() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    nuovosistema("nuovo");
+    qd::ui::do_events();
+}
+
+void frmquadrivo::Command3_Click() {
+    {
+        qd::ui::HourglassPointer hourglass;
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        cmdesci_Click();
+        qd::ui::do_events();
+    }
+    if (MDIForm1* main = MDIForm1::instance()) main->mnusccalcio_Click();
+}
+
+void frmquadrivo::cmdesci_Click() {
+    for (const char* name : {"frmcampionati", "frmCasaFuoricasa", "Form_coppa", "Form_coppa"})
+        if (qd::ui::Form* f = qd::ui::find_form(name)) f->Unload();
+    Unload();
+}
+
+void frmquadrivo::Form_Unload(bool&) {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    try {
+        model_.working_recordset = db::Recordset();
+        model_.working_database.close();
+    } catch (const std::exception&) {
+    }
+    if (QWidget* main = qd::ui::main_window()) main->setWindowTitle(q(mod_var::program_title()));
+    if (MDIForm1* main = MDIForm1::instance()) main->abilita_menu();
+    for (const char* name : {"Form_scelta_camp", "Form_f1e"})
+        if (qd::ui::Form* f = qd::ui::find_form(name)) f->Unload();
+    qd::ui::do_events();
+}
+
+void frmquadrivo::resizeEvent(QResizeEvent* e) { qd::ui::Form::resizeEvent(e); }
+
+// ---- print and video panels ------------------------------------------------------------------
+
+void frmquadrivo::cmdtabulato_Click() {
+    const double b = label_number(lblscomgen);
+    if (b == 1) {
+        riepilogo_sc();
+        return;
+    }
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    pic_stampa->show();
+    pic_stampa->raise();
+    txtalla->setText(lblscomgen->text());
+    txtdalla->setText("1");
+    qd::ui::do_events();
+}
+
+void frmquadrivo::cmdstampa_Click() {
+    PrintOption option = PrintOption::SummaryAndDevelopment;
+    if (Option1[0]->isChecked()) option = PrintOption::Summary;
+    if (Option1[2]->isChecked()) option = PrintOption::Development;
+    if (!development_range_ok(option, s8(txtdalla->Text()), s8(txtalla->Text()))) {
+        message(tr_text(kBadDevelopmentRange), qd::ui::vbOKOnly | qd::ui::vbInformation);
+        return;
+    }
+    if (option != PrintOption::Development) riepilogo_sc();
+    if (option != PrintOption::Summary) sviluppo(false);
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    pic_stampa->hide();
+    Option1[1]->setChecked(true);
+    qd::ui::do_events();
+}
+
+void frmquadrivo::cmdannullastampa_Click() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    Option1[1]->setChecked(true);
+    pic_stampa->hide();
+    qd::ui::do_events();
+}
+
+void frmquadrivo::Command10_Click() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    cmdannulla_st_pr_tag = QString::number(qd::ui::width_twips(this));
+    cmd_stampa_pr_tag = QString::number(qd::ui::height_twips(this));
+    pic_st_pr->show();
+    Picture5->hide();
+    Picture1->hide();
+    pic_cod->hide();
+    txtdallapart->setText("1");
+    txtallapart->setText(QString::number(model_.working_recordset.record_count()));
+    // The window takes the panel's size with its margins.
+    pic_st_pr->adjustSize();
+    resize(pic_st_pr->sizeHint().width() + qd::ui::twips_to_px(375),
+           pic_st_pr->sizeHint().height() + qd::ui::twips_to_px(700));
+    mod_dichiarazioni::center_in_main_window(this);
+    txtdallapart->setFocus();
+    qd::ui::do_events();
+}
+
+void frmquadrivo::cmd_stampa_pr_Click() {
+    const std::int64_t rows = model_.working_recordset.record_count();
+    const ProbabilityRangeCheck check =
+        check_probability_range(s8(txtdallapart->Text()), s8(txtallapart->Text()), rows);
+    if (check.to_text) txtallapart->setText(q(*check.to_text));
+    if (!check.ok) {
+        message(tr_text(kBadPrintRange), qd::ui::vbOKOnly | qd::ui::vbInformation);
+        if (check.focus_first) txtdallapart->setFocus();
+        return;
+    }
+    {
+        qd::ui::HourglassPointer hourglass;
+        qd::ui::do_events();
+        if (check_st_pr[0]->isChecked()) PAGINA1();
+        if (check_st_pr[1]->isChecked()) PAGINA2();
+        if (check_st_pr[2]->isChecked()) PAGINA3();
+    }
+    cmdannulla_st_pr_Click();
+}
+
+void frmquadrivo::cmdannulla_st_pr_Click() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    bool ok_w = false, ok_h = false;
+    const double w = cmdannulla_st_pr_tag.toDouble(&ok_w);
+    const double h = cmd_stampa_pr_tag.toDouble(&ok_h);
+    pic_st_pr->hide();
+    Picture5->show();
+    Picture1->show();
+    pic_cod->show();
+    if (ok_w) qd::ui::set_width_twips(this, w);
+    if (ok_h) qd::ui::set_height_twips(this, h);
+    mod_dichiarazioni::center_in_main_window(this);
+    qd::ui::do_events();
+}
+
+void frmquadrivo::cmdvideo_Click() {
+    qd::ui::RedrawFreeze freeze(this);
+    cmdvideo_tag = QString::number(qd::ui::height_twips(this));
+    Command15_tag = QString::number(qd::ui::width_twips(this));
+    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, Picture1, Frame2_1, pic_cod}) w->hide();
+    pic_video->show();
+    pic_video->raise();
+    resize(pic_video->sizeHint().width() + qd::ui::twips_to_px(325),
+           pic_video->sizeHint().height() + qd::ui::twips_to_px(700));
+    txtvai->setText("1");
+    lbltotsc->setText(lblscomgen->text());
+    lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
+    const auto bets = static_cast<std::int64_t>(model_.bets.size());
+    Cmdavantivideo->setEnabled(bets > 1);
+    set_back_colour(Cmdavantivideo, bets > 1 ? kArrowEnabled : pic_video->palette().color(QPalette::Window));
+    cmdindietrovideo->setEnabled(false);
+    set_back_colour(cmdindietrovideo, pic_video->palette().color(QPalette::Window));
+    carica_video(1);
+    qd::ui::do_events();
+}
+
+void frmquadrivo::cmdvai_Click() {
+    const VaiStep step = vai_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
+    carica_video(step.bet);
+    lblconta->setText(q(step.lblconta));
+    if (step.arrows.avanti) Cmdavantivideo->setEnabled(*step.arrows.avanti);
+    if (step.arrows.indietro) cmdindietrovideo->setEnabled(*step.arrows.indietro);
+}
+
+void frmquadrivo::Cmdavantivideo_Click() {
+    const auto step = avanti_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
+    if (!step) return;
+    txtvai->setText(q(step->txtvai));
+    if (step->disable_avanti) {
+        Cmdavantivideo->setEnabled(false);
+        set_back_colour(Cmdavantivideo, pic_video->palette().color(QPalette::Window));
+    }
+    txtvai_LostFocus();
+    cmdvai_Click();
+}
+
+void frmquadrivo::cmdindietrovideo_Click() {
+    const auto step = indietro_step(s8(txtvai->Text()));
+    if (!step) return;
+    txtvai->setText(q(step->txtvai));
+    txtvai_LostFocus();
+    cmdvai_Click();
+}
+
+void frmquadrivo::Command15_Click() {
+    qd::ui::RedrawFreeze freeze(this);
+    Picture7->show();
+    pic_video->hide();
+    for (QWidget* w : {Picture8, Picture5, Picture3, Picture1, Frame2_1, pic_cod}) w->show();
+    svuota_campi_video();
+    bool ok_w = false, ok_h = false;
+    const double h = cmdvideo_tag.toDouble(&ok_h);
+    const double w = Command15_tag.toDouble(&ok_w);
+    if (ok_h) qd::ui::set_height_twips(this, h);
+    if (ok_w) qd::ui::set_width_twips(this, w);
+    qd::ui::do_events();
+}
+
+// Printouts and the viewer rows: recorded until their routines are built;
+// the viewer shows the number of the bet.
+void frmquadrivo::riepilogo_sc() { model_.recorded_calls.push_back({"riepilogo_sc", model_.cmdtabulato_tag}); }
+void frmquadrivo::sviluppo(bool single) {
+    model_.recorded_calls.push_back(
+        {"sviluppo", s8(txtdalla->Text()) + "-" + s8(txtalla->Text()) + (single ? " True" : " False")});
+}
+void frmquadrivo::PAGINA1() {
+    model_.recorded_calls.push_back({"PAGINA1", s8(txtdallapart->Text()) + "-" + s8(txtallapart->Text())});
+}
+void frmquadrivo::PAGINA2() {
+    model_.recorded_calls.push_back({"PAGINA2", s8(txtdallapart->Text()) + "-" + s8(txtallapart->Text())});
+}
+void frmquadrivo::PAGINA3() {
+    model_.recorded_calls.push_back({"PAGINA3", s8(txtdallapart->Text()) + "-" + s8(txtallapart->Text())});
+}
+void frmquadrivo::carica_video(std::int64_t bet) {
+    model_.recorded_calls.push_back({"carica_video", std::to_string(bet)});
+    lblconta->setText(QString::number(bet));
+}
+void frmquadrivo::svuota_campi_video() {
+    model_.recorded_calls.push_back({"svuota_campi_video", ""});
+    lblconta->clear();
+    txtvai->setText({});
+}
+void frmquadrivo::txtvai_LostFocus() { model_.recorded_calls.push_back({"txtvai_LostFocus", s8(txtvai->Text())}); }
+
+}  // namespace qd::betting::ui

@@ -1,0 +1,544 @@
+// The football betting window offscreen as a user drives it: a search over
+// a real league season, clicks on event cells, odds typed with Enter,
+// "Integrali", amounts, stabilisation and its undo, "Cancella Selezioni",
+// the "Scomposizione" refusals, the print and viewer panels, the toggles in
+// English; and a seeded sequence of entries, withdrawals, clearings and
+// sorts that must keep counts and red cells equal to the stored odds.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "analysis/search_plan.h"
+#include "betting/choice_lists.h"
+#include "betting/link_conditions.h"
+#include "betting/odds_entry.h"
+#include "betting/ui/frmquadrivo.h"
+#include "betting/ui/frmquadrivo_search.h"
+#include "platform/runtime/codepage.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "tests/analysis/search_fixture.h"
+#include "tests/archives/season_data.h"
+#include "tests/betting/working_table_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace qd::betting;
+using qd::betting::ui::frmquadrivo;
+using qd::test::FixtureMatch;
+using qd::ui::ScriptedUiServices;
+
+namespace {
+
+class FakeChooser : public QWidget, public qd::betting::ui::SearchChooser {
+public:
+    qd::analysis::ChooserState state;
+    qd::analysis::ChooserState chooser_state() const override { return state; }
+    QWidget* chooser_window() override { return this; }
+    void set_progress_captions(const QString&) override {}
+    void set_progress_bars(double) override {}
+};
+
+// A real click on a grid cell (the grid moves its current cell, then raises
+// MouseDown). The view's cells start after the fixed rows and columns.
+void click_cell(frmquadrivo& w, int row, int col) {
+    qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+    const QModelIndex index = g.model()->index(row - g.FixedRows(), col - g.FixedCols());
+    g.scrollTo(index);
+    const QRect rect = g.visualRect(index);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void type_with_enter(QComboBox* box, const QString& text) {
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+}
+
+// Counts and red cells against the stored odds.
+void expect_in_step(frmquadrivo& w, const char* where) {
+    auto& db = w.model().working_database;
+    const std::vector<int> stored = odds_field_counts(db);
+    const auto& counts = w.model().match_event_counts;
+    for (std::size_t m = 1; m < stored.size(); ++m)
+        QVERIFY2(m < counts.size() && counts[m] == stored[m],
+                 qPrintable(QString("%1: match %2 counts %3, stored %4")
+                                .arg(where)
+                                .arg(m)
+                                .arg(m < counts.size() ? counts[m] : -1)
+                                .arg(stored[m])));
+    qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+    for (int row = 2; row < g.Rows(); ++row) {
+        const int match = w.match_number_of_row(row);
+        if (match < 1) continue;
+        for (int col = 2; col <= 64; ++col) {
+            const bool red = g.cell_back_color(row, col) == QColor(255, 0, 0);
+            const bool selected = stored_odds(db, match, col + 1).has_value();
+            QVERIFY2(red == selected, qPrintable(QString("%1: row %2 col %3 red %4 stored %5")
+                                                     .arg(where)
+                                                     .arg(row)
+                                                     .arg(col)
+                                                     .arg(red)
+                                                     .arg(selected)));
+        }
+    }
+}
+
+std::vector<std::pair<int, std::string>> events(int n, int first = 21) {
+    std::vector<std::pair<int, std::string>> v;
+    for (int i = 0; i < n; ++i) v.push_back({first + i, "1,10"});
+    return v;
+}
+
+}  // namespace
+
+class FrmquadrivoWindowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qd::test::TempDir> dir_;
+    std::shared_ptr<ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+
+    // A window over a working-table fixture, as a search leaves it.
+    std::unique_ptr<frmquadrivo> open_fixture(const std::vector<FixtureMatch>& matches) {
+        const fs::path tmp = fs::path(dir_->str()) / "tmp.mdb";
+        qd::test::write_working_table(tmp, matches);
+        auto w = std::make_unique<frmquadrivo>();
+        w->iniz();
+        w->open_working_table(tmp.string());
+        w->model().analysed_matches.resize(matches.size());
+        for (auto& m : w->model().analysed_matches) m.match_league_label = "Ita - A Serie Lunga";
+        w->carica_quote();
+        auto& counts = w->model().match_event_counts;
+        for (std::size_t i = 0; i < matches.size(); ++i) counts[i + 1] = static_cast<int>(matches[i].odds.size());
+        w->cmdprob_Click(kSortMatchButton);
+        w->controllo_scommesse_generate();
+        w->aggiorna_prospetto();
+        w->resize(1400, 900);
+        w->show();
+        return w;
+    }
+
+    std::size_t messages() const { return services_->calls_of("message_box").size(); }
+    QString last_message() const { return services_->calls_of("message_box").back().text; }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<qd::test::TempDir>();
+        mod_var::program_folder = dir_->str();
+        mod_var::archive_folder = dir_->str() + "/";
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        mod_var::reset_system_conditions();
+    }
+    void cleanup() {
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void a_user_searches_selects_types_odds_generates_stabilises_and_clears() {
+        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
+        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
+        qd::test::archive_league(dir_->str(), "A", "2021/2022", qd::test::load_football_season(it1));
+        qd::test::rebuild_lists(dir_->str());
+
+        frmquadrivo w;
+        w.iniz();
+        QCOMPARE(w.cmbvinmax->Text(), QString("10.000,00"));
+        QCOMPARE(qd::rt::read_file_bytes(dir_->str() + "/maxsc.dat"), std::string("9\r\n"));
+        FakeChooser chooser;
+        qd::test::tick_league(chooser.state, dir_->str(), 0, "5");
+        w.Command6_Click(chooser.state, &chooser);
+        QCOMPARE(w.MSFlexGrid1->Rows(), 12);
+        w.resize(1400, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        // A click on an event cell opens the odds panel, everything else waits.
+        click_cell(w, 2, 2);
+        QVERIFY(w.picquote->isVisible());
+        QCOMPARE(w.model().odds_panel->mode, PanelMode::Impostazione);
+        QCOMPARE(w.model().odds_panel->match_number, 1);
+        QVERIFY(!w.MSFlexGrid1->isEnabled());
+        QVERIFY(!w.cmdprob[85]->isEnabled());
+        QVERIFY(!w.cmdesci->isEnabled());
+        QCOMPARE(w.cmbquota->currentText(), QString("------"));
+        type_with_enter(w.cmbquota, "2.5");
+        QVERIFY(!w.picquote->isVisible());
+        QVERIFY(w.cmdesci->isEnabled());
+        QCOMPARE(stored_odds(w.model().working_database, 1, 3), std::optional<std::string>("2,50"));
+        QCOMPARE(w.lbleventisel->text(), QString("1"));
+        QCOMPARE(w.lblpartsel->text(), QString("1"));
+        QCOMPARE(w.MSFlexGrid1->cell_back_color(2, 2), QColor(255, 0, 0));
+
+        // Schedule number, Enter, code, Enter, odds, Enter.
+        click_cell(w, 3, 3);
+        w.txtPalinsesto->setFocus();
+        QTest::keyClicks(w.txtPalinsesto, "34x5");  // only digits go in
+        QTest::keyClick(w.txtPalinsesto, Qt::Key_Return);
+        QTest::keyClicks(w.cmbevento->lineEdit(), "12");
+        QTest::keyClick(w.cmbevento->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w.cmbevento->currentText(), QString("0012"));
+        type_with_enter(w.cmbquota, "1,8");
+        auto& db = w.model().working_database;
+        QCOMPARE(db.scalar("SELECT \"172\" FROM TMP WHERE \"171\" = 2").to_text(), std::string("0012"));
+        QCOMPARE(db.scalar("SELECT \"177\" FROM TMP WHERE \"171\" = 2").to_text(), std::string("345"));
+        QCOMPARE(w.MSFlexGrid3->text_utf8(3, 0), std::string("0012"));
+
+        // Two events on a third match: two bets, then "Integrali".
+        click_cell(w, 4, 2);
+        type_with_enter(w.cmbquota, "3");
+        click_cell(w, 4, 3);
+        type_with_enter(w.cmbquota, "2");
+        QCOMPARE(w.lblscomgen->text(), QString("2"));
+        QVERIFY(w.Command12->isEnabled());
+        QTest::mouseClick(w.Command12, Qt::LeftButton);
+        QCOMPARE(w.model().bets.size(), std::size_t{2});
+        QCOMPARE(w.lbltotoalescomm_0->text(), QString("2,00"));
+        QCOMPARE(w.lblvinmax->text(), QString("13,50"));  // 2,5 * 1,8 * 3
+        QCOMPARE(w.lblvinmin->text(), QString("9,00"));
+
+        // Amounts: stake 2,00 and a tax of 5 over the win range.
+        w.cmbScomm->setListIndex(1);
+        QCOMPARE(w.lbltotoalescomm_0->text(), QString("4,00"));
+        QCOMPARE(w.lblvinmax->text(), QString("27,00"));
+        w.cmbtassap->setListIndex(5);
+        QCOMPARE(w.lbltotoalescomm_0->text(), QString("4,20"));
+        QCOMPARE(w.lblresamax->text(), QString("542,86%"));
+        w.cmbvinmax->setListIndex(24);
+        QCOMPARE(w.lblvincitamassima->text(), QString("25000"));
+        QCOMPARE(qd::rt::read_file_bytes(dir_->str() + "/maxsc.dat"), std::string("24\r\n"));
+
+        // Stabilise, then undo: the panel shows what it showed before.
+        const QString total = w.lbltotoalescomm_0->text(), vinmax = w.lblvinmax->text(),
+                      resamin = w.lblresamin->text();
+        QVERIFY(w.Command13->isEnabled());
+        QTest::mouseClick(w.Command13, Qt::LeftButton);
+        QCOMPARE(w.model().bets.bet_stakes.size(), std::size_t{3});
+        QVERIFY(w.Command18->isVisible());
+        QVERIFY(!w.Command13->isVisible());
+        QVERIFY(!w.cmbScomm->isVisible());
+        QCOMPARE(w.Label7->text(), QString("Scommesse ad Importo Variabile"));
+        QCOMPARE(w.model().Command13_tag, std::string("stab"));
+        QCOMPARE(w.lblvinmin->text(), QString("21,60"));  // 1,60 * 13,50
+        QTest::mouseClick(w.Command18, Qt::LeftButton);
+        QVERIFY(w.model().bets.bet_stakes.empty());
+        QVERIFY(w.Command13->isVisible() && w.Command13->isEnabled());
+        QVERIFY(!w.Command18->isVisible());
+        QCOMPARE(w.lbltotoalescomm_0->text(), total);
+        QCOMPARE(w.lblvinmax->text(), vinmax);
+        QCOMPARE(w.lblresamin->text(), resamin);
+        QCOMPARE(w.cmbScomm->Text(), QString("2,00"));
+
+        // "Scomposizione" needs three events on three matches.
+        QTest::mouseClick(w.Cmdscomposizione, Qt::LeftButton);  // 4 events on 3 matches: disabled
+        w.Cmdscomposizione_Click();
+        const std::size_t before = messages();
+        QCOMPARE(before, std::size_t{0});
+
+        // "Cancella Selezioni": nothing selected any more, codes kept.
+        QTest::mouseClick(w.Command11, Qt::LeftButton);
+        QCOMPARE(odds_field_counts(db), std::vector<int>(11, 0));
+        QCOMPARE(w.lbleventisel->text(), QString());
+        QCOMPARE(w.lblscomgen->text(), QString());
+        QVERIFY(!w.Command12->isEnabled());
+        QCOMPARE(db.scalar("SELECT \"172\" FROM TMP WHERE \"171\" = 2").to_text(), std::string("0012"));
+        expect_in_step(w, "after clearing");
+        w.Cmdscomposizione_Click();
+        QCOMPARE(last_message(),
+                 QString("Non è stato selezionato alcun evento. Non è possibile effettuare la scomposizione."));
+        click_cell(w, 2, 2);
+        type_with_enter(w.cmbquota, "2");
+        click_cell(w, 3, 2);
+        type_with_enter(w.cmbquota, "2");
+        w.Cmdscomposizione_Click();
+        QCOMPARE(last_message(),
+                 QString("Sono stati selezionati meno di 3 eventi, impossibile effettuare la scomposizione"));
+        expect_in_step(w, "end");
+    }
+
+    void limits_and_the_odds_panel_by_match_number() {
+        // Two matches with the same teams; a third with a code under "345".
+        auto w = open_fixture({{"Roma", "Lazio", {}, std::nullopt, std::nullopt},
+                               {"Roma", "Lazio", {}, std::nullopt, std::nullopt},
+                               {"Inter", "Milan", {{3, "1,50"}}, "0012", "345"}});
+        // The second of the two is edited on its own.
+        click_cell(*w, 3, 2);
+        QCOMPARE(w->model().odds_panel->match_number, 2);
+        QCOMPARE(w->lblsdescrserie->text(), QString("Ita - A Serie Lunga"));
+        w->txtPalinsesto->setText("345");
+        w->cmbevento->setEditText("0012");
+        // The other match holds the code: No keeps everything and the panel.
+        services_->message_answers = {qd::ui::vbNo};
+        type_with_enter(w->cmbquota, "1,9");
+        QVERIFY(last_message().startsWith("Il codice evento specificato è stato già assegnato alla partita Inter-Milan."));
+        QVERIFY(w->picquote->isVisible());
+        QCOMPARE(stored_odds(w->model().working_database, 2, 3), std::nullopt);
+        // Yes takes it over.
+        services_->message_answers = {qd::ui::vbYes};
+        w->Command4_Click();
+        QVERIFY(!w->picquote->isVisible());
+        QCOMPARE(stored_odds(w->model().working_database, 2, 3), std::optional<std::string>("1,90"));
+        QCOMPARE(stored_odds(w->model().working_database, 1, 3), std::nullopt);
+        auto& db = w->model().working_database;
+        QCOMPARE(db.scalar("SELECT \"172\" FROM TMP WHERE \"171\" = 3").to_text(), std::string("..."));
+        QCOMPARE(w->model().match_event_counts[2], 1);
+        expect_in_step(*w, "same teams");
+
+        // "------" as odds: M3, the panel stays open, nothing stored.
+        click_cell(*w, 2, 4);
+        w->cmbquota->setEditText("0,5");
+        w->cmbquota_LostFocus();
+        QCOMPARE(w->cmbquota->currentText(), QString("------"));
+        w->Command4_Click();
+        QCOMPARE(last_message(), QString("Selezionare un valore valido per la quota o cliccare su Annulla."));
+        QVERIFY(w->picquote->isVisible());
+        QTest::mouseClick(w->Command7, Qt::LeftButton);
+        QVERIFY(!w->picquote->isVisible());
+        QVERIFY(w->MSFlexGrid1->isEnabled());
+        expect_in_step(*w, "annulla on a new event");
+
+        // A selected cell opens in "modifica" with its odds; "Annulla" withdraws it.
+        click_cell(*w, 3, 2);
+        QCOMPARE(w->model().odds_panel->mode, PanelMode::Modifica);
+        QCOMPARE(w->cmbquota->currentText(), QString("1,90"));
+        w->Command7_Click();
+        QCOMPARE(stored_odds(w->model().working_database, 2, 3), std::nullopt);
+        QCOMPARE(w->model().match_event_counts[2], 0);
+        QCOMPARE(db.scalar("SELECT \"177\" FROM TMP WHERE \"171\" = 2").to_text(), std::string("345"));
+        expect_in_step(*w, "withdrawn");
+
+        // The panel stays inside the grid.
+        click_cell(*w, 4, 8);
+        const QRect panel = w->picquote->geometry();
+        const QRect grid = QRect(w->MSFlexGrid1->mapTo(w->Picture1, QPoint(0, 0)), w->MSFlexGrid1->size());
+        QVERIFY(grid.contains(panel.bottomRight()) || panel.bottom() <= grid.bottom());
+        w->Command7_Click();
+    }
+
+    void button_memory_gives_back_only_what_was_enabled() {
+        auto w = open_fixture({{"A", "B", {{3, "2,00"}}, {}, {}}, {"C", "D", {}, {}, {}}});
+        QVERIFY(!w->Command12->isEnabled());  // one bet: no "Integrali"
+        QVERIFY(w->Command11->isEnabled());
+        click_cell(*w, 3, 2);
+        for (QPushButton* b : {w->Command10, w->Command11, w->cmdesci, w->Command3}) QVERIFY(!b->isEnabled());
+        w->Command7_Click();
+        QVERIFY(!w->Command12->isEnabled());
+        for (QPushButton* b : {w->Command10, w->Command11, w->cmdesci, w->Command3}) QVERIFY(b->isEnabled());
+        QVERIFY(w->model().saved_button_states.empty());
+        w->abilita_pulsanti();  // nothing remembered: nothing changes
+        QVERIFY(!w->Command12->isEnabled());
+    }
+
+    void seeded_entries_withdrawals_clearings_and_sorts_keep_counts_and_red_cells() {
+        // 10, 10, 8 and 5 events make 4,000 bets; with 5 on a fifth match
+        // 20,000: one more event there is withdrawn by the count.
+        std::vector<FixtureMatch> fixture = {{"A", "B", events(10), {}, {}},       {"C", "D", events(10), {}, {}},
+                                             {"E", "F", events(8), {}, {}},        {"G", "H", events(5), {}, {}},
+                                             {"Roma", "Lazio", events(5), {}, {}}, {"Roma", "Lazio", {}, {}, {}},
+                                             {"I", "J", {}, "0001", "1"},          {"K", "L", {}, {}, {}}};
+        auto w = open_fixture(fixture);
+        QCOMPARE(w->lblscomgen->text(), QString("20000"));
+        // Over 20,000: every event click gives the limit message only while
+        // the bets shown are above it; here a further event is confirmed and
+        // then withdrawn by the count.
+        click_cell(*w, 6, 40);  // match 5, code 41: a sixth event
+        const std::size_t before = messages();
+        type_with_enter(w->cmbquota, "2");
+        QVERIFY(messages() > before);
+        QCOMPARE(services_->calls_of("message_box")[before].text,
+                 QString("E' possibile generare un massimo di 20.000 scommesse integrali.\r\n"
+                         "Eliminare quindi uno o più eventi della scommessa."));
+        QCOMPARE(stored_odds(w->model().working_database, 5, 41), std::nullopt);
+        QVERIFY(!w->picquote->isVisible());
+        QVERIFY(w->cmdesci->isEnabled());
+        expect_in_step(*w, "over 20,000");
+
+        // Thin the system out, then a seeded walk.
+        w->Command11_Click();
+        std::mt19937 rng(19);
+        const char* odds[] = {"1,50", "2", "3.25", "0,5", "250"};
+        for (int step = 0; step < 60; ++step) {
+            const int action = static_cast<int>(rng() % 10);
+            const QString where = QString("step %1 action %2").arg(step).arg(action);
+            if (action <= 5) {
+                const int rows = w->MSFlexGrid1->Rows();
+                if (rows <= 2) continue;
+                const int row = 2 + static_cast<int>(rng() % static_cast<unsigned>(rows - 2));
+                const int col = 2 + static_cast<int>(rng() % 6);
+                if (w->match_number_of_row(row) < 1) continue;
+                click_cell(*w, row, col);
+                if (!w->picquote->isVisible()) continue;  // a limit refused the click
+                if (action <= 3) {
+                    w->cmbquota->setEditText(odds[rng() % 5]);
+                    w->cmbquota_LostFocus();
+                    services_->message_answers = {rng() % 2 ? qd::ui::vbYes : qd::ui::vbNo};
+                    w->Command4_Click();
+                    if (w->picquote->isVisible()) w->Command7_Click();  // M3: the user cancels
+                } else {
+                    w->Command7_Click();
+                }
+                QVERIFY(!w->picquote->isVisible());
+            } else if (action == 6) {
+                w->Command11_Click();
+            } else if (action == 7) {
+                const int buttons[] = {84, 85, 86, 0, 5, 20};
+                w->cmdprob_Click(buttons[rng() % 6]);
+            } else if (action == 8) {
+                w->Command19_Click();
+            } else {
+                w->Command20_Click();
+            }
+            expect_in_step(*w, qPrintable(where));
+            if (QTest::currentTestFailed()) return;
+        }
+
+        // A single bet above the payable maximum, declined: withdrawn.
+        w->Command11_Click();
+        w->lblvincitamassima->setText("1");
+        click_cell(*w, 2, 2);
+        services_->message_answers = {qd::ui::vbNo};
+        type_with_enter(w->cmbquota, "3");
+        QVERIFY(last_message().endsWith("Vuoi continuare lo stesso?"));
+        QCOMPARE(stored_odds(w->model().working_database, w->match_number_of_row(2), 3), std::nullopt);
+        QVERIFY(!w->picquote->isVisible());
+        QVERIFY(w->cmdesci->isEnabled());
+        expect_in_step(*w, "payable maximum declined");
+    }
+
+    void sorts_and_views() {
+        auto w = open_fixture({{"A", "B", {{3, "2,00"}}, std::nullopt, {}},
+                               {"C", "D", {}, "0200", "1"},
+                               {"E", "F", {{4, "3,00"}}, "0012", "1"}});
+        w->cmdprob_Click(kSortCodeButton);
+        QCOMPARE(w->model().grid_match_numbers, (std::vector<int>{3, 2, 1}));
+        QVERIFY(w->model().working_database.scalar("SELECT \"172\" FROM TMP WHERE \"171\" = 1").is_null());
+        QCOMPARE(w->MSFlexGrid3->text_utf8(2, 0), std::string("0012"));
+        // Matches in play only, with odds, in the code order.
+        w->Command20_Click();
+        QCOMPARE(w->Command20->text(), QString("Tutte le Partite"));
+        QCOMPARE(w->model().grid_match_numbers, (std::vector<int>{3, 1}));
+        w->Command19_Click();
+        QCOMPARE(w->Command19->text(), QString("Probabilità Eventi"));
+        QCOMPARE(w->MSFlexGrid1->text_utf8(2, 3), std::string("3,00"));
+        w->cmdprob_Click(kSortMatchButton);
+        QCOMPARE(w->model().grid_match_numbers, (std::vector<int>{1, 3}));
+        QCOMPARE(w->model().lblverris0_tag, std::string("Partite"));
+        w->Command20_Click();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 5);
+        w->cmdprob_Click(12);
+        QCOMPARE(w->model().lblverris0_tag, std::string("segnaA"));
+        // Header buttons over the visible columns.
+        w->HScroll1->setValue(54);
+        QCOMPARE(w->MSFlexGrid1->LeftCol(), 56);
+        QVERIFY(w->cmdprob[62]->isVisible());
+        QVERIFY(!w->cmdprob[53]->isVisible());
+        QVERIFY(!w->cmdprob[0]->isVisible());
+        QCOMPARE(w->cmdprob[62]->x(), w->header_button_lefts[8]);
+        QCOMPARE(w->cmdprob[54]->x(), w->header_button_lefts[0]);
+        w->HScroll1->setValue(0);
+        QVERIFY(w->cmdprob[0]->isVisible());
+        QVERIFY(!w->cmdprob[9]->isVisible());
+    }
+
+    void print_and_viewer_panels_give_the_window_back() {
+        auto w = open_fixture({{"A", "B", {{3, "2,00"}, {4, "3,00"}}, {}, {}}, {"C", "D", {{5, "2,00"}}, {}, {}}});
+        w->Command12_Click();
+        QCOMPARE(w->lblscomgen->text(), QString("2"));
+        const QSize size = w->size();
+
+        // Print options: a reversed development range is refused unless only
+        // the summary is printed.
+        w->cmdtabulato_Click();
+        QVERIFY(w->pic_stampa->isVisible());
+        QCOMPARE(w->txtalla->Text(), QString("2"));
+        w->txtdalla->setText("2");
+        w->txtalla->setText("1");
+        w->cmdstampa_Click();
+        QCOMPARE(last_message(), QString("L'intervallo specificato per la stampa dello sviluppo non è corretto."));
+        QVERIFY(w->pic_stampa->isVisible());
+        w->Option1[0]->setChecked(true);
+        w->cmdstampa_Click();
+        QVERIFY(!w->pic_stampa->isVisible());
+        QVERIFY(w->Option1[1]->isChecked());
+        QCOMPARE(w->model().recorded_calls.back(), (qd::betting::ui::RecordedCall{"riepilogo_sc", "integrali"}));
+
+        // Probability print: the last match lowered, sections in order, size back.
+        w->Command10_Click();
+        QVERIFY(w->pic_st_pr->isVisible());
+        QVERIFY(!w->Picture1->isVisible());
+        w->txtallapart->setText("0");
+        w->cmd_stampa_pr_Click();
+        QCOMPARE(last_message(), QString("Intervallo di Stampa non valido"));
+        w->txtallapart->setText("99");
+        w->check_st_pr[2]->setChecked(true);
+        w->model().recorded_calls.clear();
+        w->cmd_stampa_pr_Click();
+        QCOMPARE(w->txtallapart->Text(), QString("2"));
+        QCOMPARE(w->model().recorded_calls,
+                 (std::vector<qd::betting::ui::RecordedCall>{{"PAGINA1", "1-2"}, {"PAGINA3", "1-2"}}));
+        QVERIFY(!w->pic_st_pr->isVisible());
+        QVERIFY(w->Picture1->isVisible());
+        QCOMPARE(w->size(), size);
+
+        // Viewer: Avanti to the last bet disables it; Esci gives the size back.
+        w->cmdvideo_Click();
+        QVERIFY(w->pic_video->isVisible());
+        QVERIFY(!w->Picture7->isVisible());
+        QVERIFY(w->Cmdavantivideo->isEnabled());
+        QVERIFY(!w->cmdindietrovideo->isEnabled());
+        w->Cmdavantivideo_Click();
+        QCOMPARE(w->txtvai->Text(), QString("2"));
+        QVERIFY(!w->Cmdavantivideo->isEnabled());
+        QCOMPARE(w->lblconta->text(), QString("2"));
+        w->Command15_Click();
+        QVERIFY(!w->pic_video->isVisible());
+        QVERIFY(w->Picture7->isVisible());
+        QCOMPARE(w->size(), size);
+    }
+
+    void maxsc_index_zero_or_out_of_range_reopens_on_ten_thousand() {
+        for (const char* stored : {"0\r\n", "250\r\n", "abc\r\n"}) {
+            qd::rt::write_file_atomic(dir_->str() + "/maxsc.dat", stored);
+            frmquadrivo w;
+            w.iniz();
+            QCOMPARE(w.cmbvinmax->Text(), QString("10.000,00"));
+            QCOMPARE(w.lblvincitamassima->text(), QString("10000"));
+            QCOMPARE(qd::rt::read_file_bytes(dir_->str() + "/maxsc.dat"), std::string("9\r\n"));
+        }
+    }
+
+    void toggles_switch_back_and_forth_in_english() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, QString::fromStdString(dir_->str()) + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        auto w = open_fixture({{"A", "B", {{3, "2,00"}}, {}, {}}, {"C", "D", {}, {}, {}}});
+        QCOMPARE(w->Command19->text(), QString("Odds Entered"));
+        QCOMPARE(w->Command20->text(), QString("Matches in Play"));
+        w->Command20_Click();
+        QCOMPARE(w->Command20->text(), QString("All Matches"));
+        QCOMPARE(w->MSFlexGrid1->Rows(), 3);
+        w->Command19_Click();
+        QCOMPARE(w->Command19->text(), QString("Event Probabilities"));
+        QCOMPARE(w->MSFlexGrid1->text_utf8(2, 2), std::string("2,00"));
+        w->Command19_Click();
+        w->Command20_Click();
+        QCOMPARE(w->Command20->text(), QString("Matches in Play"));
+        QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+        QCOMPARE(w->cmbstabilizza->List(1), QString("Multiples of 3"));
+    }
+};
+
+QTEST_MAIN(FrmquadrivoWindowTest)
+#include "frmquadrivo_window_test.moc"
