@@ -135,6 +135,20 @@ struct FlexGrid::Impl {
     mutable std::array<CellStyle, 8> src_style;
     mutable unsigned src_text_next = 0, src_style_next = 0;
     mutable FlexCellSource::Cell src_cell;
+    // Cells of the block written since the source last refreshed: they show
+    // what was written until then.
+    struct Written {
+        std::string text;
+        CellStyle style;
+        bool has_text = false, has_style = false;
+    };
+    std::unordered_map<std::uint64_t, Written> written;
+    static std::uint64_t cell_key(int r, int c) { return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c); }
+    const Written* written_cell(int r, int c) const {
+        if (written.empty()) return nullptr;
+        const auto it = written.find(cell_key(r, c));
+        return it == written.end() ? nullptr : &it->second;
+    }
 
     bool in_source_block(int c) const { return source && c >= src_c1 && c <= src_c2; }
     bool sourced(int r, int c) const { return in_source_block(c) && r >= src_row; }
@@ -159,6 +173,7 @@ struct FlexGrid::Impl {
     std::string_view text(int r, int c) const {
         if (r < 0 || r >= rows || c < 0 || c >= cols) return {};
         if (sourced(r, c)) {
+            if (const Written* w = written_cell(r, c); w && w->has_text) return w->text;
             std::string& out = src_text[src_text_next++ % src_text.size()];
             out = source_cell(r, c).text;
             return out;
@@ -220,7 +235,14 @@ struct FlexGrid::Impl {
     }
 
     void set_text(int r, int c, std::string_view t) {
-        if (r < 0 || r >= rows || c < 0 || c >= cols || sourced(r, c)) return;
+        if (r < 0 || r >= rows || c < 0 || c >= cols) return;
+        if (sourced(r, c)) {
+            Written& w = written[cell_key(r, c)];
+            w.text.assign(t);
+            w.has_text = true;
+            changed();
+            return;
+        }
         Column& cl = columns[c];
         Slot& s = cl.cells[r];
         if (s.b[0] != kPooled && t.size() == s.b[0] && (t.empty() || std::memcmp(s.b + 1, t.data(), t.size()) == 0)) return;
@@ -234,6 +256,7 @@ struct FlexGrid::Impl {
     const CellStyle& style(int r, int c) const {
         if (r < 0 || r >= rows || c < 0 || c >= cols) return style_table[0];
         if (sourced(r, c)) {
+            if (const Written* w = written_cell(r, c); w && w->has_style) return w->style;
             const FlexCellSource::Cell& sc = source_cell(r, c);
             CellStyle& st = src_style[src_style_next++ % src_style.size()];
             st = CellStyle{};
@@ -257,7 +280,16 @@ struct FlexGrid::Impl {
 
     template <class F>
     void edit_style(int r, int c, F f) {
-        if (r < 0 || r >= rows || c < 0 || c >= cols || sourced(r, c)) return;
+        if (r < 0 || r >= rows || c < 0 || c >= cols) return;
+        if (sourced(r, c)) {
+            CellStyle st = style(r, c);
+            f(st);
+            Written& w = written[cell_key(r, c)];
+            w.style = st;
+            w.has_style = true;
+            changed();
+            return;
+        }
         CellStyle st = style(r, c);
         f(st);
         const std::uint16_t id = intern(st);
@@ -286,6 +318,7 @@ struct FlexGrid::Impl {
     // ---------------------------------------------------------- sizes
     void resize_rows(int n) {
         n = std::max(0, n);
+        written.clear();
         for (int c = 0; c < cols; ++c) {
             Column& cl = columns[c];
             const std::size_t keep = in_source_block(c) ? std::size_t(std::min(n, src_row)) : std::size_t(n);
@@ -775,6 +808,7 @@ void FlexGrid::AddItem(const QString& tab_separated, int index) {
         d->row_height_px.swap(moved);
     }
     ++d->rows;
+    d->written.clear();
     if (d->source)
         for (int c = d->src_c1; c <= d->src_c2 && c < d->cols; ++c) d->fit_column(c);
     for (int c = 0; c < d->cols && c < parts.size(); ++c) {
@@ -801,6 +835,7 @@ void FlexGrid::RemoveItem(int index) {
         d->row_height_px.swap(moved);
     }
     --d->rows;
+    d->written.clear();
     if (d->source)
         for (int c = d->src_c1; c <= d->src_c2 && c < d->cols; ++c) d->fit_column(c);
     if (d->fixed_rows > d->rows) d->fixed_rows = d->rows;
@@ -1089,7 +1124,10 @@ void FlexGrid::setSort(int order) {
     std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return cmp_key(a, b) < 0; });
 
     for (Column& cl : d->columns) {
-        if (cl.cells.size() < std::size_t(r1 + n)) continue;  // a source's block keeps its own order
+        if (cl.cells.size() < std::size_t(r1 + n)) {  // a source's block keeps its own order
+            d->written.clear();
+            continue;
+        }
         std::vector<Slot> cells(n);
         for (int i = 0; i < n; ++i) cells[i] = cl.cells[r1 + idx[i]];
         std::copy(cells.begin(), cells.end(), cl.cells.begin() + r1);
@@ -1120,6 +1158,7 @@ void FlexGrid::set_cell_source(std::shared_ptr<const FlexCellSource> source, int
     // The old block's columns get their own storage back, then the new block
     // gives its storage up.
     d->source.reset();
+    d->written.clear();
     for (Column& cl : d->columns) {
         cl.cells.resize(std::size_t(d->rows));
         if (!cl.styles.empty()) cl.styles.resize(std::size_t(d->rows), 0);
@@ -1136,7 +1175,14 @@ void FlexGrid::set_cell_source(std::shared_ptr<const FlexCellSource> source, int
 
 const FlexCellSource* FlexGrid::cell_source() const { return d->source.get(); }
 
+void FlexGrid::refresh_cell(int row, int col) {
+    d->written.erase(Impl::cell_key(row, col));
+    d->changed();
+    viewport()->update();
+}
+
 void FlexGrid::refresh_cells() {
+    d->written.clear();
     d->changed();
     viewport()->update();
 }

@@ -83,9 +83,10 @@ class FlexGridModel;
 // A read-only source of the cells of a block of columns, from a first row
 // down to the last row: the grid keeps no storage for those cells and asks the
 // source whenever it paints them or a caller reads them (TextMatrix,
-// CellBackColor ...). Writes to them are ignored: the owner changes its own
-// data and calls FlexGrid::refresh_cells(). Used for grids of many rows whose
-// contents already live in a compact row model.
+// CellBackColor ...). A cell written by a caller shows what was written until
+// the owner refreshes it (refresh_cell / refresh_cells), so code that paints
+// single cells keeps working; the owner changes its own data and refreshes.
+// Used for grids of many rows whose contents live in a compact row model.
 class FlexCellSource {
 public:
     virtual ~FlexCellSource() = default;
@@ -243,7 +244,9 @@ public:
     // cells are then empty and writable again.
     void set_cell_source(std::shared_ptr<const FlexCellSource> source, int first_row, int first_col, int last_col);
     const FlexCellSource* cell_source() const;
-    // The source's data changed: repaint.
+    // The source's data changed: written cells are dropped and the block
+    // shows the source again (one cell, or all).
+    void refresh_cell(int row, int col);
     void refresh_cells();
 
     // Bytes held by texts and styles (an estimate for the benchmarks).

@@ -391,10 +391,18 @@ TEST(FlexGrid, a_cell_source_answers_its_block_and_leaves_other_cells_to_the_gri
     g.setCol(2);
     EXPECT_EQ(g.Text(), "4:2");
     EXPECT_EQ(g.CellBackColor(), QColor(0, 0, 255));
-    // Writes into the block change nothing; the block holds no storage.
+    // A written cell shows what was written until the owner refreshes it.
     g.setTextMatrix(5, 2, "x");
     g.set_cell_back_color(5, 2, QColor(1, 2, 3));
+    EXPECT_EQ(g.TextMatrix(5, 2), "x");
+    EXPECT_EQ(g.cell_back_color(5, 2), QColor(1, 2, 3));
+    EXPECT_EQ(g.cell_fore_color(5, 2), QColor(255, 255, 255));  // the source's, not written
+    g.refresh_cell(5, 2);
     EXPECT_EQ(g.TextMatrix(5, 2), "5:2");
+    EXPECT_FALSE(g.cell_back_color(5, 2).isValid());
+    g.setTextMatrix(6, 2, "y");
+    g.refresh_cells();
+    EXPECT_EQ(g.TextMatrix(6, 2), "6:2");
     EXPECT_LT(g.memory_bytes(), std::size_t(20) * 1000002 + 1000000);  // columns 0 and 5 only
     // Rows added, removed and sorted outside the block keep the block's answers.
     g.AddItem("a\tb\tc\td\te\tf", 3);
