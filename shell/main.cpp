@@ -1,5 +1,6 @@
 // Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
 // lang, lang.mdb, archivi/ and sistemi/.
+#include "analysis/ui/Form_scelta_camp.h"
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/frmcampionati.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     qd::archives::ui::register_frmcampionati();
     qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
+    qd::analysis::ui::register_Form_scelta_camp();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
