@@ -1,5 +1,8 @@
 #include "analysis/cup_counter_pass.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "analysis/season_calendar.h"
 #include "platform/db/db.h"
 #include "platform/runtime/numbers.h"
@@ -12,17 +15,25 @@ bool count_cup_matches(const std::vector<archives::Match>& rows, CounterRow& a, 
     bool half_time = false;
     const auto total = static_cast<std::int64_t>(rows.size());
     std::int64_t done = 0;
+    // Which of the two a team text names, worked out once per text.
+    std::unordered_map<std::string_view, TeamCounters*> named;
+    const auto team_of = [&](const std::string& text) {
+        const auto it = named.find(text);
+        if (it != named.end()) return it->second;
+        TeamCounters* c = db::jet_equal(a.name, text) ? &a.counters : db::jet_equal(b.name, text) ? &b.counters : nullptr;
+        named.emplace(text, c);
+        return c;
+    };
     for (const archives::Match& m : rows) {
-        const MatchScore score = MatchScore::of(m);
         const archives::Cell* teams[2] = {&m.home_team, &m.away_team};
         TeamCounters* found[2] = {nullptr, nullptr};
-        for (int s = 0; s < 2; ++s) {
-            if (!*teams[s]) continue;
-            if (db::jet_equal(a.name, **teams[s]))
-                found[s] = &a.counters;
-            else if (db::jet_equal(b.name, **teams[s]))
-                found[s] = &b.counters;
+        for (int s = 0; s < 2; ++s)
+            if (*teams[s]) found[s] = team_of(**teams[s]);
+        if (!found[0] && !found[1]) {
+            if (progress) progress(++done, total);
+            continue;
         }
+        const MatchScore score = MatchScore::of(m);
         for (int s = 0; s < 2; ++s) {
             if (!found[s]) continue;
             const Side side = s == 0 ? Side::Home : Side::Away;

@@ -26,7 +26,13 @@ std::optional<float> EventRowWrite::after(int code, const std::optional<float>& 
 
 void merge(EventRow& row, const EventRowWrite& write)
 {
-    for (int code = kFirstEventCode; code <= kLastEventCode; ++code) row[code] = write.after(code, row[code]);
+    for (int code = kFirstEventCode; code <= kLastEventCode; ++code) {
+        switch (write.mark(code)) {
+        case EventRowWrite::Mark::Leave: break;
+        case EventRowWrite::Mark::Null: row[code].reset(); break;
+        case EventRowWrite::Mark::Value: row[code] = write.value(code); break;
+        }
+    }
 }
 
 // ---- team profile -------------------------------------------------------------
@@ -77,6 +83,10 @@ TeamProfile team_profile(const TeamCounters& c, Side side)
 
 const CounterRow* forecast_counters(const CounterTable& table, std::string_view name, Side side)
 {
+    // Names are mostly written alike: the exact text first, then letter case
+    // ignored.
+    for (const CounterRow& r : table.rows())
+        if (r.name == name && r.counters.side_number() == static_cast<int>(side)) return &r;
     const CounterRow* first = nullptr;
     for (const CounterRow& r : table.rows()) {
         if (!db::jet_equal(r.name, name)) continue;
@@ -88,37 +98,95 @@ const CounterRow* forecast_counters(const CounterTable& table, std::string_view 
 
 // ---- goal lists ---------------------------------------------------------------
 
+namespace {
+
+// exact_score_index, with whole scores up to 4 a side from a table.
+int listed_score_index(double home, double away)
+{
+    static constexpr auto kTable = [] {
+        std::array<std::array<int, 5>, 5> t{};
+        for (std::size_t k = 0; k < kExactScores.size(); ++k)
+            t[static_cast<std::size_t>(kExactScores[k].home)][static_cast<std::size_t>(kExactScores[k].away)] =
+                static_cast<int>(k) + 1;
+        return t;
+    }();
+    const int h = static_cast<int>(home), a = static_cast<int>(away);
+    if (h >= 0 && h <= 4 && a >= 0 && a <= 4 && h == home && a == away)
+        return kTable[static_cast<std::size_t>(h)][static_cast<std::size_t>(a)];
+    return exact_score_index(home, away);
+}
+
+}  // namespace
+
+void GoalTally::add(const ListedScore& s, bool own_home)
+{
+    matches += 1;
+    const double own = own_home ? s.home : s.away;
+    const double other = own_home ? s.away : s.home;
+    if (own > 0) scored += 1;
+    if (other > 0) conceded += 1;
+    if (s.home + s.away < 3) unders += 1;
+    exact[static_cast<std::size_t>(listed_score_index(s.home, s.away))] += 1;
+}
+
+GoalTally tally_scores(std::span<const ListedScore> scores, bool own_home)
+{
+    GoalTally t;
+    for (const ListedScore& s : scores) t.add(s, own_home);
+    return t;
+}
+
 void GoalListIndex::add(std::string_view home, std::string_view away, double home_goals, double away_goals)
 {
     const ListedScore s{home_goals, away_goals};
     auto h = by_name_.find(home);
     if (h == by_name_.end()) h = by_name_.emplace(std::string(home), TeamLists{}).first;
-    h->second.home.push_back(s);
+    h->second.home.add(s, true);
     auto a = by_name_.find(away);
     if (a == by_name_.end()) a = by_name_.emplace(std::string(away), TeamLists{}).first;
-    a->second.away.push_back(s);
+    a->second.away.add(s, false);
 }
 
 void GoalListIndex::add(const SeasonGoalLists& lists)
 {
-    for (std::size_t k = 0; k < lists.size(); ++k) {
-        const auto home = lists.home_team(k);
-        const auto away = lists.away_team(k);
+    // The season's team texts resolved once; entries refer to them by index.
+    const std::vector<std::string>& names = *lists.team_names;
+    std::vector<TeamLists*> by_id(names.size(), nullptr);
+    const auto lists_of = [&](std::int32_t id) -> TeamLists* {
+        if (id < 0 || static_cast<std::size_t>(id) >= by_id.size()) return nullptr;
+        TeamLists*& t = by_id[static_cast<std::size_t>(id)];
+        if (!t) {
+            const std::string& name = names[static_cast<std::size_t>(id)];
+            auto it = by_name_.find(std::string_view(name));
+            if (it == by_name_.end()) it = by_name_.emplace(name, TeamLists{}).first;
+            t = &it->second;
+        }
+        return t;
+    };
+    for (const GoalListEntry& e : lists.entries) {
+        TeamLists* home = lists_of(e.home);
+        TeamLists* away = lists_of(e.away);
         if (!home || !away) continue;
-        add(*home, *away, lists.entries[k].home_goals, lists.entries[k].away_goals);
+        const ListedScore s{e.home_goals, e.away_goals};
+        home->home.add(s, true);
+        away->away.add(s, false);
     }
 }
 
-std::span<const ListedScore> GoalListIndex::home_matches(std::string_view team) const
-{
-    const auto it = by_name_.find(team);
-    return it == by_name_.end() ? std::span<const ListedScore>() : std::span<const ListedScore>(it->second.home);
+namespace {
+const GoalTally kNoMatches{};
 }
 
-std::span<const ListedScore> GoalListIndex::away_matches(std::string_view team) const
+const GoalTally& GoalListIndex::home_matches(std::string_view team) const
 {
     const auto it = by_name_.find(team);
-    return it == by_name_.end() ? std::span<const ListedScore>() : std::span<const ListedScore>(it->second.away);
+    return it == by_name_.end() ? kNoMatches : it->second.home;
+}
+
+const GoalTally& GoalListIndex::away_matches(std::string_view team) const
+{
+    const auto it = by_name_.find(team);
+    return it == by_name_.end() ? kNoMatches : it->second.away;
 }
 
 MatchGoalLists match_goal_lists(const GoalListIndex& index, std::string_view home, std::string_view away)
@@ -141,9 +209,48 @@ float parse_formatted(const std::string& text)
 
 }  // namespace
 
-float tenth(double value) { return parse_formatted(rt::format_number(value, "#0.0")); }
+namespace {
 
-float tenth_single(float value) { return parse_formatted(rt::format_single(value, "#0.0")); }
+// Rounds v * 10 to a whole number, halves away from zero, where v has first
+// been taken to `digits` significant digits (as the runtime's Format does):
+// a value within that precision of a half counts as the half.
+double tenths_away_from_zero(double v, int digits)
+{
+    if (v == 0 || !std::isfinite(v)) return 0;
+    static constexpr auto kPowers = [] {
+        std::array<double, 61> p{};  // 10^-30 .. 10^30
+        p[30] = 1;
+        for (int i = 31; i <= 60; ++i) p[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i - 1)] * 10;
+        for (int i = 29; i >= 0; --i) p[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i + 1)] / 10;
+        return p;
+    }();
+    const auto power = [](int e) {
+        return e >= -30 && e <= 30 ? kPowers[static_cast<std::size_t>(e + 30)] : std::pow(10.0, e);
+    };
+    const double mag = std::fabs(v);
+    int exponent = static_cast<int>(std::floor(std::log10(mag)));
+    if (mag >= 1 && mag < 1000) exponent = mag < 10 ? 0 : mag < 100 ? 1 : 2;  // the usual percentages
+    const double scale = power(digits - 1 - exponent);
+    const double significant = std::round(mag * scale) / scale;  // `digits` significant digits
+    const double r = significant * 10;
+    double whole = std::floor(r);
+    const double frac = r - whole;
+    // Ties and other values differ by at least one step of the last digit
+    // kept; a quarter of it absorbs the error of the scaling.
+    if (frac >= 0.5 - 0.25 * power(1 - digits) * r) whole += 1;
+    return std::copysign(whole, v);
+}
+
+}  // namespace
+
+// Same result as Format(value, "#0.0") read back (tests compare the two).
+float tenth(double value) { return static_cast<float>(tenths_away_from_zero(value, 15) / 10); }
+
+float tenth_single(float value) { return static_cast<float>(tenths_away_from_zero(value, 7) / 10); }
+
+float tenth_formatted(double value) { return parse_formatted(rt::format_number(value, "#0.0")); }
+
+float tenth_single_formatted(float value) { return parse_formatted(rt::format_single(value, "#0.0")); }
 
 // ---- league row -------------------------------------------------------------
 
@@ -159,37 +266,17 @@ void write_triple(EventRowWrite& w, int first, const std::array<float, 3>& h, co
     w.set(first + 2, mean(h[2], a[0]));
 }
 
-struct SideCounts {
-    double matches = 0, scored = 0, conceded = 0, unders = 0;
-};
-
-// Counts of the listed matches of one side: `own_home` true for the home
-// team's home matches (its goals are the home goals).
-SideCounts side_counts(std::span<const ListedScore> list, bool own_home)
-{
-    SideCounts c;
-    for (const ListedScore& s : list) {
-        c.matches += 1;
-        const double own = own_home ? s.home : s.away;
-        const double other = own_home ? s.away : s.home;
-        if (own > 0) c.scored += 1;
-        if (other > 0) c.conceded += 1;
-        if (s.home + s.away < 3) c.unders += 1;
-    }
-    return c;
-}
-
 // Codes 15..20, 29, 30 and 24 from the listed matches of the sides that have
 // some.
 void goal_list_tail(EventRowWrite& w, const MatchGoalLists& goals)
 {
-    const SideCounts h = side_counts(goals.home_team_home, true);
-    const SideCounts a = side_counts(goals.away_team_away, false);
+    const GoalTally& h = goals.home_team_home;
+    const GoalTally& a = goals.away_team_away;
     const bool has_home = h.matches > 0, has_away = a.matches > 0;
 
     // Scores / does not score: the complement from the stored value, then both
     // rounded.
-    auto scores = [&w](int code, int complement, const SideCounts& c) {
+    auto scores = [&w](int code, int complement, const GoalTally& c) {
         const float stored = static_cast<float>(c.scored / c.matches * 100);
         const float blank = static_cast<float>(100 - static_cast<double>(stored));
         w.set(code, tenth_single(stored));
@@ -228,13 +315,13 @@ void goal_list_tail(EventRowWrite& w, const MatchGoalLists& goals)
 
 void exact_scores_from_lists(EventRowWrite& w, const MatchGoalLists& goals)
 {
-    std::array<double, 27> counts{};
-    const double total = static_cast<double>(goals.home_team_home.size() + goals.away_team_away.size());
+    const double total = goals.home_team_home.matches + goals.away_team_away.matches;
     if (total == 0) return;
-    for (const auto list : {goals.home_team_home, goals.away_team_away})
-        for (const ListedScore& s : list) counts[static_cast<std::size_t>(exact_score_index(s.home, s.away))] += 1;
-    for (int k = 1; k <= 26; ++k)
-        w.set(exact_score_event_code(k), static_cast<float>(counts[static_cast<std::size_t>(k)] * 100 / total));
+    for (int k = 1; k <= 26; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        w.set(exact_score_event_code(k),
+              static_cast<float>((goals.home_team_home.exact[i] + goals.away_team_away.exact[i]) * 100 / total));
+    }
 }
 
 }  // namespace

@@ -108,21 +108,35 @@ struct ListedScore {
     double away = 0;
 };
 
+// The listed matches of one team at one venue, as the goal events count
+// them: the team's own goals are the home goals of its home matches and the
+// away goals of its away matches.
+struct GoalTally {
+    double matches = 0;
+    double scored = 0;                // the team scored
+    double conceded = 0;              // its opponent scored
+    double unders = 0;                // fewer than 3 goals in all
+    std::array<double, 27> exact{};   // by exact-score index 1..26 (home goals first)
+
+    void add(const ListedScore& s, bool own_home);
+};
+GoalTally tally_scores(std::span<const ListedScore> scores, bool own_home);
+
 // The played matches of the goal lists by team and venue: the home matches of
-// each home team and the away matches of each away team. Names are compared
-// exactly (letter case counts). Lists of several seasons add up.
+// each home team and the away matches of each away team, counted. Names are
+// compared exactly (letter case counts). Lists of several seasons add up.
 class GoalListIndex {
 public:
     void add(const SeasonGoalLists& lists);
     void add(std::string_view home, std::string_view away, double home_goals, double away_goals);
     void clear() { by_name_.clear(); }
 
-    std::span<const ListedScore> home_matches(std::string_view team) const;
-    std::span<const ListedScore> away_matches(std::string_view team) const;
+    const GoalTally& home_matches(std::string_view team) const;
+    const GoalTally& away_matches(std::string_view team) const;
 
 private:
     struct TeamLists {
-        std::vector<ListedScore> home, away;
+        GoalTally home, away;
     };
     struct Hash {
         using is_transparent = void;
@@ -134,8 +148,12 @@ private:
 // The listed matches of one analysed match: its home team's home matches and
 // its away team's away matches.
 struct MatchGoalLists {
-    std::span<const ListedScore> home_team_home;
-    std::span<const ListedScore> away_team_away;
+    GoalTally home_team_home;
+    GoalTally away_team_away;
+    MatchGoalLists() = default;
+    MatchGoalLists(const GoalTally& home, const GoalTally& away) : home_team_home(home), away_team_away(away) {}
+    MatchGoalLists(std::span<const ListedScore> home, std::span<const ListedScore> away)
+        : home_team_home(tally_scores(home, true)), away_team_away(tally_scores(away, false)) {}
 };
 MatchGoalLists match_goal_lists(const GoalListIndex& index, std::string_view home, std::string_view away);
 
@@ -165,6 +183,9 @@ void normalise_markets(EventRow& row);
 // zero), of a double and of a stored single.
 float tenth(double value);
 float tenth_single(float value);
+// The same through the runtime's Format itself (slower; the reference).
+float tenth_formatted(double value);
+float tenth_single_formatted(float value);
 
 // ---- cup row ------------------------------------------------------------------
 

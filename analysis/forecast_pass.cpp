@@ -5,17 +5,24 @@ namespace qd::analysis {
 void LeagueForecast::start(std::size_t row_count)
 {
     rows.assign(row_count, EventRow{});
+    counter_rows.clear();
     goals.clear();
     half_time = false;
 }
 
 namespace {
 
-TeamProfile profile_of(const CounterTable& table, const archives::Cell& name, Side side)
+std::ptrdiff_t row_of(const CounterTable& table, const archives::Cell& name, Side side)
 {
-    if (!name) return {};
+    if (!name || table.empty()) return -1;
     const CounterRow* row = forecast_counters(table, *name, side);
-    return row ? team_profile(row->counters, side) : TeamProfile{};
+    return row ? row - &table[0] : -1;
+}
+
+TeamProfile profile_of(const CounterTable& table, std::ptrdiff_t row, Side side)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= table.size()) return {};
+    return team_profile(table[static_cast<std::size_t>(row)].counters, side);
 }
 
 }  // namespace
@@ -23,12 +30,18 @@ TeamProfile profile_of(const CounterTable& table, const archives::Cell& name, Si
 void forecast_league_season(LeagueForecast& state, const LeagueSeasonInput& in)
 {
     if (state.rows.size() != in.matches.size()) state.rows.resize(in.matches.size());
+    if (state.counter_rows.size() != in.matches.size()) {
+        state.counter_rows.resize(in.matches.size());
+        for (std::size_t k = 0; k < in.matches.size(); ++k)
+            state.counter_rows[k] = {row_of(in.counters, in.matches[k].match.home_team, Side::Home),
+                                     row_of(in.counters, in.matches[k].match.away_team, Side::Away)};
+    }
     state.goals.add(in.goal_lists);
     state.half_time = state.half_time || in.half_time;
     for (std::size_t k = 0; k < in.matches.size(); ++k) {
         const archives::Match& m = in.matches[k].match;
-        const TeamProfile home = profile_of(in.counters, m.home_team, Side::Home);
-        const TeamProfile away = profile_of(in.counters, m.away_team, Side::Away);
+        const TeamProfile home = profile_of(in.counters, state.counter_rows[k][0], Side::Home);
+        const TeamProfile away = profile_of(in.counters, state.counter_rows[k][1], Side::Away);
         const MatchGoalLists goals = match_goal_lists(state.goals, m.home_team ? std::string_view(*m.home_team) : "",
                                                       m.away_team ? std::string_view(*m.away_team) : "");
         EventRow& row = state.rows[k];

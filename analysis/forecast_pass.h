@@ -4,6 +4,7 @@
 // lists pooled so far (avvia_ricerca_CAMP / avvia_ricerca_CAMP_DATA), the cup
 // match's row (avvia_ricerca_COMPETIZIONE), and the write of the rows into
 // TMP of tmp.mdb.
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct LeagueForecast {
     std::vector<EventRow> rows;   // one per analysed match, in TMP order
     GoalListIndex goals;          // the goal lists of the seasons done so far
     bool half_time = false;       // some season's pass met a half-time result
+    // Per row, the counter rows of its home and away team (-1: none), found
+    // in the first season: the counter table keeps its rows over the seasons.
+    std::vector<std::array<std::ptrdiff_t, 2>> counter_rows;
 
     // A new league of `rows` analysed matches: every code without value.
     void start(std::size_t row_count);

@@ -177,15 +177,19 @@ void apply_handicap(TeamCounters& c, Side walked_side, const MatchScore& s, cons
 
 namespace {
 
+bool is_ascii(std::string_view t)
+{
+    for (char c : t)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // Two club names equal as the index "squadre" compares them (db::jet_equal).
 // Plain ASCII names are equal exactly when they have the same length and the
-// same letters ignoring case, which is checked first without the collation.
-bool same_club_name(std::string_view a, std::string_view b)
+// same letters ignoring case, which is checked without the collation.
+bool same_club_name(std::string_view a, bool a_ascii, std::string_view b, bool b_ascii)
 {
-    bool ascii = true;
-    for (char c : a) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    for (char c : b) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) return db::jet_equal(a, b);
+    if (!a_ascii || !b_ascii) return db::jet_equal(a, b);
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
@@ -215,9 +219,11 @@ std::int64_t upper_match_day(int season_number, std::string_view chosen_day_text
     return days + 1;
 }
 
-CounterPassResult walk_league_season(const SeasonCalendar& calendar, std::int64_t upper_day,
-                                     const SeasonFilters& filters, const HandicapRule& handicap,
-                                     CounterTable& table, const PassProgress& progress)
+namespace {
+
+CounterPassResult walk(const SeasonCalendar& calendar, std::int64_t upper_day, const SeasonFilters& filters,
+                       const AnalysedPairs* pairs, const HandicapRule& handicap, CounterTable& table,
+                       const PassProgress& progress)
 {
     CounterPassResult result;
     const std::int64_t last_day = upper_day - 1;
@@ -233,15 +239,18 @@ CounterPassResult walk_league_season(const SeasonCalendar& calendar, std::int64_
     std::vector<std::size_t> row_begin;
     std::vector<std::size_t> rows_of;
     row_begin.reserve(names.size() + 1);
+    std::vector<char> row_ascii(table.size());
+    for (std::size_t r = 0; r < table.size(); ++r) row_ascii[r] = is_ascii(table[r].name);
     for (const std::string& name : names) {
         row_begin.push_back(rows_of.size());
+        const bool ascii = is_ascii(name);
         for (std::size_t r = 0; r < table.size(); ++r)
-            if (same_club_name(table[r].name, name)) rows_of.push_back(r);
+            if (same_club_name(table[r].name, row_ascii[r] != 0, name, ascii)) rows_of.push_back(r);
     }
     row_begin.push_back(rows_of.size());
 
-    std::optional<AnalysedPairs> pairs;
-    if (filters.match_in_question) pairs.emplace(calendar, filters.analysed);
+    if (!filters.match_in_question) pairs = nullptr;
+    else if (!pairs) return result;
 
     const std::int64_t days = std::min(last_day, calendar.last_day_number());
     for (std::int64_t d = 1; d <= days; ++d) {
@@ -281,13 +290,43 @@ CounterPassResult walk_league_season(const SeasonCalendar& calendar, std::int64_
     return result;
 }
 
+}  // namespace
+
+CounterPassResult walk_league_season(const SeasonCalendar& calendar, std::int64_t upper_day,
+                                     const SeasonFilters& filters, const HandicapRule& handicap,
+                                     CounterTable& table, const PassProgress& progress)
+{
+    if (!filters.match_in_question || !filters.later_season)
+        return walk(calendar, upper_day, filters, nullptr, handicap, table, progress);
+    const AnalysedPairs pairs(calendar, filters.analysed);
+    return walk(calendar, upper_day, filters, &pairs, handicap, table, progress);
+}
+
+CounterPassResult walk_league_season(const SeasonCalendar& calendar, std::int64_t upper_day,
+                                     const SeasonFilters& filters, const AnalysedPairs& pairs,
+                                     const HandicapRule& handicap, CounterTable& table,
+                                     const PassProgress& progress)
+{
+    return walk(calendar, upper_day, filters, &pairs, handicap, table, progress);
+}
+
 LeagueSeasonCounters count_league_season(const SeasonCalendar& calendar, const LeagueSeasonRequest& request,
                                          CounterTable& table, const PassProgress& progress)
 {
-    LeagueSeasonCounters out;
-    out.goal_lists = build_season_goal_lists(calendar, request.filters);
+    // The analysed pairs are indexed once for the goal lists and the pass.
+    std::optional<AnalysedPairs> pairs;
+    if (request.filters.match_in_question && request.filters.later_season)
+        pairs.emplace(calendar, request.filters.analysed);
+    const AnalysedPairs* indexed = pairs ? &*pairs : nullptr;
     const std::int64_t upper = upper_match_day(request.season_number, request.chosen_day_text, calendar.teams());
-    out.pass = walk_league_season(calendar, upper, request.filters, request.handicap, table, progress);
+    LeagueSeasonCounters out;
+    if (indexed) {
+        out.goal_lists = build_season_goal_lists(calendar, request.filters, *indexed);
+        out.pass = walk_league_season(calendar, upper, request.filters, *indexed, request.handicap, table, progress);
+    } else {
+        out.goal_lists = build_season_goal_lists(calendar, request.filters);
+        out.pass = walk_league_season(calendar, upper, request.filters, request.handicap, table, progress);
+    }
     return out;
 }
 

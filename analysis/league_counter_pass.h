@@ -81,6 +81,12 @@ struct CounterPassResult {
 CounterPassResult walk_league_season(const SeasonCalendar& calendar, std::int64_t upper_day,
                                      const SeasonFilters& filters, const HandicapRule& handicap,
                                      CounterTable& table, const PassProgress& progress = {});
+// The same with the analysed pairs of `filters` already indexed for this
+// calendar (used only when filters.match_in_question).
+CounterPassResult walk_league_season(const SeasonCalendar& calendar, std::int64_t upper_day,
+                                     const SeasonFilters& filters, const AnalysedPairs& pairs,
+                                     const HandicapRule& handicap, CounterTable& table,
+                                     const PassProgress& progress = {});
 
 // ---- one league season of a search ----------------------------------------
 

@@ -7,6 +7,7 @@
 #include "archives/archive_folder.h"
 #include "platform/db/files.h"
 #include "platform/db/jet_text.h"
+#include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 
 namespace qd::analysis {
@@ -32,12 +33,18 @@ namespace {
 
 bool both_named(const archives::Match& m) { return names_a_team(m.home_team) && names_a_team(m.away_team); }
 
-std::int64_t day_number(const archives::Cell& c1)
+// A number read from a cell or a chooser text; 0 for none or one beyond range.
+double number_in(std::string_view text)
 {
-    if (!c1) return 0;
-    const double v = rt::val(*c1);
-    return v > -1e15 && v < 1e15 ? rt::clng(v) : 0;
+    try {
+        const double v = rt::val(text);
+        return v > -1e15 && v < 1e15 ? v : 0;
+    } catch (const Error&) {
+        return 0;
+    }
 }
+
+std::int64_t day_number(const archives::Cell& c1) { return c1 ? rt::clng(number_in(*c1)) : 0; }
 
 std::size_t slots_of(const SeasonCalendar& calendar, const CalendarDay& day)
 {
@@ -48,7 +55,7 @@ std::size_t slots_of(const SeasonCalendar& calendar, const CalendarDay& day)
 
 std::optional<std::vector<LoadedMatch>> load_match_day(const SeasonCalendar& calendar, std::string_view match_day_text)
 {
-    const double v = rt::val(match_day_text);
+    const double v = number_in(match_day_text);
     if (!(v >= 0 && v < 1e9)) return std::nullopt;
     const auto position = calendar.day_position(rt::clng(v));
     if (!position) return std::nullopt;

@@ -24,9 +24,13 @@ std::string text_of(const archives::Cell& c) { return c ? *c : std::string(); }
 // never throws, whatever the text holds.
 int whole_number(std::string_view text)
 {
-    const double v = rt::val(text);
-    if (!(v > -1e9 && v < 1e9)) return 0;
-    return static_cast<int>(rt::cint(v));
+    try {
+        const double v = rt::val(text);
+        if (!(v > -1e9 && v < 1e9)) return 0;
+        return static_cast<int>(rt::cint(v));
+    } catch (const Error&) {  // beyond the number range ("1e400")
+        return 0;
+    }
 }
 
 // The first `n` characters (bytes of ASCII digits and "/" in practice).

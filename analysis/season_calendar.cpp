@@ -91,7 +91,7 @@ MatchScore MatchScore::of(const archives::Match& m)
 
 void SeasonCalendar::index()
 {
-    names_.clear();
+    auto names = std::make_shared<std::vector<std::string>>();
     facts_.clear();
     facts_begin_.clear();
     day_by_number_.clear();
@@ -102,8 +102,8 @@ void SeasonCalendar::index()
     facts_.reserve(slots);
     auto id_of = [&](const archives::Cell& cell) -> std::int32_t {
         if (!cell) return MatchFacts::no_team;
-        auto [it, added] = ids.try_emplace(std::string_view(*cell), static_cast<std::int32_t>(names_.size()));
-        if (added) names_.push_back(*cell);
+        auto [it, added] = ids.try_emplace(std::string_view(*cell), static_cast<std::int32_t>(names->size()));
+        if (added) names->push_back(*cell);
         return it->second;
     };
 
@@ -139,6 +139,7 @@ void SeasonCalendar::index()
         }
     }
     facts_begin_.push_back(facts_.size());
+    names_ = std::move(names);
 }
 
 std::optional<std::size_t> SeasonCalendar::day_position(std::int64_t number) const

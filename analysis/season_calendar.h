@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,7 +89,9 @@ public:
 
     // The distinct team texts of the season (exact text), in order of
     // appearance; MatchFacts::home/away index it.
-    const std::vector<std::string>& team_names() const { return names_; }
+    const std::vector<std::string>& team_names() const { return *names_; }
+    // The same list, shared with what is built from the season (goal lists).
+    std::shared_ptr<const std::vector<std::string>> shared_team_names() const { return names_; }
     // Facts of the slots of day `position`: the first
     // min(matches_per_day(), slots of the row) matches.
     std::span<const MatchFacts> facts(std::size_t position) const;
@@ -99,7 +102,7 @@ private:
     std::string file_name_;
     int teams_ = 0;
     std::vector<CalendarDay> days_;
-    std::vector<std::string> names_;
+    std::shared_ptr<const std::vector<std::string>> names_ = std::make_shared<const std::vector<std::string>>();
     std::vector<MatchFacts> facts_;
     std::vector<std::size_t> facts_begin_;  // per day, and one past the last
     std::vector<std::size_t> day_by_number_;  // number -> position + 1 (0: none)

@@ -8,32 +8,34 @@ std::optional<std::string_view> SeasonGoalLists::home_team(std::size_t k) const
 {
     const std::int32_t id = entries[k].home;
     if (id < 0) return std::nullopt;
-    return std::string_view(team_names[static_cast<std::size_t>(id)]);
+    return std::string_view((*team_names)[static_cast<std::size_t>(id)]);
 }
 
 std::optional<std::string_view> SeasonGoalLists::away_team(std::size_t k) const
 {
     const std::int32_t id = entries[k].away;
     if (id < 0) return std::nullopt;
-    return std::string_view(team_names[static_cast<std::size_t>(id)]);
+    return std::string_view((*team_names)[static_cast<std::size_t>(id)]);
 }
 
 std::int32_t SeasonGoalLists::team_id(std::string_view name) const
 {
-    for (std::size_t i = 0; i < team_names.size(); ++i)
-        if (team_names[i] == name) return static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < team_names->size(); ++i)
+        if ((*team_names)[i] == name) return static_cast<std::int32_t>(i);
     return MatchFacts::no_team;
 }
 
-SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const SeasonFilters& filters)
+namespace {
+
+SeasonGoalLists build(const SeasonCalendar& calendar, const SeasonFilters& filters, const AnalysedPairs* pairs)
 {
     SeasonGoalLists lists;
-    lists.team_names = calendar.team_names();
+    lists.team_names = calendar.shared_team_names();
     if (filters.by_date && !filters.analysis_date) return lists;
     if (filters.match_in_question && !filters.later_season) return lists;
     const std::int64_t limit = filters.by_date ? rt::to_serial(*filters.analysis_date) : 0;
-    std::optional<AnalysedPairs> pairs;
-    if (filters.match_in_question) pairs.emplace(calendar, filters.analysed);
+    if (!filters.match_in_question) pairs = nullptr;
+    else if (!pairs) return lists;
     std::size_t slots = 0;
     for (std::size_t p = 0; p < calendar.days().size(); ++p) slots += calendar.facts(p).size();
     lists.entries.reserve(slots);
@@ -47,6 +49,21 @@ SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const Se
         }
     }
     return lists;
+}
+
+}  // namespace
+
+SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const SeasonFilters& filters)
+{
+    if (!filters.match_in_question || !filters.later_season) return build(calendar, filters, nullptr);
+    const AnalysedPairs pairs(calendar, filters.analysed);
+    return build(calendar, filters, &pairs);
+}
+
+SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const SeasonFilters& filters,
+                                        const AnalysedPairs& pairs)
+{
+    return build(calendar, filters, &pairs);
 }
 
 namespace {

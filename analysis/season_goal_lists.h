@@ -5,6 +5,7 @@
 // exact-score index of a score.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ struct GoalListEntry {
 // the same match. Entries in calendar order (stored row order, then match
 // order); the count is wide.
 struct SeasonGoalLists {
-    std::vector<std::string> team_names;  // the season's team texts
+    // The season's team texts (shared with its calendar; never null).
+    std::shared_ptr<const std::vector<std::string>> team_names = std::make_shared<const std::vector<std::string>>();
     std::vector<GoalListEntry> entries;
 
     std::size_t size() const { return entries.size(); }
@@ -43,6 +45,10 @@ struct SeasonGoalLists {
 // numeric (numeric_goal) and it passes the date and "match in question"
 // filters of `filters`.
 SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const SeasonFilters& filters);
+// The same with the analysed pairs of `filters` already indexed for this
+// calendar (used only when filters.match_in_question).
+SeasonGoalLists build_season_goal_lists(const SeasonCalendar& calendar, const SeasonFilters& filters,
+                                        const AnalysedPairs& pairs);
 
 // NumeroEventoRisEsatti: 1..25 for the scores 1-0, 2-0, 2-1, 3-0, 3-1, 3-2,
 // 4-0, 4-1, 4-2, 4-3, 0-1, 0-2, 1-2, 0-3, 1-3, 2-3, 0-4, 1-4, 2-4, 3-4, 0-0,

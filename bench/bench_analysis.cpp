@@ -52,6 +52,7 @@ std::vector<AnalysedMatch> first_day(const SeasonCalendar& cal)
 CounterTable table_of(const std::vector<AnalysedMatch>& analysed)
 {
     CounterTable t;
+    t.rows().reserve(2 * analysed.size());
     for (const AnalysedMatch& m : analysed) {
         t.add_club(m.home_team, Side::Home);
         t.add_club(m.away_team, Side::Away);

@@ -9,6 +9,9 @@
 // shared folder.
 #include <benchmark/benchmark.h>
 
+// GCC 12 reports a false overlap in inlined std::string assignments here.
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 #include <filesystem>
 #include <random>
 #include <unistd.h>
@@ -181,9 +184,10 @@ void BM_working_table_5000_rows(benchmark::State& st)
     const auto filter = static_cast<ResultFilter>(st.range(0));
     std::vector<GridRowTexts> grid(5000);
     for (std::size_t r = 0; r < grid.size(); ++r) {
-        grid[r][0] = "Home " + std::to_string(r % 97);
-        grid[r][1] = "Away " + std::to_string(r % 89);
-        for (int c = 2; c <= 64; ++c) grid[r][static_cast<std::size_t>(c)] = std::to_string((r + c) % 100) + ",5";
+        grid[r][0] = std::string("Home ").append(std::to_string(r % 97));
+        grid[r][1] = std::string("Away ").append(std::to_string(r % 89));
+        for (int c = 2; c <= 64; ++c)
+            grid[r][static_cast<std::size_t>(c)] = std::to_string((r + static_cast<std::size_t>(c)) % 100).append(",5");
         if (r % 3 != 0) {  // two rows in three have a result
             grid[r][86] = std::to_string(r % 4);
             grid[r][87] = std::to_string(r % 3);

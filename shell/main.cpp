@@ -3,6 +3,7 @@
 #include "analysis/ui/Form_scelta_camp.h"
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_coppa.h"
+#include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/frmquadrivo.h"
 #include "betting/ui/frmquadrivo_search.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
         [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::archives::ui::register_frmcampionati();
+    qd::archives::ui::register_f1_windows();
     qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
     qd::analysis::ui::register_Form_scelta_camp();

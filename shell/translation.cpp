@@ -28,7 +28,7 @@ std::string search_key(std::string_view text)
 
 TranslationTable::TranslationTable(std::vector<TranslationRow> rows) : rows_(std::move(rows)) {}
 
-const std::unordered_map<std::string, std::size_t>& TranslationTable::index_for(
+const std::unordered_map<std::string, std::vector<std::size_t>>& TranslationTable::index_for(
     std::string_view source) const
 {
     const bool it = source == kItaliano;
@@ -40,7 +40,7 @@ const std::unordered_map<std::string, std::size_t>& TranslationTable::index_for(
             const auto& field = it ? rows_[i].italiano : rows_[i].inglese;
             // A field without a value never equals a key (Null is not Like).
             if (!field) continue;
-            slot->emplace(trim_blanks(db::jet_lcase(*field)), i);  // first row wins
+            (*slot)[trim_blanks(db::jet_lcase(*field))].push_back(i);  // rows in table order
         }
     }
     return *slot;
@@ -53,7 +53,22 @@ std::optional<std::string> TranslationTable::lookup(std::string_view text, std::
     const auto& index = index_for(source);
     auto found = index.find(search_key(text));
     if (found == index.end()) return std::nullopt;
-    const TranslationRow& row = rows_[found->second];
+    // The first row in table order wins, unless a later row of the same key
+    // is written exactly as the text ("CAMPIONATO" beside "Campionato").
+    std::size_t pick = found->second.front();
+    if (found->second.size() > 1) {
+        std::string exact = trim_blanks(text);
+        for (char& c : exact)
+            if (c == '\'') c = '`';
+        for (std::size_t i : found->second) {
+            const auto& field = source == kItaliano ? rows_[i].italiano : rows_[i].inglese;
+            if (trim_blanks(*field) == exact) {
+                pick = i;
+                break;
+            }
+        }
+    }
+    const TranslationRow& row = rows_[pick];
     const std::optional<std::string>* field = nullptr;
     if (target == kItaliano) field = &row.italiano;
     else if (target == kInglese) field = &row.inglese;

@@ -6,7 +6,8 @@
 // trailing blanks, every apostrophe written as a backquote. A row matches
 // when its source column, trimmed and lower-cased, equals the key exactly
 // (characters such as * ? # [ are plain characters, not patterns). The first
-// row in table order wins. Lookups are served from an index built once per
+// row in table order wins, unless another row of the same key is written
+// exactly as the text (capitals included). Lookups are served from an index built once per
 // source language; no database access per lookup.
 #include <optional>
 #include <string>
@@ -47,11 +48,11 @@ public:
                                       std::string_view target) const;
 
 private:
-    const std::unordered_map<std::string, std::size_t>& index_for(std::string_view source) const;
+    const std::unordered_map<std::string, std::vector<std::size_t>>& index_for(std::string_view source) const;
 
     std::vector<TranslationRow> rows_;
     // Index by source column, built on first use of that column.
-    mutable std::optional<std::unordered_map<std::string, std::size_t>> index_it_, index_en_;
+    mutable std::optional<std::unordered_map<std::string, std::vector<std::size_t>>> index_it_, index_en_;
 };
 
 // Reads every row of `traduzioni` from a lang.mdb, in table order. Throws

@@ -89,7 +89,8 @@ struct BettingWindowModel {
     bool scomposizione = false;             // "Scomposizione" asks for the grid's order
     std::optional<ConfirmingEvent> confirming_event;
     // The search: one analysed match per grid data row (entry k = match
-    // number k), and each league's rows.
+    // number k, kept in step by the result filters), and each league's rows
+    // as the search loaded them (before the result filter).
     std::vector<analysis::AnalysedMatch> analysed_matches;
     std::vector<analysis::LeagueBlock> league_blocks;
     // The forecast of the league being searched (rows and pooled goal lists),

@@ -42,9 +42,17 @@ void frmquadrivo::avvia_ricerca_CAMP_DATA(const analysis::LeagueSeasonWork& work
 
 void frmquadrivo::concludi_campionato(const analysis::LeagueBlock& block, db::Database& work)
 {
-    const auto& rows = model_.league_forecast.rows;
+    // Rows of this league only: a league that loaded no match has none.
+    auto& rows = model_.league_forecast.rows;
+    if (rows.size() != block.count || model_.league_matches.size() != block.count) {
+        model_.league_forecast.start(0);
+        model_.league_matches.clear();
+        return;
+    }
     analysis::store_event_rows(work, rows, model_.forecast_by_date);
     popola_griglia_camp(block.first, model_.league_matches, rows);
+    model_.league_forecast.start(0);
+    model_.league_matches.clear();
 }
 
 void frmquadrivo::avvia_ricerca_COMPETIZIONE(const analysis::CupWork& work)

@@ -336,6 +336,8 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
 {
     if (!child) return nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(qd::ui::window_frame(child))) return sub;
+    // Pop-ups and tool windows stay top-level (the window type, not a bit
+    // test: every top-level window carries the Qt::Window bit of both masks).
     if (child->windowType() == Qt::Popup || child->windowType() == Qt::Tool) return nullptr;
     const bool was_visible = child->isVisible();
     const QSize size = child->size();

@@ -4,12 +4,15 @@
 // the grid cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 
 #include "analysis/cup_counter_pass.h"
 #include "analysis/forecast.h"
 #include "analysis/forecast_grid.h"
+#include "analysis/forecast_pass.h"
 
 using namespace qd::analysis;
 using Mark = EventRowWrite::Mark;
@@ -213,18 +216,38 @@ TEST(GoalListTail, rounding_halves_away_from_zero_and_complements_stay_within_a_
     EXPECT_FLOAT_EQ(w.value(17), 85.7f);
 }
 
+TEST(GoalListTail, one_decimal_rounding_matches_the_runtime_format_for_every_share_of_up_to_400_matches)
+{
+    for (int n = 1; n <= 400; ++n)
+        for (int k = 0; k <= n; ++k) {
+            const double d = static_cast<double>(k) / n * 100;
+            ASSERT_EQ(tenth(d), tenth_formatted(d)) << k << "/" << n;
+            ASSERT_EQ(tenth(d / 2), tenth_formatted(d / 2)) << k << "/" << n << " halved";
+            const float f = static_cast<float>(d);
+            ASSERT_EQ(tenth_single(f), tenth_single_formatted(f)) << k << "/" << n;
+            ASSERT_EQ(tenth_single(100 - f), tenth_single_formatted(100 - f)) << k << "/" << n << " complement";
+        }
+    for (double d : {0.05, 0.15, 0.25, 1.45, 2.675, 99.95, 0.04999, 1234.55, 1e-7, 0.0})
+        EXPECT_EQ(tenth(d), tenth_formatted(d)) << d;
+}
+
 TEST(GoalListIndexTest, lists_of_seasons_pool_and_names_match_exactly)
 {
     GoalListIndex index;
     index.add("Roma", "Lazio", 2, 1);
     index.add("Lazio", "Roma", 0, 0);
     index.add("Roma", "Milan", 1, 1);
-    EXPECT_EQ(index.home_matches("Roma").size(), 2u);
-    EXPECT_EQ(index.away_matches("Roma").size(), 1u);
-    EXPECT_TRUE(index.home_matches("ROMA").empty());
+    EXPECT_EQ(index.home_matches("Roma").matches, 2);
+    EXPECT_EQ(index.home_matches("Roma").scored, 2);
+    EXPECT_EQ(index.home_matches("Roma").conceded, 2);
+    EXPECT_EQ(index.away_matches("Roma").matches, 1);
+    EXPECT_EQ(index.away_matches("Roma").unders, 1);
+    EXPECT_EQ(index.home_matches("ROMA").matches, 0);
     const MatchGoalLists m = match_goal_lists(index, "Roma", "Milan");
-    EXPECT_EQ(m.home_team_home.size(), 2u);
-    EXPECT_EQ(m.away_team_away.size(), 1u);
+    EXPECT_EQ(m.home_team_home.matches, 2);
+    EXPECT_EQ(m.home_team_home.exact[3], 1);  // 2-1
+    EXPECT_EQ(m.home_team_home.exact[22], 1); // 1-1
+    EXPECT_EQ(m.away_team_away.matches, 1);
 }
 
 TEST(ExactScoresByDate, shares_of_each_score_among_the_home_and_away_matches_listed)
@@ -485,4 +508,106 @@ TEST(ForecastCellTest, text_and_colours_at_the_threshold_edges)
         EXPECT_EQ(cell.back, c.back) << "column " << c.column;
     }
     EXPECT_EQ(forecast_cell(2, 80.f, {85, 95}).fore, colour_black);  // thresholds passed in
+}
+
+// ---- league season passes -----------------------------------------------------
+
+namespace {
+
+SeasonGoalLists goal_lists(std::initializer_list<std::tuple<const char*, const char*, double, double>> matches)
+{
+    std::vector<std::string> names;
+    for (const auto& [h, a, hg, ag] : matches)
+        for (const char* name : {h, a})
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    SeasonGoalLists l;
+    l.team_names = std::make_shared<const std::vector<std::string>>(names);
+    for (const auto& [h, a, hg, ag] : matches) l.entries.push_back({l.team_id(h), l.team_id(a), hg, ag});
+    return l;
+}
+
+LoadedMatch analysed(const char* home, const char* away)
+{
+    LoadedMatch m;
+    m.match.home_team = home;
+    m.match.away_team = away;
+    return m;
+}
+
+}  // namespace
+
+TEST(LeagueSeasonPass, later_seasons_keep_the_half_time_flag_pool_the_lists_and_missing_teams_give_nothing)
+{
+    const std::vector<LoadedMatch> matches{analysed("Roma", "Lazio"), analysed("Ghost", "Milan")};
+    CounterTable table;
+    table.add_club("Roma", Side::Home);
+    table.add_club("lazio", Side::Away);  // found whatever the letter case
+    table.add_club("Milan", Side::Away);
+    // Season 1: Roma won and led its one home match; Lazio and Milan lost
+    // their away match.
+    for (auto [row, n] : {std::pair{0, 8}, {0, 63}, {1, 15}, {1, 65}, {2, 15}, {2, 65}})
+        table[static_cast<std::size_t>(row)].counters.add(n, 1);
+    LeagueForecast f;
+    f.start(matches.size());
+    forecast_league_season(f, {matches, table, goal_lists({{"Roma", "Milan", 1, 0}}), true, ForecastMode::ByMatchDay});
+    EXPECT_EQ(f.rows[0][3], 100.f);
+    EXPECT_EQ(f.rows[0][6], 100.f);
+    EXPECT_EQ(f.rows[0][15], 100.f);
+    // Row 2: no counters for "Ghost": half of Milan's away loss share, not
+    // Roma's figures of the row before.
+    EXPECT_EQ(f.rows[1][3], 50.f);
+    EXPECT_EQ(f.rows[1][4], 0.f);
+    EXPECT_EQ(f.rows[1][6], 50.f);
+
+    // Season 2 has no half-time result of its own: its pass still writes the
+    // half-time codes, from the counters of both seasons.
+    table[0].counters.add(9, 1);
+    table[0].counters.add(64, 1);
+    forecast_league_season(f, {matches, table, goal_lists({{"Roma", "Inter", 0, 0}}), false, ForecastMode::ByMatchDay});
+    EXPECT_EQ(f.rows[0][3], 75.f);
+    EXPECT_EQ(f.rows[0][6], 75.f);
+    EXPECT_EQ(f.rows[0][7], 25.f);
+    EXPECT_EQ(f.rows[0][15], 50.f) << "Roma's home matches of both seasons";
+}
+
+TEST(LeagueSeasonPass, by_date_rows_are_topped_up_only_when_the_match_in_question_is_analysed)
+{
+    const std::vector<LoadedMatch> matches{analysed("Roma", "Lazio")};
+    CounterTable table;
+    table.add_club("Roma", Side::Home);
+    table.add_club("Lazio", Side::Away);
+    table[0].counters.add(8, 2);
+    table[0].counters.add(10, 2);
+    const SeasonGoalLists lists = goal_lists({{"Roma", "Lazio", 2, 1}});
+    for (bool normalise : {false, true}) {
+        LeagueForecast f;
+        f.start(1);
+        forecast_league_season(f, {matches, table, lists, false, ForecastMode::ByDate, normalise});
+        // 1X2 from Roma alone: 25, 0, 25; the first of the largest tops up.
+        EXPECT_EQ(f.rows[0][3], normalise ? 100.f : 25.f);
+        EXPECT_EQ(f.rows[0][5], 25.f);
+        EXPECT_EQ(f.rows[0][42], 100.f) << "2-1, the one listed match";
+    }
+}
+
+TEST(ForecastGridRowTest, names_cut_past_15_characters_percentages_with_one_decimal_and_goals_as_stored)
+{
+    LoadedMatch m;
+    m.match.home_team = "ABCDEFGHIJKLMNO";   // 15: whole
+    m.match.away_team = "ABCDEFGHIJKLMNOP";  // 16: 14 and a point
+    m.match.ft_home = "2";
+    m.match.ft_away = " ";
+    m.match.ht_home = "1";
+    EventRow row;
+    row[3] = 62.5f;
+    row[4] = 0.f;
+    row[40] = 1234.56f;
+    const ForecastRow r = forecast_grid_row(m, row);
+    EXPECT_EQ(r.home, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(r.away, "ABCDEFGHIJKLMN.");
+    EXPECT_EQ(r.percentages[0], "62,5");
+    EXPECT_EQ(r.percentages[1], "");
+    EXPECT_EQ(r.percentages[2], "");
+    EXPECT_EQ(r.percentages[37], "1.234,6");
+    EXPECT_EQ(r.goals, (std::array<std::string, 4>{"2", "", "1", ""}));
 }

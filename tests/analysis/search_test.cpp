@@ -345,7 +345,7 @@ TEST(SearchRows, team_count_of_the_first_slots_comes_from_the_chooser_and_slot_4
         const char* tag;
         int teams;
     };
-    const Case cases[] = {{0, "20", 20}, {4, "17", 16}, {3, "17", 17}, {25, "18,4", 18}, {2, "", 0}};
+    const Case cases[] = {{0, "20", 20}, {4, "17", 16}, {3, "17", 17}, {25, "18,4", 18}, {2, "", 0}, {1, "1e400", 0}};
     for (const Case& c : cases) {
         ChooserState state;
         state.leagues[static_cast<std::size_t>(c.slot)].team_count_tag = c.tag;

@@ -159,6 +159,31 @@ private slots:
         QCOMPARE(r, g.Rows());
     }
 
+    void by_date_every_match_of_the_window_shows_its_own_forecast()
+    {
+        frmquadrivo w;
+        w.iniz();
+        ChooserState state;
+        qd::test::tick_league(state, dir_->str(), 0, "38");
+        state.by_match_day = false;
+        state.analysis_date_text = "06/01/2022";
+        state.extra_days_text = "1";
+        state.analysed_season_index = 0;
+        state.oldest_season_index = 0;
+        w.Command6_Click(state, nullptr);
+        QVERIFY(services_->calls_of("message_box").empty());
+        const qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+        QVERIFY(g.Rows() > 2 + 4);
+        for (int r = 2; r < g.Rows(); ++r) {
+            double one_x_two = 0, exact = 0;
+            for (int c = 2; c <= 4; ++c) one_x_two += shown(g.text_utf8(r, c)).value_or(0);
+            for (int c = 39; c <= 64; ++c) exact += shown(g.text_utf8(r, c)).value_or(0);
+            QVERIFY2(std::abs(one_x_two - 100) <= 0.15, qPrintable(QString("row %1: 1X2 %2").arg(r).arg(one_x_two)));
+            QVERIFY2(std::abs(exact - 100) <= 1.3, qPrintable(QString("row %1: exact scores %2").arg(r).arg(exact)));
+            QCOMPARE(g.text_utf8(r, 23), g.text_utf8(r, 29));  // "3G+" shows "Over"
+        }
+    }
+
 private:
     qd::test::FootballSeason serie_a_;
     qd::test::SeasonMatch cup_match_;

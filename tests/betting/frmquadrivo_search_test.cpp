@@ -55,8 +55,9 @@ public:
     {
         ++bar_updates;
         if (bet && (calcolo->isEnabled() || bet->Command8->isEnabled())) commands_seen_enabled = true;
-        // A second CALCOLO while the search runs is not delivered.
-        QTest::mouseClick(calcolo, Qt::LeftButton);
+        // A second CALCOLO while the search runs is not delivered (tried once,
+        // so that a search run inside the search shows as a count, not a loop).
+        if (searches < 2) QTest::mouseClick(calcolo, Qt::LeftButton);
     }
     void hide_chooser() override { hidden_by_search = true; }
 };

@@ -92,8 +92,11 @@ TEST(Translation, translate_text_follows_the_table_with_literal_keys)
         {"[Rigore", "inglese", "[Rigore"},
         {"100% vinto", "inglese", "100% won"},
         {"1__% vinto", "inglese", "1__% vinto"},
-        // case-insensitive, first row wins
+        // case-insensitive, first row wins unless a row is written exactly so
         {"doppio", "inglese", "Double (first)"},
+        {"Doppio", "inglese", "Double (first)"},
+        {"DOPPIO", "inglese", "Double (second)"},
+        {"  DOPPIO ", "inglese", "Double (second)"},
         {"CITTÀ", "inglese", "City"},
         {"ŒUVRE DI ŠALA", "inglese", "Work of Šala"},  // every Windows-1252 capital folds
         // a language other than the two changes nothing

@@ -1,0 +1,614 @@
+// The Formula 1 archive windows offscreen: a user creates championships,
+// enters grands prix by hand and by copy, corrects and deletes rows, views a
+// grand prix and deletes a championship.
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "archives/archive_desc.h"
+#include "archives/f1_archive.h"
+#include "archives/league_layout.h"
+#include "archives/ui/Form_f1.h"
+#include "archives/ui/Form_f1a.h"
+#include "archives/ui/Form_f1b.h"
+#include "platform/db/db.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/window_registry.h"
+#include "shell/translation.h"
+
+namespace fs = std::filesystem;
+using namespace qd::archives;
+using qd::archives::ui::Form_f1;
+using qd::archives::ui::Form_f1a;
+using qd::archives::ui::Form_f1b;
+using qd::ui::ScriptedUiServices;
+
+class F1WindowsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    std::string folder_;
+
+    // A championship with its grands prix typed as lists; returns its file.
+    std::string championship(const char* entry, const char* season,
+                             std::vector<std::tuple<const char*, const char*, const char*>> gps,
+                             std::vector<TypedEntry> drivers)
+    {
+        const std::string file = create_f1_archive(folder_, {entry, std::nullopt, season});
+        auto d = open_f1_archive(folder_, file);
+        for (auto [n, date, name] : gps) write_typed_grand_prix(d, {n, date, name}, drivers);
+        for (const TypedEntry& e : drivers) add_to_dictionaries(d, e.driver, "", e.team);
+        return file;
+    }
+    std::unique_ptr<Form_f1> open_window()
+    {
+        auto w = std::make_unique<Form_f1>();
+        w->show();
+        return w;
+    }
+    QStringList column(const Form_f1& w, int c) const
+    {
+        QStringList out;
+        for (int r = 1; r < w.MSFlexGrid1->Rows(); ++r) out << w.MSFlexGrid1->TextMatrix(r, c);
+        return out;
+    }
+    // Rows of the championship open in the window, read through its connection.
+    static std::int64_t rows_in(Form_f1& w, const char* where = "1=1")
+    {
+        return w.model().db.scalar(std::string("SELECT COUNT(*) FROM archivio WHERE ") + where).to_int();
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto& c : services_->calls_of("message_box")) out << c.text;
+        return out;
+    }
+    void select_entry(Form_f1& w, int i)
+    {
+        w.ListView1->select_item(i);
+        w.ListView1_Click();
+    }
+    bool buttons_enabled(const Form_f1& w) const
+    {
+        return w.Command1->isEnabled() && w.cmdelimina->isEnabled() && w.cmdesci->isEnabled() &&
+               w.cmdnuovacomp->isEnabled() && w.ListView1->isEnabled();
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        folder_ = dir_->path().toStdString() + "/";
+        mod_var::program_folder = dir_->path().toStdString();  // no lang.mdb: Italian texts
+        mod_var::archive_folder = folder_;
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+    }
+    void cleanup()
+    {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void opening_lists_by_season_and_loads_the_first_championship_in_arrival_order()
+    {
+        championship("Formula 1", "2010", {{"1", "14/03/2010", "Bahrain"}}, {{"Alonso", "Ferrari"}});
+        const std::string f1 = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                            {{"Vettel", "Red Bull"}, {"Hamilton", "McLaren"}, {"Alonso", "Ferrari"}});
+        championship("Motomondiale - 250", "2011", {}, {});
+        {
+            auto d = open_f1_archive(folder_, f1);
+            const qd::rt::Date date{2011, 3, 27};
+            write_position(d, date, "Vettel", PositionKind::Arrival, "N");
+            write_position(d, date, "Hamilton", PositionKind::Arrival, "2");
+            write_position(d, date, "Alonso", PositionKind::Arrival, "10");
+            write_position(d, date, "Alonso", PositionKind::Start, "75");
+        }
+        auto w = open_window();
+        QCOMPARE(w->ListView1->count(), 3);
+        QCOMPARE(w->ListView1->ListItems(2)->SubItems(3), QString("moto"));
+        QCOMPARE(w->ListView1->ListItems(1)->SubItems(1), QString("2011"));
+        QCOMPARE(w->model().loaded_archive_name, f1);
+        QCOMPARE(column(*w, 3), (QStringList{"Hamilton", "Alonso", "Vettel"}));
+        QCOMPARE(column(*w, 6), (QStringList{"2", "10", "N"}));
+        QCOMPARE(column(*w, 5), (QStringList{"", "75", ""}));
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(1, 0), QColor(0, 0, 128));
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(1, 2), QColor(198, 239, 255));
+        QVERIFY(messages().isEmpty());
+    }
+
+    void an_archive_that_cannot_be_read_is_named_not_hidden()
+    {
+        championship("Formula 1", "2011", {}, {});
+        std::ofstream(fs::path(folder_) / "f10007.mdb") << "not a database";
+        auto w = open_window();
+        QCOMPARE(w->ListView1->count(), 1);
+        QCOMPARE(messages(), QStringList{"Archivi che non si possono leggere, non elencati: f10007.mdb"});
+    }
+
+    void new_row_by_hand_prefills_completes_and_saves()
+    {
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Vettel", "Red Bull"}, {"Alonso", "Ferrari"}});
+        {
+            auto d = open_f1_archive(folder_, file);
+            add_to_dictionaries(d, "Webber", "", "Red Bull Racing");
+        }
+        auto w = open_window();
+        w->Command1_Click();
+        QVERIFY(w->frame_modifica->isVisible());
+        QVERIFY(!buttons_enabled(*w));
+        QCOMPARE(w->txtarchivio[0]->text(), QString("1"));
+        QCOMPARE(w->txtarchivio[1]->text(), QString("27/03/2011"));
+        QCOMPARE(w->txtarchivio[2]->text(), QString("Australia"));
+        QCOMPARE(rows_in(*w), 3);   // the provisional row
+
+        QTest::keyClicks(w->txtarchivio[3], "we");
+        QCOMPARE(w->txtarchivio[3]->text(), QString("Webber"));
+        QCOMPARE(w->txtarchivio[3]->selectedText(), QString("bber"));
+        QTest::keyClicks(w->txtarchivio[4], "r");
+        QCOMPARE(w->txtarchivio[4]->text(), QString("Red Bull"));   // alphabetical first
+        QTest::keyClicks(w->txtarchivio[6], "c");
+        QCOMPARE(w->txtarchivio[6]->text(), QString("C"));
+        w->cmdsalva_Click();
+        QVERIFY(!w->frame_modifica->isVisible());
+        QVERIFY(buttons_enabled(*w));
+        QCOMPARE(rows_in(*w), 3);
+        QCOMPARE(rows_in(*w, "pilota = 'Webber' AND pos_a = '75' AND pos_p = '200' AND gpn = '1'"), 1);
+        QCOMPARE(column(*w, 3).first(), QString("Webber"));   // "C" comes before rows without result
+    }
+
+    void date_box_takes_digits_and_separates_them_until_a_deleting_key()
+    {
+        championship("Formula 1", "2011", {}, {{"Vettel", "Red Bull"}});
+        auto w = open_window();
+        w->Command1_Click();
+        auto* date = w->txtarchivio[1];
+        date->clear();
+        QTest::keyClicks(date, "27a/032011");
+        QCOMPARE(date->text(), QString("27/03/2011"));
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_Backspace);   // "27/03": no separator after a deleting key
+        QCOMPARE(date->text(), QString("27/03"));
+        // A name box after Backspace: no completion until another key goes down.
+        auto* driver = w->txtarchivio[3];
+        QTest::keyClicks(driver, "v");
+        QCOMPARE(driver->text(), QString("Vettel"));
+        QTest::keyClick(driver, Qt::Key_Backspace);   // removes the selected completion
+        QCOMPARE(driver->text(), QString("V"));
+        // A date that is no date is emptied when the box is left.
+        date->setText("31/02/2011");
+        w->txtarchivio_LostFocus(1);
+        QCOMPARE(date->text(), QString());
+        w->cmdannulla_Click();
+    }
+
+    void cancelling_a_new_row_removes_only_the_provisional_row()
+    {
+        const std::string file = championship("Formula 1", "2011", {}, {});
+        auto w = open_window();
+        w->Command1_Click();
+        QCOMPARE(w->txtarchivio[1]->text(), QString::fromStdString(qd::rt::format_dmy(qd::rt::today())));
+        QVERIFY(w->txtarchivio[0]->hasFocus() || !QApplication::focusWidget());
+        // Another row reaches the archive meanwhile (it is not "the last row" rule any more).
+        const std::int64_t provisional = w->model().edit_id;
+        write_typed_grand_prix(w->model().db, {"1", "27/03/2011", "Australia"}, {{"Vettel", "Red Bull"}});
+        w->cmdannulla_Click();
+        QCOMPARE(rows_in(*w), 1);
+        QCOMPARE(rows_in(*w, ("ID = " + std::to_string(provisional)).c_str()), 0);
+        QVERIFY(buttons_enabled(*w));
+        QCOMPARE(w->MSFlexGrid1->Rows(), 1);   // the grid as it was loaded
+    }
+
+    void edit_mode_shows_the_stored_name_and_disables_the_window()
+    {
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Schumacher", "Mercedes"}, {"Alonso", "Ferrari"}});
+        {
+            auto d = open_f1_archive(folder_, file);
+            add_to_dictionaries(d, "Schumacher R.", "Australia Ovest", "");
+        }
+        auto w = open_window();
+        const int r = column(*w, 3).indexOf("Schumacher") + 1;
+        w->MSFlexGrid1->setRow(r);
+        w->MSFlexGrid1->setCol(3);
+        w->MSFlexGrid1_DblClick();
+        QCOMPARE(w->txtarchivio[3]->text(), QString("Schumacher"));
+        QCOMPARE(w->txtarchivio[2]->text(), QString("Australia"));
+        QVERIFY(!buttons_enabled(*w));
+        QVERIFY(!w->MSFlexGrid1->isEnabled());
+        w->txtarchivio[5]->setText("3");
+        w->cmdsalva_Click();
+        QCOMPARE(rows_in(*w, "pilota = 'Schumacher' AND circuito = 'Australia' AND pos_p = '3'"), 1);
+        QCOMPARE(rows_in(*w, "pilota = 'Schumacher R.'"), 0);
+        QVERIFY(buttons_enabled(*w));
+    }
+
+    void a_save_onto_another_drivers_date_is_refused_with_the_message()
+    {
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Vettel", "Red Bull"}, {"Alonso", "Ferrari"}});
+        auto w = open_window();
+        w->MSFlexGrid1->setRow(column(*w, 3).indexOf("Alonso") + 1);
+        w->MSFlexGrid1_DblClick();
+        w->txtarchivio[3]->setText("Vettel");
+        w->cmdsalva_Click();
+        QCOMPARE(messages(), QStringList{"Impossibile inserire. Nome Pilota presente nel Gran Premio."});
+        QVERIFY(!w->frame_modifica->isVisible());
+        QCOMPARE(rows_in(*w, "pilota = 'Alonso'"), 1);
+        QCOMPARE(rows_in(*w), 2);
+    }
+
+    void copy_of_the_last_grand_prix_and_its_refusal()
+    {
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Vettel", "Red Bull"}, {"Alonso", "Ferrari"}, {"Button", "McLaren"}});
+        auto w = open_window();
+        w->Command1_Click();
+        QVERIFY(w->cmdnuovogp->isVisible());
+        // The prefilled date already holds these drivers: refused, nothing written, editor still open.
+        w->txtarchivio[0]->setText("2");
+        w->cmdnuovogp_Click();
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().first().startsWith("Il Numero del Gran Premio indicato"));
+        QVERIFY(w->frame_modifica->isVisible());
+        QCOMPARE(rows_in(*w), 4);   // three drivers and the provisional row
+
+        w->txtarchivio[1]->setText("10/04/2011");
+        w->txtarchivio[2]->setText("Malesia");
+        w->cmdnuovogp_Click();
+        QVERIFY(!w->frame_modifica->isVisible());
+        QCOMPARE(rows_in(*w), 6);
+        QCOMPARE(rows_in(*w, "circuito = 'Malesia' AND gpn = '2' AND pos_a = '200'"), 3);
+        QCOMPARE(column(*w, 2).mid(3), (QStringList{"Malesia", "Malesia", "Malesia"}));
+        QCOMPARE(column(*w, 3).mid(3), (QStringList{"Alonso", "Button", "Vettel"}));
+    }
+
+    void typed_list_panel_is_reachable_and_writes_a_whole_grand_prix()
+    {
+        const std::string file = championship("Formula 1", "2011", {{"12", "27/03/2011", "Australia"}},
+                                              {{"Vettel", "Red Bull"}});
+        auto w = open_window();
+        w->show();
+        w->cmdnewgp_Click();
+        QVERIFY(w->Frame_newgp->isVisible());
+        QVERIFY(w->rect().contains(w->Frame_newgp->geometry()));
+        QVERIFY(w->rect().contains(w->cmdnewgp->mapTo(w.get(), QPoint(0, 0))));
+        QCOMPARE(w->txtnewgp[1]->text(), QString("13"));
+        QCOMPARE(w->Combo1->Text(), QString("20"));
+        QCOMPARE(static_cast<int>(w->txtpilota.size()), 20);
+        QVERIFY(!buttons_enabled(*w));
+        w->Command3_Click();
+        QVERIFY(!w->Frame_newgp->isVisible());
+        QVERIFY(buttons_enabled(*w));
+
+        w->cmdnewgp_Click();
+        w->Combo1->setListIndex(1);   // "3"
+        w->Combo1_Click();
+        QCOMPARE(static_cast<int>(w->txtpilota.size()), 3);
+        w->txtnewgp[0]->setText("10/04/2011");
+        w->cmdcomfermagp_Click();
+        QCOMPARE(messages().last(), QString("I dati relativi al gran premio sono incompleti"));
+        w->txtnewgp[2]->setText("Malesia");
+        const char* drivers[3] = {"Vettel", "Webber", "vettel"};
+        for (int i = 0; i < 3; ++i) {
+            w->txtpilota[static_cast<std::size_t>(i)]->setText(drivers[i]);
+            if (i < 2) w->txtscuderia[static_cast<std::size_t>(i)]->setText("Red Bull");
+        }
+        w->cmdcomfermagp_Click();
+        QCOMPARE(messages().last(), QString("Completare la lista dei piloti"));
+        w->txtscuderia[2]->setText("Toro Rosso");
+        w->cmdcomfermagp_Click();
+        QCOMPARE(messages().last(), QString("Pilota presente due volte nella lista: vettel"));
+        QCOMPARE(rows_in(*w), 1);
+        w->txtpilota[2]->setText("Ka\u015Fa");
+        w->cmdcomfermagp_Click();
+        QCOMPARE(messages().last(), QString::fromUtf8("Nome Pilota (\"Ka\u015Fa\") contiene il carattere \"\u015F\", "
+                                                      "che non può essere registrato negli archivi."));
+        QCOMPARE(rows_in(*w), 1);
+        w->txtpilota[2]->setText("Alguersuari");
+        w->cmdcomfermagp_Click();
+        QVERIFY(!w->Frame_newgp->isVisible());
+        QCOMPARE(rows_in(*w, "circuito = 'Malesia' AND gpn = '13'"), 3);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 5);
+    }
+
+    void selected_row_is_deleted_after_the_question()
+    {
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Vettel", "Red Bull"}, {"Alonso", "Ferrari"}});
+        auto w = open_window();
+        w->cmdelimina_Click();   // nothing selected: nothing asked
+        QVERIFY(messages().isEmpty());
+        w->MSFlexGrid1->setRow(column(*w, 3).indexOf("Alonso") + 1);
+        w->MSFlexGrid1_Click();
+        QVERIFY(w->model().row_selected_flag);
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(w->MSFlexGrid1->Row(), 3), QColor(0, 255, 255));
+        w->MSFlexGrid1_Click();   // a second click on the highlighted row removes the highlight
+        QVERIFY(!w->model().row_selected_flag);
+        QCOMPARE(w->MSFlexGrid1->cell_back_color(w->MSFlexGrid1->Row(), 3), QColor());
+        w->cmdelimina_Click();
+        QVERIFY(messages().isEmpty());
+        w->MSFlexGrid1->setRow(1);
+        w->MSFlexGrid1_Click();
+        w->MSFlexGrid1->setRow(column(*w, 3).indexOf("Alonso") + 1);
+        w->MSFlexGrid1_Click();
+        QVERIFY(w->model().row_selected_flag);
+        services_->message_answers.push_back(qd::ui::vbNo);
+        w->cmdelimina_Click();
+        QCOMPARE(messages().last(), QString("Eliminare 27/03/2011 - Australia - Alonso ?"));
+        QCOMPARE(rows_in(*w), 2);
+        services_->message_answers.push_back(qd::ui::vbYes);
+        w->cmdelimina_Click();
+        QCOMPARE(rows_in(*w), 1);
+        QCOMPARE(column(*w, 3), QStringList{"Vettel"});
+    }
+
+    void detail_view_survives_exactly_one_reload()
+    {
+        championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}, {"2", "10/04/2011", "Malesia"}},
+                     {{"Vettel", "Red Bull"}, {"Alonso", "Ferrari"}});
+        auto w = open_window();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 5);
+        w->MSFlexGrid1->setRow(1);
+        w->MSFlexGrid1_MouseDown(qd::ui::vbRightButton);
+        QCOMPARE(w->shown_popup(), w->mnudettaglio);
+        w->mnudettpilota_Click();
+        QCOMPARE(column(*w, 3), (QStringList{"Vettel", "Vettel"}));
+        w->MSFlexGrid1_MouseDown(qd::ui::vbRightButton);
+        QCOMPARE(w->shown_popup(), w->mnuannulla);
+        // A correction reloads: the detail is shown once more ...
+        w->MSFlexGrid1->setRow(1);
+        w->MSFlexGrid1_DblClick();
+        w->txtarchivio[6]->setText("1");
+        w->cmdsalva_Click();
+        QCOMPARE(column(*w, 3), (QStringList{"Vettel", "Vettel"}));
+        QCOMPARE(column(*w, 6), (QStringList{"1", ""}));
+        w->MSFlexGrid1_MouseDown(qd::ui::vbRightButton);
+        QCOMPARE(w->shown_popup(), w->mnudettaglio);
+        // ... and the next load shows the whole championship.
+        select_entry(*w, 1);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 5);
+        w->MSFlexGrid1->setRow(1);
+        w->mnudettgp_Click();
+        QCOMPARE(column(*w, 2), (QStringList{"Australia", "Australia"}));
+        w->mnuannulladet_Click();
+        QCOMPARE(w->MSFlexGrid1->Rows(), 5);
+    }
+
+    void standings_buttons_choose_the_points_by_the_championship_type()
+    {
+        championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}}, {{"Vettel", "Red Bull"}});
+        championship("Motomondiale - MotoGP", "2011", {{"1", "20/03/2011", "Qatar"}}, {{"Stoner", "Honda"}});
+        QStringList calls;
+        auto& hooks = qd::archives::ui::f1_standings_hooks();
+        hooks.classifica_piloti = [&](Form_f1&) { calls << "piloti"; };
+        hooks.classifica_piloti_moto = [&](Form_f1&) { calls << "moto"; };
+        hooks.classifica_costruttori = [&](Form_f1&) { calls << "costruttori"; };
+        hooks.riepilogo = [&](Form_f1& w, int view) {
+            calls << "riepilogo " + QString::number(view) + " " + QString::number(w.model().rows.size());
+        };
+        auto w = open_window();
+        w->cmdpiloti_Click();
+        select_entry(*w, 2);
+        w->cmdpiloti_Click();
+        w->cmdriepilogo_Click();
+        hooks = {};
+        QCOMPARE(calls, (QStringList{"piloti", "costruttori", "moto", "costruttori", "riepilogo 1 1"}));
+    }
+
+    void creation_window_refuses_duplicates_and_creates_a_motorbike_class()
+    {
+        championship("Motomondiale - 250", "2011", {}, {});
+        auto* w = new Form_f1();
+        w->cmdnuovacomp_Click();
+        auto* c = qobject_cast<Form_f1a*>(qd::ui::find_form("Form_f1a"));
+        QVERIFY(c);
+        QCOMPARE(c->ListView1->count(), 1);   // the archive held by the hidden window is listed
+        c->Cmbstagione->setListIndex(2011 - 1990);
+        c->Combo2->setListIndex(2);
+        c->Combo2_Click();
+        c->cmdconferma_Click();
+        QCOMPARE(messages().last(), QString("La Competizione scelta è già presente in archivio."));
+        c->Combo2->setListIndex(4);
+        c->Combo2_Click();
+        QVERIFY(c->txtcomp->isVisible());
+        c->cmdconferma_Click();
+        QCOMPARE(messages().last(), QString("Inserire un nome valido per la competizione"));
+        c->Combo2->setListIndex(3);
+        c->Combo2_Click();
+        c->cmdconferma_Click();
+        QVERIFY(!qd::ui::find_form("Form_f1a"));
+        auto* fresh = qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
+        QVERIFY(fresh);
+        QVERIFY(fresh != w || !w->is_loaded());
+        QCOMPARE(fresh->ListView1->count(), 2);
+        QCOMPARE(fresh->ListView1->ListItems(1)->Text(), QString("Motomondiale - 125"));
+        QCOMPARE(fresh->ListView1->ListItems(1)->SubItems(3), QString("moto"));
+        QCOMPARE(fresh->model().loaded_archive_name, std::string("f10002.mdb"));
+    }
+
+    void a_creation_that_fails_is_reported_and_the_window_stays()
+    {
+        for (int n = 1; n <= 9998; ++n) std::ofstream(fs::path(folder_) / archive_file_name("f1", n)).put('x');
+        auto* c = new Form_f1a();
+        c->Combo2->setListIndex(0);
+        c->Combo2_Click();
+        c->cmdconferma_Click();
+        QCOMPARE(messages().last(), QString("La quantità di campionati in archivio ha superato il limite consentito"));
+        QCOMPARE(qd::ui::find_form("Form_f1a"), c);
+        QVERIFY(!qd::ui::find_form("Form_f1"));
+    }
+
+    void cancelling_creation_shows_the_archive_window_again_loaded()
+    {
+        championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}}, {{"Vettel", "Red Bull"}});
+        auto* w = new Form_f1();
+        w->show();
+        w->cmdnuovacomp_Click();
+        QVERIFY(!w->isVisible());
+        qobject_cast<Form_f1a*>(qd::ui::find_form("Form_f1a"))->Command1_Click();
+        QVERIFY(w->isVisible());
+        QVERIFY(w->model().db.is_open());
+        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
+        // Its close box does the same.
+        w->cmdnuovacomp_Click();
+        qd::ui::find_form("Form_f1a")->close();
+        QVERIFY(!qd::ui::find_form("Form_f1a"));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->model().db.is_open());
+    }
+
+    void grand_prix_view_sizes_its_lists_and_writes_checked_positions()
+    {
+        std::vector<TypedEntry> many;
+        for (int i = 1; i <= 25; ++i) many.push_back({"Pilota " + std::to_string(i), "Team"});
+        const std::string file =
+            championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}}, {{"Vettel", "Red Bull"},
+                                                                                    {"Alonso", "Ferrari"},
+                                                                                    {"Button", "McLaren"}});
+        {
+            auto d = open_f1_archive(folder_, file);
+            write_typed_grand_prix(d, {"2", "10/04/2011", "Malesia"}, many);
+        }
+        auto* w = new Form_f1();
+        w->show();
+        w->cmdvis_gp_Click();
+        auto* v = qobject_cast<Form_f1b*>(qd::ui::find_form("Form_f1b"));
+        QVERIFY(v);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(v->Combo1->ListCount(), 2);
+        const double row_h = v->MSFlexGrid1[0]->RowHeight(0);
+        // Twips round to whole pixels (15 twips).
+        QVERIFY(std::abs(qd::ui::height_twips(v->MSFlexGrid1[0]) - grand_prix_grid_height(4, row_h)) < 15);
+        v->Combo1->setListIndex(1);
+        v->Combo1_Click();
+        QVERIFY(std::abs(qd::ui::height_twips(v->MSFlexGrid1[1]) - (21 * row_h + 40)) < 15);
+        v->Combo1->setListIndex(0);
+        v->Combo1_Click();
+
+        // Arrival of the first listed driver: "n" becomes N and stores 100; a paste with a letter is refused.
+        v->MSFlexGrid1[1]->setRow(1);
+        v->MSFlexGrid1[1]->setCol(0);
+        v->MSFlexGrid1_Click(1);
+        QVERIFY(v->Text1[1]->isVisible());
+        const QString driver = v->MSFlexGrid1[1]->TextMatrix(1, 1);
+        QTest::keyClicks(v->Text1[1], "n");
+        QCOMPARE(v->Text1[1]->text(), QString("N"));
+        QCOMPARE(rows_in(*w, ("pos_a = '100' AND pilota = '" + driver.toStdString() + "'").c_str()), 1);
+        v->Text1[1]->selectAll();
+        v->Text1[1]->insert("1x");   // as a paste does
+        QCOMPARE(v->Text1[1]->text(), QString("N"));
+        QCOMPARE(rows_in(*w, "pos_a = '100'"), 1);
+        QTest::keyClicks(v->Text1[1], "Z");
+        QCOMPARE(v->Text1[1]->text(), QString("N"));
+        // The starting grid takes digits only.
+        v->MSFlexGrid1[0]->setRow(2);
+        v->MSFlexGrid1[0]->setCol(0);
+        v->MSFlexGrid1_Click(0);
+        QTest::keyClicks(v->Text1[0], "c12");
+        QCOMPARE(v->Text1[0]->text(), QString("12"));
+        QCOMPARE(rows_in(*w, "pos_p = '12'"), 1);
+
+        // The close box works as "Esci": the archive window is back, reloaded.
+        v->close();
+        QVERIFY(!qd::ui::find_form("Form_f1b"));
+        QVERIFY(w->isVisible());
+        QVERIFY(column(*w, 6).contains("N"));
+    }
+
+    void deleting_a_championship_removes_file_and_entry()
+    {
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Vettel", "Red Bull"}});
+        championship("Formula 1", "2010", {}, {});
+        auto w = open_window();
+        services_->message_answers.push_back(qd::ui::vbNo);
+        w->mnueliminasel_Click();
+        QCOMPARE(messages().last(), QString("Eliminare Formula 1 - 2011"));
+        QVERIFY(fs::exists(fs::path(folder_) / file));
+        services_->message_answers.push_back(qd::ui::vbYes);
+        w->mnueliminasel_Click();
+        QVERIFY(!fs::exists(fs::path(folder_) / file));
+        QCOMPARE(w->ListView1->count(), 1);
+        QCOMPARE(w->MSFlexGrid1->Rows(), 1);
+        QVERIFY(w->model().loaded_archive_name.empty());
+        w->cmdpiloti_Click();   // nothing selected: nothing fails
+        w->ListView1_Click();
+    }
+
+    void main_menu_opens_the_window_and_a_creation_opens_it_afresh()
+    {
+        qd::archives::ui::register_f1_windows();
+        auto* main = new MDIForm1();
+        main->load();
+        main->resize(1200, 800);
+        main->show();
+        mod_var::archive_folder = folder_;
+        main->mnuformula1_Click();
+        auto* w = qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(qd::ui::window_frame(w) != w);   // a child window of the main window
+        w->cmdnuovacomp_Click();
+        auto* c = qobject_cast<Form_f1a*>(qd::ui::find_form("Form_f1a"));
+        QVERIFY(c);
+        c->Combo2->setListIndex(0);
+        c->Combo2_Click();
+        c->cmdconferma_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* again = qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
+        QVERIFY(again);
+        QVERIFY(again->isVisible());
+        QCOMPARE(again->ListView1->count(), 1);
+        QCOMPARE(again->model().loaded_archive_name, std::string("f10001.mdb"));
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main;
+    }
+
+    void every_caption_has_a_translation_row()
+    {
+        qd::shell::TranslationTable table(qd::shell::read_translation_rows(QD_LANG_MDB));
+        auto* w = new Form_f1();
+        w->cmdnewgp_Click();
+        QList<QWidget*> windows = {w, new Form_f1a(), new Form_f1b()};
+        QStringList missing;
+        auto check = [&](const QString& italian) {
+            if (italian.isEmpty() || italian.toInt() > 0) return;
+            if (!table.lookup(italian.toUtf8().toStdString(), "italiano", "inglese")) missing << italian;
+        };
+        for (QWidget* win : windows) {
+            for (QObject* o : win->findChildren<QObject*>()) {
+                if (o->property("qd_no_translate").toBool()) continue;
+                if (o->property("qd_source_caption").isValid()) check(o->property("qd_source_caption").toString());
+            }
+            if (win->property("qd_source_title").isValid()) check(win->property("qd_source_title").toString());
+        }
+        for (const char* t : {"Impossibile inserire. Nome Pilota presente nel Gran Premio.", "Completare la lista dei piloti",
+                              "I dati relativi al gran premio sono incompleti", "Eliminare", "Gran Premio n.",
+                              "Pilota presente due volte nella lista:", "Campionato", "Stagione", "Posizione",
+                              "Scuderia", "contiene il carattere", "che non può essere registrato negli archivi.",
+                              "Archivi che non si possono leggere, non elencati:"})
+            check(QString::fromUtf8(t));
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
+    }
+};
+
+QTEST_MAIN(F1WindowsTest)
+#include "f1_windows_test.moc"
