@@ -9,6 +9,7 @@
 #include "betting/choice_lists.h"
 #include "betting/link_filter.h"
 #include "betting/selection.h"
+#include "betting/stabilisation.h"
 
 using namespace qd::betting;
 
@@ -121,5 +122,31 @@ static void BM_ChoiceListTexts(benchmark::State& state) {
         for (ChoiceList list : kChoiceListOrder) benchmark::DoNotOptimize(choice_list_items(list));
 }
 BENCHMARK(BM_ChoiceListTexts)->Unit(benchmark::kMillisecond);
+
+// Yield stabilisation of 20,000 bets. "Normale": a stake stays below 1 up to
+// the fifth raise of the unit stake (six passes, then the refusal);
+// "Multipli di 3": one pass with the rounding to multiples of 3.
+static void BM_StabiliseTwentyThousandBets(benchmark::State& state) {
+    // Total odds of long accumulators (the total to pay of N unit stakes is
+    // below the stake factor only when the odds average more than N).
+    std::vector<float> odds(19999, 40000.0f);
+    odds.push_back(1.0e9f);
+    const double n = static_cast<double>(odds.size());
+    for (auto _ : state) {
+        StabilisationInput in;
+        in.total_odds = &odds;
+        in.unit_stake = 1.0;
+        in.total_to_pay = n;
+        in.mode = state.range(0) == 0 ? StabilisationMode::Normal : StabilisationMode::MultiplesOf3;
+        in.raise = [n](int index) {
+            const double u = index + 1;
+            return RaisedStake{u, u * n};
+        };
+        StabilisationResult r = stabilise(in);
+        if (r.raises != (in.mode == StabilisationMode::Normal ? 5 : 0)) state.SkipWithError("unexpected raises");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_StabiliseTwentyThousandBets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

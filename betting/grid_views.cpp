@@ -13,7 +13,12 @@ std::string sort_order_by(const GridSort& sort) {
     case SortKind::ScheduleCode:
         return "CASE WHEN \"172\" IS NULL OR \"172\" = '' THEN 1 ELSE 0 END, \"172\" ASC, \"171\" ASC";
     case SortKind::Event:
-        return "\"" + std::to_string(sort.event_code) + "\" DESC, \"171\" ASC";
+    {
+        std::string order = "\"";
+        order += std::to_string(sort.event_code);
+        order += "\" DESC, \"171\" ASC";
+        return order;
+    }
     case SortKind::Match:
         break;
     }

@@ -57,4 +57,15 @@ std::vector<SelectionRow> read_selection_rows(db::Database& database) {
     return read_selection_rows(rs);
 }
 
+std::vector<SelectionRow> read_rows_in_play(db::Database& database) {
+    static const std::string where = [] {
+        std::string w;
+        for (int f = kFirstOddsField; f <= kLastOddsField; ++f)
+            w += (w.empty() ? "\"" : " OR \"") + std::to_string(f) + "\" IS NOT NULL";
+        return w;
+    }();
+    db::Recordset rs = database.open_select(kWorkingTable, where, "\"171\" ASC");
+    return read_selection_rows(rs);
+}
+
 }  // namespace qd::betting

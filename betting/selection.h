@@ -46,5 +46,8 @@ std::vector<SelectionRow> read_selection_rows(db::Recordset& recordset);
 // The rows of the working table in ascending match number, through a query
 // of its own (any recordset the caller holds is left as it was).
 std::vector<SelectionRow> read_selection_rows(db::Database& working_database);
+// Only the rows of the matches in play (at least one odds field holding a
+// value), in ascending match number: what the generation reads.
+std::vector<SelectionRow> read_rows_in_play(db::Database& working_database);
 
 }  // namespace qd::betting

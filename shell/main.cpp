@@ -11,6 +11,8 @@
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
+#include "shell/ui/MDIForm1.h"
+#include "update/ui/update_wiring.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -30,6 +32,8 @@ int main(int argc, char** argv)
     qd::betting::ui::register_frmquadrivo();
     qd::analysis::ui::register_Form_scelta_camp();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
+    // The main window exists (the splash loaded it): the archive update.
+    if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
         QMetaObject::invokeMethod(splash, &frmSplash::Command1_Click, Qt::QueuedConnection);

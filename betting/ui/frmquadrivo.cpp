@@ -294,7 +294,7 @@ void frmquadrivo::genera(int) {
     GeneratedBetList list;
     try {
         const std::vector<SelectionRow> rows = model_.scomposizione ? read_selection_rows(model_.working_recordset)
-                                                                    : read_selection_rows(model_.working_database);
+                                                                    : read_rows_in_play(model_.working_database);
         if (count_bets(rows).bets == 0) {
             clear_win_range(s);
             show_summary();
@@ -405,6 +405,10 @@ void frmquadrivo::show_summary() {
     QPalette p = Shape9->palette();
     p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
     Shape9->setPalette(p);
+}
+
+void register_frmquadrivo() {
+    qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });
 }
 
 }  // namespace qd::betting::ui

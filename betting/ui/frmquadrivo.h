@@ -93,13 +93,6 @@ struct BettingWindowModel {
     // as the search loaded them (before the result filter).
     std::vector<analysis::AnalysedMatch> analysed_matches;
     std::vector<analysis::LeagueBlock> league_blocks;
-    // The forecast of the league being searched (rows and pooled goal lists),
-    // the search's mode, and the colour steps of the percentage cells.
-    analysis::LeagueForecast league_forecast;
-    std::vector<analysis::LoadedMatch> league_matches;
-    bool forecast_by_date = false;
-    bool forecast_normalise = false;  // by date, "Analizza solo partita in esame"
-    analysis::ColourThresholds percentage_colour_thresholds;
 
     // Grid views: the sort (Tag of cmdprob(0)), the sorted column (Tag of
     // lblverris(0)), the two toggles, and the match number of each grid data
@@ -121,6 +114,13 @@ struct BettingWindowModel {
     StabilisationMode stabilisation_mode = StabilisationMode::Normal;
     // Printouts and viewer rows asked for.
     std::vector<RecordedCall> recorded_calls;
+    // The forecast of the league being searched (rows and pooled goal lists),
+    // the search's mode, and the colour steps of the percentage cells.
+    analysis::LeagueForecast league_forecast;
+    std::vector<analysis::LoadedMatch> league_matches;
+    bool forecast_by_date = false;
+    bool forecast_normalise = false;  // by date, "Analizza solo partita in esame"
+    analysis::ColourThresholds percentage_colour_thresholds;
 };
 using FootballBettingModel = BettingWindowModel;
 

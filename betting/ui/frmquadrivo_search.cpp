@@ -329,9 +329,4 @@ void frmquadrivo::controllo_risultati(int i)
     lblverris[static_cast<std::size_t>(i)]->setVisible(analysis::has_any_result(cells));
 }
 
-void register_frmquadrivo()
-{
-    qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });
-}
-
 }  // namespace qd::betting::ui

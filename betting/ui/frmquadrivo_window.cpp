@@ -160,12 +160,15 @@ void frmquadrivo::build_window_controls() {
     pic_cod = panel("pic_cod", this);
     auto* pc = new QGridLayout(pic_cod);
     pc->setContentsMargins(0, 0, 0, 0);
-    pc->addWidget(make_label("Label31", "Dettagli Partite", pic_cod), 0, 0, 1, 2);
+    pc->setSpacing(0);
+    // The sort buttons stand as high as the header strip, so that the side
+    // grid's rows are level with the statistics grid's.
     cmdprob[85] = make_button("cmdprob_85", "       Codice", pic_cod);
     cmdprob[86] = make_button("cmdprob_86", "                  Serie", pic_cod);
-    pc->addWidget(cmdprob[85], 1, 0);
-    pc->addWidget(cmdprob[86], 1, 1);
-    pc->addWidget(MSFlexGrid3, 2, 0, 1, 2);
+    for (int i : {85, 86}) cmdprob[static_cast<std::size_t>(i)]->setFixedHeight(header_strip->height());
+    pc->addWidget(cmdprob[85], 0, 0);
+    pc->addWidget(cmdprob[86], 0, 1);
+    pc->addWidget(MSFlexGrid3, 1, 0, 1, 2);
     for (int i : {84, 85, 86})
         connect(cmdprob[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdprob_Click(i); });
 
@@ -189,8 +192,11 @@ void frmquadrivo::build_window_controls() {
     p5->addWidget(lbltitolo);
     p5->addWidget(Label3_5);
     p5->addWidget(Label3_6);
+    Label3_5->hide();  // captions of the list filling, not shown on the window itself
+    Label3_6->hide();
     for (QLabel* l : lblverris) p5->addWidget(l);
     p5->addStretch(1);
+    p5->addWidget(make_label("Label31", "Dettagli Partite", Picture5));
 
     // Picture3: the counters.
     Picture3 = panel("Picture3", this);
@@ -678,20 +684,25 @@ void frmquadrivo::drop_stabilisation() {
 }
 
 void frmquadrivo::rewrite_side_grid() {
-    db::Recordset& rs = model_.working_recordset;
+    // Row for row the matches of the grid: schedule code and league label.
     qd::ui::FlexGrid& side = *MSFlexGrid3;
-    if (rs.record_count() == 0) return;
-    rs.move_first();
-    for (int row = 2; row < side.Rows() && !rs.eof(); ++row, rs.move_next()) {
-        const int match = static_cast<int>(rs.value("171").to_double());
+    std::vector<std::string> code_of;
+    db::Recordset codes = model_.working_database.open_query("SELECT \"171\", \"172\" FROM TMP");
+    for (; !codes.eof(); codes.move_next()) {
+        const auto n = static_cast<std::size_t>(codes.value(0).to_double());
+        if (n >= code_of.size()) code_of.resize(n + 1);
+        code_of[n] = codes.value(1).is_null() ? std::string() : codes.value(1).to_text();
+    }
+    for (int row = 2; row < side.Rows(); ++row) {
+        const int match = match_number_of_row(row);
         std::string label;
         if (match >= 1 && static_cast<std::size_t>(match) <= model_.analysed_matches.size())
             label = model_.analysed_matches[static_cast<std::size_t>(match) - 1].match_league_label;
         side.setTextMatrix(row, 1, q(label).left(13));
-        const db::Value code = rs.value("172");
-        side.setTextMatrix(row, 0, code.is_null() ? std::string() : code.to_text());
+        side.setTextMatrix(row, 0, match >= 1 && static_cast<std::size_t>(match) < code_of.size()
+                                       ? code_of[static_cast<std::size_t>(match)]
+                                       : std::string());
     }
-    rs.move_first();
 }
 
 void frmquadrivo::cmbevento_LostFocus() {
@@ -985,12 +996,12 @@ void frmquadrivo::Command18_Click() {
     s.cmbScomm.visible = true;
     s.Label8_6.visible = true;
     show_summary();
-    if (!model_.lblvalorescommessainiziale.empty()) {
+    if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
         const int index = static_cast<int>(std::lround(box_number(model_.lblvalorescommessainiziale)));
         if (index != cmbScomm->ListIndex())
             cmbScomm->setListIndex(index);
         model_.lblvalorescommessainiziale.clear();
-        if (model_.stabilisation_saved_values) restore_stabilisation_values(s, *model_.stabilisation_saved_values);
+        restore_stabilisation_values(s, *model_.stabilisation_saved_values);
     } else {
         // A stabilisation this window did not make (a reopened system): no
         // texts of its own to put back; the amounts of the unit stake.

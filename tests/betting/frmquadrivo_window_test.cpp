@@ -26,6 +26,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/archives/season_data.h"
 #include "tests/betting/working_table_fixture.h"
@@ -508,6 +509,69 @@ private slots:
         QCOMPARE(w->size(), size);
     }
 
+    void conferma_annulla_and_sorts_on_500_matches_stay_quick() {
+        std::vector<FixtureMatch> fixture;
+        for (int i = 0; i < 500; ++i)
+            fixture.push_back({"Casa " + std::to_string(i), "Ospiti " + std::to_string(i),
+                               i < 12 ? std::vector<std::pair<int, std::string>>{{3, "1,50"}}
+                                      : std::vector<std::pair<int, std::string>>{},
+                               {}, {}});
+        auto w = open_fixture(fixture);
+        QElapsedTimer t;
+        // The best of five: the machine is shared with other work.
+        qint64 conferma = 1 << 30, annulla = 1 << 30, sort = 0, toggle = 0;
+        for (int k = 0; k < 5; ++k) {
+            click_cell(*w, 20 + k, 3);
+            w->cmbquota->setEditText("2,00");
+            t.start();
+            w->Command4_Click();
+            conferma = std::min(conferma, t.elapsed());
+            click_cell(*w, 20 + k, 3);
+            t.start();
+            w->Command7_Click();
+            annulla = std::min(annulla, t.elapsed());
+        }
+        sort = toggle = 1 << 30;
+        for (int k = 0; k < 3; ++k) {
+            t.start();
+            w->cmdprob_Click(5 + k);
+            sort = std::min(sort, t.elapsed());
+            t.start();
+            w->Command19_Click();
+            toggle = std::min(toggle, t.elapsed());
+        }
+        qInfo() << "500 matches: Conferma" << conferma << "ms, Annulla" << annulla << "ms, sort" << sort
+                << "ms, toggle" << toggle << "ms";
+        expect_in_step(*w, "500 matches");
+        // Goals 20 ms and 50 ms; the bound leaves room for a loaded machine.
+        QVERIFY(conferma < 80 && annulla < 80);
+        QVERIFY(sort < 200 && toggle < 200);
+    }
+
+    void undo_of_a_stabilisation_this_window_did_not_make_recomputes_the_amounts() {
+        auto w = open_fixture({{"A", "B", {{3, "2,00"}, {4, "3,00"}}, {}, {}}, {"C", "D", {{5, "2,50"}}, {}, {}}});
+        w->Command12_Click();
+        w->cmbtassap->setListIndex(10);
+        // As a reopened stabilised system leaves the window: stakes, the tag,
+        // the undo button, and none of the texts this window would keep.
+        auto& s = w->model().summary;
+        w->model().bets.bet_stakes = {0, 2.0f, 1.5f};
+        w->model().Command13_tag = "stab";
+        s.Command18 = {true, true};
+        s.Command13.visible = false;
+        s.total_caption = s.total_tag = s.lblvinmax = s.lblvinmin = s.lblresamax = s.lblresamin = "";
+        w->show_summary();
+        QVERIFY(w->model().lblvalorescommessainiziale.empty());
+        w->Command18_Click();
+        QCOMPARE(w->lbltotoalescomm_0->text(), QString("2,20"));  // 2 bets, tax 10
+        QCOMPARE(w->lblvinmax->text(), QString("7,50"));
+        QCOMPARE(w->lblvinmin->text(), QString("5,00"));
+        QCOMPARE(w->lblresamax->text(), QString("240,91%"));
+        QVERIFY(w->model().bets.bet_stakes.empty());
+        QVERIFY(w->Command13->isVisible() && w->Command13->isEnabled());
+        QVERIFY(!w->Command18->isVisible());
+    }
+
     void maxsc_index_zero_or_out_of_range_reopens_on_ten_thousand() {
         for (const char* stored : {"0\r\n", "250\r\n", "abc\r\n"}) {
             qd::rt::write_file_atomic(dir_->str() + "/maxsc.dat", stored);
@@ -517,6 +581,26 @@ private slots:
             QCOMPARE(w.lblvincitamassima->text(), QString("10000"));
             QCOMPARE(qd::rt::read_file_bytes(dir_->str() + "/maxsc.dat"), std::string("9\r\n"));
         }
+    }
+
+    void esci_gives_the_main_window_its_menus_and_title_back() {
+        fs::create_directories(dir_->str() + "/archivi");
+        qd::ui::set_program_folder(QString::fromStdString(dir_->str()));
+        mod_var::language_step(dir_->str());
+        mod_var::program_folder = dir_->str();
+        mod_var::start_main_program_files();
+        std::unique_ptr<MDIForm1> main(new MDIForm1());
+        main->load();
+        main->show();
+        main->disabilita_menu();
+        main->setWindowTitle("Quadrivo Orbis 2012 - sistema");
+        auto* w = new frmquadrivo;
+        w->iniz();
+        QVERIFY(!main->mnufile->isEnabled());
+        w->cmdesci_Click();
+        QVERIFY(!qd::ui::find_form("frmquadrivo"));
+        for (QMenu* m : {main->mnufile, main->mnuarchivi, main->mnu_quadrivo}) QVERIFY(m->isEnabled());
+        QCOMPARE(main->windowTitle(), QString("Quadrivo Orbis 2012"));
     }
 
     void toggles_switch_back_and_forth_in_english() {
