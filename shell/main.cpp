@@ -1,5 +1,6 @@
 // Quadrivo Orbis 2012: the program. Its folder (the executable's) holds
 // lang, lang.mdb, archivi/ and sistemi/.
+#include "analysis/ui/Form_scelta_camp.h"
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
@@ -9,6 +10,7 @@
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "decomposition/ui/form_scomp.h"
 #include "betting/ui/link_editor_window.h"
+#include "betting/ui/frmquadrivo_search.h"
 #include "platform/print/qt_printer.h"
 #include "platform/runtime/memory.h"
 #include "shell/mod_var.h"
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
     qd::f1analysis::ui::register_f1analysis_windows();
     qd::decomposition::ui::register_form_scomp();
     qd::betting::ui::register_link_editors();
+    qd::analysis::ui::register_Form_scelta_camp();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);

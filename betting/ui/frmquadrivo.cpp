@@ -141,6 +141,9 @@ void frmquadrivo::iniz() {
     }
     model_.handicap_heading = handicap_caption(side, goals);
     iniz_search_grid();
+    // The maximum payable win of the default list entry (10.000,00) until the
+    // amounts panel sets the one chosen.
+    if (lblvincitamassima->text().isEmpty()) lblvincitamassima->setText("10000");
     iniz_window();
     shell::ui::translate_captions(this);
     show_summary();

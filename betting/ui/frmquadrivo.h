@@ -9,12 +9,14 @@
 #include <QPushButton>
 
 #include <array>
+#include <memory>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/forecast_grid.h"
+#include "analysis/grid_display.h"
 #include "analysis/forecast_pass.h"
 #include "analysis/search_run.h"
 #include "betting/bet_generation.h"
@@ -187,6 +189,20 @@ public:
     void impostacolore(int col, int row);
     // The match number of a grid data row (0 when none).
     int match_number_of_row(int row);
+    // Side-grid row `riga` from the working recordset's current record.
+    void carica_codici(int riga);
+    // The layout after a search; shows the window.
+    void disegna();
+    // "Verifica Percentuale": a happened mark beaten in its event group goes.
+    void controllo_percentuale_massima();
+    static float valore(const QString& text);
+    void txtPalinsesto_KeyPress(int& KeyAscii);
+    // The grid's rows with their marks (selected, happened); the grid data
+    // row of a model row and back. Marks set here show after
+    // show_statistics_marks().
+    analysis::StatisticsGridModel& statistics_grid();
+    std::optional<std::size_t> statistics_row(int grid_row) const;
+    void show_statistics_marks();
 
     // --- event selection and the odds panel
     void MSFlexGrid1_MouseDown(int button, int shift, double x, double y);
@@ -387,6 +403,10 @@ private:
     int message(const QString& text, int buttons);
     AmountInputs amounts_now() const { return amount_inputs(); }
     void stake_handler(bool from_stabilisation);
+    void load_statistics_rows(bool odds);
+    void attach_statistics_rows();
+    void hook_schedule_box();
+    std::shared_ptr<class StatisticsGridSource> grid_source_;
     bool annulla_running_ = false;
     bool stake_raise_running_ = false;
 

@@ -23,6 +23,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/window_registry.h"
 
 namespace qd::betting::ui {
 
@@ -92,10 +93,8 @@ public:
     void fill_choice_lists() override { w_.carica_quote(chooser_); }
     void lay_out() override
     {
-        // Plain show until the grid display lays the window out.
         if (chooser_) chooser_->hide_chooser();
-        if (QWidget* frame = qd::ui::window_frame(&w_)) frame->show();
-        w_.show();
+        w_.disegna();
     }
 
 private:
@@ -207,6 +206,9 @@ void frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
             qd::ui::BusyCommands busy(this, also);
             {
                 qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+                // The search writes its rows into the grid itself until the
+                // working table refills it from the row model.
+                MSFlexGrid1->set_cell_source(nullptr, 0, 0, -1);
                 MSFlexGrid1->setRows(2);
                 model_.analysed_matches.clear();
                 model_.league_blocks.clear();
@@ -277,11 +279,10 @@ void frmquadrivo::carica_dbtmp()
     model_.working_database.close();
     model_.grid_order_by = "\"171\" ASC";
     open_working_table(path.string());
-    refill_search_grid();
+    MSFlexGrid1->setRows(static_cast<int>(model_.working_recordset.record_count()) + 2);
     MSFlexGrid3->setRows(MSFlexGrid1->Rows());
+    popola_griglia_tot(false);
     lblverris[0]->setVisible(false);
-    controllo_risultati(1);
-    controllo_risultati(2);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
 #include <unordered_map>
@@ -127,9 +128,56 @@ struct FlexGrid::Impl {
     bool flush_queued = false;
     bool syncing = false;  // pushing our selection into the view
 
+    // ---------------------------------------------------------- cell source
+    std::shared_ptr<const FlexCellSource> source;
+    int src_row = 0, src_c1 = 0, src_c2 = -1;
+    mutable std::array<std::string, 8> src_text;
+    mutable std::array<CellStyle, 8> src_style;
+    mutable unsigned src_text_next = 0, src_style_next = 0;
+    mutable FlexCellSource::Cell src_cell;
+    // Cells of the block written since the source last refreshed: they show
+    // what was written until then.
+    struct Written {
+        std::string text;
+        CellStyle style;
+        bool has_text = false, has_style = false;
+    };
+    std::unordered_map<std::uint64_t, Written> written;
+    static std::uint64_t cell_key(int r, int c) { return (std::uint64_t(std::uint32_t(r)) << 32) | std::uint32_t(c); }
+    const Written* written_cell(int r, int c) const {
+        if (written.empty()) return nullptr;
+        const auto it = written.find(cell_key(r, c));
+        return it == written.end() ? nullptr : &it->second;
+    }
+
+    bool in_source_block(int c) const { return source && c >= src_c1 && c <= src_c2; }
+    bool sourced(int r, int c) const { return in_source_block(c) && r >= src_row; }
+    // Rows of column c that the grid stores itself.
+    std::size_t stored_rows(int c) const {
+        return static_cast<std::size_t>(in_source_block(c) ? std::min(rows, src_row) : rows);
+    }
+    void fit_column(int c) {
+        Column& cl = columns[c];
+        const std::size_t n = stored_rows(c);
+        for (std::size_t r = n; r < cl.cells.size(); ++r) release_slot(cl, cl.cells[r]);
+        cl.cells.resize(n);
+        if (!cl.styles.empty()) cl.styles.resize(n, 0);
+    }
+    const FlexCellSource::Cell& source_cell(int r, int c) const {
+        src_cell = FlexCellSource::Cell{};
+        source->cell(r, c, src_cell);
+        return src_cell;
+    }
+
     // ---------------------------------------------------------- texts
     std::string_view text(int r, int c) const {
         if (r < 0 || r >= rows || c < 0 || c >= cols) return {};
+        if (sourced(r, c)) {
+            if (const Written* w = written_cell(r, c); w && w->has_text) return w->text;
+            std::string& out = src_text[src_text_next++ % src_text.size()];
+            out = source_cell(r, c).text;
+            return out;
+        }
         const Column& cl = columns[c];
         const Slot& s = cl.cells[r];
         if (s.b[0] == kPooled) {
@@ -188,6 +236,13 @@ struct FlexGrid::Impl {
 
     void set_text(int r, int c, std::string_view t) {
         if (r < 0 || r >= rows || c < 0 || c >= cols) return;
+        if (sourced(r, c)) {
+            Written& w = written[cell_key(r, c)];
+            w.text.assign(t);
+            w.has_text = true;
+            changed();
+            return;
+        }
         Column& cl = columns[c];
         Slot& s = cl.cells[r];
         if (s.b[0] != kPooled && t.size() == s.b[0] && (t.empty() || std::memcmp(s.b + 1, t.data(), t.size()) == 0)) return;
@@ -200,6 +255,17 @@ struct FlexGrid::Impl {
     // ---------------------------------------------------------- styles
     const CellStyle& style(int r, int c) const {
         if (r < 0 || r >= rows || c < 0 || c >= cols) return style_table[0];
+        if (sourced(r, c)) {
+            if (const Written* w = written_cell(r, c); w && w->has_style) return w->style;
+            const FlexCellSource::Cell& sc = source_cell(r, c);
+            CellStyle& st = src_style[src_style_next++ % src_style.size()];
+            st = CellStyle{};
+            st.has_back = sc.has_back;
+            st.back = sc.back;
+            st.has_fore = sc.has_fore;
+            st.fore = sc.fore;
+            return st;
+        }
         const Column& cl = columns[c];
         return cl.styles.empty() ? style_table[0] : style_table[cl.styles[r]];
     }
@@ -215,13 +281,22 @@ struct FlexGrid::Impl {
     template <class F>
     void edit_style(int r, int c, F f) {
         if (r < 0 || r >= rows || c < 0 || c >= cols) return;
+        if (sourced(r, c)) {
+            CellStyle st = style(r, c);
+            f(st);
+            Written& w = written[cell_key(r, c)];
+            w.style = st;
+            w.has_style = true;
+            changed();
+            return;
+        }
         CellStyle st = style(r, c);
         f(st);
         const std::uint16_t id = intern(st);
         Column& cl = columns[c];
         if (cl.styles.empty()) {
             if (id == 0) return;
-            cl.styles.assign(rows, 0);
+            cl.styles.assign(stored_rows(c), 0);
         }
         cl.styles[r] = id;
         changed();
@@ -243,11 +318,13 @@ struct FlexGrid::Impl {
     // ---------------------------------------------------------- sizes
     void resize_rows(int n) {
         n = std::max(0, n);
-        for (Column& cl : columns) {
-            if (n < rows)
-                for (int r = n; r < rows; ++r) release_slot(cl, cl.cells[r]);
-            cl.cells.resize(n);
-            if (!cl.styles.empty()) cl.styles.resize(n, 0);
+        written.clear();
+        for (int c = 0; c < cols; ++c) {
+            Column& cl = columns[c];
+            const std::size_t keep = in_source_block(c) ? std::size_t(std::min(n, src_row)) : std::size_t(n);
+            for (std::size_t r = keep; r < cl.cells.size(); ++r) release_slot(cl, cl.cells[r]);
+            cl.cells.resize(keep);
+            if (!cl.styles.empty()) cl.styles.resize(keep, 0);
             if (cl.garbage > 65536 && cl.garbage * 2 > cl.pool.size()) compact(cl);
         }
         if (n < rows) {
@@ -265,7 +342,7 @@ struct FlexGrid::Impl {
         n = std::max(0, n);
         const int old = cols;
         columns.resize(n);
-        for (int c = old; c < n; ++c) columns[c].cells.resize(rows);
+        for (int c = old; c < n; ++c) columns[c].cells.resize(stored_rows(c));
         cols = n;
         fixed_cols = std::min(fixed_cols, cols);
         clamp_cursor();
@@ -720,6 +797,7 @@ void FlexGrid::AddItem(const QString& tab_separated, int index) {
     if (index < 0 || index > d->rows) index = d->rows;
     const QStringList parts = tab_separated.split('\t');
     for (Column& cl : d->columns) {
+        if (std::size_t(index) > cl.cells.size()) continue;  // inside a source's block
         cl.cells.insert(cl.cells.begin() + index, Slot{});
         if (!cl.styles.empty()) cl.styles.insert(cl.styles.begin() + index, 0);
     }
@@ -730,7 +808,11 @@ void FlexGrid::AddItem(const QString& tab_separated, int index) {
         d->row_height_px.swap(moved);
     }
     ++d->rows;
+    d->written.clear();
+    if (d->source)
+        for (int c = d->src_c1; c <= d->src_c2 && c < d->cols; ++c) d->fit_column(c);
     for (int c = 0; c < d->cols && c < parts.size(); ++c) {
+        if (d->sourced(index, c)) continue;
         const QByteArray u = parts[c].toUtf8();
         Impl::put(d->columns[c], d->columns[c].cells[index], std::string_view(u.constData(), std::size_t(u.size())));
     }
@@ -740,6 +822,7 @@ void FlexGrid::AddItem(const QString& tab_separated, int index) {
 void FlexGrid::RemoveItem(int index) {
     if (index < 0 || index >= d->rows) return;
     for (Column& cl : d->columns) {
+        if (std::size_t(index) >= cl.cells.size()) continue;  // inside a source's block
         d->release_slot(cl, cl.cells[index]);
         cl.cells.erase(cl.cells.begin() + index);
         if (!cl.styles.empty()) cl.styles.erase(cl.styles.begin() + index);
@@ -752,6 +835,9 @@ void FlexGrid::RemoveItem(int index) {
         d->row_height_px.swap(moved);
     }
     --d->rows;
+    d->written.clear();
+    if (d->source)
+        for (int c = d->src_c1; c <= d->src_c2 && c < d->cols; ++c) d->fit_column(c);
     if (d->fixed_rows > d->rows) d->fixed_rows = d->rows;
     d->clamp_cursor();
     d->structure_changed();
@@ -1063,6 +1149,10 @@ void FlexGrid::setSort(int order) {
     std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return cmp_key(a, b) < 0; });
 
     for (Column& cl : d->columns) {
+        if (cl.cells.size() < std::size_t(r1 + n)) {  // a source's block keeps its own order
+            d->written.clear();
+            continue;
+        }
         std::vector<Slot> cells(n);
         for (int i = 0; i < n; ++i) cells[i] = cl.cells[r1 + idx[i]];
         std::copy(cells.begin(), cells.end(), cl.cells.begin() + r1);
@@ -1086,6 +1176,40 @@ void FlexGrid::sort_by_column(int col, int order) {
     d->row_sel = row_sel;
     d->col = c;
     d->col_sel = col_sel;
+}
+
+void FlexGrid::set_cell_source(std::shared_ptr<const FlexCellSource> source, int first_row, int first_col,
+                               int last_col) {
+    // The old block's columns get their own storage back, then the new block
+    // gives its storage up.
+    d->source.reset();
+    d->written.clear();
+    for (Column& cl : d->columns) {
+        cl.cells.resize(std::size_t(d->rows));
+        if (!cl.styles.empty()) cl.styles.resize(std::size_t(d->rows), 0);
+    }
+    d->source = std::move(source);
+    d->src_row = std::max(0, first_row);
+    d->src_c1 = std::max(0, first_col);
+    d->src_c2 = d->source ? last_col : -1;
+    if (d->source)
+        for (int c = d->src_c1; c <= d->src_c2 && c < d->cols; ++c) d->fit_column(c);
+    d->changed();
+    viewport()->update();
+}
+
+const FlexCellSource* FlexGrid::cell_source() const { return d->source.get(); }
+
+void FlexGrid::refresh_cell(int row, int col) {
+    d->written.erase(Impl::cell_key(row, col));
+    d->changed();
+    viewport()->update();
+}
+
+void FlexGrid::refresh_cells() {
+    d->written.clear();
+    d->changed();
+    viewport()->update();
 }
 
 std::size_t FlexGrid::memory_bytes() const {

@@ -80,6 +80,25 @@ inline constexpr int vbAltMask = 4;
 
 class FlexGridModel;
 
+// A read-only source of the cells of a block of columns, from a first row
+// down to the last row: the grid keeps no storage for those cells and asks the
+// source whenever it paints them or a caller reads them (TextMatrix,
+// CellBackColor ...). A cell written by a caller shows what was written until
+// the owner refreshes it (refresh_cell / refresh_cells), so code that paints
+// single cells keeps working; the owner changes its own data and refreshes.
+// Used for grids of many rows whose contents live in a compact row model.
+class FlexCellSource {
+public:
+    virtual ~FlexCellSource() = default;
+    struct Cell {
+        std::string text;
+        QRgb back = 0, fore = 0;
+        bool has_back = false, has_fore = false;
+    };
+    // `out` comes cleared; row and col are grid coordinates inside the block.
+    virtual void cell(int row, int col, Cell& out) const = 0;
+};
+
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -226,6 +245,17 @@ public:
     void setSort(int order);
     // Sorts every non-fixed row by one column.
     void sort_by_column(int col, int order);
+
+    // --- cells answered by a source ------------------------------------------
+    // Rows first_row.. of columns first_col..last_col come from `source` from
+    // now on; what the grid held there is dropped. nullptr detaches: those
+    // cells are then empty and writable again.
+    void set_cell_source(std::shared_ptr<const FlexCellSource> source, int first_row, int first_col, int last_col);
+    const FlexCellSource* cell_source() const;
+    // The source's data changed: written cells are dropped and the block
+    // shows the source again (one cell, or all).
+    void refresh_cell(int row, int col);
+    void refresh_cells();
 
     // Bytes held by texts and styles (an estimate for the benchmarks).
     std::size_t memory_bytes() const;

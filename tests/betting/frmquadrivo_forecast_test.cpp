@@ -117,7 +117,10 @@ private slots:
             for (int c = first_percentage_column; c <= last_percentage_column; ++c) {
                 const auto v = shown(g.text_utf8(r, c));
                 if (c > 64) QVERIFY(!v);
-                const float thr_red = 90.f, thr_blue = (c >= 11 && c <= 13) ? 80.f : 75.f;
+                // The refill's rule: double chance 80 / 90, handicap 40 / 45.
+                const bool handicap = c >= 8 && c <= 10;
+                const float thr_red = handicap ? 45.f : 90.f;
+                const float thr_blue = (c >= 11 && c <= 13) ? 80.f : handicap ? 40.f : 75.f;
                 const QColor fore = g.cell_fore_color(r, c);
                 if (v && *v >= thr_red) {
                     QCOMPARE(fore, rgb(colour_red));

@@ -348,3 +348,71 @@ TEST(FlexGrid, fixed_cells_are_drawn_grey_and_cell_colours_and_merges_are_painte
     const QPoint inside = g.viewport()->mapTo(&g, red.topLeft() + QPoint(2, 2));
     EXPECT_EQ(QColor(img2.pixel(inside)), QColor(255, 0, 0));
 }
+
+namespace {
+
+// Cells computed from the row and column, counting how often it is asked.
+class CountingSource : public FlexCellSource {
+public:
+    void cell(int row, int col, Cell& out) const override {
+        ++asked;
+        out.text = std::to_string(row) + ":" + std::to_string(col);
+        out.has_back = (row % 2) == 0;
+        out.back = qRgb(0, 0, 255);
+        out.has_fore = true;
+        out.fore = qRgb(255, 255, 255);
+    }
+    mutable int asked = 0;
+};
+
+}  // namespace
+
+TEST(FlexGrid, a_cell_source_answers_its_block_and_leaves_other_cells_to_the_grid) {
+    FlexGrid g;
+    g.setCols(6);
+    g.setRows(4);
+    g.setFixedRows(2);
+    g.setTextMatrix(0, 3, "Intestazione");   // header row: the grid's own
+    g.setTextMatrix(2, 3, "sparirà");         // data cell inside the block: dropped
+    g.setTextMatrix(2, 5, "resta");           // outside the block
+    auto src = std::make_shared<CountingSource>();
+    g.set_cell_source(src, 2, 1, 4);
+    g.setRows(1000002);
+    EXPECT_EQ(g.TextMatrix(0, 3), "Intestazione");
+    EXPECT_EQ(g.TextMatrix(2, 3), "2:3");
+    EXPECT_EQ(g.TextMatrix(1000001, 4), "1000001:4");
+    EXPECT_EQ(g.TextMatrix(2, 5), "resta");
+    EXPECT_EQ(g.TextMatrix(3, 0), "");
+    EXPECT_EQ(g.cell_back_color(2, 1), QColor(0, 0, 255));
+    EXPECT_FALSE(g.cell_back_color(3, 1).isValid());
+    EXPECT_EQ(g.cell_fore_color(3, 1), QColor(255, 255, 255));
+    // The current-cell forms read the source too.
+    g.setRow(4);
+    g.setCol(2);
+    EXPECT_EQ(g.Text(), "4:2");
+    EXPECT_EQ(g.CellBackColor(), QColor(0, 0, 255));
+    // A written cell shows what was written until the owner refreshes it.
+    g.setTextMatrix(5, 2, "x");
+    g.set_cell_back_color(5, 2, QColor(1, 2, 3));
+    EXPECT_EQ(g.TextMatrix(5, 2), "x");
+    EXPECT_EQ(g.cell_back_color(5, 2), QColor(1, 2, 3));
+    EXPECT_EQ(g.cell_fore_color(5, 2), QColor(255, 255, 255));  // the source's, not written
+    g.refresh_cell(5, 2);
+    EXPECT_EQ(g.TextMatrix(5, 2), "5:2");
+    EXPECT_FALSE(g.cell_back_color(5, 2).isValid());
+    g.setTextMatrix(6, 2, "y");
+    g.refresh_cells();
+    EXPECT_EQ(g.TextMatrix(6, 2), "6:2");
+    EXPECT_LT(g.memory_bytes(), std::size_t(20) * 1000002 + 1000000);  // columns 0 and 5 only
+    // Rows added, removed and sorted outside the block keep the block's answers.
+    g.AddItem("a\tb\tc\td\te\tf", 3);
+    g.RemoveItem(3);
+    g.sort_by_column(5, flexSortStringAscending);
+    EXPECT_EQ(g.TextMatrix(10, 3), "10:3");
+    // Detached: the block is empty and writable again.
+    g.set_cell_source(nullptr, 0, 0, -1);
+    EXPECT_EQ(g.TextMatrix(2, 3), "");
+    g.setTextMatrix(2, 3, "di nuovo");
+    EXPECT_EQ(g.TextMatrix(2, 3), "di nuovo");
+    EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 5), "resta");  // sorted after the empty cells
+}

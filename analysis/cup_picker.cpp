@@ -1,0 +1,172 @@
+#include "analysis/cup_picker.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "archives/cup_archive.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/dat_records.h"
+#include "platform/runtime/error.h"
+
+namespace qd::analysis {
+
+namespace {
+
+std::filesystem::path archive_path(const std::string& folder, std::string_view file_name)
+{
+    if (!archives::is_archive_file_name(file_name, archives::cup_archive_prefix))
+        throw FileError("not a cup archive name: " + std::string(file_name));
+    return std::filesystem::path(folder) / std::string(file_name);
+}
+
+std::string date_text(const std::optional<rt::Date>& d) { return d ? rt::format_dmy(*d) : std::string(); }
+
+}  // namespace
+
+std::vector<CupArchiveItem> cup_archive_items(const std::vector<archives::ArchiveListRecord>& records)
+{
+    std::vector<CupArchiveItem> out;
+    out.reserve(records.size());
+    for (const auto& r : records)
+        out.push_back({r.desc.serie.value_or(""), r.desc.stagione.value_or(""), r.file_name, false});
+    return out;
+}
+
+std::optional<rt::Date> first_open_date(const std::vector<StoredCupMatch>& stored)
+{
+    for (const auto& m : stored)
+        if (!m.has_result) return m.date;
+    return std::nullopt;
+}
+
+bool shown_tick(const StoredCupMatch& m, const std::optional<rt::Date>& open_date, bool seen)
+{
+    if (!m.has_result) {
+        if (!open_date || !m.date) return false;
+        const auto d = rt::to_serial(*m.date), o = rt::to_serial(*open_date);
+        return d == o || d == o + 1;
+    }
+    return seen ? m.analizza : false;
+}
+
+ShownArchive show_cup_archive(const std::string& folder, CupArchiveItem& item)
+{
+    db::Database database = db::Database::open(archive_path(folder, item.file_name));
+    std::vector<StoredCupMatch> stored;
+    {
+        db::Recordset rs = database.open_table("archivio");
+        const db::Field data = rs.field("data"), a = rs.field("squadraA"), b = rs.field("squadraB"),
+                        ris = rs.field("risA"), an = rs.field("analizza");
+        for (; !rs.eof(); rs.move_next()) {
+            StoredCupMatch m;
+            m.date = data.value().to_date();
+            if (!a.is_null()) m.team_a = a.text();
+            if (!b.is_null()) m.team_b = b.text();
+            m.has_result = !ris.is_null();
+            m.analizza = an.value().to_bool();
+            stored.push_back(std::move(m));
+        }
+    }
+    const auto open = first_open_date(stored);
+    ShownArchive out;
+    out.rows.reserve(stored.size());
+    std::vector<bool> ticks(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) ticks[i] = shown_tick(stored[i], open, item.seen);
+    {
+        // The ticks stored at once, one transaction.
+        db::Transaction t(database);
+        db::Recordset rs = database.open_table("archivio");
+        const db::Field an = rs.field("analizza");
+        for (std::size_t i = 0; !rs.eof(); rs.move_next(), ++i) {
+            if (i >= ticks.size() || an.value().to_bool() == ticks[i]) continue;
+            rs.edit();
+            an.set(db::Value(ticks[i]));
+            rs.update();
+        }
+        t.commit();
+    }
+    for (std::size_t k = stored.size(); k-- > 0;) {
+        const StoredCupMatch& m = stored[k];
+        out.rows.push_back({std::to_string(k + 1), date_text(m.date), m.team_a.value_or(""), m.team_b.value_or(""), ticks[k]});
+    }
+    if (!item.seen)
+        for (std::size_t r = 0; r < out.rows.size(); ++r)
+            if (out.rows[r].ticked) out.default_ticked.push_back(r);
+    item.seen = true;
+    return out;
+}
+
+void write_back_ticks(const std::string& folder, std::string_view file_name, const std::vector<PickerMatch>& rows)
+{
+    db::Database database = db::Database::open(archive_path(folder, file_name));
+    db::Transaction t(database);
+    db::Recordset rs = database.open_table("archivio");
+    rs.set_index("datapart");
+    const db::Field an = rs.field("analizza");
+    for (const PickerMatch& m : rows) {
+        const auto d = rt::parse_date_dmy(m.date);
+        if (!d || m.team_a.empty() || m.team_b.empty()) continue;
+        if (!rs.seek("=", {db::Value(*d), db::Value(m.team_a), db::Value(m.team_b)})) continue;
+        if (an.value().to_bool() == m.ticked) continue;
+        rs.edit();
+        an.set(db::Value(m.ticked));
+        rs.update();
+    }
+    t.commit();
+}
+
+std::optional<std::string> chosen_match_refusal(const CupChoice& c)
+{
+    for (const std::string* s : {&c.competition, &c.season, &c.archive_file, &c.match_number, &c.match_date,
+                                 &c.team_a, &c.team_b})
+        if (!archives::list_text_acceptable(*s)) return std::string(archives::list_text_refusal);
+    return std::nullopt;
+}
+
+CupChoice chosen_from(const CupArchiveItem& item, const PickerMatch& m)
+{
+    return {item.competition, item.season, item.file_name, m.number, m.date, m.team_a, m.team_b};
+}
+
+bool remove_first_like(std::vector<CupChoice>& chosen, const PickerMatch& m)
+{
+    for (auto it = chosen.begin(); it != chosen.end(); ++it)
+        if (it->match_date == m.date && it->team_a == m.team_a && it->team_b == m.team_b) {
+            chosen.erase(it);
+            return true;
+        }
+    return false;
+}
+
+std::string chosen_caption(std::size_t n) { return "Partite Selezionate  (" + std::to_string(n) + ")"; }
+
+bool cancel_chosen_match(const std::string& folder, const CupChoice& c)
+{
+    try {
+        const auto d = rt::parse_date_dmy(c.match_date);
+        if (!d) return false;
+        db::Database database = db::Database::open(archive_path(folder, c.archive_file));
+        db::Recordset rs = database.open_table("archivio");
+        rs.set_index("datapart");
+        if (!rs.seek("=", {db::Value(*d), db::Value(c.team_a), db::Value(c.team_b)})) return false;
+        rs.edit();
+        rs.field("analizza").set(db::Value(false));
+        rs.update();
+        rt::DatWriter w;
+        w.write_record({rt::DatValue(c.match_date), rt::DatValue(c.team_a), rt::DatValue(c.team_b)});
+        const std::filesystem::path path = std::filesystem::path(folder) / std::string(cancelled_cup_file);
+        std::ofstream f(path, std::ios::binary | std::ios::app);
+        f << w.bytes();
+        return static_cast<bool>(f);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void write_cup_choices(const std::string& folder, const std::vector<CupChoice>& chosen)
+{
+    rt::write_file_atomic((std::filesystem::path(folder) / std::string(cup_choice_file)).string(),
+                          format_cup_choices(chosen));
+}
+
+}  // namespace qd::analysis

@@ -1,0 +1,712 @@
+#include "analysis/ui/Form_scelta_camp.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "archives/catalogue_lists.h"
+#include "betting/ui/frmquadrivo.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::analysis::ui {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s8(const QString& s) { return s.toStdString(); }
+QString tr_q(std::string_view italian) { return q(mod_var::translate_text(italian)); }
+using qd::shell::ui::guarded;
+
+}  // namespace
+
+Form_scelta_camp::Form_scelta_camp(QWidget* parent) : qd::ui::Form("Form_scelta_camp", parent)
+{
+    setWindowTitle(tr_q("Selezione Campionati da Analizzare"));
+    model_.texts = ChooserTexts::translated([](std::string_view s) { return mod_var::translate_text(s); });
+    if (!mod_var::prediction_level.empty()) model_.opening = ChooserOpening::CompactPredictions;
+    auto* top = new QVBoxLayout(this);
+    build_league_panel();
+    build_cup_panel();
+    top->addWidget(Picture6);
+    top->addWidget(Frame_comp);
+    Frame_comp->setVisible(false);
+    // Load: "Default", "1" days, today's date.
+    model_.date_text = rt::format_dmy(rt::today());
+    model_.analysis_date_text = model_.date_text;
+    model_.analysis_days_text = "1";
+    CMBCAMPIONATOB3->setListIndex(0);
+    carica_griglia();
+    show_model();
+    // Commands wait for the set-up.
+    set_commands_enabled(false);
+}
+
+Form_scelta_camp::~Form_scelta_camp() = default;
+
+void Form_scelta_camp::build_league_panel()
+{
+    Picture6 = new QWidget(this);
+    Picture6->setObjectName("Picture6");
+    auto* v = new QVBoxLayout(Picture6);
+    v->addWidget(new QLabel(tr_q("Seleziona il Campionato e le Giornate per cui ottenere le Previsioni Statistiche"), Picture6));
+    auto* grid = new QGridLayout;
+    for (int col = 0; col < 2; ++col) {
+        grid->addWidget(new QLabel(tr_q("Campionati"), Picture6), 0, col * 3 + 1);
+        grid->addWidget(new QLabel(tr_q(col == 0 ? "Giornate" : "Giornate "), Picture6), 0, col * 3 + 2);
+    }
+    for (int i = 0; i < search_league_slots; ++i) {
+        const int row = (i < 23 ? i : i - 23) + 1, col = i < 23 ? 0 : 3;
+        Check1[i] = new qd::ui::CheckBox({}, Picture6);
+        Check1[i]->setObjectName(QString("Check1_%1").arg(i));
+        cmbgior_camp[i] = new qd::ui::ComboBox(Picture6);
+        cmbgior_camp[i]->setObjectName(QString("cmbgior_camp_%1").arg(i));
+        lblserie[i] = new QLabel(q(model_.leagues[static_cast<std::size_t>(i)].caption), Picture6);
+        grid->addWidget(Check1[i], row, col);
+        grid->addWidget(lblserie[i], row, col + 1);
+        grid->addWidget(cmbgior_camp[i], row, col + 2);
+        connect(Check1[i], &qd::ui::CheckBox::Click, this, [this, i] {
+            qd::shell::ui::run_handler(this, [&] { Check1_Click(i); });
+        });
+        connect(cmbgior_camp[i], &qd::ui::ComboBox::Click, this, [this, i] {
+            if (showing_) return;
+            model_.leagues[static_cast<std::size_t>(i)].selected = cmbgior_camp[i]->ListIndex();
+        });
+    }
+    v->addLayout(grid);
+    v->addWidget(new QLabel(tr_q("Ai fini pratici, per ogni Serie viene proposta la prima giornata senza risultati archiviati."), Picture6));
+
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(tr_q("Scelta Giornata"), Picture6));
+    Combo1 = new qd::ui::ComboBox(Picture6);
+    Combo1->setObjectName("Combo1");
+    row1->addWidget(Combo1);
+    connect(Combo1, &qd::ui::ComboBox::Click, this, guarded(this, &Form_scelta_camp::Combo1_Click));
+    Command1 = new QPushButton("...", Picture6);
+    Command1->setObjectName("Command1");
+    row1->addWidget(Command1);
+    connect(Command1, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command1_Click));
+    Check1[45] = new qd::ui::CheckBox(tr_q("Coppe"), Picture6);
+    Check1[45]->setObjectName("Check1_45");
+    row1->addWidget(Check1[45]);
+    connect(Check1[45], &qd::ui::CheckBox::Click, this, [this] {
+        qd::shell::ui::run_handler(this, [&] { Check1_Click(45); });
+    });
+    Command7 = new QPushButton(tr_q("Coppe && Competizioni Varie"), Picture6);
+    Command7->setObjectName("Command7");
+    row1->addWidget(Command7);
+    connect(Command7, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command7_Click));
+    v->addLayout(row1);
+
+    Picture1 = new QWidget(Picture6);
+    Picture1->setObjectName("Picture1");
+    auto* dates = new QHBoxLayout(Picture1);
+    for (int k = 0; k < 2; ++k) {
+        Option1[k] = new QCheckBox(tr_q(k == 0 ? "Analisi per giornata" : "Analisi per data"), Picture1);
+        Option1[k]->setObjectName(QString("Option1_%1").arg(k));
+        Option1[k]->setAutoExclusive(true);
+        dates->addWidget(Option1[k]);
+        connect(Option1[k], &QCheckBox::clicked, this, [this, k] {
+            qd::shell::ui::run_handler(this, [&] { Option1_Click(k); });
+        });
+    }
+    dates->addWidget(new QLabel(tr_q("Data"), Picture1));
+    txtData = new qd::ui::TextBox(Picture1);
+    txtData->setObjectName("txtData");
+    dates->addWidget(txtData);
+    connect(txtData, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (showing_) return;
+        model_.date_text = s8(t);
+        model_.analysis_date_text = model_.date_text;
+    });
+    connect(txtData, &QLineEdit::editingFinished, this, [this] {
+        if (!normalise_date_text(model_)) return;
+        show_model();
+    });
+    dates->addWidget(new QLabel("+", Picture1));
+    cmbGG = new qd::ui::ComboBox(Picture1);
+    cmbGG->setObjectName("cmbGG");
+    for (int d = 0; d <= 6; ++d) cmbGG->AddItem(QString::number(d));
+    dates->addWidget(cmbGG);
+    dates->addWidget(new QLabel(tr_q("GG"), Picture1));
+    connect(cmbGG, &qd::ui::ComboBox::Click, this, [this] {
+        if (showing_) return;
+        model_.days_text = s8(cmbGG->Text());
+        model_.analysis_days_text = model_.days_text;
+    });
+    v->addWidget(Picture1);
+
+    auto* seasons = new QGridLayout;
+    CMBCAMPIONATOB2 = new qd::ui::ComboBox(Picture6);
+    CMBCAMPIONATOB2->setObjectName("CMBCAMPIONATOB2");
+    CMBCAMPIONATOB = new qd::ui::ComboBox(Picture6);
+    CMBCAMPIONATOB->setObjectName("CMBCAMPIONATOB");
+    seasons->addWidget(new QLabel(tr_q("Campionato"), Picture6), 0, 0);
+    seasons->addWidget(CMBCAMPIONATOB2, 0, 1);
+    seasons->addWidget(new QLabel(tr_q("Seleziona il Campionato da cui far partire l'analisi"), Picture6), 1, 0);
+    seasons->addWidget(CMBCAMPIONATOB, 1, 1);
+    chkPartitaInEsame = new qd::ui::CheckBox(tr_q("Analizza solo partita in esame"), Picture6);
+    chkPartitaInEsame->setObjectName("chkPartitaInEsame");
+    seasons->addWidget(chkPartitaInEsame, 1, 2);
+    connect(CMBCAMPIONATOB2, &qd::ui::ComboBox::Click, this, [this] {
+        if (!showing_) model_.analysed_season_index = CMBCAMPIONATOB2->ListIndex();
+    });
+    connect(CMBCAMPIONATOB, &qd::ui::ComboBox::Click, this, guarded(this, &Form_scelta_camp::CMBCAMPIONATOB_Click));
+    connect(chkPartitaInEsame, &qd::ui::CheckBox::Click, this, [this] {
+        if (!showing_) model_.only_match_in_question = chkPartitaInEsame->Value() == 1;
+    });
+    Check3 = new qd::ui::CheckBox(tr_q("Analizza solo partite senza risultato"), Picture6);
+    Check3->setObjectName("Check3");
+    Check4 = new qd::ui::CheckBox(tr_q("Analizza solo partite con risultato"), Picture6);
+    Check4->setObjectName("Check4");
+    seasons->addWidget(Check3, 2, 0);
+    seasons->addWidget(Check4, 2, 1);
+    connect(Check3, &qd::ui::CheckBox::Click, this, [this] { if (!showing_) model_.only_without_result = Check3->Value() == 1; });
+    connect(Check4, &qd::ui::CheckBox::Click, this, [this] { if (!showing_) model_.only_with_result = Check4->Value() == 1; });
+    v->addLayout(seasons);
+
+    Pic_progress = new QWidget(Picture6);
+    Pic_progress->setObjectName("Pic_progress");
+    auto* pv = new QVBoxLayout(Pic_progress);
+    Label2_0 = new QLabel(tr_q("Analisi archivi in corso ..."), Pic_progress);
+    Label2_0->setObjectName("Label2_0");
+    pic_barra = new QWidget(Pic_progress);
+    pic_barra->setObjectName("pic_barra");
+    pic_barra->setStyleSheet("background: rgb(0,0,128);");
+    pic_barra->setFixedHeight(8);
+    pv->addWidget(Label2_0);
+    pv->addWidget(pic_barra);
+    Pic_progress->setVisible(false);
+    v->addWidget(Pic_progress);
+    lblapri = new QLabel(Picture6);
+    lblapri->setObjectName("lblapri");
+    lblapri->setVisible(false);
+
+    auto* buttons = new QHBoxLayout;
+    Command2 = new QPushButton(tr_q("Aggiorna Archivi On Line"), Picture6);
+    Command2->setObjectName("Command2");
+    Command5 = new QPushButton(tr_q("Esci"), Picture6);
+    Command5->setObjectName("Command5_0");
+    cmdconferma_camp = new QPushButton(tr_q("CALCOLO"), Picture6);
+    cmdconferma_camp->setObjectName("cmdconferma_camp");
+    buttons->addWidget(Command2);
+    buttons->addStretch();
+    buttons->addWidget(Command5);
+    buttons->addWidget(cmdconferma_camp);
+    connect(Command2, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command2_Click));
+    connect(Command5, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command5_Click));
+    connect(cmdconferma_camp, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdconferma_camp_Click));
+    v->addLayout(buttons);
+}
+
+void Form_scelta_camp::build_cup_panel()
+{
+    Frame_comp = new QWidget(this);
+    Frame_comp->setObjectName("Frame_comp");
+    auto* v = new QVBoxLayout(Frame_comp);
+    auto* h = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(tr_q("Elenco Archivi in Memoria"), Frame_comp));
+    ListView1 = new qd::ui::ListView(Frame_comp);
+    ListView1->setObjectName("ListView1");
+    ListView1->add_column("c", tr_q("Competizione"), 2500);
+    ListView1->add_column("s", tr_q("Stagione"), 1500);
+    ListView1->add_column("f", tr_q("Nome File"), 0);
+    left->addWidget(ListView1);
+    left->addWidget(new QLabel(tr_q(" Selezionare la stagione da cui far partire l'analisi"), Frame_comp));
+    CMBCAMPIONATOB3 = new qd::ui::ComboBox(Frame_comp);
+    CMBCAMPIONATOB3->setObjectName("CMBCAMPIONATOB3");
+    CMBCAMPIONATOB3->AddItem(tr_q("In Corso"));
+    CMBCAMPIONATOB3->AddItem(tr_q("Precedente"));
+    connect(CMBCAMPIONATOB3, &qd::ui::ComboBox::Click, this, [this] { model_.cup_season_index = std::max(CMBCAMPIONATOB3->ListIndex(), 0); });
+    left->addWidget(CMBCAMPIONATOB3);
+    h->addLayout(left);
+    MSFlexGrid1 = new qd::ui::FlexGrid(Frame_comp);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    MSFlexGrid1->setCols(5);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setFixedRows(1);
+    MSFlexGrid1->setFixedCols(0);
+    const char* heads[5] = {"N.", "DATA", "Squadra A", "Squadra B", "Analizzare?"};
+    const int widths[5] = {500, 1000, 1925, 1925, 1250};
+    for (int c = 0; c < 5; ++c) {
+        MSFlexGrid1->setTextMatrix(0, c, c == 0 ? QString(heads[c]) : tr_q(heads[c]));
+        MSFlexGrid1->setColWidth(c, widths[c]);
+        MSFlexGrid1->setColAlignment(c, qd::ui::flexAlignCenterCenter);
+    }
+    h->addWidget(MSFlexGrid1, 1);
+    v->addLayout(h);
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        qd::shell::ui::run_handler(this, [&] { ListView1_Click(ListView1->indexOfTopLevelItem(item) + 1); });
+    });
+    connect(MSFlexGrid1, &qd::ui::FlexGrid::Click, this, [this] {
+        qd::shell::ui::run_handler(this, [&] {
+            const int r = MSFlexGrid1->Row();
+            if (r < 1 || r >= MSFlexGrid1->Rows()) return;
+            set_match_tick(r, MSFlexGrid1->text_utf8(r, 4).empty());
+        });
+    });
+    lbltitologriglia = new QLabel(tr_q("Elenco delle Partite Selezionate"), Frame_comp);
+    lbltitologriglia->setObjectName("lbltitologriglia");
+    v->addWidget(lbltitologriglia);
+    MSFlexGrid2 = new qd::ui::FlexGrid(Frame_comp);
+    MSFlexGrid2->setObjectName("MSFlexGrid2");
+    MSFlexGrid2->setCols(7);
+    MSFlexGrid2->setRows(1);
+    MSFlexGrid2->setFixedRows(1);
+    MSFlexGrid2->setFixedCols(0);
+    const char* heads2[7] = {"Competizione", "Stagione", "nome file", "N.", "DATA", "Squadra A", "Squadra B"};
+    const int widths2[7] = {2650, 1650, 0, 750, 1100, 2250, 2250};
+    for (int c = 0; c < 7; ++c) {
+        MSFlexGrid2->setTextMatrix(0, c, c == 3 ? QString(heads2[c]) : tr_q(heads2[c]));
+        MSFlexGrid2->setColWidth(c, widths2[c]);
+    }
+    v->addWidget(MSFlexGrid2);
+    Mnugestione = new QMenu(tr_q("Gestione Partite"), this);
+    QAction* one = Mnugestione->addAction(tr_q("Elimina partita selezionata"));
+    one->setObjectName("mnueliminaselezionata");
+    QAction* all = Mnugestione->addAction(tr_q("Elimna tutte le partite in elenco"));
+    all->setObjectName("mnututte");
+    connect(one, &QAction::triggered, this, guarded(this, &Form_scelta_camp::mnueliminaselezionata_Click));
+    connect(all, &QAction::triggered, this, guarded(this, &Form_scelta_camp::mnututte_Click));
+    connect(MSFlexGrid2, &qd::ui::FlexGrid::MouseDown, this, [this](int button, int, double, double) {
+        chosen_current_ = MSFlexGrid2->Row() - 1;
+        if (button == qd::ui::vbRightButton && !chosen_.empty()) Mnugestione->popup(QCursor::pos());
+    });
+    v->addWidget(new QLabel(tr_q("Per eliminare una o più partite dall'elenco di quelle selezionate utilizzare il tasto destro del Mouse"), Frame_comp));
+    auto* buttons = new QHBoxLayout;
+    cmdconferma = new QPushButton(tr_q("&Conferma"), Frame_comp);
+    cmdconferma->setObjectName("cmdconferma");
+    cmdannulla = new QPushButton(tr_q("&Annulla"), Frame_comp);
+    cmdannulla->setObjectName("cmdannulla");
+    Command4 = new QPushButton(tr_q("&Esci"), Frame_comp);
+    Command4->setObjectName("Command4");
+    buttons->addWidget(Command4);
+    buttons->addStretch();
+    buttons->addWidget(cmdannulla);
+    buttons->addWidget(cmdconferma);
+    connect(cmdconferma, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdconferma_Click));
+    connect(cmdannulla, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdannulla_Click));
+    connect(Command4, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command5_Click));
+    v->addLayout(buttons);
+}
+
+void Form_scelta_camp::set_commands_enabled(bool on)
+{
+    for (QWidget* w : {static_cast<QWidget*>(cmdconferma_camp), static_cast<QWidget*>(Command1),
+                       static_cast<QWidget*>(Command7), static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Command2),
+                       static_cast<QWidget*>(Check1[45]), static_cast<QWidget*>(cmdconferma)})
+        w->setEnabled(on);
+    for (int i = 0; i < search_league_slots; ++i) Check1[i]->setEnabled(on && model_.leagues[static_cast<std::size_t>(i)].enabled);
+}
+
+void Form_scelta_camp::show_model()
+{
+    showing_ = true;
+    for (int i = 0; i < search_league_slots; ++i) {
+        const ChooserLeagueRow& r = model_.leagues[static_cast<std::size_t>(i)];
+        Check1[i]->setVisible(r.shown);
+        cmbgior_camp[i]->setVisible(r.shown);
+        lblserie[i]->setVisible(r.shown);
+        Check1[i]->setValue(r.ticked ? 1 : 0);
+        Check1[i]->setEnabled(r.enabled && !setting_up_);
+        qd::ui::ComboBox* c = cmbgior_camp[i];
+        if (c->ListCount() != static_cast<int>(r.days.size()) ||
+            (!r.days.empty() && s8(c->List(c->ListCount() - 1)) != r.days.back())) {
+            c->Clear();
+            for (const auto& d : r.days) c->AddItem(q(d));
+        }
+        c->setListIndex(r.selected);
+        c->setTag(q(r.team_count_tag));
+        c->setEnabled(model_.by_match_day);
+        lblserie[i]->setToolTip(q(r.newest_archive));
+    }
+    Check1[45]->setValue(model_.cups_ticked ? 1 : 0);
+    for (auto* list : {CMBCAMPIONATOB, CMBCAMPIONATOB2}) {
+        list->Clear();
+        for (const auto& e : model_.season_entries) list->AddItem(q(e));
+        list->setEnabled(model_.season_lists_enabled);
+    }
+    CMBCAMPIONATOB2->setListIndex(model_.analysed_season_index);
+    CMBCAMPIONATOB->setListIndex(model_.oldest_season_index);
+    chkPartitaInEsame->setVisible(model_.in_question_shown);
+    chkPartitaInEsame->setValue(model_.only_match_in_question ? 1 : 0);
+    if (Combo1->ListCount() != static_cast<int>(model_.shift_entries.size())) {
+        Combo1->Clear();
+        for (const auto& e : model_.shift_entries) Combo1->AddItem(e == "Default" ? tr_q(e) : q(e));
+    }
+    Combo1->setListIndex(model_.shift_index);
+    Combo1->setEnabled(model_.by_match_day && !setting_up_);
+    Option1[0]->setChecked(model_.by_match_day);
+    Option1[1]->setChecked(!model_.by_match_day);
+    txtData->setText(q(model_.date_text));
+    txtData->setEnabled(!model_.by_match_day);
+    cmbGG->setText(q(model_.days_text));
+    cmbGG->setEnabled(!model_.by_match_day);
+    Check3->setValue(model_.only_without_result ? 1 : 0);
+    Check4->setValue(model_.only_with_result ? 1 : 0);
+    lblapri->setText(model_.opening == ChooserOpening::Reopening ? "s" : "");
+    if (model_.opening == ChooserOpening::CompactPredictions) Option1[0]->setVisible(false);
+    showing_ = false;
+}
+
+void Form_scelta_camp::showEvent(QShowEvent* e)
+{
+    qd::ui::Form::showEvent(e);
+    // Form_Activate: the initial (or restored) mode, once.
+    if (!model_.mode_applied) {
+        first_activation(model_);
+        show_model();
+    }
+}
+
+// ---- set-up ---------------------------------------------------------------------
+
+void Form_scelta_camp::campionati_tutti()
+{
+    qd::ui::HourglassPointer hourglass;
+    setting_up_ = true;
+    set_commands_enabled(false);
+    try {
+        const ChooserSetupInput in = setup_input_from_folder(mod_var::archive_folder);
+        analysis::campionati_tutti(model_, in);
+    } catch (const std::exception& e) {
+        qd::ui::MsgBox(tr_q("Impossibile leggere gli elenchi degli archivi.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+    }
+    setting_up_ = false;
+    show_model();
+    set_commands_enabled(true);
+}
+
+void Form_scelta_camp::carica_combo_scelta_giornata()
+{
+    analysis::carica_combo_scelta_giornata(model_);
+    show_model();
+}
+
+void Form_scelta_camp::carica_cmbanno()
+{
+    analysis::carica_cmbanno(model_);
+    show_model();
+}
+
+void Form_scelta_camp::apply_restored_settings(const RestoredAnalysisSettings& s)
+{
+    model_.opening = ChooserOpening::Reopening;
+    analysis::apply_restored_settings(model_, s);
+    show_model();
+}
+
+// ---- league panel -------------------------------------------------------------------
+
+void Form_scelta_camp::Check1_Click(int index)
+{
+    if (showing_) return;
+    if (index == cup_slot) {
+        const bool open_panel = set_cups_tick(model_, Check1[45]->Value() == 1, chosen_.empty(), false);
+        show_model();
+        if (open_panel) Command7_Click();
+        return;
+    }
+    set_league_tick(model_, index, Check1[index]->Value() == 1);
+    show_model();
+}
+
+void Form_scelta_camp::Combo1_Click()
+{
+    if (showing_) return;
+    choose_shift(model_, Combo1->ListIndex(), isVisible());
+    show_model();
+}
+
+void Form_scelta_camp::Command1_Click()
+{
+    invert_ticks(model_, chosen_.empty());
+    show_model();
+}
+
+void Form_scelta_camp::Option1_Click(int index)
+{
+    if (showing_) return;
+    choose_mode(model_, index == 0);
+    show_model();
+}
+
+void Form_scelta_camp::CMBCAMPIONATOB_Click()
+{
+    if (showing_) return;
+    choose_start_season(model_, CMBCAMPIONATOB->ListIndex());
+    show_model();
+}
+
+ChooserState Form_scelta_camp::chooser_state() const
+{
+    return model_.chooser_state(model_.opening == ChooserOpening::Reopening);
+}
+
+void Form_scelta_camp::cmdconferma_camp_Click()
+{
+    model_.analysis_date_text = model_.date_text;
+    auto* bet = dynamic_cast<betting::ui::frmquadrivo*>(qd::ui::find_form("frmquadrivo"));
+    if (!bet) {
+        QWidget* w = qd::shell::ui::create_window("frmquadrivo");
+        bet = dynamic_cast<betting::ui::frmquadrivo*>(w);
+        if (bet) qd::shell::ui::call_procedure(bet, "iniz");
+    }
+    if (!bet) return;
+    bet->Check3->setChecked(model_.only_without_result);
+    bet->Check4->setChecked(model_.only_with_result);
+    const bool compact = model_.opening == ChooserOpening::CompactPredictions;
+    Pic_progress->setVisible(true);
+    bet->Command6_Click(chooser_state(), this);
+    Pic_progress->setVisible(false);
+    if (!compact) return;
+    // The predictions run: the betting window stays hidden. Their tables
+    // come with the predictions; this run closes the search's windows.
+    QWidget* bf = qd::ui::window_frame(bet);
+    (bf ? bf : static_cast<QWidget*>(bet))->hide();
+    mod_var::prediction_level.clear();
+    bet->Unload();
+    Unload();
+}
+
+void Form_scelta_camp::Command7_Click()
+{
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    Picture6->setVisible(false);
+    Frame_comp->setVisible(true);
+    adjustSize();
+}
+
+void Form_scelta_camp::cmdannulla_Click()
+{
+    qd::ui::RedrawFreeze freeze(this);
+    Frame_comp->setVisible(false);
+    Picture6->setVisible(true);
+    adjustSize();
+}
+
+void Form_scelta_camp::Command5_Click()
+{
+    if (auto* bet = qd::ui::find_form("frmquadrivo"))
+        if (auto* f = dynamic_cast<qd::ui::Form*>(bet)) f->Unload();
+    Unload();
+}
+
+void Form_scelta_camp::Command2_Click()
+{
+    Command5_Click();
+    qd::ui::do_events();
+    if (QWidget* main = qd::ui::main_window()) {
+        QMetaObject::invokeMethod(main, "mnuaggiorna_Click", Qt::DirectConnection);
+        QMetaObject::invokeMethod(main, "mnusccalcio_Click", Qt::DirectConnection);
+    }
+}
+
+void Form_scelta_camp::Form_Unload(bool&) {}
+
+// ---- search display -------------------------------------------------------------------
+
+void Form_scelta_camp::set_progress_captions(const QString& text) { Label2_0->setText(text); }
+
+void Form_scelta_camp::set_progress_bars(double fraction)
+{
+    pic_barra->setFixedWidth(std::max(1, static_cast<int>(fraction * std::max(Pic_progress->width() - 20, 1))));
+}
+
+void Form_scelta_camp::set_team_count_tag(int slot, const QString& teams)
+{
+    if (slot < 0 || slot >= search_league_slots) return;
+    model_.leagues[static_cast<std::size_t>(slot)].team_count_tag = s8(teams);
+    cmbgior_camp[slot]->setTag(teams);
+}
+
+void Form_scelta_camp::hide_chooser()
+{
+    QWidget* f = qd::ui::window_frame(this);
+    (f ? f : static_cast<QWidget*>(this))->hide();
+}
+
+// ---- cup-match picker -----------------------------------------------------------------
+
+void Form_scelta_camp::carica_griglia()
+{
+    ListView1->clear();
+    items_.clear();
+    try {
+        if (auto records = archives::read_archive_list(mod_var::archive_folder, archives::cup_list_file))
+            items_ = cup_archive_items(*records);
+    } catch (const std::exception& e) {
+        qd::ui::MsgBox(tr_q("Impossibile leggere l'elenco degli archivi delle coppe.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+    }
+    for (const auto& it : items_) {
+        qd::ui::ListItem* li = ListView1->add_item(q(it.competition));
+        li->setSubItems(1, q(it.season));
+        li->setSubItems(2, q(it.file_name));
+    }
+    if (items_.size() >= 5) ListView1->set_column_width(1, 1250);
+}
+
+int Form_scelta_camp::selected_archive() const { return shown_item_; }
+
+void Form_scelta_camp::carica_campionato(const QString& nomedb)
+{
+    int index = -1;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (q(items_[i].file_name) == nomedb) index = static_cast<int>(i);
+    if (index < 0) return;
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::RedrawFreeze freeze(this);
+    ShownArchive shown;
+    try {
+        shown = show_cup_archive(mod_var::archive_folder, items_[static_cast<std::size_t>(index)]);
+    } catch (const std::exception& e) {
+        qd::ui::MsgBox(tr_q("Impossibile aprire l'archivio.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        return;
+    }
+    shown_item_ = index;
+    matches_ = std::move(shown.rows);
+    QStringList refused;
+    for (std::size_t r : shown.default_ticked) {
+        const CupChoice c = chosen_from(items_[static_cast<std::size_t>(index)], matches_[r]);
+        if (chosen_match_refusal(c)) {
+            refused << q(c.team_a + " - " + c.team_b);
+            continue;
+        }
+        chosen_.push_back(c);
+    }
+    show_matches();
+    show_chosen();
+    if (!refused.isEmpty())
+        qd::ui::MsgBox(tr_q(archives::list_text_refusal) + "\n" + refused.join("\n"), qd::ui::vbExclamation,
+                       q(mod_var::program_title()), this);
+}
+
+void Form_scelta_camp::show_matches()
+{
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    g.setRedraw(false);
+    g.setRows(static_cast<int>(matches_.size()) + 1);
+    const QColor navy(0, 0, 128), white(255, 255, 255), pale(198, 239, 255);
+    for (std::size_t i = 0; i < matches_.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        const PickerMatch& m = matches_[i];
+        g.setTextMatrix(r, 0, m.number);
+        g.setTextMatrix(r, 1, m.date);
+        g.setTextMatrix(r, 2, m.team_a);
+        g.setTextMatrix(r, 3, m.team_b);
+        g.setTextMatrix(r, 4, m.ticked ? "SI" : "");
+        for (int c = 0; c < 4; ++c) {
+            g.set_cell_back_color(r, c, c < 2 ? navy : pale);
+            g.set_cell_fore_color(r, c, c < 2 ? white : navy);
+        }
+    }
+    g.setRedraw(true);
+}
+
+void Form_scelta_camp::show_chosen()
+{
+    qd::ui::FlexGrid& g = *MSFlexGrid2;
+    g.setRows(static_cast<int>(chosen_.size()) + 1);
+    for (std::size_t i = 0; i < chosen_.size(); ++i) {
+        const CupChoice& c = chosen_[i];
+        const std::string cells[7] = {c.competition, c.season, c.archive_file, c.match_number, c.match_date, c.team_a, c.team_b};
+        for (int k = 0; k < 7; ++k) g.setTextMatrix(static_cast<int>(i) + 1, k, cells[k]);
+    }
+    lbltitologriglia->setText(q(chosen_caption(chosen_.size())));
+}
+
+void Form_scelta_camp::ListView1_Click(int item)
+{
+    if (item < 1 || item > static_cast<int>(items_.size())) return;
+    carica_campionato(q(items_[static_cast<std::size_t>(item) - 1].file_name));
+}
+
+void Form_scelta_camp::set_match_tick(int grid_row, bool ticked)
+{
+    if (shown_item_ < 0 || grid_row < 1 || grid_row > static_cast<int>(matches_.size())) return;
+    PickerMatch& m = matches_[static_cast<std::size_t>(grid_row) - 1];
+    if (ticked) {
+        const CupChoice c = chosen_from(items_[static_cast<std::size_t>(shown_item_)], m);
+        if (const auto refusal = chosen_match_refusal(c)) {
+            qd::ui::MsgBox(tr_q(*refusal), qd::ui::vbExclamation, q(mod_var::program_title()), this);
+            return;
+        }
+        m.ticked = true;
+        chosen_.push_back(c);
+        chosen_current_ = static_cast<int>(chosen_.size()) - 1;
+    } else {
+        m.ticked = false;
+        remove_first_like(chosen_, m);
+    }
+    MSFlexGrid1->setTextMatrix(grid_row, 4, m.ticked ? "SI" : "");
+    conferma_selezione();
+    show_chosen();
+}
+
+void Form_scelta_camp::conferma_selezione()
+{
+    if (shown_item_ < 0) return;
+    try {
+        write_back_ticks(mod_var::archive_folder, items_[static_cast<std::size_t>(shown_item_)].file_name, matches_);
+    } catch (const std::exception& e) {
+        qd::ui::MsgBox(tr_q("Impossibile salvare le partite da analizzare nell'archivio.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+    }
+}
+
+void Form_scelta_camp::mnueliminaselezionata_Click()
+{
+    if (chosen_current_ < 0 || chosen_current_ >= static_cast<int>(chosen_.size())) chosen_current_ = 0;
+    if (chosen_.empty()) return;
+    qd::ui::HourglassPointer hourglass;
+    const CupChoice c = chosen_[static_cast<std::size_t>(chosen_current_)];
+    cancel_chosen_match(mod_var::archive_folder, c);
+    chosen_.erase(chosen_.begin() + chosen_current_);
+    chosen_current_ = chosen_.empty() ? -1 : std::min(chosen_current_, static_cast<int>(chosen_.size()) - 1);
+    if (shown_item_ >= 0 && items_[static_cast<std::size_t>(shown_item_)].file_name == c.archive_file)
+        carica_campionato(q(c.archive_file));
+    show_chosen();
+}
+
+void Form_scelta_camp::mnututte_Click()
+{
+    while (!chosen_.empty()) {
+        chosen_current_ = 0;
+        mnueliminaselezionata_Click();
+    }
+}
+
+void Form_scelta_camp::cmdconferma_Click()
+{
+    if (!chosen_.empty()) {
+        try {
+            write_cup_choices(mod_var::archive_folder, chosen_);
+            model_.cups_ticked = true;
+            show_model();
+        } catch (const std::exception& e) {
+            qd::ui::MsgBox(tr_q("Impossibile scrivere l'elenco delle partite scelte.") + "\n" + QString::fromUtf8(e.what()),
+                           qd::ui::vbExclamation, q(mod_var::program_title()), this);
+            return;
+        }
+    }
+    cmdannulla_Click();
+}
+
+void register_Form_scelta_camp()
+{
+    qd::shell::ui::register_window_factory("Form_scelta_camp", [](QWidget*) -> QWidget* { return new Form_scelta_camp(); });
+}
+
+}  // namespace qd::analysis::ui

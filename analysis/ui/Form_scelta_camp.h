@@ -1,0 +1,135 @@
+#pragma once
+// The analysis chooser: the league panel (leagues, match days or a date
+// window, seasons, result options, cups tick, "CALCOLO") and the cup-match
+// picker panel. Its state is analysis::ChooserModel and the picker's lists;
+// the widgets show them and the handlers change them through the core rules.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "analysis/chooser_model.h"
+#include "analysis/cup_picker.h"
+#include "betting/ui/frmquadrivo_search.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
+
+class QMenu;
+namespace qd::ui {
+class FlexGrid;
+class ListView;
+}
+
+namespace qd::analysis::ui {
+
+class Form_scelta_camp : public qd::ui::Form, public qd::betting::ui::SearchChooser {
+    Q_OBJECT
+public:
+    explicit Form_scelta_camp(QWidget* parent = nullptr);
+    ~Form_scelta_camp() override;
+
+    ChooserModel& model() { return model_; }
+    const std::vector<CupChoice>& chosen_list() const { return chosen_; }
+
+    // --- set-up (run by the openers)
+    Q_INVOKABLE void campionati_tutti();
+    Q_INVOKABLE void carica_combo_scelta_giornata();
+    void carica_cmbanno();
+    // A saved system being reopened: its mode, date and days (applied once).
+    void apply_restored_settings(const RestoredAnalysisSettings& s);
+
+    // --- league panel handlers
+    void Check1_Click(int index);
+    void Combo1_Click();
+    void Command1_Click();   // "..."
+    void Option1_Click(int index);
+    void CMBCAMPIONATOB_Click();
+    void cmdconferma_camp_Click();  // CALCOLO
+    void Command7_Click();   // the cup panel
+    void cmdannulla_Click(); // the league panel back
+    void Command5_Click();   // Esci
+    void Command2_Click();   // Aggiorna Archivi On Line
+
+    // --- cup-match picker
+    void carica_griglia();
+    void carica_campionato(const QString& nomedb);
+    void ListView1_Click(int item);   // 1-based
+    // A click on the match grid's row: ticks or unticks the match.
+    void set_match_tick(int grid_row, bool ticked);
+    void conferma_selezione();
+    void mnueliminaselezionata_Click();
+    void mnututte_Click();
+    void cmdconferma_Click();
+
+    // --- SearchChooser
+    ChooserState chooser_state() const override;
+    QWidget* chooser_window() override { return this; }
+    void set_progress_captions(const QString& text) override;
+    void set_progress_bars(double fraction) override;
+    void set_team_count_tag(int slot, const QString& teams) override;
+    void hide_chooser() override;
+
+    // --- controls
+    std::array<qd::ui::CheckBox*, 46> Check1{};
+    std::array<qd::ui::ComboBox*, 45> cmbgior_camp{};
+    std::array<QLabel*, 45> lblserie{};
+    qd::ui::ComboBox* Combo1;
+    std::array<QCheckBox*, 2> Option1{};
+    qd::ui::TextBox* txtData;
+    qd::ui::ComboBox* cmbGG;
+    qd::ui::ComboBox* CMBCAMPIONATOB;
+    qd::ui::ComboBox* CMBCAMPIONATOB2;
+    qd::ui::ComboBox* CMBCAMPIONATOB3;
+    qd::ui::CheckBox* chkPartitaInEsame;
+    qd::ui::CheckBox* Check3;
+    qd::ui::CheckBox* Check4;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command5;
+    QPushButton* Command7;
+    QPushButton* cmdconferma_camp;
+    QWidget* Picture6;
+    QWidget* Picture1;
+    QWidget* Pic_progress;
+    QWidget* pic_barra;
+    QLabel* Label2_0;
+    QLabel* lblapri;
+    QWidget* Frame_comp;
+    qd::ui::ListView* ListView1;
+    qd::ui::FlexGrid* MSFlexGrid1;
+    qd::ui::FlexGrid* MSFlexGrid2;
+    QLabel* lbltitologriglia;
+    QPushButton* cmdconferma;
+    QPushButton* cmdannulla;
+    QPushButton* Command4;
+    QMenu* Mnugestione;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void Form_Unload(bool& cancel) override;
+
+private:
+    void build_league_panel();
+    void build_cup_panel();
+    void show_model();
+    void show_chosen();
+    void show_matches();
+    void set_commands_enabled(bool on);
+    int selected_archive() const;  // index into items_, -1 none
+
+    ChooserModel model_;
+    bool showing_ = false;          // widgets being set from the model
+    bool setting_up_ = false;
+    std::vector<CupArchiveItem> items_;
+    std::vector<PickerMatch> matches_;  // the shown archive's grid rows
+    int shown_item_ = -1;
+    std::vector<CupChoice> chosen_;
+    int chosen_current_ = -1;
+};
+
+void register_Form_scelta_camp();
+
+}  // namespace qd::analysis::ui
