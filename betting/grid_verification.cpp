@@ -10,6 +10,19 @@ namespace qd::betting {
 std::optional<int> grid_goal_value(std::string_view text)
 {
     if (text.empty()) return std::nullopt;
+    // The usual cell: a few digits.
+    if (text.size() <= 6) {
+        int v = 0;
+        bool digits = true;
+        for (char ch : text) {
+            if (ch < '0' || ch > '9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (ch - '0');
+        }
+        if (digits) return v;
+    }
     try {
         const double v = rt::round_half_even(rt::val(text));
         if (!(v >= 0)) return 0;  // goals are never negative; NaN too

@@ -156,6 +156,7 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     top->addWidget(lblnumpartite);
     lblnumpartite->setVisible(false);
     build_search_controls();
+    build_verification_controls();
     show_summary();
 }
 
