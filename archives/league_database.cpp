@@ -209,6 +209,19 @@ std::int64_t OpenLeague::match_day_count()
     return league_database.scalar("SELECT COUNT(*) FROM calendario").to_int();
 }
 
+int append_missing_date_fields(db::Database& database)
+{
+    const db::TableDef cal_def = database.table_def("calendario");
+    if (cal_def.fields.empty()) return 0;
+    const std::string& last = cal_def.fields.back().name;
+    if (last.empty() || last[0] == 'd') return 0;
+    const int k = std::atoi(last.c_str() + 1);
+    const int m = date_field_count_for_last_text_field(k);
+    for (int i = 1; i <= m; ++i)
+        database.append_field("calendario", db::FieldDef::of(date_field_name(i), db::FieldType::Date));
+    return m;
+}
+
 OpenLeague apri(const std::string& folder, std::string_view file_name, int teams)
 {
     OpenLeague league;
@@ -218,16 +231,7 @@ OpenLeague apri(const std::string& folder, std::string_view file_name, int teams
     db::Database& database = league.league_database;
 
     // Date fields, once in the life of an archive.
-    const db::TableDef cal_def = database.table_def("calendario");
-    if (!cal_def.fields.empty()) {
-        const std::string& last = cal_def.fields.back().name;
-        if (!last.empty() && last[0] != 'd') {
-            const int k = std::atoi(last.c_str() + 1);
-            const int m = date_field_count_for_last_text_field(k);
-            for (int i = 1; i <= m; ++i)
-                database.append_field("calendario", db::FieldDef::of(date_field_name(i), db::FieldType::Date));
-        }
-    }
+    append_missing_date_fields(database);
 
     league.calendar_recordset = database.open_table("calendario");
     league.teams_recordset = database.open_table("squadre");

@@ -108,6 +108,12 @@ struct OpenLeague {
     std::int64_t match_day_count();
 };
 
+// Appends the Date fields d1..dM to `calendario` when its last field is not a
+// date field (M from the number K of its last field cK); returns M, 0 when the
+// table already ends with a date field. Once in the life of an archive: on
+// its first opening and before an update stores its rows.
+int append_missing_date_fields(db::Database& database);
+
 // frmcampionati.apri: opens folder/file_name (shared, read and write) with T
 // teams (from league_counts); appends d1..dM when the last field of
 // calendario is not a date field; rebuilds squadre from the match days: the

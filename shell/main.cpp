@@ -4,17 +4,23 @@
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
 #include "archives/ui/frmcampionati.h"
+#include "betting/ui/Form_f1g.h"
 #include "betting/ui/frmquadrivo.h"
+#include "f1analysis/ui/f1_standings_commands.h"
 #include "platform/print/qt_printer.h"
+#include "platform/runtime/memory.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
+#include "shell/ui/MDIForm1.h"
+#include "update/ui/update_wiring.h"
 
 #include <QApplication>
 #include <QMetaObject>
 
 int main(int argc, char** argv)
 {
+    qd::rt::keep_freed_memory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quadrivo Orbis 2012");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -26,7 +32,11 @@ int main(int argc, char** argv)
     qd::archives::ui::register_f1_windows();
     qd::archives::ui::register_cup_windows();
     qd::betting::ui::register_frmquadrivo();
+    qd::betting::ui::register_Form_f1g();
+    qd::f1analysis::ui::register_f1analysis_windows();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
+    // The main window exists (the splash loaded it): the archive update.
+    if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
         QMetaObject::invokeMethod(splash, &frmSplash::Command1_Click, Qt::QueuedConnection);

@@ -738,11 +738,21 @@ sqlite3* Database::handle() const { return conn_ ? conn_->db : nullptr; }
 
 namespace {
 
+thread_local int staged_writes_depth = 0;
+
+}  // namespace
+
+StagedWrites::StagedWrites() { ++staged_writes_depth; }
+StagedWrites::~StagedWrites() { --staged_writes_depth; }
+bool StagedWrites::active() { return staged_writes_depth > 0; }
+
+namespace {
+
 void apply_options(Database::Impl& c) {
     // Page cache up to 32 MiB (taken only as pages are read): tables of the
     // working databases reach 100,000 rows.
     c.exec("PRAGMA cache_size=-32768");
-    if (c.options.scratch) c.exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;");
+    if (c.options.scratch || StagedWrites::active()) c.exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;");
     if (c.options.exclusive) c.exec("PRAGMA locking_mode=EXCLUSIVE");
 }
 

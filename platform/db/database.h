@@ -134,6 +134,20 @@ private:
     std::shared_ptr<Impl> conn_;
 };
 
+// While an object of this class lives, databases this thread creates or opens
+// get the scratch settings (no sync, journal in memory), whatever code opens
+// them. Only for staged copies that are synced whole and renamed over the
+// real file afterwards (the archive update), so a crash before then leaves
+// the real file as it was.
+class StagedWrites {
+public:
+    StagedWrites();
+    ~StagedWrites();
+    StagedWrites(const StagedWrites&) = delete;
+    StagedWrites& operator=(const StagedWrites&) = delete;
+    static bool active();
+};
+
 // Begins a transaction; rolls it back on destruction unless commit() ran.
 class Transaction {
 public:

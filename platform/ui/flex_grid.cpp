@@ -803,6 +803,31 @@ void FlexGrid::setColSel(int col) {
     d->queue_flush();
     emit SelChange();
 }
+double FlexGrid::CellLeft() const {
+    double x = px_to_twips(frameWidth());
+    const int fixed = d->fixed_cols;
+    for (int c = 0; c < std::min(d->col, fixed); ++c) x += ColWidth(c);
+    if (d->col >= fixed) {
+        const int left = LeftCol();
+        for (int c = left; c < d->col; ++c) x += ColWidth(c);
+        for (int c = d->col; c < left; ++c) x -= ColWidth(c);
+    }
+    return x;
+}
+double FlexGrid::CellTop() const {
+    double y = px_to_twips(frameWidth());
+    const int fixed = d->fixed_rows;
+    for (int r = 0; r < std::min(d->row, fixed); ++r) y += RowHeight(r);
+    if (d->row >= fixed) {
+        const int top = TopRow();
+        for (int r = top; r < d->row; ++r) y += RowHeight(r);
+        for (int r = d->row; r < top; ++r) y -= RowHeight(r);
+    }
+    return y;
+}
+double FlexGrid::CellWidth() const { return ColWidth(d->col); }
+double FlexGrid::CellHeight() const { return RowHeight(d->row); }
+
 int FlexGrid::MouseRow() const { return d->mouse_row; }
 int FlexGrid::MouseCol() const { return d->mouse_col; }
 

@@ -130,6 +130,14 @@ public:
     void setRowSel(int row);
     int ColSel() const;
     void setColSel(int col);
+    // Place and size of the current cell in twips, from the grid's top-left
+    // corner (its border included), as the grid scrolls now: the original's
+    // CellLeft, CellTop, CellWidth, CellHeight. Another control can be laid
+    // exactly over the cell with them.
+    double CellLeft() const;
+    double CellTop() const;
+    double CellWidth() const;
+    double CellHeight() const;
     // The cell under the mouse at the last mouse event (-1 outside the cells).
     int MouseRow() const;
     int MouseCol() const;

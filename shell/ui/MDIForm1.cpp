@@ -161,38 +161,48 @@ MDIForm1* MDIForm1::instance()
 
 void MDIForm1::build_strips()
 {
+    // Notice strip: light orange, its dark orange text blinking.
     Picture1 = new QWidget(this);
     Picture1->setObjectName("Picture1");
     Picture1->setFixedHeight(qd::ui::twips_to_px(375));
-    auto* l1 = new QVBoxLayout(Picture1);
-    l1->setContentsMargins(0, 0, 0, 0);
+    Picture1->setAttribute(Qt::WA_StyledBackground);
+    Picture1->setStyleSheet("#Picture1 { background: rgb(255, 192, 128); }");
     Label1 = new QLabel("NUOVO AGGIORNAMENTO ARCHIVI DISPONIBILE", Picture1);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    l1->addWidget(Label1);
+    Label1->setStyleSheet("color: rgb(192, 64, 0); background: transparent;");
+    QFont notice_font("MS Sans Serif");
+    notice_font.setPointSizeF(9.75);
+    notice_font.setBold(true);
+    Label1->setFont(notice_font);
+    Label1->setGeometry(0, 0, qd::ui::twips_to_px(6255), qd::ui::twips_to_px(375));
     Picture1->hide();
 
+    // Progress strip: navy; the growing box (window colour) holds the same
+    // centred text in navy, so the bar seems to fill under a white text.
     Pct_big = new QWidget(this);
     Pct_big->setObjectName("Pct_big");
     Pct_big->setFixedHeight(qd::ui::twips_to_px(315));
-    Pct_big->setAutoFillBackground(true);
-    Pct_big->setStyleSheet("#Pct_big { background: navy; }");
-    auto* l2 = new QHBoxLayout(Pct_big);
-    l2->setContentsMargins(2, 2, 2, 2);
-    lblprogress[0] = new QLabel("Label2", Pct_big);
-    lblprogress[0]->setObjectName("lblprogress_0");
-    lblprogress[0]->setProperty("qd_no_translate", true);  // the update writes its text
+    Pct_big->setAttribute(Qt::WA_StyledBackground);
+    Pct_big->setStyleSheet("#Pct_big { background: rgb(0, 0, 128); }");
+    QFont progress_font("Arial");
+    progress_font.setPointSizeF(9.75);
+    progress_font.setBold(true);
     lblprogress[1] = new QLabel("Download Aggiornamento.", Pct_big);
     lblprogress[1]->setObjectName("lblprogress_1");
+    lblprogress[1]->setStyleSheet("color: white; background: transparent;");
+    lblprogress[1]->setFont(progress_font);
+    lblprogress[1]->setAlignment(Qt::AlignCenter);
     pct_small = new QWidget(Pct_big);
     pct_small->setObjectName("pct_small");
-    pct_small->setStyleSheet("#pct_small { background: white; }");
-    l2->addWidget(lblprogress[1]);
-    l2->addWidget(pct_small, 1);
-    l2->addWidget(lblprogress[0]);
+    pct_small->setAttribute(Qt::WA_StyledBackground);
+    pct_small->setStyleSheet("#pct_small { background: palette(base); }");
+    lblprogress[0] = new QLabel("Label2", pct_small);
+    lblprogress[0]->setObjectName("lblprogress_0");
+    lblprogress[0]->setProperty("qd_no_translate", true);  // the update writes its text
+    lblprogress[0]->setStyleSheet("color: rgb(0, 0, 128); background: transparent;");
+    lblprogress[0]->setFont(progress_font);
+    lblprogress[0]->setAlignment(Qt::AlignCenter);
     Pct_big->hide();
 }
 
@@ -322,6 +332,7 @@ void MDIForm1::load()
     } else {
         Timer1->start();
     }
+    Timer2->start();
 }
 
 void MDIForm1::closeEvent(QCloseEvent* e)
@@ -543,6 +554,10 @@ void MDIForm1::crea_progress()
 
 void MDIForm1::mnuNotificaAggiornamenti_Click()
 {
+    if (on_update_notifications) {
+        on_update_notifications(mnuNotificaAggiornamenti->isChecked());
+        return;
+    }
     const QString marker = QString::fromStdString(qd::shell::file_in(mod_var::program_folder, "nomess"));
     if (mnuNotificaAggiornamenti->isChecked()) {
         // The action was unchecked and is now checked: the check runs again.
@@ -552,6 +567,7 @@ void MDIForm1::mnuNotificaAggiornamenti_Click()
         QFile f(marker);
         if (f.open(QIODevice::WriteOnly)) f.close();
         Timer1->stop();
+        Picture1->hide();
     }
 }
 

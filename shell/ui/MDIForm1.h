@@ -24,6 +24,8 @@ inline constexpr const char* kProductPage = "https://www.quadrivo-orbis.example/
 inline constexpr const char* kEnglishManual = "https://www.quadrivo-orbis.example/en/manual.pdf";
 inline constexpr const char* kFirstUseGuide = "https://www.quadrivo-orbis.example/guida-primo-utilizzo.pdf";
 inline constexpr const char* kLiveResults = "https://www.quadrivo-orbis.example/risultati-live/";
+// The archive update file (https only; the download refuses other schemes).
+inline constexpr const char* kUpdateFile = "https://www.quadrivo-orbis.example/download/quad100.zlb";
 inline constexpr const char* kMakerName = "Quadrivo Orbis Software";
 inline constexpr const char* kHelpProgram = "guida.exe";
 inline constexpr const char* kUpdaterProgram = "qdvupdate.exe";
@@ -100,6 +102,8 @@ public:
     std::function<void()> on_update_blink;   // Timer2, every second
     std::function<void()> on_update_command; // "Aggiorna archivi on line"
     std::function<void()> on_create_progress;
+    // "Notifica aggiornamento archivi" with the entry's new check state.
+    std::function<void(bool on)> on_update_notifications;
 
     QMdiArea* mdiArea = nullptr;
     qd::ui::Skin Skin1{qd::ui::Skin::Kind::MainWindow};

@@ -653,3 +653,18 @@ TEST(DbFiles, compacting_a_damaged_file_fails_and_keeps_it) {
     EXPECT_EQ(file_bytes(p), before);
     EXPECT_EQ(error_code_of([&] { Database::open(p); }), err::bad_format);
 }
+
+TEST(StagedWrites, only_databases_opened_while_it_lives_skip_syncs) {
+    qd::test::TempDir dir;
+    auto sync_mode = [](Database& d) { return d.scalar("PRAGMA synchronous").to_int(); };
+    Database before = Database::create(dir.path() / "before.mdb");
+    {
+        StagedWrites staged;
+        Database inside = Database::create(dir.path() / "inside.mdb");
+        EXPECT_EQ(sync_mode(inside), 0);
+        EXPECT_EQ(sync_mode(before), 2) << "a connection opened earlier keeps its syncs";
+    }
+    Database after = Database::open(dir.path() / "inside.mdb");
+    EXPECT_EQ(sync_mode(after), 2) << "the same file opened later syncs again";
+    EXPECT_FALSE(StagedWrites::active());
+}

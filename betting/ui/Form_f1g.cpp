@@ -1,0 +1,283 @@
+#include "betting/ui/Form_f1g.h"
+
+#include <QProgressBar>
+
+#include "archives/archive_folder.h"
+#include "f1analysis/forecast.h"
+#include "platform/runtime/text_format.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::betting::ui {
+
+using namespace qd::ui;
+using qd::shell::ui::guarded;
+using qd::shell::ui::tr_text;
+
+namespace {
+
+void set_back(QWidget* w, const QColor& c)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+}
+
+QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h)
+{
+    auto* p = new QWidget(parent);
+    p->setObjectName(name);
+    move_twips(p, l, t, w, h);
+    return p;
+}
+
+struct HeaderButton {
+    int index;
+    const char* caption;
+    double left, width;
+    QColor back;
+};
+const QColor kBlue{128, 128, 255}, kYellow{255, 255, 0}, kGreen{0, 255, 0}, kOrange{255, 192, 128};
+const HeaderButton kButtons[] = {
+    {8, "Campionato", 0, 1215, kOrange},        {0, "N. GP", 1215, 535, kBlue},
+    {1, "Gran Premio", 1755, 1305, kBlue},      {2, "Pilota", 3060, 1555, kYellow},
+    {3, "Scuderia", 4635, 1155, kYellow},       {4, "Classificato", 5775, 1125, kGreen},
+    {5, "Non Classificato", 6900, 1590, kGreen}, {6, "Vincente GP", 8490, 1260, kOrange},
+    {7, "Pole Position", 9750, 1335, kOrange},  {9, "Pole Position", -1, 1335, kOrange},
+};
+constexpr double kGridWidth = 11085 + 300;   // the nine columns and the scroll bar
+
+// Band colour of the field index of an event column (0..7).
+QColor band_colour(int field)
+{
+    switch (field) {
+    case 0: case 1: return {234, 234, 253};
+    case 2: case 3: return {255, 255, 192};
+    case 4: case 5: return {192, 255, 192};
+    case 6: case 7: return {255, 224, 192};
+    }
+    return {};
+}
+
+}  // namespace
+
+Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
+{
+    setWindowTitle("Quadrivo Orbis");
+    Frame1 = panel(this, "Frame1", 0, 0, 0, 0);
+    Frame1->hide();
+
+    Picture5 = panel(this, "Picture5", 105, 105, kGridWidth, 375);
+    set_back(Picture5, QColor(0, 0, 128));
+    lbltitolo = new QLabel(Picture5);
+    lbltitolo->setObjectName("lbltitolo");
+    lbltitolo->setStyleSheet("QLabel { color: white; font: bold; }");
+    move_twips(lbltitolo, 90, 60, 7000, 255);
+    lblverris[0] = new QLabel("Verifica Risultati", Picture5);
+    lblverris[0]->setObjectName("lblverris_0");
+    lblverris[0]->setStyleSheet("QLabel { color: yellow; text-decoration: underline; }");
+    move_twips(lblverris[0], 9000, 60, 1800, 255);
+    lblverris[0]->hide();
+
+    pic_f1 = panel(this, "pic_f1", 105, 480, kGridWidth, 5600);
+    for (const HeaderButton& b : kButtons) {
+        auto* button = new QPushButton(b.caption, pic_f1);
+        button->setObjectName(QString("cmdprob2_%1").arg(b.index));
+        move_twips(button, b.left < 0 ? 0 : b.left, 0, b.width, 255);
+        button->setStyleSheet(QString("QPushButton { background-color: %1; font: bold 7pt; border: 1px solid gray; }")
+                                  .arg(b.back.name()));
+        if (b.left < 0) button->hide();
+        cmdprob2[static_cast<std::size_t>(b.index)] = button;
+        const int index = b.index;
+        connect(button, &QPushButton::clicked, this,
+                [this, index] { qd::shell::ui::run_handler(this, [&] { cmdprob2_Click(index); }); });
+    }
+    MSFlexGridF1 = new FlexGrid(pic_f1);
+    MSFlexGridF1->setObjectName("MSFlexGridF1");
+    move_twips(MSFlexGridF1, 0, 255, kGridWidth, 5345);
+    pic_f1->hide();
+
+    Picture3 = panel(this, "Picture3", 105, 0, 5000, 375);
+    Picture7 = panel(this, "Picture7", 105, 0, 11000, 1800);
+    Picture8 = panel(this, "Picture8", 105, 0, 5800, 375);
+    Picture4 = panel(this, "Picture4", 105, 0, 11000, 600);
+    Check1 = new CheckBox("Piloti Frequenti", Picture8);
+    Check1->setObjectName("Check1");
+    move_twips(Check1, 0, 0, 1800, 375);
+    Command20 = new QPushButton("Piloti in Gioco", Picture8);
+    Command20->setObjectName("Command20");
+    move_twips(Command20, 1900, 0, 1900, 375);
+    Command19 = new QPushButton("Quote Inserite", Picture8);
+    Command19->setObjectName("Command19");
+    move_twips(Command19, 3900, 0, 1900, 375);
+    for (QWidget* p : {Picture3, Picture7, Picture8, Picture4}) p->hide();
+
+    // Creation: every caption translated, then the window's.
+    qd::shell::ui::translate_captions(this);
+}
+
+Form_f1g::~Form_f1g() = default;
+
+void Form_f1g::iniz_f1()
+{
+    FlexGrid& g = *MSFlexGridF1;
+    g.setCols(11);
+    g.setRows(50);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    for (int c = 0; c < 11; ++c) g.setColAlignment(c, flexAlignCenterCenter);
+    for (int c = 1; c <= 8; ++c) g.setColWidth(c, width_twips(cmdprob2[static_cast<std::size_t>(c - 1)]));
+    g.setColWidth(0, width_twips(cmdprob2[8]));
+    g.setColWidth(9, 0);
+    g.setColWidth(10, 0);
+    for (int i = 0; i <= 7; ++i) cmdprob2[static_cast<std::size_t>(i)]->setFocusPolicy(Qt::NoFocus);
+}
+
+void Form_f1g::resizeEvent(QResizeEvent* e)
+{
+    Form::resizeEvent(e);
+    const double sw = scale_width_twips(this);
+    set_left_twips(Picture7, sw / 2 - width_twips(Picture7) / 2);
+    set_left_twips(Picture3, left_twips(Picture7));
+    set_left_twips(Picture8, left_twips(Picture7) + width_twips(Picture7) - width_twips(Picture8));
+    set_left_twips(Picture4, left_twips(Picture7) + width_twips(Picture7) - width_twips(Picture4));
+    set_top_twips(Picture3, top_twips(pic_f1) + height_twips(pic_f1) + 75);
+    set_top_twips(Picture7, top_twips(Picture3) + height_twips(Picture3) + 75);
+    set_top_twips(Picture4, top_twips(Picture7) + height_twips(Picture7) + 75);
+    set_top_twips(Picture8, top_twips(Picture3));
+}
+
+void Form_f1g::disegna()
+{
+    hide();
+    for (QWidget* p : {Picture7, Picture3, Picture5, Picture8}) p->show();
+    qd::shell::ui::set_caption(lbltitolo, "Previsioni Statistiche per i Gran Premi Selezionati");
+    QWidget* frame = window_frame(this);
+    const double h = top_twips(pic_f1) + height_twips(pic_f1) + 4000;
+    const double w = left_twips(pic_f1) + width_twips(pic_f1) + 200;
+    set_height_twips(frame, h);
+    set_width_twips(frame, w);
+    set_left_twips(lblverris[0], width_twips(Picture5) - width_twips(lblverris[0]) - 90);
+    set_normal_pointer();
+    do_events();
+    mod_dichiarazioni::center_in_main_window(this);
+}
+
+void Form_f1g::carica_quote()
+{
+    // The choice lists are filled by the betting commands; the picker's bar
+    // gets its range here.
+    if (Form* picker = find_form("Form_f1e")) {
+        if (auto* bar = picker->findChild<QProgressBar*>("ProgressBar1")) {
+            bar->setRange(0, 32019);
+            bar->setValue(0);
+        }
+    }
+}
+
+void Form_f1g::open_query(const std::string& order_by)
+{
+    model_.query = "SELECT * FROM TMP ORDER BY " + order_by;
+    model_.recordset = model_.database.open_query(model_.query);
+}
+
+void Form_f1g::apri_dbtmp_f1()
+{
+    model_.circuits_in_play.assign(1, std::string());
+    model_.files_in_play.assign(1, std::string());
+    model_.bet_stakes.assign(1, 0.0f);
+    model_.recordset = {};
+    model_.database.close();
+    model_.database = db::Database::open(archives::file_in_folder(mod_var::archive_folder, "tmp.mdb"));
+    open_query("\"20\" ASC, \"2\" ASC");
+    MSFlexGridF1->setRows(static_cast<int>(model_.recordset.record_count()) + 1);
+    cmdprob2_Click(8);
+}
+
+void Form_f1g::carica_griglia(bool quote)
+{
+    HourglassPointer hourglass;
+    FlexGrid& g = *MSFlexGridF1;
+    db::Recordset& rs = model_.recordset;
+    g.setRedraw(false);
+    g.setRows(static_cast<int>(rs.record_count()) + 1);
+    int r = 1;
+    for (rs.record_count() > 0 ? rs.move_first() : void(); !rs.eof(); rs.move_next(), ++r) {
+        for (int j = 0; j <= 7; ++j) {
+            std::string text;
+            if (quote && j >= 4) {
+                const db::Value odds = rs.value(j + 8);
+                text = odds.is_null() ? std::string() : rt::format_number(odds.to_double(), "###,##0.00");
+            } else {
+                text = rs.value(j).to_text();
+                if (text == "-1,00" || text == "101,00") text = "...";
+            }
+            g.setTextMatrix(r, j + 1, text);
+            if (j >= 4) {
+                g.set_cell_back_color(r, j + 1, rs.value(j + 8).is_null() ? band_colour(j) : QColor(255, 0, 0));
+                g.set_cell_fore_color(r, j + 1, QColor(0, 0, 0));
+            }
+        }
+        g.setTextMatrix(r, 0, rs.value(20).to_text());
+    }
+    g.setRedraw(true);
+    if (g.Rows() > 1) g.setTopRow(1);
+}
+
+void Form_f1g::cmdprob2_Click(int index)
+{
+    HourglassPointer hourglass;
+    if (index == 8) {
+        open_query("\"20\" ASC, \"2\" ASC");
+        carica_griglia(model_.odds_view);
+        lblverris[0]->hide();
+        return;
+    }
+    if (index >= 4 && index <= 7) {
+        open_query("CAST(REPLACE(\"" + std::to_string(index) + "\", ',', '.') AS REAL) DESC");
+        carica_griglia(model_.odds_view);
+    }
+    if ((index >= 4 && index <= 7) || index == 9) {
+        const bool results = controllo_risultati(index);
+        lblverris[0]->setVisible(results);
+    }
+}
+
+bool Form_f1g::controllo_risultati(int index)
+{
+    HourglassPointer hourglass;
+    do_events();
+    lblverris[0]->hide();
+    std::vector<f1analysis::ResultQuery> entries;
+    db::Recordset& rs = model_.recordset;
+    if (!rs.is_open()) return false;
+    if (rs.record_count() > 0) rs.move_first();
+    for (; !rs.eof(); rs.move_next())
+        entries.push_back({rs.value(1).to_text(), rs.value(2).to_text(), rs.value(8).to_text()});
+    return f1analysis::any_race_result(mod_var::archive_folder, entries, index >= 7);
+}
+
+void Form_f1g::Form_Unload(bool& cancel)
+{
+    (void)cancel;
+    model_.recordset = {};
+    model_.database.close();
+    if (auto* main = ::MDIForm1::instance()) {
+        main->setWindowTitle(tr_text("Quadrivo Orbis") + " 2012");
+        main->abilita_menu();
+    }
+    if (mod_dichiarazioni::is_form_loaded("Form_f1e")) find_form("Form_f1e")->Unload();
+}
+
+void register_Form_f1g()
+{
+    qd::shell::ui::register_window_factory("Form_f1g", [](QWidget*) -> QWidget* { return new Form_f1g(); });
+}
+
+}  // namespace qd::betting::ui

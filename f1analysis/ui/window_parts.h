@@ -1,0 +1,22 @@
+#pragma once
+// Small pieces shared by the Formula 1 analysis windows.
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+namespace qd::f1analysis::ui {
+
+QString q(const std::string& s);
+void set_back(QWidget* w, const QColor& c);
+QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h, const QColor& back);
+QLabel* label(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h,
+              const QColor& fore, const QColor& back = QColor(), bool centred = false);
+QPushButton* button(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h);
+QColor rgb(std::uint32_t rrggbb);
+// Shows or hides a window together with its frame in the main window.
+void set_window_visible(QWidget* window, bool visible);
+bool window_visible(const QWidget* window);
+
+}  // namespace qd::f1analysis::ui

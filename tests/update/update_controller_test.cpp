@@ -1,0 +1,268 @@
+// The update's state machine driven by fake ticks, a fake downloader and a
+// recording view.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archives/league_database.h"
+#include "platform/runtime/codepage.h"
+#include "tests/support/test_support.h"
+#include "tests/update/update_fixture.h"
+#include "update/update_controller.h"
+
+namespace fs = std::filesystem;
+using namespace qd;
+using namespace qd::update;
+
+namespace {
+
+struct RecordingView : UpdateView {
+    bool notice = false, label = true, progress = false, timer = true, command = true;
+    int progress_done = -1, progress_count = -1;
+    std::string caption;
+    std::vector<std::string> events;  // messages shown, in order
+
+    bool notice_visible() const override { return notice; }
+    void set_notice_visible(bool on) override { notice = on; }
+    void toggle_notice_text() override { label = !label; }
+    bool progress_visible() const override { return progress; }
+    void show_progress(const std::string& text) override
+    {
+        progress = true;
+        events.push_back("progress: " + text);
+    }
+    void set_progress(int done, int count, const std::string&) override
+    {
+        progress_done = done;
+        progress_count = count;
+    }
+    void reset_progress_text() override {}
+    void hide_progress() override { progress = false; }
+    void set_update_caption(const std::string& c) override { caption = c; }
+    void set_command_enabled(bool on) override { command = on; }
+    void set_check_timer(bool on) override { timer = on; }
+    void show_download_failure() override { events.push_back("download failure"); }
+    void show_update_failure(const std::string& detail) override { events.push_back("update failure: " + detail); }
+    void show_update_warning(const std::string& detail) override { events.push_back("warning: " + detail); }
+    void show_update_message(const std::string& m) override
+    {
+        events.push_back("message: " + m + (progress ? " (strip shown)" : ""));
+    }
+    void process_events() override {}
+};
+
+struct Rig {
+    test::TempDir program;
+    fs::path archives = program.path() / "archivi";
+    RecordingView view;
+    FakeUpdateDownloader downloader;
+    std::unique_ptr<UpdateController> controller;
+
+    explicit Rig(bool notifications_on = true)
+    {
+        fs::create_directories(archives);
+        UpdateSettings s;
+        s.archive_folder = archives.string() + "/";
+        s.program_folder = program.str();
+        s.url = QUrl("https://updates.example/download/quad100.zlb");
+        controller = std::make_unique<UpdateController>(view, downloader, s, notifications_on);
+    }
+    void lstupd(const std::string& bytes) { rt::write_file_atomic((archives / "lstupd").string(), bytes); }
+    std::string file(const char* name) const
+    {
+        const fs::path p = archives / name;
+        return fs::exists(p) ? rt::read_file_bytes(p.string()) : "<none>";
+    }
+};
+
+std::string update_file(const std::string& date, const std::string& message = "")
+{
+    test::UpdateTextBuilder b(date);
+    if (!message.empty()) b.message(message);
+    b.block("ca0001.mdb", 3, "Ita", "2026/2027", "4", {"x,1,1", "x,1,2"});
+    return make_update_container(b.text());
+}
+
+}  // namespace
+
+TEST(UpdateController, the_check_shows_the_notice_only_for_a_later_update_date)
+{
+    struct Case {
+        std::optional<std::string> lstupd;
+        const char* server_date;
+        bool notice;
+    };
+    const Case cases[] = {
+        {std::nullopt, "05/01/2027", true},  // first start: 01/01/1901
+        {"05/01/2027\r\n", "05/01/2027", false},
+        {"05/01/2027\r\n", "06/01/2027", true},
+        {"05/01/2027\r\n", "04/01/2027", false},
+        {"not a date\r\n", "06/01/2027", false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        if (c.lstupd) rig.lstupd(*c.lstupd);
+        rig.controller->check_tick();
+        ASSERT_EQ(rig.downloader.requests.size(), 1u);
+        EXPECT_EQ(rig.controller->state(), UpdateState::Checking);
+        EXPECT_FALSE(rig.view.command) << "the update command waits for the check";
+        rig.downloader.finish_ok(update_file(c.server_date));
+        EXPECT_EQ(rig.view.notice, c.notice) << c.server_date;
+        EXPECT_EQ(rig.controller->state(), c.notice ? UpdateState::NewerKnown : UpdateState::Idle);
+        EXPECT_TRUE(rig.view.command);
+        // The check touches no archive and no lstupd; it leaves the working files.
+        EXPECT_FALSE(fs::exists(rig.archives / "ca0001.mdb"));
+        EXPECT_EQ(rig.file("lstupd"), c.lstupd.value_or("<none>"));
+        EXPECT_EQ(rig.file("tmp100.zlb"), update_file(c.server_date));
+    }
+}
+
+TEST(UpdateController, no_download_while_the_notice_or_the_progress_strip_shows_or_checks_are_off)
+{
+    Rig rig;
+    rig.controller->check_tick();
+    rig.downloader.finish_ok(update_file("05/01/2027"));
+    ASSERT_TRUE(rig.view.notice);
+    for (int i = 0; i < 3; ++i) rig.controller->check_tick();
+    EXPECT_EQ(rig.downloader.requests.size(), 1u);
+
+    rig.view.notice = false;
+    rig.view.progress = true;
+    rig.controller->check_tick();
+    EXPECT_EQ(rig.downloader.requests.size(), 1u);
+
+    // A failing check says nothing and changes nothing.
+    rig.view.progress = false;
+    rig.controller->check_tick();
+    rig.downloader.finish_failed();
+    EXPECT_TRUE(rig.view.events.empty());
+    EXPECT_FALSE(rig.view.notice);
+    // A broken file shows no notice either.
+    rig.controller->check_tick();
+    rig.downloader.finish_ok("broken");
+    EXPECT_FALSE(rig.view.notice);
+    EXPECT_EQ(rig.file("tmp100.dat"), "<none>");
+}
+
+TEST(UpdateController, nomess_switches_the_check_off_and_on)
+{
+    Rig rig;
+    rig.controller->check_tick();
+    rig.downloader.finish_ok(update_file("05/01/2027"));
+    ASSERT_TRUE(rig.view.notice);
+    rig.controller->set_notifications(false);
+    EXPECT_TRUE(fs::exists(rig.program.path() / "nomess"));
+    EXPECT_FALSE(rig.view.timer);
+    EXPECT_FALSE(rig.view.notice) << "unticking hides a shown notice at once";
+    EXPECT_EQ(rig.controller->state(), UpdateState::Off);
+    rig.controller->check_tick();
+    EXPECT_EQ(rig.downloader.requests.size(), 1u);
+
+    rig.controller->set_notifications(true);
+    EXPECT_FALSE(fs::exists(rig.program.path() / "nomess"));
+    EXPECT_TRUE(rig.view.timer);
+    EXPECT_EQ(rig.downloader.requests.size(), 1u) << "no check runs at once";
+    EXPECT_EQ(rig.controller->state(), UpdateState::Idle);
+
+    // Switched off while a check downloads: its result raises no notice.
+    rig.controller->check_tick();
+    rig.controller->set_notifications(false);
+    rig.downloader.finish_ok(update_file("09/01/2027"));
+    EXPECT_FALSE(rig.view.notice);
+}
+
+TEST(UpdateController, a_second_update_or_a_check_is_refused_while_one_runs)
+{
+    Rig rig;
+    int finished = 0;
+    ASSERT_TRUE(rig.controller->update_command([&] { ++finished; }));
+    EXPECT_EQ(rig.controller->state(), UpdateState::Applying);
+    EXPECT_TRUE(rig.view.progress);
+    EXPECT_FALSE(rig.controller->update_command([&] { ++finished; }));
+    rig.controller->check_tick();
+    EXPECT_EQ(rig.downloader.requests.size(), 1u);
+    rig.downloader.finish_ok(update_file("05/01/2027"));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(rig.controller->state(), UpdateState::Idle);
+
+    // And the command waits for a running check.
+    rig.controller->check_tick();
+    EXPECT_FALSE(rig.controller->update_command());
+    rig.downloader.finish_failed();
+    EXPECT_TRUE(rig.controller->update_command());
+}
+
+TEST(UpdateController, the_blink_hides_the_notice_while_the_progress_strip_shows)
+{
+    Rig rig;
+    rig.view.notice = true;
+    rig.controller->blink_tick();
+    rig.controller->blink_tick();
+    rig.controller->blink_tick();
+    EXPECT_FALSE(rig.view.label);
+    EXPECT_TRUE(rig.view.notice);
+    rig.controller->update_command();
+    rig.controller->blink_tick();
+    EXPECT_FALSE(rig.view.notice);
+}
+
+TEST(UpdateController, a_manual_update_applies_records_the_date_and_shows_the_message)
+{
+    Rig rig;
+    rig.lstupd("09/09/2030\r\n");  // the manual update compares no dates
+    ASSERT_TRUE(rig.controller->update_command());
+    EXPECT_EQ(rig.view.events.front(), "progress: Aggiornamento in corso. Attendere Prego");
+    rig.downloader.finish_ok(update_file("05/01/2027", "Nuovi archivi"));
+    EXPECT_EQ(rig.file("lstupd"), "05/01/2027\r\n");
+    EXPECT_EQ(rig.view.caption, "Aggiorna Archivi &on Line   (Ultimo Agg. 05/01/2027)");
+    EXPECT_TRUE(fs::exists(rig.archives / "ca0001.mdb"));
+    EXPECT_TRUE(fs::exists(rig.archives / "list.dat"));
+    EXPECT_EQ(rig.file("tmp100.dat"), "<none>");
+    EXPECT_EQ(rig.file("tmp100.zlb"), "<none>");
+    EXPECT_EQ(rig.view.events.back(), "message: Nuovi archivi") << "the strip is hidden before the message";
+    EXPECT_FALSE(rig.view.progress);
+    EXPECT_EQ(rig.view.progress_done, 1);
+    EXPECT_EQ(rig.view.progress_count, 1);
+}
+
+TEST(UpdateController, a_failed_download_or_a_broken_file_changes_nothing_and_says_so)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> body;  // nullopt: the download fails
+        const char* event;
+    };
+    const std::string good = update_file("05/01/2027");
+    const Case cases[] = {
+        {"no connection", std::nullopt, "download failure"},
+        {"cut file", good.substr(0, good.size() - 3), "update failure: "},
+        {"not an update file", std::string("<html>404</html>"), "update failure: "},
+        {"refused name",
+         make_update_container(
+             test::UpdateTextBuilder().block("../ca0001.mdb", 3, "Ita", "2026/2027", "4", {"x,1,1"}).text()),
+         "update failure: "},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        archives::create_league_database(rig.archives / "ca0001.mdb", {"A", "2025/2026", 4, 6});
+        rig.lstupd("01/01/2020\r\n");
+        rt::write_file_atomic((rig.archives / "tmp100.dat").string(), "earlier");
+        const auto before = test::folder_snapshot(rig.archives);
+        rig.controller->update_command();
+        if (c.body) rig.downloader.finish_ok(*c.body);
+        else rig.downloader.finish_failed();
+        ASSERT_EQ(rig.view.events.size(), 2u) << c.what;
+        EXPECT_EQ(rig.view.events[1].rfind(c.event, 0), 0u) << c.what << ": " << rig.view.events[1];
+        EXPECT_FALSE(rig.view.progress) << c.what;
+        EXPECT_EQ(rig.view.caption, "") << c.what;
+        auto after = test::folder_snapshot(rig.archives);
+        if (c.body) {
+            // The downloaded bytes are kept as the working file, nothing else changes.
+            EXPECT_EQ(after["tmp100.zlb"], *c.body);
+            after.erase("tmp100.zlb");
+            after["tmp100.dat"] = "earlier";
+        }
+        EXPECT_EQ(after, before) << c.what;
+        EXPECT_EQ(rig.controller->state(), UpdateState::Idle);
+    }
+}

@@ -1,0 +1,291 @@
+// The update over a local HTTP server: the downloader's bounds, and the main
+// window's update command, check, notice and message window offscreen.
+#include "platform/runtime/codepage.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/startup.h"
+#include "shell/translation.h"
+#include "shell/ui/MDIForm1.h"
+#include "tests/update/update_fixture.h"
+#include "update/ui/Form_msg.h"
+#include "update/ui/update_wiring.h"
+#include "update/update_container.h"
+#include "update/update_download.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace qd::update;
+using qd::update::ui::install_archive_update;
+
+namespace {
+
+// A one-file HTTP server. Modes: serve the body, answer 404, never answer,
+// redirect, or stream more than the download accepts.
+class TinyHttpServer : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Body, NotFound, Silent, Redirect, Oversized, OversizedUnannounced };
+    Mode mode = Mode::Body;
+    QByteArray body;
+    QByteArray location;
+    int requests = 0;
+
+    TinyHttpServer()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const QString& path = "/download/quad100.zlb") const
+    {
+        return QUrl(QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
+    }
+
+private:
+    void answer(QTcpSocket* s)
+    {
+        buffer_[s] += s->readAll();
+        if (!buffer_[s].contains("\r\n\r\n")) return;
+        const QByteArray request = buffer_.take(s);
+        ++requests;
+        if (mode == Mode::Silent) return;
+        if (mode == Mode::Redirect && !request.startsWith("GET /download/quad100.zlb")) {
+            reply(s, "200 OK", body);
+            return;
+        }
+        switch (mode) {
+        case Mode::Body: reply(s, "200 OK", body); break;
+        case Mode::NotFound: reply(s, "404 Not Found", "missing"); break;
+        case Mode::Redirect:
+            s->write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+            break;
+        case Mode::Oversized:
+        case Mode::OversizedUnannounced: {
+            const qint64 size = 17 * 1024 * 1024;
+            QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+            if (mode == Mode::Oversized) head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+            s->write(head + "\r\n");
+            const QByteArray chunk(1024 * 1024, 'x');
+            for (int i = 0; i < 17 && s->state() == QAbstractSocket::ConnectedState; ++i) s->write(chunk);
+            s->disconnectFromHost();
+            break;
+        }
+        case Mode::Silent: break;
+        }
+    }
+    void reply(QTcpSocket* s, const QByteArray& status, const QByteArray& content)
+    {
+        s->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(content.size()) +
+                 "\r\nConnection: close\r\n\r\n" + content);
+        s->disconnectFromHost();
+    }
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffer_;
+};
+
+DownloadResult fetch(NetworkUpdateDownloader& d, const QUrl& url)
+{
+    std::optional<DownloadResult> result;
+    d.start(url, [&](DownloadResult r) { result = std::move(r); });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000); }();
+    return result.value_or(DownloadResult{false, {}, "no result"});
+}
+
+QByteArray bytes(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string update_file(const std::string& date, const std::string& message)
+{
+    qd::test::UpdateTextBuilder b(date);
+    if (!message.empty()) b.message(message);
+    b.block("ca0007.mdb", 3, "Ita", "2026/2027", "6", {"x,1,1", "x,1,2", "x,1,3"});
+    return make_update_container(b.text());
+}
+
+}  // namespace
+
+class UpdateWindowsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scoped_;
+    MDIForm1* main_ = nullptr;
+    TinyHttpServer server_;
+    QString folder() const { return dir_.path(); }
+    std::string archives() const { return (folder() + "/archivi/").toStdString(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        qd::shell::write_translation_database((folder() + "/lang.mdb").toStdString(), {{"Messaggio", "Message"}});
+        fs::create_directories(archives());
+        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        scoped_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        qd::ui::set_program_folder(folder());
+        mod_var::reload_translations();
+        mod_var::language_step(folder().toStdString());
+        mod_var::program_folder = folder().toStdString();
+        mod_var::start_main_program_files();
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1000, 700);
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_));
+    }
+
+    void cleanupTestCase() { delete main_; }
+
+    void the_update_address_is_https_on_the_update_path()
+    {
+        const QUrl url(QString::fromUtf8(qd::shell::web::kUpdateFile));
+        QCOMPARE(url.scheme(), QString("https"));
+        QCOMPARE(url.path(), QString("/download/quad100.zlb"));
+    }
+
+    void the_download_takes_a_whole_body_and_refuses_everything_else()
+    {
+        const std::string file = update_file("05/01/2027", "");
+        server_.body = bytes(file);
+        struct Case {
+            const char* what;
+            TinyHttpServer::Mode mode;
+            QByteArray location;
+            bool ok;
+        };
+        const QUrl same_scheme = server_.url("/download/other.zlb");
+        const Case cases[] = {
+            {"success", TinyHttpServer::Mode::Body, {}, true},
+            {"404", TinyHttpServer::Mode::NotFound, {}, false},
+            {"no answer", TinyHttpServer::Mode::Silent, {}, false},
+            {"oversized body", TinyHttpServer::Mode::Oversized, {}, false},
+            {"oversized body without length", TinyHttpServer::Mode::OversizedUnannounced, {}, false},
+            {"redirect to another scheme", TinyHttpServer::Mode::Redirect, "ftp://127.0.0.1/quad100.zlb", false},
+            {"redirect to a file", TinyHttpServer::Mode::Redirect, "file:///etc/hostname", false},
+            {"redirect to https", TinyHttpServer::Mode::Redirect,
+             QUrl(same_scheme).adjusted(QUrl::None).toEncoded().replace("http://", "https://"), false},
+            {"redirect on the same scheme", TinyHttpServer::Mode::Redirect, same_scheme.toEncoded(), true},
+        };
+        for (const Case& c : cases) {
+            server_.mode = c.mode;
+            server_.location = c.location;
+            NetworkUpdateDownloader d(nullptr, 1500);
+            QElapsedTimer t;
+            t.start();
+            const DownloadResult r = fetch(d, server_.url());
+            QVERIFY2(r.ok == c.ok, (std::string(c.what) + ": " + r.error).c_str());
+            // A scheme Qt would follow is refused by the download (Qt refuses ftp and file itself).
+            if (c.location.startsWith("https:"))
+                QVERIFY2(r.error.find("another scheme") != std::string::npos, (std::string(c.what) + ": " + r.error).c_str());
+            if (c.ok) QVERIFY2(r.body == file, c.what);
+            QVERIFY2(t.elapsed() < 10000, c.what);
+            QVERIFY(!d.busy());
+        }
+        // A refused connection, and a local file.
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        NetworkUpdateDownloader d;
+        QVERIFY(!fetch(d, QUrl(QString("http://127.0.0.1:%1/download/quad100.zlb").arg(port))).ok);
+        const QString local = folder() + "/quad100.zlb";
+        qd::rt::write_file_atomic(local.toStdString(), file);
+        const DownloadResult r = fetch(d, QUrl::fromLocalFile(local));
+        QVERIFY(r.ok);
+        QVERIFY(r.body == file);
+    }
+
+    void the_menu_command_updates_from_the_server_and_shows_the_message()
+    {
+        server_.mode = TinyHttpServer::Mode::Body;
+        server_.body = bytes(update_file("05/01/2027", "Benvenuti nel nuovo archivio"));
+        install_archive_update(*main_, {server_.url(), nullptr});
+        QString shown;
+        bool strip_hidden = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto* w = qobject_cast<Form_msg*>(qd::ui::find_form("Form_msg")); w && w->isVisible()) {
+                shown = w->txtmessaggio->toPlainText() + "|" + w->windowTitle();
+                strip_hidden = main_->Pct_big->isHidden();
+                w->Command1->click();
+            }
+        });
+        poll.start(20);
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        poll.stop();
+        QCOMPARE(shown, QString("Benvenuti nel nuovo archivio|Messaggio"));
+        QVERIFY(strip_hidden);
+        QVERIFY(services_->calls.empty());
+        QVERIFY(fs::exists(archives() + "ca0007.mdb"));
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("05/01/2027\r\n"));
+        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 05/01/2027)"));
+        QVERIFY(main_->Pct_big->isHidden());
+        QVERIFY(main_->mnuarchivi->isEnabled());
+        QVERIFY(!fs::exists(archives() + "tmp100.dat"));
+        QVERIFY(qd::ui::find_form("Form_msg") == nullptr);
+    }
+
+    void without_a_server_the_command_says_so_and_changes_nothing()
+    {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const QUrl url(QString("http://127.0.0.1:%1/download/quad100.zlb").arg(closed.serverPort()));
+        closed.close();
+        install_archive_update(*main_, {url, nullptr});
+        const auto before = qd::test::folder_snapshot(archives());
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text,
+                 QString::fromUtf8("Impossibile effettuare l'aggiornamento. Verificare se è disponibile una "
+                                   "connessione a Internet."));
+        QCOMPARE(boxes[0].title, QString(qd::ui::kDefaultMessageTitle));
+        QVERIFY(main_->Pct_big->isHidden());
+        QVERIFY(qd::test::folder_snapshot(archives()) == before);
+    }
+
+    void the_check_raises_the_notice_and_the_menu_entry_switches_it_off()
+    {
+        server_.mode = TinyHttpServer::Mode::Body;
+        server_.body = bytes(update_file("09/01/2027", ""));
+        install_archive_update(*main_, {server_.url(), nullptr});
+        QVERIFY(main_->Picture1->isHidden());
+        const int before = server_.requests;
+        QMetaObject::invokeMethod(main_->Timer1, "timeout");
+        QTRY_VERIFY_WITH_TIMEOUT(!main_->Picture1->isHidden(), 10000);
+        QMetaObject::invokeMethod(main_->Timer1, "timeout");  // the notice shows: no download
+        QTest::qWait(100);
+        QCOMPARE(server_.requests, before + 1);
+        // The blink toggles the text.
+        const bool label = main_->Label1->isHidden();
+        QMetaObject::invokeMethod(main_->Timer2, "timeout");
+        QCOMPARE(main_->Label1->isHidden(), !label);
+        // Unticking the entry hides the notice and writes nomess.
+        main_->mnuNotificaAggiornamenti->trigger();
+        QVERIFY(!main_->mnuNotificaAggiornamenti->isChecked());
+        QVERIFY(main_->Picture1->isHidden());
+        QVERIFY(!main_->Timer1->isActive());
+        QVERIFY(fs::exists((folder() + "/nomess").toStdString()));
+        main_->mnuNotificaAggiornamenti->trigger();
+        QVERIFY(main_->Timer1->isActive());
+        QVERIFY(!fs::exists((folder() + "/nomess").toStdString()));
+    }
+};
+
+QTEST_MAIN(UpdateWindowsTest)
+#include "update_windows_test.moc"

@@ -1,0 +1,192 @@
+#include "update/ui/update_wiring.h"
+
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/startup.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "update/ui/Form_msg.h"
+
+#include <QEventLoop>
+
+#include <algorithm>
+#include <QPointer>
+
+using qd::shell::ui::tr_text;
+
+namespace qd::update::ui {
+
+namespace {
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+bool shown(const QWidget* w)
+{
+    return w && !w->isHidden();
+}
+
+class MainWindowView : public UpdateView {
+public:
+    explicit MainWindowView(MDIForm1& main) : m_(main) {}
+
+    bool notice_visible() const override { return shown(m_.Picture1); }
+    void set_notice_visible(bool on) override { m_.Picture1->setVisible(on); }
+    void toggle_notice_text() override { m_.Label1->setVisible(m_.Label1->isHidden()); }
+    bool progress_visible() const override { return shown(m_.Pct_big); }
+
+    void show_progress(const std::string& text) override
+    {
+        // crea_progress: both labels as wide as the whole strip, centred;
+        // the growing box empty and hidden; the strip shown.
+        m_.Pct_big->show();
+        const int w = m_.Pct_big->width();
+        const int h = m_.Pct_big->height();
+        for (QLabel* l : m_.lblprogress) {
+            l->setText(tr_text(text));
+            l->setGeometry(0, 0, w, h);
+        }
+        m_.pct_small->setGeometry(0, 0, 0, h);
+        m_.pct_small->hide();
+    }
+
+    void set_progress(int done, int count, const std::string& text) override
+    {
+        m_.lblprogress[0]->setText(tr_text(text));
+        m_.lblprogress[0]->show();
+        m_.lblprogress[1]->show();
+        m_.pct_small->show();
+        if (count <= 0) return;  // the width cannot be computed
+        const int w = m_.Pct_big->width();
+        const int h = m_.Pct_big->height();
+        m_.lblprogress[0]->setGeometry(0, 0, w, h);
+        m_.lblprogress[1]->setGeometry(0, 0, w, h);
+        // More blocks than the header states: the bar stops at the strip's end.
+        const float width = static_cast<float>(w) / static_cast<float>(count) * static_cast<float>(done);
+        m_.pct_small->setGeometry(0, 0, std::min(w, static_cast<int>(width)), h);
+    }
+
+    void reset_progress_text() override { m_.lblprogress[1]->setText("Download Aggiornamento."); }
+    void hide_progress() override { m_.Pct_big->hide(); }
+    void set_update_caption(const std::string& caption) override { m_.mnuaggiorna->setText(qs(caption)); }
+    void set_command_enabled(bool on) override { m_.mnuaggiorna->setEnabled(on); }
+
+    void set_check_timer(bool on) override
+    {
+        if (on) m_.Timer1->start();
+        else m_.Timer1->stop();
+    }
+
+    void show_download_failure() override
+    {
+        // No title of its own: the application's title.
+        qd::ui::MsgBox(tr_text(download_failure_first) + QString::fromUtf8(download_failure_second.data(),
+                                                                             static_cast<int>(download_failure_second.size())),
+                       qd::ui::vbOKOnly, QString(), &m_);
+    }
+
+    void show_update_failure(const std::string& detail) override
+    {
+        qd::ui::MsgBox(tr_text(update_failure_message) + "\n\n" + qs(detail), qd::ui::vbExclamation,
+                       qs(mod_var::program_title()), &m_);
+    }
+
+    void show_update_warning(const std::string& detail) override
+    {
+        qd::ui::MsgBox(tr_text(update_warning_message) + "\n\n" + qs(detail), qd::ui::vbExclamation,
+                       qs(mod_var::program_title()), &m_);
+    }
+
+    void show_update_message(const std::string& message) override { Form_msg::show_message(message); }
+    void process_events() override { qd::ui::do_events(); }
+
+private:
+    MDIForm1& m_;
+};
+
+// What the main window owns for the update.
+struct Installed : QObject {
+    std::unique_ptr<UpdateView> view;
+    std::unique_ptr<NetworkUpdateDownloader> own_downloader;
+    std::unique_ptr<UpdateController> controller;
+};
+
+QPointer<Installed> g_installed;
+
+}  // namespace
+
+std::unique_ptr<UpdateView> main_window_update_view(MDIForm1& main)
+{
+    return std::make_unique<MainWindowView>(main);
+}
+
+UpdateController* archive_update_controller()
+{
+    return g_installed ? g_installed->controller.get() : nullptr;
+}
+
+UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions options)
+{
+    auto* inst = new Installed;
+    inst->setParent(&main);
+    inst->view = main_window_update_view(main);
+    UpdateDownloader* downloader = options.downloader;
+    if (!downloader) {
+        inst->own_downloader = std::make_unique<NetworkUpdateDownloader>();
+        downloader = inst->own_downloader.get();
+    }
+    UpdateSettings settings;
+    settings.archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");
+    settings.program_folder = mod_var::program_folder;
+    settings.url = options.url.isEmpty() ? QUrl(QString::fromUtf8(qd::shell::web::kUpdateFile)) : options.url;
+    settings.creators = std::move(options.creators);
+    inst->controller = std::make_unique<UpdateController>(*inst->view, *downloader, std::move(settings),
+                                                          main.mnuNotificaAggiornamenti->isChecked());
+    UpdateController* c = inst->controller.get();
+    g_installed = inst;
+
+    // Every hook runs inside a Qt slot: nothing may escape. The timers' hooks
+    // stay silent (a check ends without a word); the commands say what failed.
+    main.on_update_check = [c] {
+        try {
+            c->check_tick();
+        } catch (...) {
+        }
+    };
+    main.on_update_blink = [c] {
+        try {
+            c->blink_tick();
+        } catch (...) {
+        }
+    };
+    main.on_create_progress = [c, m = &main] { qd::shell::ui::run_handler(m, [&] { c->create_progress(); }); };
+    main.on_update_notifications = [c, m = &main](bool on) {
+        qd::shell::ui::run_handler(m, [&] { c->set_notifications(on); });
+    };
+    // The command returns when the update has ended (the chooser reopens
+    // itself after it); the window keeps painting and the timers keep firing
+    // meanwhile. The three menus stay off while it runs.
+    main.on_update_command = [c, m = &main] {
+        qd::shell::ui::run_handler(m, [&] {
+            bool done = false;
+            QEventLoop loop;
+            m->disabilita_menu();
+            struct MenusBack {
+                MDIForm1* m;
+                ~MenusBack() { m->abilita_menu(); }
+            } menus_back{m};
+            const bool started = c->update_command([&] {
+                done = true;
+                loop.quit();
+            });
+            if (started && !done) loop.exec();
+        });
+    };
+    return c;
+}
+
+}  // namespace qd::update::ui

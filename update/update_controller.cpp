@@ -1,0 +1,225 @@
+#include "update/update_controller.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/runtime/codepage.h"
+
+namespace fs = std::filesystem;
+
+namespace qd::update {
+
+namespace {
+
+void remove_quietly(const std::string& p)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+// A working file: written to a temporary name and renamed, so it is whole or
+// absent; not synced (it is rebuilt from the download whenever needed).
+void write_working_file(const std::string& p, const std::string& bytes)
+{
+    const std::string temp = p + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            out.close();
+            remove_quietly(temp);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, p, ec);
+    if (ec) remove_quietly(temp);
+}
+
+std::optional<std::string> read_if_exists(const std::string& p)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    try {
+        return rt::read_file_bytes(p);
+    } catch (...) {
+        return std::string();  // exists but unreadable: no readable date
+    }
+}
+
+}  // namespace
+
+UpdateController::UpdateController(UpdateView& view, UpdateDownloader& downloader, UpdateSettings settings,
+                                   bool notifications_on)
+    : view_(view), downloader_(downloader), settings_(std::move(settings)), notifications_on_(notifications_on)
+{
+}
+
+std::string UpdateController::path(std::string_view name) const
+{
+    return (fs::path(settings_.archive_folder) / std::string(name)).string();
+}
+
+UpdateState UpdateController::state() const
+{
+    if (activity_ == Activity::Downloading || activity_ == Activity::Applying) return UpdateState::Applying;
+    if (activity_ == Activity::Checking) return UpdateState::Checking;
+    if (!notifications_on_) return UpdateState::Off;
+    if (view_.notice_visible()) return UpdateState::NewerKnown;
+    return UpdateState::Idle;
+}
+
+void UpdateController::check_tick()
+{
+    if (!notifications_on_ || activity_ != Activity::None) return;
+    if (view_.notice_visible() || view_.progress_visible()) return;
+    activity_ = Activity::Checking;
+    view_.set_command_enabled(false);
+    downloader_.start(settings_.url, [this](DownloadResult r) { check_downloaded(std::move(r)); });
+}
+
+void UpdateController::check_downloaded(DownloadResult r)
+{
+    activity_ = Activity::None;
+    view_.set_command_enabled(true);
+    if (!r.ok || !notifications_on_) return;  // the check ends without a word
+    std::optional<UpdateHeader> header;
+    if (last_checked_header_ && r.body == last_checked_body_) {
+        header = last_checked_header_;
+    } else {
+        last_checked_header_.reset();
+        last_checked_body_.clear();
+        keep_download(r.body);
+        try {
+            const std::string text = read_update_container(r.body);
+            write_working_file(path(text_file), text);
+            header = read_update_header(text);
+        } catch (const std::exception&) {
+            view_.set_notice_visible(false);  // no readable date: no notice
+            return;
+        }
+        last_checked_body_ = std::move(r.body);
+        last_checked_header_ = header;
+    }
+    const std::optional<std::string> lstupd = read_if_exists(path(last_update_file));
+    view_.set_notice_visible(update_is_newer(lstupd, header->date_text));
+}
+
+void UpdateController::blink_tick()
+{
+    if (view_.progress_visible()) {
+        view_.set_notice_visible(false);
+        return;
+    }
+    view_.toggle_notice_text();
+}
+
+void UpdateController::create_progress()
+{
+    view_.show_progress(std::string(progress_caption));
+}
+
+bool UpdateController::update_command(std::function<void()> finished)
+{
+    if (activity_ != Activity::None) return false;
+    activity_ = Activity::Downloading;
+    finished_ = std::move(finished);
+    view_.set_command_enabled(false);
+    create_progress();
+    view_.process_events();
+    downloader_.start(settings_.url, [this](DownloadResult r) { update_downloaded(std::move(r)); });
+    return true;
+}
+
+void UpdateController::keep_download(const std::string& body)
+{
+    remove_quietly(path(download_file));
+    {
+        std::ofstream out(path(download_file), std::ios::binary | std::ios::trunc);
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    }
+    remove_quietly(path(text_file));
+    remove_quietly(path(working_file));
+    std::error_code ec;
+    fs::rename(path(download_file), path(working_file), ec);
+}
+
+void UpdateController::update_downloaded(DownloadResult r)
+{
+    if (!r.ok) {
+        view_.show_download_failure();
+        view_.hide_progress();
+        end_update();
+        return;
+    }
+    activity_ = Activity::Applying;
+    keep_download(r.body);
+    UpdateText text;
+    ApplyResult result;
+    try {
+        const std::string bytes = read_update_container(r.body);
+        write_working_file(path(text_file), bytes);
+        text = parse_update_text(bytes);
+        // The bar is sized by the header's block count (0 leaves it as it is).
+        const int stated = text.header.block_count;
+        view_.set_progress(0, stated, std::string(applying_caption));
+        ApplyOptions options;
+        options.creators = settings_.creators;
+        options.progress = [this, stated](int done, int) {
+            view_.set_progress(done, stated, std::string(applying_caption));
+            view_.process_events();
+        };
+        result = apply_archive_update(settings_.archive_folder, text, options);
+    } catch (const std::exception& e) {
+        view_.hide_progress();
+        view_.show_update_failure(e.what());
+        end_update();
+        return;
+    }
+    view_.set_update_caption(applied_update_caption(text.header.date));
+    view_.reset_progress_text();
+    remove_quietly(path(text_file));
+    remove_quietly(path(working_file));
+
+    std::string warning;
+    for (const auto& s : result.lists.skipped) warning += "\n" + s.file_name + ": " + s.reason;
+    for (const auto& f : result.lists.unwritten_files) warning += "\n" + f;
+    if (!result.last_update_error.empty()) warning += "\n" + std::string(last_update_file) + ": " + result.last_update_error;
+    if (!warning.empty()) {
+        view_.hide_progress();
+        view_.show_update_warning(warning.substr(1));
+    }
+    if (!text.header.message.empty()) {
+        view_.hide_progress();
+        activity_ = Activity::None;  // the check may run while the message shows
+        view_.show_update_message(text.header.message);
+    }
+    view_.hide_progress();
+    view_.process_events();
+    end_update();
+}
+
+void UpdateController::end_update()
+{
+    activity_ = Activity::None;
+    view_.set_command_enabled(true);
+    std::function<void()> finished = std::move(finished_);
+    finished_ = nullptr;
+    if (finished) finished();
+}
+
+void UpdateController::set_notifications(bool on)
+{
+    notifications_on_ = on;
+    const std::string marker = (fs::path(settings_.program_folder) / std::string(no_check_marker)).string();
+    if (on) {
+        remove_quietly(marker);
+        view_.set_check_timer(true);
+    } else {
+        std::ofstream(marker, std::ios::binary | std::ios::trunc).close();
+        view_.set_check_timer(false);
+        view_.set_notice_visible(false);
+    }
+}
+
+}  // namespace qd::update

@@ -1,0 +1,126 @@
+#pragma once
+// The spine of the online update: the manual update command, the periodic
+// check with its notice, the blink of the notice and the switch of the
+// check. A state machine over a view (the main window's strips, timers,
+// menu entries and message windows) and a downloader.
+//
+//   state          strips                      periodic check
+//   Idle           both hidden                 downloads and compares dates
+//   Checking       as before                   a check's download runs
+//   NewerKnown     notice shown, blinking      skips
+//   Applying       progress shown              skips (the update downloads,
+//                                              then applies)
+//   Off            notice hidden               timer off, "nomess" present
+//
+// The update command is refused while a check or an update runs; the check
+// skips while an update runs or either strip shows.
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "update/update_apply.h"
+#include "update/update_download.h"
+
+namespace qd::update {
+
+// What the controller drives. Texts are Italian; the view translates them.
+class UpdateView {
+public:
+    virtual ~UpdateView() = default;
+    virtual bool notice_visible() const = 0;
+    virtual void set_notice_visible(bool on) = 0;
+    virtual void toggle_notice_text() = 0;
+    virtual bool progress_visible() const = 0;
+    // crea_progress: the strip shown with an empty bar and `text` (translated).
+    virtual void show_progress(const std::string& text) = 0;
+    // The bar's part `done` of `count` (the header's block count: 0 leaves the
+    // bar as it is, more blocks than stated stop it at the strip's end); the
+    // text where the bar has grown (translated).
+    virtual void set_progress(int done, int count, const std::string& text) = 0;
+    // The bar's other text back to "Download Aggiornamento." (not translated).
+    virtual void reset_progress_text() = 0;
+    virtual void hide_progress() = 0;
+    virtual void set_update_caption(const std::string& caption) = 0;
+    virtual void set_command_enabled(bool on) = 0;
+    virtual void set_check_timer(bool on) = 0;
+    // The manual update's download failed: its two-sentence message.
+    virtual void show_download_failure() = 0;
+    // The update file or its application failed: nothing was changed.
+    virtual void show_update_failure(const std::string& detail) = 0;
+    // The archives were updated but a step after them failed (lists, lstupd).
+    virtual void show_update_warning(const std::string& detail) = 0;
+    // Form_msg with the update's message, modal: returns when closed.
+    virtual void show_update_message(const std::string& message) = 0;
+    // Lets pending window events run.
+    virtual void process_events() = 0;
+};
+
+enum class UpdateState { Idle, Checking, NewerKnown, Applying, Off };
+
+struct UpdateSettings {
+    std::string archive_folder;  // archivi/ (update files, lstupd, archives)
+    std::string program_folder;  // "nomess"
+    QUrl url;                    // the update file
+    ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
+};
+
+// Working files of the archive folder.
+inline constexpr std::string_view download_file = "quad100.zlb";
+inline constexpr std::string_view working_file = "tmp100.zlb";
+inline constexpr std::string_view text_file = "tmp100.dat";
+inline constexpr std::string_view no_check_marker = "nomess";
+
+class UpdateController {
+public:
+    UpdateController(UpdateView& view, UpdateDownloader& downloader, UpdateSettings settings,
+                     bool notifications_on);
+
+    UpdateState state() const;
+
+    // Timer1 (every 30 s).
+    void check_tick();
+    // Timer2 (every second).
+    void blink_tick();
+    // mnuaggiorna_Click: starts the update; false when refused (a check or an
+    // update runs). `finished` runs once when the update has ended (after
+    // its messages), also when it failed; not when refused.
+    bool update_command(std::function<void()> finished = {});
+    // crea_progress.
+    void create_progress();
+    // mnuNotificaAggiornamenti_Click with the entry's new state.
+    void set_notifications(bool on);
+
+private:
+    enum class Activity { None, Checking, Downloading, Applying };
+    void check_downloaded(DownloadResult r);
+    void update_downloaded(DownloadResult r);
+    void end_update();
+    // Keeps the downloaded file as the spec's working files; failures skipped.
+    void keep_download(const std::string& body);
+    std::string path(std::string_view name) const;
+
+    UpdateView& view_;
+    UpdateDownloader& downloader_;
+    UpdateSettings settings_;
+    bool notifications_on_;
+    Activity activity_ = Activity::None;
+    std::function<void()> finished_;
+    // The last file a check read and its header, so an unchanged file costs
+    // one comparison.
+    std::string last_checked_body_;
+    std::optional<UpdateHeader> last_checked_header_;
+};
+
+// Messages of the update (Italian; translated where shown).
+inline constexpr std::string_view progress_caption = "Aggiornamento in corso. Attendere Prego";
+inline constexpr std::string_view applying_caption = "Aggiornamento in corso. Attendere prego.";
+inline constexpr std::string_view download_failure_first = "Impossibile effettuare l'aggiornamento.";
+inline constexpr std::string_view download_failure_second = " Verificare se è disponibile una connessione a Internet.";
+inline constexpr std::string_view update_failure_message =
+    "Il file di aggiornamento non è valido: nessun archivio è stato modificato.";
+inline constexpr std::string_view update_warning_message =
+    "Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:";
+
+}  // namespace qd::update

@@ -1,0 +1,79 @@
+#pragma once
+// Fetching the update file: asynchronous, bounded in time and size. The body
+// is untrusted; the reader of the update file checks it.
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QNetworkAccessManager;
+
+class QTimer;
+
+namespace qd::update {
+
+struct DownloadResult {
+    bool ok = false;
+    std::string body;   // the whole response body when ok
+    std::string error;  // why it failed (for tests and logs; the user sees a fixed message)
+};
+
+class UpdateDownloader {
+public:
+    using Done = std::function<void(DownloadResult)>;
+    virtual ~UpdateDownloader() = default;
+    // Starts fetching `url`; `done` runs once, later, on the window thread.
+    // Only one download at a time: a call while busy() fails at once (done
+    // runs later with an error).
+    virtual void start(const QUrl& url, Done done) = 0;
+    virtual bool busy() const = 0;
+};
+
+// Qt Network: a GET that gives up after `timeout_ms` in all, refuses a body
+// beyond `max_bytes`, a status other than 200 and a redirect to another
+// scheme (an https address never falls back to http).
+class NetworkUpdateDownloader : public QObject, public UpdateDownloader {
+    Q_OBJECT
+public:
+    static constexpr int default_timeout_ms = 30000;
+    static constexpr std::int64_t default_max_bytes = 16LL * 1024 * 1024 + 4;
+
+    explicit NetworkUpdateDownloader(QObject* parent = nullptr, int timeout_ms = default_timeout_ms,
+                                     std::int64_t max_bytes = default_max_bytes);
+    ~NetworkUpdateDownloader() override;
+    void start(const QUrl& url, Done done) override;
+    bool busy() const override { return reply_ != nullptr; }
+
+private:
+    void finish(DownloadResult result);
+    QNetworkAccessManager* manager_ = nullptr;
+    QPointer<QNetworkReply> reply_;
+    QTimer* timer_ = nullptr;
+    Done done_;
+    std::string body_;
+    std::string refused_;  // set when the download is stopped on purpose
+    int timeout_ms_;
+    std::int64_t max_bytes_;
+};
+
+// For tests: records the requests; the test finishes them.
+class FakeUpdateDownloader : public UpdateDownloader {
+public:
+    std::vector<QUrl> requests;
+    void start(const QUrl& url, Done done) override;
+    bool busy() const override { return static_cast<bool>(pending_); }
+    // Finishes the pending download with this result (nothing when none).
+    void finish(DownloadResult result);
+    void finish_ok(std::string body) { finish({true, std::move(body), {}}); }
+    void finish_failed() { finish({false, {}, "no connection"}); }
+
+private:
+    Done pending_;
+};
+
+}  // namespace qd::update
