@@ -24,7 +24,8 @@ namespace {
 
 constexpr WonEventsHandicap kDefault{true, -2};
 
-// 20,000 bets over 20 matches, each bet's codes drawn from two events per match.
+// 20,000 bets over 20 matches, each bet's codes drawn from two events per match
+// (one won, one lost), plus a bet that wins.
 struct JudgeFixture {
     BetCodeTable bets;
     std::vector<WonCodes> won;
@@ -34,7 +35,9 @@ struct JudgeFixture {
         std::mt19937 rng(7);
         std::vector<std::string> codes(20000);
         for (auto& s : codes)
-            for (int m = 0; m < 20; ++m) s += EventCatalogue::two_digits(rng() % 2 ? 3 : 12);
+            for (int m = 0; m < 20; ++m) s += EventCatalogue::two_digits(rng() % 2 ? 3 : 4);
+        codes.back() = std::string(40, '0');
+        for (int m = 0; m < 20; ++m) codes.back().replace(static_cast<std::size_t>(m) * 2, 2, "03");
         bets = read_bet_codes(codes, 20);
         won.assign(21, WonCodes{});
         for (int p = 1; p <= 20; ++p) won[static_cast<std::size_t>(p)] = won_events({1, 0, 0, 0}, kDefault);
