@@ -117,6 +117,7 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     Command19->setObjectName("Command19");
     move_twips(Command19, 3900, 0, 1900, 375);
     for (QWidget* p : {Picture3, Picture7, Picture8, Picture4}) p->hide();
+    install_verification_link();
 
     // Creation: every caption translated, then the window's.
     qd::shell::ui::translate_captions(this);
@@ -233,6 +234,12 @@ void Form_f1g::carica_griglia(bool quote)
 void Form_f1g::cmdprob2_Click(int index)
 {
     HourglassPointer hourglass;
+    if (index >= 4 && index <= 7)
+        model_.sort_tag = std::to_string(index);
+    else if (index == 9)
+        model_.sort_tag = "7";
+    else
+        model_.sort_tag.clear();
     if (index == 8) {
         open_query("\"20\" ASC, \"2\" ASC");
         carica_griglia(model_.odds_view);

@@ -26,6 +26,7 @@ struct F1BettingModel {
     std::vector<std::string> files_in_play{std::string()};
     std::vector<float> bet_stakes{0.0f};
     bool odds_view = false;      // Command19: typed odds instead of percentages
+    std::string sort_tag;        // "4".."7": the event the grid is sorted by (the original's cmdprob2(0).Tag)
 };
 
 class Form_f1g : public qd::ui::Form {
@@ -52,6 +53,9 @@ public:
     // Risultati" when results exist.
     void cmdprob2_Click(int index);
     void carica_griglia(bool quote);
+    // "Verifica Risultati" (Form_f1g_verification.cpp): the drivers' archived
+    // positions stored in "18" and "19", the sorted event's happened cells painted.
+    void lblverris_Click(int index);
 
     // --- controls
     QWidget* Frame1 = nullptr;
@@ -75,6 +79,7 @@ protected:
 
 private:
     void open_query(const std::string& order_by);
+    void install_verification_link();
     F1BettingModel model_;
 };
 

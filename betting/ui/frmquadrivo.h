@@ -27,6 +27,8 @@
 #include "betting/link_filter.h"
 #include "betting/print_panels.h"
 #include "betting/stabilisation.h"
+#include "betting/win_check.h"
+#include "betting/grid_verification.h"
 #include "platform/db/db.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
@@ -125,6 +127,11 @@ struct BettingWindowModel {
     bool forecast_by_date = false;
     bool forecast_normalise = false;  // by date, "Analizza solo partita in esame"
     analysis::ColourThresholds percentage_colour_thresholds;
+    // The result checks (frmquadrivo_verification.cpp).
+    std::vector<WonCodes> won_event_flags;      // by match position 1..N; empty outside a check
+    int missing_result_count = 0;
+    std::string lblverris0_tag;                 // key of the event column the grid is sorted by
+    std::string season_choice = "In Corso";     // the chooser's first season choice
 };
 using FootballBettingModel = BettingWindowModel;
 
@@ -283,6 +290,28 @@ public:
                              const std::vector<analysis::EventRow>& rows);
     // Text and colours of percentage cell (row, column) for `value`.
     void show_forecast_cell(int row, int column, const std::optional<float>& value);
+    // --- the result checks (frmquadrivo_verification.cpp)
+    void Command14_Click();
+    bool trova_risultato(int npart, int ind, const std::string& squadraA, const std::string& SquadraB, int giornata,
+                         const std::string& nome_db);
+    void Command16_Click();
+    void Command17_Click();
+    void lblverris_Click(int index);
+    void verifica_risultati_colonna();
+    void verifica_risultati_generale();
+    void inizializza_griglia_vincenti();
+    QFrame* pic_vincite = nullptr;
+    qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* lbltotalevincenti = nullptr;
+    QLabel* lbltotalevincita = nullptr;
+    QPushButton* Command16 = nullptr;
+    QFrame* pic_aggiornate = nullptr;
+    QLabel* lblcampionato_0 = nullptr;
+    QWidget* pic_aggiornate_int = nullptr;
+    std::vector<std::array<QLabel*, 3>> lblaggiornate;  // row k: match day, label, match
+    QPushButton* Command17 = nullptr;
+
     qd::ui::FlexGrid* MSFlexGrid1;
     qd::ui::FlexGrid* MSFlexGrid3;
     std::array<QLabel*, 3> lblverris;
@@ -388,6 +417,11 @@ private:
     void build_window_controls();
     void iniz_window();
     void build_search_controls();
+    void build_verification_controls();
+    void show_result_panel(QFrame* panel, double width_twips, double height_twips);
+    void close_result_panel(QFrame* panel);
+    std::vector<QWidget*> hidden_for_panel_;
+    double vincite_design_width_ = 0;
     void iniz_search_grid();
     void refill_search_grid();
     void withdraw_confirming_event();

@@ -224,6 +224,15 @@ private slots:
         // Pole positions exist for the Qatar riders of MotoGP.
         bet->cmdprob2_Click(7);
         QVERIFY(!bet->lblverris[0]->isHidden());
+        // "Verifica Risultati" paints the pole cells of the drivers who started first, and only those.
+        bet->lblverris_Click(0);
+        int poles = 0;
+        for (int r = 1; r < bet->MSFlexGridF1->Rows(); ++r) {
+            if (bet->MSFlexGridF1->cell_back_color(r, 8) == QColor(0, 0, 255)) ++poles;
+            QVERIFY(bet->MSFlexGridF1->cell_back_color(r, 5) != QColor(0, 0, 255));
+        }
+        QVERIFY(poles >= 1);
+        QCOMPARE(bet->model().database.scalar("SELECT COUNT(*) FROM TMP WHERE \"18\" = 1").to_int(), poles);
 
         // The archive marks its chosen grand prix.
         {
