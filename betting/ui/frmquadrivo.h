@@ -130,7 +130,6 @@ struct BettingWindowModel {
     // The result checks (frmquadrivo_verification.cpp).
     std::vector<WonCodes> won_event_flags;      // by match position 1..N; empty outside a check
     int missing_result_count = 0;
-    std::string lblverris0_tag;                 // key of the event column the grid is sorted by
     std::string season_choice = "In Corso";     // the chooser's first season choice
 };
 using FootballBettingModel = BettingWindowModel;
