@@ -97,7 +97,7 @@ private:
     void check_downloaded(DownloadResult r);
     void update_downloaded(DownloadResult r);
     void end_update();
-    // Keeps the downloaded file as the spec's working files; failures skipped.
+    // Keeps the downloaded file as the update's working files; failures skipped.
     void keep_download(const std::string& body);
     std::string path(std::string_view name) const;
 
