@@ -13,6 +13,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -37,22 +38,7 @@ QString title_2012() { return QString::fromStdString(mod_var::program_title()); 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
 
-void set_back(QWidget* w, const QColor& c)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-}
 
-QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h, const QColor& back)
-{
-    auto* p = new QWidget(parent);
-    p->setObjectName(name);
-    move_twips(p, l, t, w, h);
-    set_back(p, back);
-    return p;
-}
 
 QLabel* label(QWidget* parent, const QString& text, double l, double t, double w, double h, const QColor& fore,
               double points = 8.25)

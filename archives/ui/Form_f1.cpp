@@ -18,6 +18,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/translate_captions.h"
@@ -47,22 +48,7 @@ void paint_label(QLabel* l, const QColor& back, const QColor& fore, bool framed 
                          .arg(framed ? "1px solid black" : "none"));
 }
 
-void set_back(QWidget* w, const QColor& c)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-}
 
-QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h, const QColor& back)
-{
-    auto* p = new QWidget(parent);
-    p->setObjectName(name);
-    move_twips(p, l, t, w, h);
-    set_back(p, back);
-    return p;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h,
               const QColor& fore = QColor(0, 0, 128))

@@ -6,22 +6,7 @@ namespace qd::f1analysis::ui {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-void set_back(QWidget* w, const QColor& c)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-}
 
-QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h, const QColor& back)
-{
-    auto* p = new QWidget(parent);
-    p->setObjectName(name);
-    qd::ui::move_twips(p, l, t, w, h);
-    if (back.isValid()) set_back(p, back);
-    return p;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h,
               const QColor& fore, const QColor& back, bool centred)

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/ui/window_parts.h"
+
 namespace qd::f1analysis::ui {
 
 QString q(const std::string& s);
-void set_back(QWidget* w, const QColor& c);
-QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h, const QColor& back);
+using qd::ui::panel;
+using qd::ui::set_back;
 QLabel* label(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h,
               const QColor& fore, const QColor& back = QColor(), bool centred = false);
 QPushButton* button(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h);
