@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/betting_rows.h"
 #include "betting/bet_generation.h"
 #include "betting/choice_lists.h"
 #include "betting/link_filter.h"
@@ -12,24 +13,7 @@
 #include "betting/stabilisation.h"
 
 using namespace qd::betting;
-
-namespace {
-
-std::vector<SelectionRow> rows_with_counts(const std::vector<int>& counts) {
-    std::vector<SelectionRow> rows;
-    int number = 0;
-    for (int n : counts) {
-        SelectionRow r;
-        r.match_number = ++number;
-        r.home_team = "Squadra di casa " + std::to_string(number);
-        r.away_team = "Squadra ospite " + std::to_string(number);
-        for (int e = 0; e < n; ++e) r.events.push_back({3 + 5 * e, "1,85", 1.85f + 0.1f * static_cast<float>(e)});
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
-}  // namespace
+using qd::bench::rows_with_counts;
 
 // Exactly 20,000 bets (event counts 10, 10, 8, 5, 5) with texts, odds and win range.
 static void BM_GenerateTwentyThousandBets(benchmark::State& state) {

@@ -5,11 +5,13 @@
 #include <memory>
 #include <random>
 
+#include "bench/betting_rows.h"
 #include "betting/bet_generation.h"
 #include "betting/link_editor.h"
 #include "betting/link_filter.h"
 
 using namespace qd::betting;
+using qd::bench::rows_with_counts;
 
 namespace {
 
@@ -50,20 +52,6 @@ LinkEditorState decomposition_editor() {
         s.rows[static_cast<std::size_t>(r)] = row_from_line(s.variant, line);
     }
     return s;
-}
-
-std::vector<SelectionRow> rows_with_counts(const std::vector<int>& counts) {
-    std::vector<SelectionRow> rows;
-    int number = 0;
-    for (int n : counts) {
-        SelectionRow r;
-        r.match_number = ++number;
-        r.home_team = "Casa " + std::to_string(number);
-        r.away_team = "Ospite " + std::to_string(number);
-        for (int e = 0; e < n; ++e) r.events.push_back({3 + 5 * e, "1,85", 1.85f + 0.1f * static_cast<float>(e)});
-        rows.push_back(std::move(r));
-    }
-    return rows;
 }
 
 }  // namespace
