@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <vector>
 
 #include "betting/link_conditions.h"
 #include "decomposition/bookmaker_names.h"
@@ -47,23 +48,29 @@ QLabel* cell(QWidget* parent, const QString& name) {
 class form_scomp::OwnHooks : public DecompositionHooks {
 public:
     explicit OwnHooks(form_scomp* w) : w_(w) {}
-    DecompositionHooks* extra = nullptr;
+    // The parts installed by add_hooks, in installation order; each step goes
+    // to every part (a part overrides only the steps it provides).
+    std::vector<DecompositionHooks*> parts;
 
-    void cancel_stabilisation(DecompositionModel& m) override { if (extra) extra->cancel_stabilisation(m); }
-    void link_filter(DecompositionModel& m) override { if (extra) extra->link_filter(m); }
-    void win_range(DecompositionModel& m, bool filtered) override { if (extra) extra->win_range(m, filtered); }
-    void cancel_best_bookmakers(DecompositionModel& m) override { if (extra) extra->cancel_best_bookmakers(m); }
-    void guarantee_list(DecompositionModel& m) override { if (extra) extra->guarantee_list(m); }
-    void recompute_reduction(DecompositionModel& m) override { if (extra) extra->recompute_reduction(m); }
-    void develop_all_f1(DecompositionModel& m) override { if (extra) extra->develop_all_f1(m); }
+    template <class F>
+    void each(F&& f) {
+        for (auto* p : parts) f(*p);
+    }
+    void cancel_stabilisation(DecompositionModel& m) override { each([&](auto& p) { p.cancel_stabilisation(m); }); }
+    void link_filter(DecompositionModel& m) override { each([&](auto& p) { p.link_filter(m); }); }
+    void win_range(DecompositionModel& m, bool filtered) override { each([&](auto& p) { p.win_range(m, filtered); }); }
+    void cancel_best_bookmakers(DecompositionModel& m) override { each([&](auto& p) { p.cancel_best_bookmakers(m); }); }
+    void guarantee_list(DecompositionModel& m) override { each([&](auto& p) { p.guarantee_list(m); }); }
+    void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
+    void develop_all_f1(DecompositionModel& m) override { each([&](auto& p) { p.develop_all_f1(m); }); }
     void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
-        if (extra) extra->development_failed(m, g, reason);
+        each([&](auto& p) { p.development_failed(m, g, reason); });
         qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
                            QString::fromUtf8(reason.c_str()),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
     }
     void progress(std::int64_t done, std::int64_t total) override {
-        if (extra) extra->progress(done, total);
+        each([&](auto& p) { p.progress(done, total); });
         w_->ProgressBar1->setMaximum(static_cast<int>(total));
         w_->ProgressBar1->setValue(static_cast<int>(done));
         mod_dichiarazioni::unlock_window_update();
@@ -82,7 +89,13 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
 
 form_scomp::~form_scomp() = default;
 
-void form_scomp::set_hooks(DecompositionHooks* hooks) { own_hooks_->extra = hooks; }
+void form_scomp::add_hooks(DecompositionHooks* hooks) {
+    if (hooks) own_hooks_->parts.push_back(hooks);
+}
+
+void form_scomp::remove_hooks(DecompositionHooks* hooks) {
+    std::erase(own_hooks_->parts, hooks);
+}
 
 void form_scomp::build_controls() {
     setCaption("Scomposizione Scommessa");

@@ -27,10 +27,14 @@ public:
 
     DecompositionModel& model() { return model_; }
     const DecompositionModel& model() const { return model_; }
-    // Later parts of the window (filter, win range, stabilisation ...)
-    // install their steps here; nullptr: the window's own (a message when a
-    // group cannot be developed, the progress bar).
-    void set_hooks(DecompositionHooks* hooks);
+    // Later parts of the window (filter, win range, stabilisation, best
+    // bookmakers, reduction ...) install their steps here, each part a
+    // DecompositionHooks overriding only the steps it provides; every step
+    // reaches every part in installation order. Not owned: a part removes
+    // itself before it goes. The window's own steps (a message when a group
+    // cannot be developed, the progress bar) always run.
+    void add_hooks(DecompositionHooks* hooks);
+    void remove_hooks(DecompositionHooks* hooks);
 
     // --- public procedures
     Q_INVOKABLE void carica_quote();
@@ -91,7 +95,6 @@ private:
 
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;
-    DecompositionHooks* extra_hooks_ = nullptr;
     bool showing_ = false;  // ticks set by show_model raise no handler
     int timer2_ticks_ = 0;
 };
