@@ -298,6 +298,8 @@ public:
     void lblverris_Click(int index);
     void verifica_risultati_colonna();
     void verifica_risultati_generale();
+    // The happened marks of a check, set on the statistics rows shown.
+    void mark_happened_events(const GridMarks& marks);
     void inizializza_griglia_vincenti();
     QFrame* pic_vincite = nullptr;
     qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
