@@ -176,6 +176,7 @@ void frmquadrivo::Command14_Click()
                 m.archive_file = a.match_archive_file;
                 m.match_day = a.match_day_number;
                 m.league_label = a.match_league_label;
+                m.date = a.match_date;
             }
             matches.push_back(std::move(m));
         }
