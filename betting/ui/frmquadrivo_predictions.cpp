@@ -6,7 +6,6 @@
 // row set and its per-match data and hands them over.
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 
 #include <chrono>
 
@@ -23,6 +22,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "predictions/league_check.h"
 #include "predictions/predictions_table.h"
 #include "predictions/pyramid.h"
@@ -42,25 +42,6 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString tr_q(std::string_view italian) { return q(mod_var::translate_text(italian)); }
 
-// The range boxes of the probability print panel take digits and backspace;
-// other typed characters are dropped (keys that type nothing pass).
-class RangeBoxKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            int code = 0;
-            if (key->key() == Qt::Key_Backspace)
-                code = 8;
-            else if (!key->text().isEmpty())
-                code = key->text().at(0).unicode();
-            if (code != 0 && !printing::range_box_accepts(code)) return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The chooser's values the predictions read (seasons held per league slot,
 // the analysis window), when the chooser is loaded.
@@ -214,9 +195,8 @@ void frmquadrivo::PAGINA3() { print_probability_section(2); }
 
 void frmquadrivo::install_range_box_filters()
 {
-    auto* keys = new RangeBoxKeys(this);
-    for (qd::ui::TextBox* box : {txtdallapart, txtallapart})
-        if (box) box->installEventFilter(keys);
+    // Digits and backspace only.
+    for (qd::ui::TextBox* box : {txtdallapart, txtallapart}) qd::ui::filter_typed_keys(box, printing::range_box_accepts);
 }
 
 // ---- team performance --------------------------------------------------------
