@@ -1,6 +1,5 @@
 #include "platform/ui/window_parts.h"
 
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPalette>
