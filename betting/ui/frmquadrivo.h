@@ -26,6 +26,7 @@
 #include "betting/grid_views.h"
 #include "betting/link_filter.h"
 #include "betting/print_panels.h"
+#include "betting/remark_selections.h"
 #include "betting/stabilisation.h"
 #include "betting/win_check.h"
 #include "betting/grid_verification.h"
@@ -98,6 +99,9 @@ struct BettingWindowModel {
     // number k, kept in step by the result filters), and each league's rows
     // as the search loaded them (before the result filter).
     std::vector<analysis::AnalysedMatch> analysed_matches;
+    // The selected cells of a reopened system, read from its file before
+    // verifica_partite_scommessa puts them back.
+    std::vector<SavedSelectedCell> saved_selected_cells;
     std::vector<analysis::LeagueBlock> league_blocks;
 
     // Grid views: the sort (Tag of cmdprob(0)), the sorted column (Tag of
@@ -229,6 +233,10 @@ public:
     void cmd_probMedia_Click();
     Q_INVOKABLE void AvviaPronosticiAlti();
     Q_INVOKABLE void AvviaPronosticiMedi();
+    // A reopened system's selections back on their matches
+    // (frmquadrivo_reopen.cpp); the window is unloaded when the user
+    // declines to open a system whose match has gone.
+    Q_INVOKABLE void verifica_partite_scommessa();
     void cmd_piramide_Click();
     QPushButton* cmd_pronostici = nullptr;
     QPushButton* cmd_piramide = nullptr;
