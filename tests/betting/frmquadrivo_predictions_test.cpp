@@ -13,6 +13,7 @@
 #include "platform/ui/services.h"
 #include "predictions/ui/frm_pronostici.h"
 #include "shell/mod_var.h"
+#include "tests/betting/betting_window_env.h"
 #include "tests/betting/working_table_fixture.h"
 
 using qd::betting::ui::frmquadrivo;
@@ -20,15 +21,14 @@ using qd::ui::ScriptedUiServices;
 
 class FrmquadrivoPredictionsTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::shared_ptr<ScriptedUiServices> services_;
-    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    qd::test::BettingWindowEnv env_;
+    std::shared_ptr<ScriptedUiServices>& services_ = env_.services;
 
     // The window over three cup matches: the first two with a home win
     // forecast of 75 and 80, the third of 40.
     std::unique_ptr<frmquadrivo> open_window()
     {
-        const auto tmp = std::filesystem::path(dir_->path().toStdString()) / "tmp.mdb";
+        const auto tmp = env_.tmp_mdb();
         qd::test::write_working_table(tmp, {{"Alfa", "Beta", {}, std::nullopt, std::nullopt},
                                             {"Gamma", "Delta", {}, std::nullopt, std::nullopt},
                                             {"Epsilon", "Zeta", {}, std::nullopt, std::nullopt}});
@@ -38,8 +38,7 @@ class FrmquadrivoPredictionsTest : public QObject {
             d.execute("UPDATE TMP SET [3]=80, [4]=12, [5]=8 WHERE [171]=2");
             d.execute("UPDATE TMP SET [3]=40, [4]=30, [5]=30 WHERE [171]=3");
         }
-        std::unique_ptr<frmquadrivo> w(new frmquadrivo);
-        w->iniz();
+        std::unique_ptr<frmquadrivo> w(qd::test::BettingWindowEnv::open_window(tmp));
         for (const char* home : {"Alfa", "Gamma", "Epsilon"}) {
             qd::analysis::AnalysedMatch m;
             m.home_team = home;
@@ -48,28 +47,16 @@ class FrmquadrivoPredictionsTest : public QObject {
             m.slot = 45;
             w->model().analysed_matches.push_back(m);
         }
-        w->open_working_table(tmp.string());
-        w->carica_quote();
-        w->popola_griglia_tot(false);
+        w->popola_griglia_tot(false);  // the side grid's labels
         return w;
     }
 
 private slots:
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        mod_var::program_folder = dir_->path().toStdString();
-        mod_var::archive_folder = mod_var::program_folder + "/";
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
-        services_ = std::make_shared<ScriptedUiServices>();
-        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
-    }
+    void init() { env_.start(); }
     void cleanup()
     {
         if (auto* p = qd::ui::find_form("frm_pronostici")) p->Unload();
-        scope_.reset();
-        dir_.reset();
+        env_.stop();
     }
 
     void pronostici_shows_and_hides_the_two_level_buttons_beside_it()
@@ -107,7 +94,7 @@ private slots:
         w->AvviaPronosticiMedi();  // 62: still only two matches, so shown
         QVERIFY(qd::ui::find_form("frm_pronostici") != nullptr);
         qd::ui::find_form("frm_pronostici")->Unload();
-        qd::db::Database d = qd::db::Database::open(std::filesystem::path(dir_->path().toStdString()) / "tmp.mdb");
+        qd::db::Database d = qd::db::Database::open(env_.tmp_mdb());
         d.execute("UPDATE TMP SET [3]=50 WHERE [171]=2");
         w->popola_griglia_tot(false);
         w->AvviaPronosticiAlti();

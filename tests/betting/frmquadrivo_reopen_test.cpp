@@ -12,6 +12,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "tests/betting/betting_window_env.h"
 #include "tests/betting/working_table_fixture.h"
 
 using qd::betting::SavedSelectedCell;
@@ -20,11 +21,10 @@ using qd::ui::ScriptedUiServices;
 
 class FrmquadrivoReopenTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::shared_ptr<ScriptedUiServices> services_;
-    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    qd::test::BettingWindowEnv env_;
+    std::shared_ptr<ScriptedUiServices>& services_ = env_.services;
 
-    std::filesystem::path tmp() const { return std::filesystem::path(dir_->path().toStdString()) / "tmp.mdb"; }
+    std::filesystem::path tmp() const { return env_.tmp_mdb(); }
 
     // The system saved "1" at 2,00 on Alfa-Beta and "X" at 3,00 on
     // Gamma-Delta; the new search lists Gamma-Delta first, so the position
@@ -34,11 +34,7 @@ class FrmquadrivoReopenTest : public QObject {
         qd::test::write_working_table(tmp(), {{"Gamma", "Delta", {{3, "2,00"}}, std::string("G1"), std::string("11")},
                                               {"Alfa", "Beta", {{4, "3,00"}}, std::string("A1"), std::string("12")},
                                               {"Epsilon", "Zeta", {}, std::nullopt, std::nullopt}});
-        auto* w = new frmquadrivo;
-        w->iniz();
-        w->open_working_table(tmp().string());
-        w->carica_quote();
-        w->popola_griglia_tot(false);
+        auto* w = qd::test::BettingWindowEnv::open_window(tmp());
         w->model().match_event_counts = {0, 1, 1, 0};
         w->controllo_scommesse_generate();
         w->genera();
@@ -54,22 +50,8 @@ class FrmquadrivoReopenTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        mod_var::program_folder = dir_->path().toStdString();
-        mod_var::archive_folder = mod_var::program_folder + "/";
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
-        services_ = std::make_shared<ScriptedUiServices>();
-        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
-        mod_var::reset_system_conditions();
-    }
-    void cleanup()
-    {
-        scope_.reset();
-        dir_.reset();
-    }
+    void init() { env_.start(); }
+    void cleanup() { env_.stop(); }
 
     void moved_selections_follow_their_teams_and_the_bets_are_rebuilt()
     {

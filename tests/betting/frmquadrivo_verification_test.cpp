@@ -11,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "tests/betting/betting_window_env.h"
 #include "tests/betting/working_table_fixture.h"
 
 using namespace qd::betting;
@@ -178,13 +179,9 @@ private slots:
                       "[176]=1 WHERE [171]=1");
             d.execute("UPDATE TMP SET [3]=60, [4]=20, [5]=20 WHERE [171]=2");
         }
-        std::unique_ptr<frmquadrivo> w(new frmquadrivo);
-        w->iniz();
-        w->open_working_table(tmp.string());
-        w->carica_quote();
+        std::unique_ptr<frmquadrivo> w(qd::test::BettingWindowEnv::open_window(tmp));
         w->resize(900, 700);
         w->show();
-        w->popola_griglia_tot(false);
         auto& g = *w->MSFlexGrid1;
         QVERIFY(g.cell_source() != nullptr);
         const auto& m = w->statistics_grid();
