@@ -175,7 +175,8 @@ void Form_f1g::resizeEvent(QResizeEvent* e)
 void Form_f1g::disegna()
 {
     hide();
-    for (QWidget* p : {Picture7, Picture3, Picture5, Picture8}) p->show();
+    // The bottom bar (stabilisation, save, new search, exit) shows with the others.
+    for (QWidget* p : {Picture7, Picture3, Picture5, Picture8, Picture4}) p->show();
     qd::shell::ui::set_caption(lbltitolo, "Previsioni Statistiche per i Gran Premi Selezionati");
     QWidget* frame = window_frame(this);
     const double h = top_twips(pic_f1) + height_twips(pic_f1) + 4000;

@@ -909,7 +909,7 @@ void Form_f1g::Command13_Click() {
     };
     in.step = [this, mode](int step) {
         // The step caption stays Italian in both languages.
-        set_progress_captions(QString::fromUtf8(stabilisation_step_text(mode)) + " " + QString::number(step));
+        set_progress_captions(QString::fromUtf8(stabilisation_step_text(mode)) + "  " + QString::number(step));
         qd::ui::do_events();
     };
     busy_panel(true);
