@@ -94,6 +94,17 @@ public:
     // "Verifica Risultati" (Form_f1g_verification.cpp): the drivers' archived
     // positions stored in "18" and "19", the sorted event's happened cells painted.
     void lblverris_Click(int index);
+    // "Controllo Vincita": the drivers in play looked up in their archives,
+    // the bets judged, the winners panel shown; "Esci" of the panel.
+    void Command14_Click();
+    void Command16_Click();
+    void inizializza_griglia_vincenti();
+    QWidget* pic_vincite = nullptr;
+    qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
+    QLabel* lbltotalevincita = nullptr;
+    QLabel* lbltotalevincenti = nullptr;
+    QPushButton* Command16 = nullptr;
+    std::vector<WonCodes> won_event_flags;   // by driver in play 1..N (element 0 unused)
 
     // --- event texts
     static std::string evento_valore(int num);
@@ -222,6 +233,8 @@ private:
     void open_query(const std::string& order_by);
     void open_grid_query(const F1Query& query);
     void install_verification_link();
+    void build_winners_panel();
+    QString Command14_tag_, Command16_tag_;   // the window's height and width while the winners show
     void build_betting_controls();
     void fill_grid_row(int r, const F1Entry& e, const db::Recordset& rs);
     void close_odds_panel();

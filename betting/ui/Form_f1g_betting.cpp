@@ -268,6 +268,7 @@ void Form_f1g::build_betting_controls() {
     connect(Cmdscomposizione, &QPushButton::clicked, this,
             [this] { shell::ui::run_handler(this, [&] { Cmdscomposizione_Click(); }); });
     connect(Command13, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command13_Click(); }); });
+    connect(Command14, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command14_Click(); }); });
     connect(Command18, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command18_Click(); }); });
     connect(Command9, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command9_Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command3_Click(); }); });

@@ -283,6 +283,41 @@ private slots:
         QCOMPARE(w->lblscomgen->text(), QString("1"));
     }
 
+    void win_check_names_missing_results_then_lists_the_winners() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        choose(w, "Vettel", 6, "3,00");
+        choose(w, "Webber", 4, "1,50");
+        choose(w, "Webber", 5, "2,00");
+        w->Command12_Click();
+        QCOMPARE(w->model().bets.bet_event_codes, (std::vector<std::string>{"0604", "0605"}));
+        // The coming race has no result yet: the drivers are named, nothing is judged.
+        w->Command14_Click();
+        QCOMPARE(messages().last(), QString("Impossibile effettuare il Controllo Vincite.\r\n"
+                                            "Il risultato dei seguenti piloti non è aggiornato.\r\nVettel\r\nWebber"));
+        QVERIFY(!w->pic_vincite->isVisible());
+        {
+            const std::string file = w->model().grid_rows.front().archive_file;
+            auto d = open_f1_archive(folder_, file, false);
+            const qd::rt::Date day = *qd::rt::parse_date_dmy("10/04/2011");
+            QVERIFY(write_position(d, day, "Vettel", PositionKind::Arrival, "1"));
+            QVERIFY(write_position(d, day, "Webber", PositionKind::Arrival, "N"));
+        }
+        w->Command14_Click();
+        QVERIFY(w->pic_vincite->isVisible());
+        QVERIFY(!w->pic_f1->isVisible());
+        QCOMPARE(w->MSFlexGrid2->Rows(), 2);
+        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 0), QString("N. 2"));
+        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 1), QString("€ 6,00"));
+        QCOMPARE(w->lbltotalevincenti->text(), QString("1"));
+        QCOMPARE(field(w, "Webber", "19").to_double(), 100.0);
+        QVERIFY(field(w, "Alonso", "19").is_null());
+        w->Command16_Click();
+        QVERIFY(!w->pic_vincite->isVisible());
+        QVERIFY(w->pic_f1->isVisible());
+        QVERIFY(w->Picture4->isVisible());
+    }
+
     void the_fourteenth_driver_and_the_bet_limit() {
         Form_f1g* w = open_window();
         QVERIFY(w);
