@@ -95,4 +95,24 @@ void f1_remove_link_filter(DecompositionModel& m) {
     m.sum_ticked_totals();
 }
 
+std::vector<F1HandoverEntry> f1_handover_entries(const std::vector<betting::F1Entry>& entries) {
+    std::vector<F1HandoverEntry> out;
+    for (const betting::F1Entry& e : entries) {
+        for (std::size_t i = 0; i < e.odds.size(); ++i) {
+            if (!e.odds[i]) continue;
+            F1HandoverEntry h;
+            h.driver = e.driver;
+            h.racing_team = e.team;
+            if (e.code) h.code = static_cast<long>(rt::round_half_even(*e.code));
+            h.grand_prix = e.circuit;
+            h.archive_file = e.archive_file;
+            h.odds_text = betting::bet_odds_text(*e.odds[i]);
+            h.event_code = 4 + static_cast<int>(i);
+            out.push_back(std::move(h));
+        }
+    }
+    if (out.size() > static_cast<std::size_t>(kF1MaxRows)) throw Error("more than 13 events in play");
+    return out;
+}
+
 }  // namespace qd::decomposition

@@ -6,8 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "betting/f1_betting.h"
 #include "decomposition/decomposition_model.h"
 #include "decomposition/f1_bets.h"
+#include "decomposition/handover.h"
 
 namespace qd::decomposition {
 
@@ -35,5 +37,10 @@ bool f1_refresh_ticked_groups(DecompositionModel& m);
 // defaults, filtered counts emptied, every group with bets ticked and
 // enabled, the others unticked and disabled (tick handlers run).
 void f1_remove_link_filter(DecompositionModel& m);
+
+// The event rows the Formula 1 betting window hands over: one row per
+// event with odds of every entry, in the entries' order (the grid's), the
+// events of an entry ascending. Throws qd::Error beyond 13 rows.
+std::vector<F1HandoverEntry> f1_handover_entries(const std::vector<betting::F1Entry>& entries);
 
 }  // namespace qd::decomposition

@@ -154,6 +154,14 @@ public:
     void Command8_Click();   // "Filtro And/Link"
     void Command11_Click();  // "Cancella Selezioni"
     void Cmdscomposizione_Click();
+    // "Scomposizione": the events in play, in the grid's order, written into
+    // the rows of the decomposition window (Form_f1g_decomposition.cpp);
+    // false when they cannot be handed over (the user is told, the window
+    // closed and this one shown again).
+    bool carica_partite2(QWidget* decomposition_window);
+    // "Esci" of the decomposition window: the bets generated again, this
+    // window shown.
+    Q_INVOKABLE void ritorno_da_scomposizione();
     void Command9_Click();   // "Salva Scommessa"
     void nuovosistema(const std::string& mode);
     void Command3_Click();   // "Nuova Ricerca"
