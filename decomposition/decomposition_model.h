@@ -166,9 +166,6 @@ public:
 
     // --- win range and stake stabilisation (win_range.h, stake_stabilisation.h)
     F1BetTables f1_tables;  // f1_decomposition_bet_tables (Formula 1)
-    // filtered_bet_lists: per group the numbers (1-based) of the bets the
-    // last link-filter run kept, in table order.
-    std::array<std::vector<std::int32_t>, kGroupCount> filtered_bet_lists;
     WinRangePanel panel;
     // decomposition_max_win / decomposition_min_win: unset while no group
     // takes part (shown as 0).
@@ -178,8 +175,7 @@ public:
     // Controls of the stabilised state.
     std::string label21;          // caption before the unit-stake list
     bool unit_stake_visible = true;   // cmbScomm and Label8(6)
-    bool command13_visible = true, command13_enabled = true;
-    bool command18_visible = false;
+    bool command13_visible = true, command13_enabled = true;  // Command18: command18_visible above
     bool cmbstabilizza_visible = true;
 
     // Inputs of the generator from the rows and amounts; throws qd::Error

@@ -95,6 +95,19 @@ void f1_remove_link_filter(DecompositionModel& m) {
     m.sum_ticked_totals();
 }
 
+std::int64_t F1TableRowMasks::bet_count(int k) const {
+    if (k < kMinGroup || k > kMaxGroup) return 0;
+    return model_.f1_tables[static_cast<std::size_t>(k - 2)].bets();
+}
+
+void F1TableRowMasks::row_masks(int k, std::int64_t first, std::uint32_t* out, std::size_t count) const {
+    const F1GroupTable& t = model_.f1_tables[static_cast<std::size_t>(k - 2)];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t n = first + 1 + static_cast<std::int64_t>(i);
+        out[i] = n <= t.bets() ? t.row_mask(n) : 0u;
+    }
+}
+
 std::vector<F1HandoverEntry> f1_handover_entries(const std::vector<betting::F1Entry>& entries) {
     std::vector<F1HandoverEntry> out;
     for (const betting::F1Entry& e : entries) {

@@ -123,8 +123,8 @@ StabilisationWalk stabilisation_walk(const DecompositionModel& m, bool filtered)
             const auto count = std::min<std::int64_t>(static_cast<std::int64_t>(leading(grp.lblfiltrate)),
                                                       static_cast<std::int64_t>(list.size()));
             for (std::int64_t i = 0; i < count; ++i) {
-                const std::int32_t n = list[static_cast<std::size_t>(i)];
-                if (n >= 1 && n <= size) part.bets.push_back(n);
+                const std::uint32_t n = list[static_cast<std::size_t>(i)];
+                if (n >= 1 && static_cast<std::int64_t>(n) <= size) part.bets.push_back(n);
             }
             if (part.bets.empty()) continue;
         } else {

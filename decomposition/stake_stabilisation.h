@@ -58,7 +58,7 @@ struct StabilisationWalk {
     struct Part {
         int g = 0;
         std::int64_t count = 0;            // bets 1..count when `bets` is empty
-        std::vector<std::int32_t> bets;    // the kept bet numbers
+        std::vector<std::uint32_t> bets;   // the kept bet numbers
     };
     std::vector<Part> parts;
     std::size_t size() const;
@@ -68,7 +68,7 @@ struct StabilisationWalk {
             if (p.bets.empty())
                 for (std::int64_t n = 1; n <= p.count; ++n) f(p.g, n);
             else
-                for (std::int32_t n : p.bets) f(p.g, static_cast<std::int64_t>(n));
+                for (std::uint32_t n : p.bets) f(p.g, static_cast<std::int64_t>(n));
         }
     }
 };

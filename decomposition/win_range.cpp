@@ -127,7 +127,8 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
     for (int g = 0; g < kGroupCount; ++g) {
         if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
         const std::int64_t size = bets.size(g);
-        for (std::int32_t n : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
+        for (const std::uint32_t u : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
+            const auto n = static_cast<std::int64_t>(u);
             if (n < 1 || n > size) continue;  // not a bet of the table: counts nowhere
             const float q = bets.odds(g, n), s = bets.stake(g, n);
             const float gross = q * s;
@@ -177,8 +178,10 @@ void vincita_max_min_filtrate2(DecompositionModel& m) {
     for (int g = 0; g < kGroupCount; ++g) {
         if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
         const std::int64_t size = bets.size(g);
-        for (std::int32_t n : m.filtered_bet_lists[static_cast<std::size_t>(g)])
+        for (const std::uint32_t u : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
+            const auto n = static_cast<std::int64_t>(u);
             if (n >= 1 && n <= size) total += bets.stake(g, n) * bets.odds(g, n);
+        }
     }
     write_total_possible_win(m, total);
 }

@@ -259,5 +259,8 @@ private:
 
 // Registers "Form_f1g" with the main window.
 void register_Form_f1g();
+// "&Filtro AND/LINK" of the Formula 1 decomposition window opens the
+// Formula 1 link editor (Form_f1g_decomposition.cpp).
+void register_f1_decomposition_link_editor();
 
 }  // namespace qd::betting::ui
