@@ -253,6 +253,8 @@ void Form_f1g::build_betting_controls() {
     pb->addWidget(lblmsgprogress_0);
     pic_bigprogress->hide();
 
+    build_probability_panel();
+
     // Handlers.
     connect(MSFlexGridF1, &qd::ui::FlexGrid::MouseDown, this, guarded(this, &Form_f1g::MSFlexGridF1_MouseDown));
     connect(Command19, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command19_Click(); }); });

@@ -16,6 +16,8 @@
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "f1analysis/ui/window_parts.h"
 #include "platform/db/db.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -316,6 +318,77 @@ private slots:
         QVERIFY(!w->pic_vincite->isVisible());
         QVERIFY(w->pic_f1->isVisible());
         QVERIFY(w->Picture4->isVisible());
+    }
+
+    void probability_print_checks_the_range_and_gives_the_window_back() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        w->Command10_Click();
+        QVERIFY(w->pic_st_pr->isVisible());
+        QVERIFY(!w->pic_f1->isVisible());
+        QCOMPARE(w->txtallapart->text(), QString("5"));
+        // Only digits reach the boxes.
+        w->txtdallapart->clear();
+        w->txtdallapart->setFocus();
+        QTest::keyClicks(w->txtdallapart, "2a,-1");
+        QCOMPARE(w->txtdallapart->text(), QString("21"));
+        auto* rec = new qd::print::RecordingSurface;
+        {
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            struct Case {
+                const char *from, *to;
+                bool printed;
+            };
+            for (const Case& c : {Case{"0", "3", false}, Case{"4", "2", false}, Case{"", "", false},
+                                  Case{"2", "99", true}}) {
+                w->Command10_Click();
+                w->txtdallapart->setText(c.from);
+                w->txtallapart->setText(c.to);
+                const int ended = rec->documents_ended();
+                w->cmd_stampa_pr_Click();
+                QCOMPARE(rec->documents_ended(), ended + (c.printed ? 1 : 0));
+                QCOMPARE(w->pic_st_pr->isVisible(), !c.printed);
+                if (!c.printed) QCOMPARE(messages().last(), QString("Intervallo di Stampa non valido"));
+            }
+        }
+        QVERIFY(w->pic_f1->isVisible());
+        QVERIFY(w->Picture5->isVisible());
+    }
+
+    void in_english_event_texts_translate_while_captions_listed_stay_italian() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        struct Case {
+            int code;
+            const char *value, *abbr;
+        };
+        for (const Case& c : {Case{4, "Classified", "Class."}, Case{5, "Not Classified", "Non Class."},
+                              Case{6, "GP Winner", "Vincente GP"}, Case{7, "Pole Position", "Pole Posit."},
+                              Case{3, "", ""}, Case{500, "", ""}}) {
+            QCOMPARE(Form_f1g::evento_valore(c.code), std::string(c.value));
+            QCOMPARE(Form_f1g::evento_tipologia(c.code), std::string(c.value));
+            QCOMPARE(Form_f1g::evento_valore_abbr(c.code), std::string(c.abbr));
+        }
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        QCOMPARE(w->Command20->text(), QString("Drivers in Play"));
+        choose(w, "Vettel", 4, "1,50");
+        choose(w, "Vettel", 5, "2,00");
+        choose(w, "Webber", 4, "1,50");
+        w->Command12_Click();
+        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        QCOMPARE(w->Label8_0->text(), QString("Generated Bets No. "));
+        QCOMPARE(w->cmbstabilizza->List(1), QString("Multipli di 3"));
+        w->Command13_Click();
+        QVERIFY(w->lblmsgprogress_0->text().startsWith("Stabilizzazione Resa - Passo "));
+        w->Command18_Click();
+        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        w->Command20_Click();
+        QCOMPARE(w->Command20->text(), QString("All Drivers"));
+        QCOMPARE(w->MSFlexGridF1->Rows(), 3);
+        w->Command20_Click();
+        QCOMPARE(w->MSFlexGridF1->Rows(), 6);
     }
 
     void the_fourteenth_driver_and_the_bet_limit() {
