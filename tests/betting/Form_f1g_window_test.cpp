@@ -12,6 +12,7 @@
 #include "betting/amounts_panel.h"
 #include "betting/link_conditions.h"
 #include "betting/ui/Form_f1g.h"
+#include "betting/ui/link_editor_window.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "f1analysis/ui/window_parts.h"
@@ -389,6 +390,38 @@ private slots:
         QCOMPARE(w->MSFlexGridF1->Rows(), 3);
         w->Command20_Click();
         QCOMPARE(w->MSFlexGridF1->Rows(), 6);
+    }
+
+    void filter_command_opens_the_link_editor_unless_the_generation_is_declined() {
+        qd::betting::ui::register_link_editors();
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        w->cmbvinmax->setListIndex(0);                       // 1.000,00
+        QCOMPARE(w->lblvincitamassima->text(), QString("1000"));
+        choose(w, "Vettel", 4, "200,00");
+        choose(w, "Vettel", 5, "150,00");
+        choose(w, "Webber", 4, "100,00");
+        QVERIFY(w->Command8->isEnabled());
+        // "No" at the payable-maximum question: no editor, the window stays usable.
+        services_->message_answers = {qd::ui::vbNo};
+        w->Command8_Click();
+        QVERIFY(messages().last().startsWith("Una o più scommesse generate superano"));
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_f1h"));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->MSFlexGridF1->isEnabled());
+        QVERIFY(w->lblvinmax->text().isEmpty());
+        QVERIFY(w->Command12->isEnabled());
+        // "Yes": the editor opens over the generated bets and the window hides.
+        services_->message_answers = {qd::ui::vbYes};
+        w->Command8_Click();
+        QVERIFY(mod_dichiarazioni::is_form_loaded("Form_f1h"));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->model().bets.size(), std::size_t{2});
+        // The accepted maximum is not asked again while the window is loaded.
+        const auto asked = messages().size();
+        w->show();
+        w->Command12_Click();
+        QCOMPARE(messages().size(), asked);
     }
 
     void the_fourteenth_driver_and_the_bet_limit() {
