@@ -151,6 +151,16 @@ private slots:
         click(w, 1, 3);
         QVERIFY(!w->picquote2->isVisible());
 
+        // Leaving the code box sends the focus to the odds box before the
+        // first "Conferma", even with valid odds shown.
+        w->activateWindow();
+        click(w, row_of(w, "Hamilton"), 5);
+        w->cmbquota2->setEditText("2,00");
+        w->Command2->setFocus();
+        w->cmbevento2_LostFocus();
+        QVERIFY(w->cmbquota2->hasFocus());
+        w->Command2_Click();
+
         // A code typed as 12 is stored as 12 and shown as 0012 again.
         choose(w, "Vettel", 6, "2.5", "12");
         QVERIFY(!w->picquote2->isVisible());
@@ -163,6 +173,13 @@ private slots:
         click(w, row_of(w, "Vettel"), 7);
         QCOMPARE(w->cmbevento2->currentText(), QString("0012"));
         QCOMPARE(w->cmbquota2->currentText(), QString("2,50"));
+        // After the first "Conferma" only an empty or "------" odds box takes the focus.
+        w->Command2->setFocus();
+        w->cmbevento2_LostFocus();
+        QVERIFY(!w->cmbquota2->hasFocus());
+        w->cmbquota2->setEditText("------");
+        w->cmbevento2_LostFocus();
+        QVERIFY(w->cmbquota2->hasFocus());
         w->Command2_Click();                                      // withdrawn: nothing chosen
         QVERIFY(!red(w, row_of(w, "Vettel"), 7));
         QCOMPARE(w->lblscomgen->text(), QString());
@@ -396,6 +413,9 @@ private slots:
         qd::betting::ui::register_link_editors();
         Form_f1g* w = open_window();
         QVERIFY(w);
+        // The one file both betting windows read their choice from.
+        w->cmbvinmax->setListIndex(4);
+        QCOMPARE(qd::betting::read_max_payable_index(folder_ + "maxsc.dat"), 4);
         w->cmbvinmax->setListIndex(0);                       // 1.000,00
         QCOMPARE(w->lblvincitamassima->text(), QString("1000"));
         choose(w, "Vettel", 4, "200,00");
@@ -417,6 +437,15 @@ private slots:
         QVERIFY(mod_dichiarazioni::is_form_loaded("Form_f1h"));
         QVERIFY(!w->isVisible());
         QCOMPARE(w->model().bets.size(), std::size_t{2});
+        // One editor row per driver in play, with his chosen events and their codes.
+        auto* editor = qobject_cast<qd::betting::ui::LinkEditorWindow*>(qd::ui::find_form("Form_f1h"));
+        QVERIFY(editor);
+        const auto& rows = editor->state().rows;
+        QCOMPARE(rows[0].items.size(), std::size_t{3});
+        QCOMPARE(rows[0].items[1].text, std::string("Classificato"));
+        QCOMPARE(rows[0].items[2].code, 5);
+        QCOMPARE(rows[1].items.size(), std::size_t{2});
+        QCOMPARE(rows[2].items.size(), std::size_t{0});
         // The accepted maximum is not asked again while the window is loaded.
         const auto asked = messages().size();
         w->show();
