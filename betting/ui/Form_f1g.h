@@ -106,6 +106,16 @@ public:
     QPushButton* Command16 = nullptr;
     std::vector<WonCodes> won_event_flags;   // by driver in play 1..N (element 0 unused)
 
+    // --- probability print panel (Form_f1g_probability.cpp)
+    void Command10_Click();       // "Stampa Probabilità"
+    void cmd_stampa_pr_Click();   // "Stampa": the Formula 1 probability table of the drivers chosen
+    void cmdannulla_st_pr_Click();
+    QWidget* pic_st_pr = nullptr;
+    qd::ui::TextBox* txtdallapart = nullptr;
+    qd::ui::TextBox* txtallapart = nullptr;
+    QPushButton* cmd_stampa_pr = nullptr;
+    QPushButton* cmdannulla_st_pr = nullptr;
+
     // --- event texts
     static std::string evento_valore(int num);
     static std::string evento_tipologia(int num);
@@ -242,6 +252,8 @@ private:
     void open_grid_query(const F1Query& query);
     void install_verification_link();
     void build_winners_panel();
+    void build_probability_panel();
+    QString cmdannulla_st_pr_tag_, cmd_stampa_pr_tag_;  // the window's width and height while the panel shows
     QString Command14_tag_, Command16_tag_;   // the window's height and width while the winners show
     void build_betting_controls();
     void fill_grid_row(int r, const F1Entry& e, const db::Recordset& rs);

@@ -22,6 +22,7 @@
 #include "platform/db/jet_text.h"
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/link_editor_window.h"
+#include "decomposition/editor_lines.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -252,6 +253,8 @@ void Form_f1g::build_betting_controls() {
     lblmsgprogress_1->hide();
     pb->addWidget(lblmsgprogress_0);
     pic_bigprogress->hide();
+
+    build_probability_panel();
 
     // Handlers.
     connect(MSFlexGridF1, &qd::ui::FlexGrid::MouseDown, this, guarded(this, &Form_f1g::MSFlexGridF1_MouseDown));
@@ -844,9 +847,13 @@ bool Form_f1g::carica_partite(LinkEditorRows* editor) {
     model_.summary.generation_refused = false;
     genera(0);
     if (model_.summary.generation_refused) return false;
-    // The editor's driver rows are written by the decomposition core's
-    // Formula 1 writers once they exist; until then the editor keeps its rows.
-    (void)editor;
+    // The editor's driver rows: one per driver in play, in the bets' order.
+    const auto lines = decomposition::f1_betting_lines(0, model_.bets, static_cast<int>(model_.bets.matches.size()),
+                                                       mod_var::translate_text);
+    if (!lines) return false;
+    if (editor)
+        for (int i = 0; i < static_cast<int>(lines->size()) && i < editor->editor_row_count(); ++i)
+            editor->set_editor_line(i, (*lines)[static_cast<std::size_t>(i)]);
     return true;
 }
 
