@@ -84,6 +84,7 @@ private:
 form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), own_hooks_(std::make_unique<OwnHooks>(this)) {
     model_.hooks = own_hooks_.get();
     build_controls();
+    build_commands();
     Form_Initialize();
     Form_Load();
 }
@@ -330,6 +331,8 @@ void form_scomp::run_chain(F&& step) {
     show_model();
 }
 
+void form_scomp::run_step(const std::function<void()>& step) { run_chain(step); }
+
 void form_scomp::Check1_Click(int g) {
     if (g < 0 || g >= kGroupCount) return;
     const bool ticked = Check1[static_cast<std::size_t>(g)]->isChecked();
@@ -405,6 +408,7 @@ void form_scomp::show_model() {
     cmdfiltro->setEnabled(model_.cmdfiltro_enabled);
     Frame7->setVisible(model_.frame7_visible);
     show_ticks();
+    show_commands();
 }
 
 void form_scomp::cmdesci_Click() {
@@ -438,7 +442,10 @@ void form_scomp::Timer2_Timer() {
     }
 }
 
-void form_scomp::Form_Unload(bool&) { Timer2->stop(); }
+void form_scomp::Form_Unload(bool&) {
+    Timer2->stop();
+    sort_database_.close();
+}
 
 void register_form_scomp() {
     qd::shell::ui::register_window_factory("form_scomp", [](QWidget*) -> QWidget* { return new form_scomp(); });
