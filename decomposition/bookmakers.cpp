@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/db/jet_text.h"
 #include "platform/runtime/codepage.h"
@@ -67,6 +68,18 @@ std::vector<bool> red_dot_rows(const BookmakerOdds& odds, const std::vector<int>
 
 // --- files ----------------------------------------------------------------------
 
+namespace {
+
+// The value of the leading digits of a text (0 when it has none).
+double leading_digits_value(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+    if (n == 0) return 0.0;
+    return std::strtod(std::string(text.substr(0, n)).c_str(), nullptr);
+}
+
+}  // namespace
+
 BookmakerColumns parse_bookmaker_columns(std::string_view bytes, const BookmakerColumns& defaults) {
     BookmakerColumns columns = defaults;
     rt::DatReader reader = rt::DatReader::from_bytes(bytes);
@@ -86,7 +99,7 @@ std::string bookmaker_columns_bytes(const BookmakerColumns& columns, ReservedFor
         if (form == ReservedForm::Quoted)
             w.write_record({c.name, c.reserved});
         else
-            w.write_record({c.name, rt::val(c.reserved)});
+            w.write_record({c.name, leading_digits_value(c.reserved)});
     }
     return w.bytes();
 }
@@ -159,7 +172,7 @@ OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
     for (int b = 0; b < kBookmakers; ++b) {
         const auto i = static_cast<std::size_t>(b);
         out.columns[i].name = in.names[i];
-        out.columns[i].reserved = rt::cstr(static_cast<long long>(rt::val(in.reserved[i])));
+        out.columns[i].reserved = rt::dat_number(leading_digits_value(in.reserved[i]));
     }
     return out;
 }
@@ -218,7 +231,8 @@ CompletionResult complete_name(const std::vector<std::string>& list, std::string
     r.list_index = find_suggestion(list, typed);
     if (r.list_index) {
         r.text = list[*r.list_index];
-        r.selection_length = static_cast<int>(r.text.size()) - r.selection_start;
+        r.selection_length = std::max(0, static_cast<int>(r.text.size()) - r.selection_start);
+        r.selection_start = std::min(r.selection_start, static_cast<int>(r.text.size()));
     }
     return r;
 }
@@ -248,22 +262,41 @@ bool earns_multiple_bonus(std::string_view name) {
     return up == "SNAI" || up == "MATCH POINT" || up == "STRIKE" || up == "TOTOS\xC3\x8C" || up == "TOTOSI";
 }
 
-BestBookmaker best_bookmaker(std::uint32_t rows, const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
-                             const std::array<std::string, kBookmakers>& names) {
+namespace {
+
+using BonusNames = std::array<bool, kBookmakers>;
+
+BonusNames bonus_names(const std::array<std::string, kBookmakers>& names) {
+    BonusNames out{};
+    for (std::size_t b = 0; b < names.size(); ++b) out[b] = earns_multiple_bonus(names[b]);
+    return out;
+}
+
+// The odds of each bookmaker by displayed row (bit r - 1 of a bet), the
+// entry each row shows looked up once.
+struct OddsByRow {
+    std::array<std::array<float, 32>, kBookmakers> odds{};
+    OddsByRow(const BookmakerOdds& o, const std::vector<int>& row_to_entry) {
+        for (int r = 1; r <= 32; ++r) {
+            const int e = static_cast<std::size_t>(r) < row_to_entry.size() ? row_to_entry[static_cast<std::size_t>(r)] : r;
+            for (int b = 1; b <= kBookmakers; ++b)
+                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = o.odds(e, b);
+        }
+    }
+};
+
+BestBookmaker choose(std::uint32_t rows, const OddsByRow& by_row, const BonusNames& bonus_name) {
     BestBookmaker best;
     const int k = std::popcount(rows);
-    std::array<int, 32> entries{};
+    std::array<int, 32> slots{};
     int count = 0;
-    for (std::uint32_t x = rows; x != 0; x &= x - 1) {
-        const int r = std::countr_zero(x) + 1;
-        entries[static_cast<std::size_t>(count++)] =
-            static_cast<std::size_t>(r) < row_to_entry.size() ? row_to_entry[static_cast<std::size_t>(r)] : r;
-    }
+    for (std::uint32_t x = rows; x != 0; x &= x - 1) slots[static_cast<std::size_t>(count++)] = std::countr_zero(x);
     const int bonus = multiple_bonus_percent(k);
     for (int b = 1; b <= kBookmakers; ++b) {
+        const auto& line = by_row.odds[static_cast<std::size_t>(b - 1)];
         float p = 1.0f;
-        for (int j = 0; j < count; ++j) p = p * odds.odds(entries[static_cast<std::size_t>(j)], b);
-        if (k >= 4 && bonus != 0 && earns_multiple_bonus(names[static_cast<std::size_t>(b - 1)]))
+        for (int j = 0; j < count; ++j) p = p * line[static_cast<std::size_t>(slots[static_cast<std::size_t>(j)])];
+        if (k >= 4 && bonus != 0 && bonus_name[static_cast<std::size_t>(b - 1)])
             p = p + p * static_cast<float>(bonus) / 100.0f;
         if (!std::isfinite(p)) throw Error("the total odds of bookmaker " + std::to_string(b) + " are too large");
         if (p > best.total) {
@@ -274,17 +307,26 @@ BestBookmaker best_bookmaker(std::uint32_t rows, const BookmakerOdds& odds, cons
     return best;
 }
 
+}  // namespace
+
+BestBookmaker best_bookmaker(std::uint32_t rows, const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
+                             const std::array<std::string, kBookmakers>& names) {
+    return choose(rows, OddsByRow(odds, row_to_entry), bonus_names(names));
+}
+
 BestBookmakerPass best_bookmaker_pass(const std::array<const GroupTable*, kGroupCount>& groups,
                                       const std::array<std::vector<std::uint32_t>, kGroupCount>* lists,
                                       const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
                                       const std::array<std::string, kBookmakers>& names, double kept_tax_percent) {
     BestBookmakerPass pass;
     const double divisor = 1.0 + kept_tax_percent / 100.0;
+    const BonusNames bonus_name = bonus_names(names);
+    const OddsByRow by_row(odds, row_to_entry);
     bool first = true;
     auto develop = [&](GroupTable& table, std::uint32_t b) {
         if (b < 1 || b > table.size()) return;
         BetRecord& bet = table[b - 1];
-        const BestBookmaker best = best_bookmaker(bet.rows, odds, row_to_entry, names);
+        const BestBookmaker best = choose(bet.rows, by_row, bonus_name);
         // The total is already as its two-decimal text reads back.
         bet.odds = best.total;
         bet.set_flag(BetRecord::kOddsAmount, true);
@@ -319,70 +361,6 @@ std::vector<std::string> best_bookmaker_refusal(std::int64_t bets_shown, const B
                     "2 quote per ogni partita.", "Per inserire le quote cliccare 2 volte sulla partita.",
                     "Le partite già impostate con 2 o più quote, vengono contrassegnate", "da un puntino rosso."};
     return {};
-}
-
-// --- on and off over the model ---------------------------------------------------------
-
-std::vector<int> entries_of_rows(const std::vector<int>& row_map) {
-    std::vector<int> entries(row_map.size(), 0);
-    for (std::size_t e = 1; e < row_map.size(); ++e) {
-        const int r = row_map[e];
-        if (r >= 1 && static_cast<std::size_t>(r) < entries.size()) entries[static_cast<std::size_t>(r)] = static_cast<int>(e);
-    }
-    for (std::size_t r = 1; r < entries.size(); ++r)
-        if (entries[r] == 0) entries[r] = static_cast<int>(r);
-    return entries;
-}
-
-SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest& request, int& saved_tax_index) {
-    SveOutcome out;
-    static const BookmakerOdds none;
-    const BookmakerOdds& odds = request.odds ? *request.odds : none;
-    out.refusal = best_bookmaker_refusal(request.bets_shown, odds);
-    if (!out.refusal.empty()) return out;
-    std::array<const GroupTable*, kGroupCount> walked{};
-    for (int g = 0; g < kGroupCount; ++g) {
-        const GroupState& grp = model.groups[static_cast<std::size_t>(g)];
-        if (grp.ticked && grp.enabled) walked[static_cast<std::size_t>(g)] = &grp.table;
-    }
-    double kept_tax = 0;
-    try {
-        kept_tax = read_number(model.cmbtassap_text);
-    } catch (const Error&) {
-        kept_tax = 0;
-    }
-    BestBookmakerPass pass;
-    try {
-        pass = best_bookmaker_pass(walked, request.filtered, odds, entries_of_rows(model.row_map), request.names,
-                                   kept_tax);
-    } catch (const Error& e) {
-        out.failure = e.what();
-        return out;
-    }
-    // Commit whole.
-    for (int g = 0; g < kGroupCount; ++g) {
-        auto& developed = pass.tables[static_cast<std::size_t>(g)];
-        if (developed) model.groups[static_cast<std::size_t>(g)].table.swap(*developed);
-    }
-    saved_tax_index = request.tax_index;
-    model.cmbtassap_enabled = false;
-    model.cmbtassap_text = "0";
-    if (model.hooks && model.lblaprisistema.empty()) model.hooks->win_range(model, request.filtered != nullptr);
-    model.command5_caption = kSveOn;
-    out.switched_on = true;
-    out.win_min = pass.bets > 0 ? pass.win_min : 0.0f;
-    out.win_max = pass.win_max;
-    out.lblvinmin = amount_number(out.win_min);
-    out.lblvinmax = amount_number(out.win_max);
-    return out;
-}
-
-void switch_best_bookmakers_off(DecompositionModel& model, const std::string& saved_tax_text) {
-    model.cmbtassap_text = saved_tax_text;
-    model.cmbtassap_enabled = true;
-    model.command5_caption = kSveOff;
-    for (int g = 0; g < kGroupCount; ++g)
-        if (model.groups[static_cast<std::size_t>(g)].ticked) model.elabora_int(g);
 }
 
 }  // namespace qd::decomposition

@@ -102,17 +102,21 @@ public:
     bool passes(std::uint32_t rows) const;
 
 private:
+    // The hot part of a panel in 16 bytes; the nearest lower panel row of
+    // each row (for the runs) lives apart.
     struct Panel {
-        std::uint32_t rows = 0;               // rows v (1..N) of the panel, bit v - 1
-        std::array<std::uint8_t, 21> pred{};  // nearest lower panel row of row v (0: none)
-        bool test_hits = false, test_runs = false;
-        std::uint32_t hits_ok = 0, runs_ok = 0;  // bit j: j hits / longest run j admitted
+        std::uint32_t rows = 0;       // rows v (1..N) of the panel, bit v - 1
+        std::uint32_t hits_ok = 0;    // bit j: j hits admitted (all bits when not tested)
+        std::uint32_t runs_ok = 0;    // bit m: longest run m admitted (all bits when not tested)
+        std::uint32_t pred_index = 0; // into preds_
     };
     struct Link {
         std::vector<Panel> panels;
         int least = 0, most = 0;
     };
+    int longest_run(const Panel& p, std::uint32_t hit) const;
     std::vector<Link> links_;
+    std::vector<std::array<std::uint8_t, 21>> preds_;
     std::uint64_t totals_ok_ = 0;  // bit h: h holding links admitted
 };
 
