@@ -149,8 +149,8 @@ void filter_reduced_bets(DecompositionModel& model, ReductionState& state) {
     const int k = state.reduced_k;
     std::size_t l = 0;
     if (t && !state.reduced_bets.empty()) {
-        const DecompositionLinkTest test(betting::link_condition_tables(), model.n());
-        ReducedFilterResult r = filter_reduced(*t, state.reduced_bets, test);
+        const DecompositionLinkFilter filter(betting::link_condition_tables(), model.n());
+        ReducedFilterResult r = filter_reduced(*t, state.reduced_bets, filter);
         l = r.kept.size();
         state.reduced_bets = std::move(r.kept);
         GroupState& grp = model.groups[static_cast<std::size_t>(k - 2)];
@@ -303,6 +303,10 @@ void ReductionHooks::recompute_reduction(DecompositionModel& m) {
         // The choice no longer fits the groups: the reduction goes.
         cancel_reduction(m, state_);
     }
+}
+
+void ReductionHooks::cancel_reduction(DecompositionModel& m) {
+    if (state_.reduction == ReductionMode::Applied) qd::decomposition::cancel_reduction(m, state_);
 }
 
 void ReductionHooks::cancel_stabilisation(DecompositionModel& m) {

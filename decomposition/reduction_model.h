@@ -98,6 +98,7 @@ public:
     void cancel_best_bookmakers(DecompositionModel& m) override;
     void guarantee_list(DecompositionModel& m) override;
     void recompute_reduction(DecompositionModel& m) override;
+    void cancel_reduction(DecompositionModel& m) override;
     void cancel_stabilisation(DecompositionModel& m) override;
     StabiliseRequest& request() { return request_; }
 

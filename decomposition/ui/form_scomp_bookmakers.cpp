@@ -335,16 +335,20 @@ void form_scomp::OddsReductionPart::Command5_Click() {
                 return;
             }
         }
+        // The bets of the development on view.
+        const bool filtered = m.cmdsviluppo1_enabled;
         std::int64_t shown = 0;
         if (state.reduction == ReductionMode::Applied)
             shown = static_cast<std::int64_t>(state.reduced_bets.size());
         else
             try {
-                shown = static_cast<std::int64_t>(qd::rt::val(m.lblint12));
+                shown = static_cast<std::int64_t>(qd::rt::val(filtered ? m.lblfiltrate12 : m.lblint12));
             } catch (const Error&) {
             }
         SveOutcome out;
-        chain([&] { out = switch_sve_on(m, state, shown, w_->cmbtassap->ListIndex(), nullptr); });
+        chain([&] {
+            out = switch_sve_on(m, state, shown, w_->cmbtassap->ListIndex(), filtered ? &m.filtered_bet_lists : nullptr);
+        });
         if (!out.refusal.empty()) {
             qd::ui::MsgBox(joined(out.refusal), qd::ui::vbOKOnly, {}, w_);
             return;
