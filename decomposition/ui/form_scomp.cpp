@@ -24,6 +24,10 @@
 
 namespace qd::decomposition::ui {
 
+// The part of bookmaker odds and reduction (form_scomp_bookmakers.cpp).
+form_scomp::OddsReductionPart* make_odds_reduction_part(form_scomp* w);
+void odds_reduction_part_guarantee_list(form_scomp* w);
+
 using qd::shell::ui::tr_text;
 
 namespace {
@@ -87,6 +91,7 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     build_commands();
     Form_Initialize();
     Form_Load();
+    odds_reduction_ = make_odds_reduction_part(this);
 }
 
 form_scomp::~form_scomp() = default;
@@ -305,8 +310,8 @@ void form_scomp::calcolo_gruppi_int() {
 
 void form_scomp::ridimensiona_quote() { model_.ridimensiona_quote(); }
 void form_scomp::carica_strPartite(int ordinamento) { model_.carica_strPartite(ordinamento); }
-// The guarantee list of the reduction comes with the reduction.
-void form_scomp::inizializza_lista_ridotti() {}
+// The guarantee list of the reduction (form_scomp_reduction.cpp).
+void form_scomp::inizializza_lista_ridotti() { odds_reduction_part_guarantee_list(this); }
 
 template <class F>
 void form_scomp::run_chain(F&& step) {

@@ -13,6 +13,7 @@
 #include "betting/ui/link_editor_window.h"
 #include "decomposition/editor_lines.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -221,8 +222,13 @@ void form_scomp::show_commands() {
 }
 
 ViewerSources form_scomp::sources() const {
+    if (viewer_sources) return viewer_sources();
     ViewerSources src;
-    if (viewer_sources) src = viewer_sources();
+    if (odds_reduction_) {
+        src.reduced_bets = &odds_reduction_->state.reduced_bets;
+        if (odds_reduction_->lbltotoalescomm) src.total_to_pay = odds_reduction_->lbltotoalescomm->text().toStdString();
+        if (odds_reduction_->lblscomgen) src.lblscomgen = odds_reduction_->lblscomgen->text().toStdString();
+    }
     return src;
 }
 
@@ -370,6 +376,7 @@ void form_scomp::controllo_filtro() {
 
 void form_scomp::cmdfiltro_Click() {
     if (cmdfiltro_step(notice_, model_.frame_rid_visible) == FilterCommandStep::ShowNotice) {
+        Frame_msg->setProperty("Tag", "filtro");
         Frame_msg->move(qd::ui::twips_to_px(NoticeState::kLeftTwips), qd::ui::twips_to_px(NoticeState::kTopTwips));
         Frame_msg->raise();
         Frame_msg->show();
@@ -439,8 +446,8 @@ void form_scomp::Command4_Click() {
         cmdfiltro_Click();
         break;
     case NoticeResume::Reduction:
-        // The reduction command of the reduction part, when it is there.
-        qd::shell::ui::call_procedure(this, "cmdriduzione_Click");
+        // The notice is still shown: the reduction goes ahead without it.
+        cmdriduzione_Click();
         break;
     case NoticeResume::Nothing:
         return;
