@@ -301,7 +301,7 @@ void ReductionHooks::recompute_reduction(DecompositionModel& m) {
         reapply_reduction(m, state_);
     } catch (const Error&) {
         // The choice no longer fits the groups: the reduction goes.
-        cancel_reduction(m, state_);
+        qd::decomposition::cancel_reduction(m, state_);
     }
 }
 
