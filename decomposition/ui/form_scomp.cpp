@@ -24,6 +24,10 @@
 
 namespace qd::decomposition::ui {
 
+// The part of bookmaker odds and reduction (form_scomp_bookmakers.cpp).
+form_scomp::OddsReductionPart* make_odds_reduction_part(form_scomp* w);
+void odds_reduction_part_guarantee_list(form_scomp* w);
+
 using qd::shell::ui::tr_text;
 
 namespace {
@@ -89,8 +93,10 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     model_.hooks = own_hooks_.get();
     build_controls();
     install_stakes();
+    build_commands();
     Form_Initialize();
     Form_Load();
+    odds_reduction_ = make_odds_reduction_part(this);
 }
 
 form_scomp::~form_scomp() = default;
@@ -309,8 +315,8 @@ void form_scomp::calcolo_gruppi_int() {
 
 void form_scomp::ridimensiona_quote() { model_.ridimensiona_quote(); }
 void form_scomp::carica_strPartite(int ordinamento) { model_.carica_strPartite(ordinamento); }
-// The guarantee list of the reduction comes with the reduction.
-void form_scomp::inizializza_lista_ridotti() {}
+// The guarantee list of the reduction (form_scomp_reduction.cpp).
+void form_scomp::inizializza_lista_ridotti() { odds_reduction_part_guarantee_list(this); }
 
 template <class F>
 void form_scomp::run_chain(F&& step) {
@@ -334,6 +340,8 @@ void form_scomp::run_chain(F&& step) {
     }
     show_model();
 }
+
+void form_scomp::run_step(const std::function<void()>& step) { run_chain(step); }
 
 void form_scomp::Check1_Click(int g) {
     if (g < 0 || g >= kGroupCount) return;
@@ -411,6 +419,7 @@ void form_scomp::show_model() {
     Frame7->setVisible(model_.frame7_visible);
     show_ticks();
     show_stakes();
+    show_commands();
 }
 
 void form_scomp::cmdesci_Click() {
@@ -444,7 +453,10 @@ void form_scomp::Timer2_Timer() {
     }
 }
 
-void form_scomp::Form_Unload(bool&) { Timer2->stop(); }
+void form_scomp::Form_Unload(bool&) {
+    Timer2->stop();
+    sort_database_.close();
+}
 
 void register_form_scomp() {
     qd::shell::ui::register_window_factory("form_scomp", [](QWidget*) -> QWidget* { return new form_scomp(); });
