@@ -11,9 +11,18 @@ struct WinnersGridHeader {
     std::array<double, 2> column_widths_twips{2000, 3000};
     std::array<const char*, 2> captions{"Scommessa", "Vincita"};  // translated by the window
     bool centred = true;
+    int column_alignment = 4;            // centre, centre
+    int current_row = 0, current_col = 1;  // the grid's current cell afterwards
 };
 
 inline WinnersGridHeader winning_bets_header() { return {}; }
+
+// The two headings in the interface's language.
+template <class Translate>
+std::array<std::string, 2> winning_bets_captions(Translate&& translate) {
+    const WinnersGridHeader h;
+    return {std::string(translate(h.captions[0])), std::string(translate(h.captions[1]))};
+}
 
 // The heading of the missing-results list: the translated "Campionato", a
 // blank and the season choice of the analysis chooser.

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "decomposition/ui/winning_bets_grid.h"
 #include "decomposition/winning_bets_header.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/flex_grid.h"
@@ -122,12 +123,7 @@ void frmquadrivo::build_verification_controls()
 
 void frmquadrivo::inizializza_griglia_vincenti()
 {
-    const auto header = decomposition::winning_bets_header();
-    for (int c = 0; c < 2; ++c) {
-        MSFlexGrid2->setColWidth(c, header.column_widths_twips[static_cast<std::size_t>(c)]);
-        MSFlexGrid2->setTextMatrix(0, c, mod_var::translate_text(header.captions[static_cast<std::size_t>(c)]));
-        MSFlexGrid2->set_cell_alignment(0, c, Qt::AlignCenter);
-    }
+    decomposition::ui::inizializza_griglia_vincenti(*MSFlexGrid2);
     lblcampionato_0->setText(
         q(decomposition::missing_results_heading(mod_var::translate_text("Campionato"), model_.season_choice)));
 }

@@ -24,6 +24,10 @@
 
 namespace qd::decomposition::ui {
 
+// The part of bookmaker odds and reduction (form_scomp_bookmakers.cpp).
+form_scomp::OddsReductionPart* make_odds_reduction_part(form_scomp* w);
+void odds_reduction_part_guarantee_list(form_scomp* w);
+
 using qd::shell::ui::tr_text;
 
 namespace {
@@ -62,7 +66,12 @@ public:
     void cancel_best_bookmakers(DecompositionModel& m) override { each([&](auto& p) { p.cancel_best_bookmakers(m); }); }
     void guarantee_list(DecompositionModel& m) override { each([&](auto& p) { p.guarantee_list(m); }); }
     void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
+    void cancel_reduction(DecompositionModel& m) override { each([&](auto& p) { p.cancel_reduction(m); }); }
     void develop_all_f1(DecompositionModel& m) override { each([&](auto& p) { p.develop_all_f1(m); }); }
+    void stabilise_reduced(DecompositionModel& m) override { each([&](auto& p) { p.stabilise_reduced(m); }); }
+    void win_range_reduced(DecompositionModel& m, bool stabilised) override {
+        each([&](auto& p) { p.win_range_reduced(m, stabilised); });
+    }
     void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
         each([&](auto& p) { p.development_failed(m, g, reason); });
         qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
@@ -83,8 +92,11 @@ private:
 form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), own_hooks_(std::make_unique<OwnHooks>(this)) {
     model_.hooks = own_hooks_.get();
     build_controls();
+    install_stakes();
+    build_commands();
     Form_Initialize();
     Form_Load();
+    odds_reduction_ = make_odds_reduction_part(this);
 }
 
 form_scomp::~form_scomp() = default;
@@ -303,8 +315,8 @@ void form_scomp::calcolo_gruppi_int() {
 
 void form_scomp::ridimensiona_quote() { model_.ridimensiona_quote(); }
 void form_scomp::carica_strPartite(int ordinamento) { model_.carica_strPartite(ordinamento); }
-// The guarantee list of the reduction comes with the reduction.
-void form_scomp::inizializza_lista_ridotti() {}
+// The guarantee list of the reduction (form_scomp_reduction.cpp).
+void form_scomp::inizializza_lista_ridotti() { odds_reduction_part_guarantee_list(this); }
 
 template <class F>
 void form_scomp::run_chain(F&& step) {
@@ -328,6 +340,8 @@ void form_scomp::run_chain(F&& step) {
     }
     show_model();
 }
+
+void form_scomp::run_step(const std::function<void()>& step) { run_chain(step); }
 
 void form_scomp::Check1_Click(int g) {
     if (g < 0 || g >= kGroupCount) return;
@@ -404,6 +418,8 @@ void form_scomp::show_model() {
     cmdfiltro->setEnabled(model_.cmdfiltro_enabled);
     Frame7->setVisible(model_.frame7_visible);
     show_ticks();
+    show_stakes();
+    show_commands();
 }
 
 void form_scomp::cmdesci_Click() {
@@ -437,7 +453,10 @@ void form_scomp::Timer2_Timer() {
     }
 }
 
-void form_scomp::Form_Unload(bool&) { Timer2->stop(); }
+void form_scomp::Form_Unload(bool&) {
+    Timer2->stop();
+    sort_database_.close();
+}
 
 void register_form_scomp() {
     qd::shell::ui::register_window_factory("form_scomp", [](QWidget*) -> QWidget* { return new form_scomp(); });

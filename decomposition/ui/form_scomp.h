@@ -4,6 +4,8 @@
 // amount lists and the coverage of each row. The state lives in
 // DecompositionModel; this window shows it and passes the user's actions on.
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -11,9 +13,15 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "decomposition/decomposition_model.h"
+#include "decomposition/ui/win_panel.h"
+#include "decomposition/filter_commands.h"
+#include "decomposition/link_filter.h"
+#include "decomposition/row_sort.h"
+#include "decomposition/viewer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
@@ -54,6 +62,18 @@ public:
     // Shows the model in the controls (rows, groups, totals, coverage).
     void show_model();
 
+    // --- bookmaker odds, best bookmakers, reduction and the stabilisation of
+    // the reduced bets (form_scomp_bookmakers.cpp, form_scomp_reduction.cpp)
+    class OddsReductionPart;
+    OddsReductionPart& odds_reduction() { return *odds_reduction_; }
+    void lbldesc_DblClick(int r);
+    void Command5_Click();
+    void cmdriduzione_Click();
+    // The reduction computed again after the group tables were rebuilt (the
+    // original's call of cmdriduzione_Click with the button disabled).
+    void reapply_reduction();
+    void stab_ridotte();
+
     // --- controls (index as in the original arrays; rows 1..20)
     std::array<QLabel*, 21> lblPalinsesto{}, lblcod{}, lblserie{}, lbldesc{}, lblsel{}, lblev{}, lblquote{}, lblperc{};
     std::array<QCheckBox*, 12> Check1{};
@@ -79,6 +99,77 @@ public:
     std::array<QLabel*, 4> Image3{};
     QTimer* Timer2 = nullptr;
 
+    // --- win range and stake stabilisation (form_scomp_stakes.cpp)
+    WinPanelControls panel;
+    void Command13_Click();  // "Stabilizza Resa"
+    void Command18_Click();  // "Annulla Stabilizzazione"
+    void vincita_max_min();
+    void vincita_max_min_filtrate();
+
+    // --- commands: column sort, "Inverti", development viewer, print panel,
+    // link filter and its notice, "&Elimina Filtro", "Salva Scommessa"
+    // (form_scomp_commands.cpp)
+    void cmdord_Click(int index);
+    void cmdinverti_Click();
+    void cmdsviluppo_Click(int index);
+    void cmdtipovis_Click(int g);
+    void cmdindietrovideo_Click();
+    void Cmdavantivideo_Click();
+    void cmdescivis_Click();
+    void Command1_Click();
+    void cmdstampa_Click();
+    void cmdannullastampa_Click();
+    Q_INVOKABLE void cmdfiltro_Click();
+    void Command4_Click();
+    void Command2_Click();
+    void cmdsalva_Click();
+    void nuovosistema(const QString& mode);
+    // The link filter over the window (the link editor's apply, a reopening).
+    Q_INVOKABLE void controllo_filtro();
+    // The bet display: running number and the bet's rows (k of them, the
+    // other rows blanked).
+    void visualizza(std::uint32_t row, int k, std::int64_t position);
+    // The printouts of "Stampa"; each opens and ends its own print job.
+    struct PrintHooks {
+        std::function<void()> riepilogo_sc, print_integral_development, print_filtered_development,
+            print_reduced_development;
+    };
+    PrintHooks print_hooks;
+    // What the viewer reads of other parts: the reduced group's rows, the
+    // total to pay and the bets of the development in force.
+    std::function<ViewerSources()> viewer_sources;
+    ViewerState& viewer() { return viewer_; }
+    PrintPanel& print_panel() { return print_panel_; }
+    NoticeState& notice() { return notice_; }
+    const std::string& sort_direction() const { return sort_direction_; }
+    QString cmdfiltro_tag;
+
+    std::array<QPushButton*, 8> cmdord{};  // 0 "Cod.", 1 "Serie", 5 "Quota", 7 "Partite"
+    QPushButton* cmdinverti = nullptr;
+    QPushButton* Command2 = nullptr;  // "&Elimina Filtro"
+    QPushButton* cmdsalva = nullptr;
+    QPushButton* Command1 = nullptr;  // "Stampa"
+    QLabel* Label8_0 = nullptr;
+    QFrame* Frame_msg = nullptr;
+    QLabel* Label5 = nullptr;
+    QCheckBox* Check_msg = nullptr;
+    QPushButton* Command4 = nullptr;
+    QFrame* pctvisualizzazione = nullptr;
+    std::array<QLabel*, 14> lblvisrow{};  // rows 1..13 of the bet shown
+    QLabel* lblnscomm = nullptr;
+    QLabel* lbltotsc = nullptr;
+    QLabel* lbltotimp = nullptr;
+    QPushButton* cmdindietrovideo = nullptr;
+    QPushButton* Cmdavantivideo = nullptr;
+    QPushButton* cmdescivis = nullptr;
+    QFrame* pic_stampa = nullptr;
+    std::array<QRadioButton*, 3> Option1{};
+    QLineEdit* txtdalla = nullptr;
+    QLineEdit* txtalla = nullptr;
+    QPushButton* cmdstampa = nullptr;
+    QPushButton* cmdannullastampa = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+
 protected:
     void Form_Unload(bool& cancel) override;
 
@@ -95,8 +186,29 @@ private:
 
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;
+    // commands (form_scomp_commands.cpp); run_step is run_chain for them
+    void run_step(const std::function<void()>& step);
+    void build_commands();
+    void show_commands();
+    void show_viewer();
+    ViewerSources sources() const;
+    ViewerState viewer_;
+    PrintPanel print_panel_;
+    NoticeState notice_;
+    SortDatabase sort_database_;
+    std::string sort_direction_;
+    LinkFilterPart filter_part_;
+    OddsReductionPart* odds_reduction_ = nullptr;  // a child QObject of the window
     bool showing_ = false;  // ticks set by show_model raise no handler
     int timer2_ticks_ = 0;
+
+    // --- win range and stake stabilisation (form_scomp_stakes.cpp)
+    class StakesHooks;
+    void install_stakes();  // by the constructor, after build_controls
+    void show_stakes();     // by show_model
+    bool reduced_stakes_shown() const;  // the reduction part's stabilisation is applied
+    std::shared_ptr<StakesHooks> stakes_hooks_;
+    std::unique_ptr<WindowStabilisationHost> stakes_host_;
 };
 
 // Registers "form_scomp" with the shell's window registry.

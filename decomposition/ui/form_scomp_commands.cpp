@@ -1,0 +1,492 @@
+// The commands of the football decomposition window: column sort of the
+// event rows, "Inverti", the development viewer, the print panel, the link
+// filter with its notice, "&Elimina Filtro" and "Salva Scommessa". The
+// window gathers the clicks and draws; the core (decomposition/) decides.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "betting/link_editor.h"
+#include "betting/ui/link_editor_window.h"
+#include "decomposition/editor_lines.h"
+#include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::decomposition::ui {
+
+using qd::shell::ui::guarded;
+using qd::shell::ui::tr_text;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kViewerGroups[12] = {"Ambi",        "Terni",       "Quaterne",    "Cinquine",
+                                       "Sestine",     "Settine",     "Gruppi da 8", "Gruppi da 9",
+                                       "Gruppi da 10", "Gruppi da 11", "Gruppi da 12", "Gruppi da 13"};
+
+QPushButton* button(QWidget* parent, const char* caption, const QString& name) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+}  // namespace
+
+void form_scomp::build_commands() {
+    filter_part_.translate = [](const std::string& s) { return mod_var::translate_text(s); };
+    filter_part_.progress = [this](std::int64_t done, std::int64_t total) {
+        ProgressBar1->setMaximum(static_cast<int>(std::min<std::int64_t>(total + 1, 1 << 30)));
+        ProgressBar1->setValue(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
+        qd::ui::do_events();
+    };
+    add_hooks(&filter_part_);
+
+    // Column headings: buttons over the heading labels they sort by.
+    if (auto* grid = qobject_cast<QGridLayout*>(Frame1->layout())) {
+        const struct {
+            int index, column;
+            const char* caption;
+        } headings[] = {{0, 1, "Cod."}, {1, 2, "Serie"}, {7, 3, "Partite"}, {5, 6, "Quota"}};
+        for (const auto& h : headings) {
+            QPushButton* b = button(Frame1, h.caption, QString("cmdord_%1").arg(h.index));
+            cmdord[static_cast<std::size_t>(h.index)] = b;
+            if (QWidget* label = Frame1->findChild<QWidget*>(QString("lblhead%1").arg(h.column))) label->hide();
+            grid->addWidget(b, 0, h.column);
+            const int index = h.index;
+            connect(b, &QPushButton::clicked, this, [this, index] { qd::shell::ui::run_handler(this, [&] { cmdord_Click(index); }); });
+        }
+    }
+
+    // Group panel: "Inverti" and the bet-count caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(Frame2->layout())) {
+        Label8_0 = new QLabel(Frame2);
+        Label8_0->setObjectName("Label8_0");
+        grid->addWidget(Label8_0, 14, 0, 1, 3);
+        cmdinverti = button(Frame2, "Inverti", "cmdinverti");
+        grid->addWidget(cmdinverti, 14, 3, 1, 2);
+        connect(cmdinverti, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdinverti_Click));
+    }
+    for (int g = 0; g < kGroupCount; ++g)
+        connect(cmdtipovis[static_cast<std::size_t>(g)], &QPushButton::clicked, this,
+                [this, g] { qd::shell::ui::run_handler(this, [&] { cmdtipovis_Click(g); }); });
+    for (int i = 0; i < 3; ++i)
+        connect(cmdsviluppo[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { qd::shell::ui::run_handler(this, [&] { cmdsviluppo_Click(i); }); });
+
+    // Amounts frame: "Stampa", "&Elimina Filtro"; "&Filtro AND/LINK" is there.
+    if (auto* grid = qobject_cast<QGridLayout*>(frame3->layout())) {
+        Command2 = button(frame3, "&Elimina Filtro", "Command2");
+        grid->addWidget(Command2, 4, 1);
+        Command1 = button(frame3, "Stampa", "Command1");
+        grid->addWidget(Command1, 4, 2);
+    }
+    connect(cmdfiltro, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdfiltro_Click));
+    connect(Command2, &QPushButton::clicked, this, guarded(this, &form_scomp::Command2_Click));
+    connect(Command1, &QPushButton::clicked, this, guarded(this, &form_scomp::Command1_Click));
+
+    // Bottom row: "Salva Scommessa".
+    if (auto* row = qobject_cast<QHBoxLayout*>(Frame5->layout())) {
+        cmdsalva = button(Frame5, "Salva Scommessa", "cmdsalva");
+        row->insertWidget(1, cmdsalva);
+        connect(cmdsalva, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdsalva_Click));
+    }
+
+    // The notice that reducing and filtering interfere.
+    Frame_msg = new QFrame(this);
+    Frame_msg->setObjectName("Frame_msg");
+    Frame_msg->setFrameShape(QFrame::Box);
+    Frame_msg->setAutoFillBackground(true);
+    auto* msg = new QVBoxLayout(Frame_msg);
+    Label5 = new QLabel(
+        "La riduzione di un sistema filtrato può comportare l'esclusione di combinazioni che rispettano il filtro", Frame_msg);
+    Label5->setObjectName("Label5");
+    Label5->setWordWrap(true);
+    Check_msg = new QCheckBox("Non visualizzare più questo messaggio", Frame_msg);
+    Check_msg->setObjectName("Check_msg");
+    Command4 = button(Frame_msg, "Ok", "Command4");
+    msg->addWidget(Label5);
+    msg->addWidget(Check_msg);
+    msg->addWidget(Command4);
+    Frame_msg->resize(qd::ui::twips_to_px(3600), qd::ui::twips_to_px(1800));
+    Frame_msg->hide();
+    connect(Check_msg, &QCheckBox::toggled, this, [this](bool on) { notice_.check_msg = on; });
+    connect(Command4, &QPushButton::clicked, this, guarded(this, &form_scomp::Command4_Click));
+
+    // The viewer face.
+    pctvisualizzazione = new QFrame(this);
+    pctvisualizzazione->setObjectName("pctvisualizzazione");
+    auto* vis = new QGridLayout(pctvisualizzazione);
+    auto* title = new QLabel("Sviluppo Scommesse - Visualizzazione Video", pctvisualizzazione);
+    title->setObjectName("lblvistitle");
+    vis->addWidget(title, 0, 0, 1, 3);
+    for (int r = 1; r <= 13; ++r) {
+        auto* l = new QLabel(pctvisualizzazione);
+        l->setObjectName(QString("lblvisrow_%1").arg(r));
+        lblvisrow[static_cast<std::size_t>(r)] = l;
+        vis->addWidget(l, r, 0, 1, 2);
+    }
+    auto* label17 = new QLabel("Scommessa N.", pctvisualizzazione);
+    label17->setObjectName("Label17");
+    lblnscomm = new QLabel(pctvisualizzazione);
+    lblnscomm->setObjectName("lblnscomm");
+    auto* label28 = new QLabel("Totale Scommesse", pctvisualizzazione);
+    label28->setObjectName("Label28");
+    lbltotsc = new QLabel(pctvisualizzazione);
+    lbltotsc->setObjectName("lbltotsc");
+    auto* label29 = new QLabel("Totale Importo", pctvisualizzazione);
+    label29->setObjectName("Label29");
+    lbltotimp = new QLabel(pctvisualizzazione);
+    lbltotimp->setObjectName("lbltotimp");
+    vis->addWidget(label17, 14, 0);
+    vis->addWidget(lblnscomm, 14, 1);
+    vis->addWidget(label28, 15, 0);
+    vis->addWidget(lbltotsc, 15, 1);
+    vis->addWidget(label29, 16, 0);
+    vis->addWidget(lbltotimp, 16, 1);
+    auto* steps = new QHBoxLayout;
+    cmdindietrovideo = button(pctvisualizzazione, "Indietro", "cmdindietrovideo");
+    Cmdavantivideo = button(pctvisualizzazione, "Avanti", "Cmdavantivideo");
+    cmdescivis = button(pctvisualizzazione, "Esci", "cmdescivis");
+    steps->addWidget(cmdindietrovideo);
+    steps->addWidget(Cmdavantivideo);
+    steps->addWidget(cmdescivis);
+    vis->addLayout(steps, 17, 0, 1, 3);
+    // The group buttons of the viewer are the group panel's cmdtipovis, shown
+    // beside the bet.
+    pctvisualizzazione->hide();
+    if (auto* outer = qobject_cast<QHBoxLayout*>(layout())) outer->insertWidget(0, pctvisualizzazione, 3);
+    connect(cmdindietrovideo, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdindietrovideo_Click));
+    connect(Cmdavantivideo, &QPushButton::clicked, this, guarded(this, &form_scomp::Cmdavantivideo_Click));
+    connect(cmdescivis, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdescivis_Click));
+
+    // The print-option panel.
+    pic_stampa = new QFrame(this);
+    pic_stampa->setObjectName("pic_stampa");
+    pic_stampa->setFrameShape(QFrame::Box);
+    pic_stampa->setAutoFillBackground(true);
+    auto* ps = new QGridLayout(pic_stampa);
+    auto* ps_title = new QLabel("Opzioni di Stampa", pic_stampa);
+    ps_title->setObjectName("lblopzionistampa");
+    ps->addWidget(ps_title, 0, 0, 1, 2);
+    const char* options[] = {"Riepilogo Scommesse", "Riepilogo + Sviluppo", "Sviluppo Scommesse"};
+    for (int i = 0; i < 3; ++i) {
+        Option1[static_cast<std::size_t>(i)] = new QRadioButton(options[i], pic_stampa);
+        Option1[static_cast<std::size_t>(i)]->setObjectName(QString("Option1_%1").arg(i));
+        ps->addWidget(Option1[static_cast<std::size_t>(i)], 1 + i, 0, 1, 2);
+    }
+    Option1[1]->setChecked(true);
+    auto* from = new QLabel("Dalla Scommessa N.", pic_stampa);
+    from->setObjectName("lbldalla");
+    txtdalla = new QLineEdit(pic_stampa);
+    txtdalla->setObjectName("txtdalla");
+    auto* to = new QLabel("Alla Scommessa N.", pic_stampa);
+    to->setObjectName("lblalla");
+    txtalla = new QLineEdit(pic_stampa);
+    txtalla->setObjectName("txtalla");
+    ps->addWidget(from, 4, 0);
+    ps->addWidget(txtdalla, 4, 1);
+    ps->addWidget(to, 5, 0);
+    ps->addWidget(txtalla, 5, 1);
+    cmdstampa = button(pic_stampa, "Stampa", "cmdstampa");
+    cmdannullastampa = button(pic_stampa, "Annulla", "cmdannullastampa");
+    ps->addWidget(cmdstampa, 6, 0);
+    ps->addWidget(cmdannullastampa, 6, 1);
+    ProgressBar2 = new QProgressBar(pic_stampa);
+    ProgressBar2->setObjectName("ProgressBar2");
+    ProgressBar2->hide();
+    ps->addWidget(ProgressBar2, 7, 0, 1, 2);
+    pic_stampa->adjustSize();
+    pic_stampa->hide();
+    connect(cmdstampa, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdstampa_Click));
+    connect(cmdannullastampa, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdannullastampa_Click));
+}
+
+void form_scomp::show_commands() {
+    if (Label8_0) {
+        // Before the first filter run the caption is still the Italian default.
+        Label8_0->setText(model_.label8_0 == DecompositionModel().label8_0 ? tr_text("Scommesse Generate N.") + " "
+                                                                             : q(model_.label8_0));
+    }
+    cmdsviluppo[1]->setEnabled(model_.cmdsviluppo1_enabled);
+}
+
+ViewerSources form_scomp::sources() const {
+    if (viewer_sources) return viewer_sources();
+    ViewerSources src;
+    if (odds_reduction_) {
+        src.reduced_bets = &odds_reduction_->state.reduced_bets;
+        if (odds_reduction_->lbltotoalescomm) src.total_to_pay = odds_reduction_->lbltotoalescomm->text().toStdString();
+        if (odds_reduction_->lblscomgen) src.lblscomgen = odds_reduction_->lblscomgen->text().toStdString();
+    }
+    return src;
+}
+
+// --- column sort and "Inverti" ---------------------------------------------------------
+
+void form_scomp::cmdord_Click(int index) {
+    std::optional<std::string> failure;
+    run_step([&] {
+        failure = decomposition::cmdord(model_, sort_database_, sort_direction_, index, std::filesystem::path(mod_var::systems_folder));
+    });
+    if (failure)
+        qd::ui::MsgBox(tr_text("Impossibile ordinare le righe della scommessa.") + "\n" + QString::fromUtf8(failure->c_str()),
+                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, this);
+}
+
+void form_scomp::cmdinverti_Click() {
+    run_step([&] { decomposition::cmdinverti_Click(model_); });
+}
+
+// --- viewer ------------------------------------------------------------------------------
+
+void form_scomp::visualizza(std::uint32_t row, int k, std::int64_t position) {
+    (void)position;
+    const int g = k - 2;
+    std::vector<int> rows;
+    if (g >= 0 && g < kGroupCount && row >= 1 && row <= model_.groups[static_cast<std::size_t>(g)].table.size())
+        rows = rows_of_event_string(event_string(model_.groups[static_cast<std::size_t>(g)].table[row - 1]));
+    for (int r = 1; r <= 13; ++r) {
+        QLabel* l = lblvisrow[static_cast<std::size_t>(r)];
+        if (r <= static_cast<int>(rows.size())) {
+            const int d = rows[static_cast<std::size_t>(r - 1)];
+            const EventRow& e = model_.rows[static_cast<std::size_t>(d - 1)];
+            l->setText(q(e.lbldesc + "   " + e.lblsel + " " + e.lblev + "   " + e.lblquote));
+        } else {
+            l->setText(". . . . . .");
+        }
+    }
+    lblnscomm->setText(QString::number(viewer_.running));
+}
+
+void form_scomp::show_viewer() {
+    visualizza(viewer_.row, viewer_.shown_k, viewer_.position);
+    cmdindietrovideo->setEnabled(viewer_.indietro_enabled);
+    Cmdavantivideo->setEnabled(viewer_.avanti_enabled);
+    lbltotsc->setText(q(viewer_.lbltotsc));
+    lbltotimp->setText(q(viewer_.lbltotimp));
+    for (int g = 0; g < kGroupCount; ++g) {
+        QPushButton* b = cmdtipovis[static_cast<std::size_t>(g)];
+        b->setEnabled(model_.groups[static_cast<std::size_t>(g)].cmdtipovis);
+        // Shape6: the chosen group's button is marked.
+        b->setStyleSheet(g == viewer_.marker_group && viewer_.visible ? "border: 2px solid rgb(255,0,0);" : QString());
+    }
+}
+
+void form_scomp::cmdsviluppo_Click(int index) {
+    if (!decomposition::cmdsviluppo_Click(viewer_, model_, sources(), index)) {
+        show_model();
+        return;
+    }
+    if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->hide();
+    frame3->hide();
+    pctvisualizzazione->show();
+    // Frame2 stays beside the viewer: its group buttons choose the group.
+    show_viewer();
+}
+
+void form_scomp::cmdtipovis_Click(int g) {
+    if (!viewer_.visible) return;
+    decomposition::cmdtipovis_Click(viewer_, model_, sources(), g);
+    show_viewer();
+}
+
+void form_scomp::cmdindietrovideo_Click() {
+    decomposition::cmdindietrovideo_Click(viewer_, model_, sources());
+    show_viewer();
+}
+
+void form_scomp::Cmdavantivideo_Click() {
+    decomposition::Cmdavantivideo_Click(viewer_, model_, sources());
+    show_viewer();
+}
+
+void form_scomp::cmdescivis_Click() {
+    decomposition::cmdescivis_Click(viewer_);
+    pctvisualizzazione->hide();
+    if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->show();
+    Frame2->show();
+    frame3->show();
+    show_viewer();
+    show_model();
+}
+
+// --- print panel ---------------------------------------------------------------------
+
+void form_scomp::Command1_Click() {
+    open_print_panel(print_panel_, model_);
+    txtdalla->setText(q(print_panel_.txtdalla));
+    txtalla->setText(q(print_panel_.txtalla));
+    pic_stampa->move(qd::ui::twips_to_px(4920), qd::ui::twips_to_px(45));
+    pic_stampa->raise();
+    pic_stampa->show();
+}
+
+void form_scomp::cmdstampa_Click() {
+    print_panel_.txtdalla = txtdalla->text().toStdString();
+    print_panel_.txtalla = txtalla->text().toStdString();
+    for (int i = 0; i < 3; ++i)
+        if (Option1[static_cast<std::size_t>(i)]->isChecked()) print_panel_.option = i;
+    if (!print_range_valid(print_panel_)) {
+        qd::ui::MsgBox(tr_text("L'intervallo specificato per la stampa dello sviluppo non è corretto."),
+                       qd::ui::vbOKOnly | qd::ui::vbInformation, {}, this);
+        return;
+    }
+    {
+        qd::ui::HourglassPointer hourglass;
+        qd::ui::do_events();
+        for (Printout p : printouts_for(print_panel_, model_)) {
+            const std::function<void()>* job = nullptr;
+            switch (p) {
+            case Printout::Summary: job = &print_hooks.riepilogo_sc; break;
+            case Printout::IntegralDevelopment: job = &print_hooks.print_integral_development; break;
+            case Printout::FilteredDevelopment: job = &print_hooks.print_filtered_development; break;
+            case Printout::ReducedDevelopment: job = &print_hooks.print_reduced_development; break;
+            }
+            if (job && *job) (*job)();
+        }
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        after_print(print_panel_);
+        pic_stampa->hide();
+        Option1[1]->setChecked(true);
+    }
+    qd::ui::do_events();
+}
+
+void form_scomp::cmdannullastampa_Click() {
+    print_panel_.visible = false;
+    pic_stampa->hide();
+}
+
+// --- link filter, notice, "&Elimina Filtro", save ---------------------------------------
+
+void form_scomp::controllo_filtro() {
+    run_step([&] { model_.controllo_filtro(); });
+}
+
+void form_scomp::cmdfiltro_Click() {
+    if (cmdfiltro_step(notice_, model_.frame_rid_visible) == FilterCommandStep::ShowNotice) {
+        Frame_msg->setProperty("Tag", "filtro");
+        Frame_msg->move(qd::ui::twips_to_px(NoticeState::kLeftTwips), qd::ui::twips_to_px(NoticeState::kTopTwips));
+        Frame_msg->raise();
+        Frame_msg->show();
+        return;
+    }
+    QPointer<form_scomp> self(this);
+    auto host = std::make_shared<betting::FunctionLinkEditorHost>();
+    host->is_decomposition = true;
+    host->rows = [self] { return self ? self->model_.n() : 0; };
+    auto show_again = [self] {
+        if (!self) return;
+        if (QWidget* frame = qd::ui::window_frame(self)) frame->show();
+        self->show();
+    };
+    host->closed = [self, show_again](bool links_defined) {
+        show_again();
+        if (!self) return;
+        self->model_.link_editor_loaded = false;
+        if (!links_defined) {
+            for (GroupState& g : self->model_.groups) g.lblfiltrate.clear();
+            self->model_.lblfiltrate12.clear();
+            self->cmdfiltro_tag.clear();
+            self->run_step([&] {
+                if (self->model_.frame_rid_visible && self->model_.hooks) self->model_.hooks->recompute_reduction(self->model_);
+            });
+            self->model_.cmdsviluppo1_enabled = false;
+        }
+        self->show_model();
+    };
+    host->apply = [self, show_again] {
+        show_again();
+        if (!self) return;
+        qd::ui::do_events();
+        self->controllo_filtro();
+        self->model_.link_editor_loaded = false;
+        self->cmdfiltro_tag = "f";
+        if (self->model_.frame_rid_visible) {
+            // The reduction computed anew for the bets the filter kept.
+            self->run_step([&] {
+                if (self->model_.hooks) self->model_.hooks->recompute_reduction(self->model_);
+            });
+        }
+        self->show_model();
+    };
+    model_.link_editor_loaded = true;
+    QWidget* editor = betting::ui::open_link_editor(
+        "form_ANDLINK", host,
+        [this](betting::LinkEditorRows& rows) {
+            const auto lines = football_decomposition_lines(model_);
+            for (int r = 0; r < rows.editor_row_count() && r < static_cast<int>(lines.size()); ++r)
+                rows.set_editor_line(r, lines[static_cast<std::size_t>(r)]);
+            return true;
+        },
+        tr_text("Applicazione"));
+    if (!editor) {
+        model_.link_editor_loaded = false;
+        return;
+    }
+    if (QWidget* frame = qd::ui::window_frame(this); frame && frame != this) frame->hide();
+    hide();
+    qd::ui::do_events();
+}
+
+void form_scomp::Command4_Click() {
+    switch (command4_step(notice_)) {
+    case NoticeResume::Filter:
+        cmdfiltro_Click();
+        break;
+    case NoticeResume::Reduction:
+        // The notice is still shown: the reduction goes ahead without it.
+        cmdriduzione_Click();
+        break;
+    case NoticeResume::Nothing:
+        return;
+    }
+    hide_notice(notice_);
+    Frame_msg->hide();
+}
+
+void form_scomp::Command2_Click() {
+    if (qd::ui::MsgBox(tr_text("Eliminare tutti i filtri AND/LINK?"), qd::ui::vbYesNo | qd::ui::vbQuestion, {}, this) !=
+        qd::ui::vbYes)
+        return;
+    run_step([&] { elimina_filtro(model_); });
+    cmdfiltro_tag.clear();
+    for (QPushButton* b : cmdsviluppo) b->show();
+}
+
+void form_scomp::cmdsalva_Click() {
+    qd::ui::HourglassPointer hourglass;
+    {
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        nuovosistema("nuovo");
+    }
+    qd::ui::do_events();
+}
+
+void form_scomp::nuovosistema(const QString& mode) {
+    qd::ui::HourglassPointer hourglass;
+    QWidget* manager = qd::shell::ui::create_window("frmapri");
+    if (!manager) return;  // the systems manager is not part of this build
+    QWidget* placed = qd::ui::window_frame(manager);
+    if (!placed) placed = manager;
+    placed->move(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250));
+    if (auto* form = qobject_cast<qd::ui::Form*>(manager)) form->setTag(mode);
+    manager->setProperty("Tag", mode);
+    qd::shell::ui::call_procedure(manager, "iniz_frmapri");
+    qd::ui::do_events();
+    if (QWidget* frame = qd::ui::window_frame(manager)) frame->show();
+    manager->show();
+}
+
+}  // namespace qd::decomposition::ui
