@@ -164,6 +164,14 @@ public:
     void Command8_Click();   // "Filtro And/Link"
     void Command11_Click();  // "Cancella Selezioni"
     void Cmdscomposizione_Click();
+    // "Scomposizione": the events in play, in the grid's order, written into
+    // the rows of the decomposition window (Form_f1g_decomposition.cpp);
+    // false when they cannot be handed over (the user is told, the window
+    // closed and this one shown again).
+    bool carica_partite2(QWidget* decomposition_window);
+    // "Esci" of the decomposition window: the bets generated again, this
+    // window shown.
+    Q_INVOKABLE void ritorno_da_scomposizione();
     void Command9_Click();   // "Salva Scommessa"
     void nuovosistema(const std::string& mode);
     void Command3_Click();   // "Nuova Ricerca"
@@ -263,5 +271,8 @@ private:
 
 // Registers "Form_f1g" with the main window.
 void register_Form_f1g();
+// "&Filtro AND/LINK" of the Formula 1 decomposition window opens the
+// Formula 1 link editor (Form_f1g_decomposition.cpp).
+void register_f1_decomposition_link_editor();
 
 }  // namespace qd::betting::ui

@@ -1117,6 +1117,7 @@ void Form_f1g::Cmdscomposizione_Click() {
     model_.scomposizione = true;
     genera(0);
     model_.scomposizione = false;
+    if (!carica_partite2(f1l)) return;
     shell::ui::call_procedure(f1l, "calcolo_gruppi_int");
     shell::ui::call_procedure(f1l, "elabora_int");
 }
