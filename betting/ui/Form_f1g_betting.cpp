@@ -174,6 +174,7 @@ void Form_f1g::build_betting_controls() {
     cmbScomm = make_combo("cmbScomm", Picture7, false);
     Label8_6 = new QLabel(QString::fromUtf8("€"), Picture7);
     Label8_6->setObjectName("Label8_6");
+    Label8_6->setProperty("qd_no_translate", true);
     cmbbonus = make_combo("cmbbonus", Picture7, false);
     cmbtassap = make_combo("cmbtassap", Picture7, false);
     cmbvinmax = make_combo("cmbvinmax", Picture7, false);

@@ -1,9 +1,7 @@
 // The probability print panel of the Formula 1 betting window: the range of
 // drivers typed in two boxes that take digits only, the table printed for
 // the grid's rows, and the window given back.
-#include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 
 #include <array>
 #include <vector>
@@ -11,30 +9,12 @@
 #include "betting/ui/Form_f1g.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "predictions/ui/betting_entry.h"
 #include "printing/probability_table.h"
 #include "shell/ui/handler_errors.h"
 
 namespace qd::betting::ui {
-
-namespace {
-
-// The range boxes take what the printout's key filter accepts.
-class RangeKeyFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            if (!text.isEmpty() && text.front().unicode() >= 32 && !printing::range_box_accepts(text.front().unicode()))
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-}  // namespace
 
 void Form_f1g::build_probability_panel() {
     auto* panel = new QFrame(this);
@@ -53,9 +33,8 @@ void Form_f1g::build_probability_panel() {
     txtdallapart->setObjectName("txtdallapart");
     txtallapart = new qd::ui::TextBox(panel);
     txtallapart->setObjectName("txtallapart");
-    auto* keys = new RangeKeyFilter(panel);
-    txtdallapart->installEventFilter(keys);
-    txtallapart->installEventFilter(keys);
+    // The range boxes take what the printout's key filter accepts.
+    for (qd::ui::TextBox* box : {txtdallapart, txtallapart}) qd::ui::filter_typed_keys(box, printing::range_box_accepts);
     g->addWidget(from, 1, 0);
     g->addWidget(txtdallapart, 1, 1);
     g->addWidget(to, 2, 0);
