@@ -82,7 +82,7 @@ std::optional<std::string> trova_importo(const F1DecompositionBets& b, std::int6
     float s = slot->stake;
     if (tassa) {
         const double tax = number(tax_text);
-        s = static_cast<float>(s / ((tax + 100) / 100));
+        s = s / static_cast<float>((tax + 100) / 100);
     }
     return stake_number_text(s);
 }
