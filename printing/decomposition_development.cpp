@@ -8,6 +8,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 #include "printing/decomposition_cells.h"
+#include "printing/f1_development_printout.h"
 #include "printing/print_helpers.h"
 
 namespace qd::printing {
@@ -97,8 +98,9 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
     p.set_current_x(p.scale_width() / 2 - p.text_width(title_text) / 2);
     p.print(title_text);
     p.print();
-    const PrintMetrics m = PrintMetrics::measure(p);  // leaves 8 points
+    const BoxMetrics m = BoxMetrics::measure(p);  // leaves 8 points
     const double x0 = 1;
+    auto W = [&](int n) { return m.w[static_cast<std::size_t>(n)]; };
     double y = p.current_y();
     double left_top = y;
 
@@ -111,7 +113,7 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
     const double room_limit = p.scale_height() - (1.25 * m.h + 1.25 * m.h * in.n + 9);
 
     DevelopmentWalker walker(development_groups(in), PrintRange::read(in.dalla, in.alla));
-    std::vector<BetRow> rows;
+    BetRowTable rows;
     auto last_yield = std::chrono::steady_clock::now();
     std::int64_t since_check = 0;
 
@@ -130,7 +132,7 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
             p.set_font_bold(true);
             p.print(t_group + rt::str(static_cast<long long>(k)) + t_count +
                     in.groups[static_cast<std::size_t>(g)].count_caption);
-            p.line(x0, p.current_y(), x0 + m.W(117), p.current_y());
+            p.line(x0, p.current_y(), x0 + W(117), p.current_y());
             p.print();
             y = p.current_y();
             continue;
@@ -147,16 +149,16 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
         double offset, right, totals;
         if (s.left) {
             offset = 0;
-            right = m.W(57);
-            totals = m.W(35);
-            const double r = controllo_finepag(p, m, g, tr);
+            right = W(57);
+            totals = W(35);
+            const double r = controllo_finepag(p, m.h, g, tr);
             if (r > 0) y = p.current_y();
             left_top = y;
             p.set_current_y(y);
         } else {
-            offset = m.W(60);
-            right = m.W(117);
-            totals = m.W(95);
+            offset = W(60);
+            right = W(117);
+            totals = W(95);
             y = left_top;
             p.set_current_y(y);
         }
@@ -167,24 +169,25 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
         const std::string stake_text = stake ? rt::cstr(*stake) : std::string(kUnreadable);
         centra(p, t_bet + rt::str(static_cast<long long>(s.running)) + t_amount + stake_text, x0, x0 + offset,
                x0 + right, p.current_y());
-        y = intestazione_scommessa(p, m, x0 + offset, p.current_y(), tr);
+        y = intestazione_scommessa(p, m, BoxStyle::Football, x0 + offset, p.current_y(), tr);
         // Rows.
         rows.assign(static_cast<std::size_t>(k) + 1, BetRow{});
         for (int j = 1; j <= k && view; ++j) {
             BetRow& r = rows[static_cast<std::size_t>(j)];
+            r.code = -1;
             r.schedule = view->trova_palinsesto(x, j, g).value_or("");
             std::string match = view->trova_partite(x, j, g).value_or("");
             if (print::utf8_length(match) >= 23) match = first_chars(match, 22);
             r.match = std::move(match);
-            r.event_type = view->trova_tipo(x, j, g).value_or("");
-            r.event_value = view->trova_evento(x, j, g).value_or("");
+            r.type = view->trova_tipo(x, j, g).value_or("");
+            r.value = view->trova_evento(x, j, g).value_or("");
             if (best) {
-                if (const auto c = view->trova_cod_quota(g, x, j, 0)) r.event_code = code_of(rt::cdbl_text(*c));
+                if (const auto c = view->trova_cod_quota(g, x, j, 0)) r.code = code_of(rt::cdbl_text(*c));
                 if (const auto o = view->trova_cod_quota(g, x, j, 1))
                     r.odds = rt::format_number(rt::cdbl_text(*o), "###,#0.00");
             } else {
                 if (const auto c = view->trova_codice(x, j, g))
-                    if (const auto v = safe_val(*c)) r.event_code = code_of(*v);
+                    if (const auto v = safe_val(*c)) r.code = code_of(*v);
                 r.odds = view->trova_quota(x, j, g).value_or("");
             }
         }
@@ -209,9 +212,9 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
         ordina_SCOMMESSA(rows, 1, k);
         for (int j = k; j >= 1; --j) {
             const BetRow& r = rows[static_cast<std::size_t>(j)];
-            y = l_riga(p, m, x0 + offset, y,
-                       BoxRowTexts{r.schedule, event_code_text(r.event_code), r.match, r.event_type, r.event_value,
-                                   r.odds});
+            BetRow shown = r;
+            if (shown.code == 0) shown.code = -1;  // "..." as a row without code
+            y = l_riga(p, m, BoxStyle::Football, x0 + offset, y, shown, LoneZero::Print);
         }
         p.line(x0 + offset, y, x0 + right, y);
         y += m.h / 2;

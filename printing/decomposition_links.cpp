@@ -48,7 +48,8 @@ std::string runs_text(const LinkPrintInput& in, int l, int p, const Translator& 
 }
 
 void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, double y, const Translator& tr) {
-    const PrintMetrics m = PrintMetrics::measure(p);
+    const BoxMetrics m = BoxMetrics::measure(p);
+    auto W = [&](int n) { return m.w[static_cast<std::size_t>(n)]; };
     const double h = m.h;
     const int n = static_cast<int>(std::min<std::size_t>(in.rows.size(), betting::kMaxRows));
     const double sw = p.scale_width();
@@ -68,12 +69,12 @@ void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, dou
     };
     double y_top = y;
     auto match_column = [&] {
-        centra(p, football ? tr("Partite") : tr("Piloti"), 0, x, x + m.W(30), y - h);
+        centra(p, football ? tr("Partite") : tr("Piloti"), 0, x, x + W(30), y - h);
         y_top = y;
-        p.line(x, y, x + m.W(30), y);
-        for (int i = 0; i < n; ++i) y = l_partite(p, m, x, y, in.rows[static_cast<std::size_t>(i)].match);
-        p.line(x, y, x + m.W(30), y);
-        x += m.W(35);
+        p.line(x, y, x + W(30), y);
+        for (int i = 0; i < n; ++i) y = l_partite(p, m, x, y, in.rows[static_cast<std::size_t>(i)].match, false, LoneZero::Print);
+        p.line(x, y, x + W(30), y);
+        x += W(35);
     };
     auto page_fit = [&] {
         if (y > sh - h * (n + 3.25) + 3) new_page();
@@ -100,28 +101,29 @@ void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, dou
         match_column();
         for (int d = 1; d <= panels; ++d) {
             y = y_top;
-            centra(p, "AND N." + rt::str(static_cast<long long>(d)), 0, x, x + m.W(15), y - h);
-            p.line(x, y, x + m.W(15), y);
+            centra(p, "AND N." + rt::str(static_cast<long long>(d)), 0, x, x + W(15), y - h);
+            p.line(x, y, x + W(15), y);
             for (int i = 1; i <= n; ++i) {
                 const LinkPrintRow& row = in.rows[static_cast<std::size_t>(i - 1)];
-                const bool in_panel = in.tables->and_panel_events[static_cast<std::size_t>(l)]
+                const std::int16_t in_panel = in.tables->and_panel_events[static_cast<std::size_t>(l)]
                                                                  [static_cast<std::size_t>(d)]
-                                                                 [static_cast<std::size_t>(i)] != 0;
+                                                                 [static_cast<std::size_t>(i)];
+                const bool member = in_panel != 0 && in_panel != betting::kUnset;
                 std::string type, value;
                 if (football) {
-                    type = in_panel ? row.event_type : "";
-                    value = in_panel ? row.event_value : "";
+                    type = member ? row.event_type : "";
+                    value = member ? row.event_value : "";
                     if (type.empty()) type = " . . . ";
                     if (value.empty()) value = "...";
-                } else if (in_panel) {
+                } else if (member) {
                     value = row.event_value == "Non Classificato" ? "Non Classif." : row.event_value;
                 } else {
                     value = " . . . . . . ";
                 }
-                y = l_riga_a(p, m, x, y, type, value, in.kind);
+                y = football ? l_riga_a(p, m, x, y, type, value, LoneZero::Print) : l_riga_a_f1(p, m, x, y, value);
             }
-            p.line(x, y, x + m.W(15), y);
-            x += m.W(20);
+            p.line(x, y, x + W(15), y);
+            x += W(20);
             if (d % 4 == 0 && d != panels) {
                 y += 2;
                 page_fit();
@@ -141,7 +143,7 @@ void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, dou
             y = p.current_y();
             p.set_current_x(x + 1);
             p.print(admitted_text(in, l, d, tr));
-            p.set_current_x(x + m.W(50));
+            p.set_current_x(x + W(50));
             p.set_current_y(y);
             p.print(runs_text(in, l, d, tr));
             p.set_current_y(y + 2 * h - 0.5);

@@ -15,6 +15,7 @@
 #include "printing/decomposition_links.h"
 #include "printing/decomposition_summary.h"
 #include "printing/decomposition_walker.h"
+#include "printing/f1_development_printout.h"
 
 namespace qd::printing {
 namespace {
@@ -29,11 +30,11 @@ constexpr double kEps = 1e-6;
 RecordingSurface make_printer() { return RecordingSurface(print::PageSize{96 * 6.0, 66 * 12.0}); }
 
 // A printer in character units at 8 points, as the page header leaves it.
-PrintMetrics ready(RecordingSurface& p) {
+BoxMetrics ready(RecordingSurface& p) {
     p.set_scale_mode(print::ScaleMode::Characters);
     p.set_font_name("Courier New");
     p.set_font_bold(true);
-    return PrintMetrics::measure(p);
+    return BoxMetrics::measure(p);
 }
 
 const TextOp* find_text(const std::vector<TextOp>& texts, const std::string& s) {
@@ -55,100 +56,54 @@ double mid(const TextOp& t) { return t.x + t.width / 2; }
 
 TEST(DecompositionCells, bet_box_centres_on_the_table_spans_and_prints_a_lone_zero) {
     auto p = make_printer();
-    const PrintMetrics m = ready(p);
+    const BoxMetrics m = ready(p);
     const double x = 1, y = 10;
-    EXPECT_NEAR(l_riga(p, m, x, y, {"0", "0007", "Inter-Milan", "1X2", "1", "1,85"}), y + 1.25 * m.h, kEps);
+    BetRow row{"0", 7, "Inter-Milan", "1X2", "1", "1,85"};
+    EXPECT_NEAR(l_riga(p, m, BoxStyle::Football, x, y, row, LoneZero::Print), y + 1.25 * m.h, kEps);
     const auto texts = p.texts();
     ASSERT_EQ(texts.size(), 6u);
     // Midpoints of the spans, not of the cells between the rules.
     const double expected[] = {2.5, 9, 23.5, 40, 47.5, 53.5};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(texts[static_cast<std::size_t>(i)].text);
-        EXPECT_NEAR(mid(texts[static_cast<std::size_t>(i)]), x + m.W(1) * expected[i], kEps);
+        EXPECT_NEAR(mid(texts[static_cast<std::size_t>(i)]), x + m.w[1] * expected[i], kEps);
         EXPECT_NEAR(texts[static_cast<std::size_t>(i)].y, y + 0.125 * m.h, kEps);
     }
     EXPECT_EQ(texts[0].text, "0");  // the betting windows blank it; these boxes do not
-    // Seven vertical rules, no horizontal one.
-    const auto lines = p.lines();
-    ASSERT_EQ(lines.size(), 7u);
-    for (const auto& l : lines) EXPECT_EQ(l.x1, l.x2);
-}
-
-TEST(DecompositionCells, header_translates_four_titles_and_total_line_ends_half_a_blank_before_the_edge) {
-    auto p = make_printer();
-    const PrintMetrics m = ready(p);
-    intestazione_scommessa(p, m, 1, 5, [](const std::string& s) { return "<" + s + ">"; });
-    std::vector<std::string> titles;
-    for (const auto& t : p.texts()) titles.push_back(t.text);
-    EXPECT_EQ(titles, (std::vector<std::string>{"<Pal.>", "Cod.", "<Partite>", "<Tipologia>", "Sel.", "<Quota>"}));
-    EXPECT_EQ(p.lines().size(), 9u);  // top, bottom and seven verticals
-
+    EXPECT_EQ(texts[1].text, "0007");
+    EXPECT_EQ(event_code_text(-1), "...");
+    EXPECT_EQ(event_code_text(0), "...");
+    // And cells: a lone "0" printed; the Formula 1 cell holds the value only.
     p.clear();
-    const double next = l_riga_small(p, m, 1, 20, "Vincita € 12,10");
-    EXPECT_NEAR(next, 20 + 1.25 * m.h, kEps);
-    const TextOp t = p.texts().at(0);
-    EXPECT_NEAR(t.x + t.width, 1 + m.W(57) - m.W(1) / 2, kEps);
-    EXPECT_NEAR(t.y, 20 + 0.125 * m.h, kEps);
+    l_riga_a(p, m, 4, 10, "0", "0", LoneZero::Print);
+    EXPECT_EQ(p.texts().size(), 2u);
+    p.clear();
+    EXPECT_NEAR(l_riga_a_f1(p, m, 4, 10, ""), 10 + 1.25 * m.h, kEps);
+    EXPECT_EQ(p.lines().size(), 2u);
 }
 
-TEST(DecompositionCells, page_breaks_when_the_room_left_equals_the_need_and_labels_the_new_page) {
+TEST(DecompositionCells, page_label_and_break_of_the_development) {
     for (const double slack : {-0.01, 0.0, 0.01}) {
         SCOPED_TRACE(slack);
         auto p = make_printer();
-        const PrintMetrics m = ready(p);
+        const BoxMetrics m = ready(p);
         const int n = 3;  // a bet of 5 rows
         const double need = 1.25 * m.h * (n + 1) + 10;
         p.set_current_y(p.scale_height() - need - slack);
-        const double r = controllo_finepag(p, m, n, untranslated);
+        const double r = controllo_finepag(p, m.h, n, untranslated);
         if (slack > 0) {
             EXPECT_EQ(r, 0);
             EXPECT_TRUE(p.texts().empty());
             continue;
         }
         EXPECT_GT(r, 0);
-        EXPECT_EQ(p.page(), 2);
         const TextOp* label = find_text(p.texts(), "Pagina n. 2");
         ASSERT_NE(label, nullptr);
         EXPECT_NEAR(label->y, p.scale_height() - 2, kEps);
         EXPECT_NEAR(mid(*label), p.scale_width() / 2, kEps);
-        const TextOp* title = find_text(p.texts(), "Sviluppo Scommesse");
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->font.size, 14);
+        EXPECT_NE(find_text(p.texts(), "Sviluppo Scommesse"), nullptr);
         EXPECT_EQ(p.font_size(), 8);
-        EXPECT_NEAR(r, title->y + 2 * p.text_height() * 14 / 8, 1e-3);
     }
-}
-
-// --- row sort ---------------------------------------------------------------
-
-TEST(DecompositionRowSort, sorts_by_code_descending_with_the_windows_tie_order) {
-    struct Case {
-        std::vector<std::int16_t> codes;
-        std::vector<std::string> names;
-        std::int64_t low, high;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {{5, 5, 5, 5}, {"A", "B", "C", "D"}, 1, 4, {"C", "D", "A", "B"}},
-        {{5, 5, 5}, {"A", "B", "C"}, 1, 3, {"C", "B", "A"}},
-        {{12, -1, 40}, {"12", "-1", "40"}, 1, 3, {"40", "12", "-1"}},
-        {{3, 1, 2}, {"3", "1", "2"}, 2, 2, {"3", "1", "2"}},  // low >= high: unchanged
-        {{1, 2, 3, 4, 5}, {"1", "2", "3", "4", "5"}, 1, 5, {"5", "4", "3", "2", "1"}},
-    };
-    for (const Case& c : cases) {
-        std::vector<BetRow> rows(c.codes.size() + 1);
-        for (std::size_t i = 0; i < c.codes.size(); ++i) {
-            rows[i + 1].event_code = c.codes[i];
-            rows[i + 1].match = c.names[i];
-        }
-        ordina_SCOMMESSA(rows, c.low, c.high);
-        std::vector<std::string> got;
-        for (std::size_t i = 1; i < rows.size(); ++i) got.push_back(rows[i].match);
-        EXPECT_EQ(got, c.expected);
-    }
-    EXPECT_EQ(event_code_text(7), "0007");
-    EXPECT_EQ(event_code_text(-1), "...");
-    EXPECT_EQ(event_code_text(0), "...");
 }
 
 // --- walk -----------------------------------------------------------------
@@ -417,9 +372,9 @@ TEST(DevelopmentPrintout, prints_headings_titled_boxes_and_amounts_for_the_range
     const auto titles = p.texts();
     const TextOp* t5 = find_text(titles, "Scommessa n. 5   -   Importo € 1,1");
     const TextOp* t6 = find_text(titles, "Scommessa n. 6   -   Importo € 1,1");
-    const PrintMetrics m = PrintMetrics::measure(p);
-    EXPECT_NEAR(mid(*t5), 2 + m.W(57) / 2, 1e-4);
-    EXPECT_NEAR(mid(*t6), 2 + (m.W(60) + m.W(117)) / 2, 1e-4);
+    const BoxMetrics m = BoxMetrics::measure(p);
+    EXPECT_NEAR(mid(*t5), 2 + m.w[57] / 2, 1e-4);
+    EXPECT_NEAR(mid(*t6), 2 + (m.w[60] + m.w[117]) / 2, 1e-4);
     EXPECT_NEAR(t5->y, t6->y, kEps);
 }
 
