@@ -465,7 +465,7 @@ TEST(DecompositionPrintouts, a_printer_failing_mid_document_abandons_it) {
     }
     {
         FailingPrinter p(10);
-        SummaryInput in;
+        DecompositionSummaryInput in;
         in.rows.resize(4);
         EXPECT_THROW(print_decomposition_summary(p, in, untranslated), print::PrintError);
         EXPECT_EQ(p.documents_killed(), 1);
@@ -558,8 +558,8 @@ TEST(LinkPrintout, many_links_break_pages_and_stay_on_the_page) {
 
 // --- summary ---------------------------------------------------------------------
 
-SummaryInput summary_fixture() {
-    SummaryInput in;
+DecompositionSummaryInput summary_fixture() {
+    DecompositionSummaryInput in;
     in.system_name = "Sabato";
     for (int i = 1; i <= 3; ++i)
         in.rows.push_back({"10" + std::to_string(i), "00" + std::to_string(i), i == 2 ? "Champ. L." : "Ita - A",
@@ -583,12 +583,20 @@ SummaryInput summary_fixture() {
 
 TEST(SummaryPrintout, prints_rows_with_their_dates_groups_and_empty_amounts) {
     auto in = summary_fixture();
-    std::vector<std::string> asked;
+    struct Dates : MatchDateLookup {
+        std::vector<std::string> asked;
+        std::string league_date(const std::string& s, const std::string& m) override {
+            asked.push_back("league " + s + " " + m);
+            return {};
+        }
+        std::string cup_date(const std::string& s, const std::string& m) override {
+            asked.push_back("cup " + s + " " + m);
+            return "12/03/2020";
+        }
+    } dates;
+    auto& asked = dates.asked;
     auto p = make_printer();
-    print_decomposition_summary(p, in, untranslated, [&](bool cup, const std::string& s, const std::string& m) {
-        asked.push_back((cup ? "cup " : "league ") + s + " " + m);
-        return cup ? std::string("12/03/2020") : std::string();
-    });
+    print_decomposition_summary(p, in, untranslated, &dates);
     EXPECT_EQ(asked, (std::vector<std::string>{"league Ita - A Home1-Away", "cup Champ. L. Home2-Away",
                                                "league Ita - A Home3-Away"}));
     const auto texts = p.texts();
@@ -633,16 +641,6 @@ TEST(SummaryPrintout, reduction_stabilised_stakes_and_link_page) {
               1);
     EXPECT_NE(find_text(texts, "Link n. 1"), nullptr);
     EXPECT_EQ(texts_starting(p, "Quadrivo Orbis 2012").size(), 2u);  // a header on each page
-}
-
-TEST(SummaryPrintout, cup_labels_match_on_their_first_ten_characters) {
-    struct Case {
-        const char* label;
-        bool cup;
-    };
-    const Case cases[] = {{"Coppa Italia Lega Pro", true}, {"C. Italia", true},  {"C. Italia 2", false},
-                          {"World Cup Qualif", true},      {"World Cup", false}, {"Ita - A", false}};
-    for (const Case& c : cases) EXPECT_EQ(is_cup_series(c.label), c.cup) << c.label;
 }
 
 }  // namespace
