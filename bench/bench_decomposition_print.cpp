@@ -28,7 +28,7 @@ struct Development {
         for (int k = 2; k <= 5; ++k)
             tables[static_cast<std::size_t>(k - 2)] = decomposition::develop_group(rows, k, {1.0, 10.0, 0.0}).table;
         printing::BetViewSource s;
-        s.tables = &tables;
+        s.set_tables(tables);
         s.event_strings.assign(21, "");
         s.row_map.assign(21, 0);
         for (int r = 1; r <= 20; ++r) {

@@ -251,7 +251,7 @@ struct LookupFixture {
     }
     BetViewSource source(std::string tax, bool best = false, double kept = 0) {
         BetViewSource s;
-        s.tables = &tables;
+        s.set_tables(tables);
         s.event_strings.assign(13, "");
         for (int r = 1; r <= 12; ++r)
             s.event_strings[static_cast<std::size_t>(r)] = "#" + std::to_string(100 + r) + "#" + std::to_string(r) +
@@ -332,7 +332,7 @@ struct DevelopmentFixture {
     }
     BetViewSource source(bool best = false) {
         BetViewSource s = lookups.source("10", best, 10);
-        s.tables = &tables;
+        s.set_tables(tables);
         return s;
     }
     DevelopmentPrintInput input(const DecompositionBetView& v, std::string dalla, std::string alla) {
