@@ -12,6 +12,7 @@
 #include "printing/decomposition_bet_view.h"
 #include "printing/decomposition_cells.h"
 #include "printing/decomposition_development.h"
+#include "printing/decomposition_f1_viewer.h"
 #include "printing/decomposition_links.h"
 #include "printing/decomposition_summary.h"
 #include "printing/decomposition_walker.h"
@@ -641,6 +642,58 @@ TEST(SummaryPrintout, reduction_stabilised_stakes_and_link_page) {
               1);
     EXPECT_NE(find_text(texts, "Link n. 1"), nullptr);
     EXPECT_EQ(texts_starting(p, "Quadrivo Orbis 2012").size(), 2u);  // a header on each page
+}
+
+TEST(SummaryPrintout, formula1_summary_prints_five_columns_and_enabled_ticked_groups) {
+    auto in = summary_fixture();
+    in.kind = DecompositionKindPrint::Formula1;
+    in.rows[0].event_value = "Vincente GP";
+    in.groups[1].enabled = false;  // ticked but disabled: not printed
+    auto p = make_printer();
+    print_decomposition_summary(p, in, [](const std::string& s) { return s == "                         - Resa %" ? std::string("Yield") : s; });
+    const auto texts = p.texts();
+    EXPECT_NE(find_text(texts, "GRAN PREMIO"), nullptr);
+    EXPECT_EQ(find_text(texts, "DATA"), nullptr);
+    EXPECT_EQ(find_text(texts, "RIDOTTE"), nullptr);
+    EXPECT_NE(find_text(texts, "Vincente GP"), nullptr);
+    EXPECT_NE(find_text(texts, "Gr. da 2"), nullptr);
+    EXPECT_EQ(find_text(texts, "Gr. da 3"), nullptr);
+    EXPECT_NE(find_text(texts, "Vincita Massima x Sing. Scomm."), nullptr);
+    EXPECT_NE(find_text(texts, "Yield "), nullptr);  // the whole label with its blanks is translated
+    const auto lines = p.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) { return std::abs(l.y2 - 40.425) < 1e-9; }));
+}
+
+// --- Formula 1 viewer ---------------------------------------------------------------
+
+TEST(F1Viewer, shows_rows_amounts_win_colour_and_running_number) {
+    std::vector<F1ViewerSlot> bet(6);
+    bet[0].total_odds = 4;
+    bet[0].stake = 5;
+    for (int r = 1; r <= 5; ++r)
+        bet[static_cast<std::size_t>(r)] = {"0012 ", "Pilota " + std::to_string(r) + "    ", "  1,50", "Vincente GP   "};
+    auto d = f1_visualizza(bet, 5, 7, 3, 100, false, "10");
+    EXPECT_EQ(d.rows[1], (std::array<std::string, 4>{"0012", "Pilota 1", "Vincente GP", "  1,50"}));
+    EXPECT_EQ(d.rows[6][0], ". . . . . .");
+    EXPECT_EQ(d.rows[13][3], ". . . . . .");
+    EXPECT_EQ(d.quota_totale, "4,00");
+    EXPECT_EQ(d.importo, "5,00 €");
+    EXPECT_EQ(d.vincita, "22,00 €");
+    EXPECT_FALSE(d.vincita_red);
+    EXPECT_EQ(d.running, 107);
+    EXPECT_EQ(f1_visualizza(bet, 5, 7, 3, 100, true, "10").running, 103);
+
+    bet[0].won_flag = -1;
+    EXPECT_TRUE(f1_visualizza(bet, 5, 7, 3, 0, false, "0").vincita_red);
+    bet[0].stake = 0;  // no product: the win keeps the previous text
+    EXPECT_FALSE(f1_visualizza(bet, 5, 7, 3, 0, false, "0").vincita);
+    // A bet shorter than its group size is not trusted: fillers, no amounts.
+    bet[0].stake = 5;
+    const auto short_bet = f1_visualizza(std::vector<F1ViewerSlot>(bet.begin(), bet.begin() + 4), 5, 1, 1, 0, false, "0");
+    EXPECT_EQ(short_bet.rows[3][1], "Pilota 3");
+    EXPECT_EQ(short_bet.rows[4][1], ". . . . . .");
+    EXPECT_FALSE(short_bet.quota_totale);
+    EXPECT_FALSE(short_bet.vincita);
 }
 
 }  // namespace
