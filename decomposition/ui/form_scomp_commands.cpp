@@ -346,14 +346,14 @@ void form_scomp::cmdstampa_Click() {
         qd::ui::HourglassPointer hourglass;
         qd::ui::do_events();
         for (Printout p : printouts_for(print_panel_, model_)) {
-            const std::function<void()>* job = nullptr;
+            const std::function<bool()>* job = nullptr;
             switch (p) {
             case Printout::Summary: job = &print_hooks.riepilogo_sc; break;
             case Printout::IntegralDevelopment: job = &print_hooks.print_integral_development; break;
             case Printout::FilteredDevelopment: job = &print_hooks.print_filtered_development; break;
             case Printout::ReducedDevelopment: job = &print_hooks.print_reduced_development; break;
             }
-            if (job && *job) (*job)();
+            if (job && *job && !(*job)()) break;  // a failed document ends the print
         }
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         after_print(print_panel_);

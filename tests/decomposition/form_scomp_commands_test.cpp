@@ -188,9 +188,9 @@ private slots:
 
         // Print panel: a refused range, then a print of summary and filtered development.
         std::vector<QString> jobs;
-        s->print_hooks.riepilogo_sc = [&] { jobs.push_back("summary"); };
-        s->print_hooks.print_filtered_development = [&] { jobs.push_back("filtered"); };
-        s->print_hooks.print_integral_development = [&] { jobs.push_back("integral"); };
+        s->print_hooks.riepilogo_sc = [&] { jobs.push_back("summary"); return true; };
+        s->print_hooks.print_filtered_development = [&] { jobs.push_back("filtered"); return true; };
+        s->print_hooks.print_integral_development = [&] { jobs.push_back("integral"); return true; };
         QTest::mouseClick(s->Command1, Qt::LeftButton);
         QVERIFY(s->pic_stampa->isVisible());
         QCOMPARE(s->txtdalla->text(), QString("1"));

@@ -1,0 +1,90 @@
+#include "printing/betting_viewer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "betting/print_panels.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+#include "printing/betting_print.h"
+
+namespace qd::printing {
+
+std::optional<ViewerBet> viewer_bet(const betting::GeneratedBetList& bets, std::int64_t n,
+                                    std::string_view unit_stake_text, std::string_view bonus_text, bool f1,
+                                    const Translator& translate) {
+    if (n < 1 || n > static_cast<std::int64_t>(bets.size())) return std::nullopt;
+    const auto bet = static_cast<std::size_t>(n);
+    ViewerBet v;
+    v.number = n;
+    const StakeAndWin sw = bet_stake_and_win(bets, bet, unit_stake_text, bonus_text);
+    v.lblnscomm = std::to_string(n);
+    v.lblquotatot = rt::format_single(bets.bet_total_odds[bet - 1], "##0.00");
+    v.lblnimporto = "€ " + rt::format_single(sw.stake, "###,##0.00");
+    v.lblvalore = "€ " + rt::format_single(sw.win, "###,##0.00");
+    BetRowTable rows = gather_bet_rows(bets, bet, f1 ? RowTexts::F1Full : RowTexts::Football, translate);
+    const auto r = static_cast<std::int64_t>(rows.size()) - 1;
+    ordina_SCOMMESSA(rows, 1, r);
+    v.filled = std::min<std::size_t>(static_cast<std::size_t>(r), kViewerRows);
+    for (std::size_t k = 0; k < kViewerRows; ++k) {
+        ViewerRow& out = v.rows[k];
+        if (k >= v.filled) {
+            out = {kViewerEmptyCell, kViewerEmptyCell, kViewerEmptyCell, kViewerEmptyCell,
+                   kViewerEmptyCell, kViewerEmptyCell, kViewerEmptyCell, true, true};
+            continue;
+        }
+        const BetRow& row = rows[static_cast<std::size_t>(r) - k];
+        out.evento = row.value;
+        out.tipo = row.type;
+        out.cod = code_text(row.code);
+        out.palinsesto = row.schedule;
+        const auto dash = row.match.find('-');
+        out.split_match = dash != std::string::npos;
+        if (out.split_match) {
+            out.partiteA = row.match.substr(0, dash);
+            out.partiteB = row.match.substr(dash + 1);
+        }
+        out.quota = row.odds;
+    }
+    return v;
+}
+
+std::int64_t goto_bet(std::string_view txtvai, std::int64_t bets) {
+    const double v = betting::box_number(txtvai);
+    if (!std::isfinite(v) || bets < 1) return 1;
+    const double rounded = rt::round_half_even(std::clamp(v, 1.0, static_cast<double>(bets)));
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(rounded), 1, bets);
+}
+
+GotoCheck txtvai_check(std::string_view txtvai, std::int64_t bets) {
+    GotoCheck c;
+    const double v = betting::box_number(txtvai);
+    const auto n = static_cast<double>(bets);
+    if (v <= 0) {
+        c.txtvai = "1";
+    } else if (v >= n) {
+        c.txtvai = std::to_string(bets);
+        c.indietro = true;
+        c.avanti = false;
+        return c;
+    } else if (v != 1) {
+        c.indietro = true;
+        c.avanti = true;
+        return c;
+    }
+    c.indietro = false;
+    if (bets > 1) c.avanti = true;
+    return c;
+}
+
+std::optional<std::string> range_box_correction(std::string_view text, std::int64_t bets, bool first_bet_box) {
+    const double v = betting::box_number(text);
+    if (v > 0 && v <= static_cast<double>(bets)) return std::nullopt;
+    return first_bet_box ? std::string("1") : std::to_string(bets);
+}
+
+bool withdraw_single_bet_buttons(std::string_view lbleventisel, std::string_view lblpartsel) {
+    return betting::box_number(lbleventisel) > 13 && lbleventisel == lblpartsel;
+}
+
+}  // namespace qd::printing
