@@ -35,6 +35,7 @@ T* find_or_make(QWidget* window, QWidget* parent, const char* name, const QStrin
 }  // namespace
 
 void odds_reduction_part_guarantee_list(form_scomp* w) { w->odds_reduction().inizializza_lista_ridotti(); }
+void odds_reduction_part_show(form_scomp* w) { w->odds_reduction().show_reduction(); }
 
 void form_scomp::OddsReductionPart::build_commands() {
     auto* commands = qobject_cast<QHBoxLayout*>(w_->Frame5->layout());
@@ -219,15 +220,19 @@ void form_scomp::OddsReductionPart::show_reduction() {
             lblvinmax->setText(q(state.lblvinmax));
         }
     }
+    // The amounts panel while the reduced bets are shown (the integral and
+    // filtered stabilisation keep it otherwise).
     const bool stabilised = state.stakes == ReducedStakes::Stabilised;
-    Command18->setVisible(stabilised);
-    if (stabilised) Command18->raise();
-    Command13->setVisible(!stabilised);
-    w_->cmbstabilizza->setVisible(!stabilised);
-    w_->cmbScomm->setVisible(!stabilised);
-    if (auto* heading = w_->findChild<QLabel*>("lbl_cmbScomm"))
-        heading->setText(stabilised ? QString("Scommesse ad Importo Variabile")
-                                    : tr_text("Importo Unitario Scommessa") + QString(11, ' '));
+    if (reduced || stabilised) {
+        Command18->setVisible(stabilised);
+        if (stabilised) Command18->raise();
+        Command13->setVisible(!stabilised);
+        w_->cmbstabilizza->setVisible(!stabilised);
+        w_->cmbScomm->setVisible(!stabilised);
+        if (auto* heading = w_->findChild<QLabel*>("lbl_cmbScomm"))
+            heading->setText(stabilised ? QString("Scommesse ad Importo Variabile")
+                                        : tr_text("Importo Unitario Scommessa") + QString(11, ' '));
+    }
     show_dots();
 }
 
