@@ -187,6 +187,13 @@ void form_scomp::OddsReductionPart::show_reduction() {
     Frame_rid->setVisible(reduced);
     Frame_rid->setProperty("Tag", reduced ? QString::number(state.reduced_k) : QString());
     Command5->setText(m.command5_caption == kSveOn ? kSveOn : kSveOff);
+    // Switched off by a chain (a tick, a filter run): the tax list comes back.
+    if (state.sve == SveMode::Off && m.cmbtassap_enabled && !w_->cmbtassap->isEnabled()) {
+        const QSignalBlocker block(w_->cmbtassap);
+        w_->cmbtassap->setListIndex(state.sve_saved_tax_index);
+        w_->cmbtassap->setEnabled(true);
+        if (!reduced) w_->cmdsviluppo[0]->setEnabled(true);
+    }
     // The summary figures and the stabilised state are the model's panel,
     // which the window's stake part shows.
     if (reduced) {
