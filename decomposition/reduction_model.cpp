@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "betting/link_conditions.h"
+#include "betting/stabilisation.h"
 #include "decomposition/development.h"
+#include "decomposition/stake_stabilisation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -65,6 +67,14 @@ void set_unit_stake_position(DecompositionModel& model, const StabiliseRequest& 
         model.cmbScomm_Click((*request.unit_stakes)[static_cast<std::size_t>(position)]);
 }
 
+// "Annulla Stabilizzazione" as the window runs it (every part's step).
+void cancel_stabilisation_first(DecompositionModel& model, ReductionState& state) {
+    if (state.stakes != ReducedStakes::Stabilised) return;
+    if (model.hooks)
+        model.hooks->cancel_stabilisation(model);
+    if (state.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(model, state, {});
+}
+
 }  // namespace
 
 void build_guarantee_list(const DecompositionModel& model, ReductionState& state, const Translate& translate) {
@@ -116,7 +126,7 @@ void reapply_reduction(DecompositionModel& model, ReductionState& state) {
 }
 
 void cancel_reduction(DecompositionModel& model, ReductionState& state) {
-    if (state.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(model, state, {});
+    cancel_stabilisation_first(model, state);
     if (GroupTable* t = reduced_table(model, state)) clear_reduced_marks(*t);
     state.reduced_bets.clear();
     state.reduction = ReductionMode::None;
@@ -144,7 +154,7 @@ void cancel_reduction(DecompositionModel& model, ReductionState& state) {
 
 void filter_reduced_bets(DecompositionModel& model, ReductionState& state) {
     if (state.sve == SveMode::On || model.command5_caption == kSveOn) switch_sve_off(model, state);
-    if (state.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(model, state, {});
+    cancel_stabilisation_first(model, state);
     GroupTable* t = reduced_table(model, state);
     const int k = state.reduced_k;
     std::size_t l = 0;
@@ -184,6 +194,31 @@ void reduced_win_range(DecompositionModel& model, ReductionState& state, bool st
     in.bonus_percent = number_or_zero(model.cmbbonus_text);
     in.stabilised = stabilised;
     state.figures = reduced_win_range(in);
+    const ReducedWinRange& f = state.figures;
+    WinRangePanel& p = model.panel;
+    if (f.has_figures) {
+        p.vinmin_caption = f.lblvinmin;
+        p.vinmax_caption = f.lblvinmax;
+        p.lblscomgen = model.lblridotte12;
+        p.total_tag = f.total_tag;
+        p.total_caption = f.total_caption;
+        if (!f.resamin_caption.empty()) {
+            p.resamin_tag = f.resamin_tag;
+            p.resamin_caption = f.resamin_caption;
+            p.resamax_tag = f.resamax_tag;
+            p.resamax_caption = f.resamax_caption;
+        } else {
+            p.resamin_tag.clear(), p.resamin_caption.clear(), p.resamax_tag.clear(), p.resamax_caption.clear();
+        }
+    } else {
+        p.vinmin_caption.clear(), p.vinmax_caption.clear(), p.lblscomgen.clear(), p.total_tag.clear();
+        p.total_caption.clear(), p.resamin_tag.clear(), p.resamin_caption.clear(), p.resamax_tag.clear();
+        p.resamax_caption.clear();
+    }
+    p.vinmaxott = f.lblvinmaxott;
+    p.resatotale = f.lblresatotale;
+    model.decomposition_min_win = f.win_min;
+    model.decomposition_max_win = f.win_max;
 }
 
 SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::int64_t bets_shown, int tax_index,
@@ -221,10 +256,12 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
     if (state.reduction != ReductionMode::Applied || !request.unit_stakes || request.unit_stakes->empty()) return failed;
     const std::vector<std::string>& list = *request.unit_stakes;
     if (state.first_position < 0) {
-        const ReducedWinRange& f = state.figures;
-        state.saved_values = {f.lblvinmin, f.lblvinmax, f.resamax_caption, f.resamin_caption, std::string(),
-                              std::string(), f.resamax_tag, f.resamin_tag, f.total_tag, f.total_caption};
+        const WinRangePanel& p = model.panel;
+        state.saved_values = {p.vinmin_caption, p.vinmax_caption, p.resamax_caption, p.resamin_caption, p.vinmin_tag,
+                              p.vinmax_tag,     p.resamax_tag,     p.resamin_tag,     p.total_tag,   p.total_caption};
         state.first_position = request.position;
+        model.stabilisation_saved_values = state.saved_values;
+        model.lblvalorescommessainiziale = std::to_string(request.position);
     }
     ReducedStabilisationInput in;
     in.odds = reduced_odds(model, state);
@@ -248,6 +285,7 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
     if (r.outcome != ReducedStabilisationOutcome::Stabilised) {
         const int first = state.first_position;
         state.first_position = -1;
+        model.lblvalorescommessainiziale.clear();
         if (r.position != first) set_unit_stake_position(model, request, first);
         return r;
     }
@@ -258,6 +296,12 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
     }
     state.stakes = ReducedStakes::Stabilised;
     model.command13_tag = "stab";
+    // The amounts panel of the stabilised state.
+    model.label21 = kVariableStakeCaption;
+    model.unit_stake_visible = false;
+    model.cmbstabilizza_visible = false;
+    model.command13_visible = false;
+    model.command18_visible = true;
     reduced_win_range(model, state, true);
     return r;
 }
@@ -268,6 +312,13 @@ void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& sta
     state.stakes = ReducedStakes::Unit;
     state.first_position = -1;
     model.command13_tag.clear();
+    model.lblvalorescommessainiziale.clear();
+    model.label21 = kUnitStakeCaption;
+    model.unit_stake_visible = true;
+    model.cmbstabilizza_visible = true;
+    model.command13_visible = true;
+    model.command13_enabled = true;
+    model.command18_visible = false;
     // The unit stake of the first attempt: moving the list redevelops the
     // groups (and the reduction with them).
     const bool moved = request.unit_stakes && first >= 0 &&
@@ -307,6 +358,27 @@ void ReductionHooks::recompute_reduction(DecompositionModel& m) {
 
 void ReductionHooks::cancel_reduction(DecompositionModel& m) {
     if (state_.reduction == ReductionMode::Applied) qd::decomposition::cancel_reduction(m, state_);
+}
+
+void ReductionHooks::stabilise_reduced(DecompositionModel& m) {
+    StabiliseRequest request = request_;
+    if (position_) request.position = position_();
+    if (mode_) request.mode = mode_();
+    const ReducedStabilisation r = stabilise_reduced_bets(m, state_, request);
+    if (!message_) return;
+    if (r.outcome != ReducedStabilisationOutcome::Stabilised)
+        message_(betting::kStabilisationRefused);
+    else if (r.negative_yield)
+        message_(betting::kStabilisationWarning);
+}
+
+void ReductionHooks::win_range_reduced(DecompositionModel& m, bool stabilised) {
+    // "Annulla Stabilizzazione" of the window has put the unit stake back.
+    if (!stabilised && !m.command18_visible && state_.stakes == ReducedStakes::Stabilised) {
+        state_.stakes = ReducedStakes::Unit;
+        state_.first_position = -1;
+    }
+    if (state_.reduction == ReductionMode::Applied) reduced_win_range(m, state_, stabilised);
 }
 
 void ReductionHooks::cancel_stabilisation(DecompositionModel& m) {

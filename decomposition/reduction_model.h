@@ -100,9 +100,24 @@ public:
     void recompute_reduction(DecompositionModel& m) override;
     void cancel_reduction(DecompositionModel& m) override;
     void cancel_stabilisation(DecompositionModel& m) override;
+    // "Stabilizza Resa" while the reduction is shown, and the win range of
+    // the reduced bets, as the window's stake part dispatches them.
+    void stabilise_reduced(DecompositionModel& m) override;
+    void win_range_reduced(DecompositionModel& m, bool stabilised) override;
     StabiliseRequest& request() { return request_; }
+    // The window's unit-stake position and mode at a click, and its message
+    // box (Italian text); none: the request's values, no message.
+    void set_window(std::function<int()> position, std::function<ReducedStabilisationMode()> mode,
+                    std::function<void(const std::string&)> message) {
+        position_ = std::move(position);
+        mode_ = std::move(mode);
+        message_ = std::move(message);
+    }
 
 private:
+    std::function<int()> position_;
+    std::function<ReducedStabilisationMode()> mode_;
+    std::function<void(const std::string&)> message_;
     ReductionState& state_;
     StabiliseRequest request_;
     Translate translate_;

@@ -27,6 +27,7 @@ namespace qd::decomposition::ui {
 // The part of bookmaker odds and reduction (form_scomp_bookmakers.cpp).
 form_scomp::OddsReductionPart* make_odds_reduction_part(form_scomp* w);
 void odds_reduction_part_guarantee_list(form_scomp* w);
+void odds_reduction_part_show(form_scomp* w);
 
 using qd::shell::ui::tr_text;
 
@@ -421,6 +422,8 @@ void form_scomp::show_model() {
     show_ticks();
     show_stakes();
     show_commands();
+    // Red dots, reduction and SVE controls (form_scomp_reduction.cpp).
+    if (odds_reduction_) odds_reduction_part_show(this);
 }
 
 void form_scomp::cmdesci_Click() {

@@ -45,6 +45,14 @@ form_scomp::OddsReductionPart::OddsReductionPart(form_scomp* w)
             [](std::string_view it) { return mod_var::translate_text(it); }),
       w_(w) {
     hooks.request().set_position = [this](int p) { w_->cmbScomm->setListIndex(p); };
+    hooks.set_window([this] { return w_->cmbScomm->ListIndex(); },
+                     [this] {
+                         return w_->cmbstabilizza->ListIndex() == 1 ? ReducedStabilisationMode::MultiplesOf3
+                                                                    : ReducedStabilisationMode::Normal;
+                     },
+                     [this](const std::string& italian) {
+                         qd::ui::MsgBox(tr_text(italian), qd::ui::vbOKOnly | qd::ui::vbInformation, {}, w_);
+                     });
     build_odds_panel();
     build_commands();
     w_->add_hooks(&hooks);

@@ -80,13 +80,11 @@ private:
             try {
                 step();
             } catch (...) {
-                w_->show_model();
-                show_reduction();
+                w_->show_model();  // the part's controls with it
                 throw;
             }
         }
         w_->show_model();
-        show_reduction();
     }
     void build_odds_panel();
     void build_commands();

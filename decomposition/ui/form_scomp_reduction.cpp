@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
-#include "betting/stabilisation.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/error.h"
 #include "platform/ui/guards.h"
@@ -35,6 +34,7 @@ T* find_or_make(QWidget* window, QWidget* parent, const char* name, const QStrin
 }  // namespace
 
 void odds_reduction_part_guarantee_list(form_scomp* w) { w->odds_reduction().inizializza_lista_ridotti(); }
+void odds_reduction_part_show(form_scomp* w) { w->odds_reduction().show_reduction(); }
 
 void form_scomp::OddsReductionPart::build_commands() {
     auto* commands = qobject_cast<QHBoxLayout*>(w_->Frame5->layout());
@@ -143,29 +143,18 @@ void form_scomp::OddsReductionPart::Command4_Click() {
 }
 
 void form_scomp::OddsReductionPart::stab_ridotte() {
-    DecompositionModel& m = w_->model_;
-    StabiliseRequest request = hooks.request();
-    request.position = w_->cmbScomm->ListIndex();
-    request.mode = w_->cmbstabilizza->ListIndex() == 1 ? ReducedStabilisationMode::MultiplesOf3
-                                                       : ReducedStabilisationMode::Normal;
-    ReducedStabilisation r;
     {
         qd::ui::HourglassPointer hourglass;
-        r = stabilise_reduced_bets(m, state, request);
+        hooks.stabilise_reduced(w_->model_);
     }
     w_->show_model();
-    show_reduction();
-    if (r.outcome != ReducedStabilisationOutcome::Stabilised) {
-        qd::ui::MsgBox(tr_text(betting::kStabilisationRefused), qd::ui::vbOKOnly | qd::ui::vbInformation, {}, w_);
-        return;
-    }
-    if (r.negative_yield)
-        qd::ui::MsgBox(tr_text(betting::kStabilisationWarning), qd::ui::vbOKOnly | qd::ui::vbInformation, {}, w_);
 }
 
 void form_scomp::OddsReductionPart::Command18_Click() {
     DecompositionModel& m = w_->model_;
-    chain([&] { cancel_reduced_stabilisation(m, state, hooks.request()); });
+    chain([&] {
+        if (m.hooks) m.hooks->cancel_stabilisation(m);
+    });
 }
 
 void form_scomp::OddsReductionPart::show_reduction() {
@@ -187,36 +176,22 @@ void form_scomp::OddsReductionPart::show_reduction() {
     Frame_rid->setVisible(reduced);
     Frame_rid->setProperty("Tag", reduced ? QString::number(state.reduced_k) : QString());
     Command5->setText(m.command5_caption == kSveOn ? kSveOn : kSveOff);
+    // Switched off by a chain (a tick, a filter run): the tax list comes back.
+    if (state.sve == SveMode::Off && m.cmbtassap_enabled && !w_->cmbtassap->isEnabled()) {
+        const QSignalBlocker block(w_->cmbtassap);
+        w_->cmbtassap->setListIndex(state.sve_saved_tax_index);
+        w_->cmbtassap->setEnabled(true);
+        if (!reduced) w_->cmdsviluppo[0]->setEnabled(true);
+    }
+    // The summary figures and the stabilised state are the model's panel,
+    // which the window's stake part shows.
     if (reduced) {
         w_->cmdsviluppo[0]->setEnabled(false);
         w_->cmdsviluppo[1]->setEnabled(false);
         w_->cmdsviluppo[2]->setEnabled(true);
-        const ReducedWinRange& f = state.figures;
-        lblvinmin->setText(q(f.lblvinmin));
-        lblvinmax->setText(q(f.lblvinmax));
-        lblscomgen->setText(q(m.lblridotte12));
-        lbltotoalescomm->setText(q(f.total_caption));
-        lbltotoalescomm->setProperty("Tag", q(f.total_tag));
-        lblresamin->setText(q(f.resamin_caption));
-        lblresamax->setText(q(f.resamax_caption));
-        lblvinmaxott->setText(q(f.lblvinmaxott));
-        lblresatotale->setText(q(f.lblresatotale));
     } else {
         w_->cmdsviluppo[2]->setEnabled(false);
-        if (state.sve == SveMode::On) {
-            lblvinmin->setText(q(state.lblvinmin));
-            lblvinmax->setText(q(state.lblvinmax));
-        }
     }
-    const bool stabilised = state.stakes == ReducedStakes::Stabilised;
-    Command18->setVisible(stabilised);
-    if (stabilised) Command18->raise();
-    Command13->setVisible(!stabilised);
-    w_->cmbstabilizza->setVisible(!stabilised);
-    w_->cmbScomm->setVisible(!stabilised);
-    if (auto* heading = w_->findChild<QLabel*>("lbl_cmbScomm"))
-        heading->setText(stabilised ? QString("Scommesse ad Importo Variabile")
-                                    : tr_text("Importo Unitario Scommessa") + QString(11, ' '));
     show_dots();
 }
 

@@ -121,6 +121,16 @@ private slots:
         QVERIFY(w.cmbtassap->isEnabled());
         QCOMPARE(m.cmbtassap_text, std::string("5"));
         QCOMPARE(int(m.groups[1].table[0].bookmaker), 0);
+        // Unticking a group switches the development off as well.
+        QTest::mouseClick(part.Command5, Qt::LeftButton);
+        QCOMPARE(part.Command5->text(), QString("Annulla SVE"));
+        QTest::mouseClick(w.Check1[3], Qt::LeftButton);
+        QCOMPARE(part.Command5->text(), QString("SVE"));
+        QCOMPARE(w.cmbtassap->ListIndex(), 5);
+        QVERIFY(w.cmbtassap->isEnabled());
+        QCOMPARE(m.cmbtassap_text, std::string("5"));
+        QCOMPARE(int(m.groups[1].table[0].bookmaker), 0);
+        QTest::mouseClick(w.Check1[3], Qt::LeftButton);
         w.cmbtassap->setListIndex(0);
 
         // Reduce the groups of 3 with guarantee 5: the fixed table of 13 bets.
