@@ -239,7 +239,6 @@ private:
     class StakesHooks;
     void install_stakes();  // by the constructor, after build_controls
     void show_stakes();     // by show_model
-    bool reduced_stakes_shown() const;  // the reduction part's stabilisation is applied
     std::shared_ptr<StakesHooks> stakes_hooks_;
     std::unique_ptr<WindowStabilisationHost> stakes_host_;
 };

@@ -4,10 +4,8 @@
 // or a filter run changes the bets).
 #include <QGridLayout>
 
-#include "decomposition/reduction_model.h"
 #include "decomposition/stake_stabilisation.h"
 #include "decomposition/ui/form_scomp.h"
-#include "decomposition/ui/form_scomp_odds_part.h"
 #include "decomposition/win_range.h"
 #include "platform/ui/guards.h"
 #include "shell/ui/handler_errors.h"
@@ -23,15 +21,7 @@ public:
         else
             decomposition::vincita_max_min(m, w_->isVisible());
     }
-    void cancel_stabilisation(DecompositionModel& m) override {
-        if (m.command18_visible) cancel_stake_stabilisation(m, *w_->stakes_host_);
-    }
-    // The reduced development is the reduction part's: its stabilisation and
-    // its win range.
-    void stabilise_reduced(DecompositionModel&) override { w_->stab_ridotte(); }
-    void win_range_reduced(DecompositionModel& m, bool stabilised) override {
-        if (w_->odds_reduction_) reduced_win_range(m, w_->odds_reduction_->state, stabilised);
-    }
+    void cancel_stabilisation(DecompositionModel& m) override { cancel_stake_stabilisation(m, *w_->stakes_host_); }
 
 private:
     form_scomp* w_;
@@ -46,19 +36,8 @@ void form_scomp::install_stakes() {
     connect(panel.Command18, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::Command18_Click));
 }
 
-bool form_scomp::reduced_stakes_shown() const {
-    return odds_reduction_ && odds_reduction_->state.stakes == ReducedStakes::Stabilised;
-}
-
 void form_scomp::show_stakes() {
-    // While the reduction is applied its part shows the panel's figures.
-    if (!model_.frame_rid_visible) {
-        panel.show(model_);
-    } else {
-        panel.Command13->setVisible(model_.command13_visible && !reduced_stakes_shown());
-        panel.Command18->setVisible(model_.command18_visible || reduced_stakes_shown());
-    }
-    if (reduced_stakes_shown()) return;
+    panel.show(model_);
     QLabel* label21 = frame3->findChild<QLabel*>("lbl_cmbScomm");
     if (label21 && !model_.label21.empty()) label21->setText(QString::fromStdString(model_.label21));
     cmbScomm->setVisible(model_.unit_stake_visible);
@@ -87,10 +66,6 @@ void form_scomp::Command13_Click() {
 }
 
 void form_scomp::Command18_Click() {
-    if (reduced_stakes_shown()) {
-        odds_reduction_->Command18_Click();
-        return;
-    }
     with_commands_off(this, [&] { cancel_stake_stabilisation(model_, *stakes_host_); });
 }
 
