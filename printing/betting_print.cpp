@@ -206,7 +206,8 @@ double intestazione_scommessa(print::PrintSurface& p, const BoxMetrics& m, BoxSt
     return y0 + m.row();
 }
 
-double l_riga(print::PrintSurface& p, const BoxMetrics& m, BoxStyle style, double x0, double y0, const BetRow& row) {
+double l_riga(print::PrintSurface& p, const BoxMetrics& m, BoxStyle style, double x0, double y0, const BetRow& row,
+              LoneZero zero) {
     p.set_font_size(8);
     column_rules(p, m, style, x0, y0);
     const double ty = y0 + 0.125 * m.h;
@@ -216,12 +217,12 @@ double l_riga(print::PrintSurface& p, const BoxMetrics& m, BoxStyle style, doubl
         style == BoxStyle::F1Decomposition && !row.schedule.empty() ? row.schedule : code_text(row.code);
     switch (style) {
     case BoxStyle::Football:
-        centraincolonna(p, row.schedule, 0, x0, at(m, x0, 5), ty);
-        centraincolonna(p, code, 0, x0, at(m, x0, 18), ty);
-        centraincolonna(p, row.match, 0, at(m, x0, 22), at(m, x0, 25), ty);
-        centraincolonna(p, row.type, 0, at(m, x0, 40), at(m, x0, 40), ty);
-        centraincolonna(p, row.value, 0, at(m, x0, 45), at(m, x0, 50), ty);
-        centraincolonna(p, row.odds, 0, at(m, x0, 50), at(m, x0, 57), ty);
+        centraincolonna(p, row.schedule, 0, x0, at(m, x0, 5), ty, zero);
+        centraincolonna(p, code, 0, x0, at(m, x0, 18), ty, zero);
+        centraincolonna(p, row.match, 0, at(m, x0, 22), at(m, x0, 25), ty, zero);
+        centraincolonna(p, row.type, 0, at(m, x0, 40), at(m, x0, 40), ty, zero);
+        centraincolonna(p, row.value, 0, at(m, x0, 45), at(m, x0, 50), ty, zero);
+        centraincolonna(p, row.odds, 0, at(m, x0, 50), at(m, x0, 57), ty, zero);
         break;
     case BoxStyle::F1Betting:
         centraincolonna(p, code, 0, x0, at(m, x0, 5), ty);
@@ -250,21 +251,21 @@ double l_riga_small(print::PrintSurface& p, const BoxMetrics& m, double x0, doub
 }
 
 double l_partite(print::PrintSurface& p, const BoxMetrics& m, double x0, double y0, const std::string& text,
-                 bool f1) {
+                 bool f1, LoneZero zero) {
     p.set_font_size(8);
     p.line(x0, y0, x0, y0 + m.row());
     p.line(at(m, x0, 30), y0, at(m, x0, 30), y0 + m.row());
-    centraincolonna(p, f1 ? driver_name(text) : text, 0, x0, at(m, x0, 30), y0 + 0.125 * m.h);
+    centraincolonna(p, f1 ? driver_name(text) : text, 0, x0, at(m, x0, 30), y0 + 0.125 * m.h, zero);
     return y0 + m.row();
 }
 
 double l_riga_a(print::PrintSurface& p, const BoxMetrics& m, double x0, double y0, const std::string& first,
-                const std::string& second) {
+                const std::string& second, LoneZero zero) {
     p.set_font_size(8);
     for (int c : {0, 10, 15}) p.line(at(m, x0, c), y0, at(m, x0, c), y0 + m.row());
     const double ty = y0 + 0.125 * m.h;
-    centraincolonna(p, first, 0, x0, at(m, x0, 10), ty);
-    centraincolonna(p, second, 0, at(m, x0, 10), at(m, x0, 15), ty);
+    centraincolonna(p, first, 0, x0, at(m, x0, 10), ty, zero);
+    centraincolonna(p, second, 0, at(m, x0, 10), at(m, x0, 15), ty, zero);
     return y0 + m.row();
 }
 

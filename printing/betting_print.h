@@ -16,6 +16,7 @@
 #include "betting/bet_generation.h"
 #include "platform/print/print_surface.h"
 #include "printing/page_header.h"
+#include "printing/print_helpers.h"
 
 namespace qd::printing {
 
@@ -93,12 +94,15 @@ void centre_text(print::PrintSurface& p, const std::string& text, double from, d
 // The box procedures: set 8 points, draw, return y0 + 1.25 h.
 double intestazione_scommessa(print::PrintSurface& p, const BoxMetrics& m, BoxStyle style, double x0, double y0,
                               const Translator& translate);
-double l_riga(print::PrintSurface& p, const BoxMetrics& m, BoxStyle style, double x0, double y0, const BetRow& row);
+// The decomposition windows print a lone "0" (LoneZero::Print); the betting
+// windows blank it.
+double l_riga(print::PrintSurface& p, const BoxMetrics& m, BoxStyle style, double x0, double y0, const BetRow& row,
+              LoneZero zero = LoneZero::Blank);
 double l_riga_small(print::PrintSurface& p, const BoxMetrics& m, double x0, double y0, const std::string& text);
 // One cell w(30) wide; the Formula 1 copy prints the driver name only.
 double l_partite(print::PrintSurface& p, const BoxMetrics& m, double x0, double y0, const std::string& text,
-                 bool f1);
+                 bool f1, LoneZero zero = LoneZero::Blank);
 double l_riga_a(print::PrintSurface& p, const BoxMetrics& m, double x0, double y0, const std::string& first,
-                const std::string& second);
+                const std::string& second, LoneZero zero = LoneZero::Blank);
 
 }  // namespace qd::printing

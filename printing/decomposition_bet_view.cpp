@@ -1,0 +1,106 @@
+#include "printing/decomposition_bet_view.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+
+namespace qd::printing {
+
+int multiple_bonus_percent(const std::string& bookmaker_name, int k) {
+    std::string up;
+    for (char c : bookmaker_name) up.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    // "Totosì" upper-cased byte by byte keeps its UTF-8 "ì"; both spellings count.
+    const bool pays = up == "SNAI" || up == "MATCH POINT" || up == "STRIKE" || up == "TOTOSI" ||
+                      up == "TOTOS\xC3\x8C" || up == "TOTOS\xC3\xAC";
+    if (!pays) return 0;
+    static constexpr int percent[14] = {0, 0, 0, 0, 5, 5, 10, 15, 21, 27, 34, 40, 47, 55};
+    return k >= 0 && k <= 13 ? percent[k] : 0;
+}
+
+const decomposition::BetRecord* DecompositionBetView::bet(std::int64_t x, int xy) const {
+    if (!s_.tables || xy < 0 || xy > 11) return nullptr;
+    const auto& table = (*s_.tables)[static_cast<std::size_t>(xy)];
+    if (x < 1 || x > static_cast<std::int64_t>(table.size())) return nullptr;
+    return &table[static_cast<std::size_t>(x - 1)];
+}
+
+std::optional<int> DecompositionBetView::event_row(std::int64_t x, int y, int xy) const {
+    const decomposition::BetRecord* b = bet(x, xy);
+    if (!b || y < 1) return std::nullopt;
+    // The rows of the event text, ascending: position y is the y-th row.
+    int seen = 0;
+    for (int r = 1; r <= 32; ++r) {
+        if (b->rows & (std::uint32_t{1} << (r - 1))) {
+            if (++seen == y) {
+                if (r >= static_cast<int>(s_.event_strings.size())) return std::nullopt;
+                return r;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DecompositionBetView::row_field(std::int64_t x, int y, int xy, int field) const {
+    if (xy < 0 || xy > 11) return std::string();
+    const auto r = event_row(x, y, xy);
+    if (!r) return std::nullopt;
+    return decomposition::es_dati_str(s_.event_strings[static_cast<std::size_t>(*r)], field);
+}
+
+std::optional<float> DecompositionBetView::trova_quotatot(std::int64_t x, int xy) const {
+    if (xy < 0 || xy > 11) return 0.0f;
+    const decomposition::BetRecord* b = bet(x, xy);
+    if (!b) return std::nullopt;
+    return b->odds;
+}
+
+std::optional<float> DecompositionBetView::trova_importo(std::int64_t x, int xy, bool tassa) const {
+    if (xy < 0 || xy > 11) return 0.0f;
+    const decomposition::BetRecord* b = bet(x, xy);
+    if (!b) return std::nullopt;
+    if (!tassa) return b->stake;
+    double t = 0;
+    if (s_.best_bookmaker) {
+        t = s_.kept_tax;
+    } else {
+        try {
+            t = rt::val(s_.tax_text);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    const double divisor = (t + 100) / 100;
+    if (divisor == 0) return std::nullopt;
+    return static_cast<float>(static_cast<double>(b->stake) / divisor);
+}
+
+std::optional<std::int64_t> DecompositionBetView::trova_xfiltr(std::int64_t x, int xy) const {
+    if (xy < 0 || xy > 11) return 0;
+    const BetList* list = s_.filtered[static_cast<std::size_t>(xy)];
+    if (!list || x < 1 || x > static_cast<std::int64_t>(list->size())) return std::nullopt;
+    return (*list)[static_cast<std::size_t>(x - 1)];
+}
+
+std::optional<std::string> DecompositionBetView::trova_cod_quota(int tipo, std::int64_t x, int y, int k) const {
+    if (tipo < 0 || tipo > 11 || k < 0 || k > 5) return std::string();
+    const decomposition::BetRecord* b = bet(x, tipo);
+    if (!b) return std::nullopt;
+    const int bookmaker = b->bookmaker;
+    if (k == 5) {
+        if (bookmaker < 1 || bookmaker > 10 || !s_.bookmakers) return std::nullopt;
+        return s_.bookmakers->names[static_cast<std::size_t>(bookmaker)];
+    }
+    const auto r = event_row(x, y, tipo);
+    if (!r) return std::nullopt;
+    if (k >= 2) return decomposition::es_dati_str(s_.event_strings[static_cast<std::size_t>(*r)], k);
+    if (bookmaker < 1 || bookmaker > 10 || !s_.bookmakers) return std::nullopt;
+    if (*r >= static_cast<int>(s_.row_map.size())) return std::nullopt;
+    const int entry = s_.row_map[static_cast<std::size_t>(*r)];
+    const auto& column = (k == 0 ? s_.bookmakers->codes : s_.bookmakers->odds)[static_cast<std::size_t>(bookmaker)];
+    if (entry < 1 || entry >= static_cast<int>(column.size())) return std::nullopt;
+    return rt::cstr(column[static_cast<std::size_t>(entry)]);
+}
+
+}  // namespace qd::printing

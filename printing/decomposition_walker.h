@@ -1,0 +1,78 @@
+#pragma once
+// The walk through the bets of a decomposition's development, shared by the
+// development printouts and the bet viewers: the groups walked in increasing
+// size, the running numbers that count on across them, the print range and
+// the gaps between groups. Positions, counts and running numbers are 64-bit,
+// so every bet of the largest group (184,756 bets) is reachable.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace qd::printing {
+
+inline constexpr int kWalkGroups = 12;  // group index g = 0..11, size g + 2
+
+// Bet numbers of a filtered or reduced list, position p at element p - 1.
+using BetList = std::vector<std::int64_t>;
+
+struct WalkGroup {
+    bool walked = false;        // ticked (reduced list: its count above 0)
+    std::int64_t count = 0;     // the group's count in the list walked
+    const BetList* list = nullptr;  // nullptr: the integral list (bet = position)
+};
+using WalkGroups = std::array<WalkGroup, kWalkGroups>;
+
+// A count read from a caption or tag: its leading whole number, blanks
+// ignored; 0 for a text that does not begin with a number (". . . . . .").
+std::int64_t caption_count(std::string_view caption);
+
+// Running-number offset of group size k: the counts of the walked groups
+// smaller than k (0 for k <= 2).
+std::int64_t running_offset(const WalkGroups& groups, int k);
+
+// The range typed in the print panel, read as the print command reads it
+// (the leading number, else 0). A first number below 1 counts as 1. A last
+// box without a number, or one below the first, ends the walk after the first
+// bet printed.
+struct PrintRange {
+    std::int64_t first = 1;
+    std::optional<std::int64_t> last;
+    static PrintRange read(std::string_view dalla, std::string_view alla);
+};
+
+class DevelopmentWalker {
+public:
+    struct Step {
+        enum class Kind { Gap, Heading, Bet, End };
+        Kind kind = Kind::End;
+        int g = 0;                   // group index
+        std::int64_t running = 0;    // Bet: running number
+        std::int64_t position = 0;   // Bet: position in the group's list (1..count)
+        std::int64_t bet = 0;        // Bet: the bet's row in the group's table
+        bool left = true;            // Bet: odd place in the group
+    };
+
+    DevelopmentWalker(const WalkGroups& groups, PrintRange range);
+    // Gap: one group index passed after the first printed bet (the printouts
+    // move down 2 units). Heading: a group with bets in the range begins.
+    // The bets before the range are skipped by arithmetic. A list shorter
+    // than its count ends its group.
+    Step next();
+
+private:
+    WalkGroups groups_;
+    PrintRange range_;
+    int g_ = 0;
+    bool in_group_ = false;
+    bool gap_done_ = false;
+    bool done_ = false;
+    std::int64_t cumulative_ = 0;
+    std::int64_t running_ = 0;
+    std::int64_t position_ = 0;
+    std::int64_t printed_ = 0;
+    std::int64_t in_group_count_ = 0;
+};
+
+}  // namespace qd::printing
