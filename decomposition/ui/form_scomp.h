@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "decomposition/decomposition_model.h"
+#include "decomposition/ui/win_panel.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
@@ -79,6 +80,13 @@ public:
     std::array<QLabel*, 4> Image3{};
     QTimer* Timer2 = nullptr;
 
+    // --- win range and stake stabilisation (form_scomp_stakes.cpp)
+    WinPanelControls panel;
+    void Command13_Click();  // "Stabilizza Resa"
+    void Command18_Click();  // "Annulla Stabilizzazione"
+    void vincita_max_min();
+    void vincita_max_min_filtrate();
+
 protected:
     void Form_Unload(bool& cancel) override;
 
@@ -97,6 +105,13 @@ private:
     std::unique_ptr<OwnHooks> own_hooks_;
     bool showing_ = false;  // ticks set by show_model raise no handler
     int timer2_ticks_ = 0;
+
+    // --- win range and stake stabilisation (form_scomp_stakes.cpp)
+    class StakesHooks;
+    void install_stakes();  // by the constructor, after build_controls
+    void show_stakes();     // by show_model
+    std::shared_ptr<StakesHooks> stakes_hooks_;
+    std::unique_ptr<WindowStabilisationHost> stakes_host_;
 };
 
 // Registers "form_scomp" with the shell's window registry.
