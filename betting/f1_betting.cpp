@@ -5,6 +5,7 @@
 #include "betting/amounts.h"
 #include "betting/choice_lists.h"
 #include "betting/event_catalogue.h"
+#include "betting/f1_win_check.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -231,6 +232,28 @@ void f1_restore_codes(db::Database& tmp, const std::vector<std::pair<std::int64_
         tmp.execute("UPDATE TMP SET \"17\" = ? WHERE \"16\" = ?",
                     {code ? db::Value(*code) : db::Value(), db::Value(static_cast<long long>(entry))});
     tr.commit();
+}
+
+// --- win check ---------------------------------------------------------------------------
+
+std::vector<WonCodes> f1_won_by_driver(const std::vector<F1CheckedDriver>& drivers) {
+    std::vector<WonCodes> out(1);
+    out.reserve(drivers.size() + 1);
+    for (const F1CheckedDriver& d : drivers) out.push_back(judge_f1(d.start, d.arrival));
+    return out;
+}
+
+std::vector<std::string> f1_unjudged_drivers(const std::vector<F1CheckedDriver>& drivers) {
+    std::vector<std::string> out;
+    for (const F1CheckedDriver& d : drivers) {
+        F1DriverInPlay p;
+        p.driver = d.entry.driver;
+        for (int c = 4; c <= 7; ++c)
+            if (d.entry.odds[static_cast<std::size_t>(c - 4)]) p.chosen_events.push_back(c);
+        p.positions = {d.start, d.arrival};
+        if (!f1_positions_complete(p)) out.push_back(d.entry.driver);
+    }
+    return out;
 }
 
 // --- summary --------------------------------------------------------------------------------

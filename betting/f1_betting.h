@@ -15,6 +15,7 @@
 #include "betting/bet_generation.h"
 #include "betting/betting_summary.h"
 #include "betting/selection.h"
+#include "betting/won_events.h"
 #include "platform/db/db.h"
 
 namespace qd::betting {
@@ -135,6 +136,18 @@ std::string f1_odds_box_text(const std::optional<float>& odds);
 // leaves them all as they were.
 std::vector<std::pair<std::int64_t, std::optional<double>>> f1_codes_snapshot(db::Database& tmp);
 void f1_restore_codes(db::Database& tmp, const std::vector<std::pair<std::int64_t, std::optional<double>>>& codes);
+
+// --- win check --------------------------------------------------------------------
+// The won events of each driver in play (element a for driver a, in the
+// generation's order; element 0 unused) from his positions.
+struct F1CheckedDriver {
+    F1Entry entry;
+    std::optional<float> start, arrival;  // "18", "19" after the lookup
+};
+std::vector<WonCodes> f1_won_by_driver(const std::vector<F1CheckedDriver>& drivers);
+// The drivers in play whose chosen events cannot be judged (a position
+// missing), by name.
+std::vector<std::string> f1_unjudged_drivers(const std::vector<F1CheckedDriver>& drivers);
 
 // --- summary ------------------------------------------------------------------------
 // aggiorna_prospetto, steps 2-6: drivers in play, "Scomposizione" by the two

@@ -38,6 +38,7 @@ void carica_partite2(DecompositionModel& model, const betting::GeneratedBetList&
         row.lblsel = std::string(betting::EventCatalogue::type_text(code));
         row.lblev = std::string(betting::EventCatalogue::value_text(code));
         row.load_id = static_cast<int>(i + 1);
+        row.event_code = code;
         if (const analysis::AnalysedMatch* a = analysed ? analysed(m.match_number) : nullptr) {
             row.lblserie = first_chars(a->match_league_label, 10);
             row.lblcod_tag = a->match_archive_file;
@@ -68,6 +69,7 @@ void f1_carica_partite2(DecompositionModel& model, const std::vector<F1HandoverE
         row.lblcod_tag = e.archive_file;
         row.lblserie_tag = e.grand_prix;
         row.load_id = static_cast<int>(i + 1);
+        row.event_code = e.event_code;
     }
     for (std::size_t i = n; i < 13 && i < model.rows.size(); ++i) {
         EventRow& row = model.rows[i];

@@ -96,6 +96,27 @@ public:
     // "Verifica Risultati" (Form_f1g_verification.cpp): the drivers' archived
     // positions stored in "18" and "19", the sorted event's happened cells painted.
     void lblverris_Click(int index);
+    // "Controllo Vincita": the drivers in play looked up in their archives,
+    // the bets judged, the winners panel shown; "Esci" of the panel.
+    void Command14_Click();
+    void Command16_Click();
+    void inizializza_griglia_vincenti();
+    QWidget* pic_vincite = nullptr;
+    qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
+    QLabel* lbltotalevincita = nullptr;
+    QLabel* lbltotalevincenti = nullptr;
+    QPushButton* Command16 = nullptr;
+    std::vector<WonCodes> won_event_flags;   // by driver in play 1..N (element 0 unused)
+
+    // --- probability print panel (Form_f1g_probability.cpp)
+    void Command10_Click();       // "Stampa Probabilità"
+    void cmd_stampa_pr_Click();   // "Stampa": the Formula 1 probability table of the drivers chosen
+    void cmdannulla_st_pr_Click();
+    QWidget* pic_st_pr = nullptr;
+    qd::ui::TextBox* txtdallapart = nullptr;
+    qd::ui::TextBox* txtallapart = nullptr;
+    QPushButton* cmd_stampa_pr = nullptr;
+    QPushButton* cmdannulla_st_pr = nullptr;
 
     // --- event texts
     static std::string evento_valore(int num);
@@ -145,6 +166,14 @@ public:
     void Command8_Click();   // "Filtro And/Link"
     void Command11_Click();  // "Cancella Selezioni"
     void Cmdscomposizione_Click();
+    // "Scomposizione": the events in play, in the grid's order, written into
+    // the rows of the decomposition window (Form_f1g_decomposition.cpp);
+    // false when they cannot be handed over (the user is told, the window
+    // closed and this one shown again).
+    bool carica_partite2(QWidget* decomposition_window);
+    // "Esci" of the decomposition window: the bets generated again, this
+    // window shown.
+    Q_INVOKABLE void ritorno_da_scomposizione();
     void Command9_Click();   // "Salva Scommessa"
     void nuovosistema(const std::string& mode);
     void Command3_Click();   // "Nuova Ricerca"
@@ -262,6 +291,10 @@ private:
     void open_query(const std::string& order_by);
     void open_grid_query(const F1Query& query);
     void install_verification_link();
+    void build_winners_panel();
+    void build_probability_panel();
+    QString cmdannulla_st_pr_tag_, cmd_stampa_pr_tag_;  // the window's width and height while the panel shows
+    QString Command14_tag_, Command16_tag_;   // the window's height and width while the winners show
     void build_betting_controls();
     void fill_grid_row(int r, const F1Entry& e, const db::Recordset& rs);
     void close_odds_panel();
@@ -278,5 +311,8 @@ private:
 
 // Registers "Form_f1g" with the main window.
 void register_Form_f1g();
+// "&Filtro AND/LINK" of the Formula 1 decomposition window opens the
+// Formula 1 link editor (Form_f1g_decomposition.cpp).
+void register_f1_decomposition_link_editor();
 
 }  // namespace qd::betting::ui

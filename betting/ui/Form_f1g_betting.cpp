@@ -22,6 +22,7 @@
 #include "platform/db/jet_text.h"
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/link_editor_window.h"
+#include "decomposition/editor_lines.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -173,6 +174,7 @@ void Form_f1g::build_betting_controls() {
     cmbScomm = make_combo("cmbScomm", Picture7, false);
     Label8_6 = new QLabel(QString::fromUtf8("€"), Picture7);
     Label8_6->setObjectName("Label8_6");
+    Label8_6->setProperty("qd_no_translate", true);
     cmbbonus = make_combo("cmbbonus", Picture7, false);
     cmbtassap = make_combo("cmbtassap", Picture7, false);
     cmbvinmax = make_combo("cmbvinmax", Picture7, false);
@@ -253,6 +255,8 @@ void Form_f1g::build_betting_controls() {
     pb->addWidget(lblmsgprogress_0);
     pic_bigprogress->hide();
 
+    build_probability_panel();
+
     // Handlers.
     connect(MSFlexGridF1, &qd::ui::FlexGrid::MouseDown, this, guarded(this, &Form_f1g::MSFlexGridF1_MouseDown));
     connect(Command19, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command19_Click(); }); });
@@ -268,6 +272,7 @@ void Form_f1g::build_betting_controls() {
     connect(Cmdscomposizione, &QPushButton::clicked, this,
             [this] { shell::ui::run_handler(this, [&] { Cmdscomposizione_Click(); }); });
     connect(Command13, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command13_Click(); }); });
+    connect(Command14, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command14_Click(); }); });
     connect(Command18, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command18_Click(); }); });
     connect(Command9, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command9_Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command3_Click(); }); });
@@ -843,9 +848,13 @@ bool Form_f1g::carica_partite(LinkEditorRows* editor) {
     model_.summary.generation_refused = false;
     genera(0);
     if (model_.summary.generation_refused) return false;
-    // The editor's driver rows are written by the decomposition core's
-    // Formula 1 writers once they exist; until then the editor keeps its rows.
-    (void)editor;
+    // The editor's driver rows: one per driver in play, in the bets' order.
+    const auto lines = decomposition::f1_betting_lines(0, model_.bets, static_cast<int>(model_.bets.matches.size()),
+                                                       mod_var::translate_text);
+    if (!lines) return false;
+    if (editor)
+        for (int i = 0; i < static_cast<int>(lines->size()) && i < editor->editor_row_count(); ++i)
+            editor->set_editor_line(i, (*lines)[static_cast<std::size_t>(i)]);
     return true;
 }
 
@@ -1108,6 +1117,7 @@ void Form_f1g::Cmdscomposizione_Click() {
     model_.scomposizione = true;
     genera(0);
     model_.scomposizione = false;
+    if (!carica_partite2(f1l)) return;
     shell::ui::call_procedure(f1l, "calcolo_gruppi_int");
     shell::ui::call_procedure(f1l, "elabora_int");
 }

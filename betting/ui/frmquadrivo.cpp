@@ -120,6 +120,8 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     build_window_controls();
     build_print_controls();
     build_verification_controls();
+    build_prediction_controls();
+    install_range_box_filters();
     show_summary();
 }
 

@@ -12,10 +12,13 @@
 #include "betting/amounts_panel.h"
 #include "betting/link_conditions.h"
 #include "betting/ui/Form_f1g.h"
+#include "betting/ui/link_editor_window.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "f1analysis/ui/window_parts.h"
 #include "platform/db/db.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -148,6 +151,16 @@ private slots:
         click(w, 1, 3);
         QVERIFY(!w->picquote2->isVisible());
 
+        // Leaving the code box sends the focus to the odds box before the
+        // first "Conferma", even with valid odds shown.
+        w->activateWindow();
+        click(w, row_of(w, "Hamilton"), 5);
+        w->cmbquota2->setEditText("2,00");
+        w->Command2->setFocus();
+        w->cmbevento2_LostFocus();
+        QVERIFY(w->cmbquota2->hasFocus());
+        w->Command2_Click();
+
         // A code typed as 12 is stored as 12 and shown as 0012 again.
         choose(w, "Vettel", 6, "2.5", "12");
         QVERIFY(!w->picquote2->isVisible());
@@ -160,6 +173,13 @@ private slots:
         click(w, row_of(w, "Vettel"), 7);
         QCOMPARE(w->cmbevento2->currentText(), QString("0012"));
         QCOMPARE(w->cmbquota2->currentText(), QString("2,50"));
+        // After the first "Conferma" only an empty or "------" odds box takes the focus.
+        w->Command2->setFocus();
+        w->cmbevento2_LostFocus();
+        QVERIFY(!w->cmbquota2->hasFocus());
+        w->cmbquota2->setEditText("------");
+        w->cmbevento2_LostFocus();
+        QVERIFY(w->cmbquota2->hasFocus());
         w->Command2_Click();                                      // withdrawn: nothing chosen
         QVERIFY(!red(w, row_of(w, "Vettel"), 7));
         QCOMPARE(w->lblscomgen->text(), QString());
@@ -281,6 +301,156 @@ private slots:
         click(w, row_of(w, "Alonso"), 7);
         w->Command2_Click();
         QCOMPARE(w->lblscomgen->text(), QString("1"));
+    }
+
+    void win_check_names_missing_results_then_lists_the_winners() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        choose(w, "Vettel", 6, "3,00");
+        choose(w, "Webber", 4, "1,50");
+        choose(w, "Webber", 5, "2,00");
+        w->Command12_Click();
+        QCOMPARE(w->model().bets.bet_event_codes, (std::vector<std::string>{"0604", "0605"}));
+        // The coming race has no result yet: the drivers are named, nothing is judged.
+        w->Command14_Click();
+        QCOMPARE(messages().last(), QString("Impossibile effettuare il Controllo Vincite.\r\n"
+                                            "Il risultato dei seguenti piloti non è aggiornato.\r\nVettel\r\nWebber"));
+        QVERIFY(!w->pic_vincite->isVisible());
+        {
+            const std::string file = w->model().grid_rows.front().archive_file;
+            auto d = open_f1_archive(folder_, file, false);
+            const qd::rt::Date day = *qd::rt::parse_date_dmy("10/04/2011");
+            QVERIFY(write_position(d, day, "Vettel", PositionKind::Arrival, "1"));
+            QVERIFY(write_position(d, day, "Webber", PositionKind::Arrival, "N"));
+        }
+        w->Command14_Click();
+        QVERIFY(w->pic_vincite->isVisible());
+        QVERIFY(!w->pic_f1->isVisible());
+        QCOMPARE(w->MSFlexGrid2->Rows(), 2);
+        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 0), QString("N. 2"));
+        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 1), QString("€ 6,00"));
+        QCOMPARE(w->lbltotalevincenti->text(), QString("1"));
+        QCOMPARE(field(w, "Webber", "19").to_double(), 100.0);
+        QVERIFY(field(w, "Alonso", "19").is_null());
+        w->Command16_Click();
+        QVERIFY(!w->pic_vincite->isVisible());
+        QVERIFY(w->pic_f1->isVisible());
+        QVERIFY(w->Picture4->isVisible());
+    }
+
+    void probability_print_checks_the_range_and_gives_the_window_back() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        w->Command10_Click();
+        QVERIFY(w->pic_st_pr->isVisible());
+        QVERIFY(!w->pic_f1->isVisible());
+        QCOMPARE(w->txtallapart->text(), QString("5"));
+        // Only digits reach the boxes.
+        w->txtdallapart->clear();
+        w->txtdallapart->setFocus();
+        QTest::keyClicks(w->txtdallapart, "2a,-1");
+        QCOMPARE(w->txtdallapart->text(), QString("21"));
+        auto* rec = new qd::print::RecordingSurface;
+        {
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            struct Case {
+                const char *from, *to;
+                bool printed;
+            };
+            for (const Case& c : {Case{"0", "3", false}, Case{"4", "2", false}, Case{"", "", false},
+                                  Case{"2", "99", true}}) {
+                w->Command10_Click();
+                w->txtdallapart->setText(c.from);
+                w->txtallapart->setText(c.to);
+                const int ended = rec->documents_ended();
+                w->cmd_stampa_pr_Click();
+                QCOMPARE(rec->documents_ended(), ended + (c.printed ? 1 : 0));
+                QCOMPARE(w->pic_st_pr->isVisible(), !c.printed);
+                if (!c.printed) QCOMPARE(messages().last(), QString("Intervallo di Stampa non valido"));
+            }
+        }
+        QVERIFY(w->pic_f1->isVisible());
+        QVERIFY(w->Picture5->isVisible());
+    }
+
+    void in_english_event_texts_translate_while_captions_listed_stay_italian() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        struct Case {
+            int code;
+            const char *value, *abbr;
+        };
+        for (const Case& c : {Case{4, "Classified", "Class."}, Case{5, "Not Classified", "Non Class."},
+                              Case{6, "GP Winner", "Vincente GP"}, Case{7, "Pole Position", "Pole Posit."},
+                              Case{3, "", ""}, Case{500, "", ""}}) {
+            QCOMPARE(Form_f1g::evento_valore(c.code), std::string(c.value));
+            QCOMPARE(Form_f1g::evento_tipologia(c.code), std::string(c.value));
+            QCOMPARE(Form_f1g::evento_valore_abbr(c.code), std::string(c.abbr));
+        }
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        QCOMPARE(w->Command20->text(), QString("Drivers in Play"));
+        choose(w, "Vettel", 4, "1,50");
+        choose(w, "Vettel", 5, "2,00");
+        choose(w, "Webber", 4, "1,50");
+        w->Command12_Click();
+        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        QCOMPARE(w->Label8_0->text(), QString("Generated Bets No. "));
+        QCOMPARE(w->cmbstabilizza->List(1), QString("Multipli di 3"));
+        w->Command13_Click();
+        QVERIFY(w->lblmsgprogress_0->text().startsWith("Stabilizzazione Resa - Passo "));
+        w->Command18_Click();
+        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        w->Command20_Click();
+        QCOMPARE(w->Command20->text(), QString("All Drivers"));
+        QCOMPARE(w->MSFlexGridF1->Rows(), 3);
+        w->Command20_Click();
+        QCOMPARE(w->MSFlexGridF1->Rows(), 6);
+    }
+
+    void filter_command_opens_the_link_editor_unless_the_generation_is_declined() {
+        qd::betting::ui::register_link_editors();
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        // The one file both betting windows read their choice from.
+        w->cmbvinmax->setListIndex(4);
+        QCOMPARE(qd::betting::read_max_payable_index(folder_ + "maxsc.dat"), 4);
+        w->cmbvinmax->setListIndex(0);                       // 1.000,00
+        QCOMPARE(w->lblvincitamassima->text(), QString("1000"));
+        choose(w, "Vettel", 4, "200,00");
+        choose(w, "Vettel", 5, "150,00");
+        choose(w, "Webber", 4, "100,00");
+        QVERIFY(w->Command8->isEnabled());
+        // "No" at the payable-maximum question: no editor, the window stays usable.
+        services_->message_answers = {qd::ui::vbNo};
+        w->Command8_Click();
+        QVERIFY(messages().last().startsWith("Una o più scommesse generate superano"));
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_f1h"));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->MSFlexGridF1->isEnabled());
+        QVERIFY(w->lblvinmax->text().isEmpty());
+        QVERIFY(w->Command12->isEnabled());
+        // "Yes": the editor opens over the generated bets and the window hides.
+        services_->message_answers = {qd::ui::vbYes};
+        w->Command8_Click();
+        QVERIFY(mod_dichiarazioni::is_form_loaded("Form_f1h"));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->model().bets.size(), std::size_t{2});
+        // One editor row per driver in play, with his chosen events and their codes.
+        auto* editor = qobject_cast<qd::betting::ui::LinkEditorWindow*>(qd::ui::find_form("Form_f1h"));
+        QVERIFY(editor);
+        const auto& rows = editor->state().rows;
+        QCOMPARE(rows[0].items.size(), std::size_t{3});
+        QCOMPARE(rows[0].items[1].text, std::string("Classificato"));
+        QCOMPARE(rows[0].items[2].code, 5);
+        QCOMPARE(rows[1].items.size(), std::size_t{2});
+        QCOMPARE(rows[2].items.size(), std::size_t{0});
+        // The accepted maximum is not asked again while the window is loaded.
+        const auto asked = messages().size();
+        w->show();
+        w->Command12_Click();
+        QCOMPARE(messages().size(), asked);
     }
 
     void the_fourteenth_driver_and_the_bet_limit() {
