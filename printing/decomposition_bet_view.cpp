@@ -20,8 +20,8 @@ int multiple_bonus_percent(const std::string& bookmaker_name, int k) {
 }
 
 const decomposition::BetRecord* DecompositionBetView::bet(std::int64_t x, int xy) const {
-    if (!s_.tables || xy < 0 || xy > 11) return nullptr;
-    const auto& table = (*s_.tables)[static_cast<std::size_t>(xy)];
+    if (xy < 0 || xy > 11 || !s_.tables[static_cast<std::size_t>(xy)]) return nullptr;
+    const auto& table = *s_.tables[static_cast<std::size_t>(xy)];
     if (x < 1 || x > static_cast<std::int64_t>(table.size())) return nullptr;
     return &table[static_cast<std::size_t>(x - 1)];
 }

@@ -30,7 +30,11 @@ struct BookmakerTable {
 int multiple_bonus_percent(const std::string& bookmaker_name, int k);
 
 struct BetViewSource {
-    const decomposition::DecompositionBetTables* tables = nullptr;
+    // decomposition_bet_tables: the table of each group index (nullptr: none).
+    std::array<const decomposition::GroupTable*, 12> tables{};
+    void set_tables(const decomposition::DecompositionBetTables& t) {
+        for (std::size_t g = 0; g < t.size(); ++g) tables[g] = &t[g];
+    }
     std::vector<std::string> event_strings;  // 1..N in display order (element 0 unused)
     std::vector<int> row_map;                // display row 1..N -> entry number (element 0 unused)
     const BookmakerTable* bookmakers = nullptr;

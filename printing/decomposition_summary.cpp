@@ -12,32 +12,14 @@ namespace {
 
 constexpr const char* kUnread = " . . . ";
 
-std::string first_chars(const std::string& s, std::size_t n) {
-    std::size_t count = 0, i = 0;
-    while (i < s.size()) {
-        if (count == n) return s.substr(0, i);
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        ++count;
-    }
-    return s;
-}
-
 struct Cell {
     double from, to;
 };
 
 }  // namespace
 
-bool is_cup_series(const std::string& series) {
-    static const char* const cups[] = {"Coppa Ital", "Amichevoli", "C. Italia", "C. Uefa",   "Intertoto",
-                                       "Champ. L.",  "Europa Lea", "World Cup ", "Euro Quali"};
-    const std::string head = first_chars(series, 10);
-    return std::any_of(std::begin(cups), std::end(cups), [&](const char* c) { return head == c; });
-}
-
-void print_decomposition_summary(print::PrintSurface& p, const SummaryInput& in, const Translator& tr,
-                                 const MatchDateLookup& match_date) {
+void print_decomposition_summary(print::PrintSurface& p, const DecompositionSummaryInput& in, const Translator& tr,
+                                 MatchDateLookup* match_dates) {
     print::PrintJob job(p);
     const bool football = in.kind == DecompositionKindPrint::Football;
     intestazione_licenza(p, true, tr);
@@ -85,11 +67,13 @@ void print_decomposition_summary(print::PrintSurface& p, const SummaryInput& in,
     const int n = static_cast<int>(std::min<std::size_t>(in.rows.size(), 20));
     double R = Yh + 1;
     for (int i = 1; i <= n; ++i) {
-        const SummaryEventRow& row = in.rows[static_cast<std::size_t>(i - 1)];
+        const DecompositionSummaryRow& row = in.rows[static_cast<std::size_t>(i - 1)];
         std::vector<std::string> texts;
         if (football) {
             std::string date;
-            if (match_date) date = match_date(is_cup_series(row.series), row.series, row.match);
+            if (match_dates)
+                date = is_cup_label(row.series) ? match_dates->cup_date(row.series, row.match)
+                                                : match_dates->league_date(row.series, row.match);
             texts = {date, row.schedule, row.code, row.series, row.match, row.event_type, row.event_value, row.odds};
         } else {
             texts = {row.code, row.series, row.match, row.event_value, row.odds};
@@ -131,7 +115,7 @@ void print_decomposition_summary(print::PrintSurface& p, const SummaryInput& in,
     double Rg = Yg + 1;
     int reduced_group = -1;
     for (int g = 0; g < 12; ++g) {
-        const SummaryGroup& gr = in.groups[static_cast<std::size_t>(g)];
+        const DecompositionSummaryGroup& gr = in.groups[static_cast<std::size_t>(g)];
         bool shown;
         if (reduction) {
             shown = caption_count(gr.reduced) > 0;
@@ -158,7 +142,7 @@ void print_decomposition_summary(print::PrintSurface& p, const SummaryInput& in,
     cell(tr("TOTALE"), gcells[0], Rg + 0.125);
     p.set_font_bold(false);
     if (reduction && reduced_group >= 0) {
-        const SummaryGroup& gr = in.groups[static_cast<std::size_t>(reduced_group)];
+        const DecompositionSummaryGroup& gr = in.groups[static_cast<std::size_t>(reduced_group)];
         cell(gr.integral, gcells[1], Rg + 0.125);
         cell(gr.filtered, gcells[2], Rg + 0.125);
         cell(in.lblridotte12, gcells[3], Rg + 0.125);

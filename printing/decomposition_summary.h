@@ -2,7 +2,8 @@
 // The summary printout of the decomposition windows: the system's title, its
 // event rows (football: with the date of each match), the groupings with
 // their counts, the reduction applied (football) and the three boxes of
-// amounts, as the window shows them; then the link conditions on a page of
+// amounts, as the window shows them (match dates: a cup label asks the cup
+// archives, any other the league archives); then the link conditions on a page of
 // their own when the system has links. One print document per call.
 #include <array>
 #include <functional>
@@ -10,19 +11,20 @@
 #include <vector>
 
 #include "platform/print/print_surface.h"
+#include "printing/betting_printouts.h"
 #include "printing/decomposition_links.h"
 #include "printing/page_header.h"
 
 namespace qd::printing {
 
-struct SummaryEventRow {
+struct DecompositionSummaryRow {
     // Football: lblPalinsesto, lblcod, lblserie, lbldesc, lblsel, lblev,
     // lblquote. Formula 1: lblcod, lblserie (grand prix), lbldesc (driver),
     // lblev (event), lblquote.
     std::string schedule, code, series, match, event_type, event_value, odds;
 };
 
-struct SummaryGroup {
+struct DecompositionSummaryGroup {
     std::string name;        // lbltipo(g)
     std::string integral;    // lblint(g)
     std::string filtered;    // lblfiltrate(g)
@@ -31,11 +33,11 @@ struct SummaryGroup {
     bool enabled = true;     // Check1(g).Enabled (Formula 1)
 };
 
-struct SummaryInput {
+struct DecompositionSummaryInput {
     DecompositionKindPrint kind = DecompositionKindPrint::Football;
     std::string system_name;  // MDIForm1.Tag
-    std::vector<SummaryEventRow> rows;  // 1..N as 0..N-1
-    std::array<SummaryGroup, 12> groups;
+    std::vector<DecompositionSummaryRow> rows;  // 1..N as 0..N-1
+    std::array<DecompositionSummaryGroup, 12> groups;
     std::string lblint12, lblfiltrate12, lblridotte12;
     std::string reduction;             // Combo1 (football)
     bool stake_list_visible = true;    // cmbScomm visible (stakes not stabilised)
@@ -45,17 +47,9 @@ struct SummaryInput {
     LinkPrintInput links;              // the link page when links exist
 };
 
-// True for a series label that names a cup competition (its first 10
-// characters equal one of the cup short forms).
-bool is_cup_series(const std::string& series);
-
-// The date of a match: cup true asks the cup archives (ottienidata2),
-// false the league archives (ottienidata); "" when not found.
-using MatchDateLookup = std::function<std::string(bool cup, const std::string& series, const std::string& match)>;
-
 // riepilogo_sc of either window. A printer failure propagates (PrintError)
 // and the document is abandoned.
-void print_decomposition_summary(print::PrintSurface& p, const SummaryInput& in, const Translator& translate,
-                                 const MatchDateLookup& match_date = {});
+void print_decomposition_summary(print::PrintSurface& p, const DecompositionSummaryInput& in, const Translator& translate,
+                                 MatchDateLookup* match_dates = nullptr);
 
 }  // namespace qd::printing

@@ -32,11 +32,6 @@ std::int64_t whole(double v) {
 
 }  // namespace
 
-std::int64_t caption_count(std::string_view caption) {
-    const auto v = leading_number(caption);
-    return v ? whole(*v) : 0;
-}
-
 std::int64_t running_offset(const WalkGroups& groups, int k) {
     std::int64_t total = 0;
     for (int g = 0; g + 2 < k && g < kWalkGroups; ++g) {

@@ -10,12 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "decomposition/viewer.h"
+
 namespace qd::printing {
 
 inline constexpr int kWalkGroups = 12;  // group index g = 0..11, size g + 2
 
-// Bet numbers of a filtered or reduced list, position p at element p - 1.
-using BetList = std::vector<std::int64_t>;
+// Bet numbers of a filtered or reduced list, position p at element p - 1
+// (the decomposition window's filtered_bet_lists and reduced bets).
+using BetList = std::vector<std::uint32_t>;
 
 struct WalkGroup {
     bool walked = false;        // ticked (reduced list: its count above 0)
@@ -24,9 +27,8 @@ struct WalkGroup {
 };
 using WalkGroups = std::array<WalkGroup, kWalkGroups>;
 
-// A count read from a caption or tag: its leading whole number, blanks
-// ignored; 0 for a text that does not begin with a number (". . . . . .").
-std::int64_t caption_count(std::string_view caption);
+// A count read from a caption: its leading whole number, 0 when none.
+using decomposition::caption_count;
 
 // Running-number offset of group size k: the counts of the walked groups
 // smaller than k (0 for k <= 2).

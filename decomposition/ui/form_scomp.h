@@ -15,6 +15,10 @@
 
 #include "decomposition/decomposition_model.h"
 #include "decomposition/ui/win_panel.h"
+#include "decomposition/viewer.h"
+#include "printing/decomposition_bet_view.h"
+#include "printing/decomposition_development.h"
+#include "printing/decomposition_summary.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
@@ -86,6 +90,32 @@ public:
     void Command18_Click();  // "Annulla Stabilizzazione"
     void vincita_max_min();
     void vincita_max_min_filtrate();
+    // --- printouts (form_scomp_print.cpp)
+    // What the printouts read besides the model; the parts of the window
+    // that keep these values (win range, best bookmakers, reduction) fill them.
+    struct PrintSources {
+        const std::vector<std::uint32_t>* reduced_bets = nullptr;  // reduced_bets
+        const printing::BookmakerTable* bookmakers = nullptr;       // codes, odds, names
+        double kept_tax = 0;            // stake tax set aside by the best-bookmaker development
+        std::string combo1;             // the reduction applied
+        std::string lblscomgen, lbltotoalescomm, lblvinmin, lblresamin, lblvinmax, lblresamax, lblvinmaxott,
+            lblresatotale;
+        printing::MatchDateLookup* dates = nullptr;  // match dates of the summary
+    } print_sources;
+    // The print inputs as the window shows them.
+    printing::DecompositionSummaryInput summary_input() const;
+    printing::BetViewSource bet_view_source() const;
+    printing::DevelopmentPrintInput development_input(decomposition::Printout printout,
+                                                      const printing::DecompositionBetView& view,
+                                                      const decomposition::PrintPanel& panel) const;
+    // riepilogo_sc, print_*_development: one print document each; a printer
+    // failure is told to the user and the window stays as it was (false).
+    bool riepilogo_sc();
+    bool print_development(decomposition::Printout printout, const decomposition::PrintPanel& panel);
+    // The printing of "Stampa" in the print panel: the range check, then
+    // each printout of the panel's choice (a failed one ends the print);
+    // false when the range is refused.
+    bool stampa(decomposition::PrintPanel& panel);
 
 protected:
     void Form_Unload(bool& cancel) override;

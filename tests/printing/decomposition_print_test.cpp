@@ -12,6 +12,7 @@
 #include "printing/decomposition_bet_view.h"
 #include "printing/decomposition_cells.h"
 #include "printing/decomposition_development.h"
+#include "printing/decomposition_f1_viewer.h"
 #include "printing/decomposition_links.h"
 #include "printing/decomposition_summary.h"
 #include "printing/decomposition_walker.h"
@@ -251,7 +252,7 @@ struct LookupFixture {
     }
     BetViewSource source(std::string tax, bool best = false, double kept = 0) {
         BetViewSource s;
-        s.tables = &tables;
+        s.set_tables(tables);
         s.event_strings.assign(13, "");
         for (int r = 1; r <= 12; ++r)
             s.event_strings[static_cast<std::size_t>(r)] = "#" + std::to_string(100 + r) + "#" + std::to_string(r) +
@@ -332,7 +333,7 @@ struct DevelopmentFixture {
     }
     BetViewSource source(bool best = false) {
         BetViewSource s = lookups.source("10", best, 10);
-        s.tables = &tables;
+        s.set_tables(tables);
         return s;
     }
     DevelopmentPrintInput input(const DecompositionBetView& v, std::string dalla, std::string alla) {
@@ -465,7 +466,7 @@ TEST(DecompositionPrintouts, a_printer_failing_mid_document_abandons_it) {
     }
     {
         FailingPrinter p(10);
-        SummaryInput in;
+        DecompositionSummaryInput in;
         in.rows.resize(4);
         EXPECT_THROW(print_decomposition_summary(p, in, untranslated), print::PrintError);
         EXPECT_EQ(p.documents_killed(), 1);
@@ -558,8 +559,8 @@ TEST(LinkPrintout, many_links_break_pages_and_stay_on_the_page) {
 
 // --- summary ---------------------------------------------------------------------
 
-SummaryInput summary_fixture() {
-    SummaryInput in;
+DecompositionSummaryInput summary_fixture() {
+    DecompositionSummaryInput in;
     in.system_name = "Sabato";
     for (int i = 1; i <= 3; ++i)
         in.rows.push_back({"10" + std::to_string(i), "00" + std::to_string(i), i == 2 ? "Champ. L." : "Ita - A",
@@ -583,12 +584,20 @@ SummaryInput summary_fixture() {
 
 TEST(SummaryPrintout, prints_rows_with_their_dates_groups_and_empty_amounts) {
     auto in = summary_fixture();
-    std::vector<std::string> asked;
+    struct Dates : MatchDateLookup {
+        std::vector<std::string> asked;
+        std::string league_date(const std::string& s, const std::string& m) override {
+            asked.push_back("league " + s + " " + m);
+            return {};
+        }
+        std::string cup_date(const std::string& s, const std::string& m) override {
+            asked.push_back("cup " + s + " " + m);
+            return "12/03/2020";
+        }
+    } dates;
+    auto& asked = dates.asked;
     auto p = make_printer();
-    print_decomposition_summary(p, in, untranslated, [&](bool cup, const std::string& s, const std::string& m) {
-        asked.push_back((cup ? "cup " : "league ") + s + " " + m);
-        return cup ? std::string("12/03/2020") : std::string();
-    });
+    print_decomposition_summary(p, in, untranslated, &dates);
     EXPECT_EQ(asked, (std::vector<std::string>{"league Ita - A Home1-Away", "cup Champ. L. Home2-Away",
                                                "league Ita - A Home3-Away"}));
     const auto texts = p.texts();
@@ -635,14 +644,56 @@ TEST(SummaryPrintout, reduction_stabilised_stakes_and_link_page) {
     EXPECT_EQ(texts_starting(p, "Quadrivo Orbis 2012").size(), 2u);  // a header on each page
 }
 
-TEST(SummaryPrintout, cup_labels_match_on_their_first_ten_characters) {
-    struct Case {
-        const char* label;
-        bool cup;
-    };
-    const Case cases[] = {{"Coppa Italia Lega Pro", true}, {"C. Italia", true},  {"C. Italia 2", false},
-                          {"World Cup Qualif", true},      {"World Cup", false}, {"Ita - A", false}};
-    for (const Case& c : cases) EXPECT_EQ(is_cup_series(c.label), c.cup) << c.label;
+TEST(SummaryPrintout, formula1_summary_prints_five_columns_and_enabled_ticked_groups) {
+    auto in = summary_fixture();
+    in.kind = DecompositionKindPrint::Formula1;
+    in.rows[0].event_value = "Vincente GP";
+    in.groups[1].enabled = false;  // ticked but disabled: not printed
+    auto p = make_printer();
+    print_decomposition_summary(p, in, [](const std::string& s) { return s == "                         - Resa %" ? std::string("Yield") : s; });
+    const auto texts = p.texts();
+    EXPECT_NE(find_text(texts, "GRAN PREMIO"), nullptr);
+    EXPECT_EQ(find_text(texts, "DATA"), nullptr);
+    EXPECT_EQ(find_text(texts, "RIDOTTE"), nullptr);
+    EXPECT_NE(find_text(texts, "Vincente GP"), nullptr);
+    EXPECT_NE(find_text(texts, "Gr. da 2"), nullptr);
+    EXPECT_EQ(find_text(texts, "Gr. da 3"), nullptr);
+    EXPECT_NE(find_text(texts, "Vincita Massima x Sing. Scomm."), nullptr);
+    EXPECT_NE(find_text(texts, "Yield "), nullptr);  // the whole label with its blanks is translated
+    const auto lines = p.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) { return std::abs(l.y2 - 40.425) < 1e-9; }));
+}
+
+// --- Formula 1 viewer ---------------------------------------------------------------
+
+TEST(F1Viewer, shows_rows_amounts_win_colour_and_running_number) {
+    std::vector<F1ViewerSlot> bet(6);
+    bet[0].total_odds = 4;
+    bet[0].stake = 5;
+    for (int r = 1; r <= 5; ++r)
+        bet[static_cast<std::size_t>(r)] = {"0012 ", "Pilota " + std::to_string(r) + "    ", "  1,50", "Vincente GP   "};
+    auto d = f1_visualizza(bet, 5, 7, 3, 100, false, "10");
+    EXPECT_EQ(d.rows[1], (std::array<std::string, 4>{"0012", "Pilota 1", "Vincente GP", "  1,50"}));
+    EXPECT_EQ(d.rows[6][0], ". . . . . .");
+    EXPECT_EQ(d.rows[13][3], ". . . . . .");
+    EXPECT_EQ(d.quota_totale, "4,00");
+    EXPECT_EQ(d.importo, "5,00 €");
+    EXPECT_EQ(d.vincita, "22,00 €");
+    EXPECT_FALSE(d.vincita_red);
+    EXPECT_EQ(d.running, 107);
+    EXPECT_EQ(f1_visualizza(bet, 5, 7, 3, 100, true, "10").running, 103);
+
+    bet[0].won_flag = -1;
+    EXPECT_TRUE(f1_visualizza(bet, 5, 7, 3, 0, false, "0").vincita_red);
+    bet[0].stake = 0;  // no product: the win keeps the previous text
+    EXPECT_FALSE(f1_visualizza(bet, 5, 7, 3, 0, false, "0").vincita);
+    // A bet shorter than its group size is not trusted: fillers, no amounts.
+    bet[0].stake = 5;
+    const auto short_bet = f1_visualizza(std::vector<F1ViewerSlot>(bet.begin(), bet.begin() + 4), 5, 1, 1, 0, false, "0");
+    EXPECT_EQ(short_bet.rows[3][1], "Pilota 3");
+    EXPECT_EQ(short_bet.rows[4][1], ". . . . . .");
+    EXPECT_FALSE(short_bet.quota_totale);
+    EXPECT_FALSE(short_bet.vincita);
 }
 
 }  // namespace
