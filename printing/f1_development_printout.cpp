@@ -16,22 +16,14 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-const F1DecompositionSlot* slot_of(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy) {
-    const auto& table = b.tables[static_cast<std::size_t>(xy)];
-    if (x < 1 || x > static_cast<std::int64_t>(table.size())) return nullptr;
-    const auto& bet = table[static_cast<std::size_t>(x - 1)];
-    if (y < 0 || y >= static_cast<std::int64_t>(bet.size())) return nullptr;
-    return &bet[static_cast<std::size_t>(y)];
-}
-
 bool group_ok(int xy) { return xy >= 0 && xy < kF1Groups; }
 
 template <class F>
-std::optional<std::string> text_field(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy, F f) {
+std::optional<std::string> text_field(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy, F f) {
     if (!group_ok(xy)) return std::string();
     if (y < 1) return std::nullopt;
-    const F1DecompositionSlot* s = slot_of(b, x, y, xy);
-    if (s == nullptr) return std::nullopt;
+    const auto s = b.slot(xy, x, y);
+    if (!s) return std::nullopt;
     return trim(f(*s));
 }
 
@@ -45,26 +37,26 @@ double number(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> trova_codice(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy) {
+std::optional<std::string> trova_codice(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy) {
     return text_field(b, x, y, xy, [](const F1DecompositionSlot& s) { return s.code; });
 }
-std::optional<std::string> trova_partite(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy) {
+std::optional<std::string> trova_partite(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy) {
     return text_field(b, x, y, xy, [](const F1DecompositionSlot& s) { return s.driver; });
 }
-std::optional<std::string> trova_evento(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy) {
+std::optional<std::string> trova_evento(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy) {
     return text_field(b, x, y, xy, [](const F1DecompositionSlot& s) { return s.event; });
 }
-std::optional<std::string> trova_tipo(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy) {
+std::optional<std::string> trova_tipo(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy) {
     return text_field(b, x, y, xy, [](const F1DecompositionSlot& s) { return s.bet_type; });
 }
-std::optional<std::string> trova_quota(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy) {
+std::optional<std::string> trova_quota(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy) {
     return text_field(b, x, y, xy, [](const F1DecompositionSlot& s) { return s.odds; });
 }
 
-std::optional<float> trova_quotatot(const F1DecompositionBets& b, std::int64_t x, int xy) {
+std::optional<float> trova_quotatot(const F1BetSource& b, std::int64_t x, int xy) {
     if (!group_ok(xy)) return 0.0f;
-    const F1DecompositionSlot* s = slot_of(b, x, 0, xy);
-    if (s == nullptr) return std::nullopt;
+    const auto s = b.slot(xy, x, 0);
+    if (!s) return std::nullopt;
     return s->total_odds;
 }
 
@@ -74,11 +66,11 @@ std::string stake_number_text(float stake) {
     return s;
 }
 
-std::optional<std::string> trova_importo(const F1DecompositionBets& b, std::int64_t x, int xy, bool tassa,
+std::optional<std::string> trova_importo(const F1BetSource& b, std::int64_t x, int xy, bool tassa,
                                          const std::string& tax_text) {
     if (!group_ok(xy)) return std::string("0");
-    const F1DecompositionSlot* slot = slot_of(b, x, 0, xy);
-    if (slot == nullptr) return std::nullopt;
+    const auto slot = b.slot(xy, x, 0);
+    if (!slot) return std::nullopt;
     float s = slot->stake;
     if (tassa) {
         const double tax = number(tax_text);
@@ -87,11 +79,25 @@ std::optional<std::string> trova_importo(const F1DecompositionBets& b, std::int6
     return stake_number_text(s);
 }
 
-std::optional<std::int64_t> trova_xfiltr(const F1DecompositionBets& b, std::int64_t x, int xy) {
+std::optional<std::int64_t> trova_xfiltr(const F1BetSource& b, std::int64_t x, int xy) {
     if (!group_ok(xy)) return 0;
-    const auto& list = b.filtered[static_cast<std::size_t>(xy)];
-    if (x < 1 || x > static_cast<std::int64_t>(list.size())) return std::nullopt;
-    return list[static_cast<std::size_t>(x - 1)];
+    return b.kept(xy, x);
+}
+
+std::optional<F1DecompositionSlot> F1DecompositionBets::slot(int g, std::int64_t x, std::int64_t s) const {
+    if (g < 0 || g >= kF1Groups) return std::nullopt;
+    const auto& table = tables[static_cast<std::size_t>(g)];
+    if (x < 1 || x > static_cast<std::int64_t>(table.size())) return std::nullopt;
+    const auto& bet = table[static_cast<std::size_t>(x - 1)];
+    if (s < 0 || s >= static_cast<std::int64_t>(bet.size())) return std::nullopt;
+    return bet[static_cast<std::size_t>(s)];
+}
+
+std::optional<std::int64_t> F1DecompositionBets::kept(int g, std::int64_t p) const {
+    if (g < 0 || g >= kF1Groups) return std::nullopt;
+    const auto& list = filtered[static_cast<std::size_t>(g)];
+    if (p < 1 || p > static_cast<std::int64_t>(list.size())) return std::nullopt;
+    return list[static_cast<std::size_t>(p - 1)];
 }
 
 double controllo_finepag(print::PrintSurface& p, double h, int xy, const Translator& t) {
@@ -116,7 +122,7 @@ double controllo_finepag(print::PrintSurface& p, double h, int xy, const Transla
 }
 
 std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInput& in, const Translator& t) {
-    const F1DecompositionBets& bets = *in.bets;
+    const F1BetSource& bets = *in.bets;
     const auto& counts = in.filtered ? in.lblfiltrate : in.lblint;
     intestazione_licenza(p, true, t);
     p.set_font_size(10);

@@ -23,28 +23,40 @@ struct F1DecompositionSlot {
     float total_odds = 0, stake = 0;                   // slot 0 (stake with the stake tax)
 };
 
-// The bets of the decomposition: tables[g][b - 1][slot] for bet b of group g,
-// slot 0 its totals and slots 1..k its event rows; filtered[g][p - 1] the
-// number of the bet at position p of the group's kept list.
-struct F1DecompositionBets {
+// The bets of the decomposition as the printouts read them.
+class F1BetSource {
+public:
+    virtual ~F1BetSource() = default;
+    // Slot s of bet x of group g (slot 0 its totals, 1..k its event rows);
+    // nullopt when the bet or slot does not exist.
+    virtual std::optional<F1DecompositionSlot> slot(int g, std::int64_t x, std::int64_t s) const = 0;
+    // The number of the bet at position p of group g's kept list; nullopt outside it.
+    virtual std::optional<std::int64_t> kept(int g, std::int64_t p) const = 0;
+};
+
+// Bets held whole: tables[g][b - 1][slot] for bet b of group g;
+// filtered[g][p - 1] the bet at position p of the group's kept list.
+struct F1DecompositionBets : F1BetSource {
     std::array<std::vector<std::vector<F1DecompositionSlot>>, kF1Groups> tables;
     std::array<std::vector<std::int64_t>, kF1Groups> filtered;
+    std::optional<F1DecompositionSlot> slot(int g, std::int64_t x, std::int64_t s) const override;
+    std::optional<std::int64_t> kept(int g, std::int64_t p) const override;
 };
 
 // The bet accessors: nullopt when the bet, slot or position lies outside its
 // table (the printout then prints " . . . "); a group index outside 0..11
 // gives "" (texts), 0 (numbers) or "0" (stake).
-std::optional<std::string> trova_codice(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy);
-std::optional<std::string> trova_partite(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy);
-std::optional<std::string> trova_evento(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy);
-std::optional<std::string> trova_tipo(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy);
-std::optional<std::string> trova_quota(const F1DecompositionBets& b, std::int64_t x, std::int64_t y, int xy);
-std::optional<float> trova_quotatot(const F1DecompositionBets& b, std::int64_t x, int xy);
+std::optional<std::string> trova_codice(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy);
+std::optional<std::string> trova_partite(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy);
+std::optional<std::string> trova_evento(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy);
+std::optional<std::string> trova_tipo(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy);
+std::optional<std::string> trova_quota(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy);
+std::optional<float> trova_quotatot(const F1BetSource& b, std::int64_t x, int xy);
 // The stake as number text with a point (".5", "1.05", "10"); with `tassa`
 // the stake less the stake tax of `tax_text` ("5").
-std::optional<std::string> trova_importo(const F1DecompositionBets& b, std::int64_t x, int xy, bool tassa,
+std::optional<std::string> trova_importo(const F1BetSource& b, std::int64_t x, int xy, bool tassa,
                                          const std::string& tax_text);
-std::optional<std::int64_t> trova_xfiltr(const F1DecompositionBets& b, std::int64_t x, int xy);
+std::optional<std::int64_t> trova_xfiltr(const F1BetSource& b, std::int64_t x, int xy);
 // A stake as the accessor writes it.
 std::string stake_number_text(float stake);
 
@@ -54,7 +66,7 @@ std::string stake_number_text(float stake);
 double controllo_finepag(print::PrintSurface& p, double h, int xy, const Translator& t);
 
 struct F1DevelopmentInput {
-    const F1DecompositionBets* bets = nullptr;
+    const F1BetSource* bets = nullptr;
     bool filtered = false;
     std::array<bool, kF1Groups> ticked{};
     std::array<std::string, kF1Groups + 1> lblint, lblfiltrate;  // counts as shown; element 12 the total

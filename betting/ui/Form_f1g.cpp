@@ -121,6 +121,7 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     for (QWidget* p : {Picture3, Picture7, Picture8, Picture4}) p->hide();
     install_verification_link();
     build_betting_controls();
+    build_print_controls();
     show_summary();
 
     // Creation: every caption translated, then the window's.

@@ -22,6 +22,8 @@
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 
+class QRadioButton;
+
 namespace qd::betting::ui {
 
 // The odds panel while it is open: the record and the cell it was opened for.
@@ -176,6 +178,44 @@ public:
     void nuovosistema(const std::string& mode);
     void Command3_Click();   // "Nuova Ricerca"
     void cmdesci_Click();
+
+    // --- print panel, printouts and bet viewer (Form_f1g_print.cpp)
+    void build_print_controls();
+    void cmdtabulato_Click();
+    void cmdstampa_Click();
+    void cmdannullastampa_Click();
+    void txtdalla_LostFocus();
+    void txtalla_LostFocus();
+    void riepilogo_sc();
+    void sviluppo(bool single);
+    void cmdvideo_Click();
+    void cmdvai_Click();
+    void Cmdavantivideo_Click();
+    void cmdindietrovideo_Click();
+    void Command15_Click();
+    void carica_video(std::int64_t bet);
+    void svuota_campi_video();
+    void txtvai_LostFocus();
+    QWidget* pic_stampa = nullptr;
+    std::array<QRadioButton*, 3> Option1{};
+    qd::ui::TextBox* txtdalla = nullptr;
+    qd::ui::TextBox* txtalla = nullptr;
+    QWidget* pic_video = nullptr;
+    QWidget* pic_video_int = nullptr;
+    std::array<QLabel*, 13> lblcod{}, lblpartiteA{}, lblpartiteB{}, lblevento{}, lblquota{};
+    QLabel* lblquotatot = nullptr;
+    QLabel* lblvalore = nullptr;
+    QLabel* lblnscomm = nullptr;
+    QLabel* lblnimporto = nullptr;
+    QLabel* lbltotsc = nullptr;
+    QLabel* lbltotimp = nullptr;
+    QLabel* lblconta = nullptr;
+    qd::ui::TextBox* txtvai = nullptr;
+    QPushButton* cmdvai = nullptr;
+    QPushButton* Cmdavantivideo = nullptr;
+    QPushButton* cmdindietrovideo = nullptr;
+    QPushButton* Command15 = nullptr;
+    QString cmdvideo_tag, Command15_tag;
 
     // --- controls
     QWidget* Frame1 = nullptr;

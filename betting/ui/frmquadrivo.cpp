@@ -118,6 +118,7 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
 
     build_search_controls();
     build_window_controls();
+    build_print_controls();
     build_verification_controls();
     build_prediction_controls();
     install_range_box_filters();

@@ -35,6 +35,7 @@
 #include "platform/ui/forms.h"
 
 class QCheckBox;
+class QTimer;
 class QRadioButton;
 class QScrollBar;
 namespace qd::ui {
@@ -289,6 +290,12 @@ public:
     void carica_video(std::int64_t bet);
     void svuota_campi_video();
     void txtvai_LostFocus();
+    // --- printouts, viewer rows, print-panel checks and timer (frmquadrivo_print.cpp)
+    void build_print_controls();
+    void Option1_Click(int index);
+    void txtdalla_LostFocus();
+    void txtalla_LostFocus();
+    void Timer1_Timer();
 
     // --- the search and its grid (frmquadrivo_search.cpp)
     Q_INVOKABLE void Command6_Click();
@@ -428,6 +435,15 @@ public:
     QPushButton* Command15;
     // Remembered sizes of the panels that take the window over.
     QString cmdannulla_st_pr_tag, cmd_stampa_pr_tag, cmdvideo_tag, Command15_tag;
+    // The viewer's 13 bet rows and the shown bet's labels; the window's timer.
+    QWidget* pic_video_int = nullptr;
+    std::array<QLabel*, 13> lblPalinsesto{}, lblcod{}, lblpartiteA{}, lblpartiteB{}, lbltipo{}, lblevento{},
+        lblquota{};
+    QLabel* lblquotatot = nullptr;
+    QLabel* lblvalore = nullptr;
+    QLabel* lblnscomm = nullptr;
+    QLabel* lblnimporto = nullptr;
+    QTimer* Timer1 = nullptr;
 
 protected:
     void Form_Unload(bool& cancel) override;

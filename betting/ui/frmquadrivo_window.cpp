@@ -1349,22 +1349,5 @@ void frmquadrivo::Command15_Click() {
     qd::ui::do_events();
 }
 
-// Printouts and the viewer rows: recorded until their routines are built;
-// the viewer shows the number of the bet.
-void frmquadrivo::riepilogo_sc() { model_.recorded_calls.push_back({"riepilogo_sc", model_.cmdtabulato_tag}); }
-void frmquadrivo::sviluppo(bool single) {
-    model_.recorded_calls.push_back(
-        {"sviluppo", s8(txtdalla->Text()) + "-" + s8(txtalla->Text()) + (single ? " True" : " False")});
-}
-void frmquadrivo::carica_video(std::int64_t bet) {
-    model_.recorded_calls.push_back({"carica_video", std::to_string(bet)});
-    lblconta->setText(QString::number(bet));
-}
-void frmquadrivo::svuota_campi_video() {
-    model_.recorded_calls.push_back({"svuota_campi_video", ""});
-    lblconta->clear();
-    txtvai->setText({});
-}
-void frmquadrivo::txtvai_LostFocus() { model_.recorded_calls.push_back({"txtvai_LostFocus", s8(txtvai->Text())}); }
 
 }  // namespace qd::betting::ui

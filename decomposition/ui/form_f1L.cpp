@@ -111,6 +111,7 @@ form_f1L::form_f1L(QWidget* parent)
         g.enabled = true;
     }
     build_controls();
+    build_print_controls();
     host_ = std::make_unique<WindowStabilisationHost>(this, cmbScomm, cmbstabilizza);
     Form_Initialize();
     Form_Load();

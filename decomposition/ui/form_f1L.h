@@ -23,6 +23,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
+class QRadioButton;
+
 namespace qd::decomposition::ui {
 
 class form_f1L : public qd::ui::Form {
@@ -63,6 +65,25 @@ public:
     Q_INVOKABLE void cmdesci_Click();
     // Shows the model in the controls.
     void show_model();
+
+    // --- print panel and development printouts (form_f1L_print.cpp)
+    void build_print_controls();
+    void Command1_Click();  // "Stampa": opens the print panel
+    void cmdstampa_Click();
+    void cmdannullastampa_Click();
+    void print_integral_development();
+    void print_filtered_development();
+    // The window's summary printout, run by "Stampa" before (or instead of)
+    // the development; nothing is printed while it is unset.
+    std::function<void()> riepilogo_sc;
+    QPushButton* Command1 = nullptr;
+    QFrame* pic_stampa = nullptr;
+    std::array<QRadioButton*, 3> Option1{};
+    qd::ui::TextBox* txtdalla = nullptr;
+    qd::ui::TextBox* txtalla = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    QPushButton* cmdstampa = nullptr;
+    QPushButton* cmdannullastampa = nullptr;
 
     // --- controls (rows 1..13, groups 0..11, totals at 12)
     std::array<QLabel*, 14> lblcod{}, lblserie{}, lbldesc{}, lblev{}, lblquote{}, lblperc{};

@@ -1,0 +1,403 @@
+// The Formula 1 betting window's print panel, printouts (summary with its
+// driver blocks, development) and bet viewer. The layout lives in printing/;
+// here the window gathers its captions and lists.
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "betting/link_conditions.h"
+#include "betting/print_panels.h"
+#include "betting/ui/Form_f1g.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "printing/betting_printouts.h"
+#include "printing/betting_viewer.h"
+#include "shell/mod_var.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/printout.h"
+#include "shell/ui/translate_captions.h"
+
+namespace qd::betting::ui {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s8(const QString& s) { return s.toStdString(); }
+std::string translated(const std::string& s) { return mod_var::translate_text(s); }
+
+const QColor kArrowEnabled(128, 128, 255);
+const QColor kRowBlue(191, 232, 249);
+const QColor kRowGrey(224, 224, 224);
+const QColor kViewerBack(192, 192, 255);
+
+void set_back(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::Window) {
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+
+QPushButton* button(const char* name, const char* caption, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QLabel* label(const char* name, const char* caption, QWidget* parent) {
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(name);
+    return l;
+}
+
+std::int64_t rounded_box(const qd::ui::TextBox* box) {
+    const double v = box_number(s8(box->Text()));
+    if (!std::isfinite(v) || std::abs(v) > 9e15) return 0;
+    return static_cast<std::int64_t>(rt::round_half_even(v));
+}
+
+}  // namespace
+
+void Form_f1g::build_print_controls() {
+    // pic_stampa: the print options, in front of the window when open.
+    pic_stampa = new QFrame(this);
+    pic_stampa->setObjectName("pic_stampa");
+    static_cast<QFrame*>(pic_stampa)->setFrameShape(QFrame::StyledPanel);
+    set_back(pic_stampa, QColor(224, 224, 224));
+    auto* ps = new QGridLayout(pic_stampa);
+    ps->addWidget(label("Label13", "Opzioni di Stampa", pic_stampa), 0, 0, 1, 2);
+    const char* options[] = {"Riepilogo Scommesse", "Riepilogo + Sviluppo", "Sviluppo Scommesse"};
+    for (int i = 0; i < 3; ++i) {
+        auto* o = new QRadioButton(QString::fromUtf8(options[i]), pic_stampa);
+        o->setObjectName(QString("Option1_%1").arg(i));
+        Option1[static_cast<std::size_t>(i)] = o;
+        ps->addWidget(o, 1 + i, 0, 1, 2);
+    }
+    Option1[1]->setChecked(true);
+    txtdalla = new qd::ui::TextBox(pic_stampa);
+    txtdalla->setObjectName("txtdalla");
+    txtalla = new qd::ui::TextBox(pic_stampa);
+    txtalla->setObjectName("txtalla");
+    ps->addWidget(label("Label14_0", "Dalla Scommessa N.", pic_stampa), 4, 0);
+    ps->addWidget(txtdalla, 4, 1);
+    ps->addWidget(label("Label14_1", "Alla Scommessa N.", pic_stampa), 5, 0);
+    ps->addWidget(txtalla, 5, 1);
+    cmdstampa->setParent(pic_stampa);
+    cmdannullastampa->setParent(pic_stampa);
+    ps->addWidget(cmdstampa, 6, 0);
+    ps->addWidget(cmdannullastampa, 6, 1);
+    cmdstampa->setEnabled(true);
+    cmdannullastampa->setEnabled(true);
+    cmdstampa->show();
+    cmdannullastampa->show();
+    pic_stampa->hide();
+
+    // pic_video: the bet viewer, five columns of 13 rows.
+    pic_video = new QFrame(this);
+    pic_video->setObjectName("pic_video");
+    set_back(pic_video, kViewerBack);
+    auto* pv = new QGridLayout(pic_video);
+    pv->addWidget(label("Label16", "Sviluppo Scommesse - Visualizzazione Video", pic_video), 0, 0, 1, 4);
+    pv->addWidget(label("Label28", "Totale Scommesse", pic_video), 1, 0);
+    lbltotsc = label("lbltotsc", "", pic_video);
+    pv->addWidget(lbltotsc, 1, 1);
+    pv->addWidget(label("Label29", "Totale Importo", pic_video), 1, 2);
+    lbltotimp = label("lbltotimp", "", pic_video);
+    pv->addWidget(lbltotimp, 1, 3);
+    pv->addWidget(label("Label22", "Vai alla Scommessa N.", pic_video), 2, 0);
+    txtvai = new qd::ui::TextBox(pic_video);
+    txtvai->setObjectName("txtvai");
+    pv->addWidget(txtvai, 2, 1);
+    cmdvai = button("cmdvai", "Vai", pic_video);
+    pv->addWidget(cmdvai, 2, 2);
+    lblconta = label("lblconta", "", pic_video);
+    lblconta->hide();
+    cmdindietrovideo = button("cmdindietrovideo", "Indietro", pic_video);
+    Cmdavantivideo = button("Cmdavantivideo", "Avanti", pic_video);
+    Command15 = button("Command15", "Esci", pic_video);
+    pv->addWidget(cmdindietrovideo, 3, 0);
+    pv->addWidget(Cmdavantivideo, 3, 1);
+    pv->addWidget(Command15, 3, 3);
+    pic_video_int = new QWidget(pic_video);
+    pic_video_int->setObjectName("pic_video_int");
+    auto* grid = new QGridLayout(pic_video_int);
+    grid->setSpacing(1);
+    const char* headings[] = {"Codice Evento", "Pilota", "Scuderia", "Evento", "Quote"};
+    for (int c = 0; c < 5; ++c) {
+        auto* h = label("Label15", headings[c], pic_video_int);
+        h->setObjectName(QString("Label15_%1").arg(c));
+        h->setStyleSheet("color: white; background: rgb(0,0,192);");
+        grid->addWidget(h, 0, c);
+    }
+    const auto column = [&](std::array<QLabel*, 13>& labels, const char* name, int col) {
+        for (int k = 0; k < 13; ++k) {
+            auto* l = new QLabel(pic_video_int);
+            l->setObjectName(QString("%1_%2").arg(name).arg(k));
+            l->setProperty("qd_no_translate", true);
+            labels[static_cast<std::size_t>(k)] = l;
+            grid->addWidget(l, 1 + k, col);
+        }
+    };
+    column(lblcod, "lblcod", 0);
+    column(lblpartiteA, "lblpartiteA", 1);
+    column(lblpartiteB, "lblpartiteB", 2);
+    column(lblevento, "lblevento", 3);
+    column(lblquota, "lblquota", 4);
+    const auto value = [&](const char* caption, const char* name, int row, int col) {
+        grid->addWidget(label("", caption, pic_video_int), row, col);
+        auto* l = label(name, "", pic_video_int);
+        l->setProperty("qd_no_translate", true);
+        grid->addWidget(l, row, col + 1);
+        return l;
+    };
+    lblnscomm = value("Scommessa N.", "lblnscomm", 14, 0);
+    lblnimporto = value("Importo", "lblnimporto", 14, 2);
+    lblquotatot = value("Quota Totale", "lblquotatot", 15, 0);
+    lblvalore = value("Vincita", "lblvalore", 15, 2);
+    pv->addWidget(pic_video_int, 4, 0, 1, 4);
+    pic_video->hide();
+    for (QLabel* l : {lbltotsc, lbltotimp, lblconta}) l->setProperty("qd_no_translate", true);
+    svuota_campi_video();
+
+    using qd::shell::ui::guarded;
+    connect(cmdtabulato, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdtabulato_Click));
+    connect(cmdstampa, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdstampa_Click));
+    connect(cmdannullastampa, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdannullastampa_Click));
+    connect(txtdalla, &QLineEdit::editingFinished, this, guarded(this, &Form_f1g::txtdalla_LostFocus));
+    connect(txtalla, &QLineEdit::editingFinished, this, guarded(this, &Form_f1g::txtalla_LostFocus));
+    connect(cmdvideo, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdvideo_Click));
+    connect(cmdvai, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdvai_Click));
+    connect(Cmdavantivideo, &QPushButton::clicked, this, guarded(this, &Form_f1g::Cmdavantivideo_Click));
+    connect(cmdindietrovideo, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdindietrovideo_Click));
+    connect(Command15, &QPushButton::clicked, this, guarded(this, &Form_f1g::Command15_Click));
+    connect(txtvai, &QLineEdit::editingFinished, this, guarded(this, &Form_f1g::txtvai_LostFocus));
+}
+
+// ---- print panel -----------------------------------------------------------------------
+
+void Form_f1g::cmdtabulato_Click() {
+    if (box_number(s8(lblscomgen->text())) == 1) {
+        riepilogo_sc();
+        return;
+    }
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    pic_stampa->adjustSize();
+    pic_stampa->move(Picture7->x() + Picture7->width() - pic_stampa->width(), Picture7->y());
+    pic_stampa->show();
+    pic_stampa->raise();
+    txtalla->setText(lblscomgen->text());
+    txtdalla->setText("1");
+}
+
+void Form_f1g::cmdstampa_Click() {
+    PrintOption option = PrintOption::SummaryAndDevelopment;
+    if (Option1[0]->isChecked()) option = PrintOption::Summary;
+    if (Option1[2]->isChecked()) option = PrintOption::Development;
+    if (!development_range_ok(option, s8(txtdalla->Text()), s8(txtalla->Text()))) {
+        qd::ui::MsgBox(qd::shell::ui::tr_text(kBadDevelopmentRange), qd::ui::vbOKOnly | qd::ui::vbInformation,
+                       q(mod_var::program_title()), this);
+        return;
+    }
+    if (option != PrintOption::Development) riepilogo_sc();
+    if (option != PrintOption::Summary) sviluppo(false);
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    pic_stampa->hide();
+    Option1[1]->setChecked(true);
+}
+
+void Form_f1g::cmdannullastampa_Click() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    Option1[1]->setChecked(true);
+    pic_stampa->hide();
+}
+
+// The range boxes are kept inside the system as in the football window, so
+// the development never asks for a bet that does not exist.
+void Form_f1g::txtdalla_LostFocus() {
+    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
+    if (const auto fixed = printing::range_box_correction(s8(txtdalla->Text()), bets, true)) {
+        txtdalla->setText(q(*fixed));
+        txtdalla->setFocus();
+    }
+}
+
+void Form_f1g::txtalla_LostFocus() {
+    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
+    if (const auto fixed = printing::range_box_correction(s8(txtalla->Text()), bets, false)) {
+        txtalla->setText(q(*fixed));
+        txtalla->setFocus();
+    }
+}
+
+// ---- printouts ----------------------------------------------------------------------------
+
+void Form_f1g::riepilogo_sc() {
+    model_.recorded_calls.push_back("riepilogo_sc");
+    lblnumpartite->setText(lblpartsel->text());
+    if (lblscomgen->text() == "1") {
+        txtdalla->setText("1");
+        txtalla->setText("1");
+    }
+    printing::SummaryInput in;
+    in.window = printing::BettingWindow::F1;
+    in.bets = &model_.bets;
+    in.lbleventisel = s8(lbleventisel->text());
+    in.lblpartsel = s8(lblpartsel->text());
+    in.lblscomgen = s8(lblscomgen->text());
+    in.bonus_text = s8(cmbbonus->currentText());
+    in.tax_text = s8(cmbtassap->currentText());
+    in.total_tag = model_.summary.total_tag;
+    in.total_caption = s8(lbltotoalescomm_0->text());
+    in.lblvinmin = s8(lblvinmin->text());
+    in.lblvinmax = s8(lblvinmax->text());
+    in.lblresamin = s8(lblresamin->text());
+    in.lblresamax = s8(lblresamax->text());
+    in.filtered = model_.cmdtabulato_tag == "filtrate";
+    in.unit_stake_text = s8(cmbScomm->currentText());
+    for (const MatchInPlay& m : model_.bets.matches) in.block_labels.push_back(std::to_string(m.match_number));
+    in.links = &link_condition_tables();
+    qd::ui::HourglassPointer hourglass;
+    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
+        print::PrintJob job(p);
+        printing::riepilogo_sc(p, in, translated);
+        job.end_doc();
+    });
+}
+
+void Form_f1g::sviluppo(bool) {
+    model_.recorded_calls.push_back("sviluppo");
+    lblnumpartite->setText(lblpartsel->text());
+    printing::DevelopmentInput in;
+    in.window = printing::BettingWindow::F1;
+    in.bets = &model_.bets;
+    in.first = rounded_box(txtdalla);
+    in.last = rounded_box(txtalla);
+    in.unit_stake_text = s8(cmbScomm->currentText());
+    in.bonus_text = s8(cmbbonus->currentText());
+    qd::ui::HourglassPointer hourglass;
+    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
+        print::PrintJob job(p);
+        printing::sviluppo(p, in, false, translated);
+        job.end_doc();
+    });
+}
+
+// ---- viewer -------------------------------------------------------------------------------
+
+void Form_f1g::cmdvideo_Click() {
+    qd::ui::RedrawFreeze freeze(this);
+    cmdvideo_tag = QString::number(qd::ui::height_twips(this));
+    Command15_tag = QString::number(qd::ui::width_twips(this));
+    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, pic_f1}) w->hide();
+    pic_video->adjustSize();
+    pic_video->move(qd::ui::twips_to_px(105), qd::ui::twips_to_px(105));
+    pic_video->show();
+    pic_video->raise();
+    resize(std::max(width(), pic_video->width() + qd::ui::twips_to_px(330)),
+           std::max(pic_video->height() + qd::ui::twips_to_px(700), 200));
+    txtvai->setText("1");
+    lbltotsc->setText(lblscomgen->text());
+    lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
+    const auto bets = static_cast<std::int64_t>(model_.bets.size());
+    Cmdavantivideo->setEnabled(bets > 1);
+    set_back(Cmdavantivideo, bets > 1 ? kArrowEnabled : kViewerBack, QPalette::Button);
+    cmdindietrovideo->setEnabled(false);
+    set_back(cmdindietrovideo, kViewerBack, QPalette::Button);
+    carica_video(1);
+}
+
+void Form_f1g::cmdvai_Click() {
+    const VaiStep step = vai_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
+    carica_video(step.bet);
+    lblconta->setText(q(step.lblconta));
+    if (step.arrows.avanti) Cmdavantivideo->setEnabled(*step.arrows.avanti);
+    if (step.arrows.indietro) cmdindietrovideo->setEnabled(*step.arrows.indietro);
+}
+
+void Form_f1g::Cmdavantivideo_Click() {
+    const auto step = avanti_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
+    if (!step) return;
+    txtvai->setText(q(step->txtvai));
+    if (step->disable_avanti) {
+        Cmdavantivideo->setEnabled(false);
+        set_back(Cmdavantivideo, kViewerBack, QPalette::Button);
+    }
+    txtvai_LostFocus();
+    cmdvai_Click();
+}
+
+void Form_f1g::cmdindietrovideo_Click() {
+    const auto step = indietro_step(s8(txtvai->Text()));
+    if (!step) return;
+    txtvai->setText(q(step->txtvai));
+    txtvai_LostFocus();
+    cmdvai_Click();
+}
+
+void Form_f1g::Command15_Click() {
+    qd::ui::RedrawFreeze freeze(this);
+    pic_video->hide();
+    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, pic_f1}) w->show();
+    svuota_campi_video();
+    bool ok_w = false, ok_h = false;
+    const double h = cmdvideo_tag.toDouble(&ok_h);
+    const double w = Command15_tag.toDouble(&ok_w);
+    if (ok_h) qd::ui::set_height_twips(this, h);
+    if (ok_w) qd::ui::set_width_twips(this, w);
+}
+
+void Form_f1g::carica_video(std::int64_t bet) {
+    lblnumpartite->setText(lblpartsel->text());
+    const auto n = static_cast<std::int64_t>(model_.bets.size());
+    bet = std::clamp<std::int64_t>(bet, 1, std::max<std::int64_t>(n, 1));
+    const auto shown = printing::viewer_bet(model_.bets, bet, s8(cmbScomm->currentText()),
+                                            s8(cmbbonus->currentText()), true, translated);
+    if (!shown) return;
+    lblnscomm->setText(q(shown->lblnscomm));
+    lblquotatot->setText(q(shown->lblquotatot));
+    lblnimporto->setText(q(shown->lblnimporto));
+    lblvalore->setText(q(shown->lblvalore));
+    for (std::size_t k = 0; k < printing::kViewerRows; ++k) {
+        const printing::ViewerRow& r = shown->rows[k];
+        lblevento[k]->setText(q(r.evento));
+        lblcod[k]->setText(q(r.cod));
+        if (r.split_match) {
+            lblpartiteA[k]->setText(q(r.partiteA));
+            lblpartiteB[k]->setText(q(r.partiteB));
+        }
+        lblquota[k]->setText(q(r.quota));
+        if (r.grey)
+            for (QLabel* l : {lblquota[k], lblevento[k], lblcod[k], lblpartiteA[k], lblpartiteB[k]})
+                set_back(l, kRowGrey);
+    }
+}
+
+void Form_f1g::svuota_campi_video() {
+    for (std::size_t k = 0; k < printing::kViewerRows; ++k) {
+        for (QLabel* l : {lblquota[k], lblevento[k], lblcod[k], lblpartiteA[k], lblpartiteB[k]}) l->clear();
+        for (QLabel* l : {lblcod[k], lblevento[k]}) set_back(l, kRowBlue);
+        for (QLabel* l : {lblpartiteA[k], lblpartiteB[k], lblquota[k]}) set_back(l, Qt::white);
+    }
+    for (QLabel* l : {lblvalore, lblquotatot, lblnimporto, lblnscomm, lblconta}) l->clear();
+    txtvai->setText({});
+}
+
+void Form_f1g::txtvai_LostFocus() {
+    const auto check = printing::txtvai_check(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
+    if (check.txtvai) txtvai->setText(q(*check.txtvai));
+    if (check.indietro) {
+        cmdindietrovideo->setEnabled(*check.indietro);
+        set_back(cmdindietrovideo, *check.indietro ? kArrowEnabled : kViewerBack, QPalette::Button);
+    }
+    if (check.avanti) {
+        Cmdavantivideo->setEnabled(*check.avanti);
+        set_back(Cmdavantivideo, *check.avanti ? kArrowEnabled : kViewerBack, QPalette::Button);
+    }
+}
+
+}  // namespace qd::betting::ui

@@ -1,0 +1,287 @@
+// The football betting window's printouts (summary, development), its bet
+// viewer's rows, the checks of its print panel and its timer. The layout
+// lives in printing/; here the window gathers its captions and lists.
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "archives/archive_lookups.h"
+#include "betting/link_conditions.h"
+#include "betting/ui/frmquadrivo.h"
+#include "betting/ui/frmquadrivo_search.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/guards.h"
+#include "printing/betting_match_dates.h"
+#include "printing/betting_printouts.h"
+#include "printing/betting_viewer.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/printout.h"
+
+namespace qd::betting::ui {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s8(const QString& s) { return s.toStdString(); }
+
+std::string translated(const std::string& s) { return mod_var::translate_text(s); }
+
+const QColor kArrowEnabled(128, 128, 255);
+const QColor kRowBlue(191, 232, 249);
+const QColor kRowGrey(224, 224, 224);
+
+void set_back(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::Window) {
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+
+std::int64_t rounded_box(const qd::ui::TextBox* box) {
+    const double v = box_number(s8(box->Text()));
+    if (!std::isfinite(v) || std::abs(v) > 9e15) return 0;
+    return static_cast<std::int64_t>(rt::round_half_even(v));
+}
+
+std::string system_name() {
+    MDIForm1* main = MDIForm1::instance();
+    return main ? s8(main->Tag()) : std::string();
+}
+
+}  // namespace
+
+void frmquadrivo::build_print_controls() {
+    // The viewer's rows: headings and 13 rows of seven columns.
+    pic_video_int = new QWidget(pic_video);
+    pic_video_int->setObjectName("pic_video_int");
+    auto* grid = new QGridLayout(pic_video_int);
+    grid->setSpacing(1);
+    const char* headings[] = {"Palinsesto", "Cod. Evento", "Partite", "", "Tipologia", "Evento", "Quote"};
+    for (int c = 0; c < 7; ++c) {
+        if (c == 3) continue;
+        auto* h = new QLabel(QString::fromUtf8(headings[c]), pic_video_int);
+        h->setObjectName(QString("Label15_%1").arg(c));
+        h->setStyleSheet("color: white; background: rgb(0,0,192);");
+        grid->addWidget(h, 0, c, 1, c == 2 ? 2 : 1);
+    }
+    const auto make_row_label = [&](std::array<QLabel*, 13>& column, const char* name, int col) {
+        for (int k = 0; k < 13; ++k) {
+            auto* l = new QLabel(pic_video_int);
+            l->setObjectName(QString("%1_%2").arg(name).arg(k));
+            l->setProperty("qd_no_translate", true);
+            column[static_cast<std::size_t>(k)] = l;
+            grid->addWidget(l, 1 + k, col);
+        }
+    };
+    make_row_label(lblPalinsesto, "lblPalinsesto", 0);
+    make_row_label(lblcod, "lblcod", 1);
+    make_row_label(lblpartiteA, "lblpartiteA", 2);
+    make_row_label(lblpartiteB, "lblpartiteB", 3);
+    make_row_label(lbltipo, "lbltipo", 4);
+    make_row_label(lblevento, "lblevento", 5);
+    make_row_label(lblquota, "lblquota", 6);
+    const auto value_label = [&](const char* caption, const char* name, int row, int col) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), pic_video_int), row, col);
+        auto* l = new QLabel(pic_video_int);
+        l->setObjectName(name);
+        l->setProperty("qd_no_translate", true);
+        grid->addWidget(l, row, col + 1);
+        return l;
+    };
+    lblnscomm = value_label("Scommessa N.", "lblnscomm", 14, 0);
+    lblnimporto = value_label("Importo", "lblnimporto", 14, 2);
+    lblquotatot = value_label("Quota Totale", "lblquotatot", 14, 4);
+    lblvalore = value_label("Vincita", "lblvalore", 15, 4);
+    if (auto* pv = qobject_cast<QGridLayout*>(pic_video->layout())) pv->addWidget(pic_video_int, 4, 0, 1, 4);
+    svuota_campi_video();
+
+    for (int i = 0; i < 3; ++i)
+        connect(Option1[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) qd::shell::ui::run_handler(this, [&] { Option1_Click(i); });
+        });
+    connect(txtdalla, &QLineEdit::editingFinished, this, qd::shell::ui::guarded(this, &frmquadrivo::txtdalla_LostFocus));
+    connect(txtalla, &QLineEdit::editingFinished, this, qd::shell::ui::guarded(this, &frmquadrivo::txtalla_LostFocus));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(300);
+    connect(Timer1, &QTimer::timeout, this, qd::shell::ui::guarded(this, &frmquadrivo::Timer1_Timer));
+    Timer1->start();
+}
+
+// ---- print panel ---------------------------------------------------------------------
+
+void frmquadrivo::Option1_Click(int index) {
+    const bool ranges = index != 0;
+    txtdalla->setEnabled(ranges);
+    txtalla->setEnabled(ranges);
+}
+
+void frmquadrivo::txtdalla_LostFocus() {
+    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
+    if (const auto fixed = printing::range_box_correction(s8(txtdalla->Text()), bets, true)) {
+        txtdalla->setText(q(*fixed));
+        txtdalla->setFocus();
+    }
+}
+
+void frmquadrivo::txtalla_LostFocus() {
+    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
+    if (const auto fixed = printing::range_box_correction(s8(txtalla->Text()), bets, false)) {
+        txtalla->setText(q(*fixed));
+        txtalla->setFocus();
+    }
+}
+
+void frmquadrivo::Timer1_Timer() {
+    if (printing::withdraw_single_bet_buttons(s8(lbleventisel->text()), s8(lblpartsel->text()))) {
+        cmdvideo->setEnabled(false);
+        cmdtabulato->setEnabled(false);
+    }
+}
+
+// ---- printouts --------------------------------------------------------------------------
+
+void frmquadrivo::riepilogo_sc() {
+    model_.recorded_calls.push_back({"riepilogo_sc", model_.cmdtabulato_tag});
+    lblnumpartite->setText(lblpartsel->text());
+    if (lblscomgen->text() == "1") {
+        txtdalla->setText("1");
+        txtalla->setText("1");
+    }
+    printing::SummaryInput in;
+    in.window = printing::BettingWindow::Football;
+    in.bets = &model_.bets;
+    in.system_name = system_name();
+    in.lbleventisel = s8(lbleventisel->text());
+    in.lblpartsel = s8(lblpartsel->text());
+    in.lblscomgen = s8(lblscomgen->text());
+    in.bonus_text = s8(cmbbonus->currentText());
+    in.tax_text = s8(cmbtassap->currentText());
+    in.total_tag = model_.summary.total_tag;
+    in.total_caption = s8(lbltotoalescomm_0->text());
+    in.lblvinmin = s8(lblvinmin->text());
+    in.lblvinmax = s8(lblvinmax->text());
+    in.lblresamin = s8(lblresamin->text());
+    in.lblresamax = s8(lblresamax->text());
+    in.filtered = model_.cmdtabulato_tag == "filtrate";
+    in.unit_stake_text = s8(cmbScomm->currentText());
+    for (const MatchInPlay& m : model_.bets.matches) {
+        const auto k = static_cast<std::size_t>(m.match_number);
+        in.block_labels.push_back(k >= 1 && k <= model_.analysed_matches.size()
+                                      ? model_.analysed_matches[k - 1].match_league_label
+                                      : std::string());
+    }
+    in.links = &link_condition_tables();
+
+    // League dates are looked up in the season the analysis chose for that league.
+    analysis::ChooserState chooser;
+    if (auto* c = dynamic_cast<SearchChooser*>(chooser_)) chooser = c->chooser_state();
+    archives::ArchiveLookups lookups(mod_var::archive_folder);
+    printing::ArchiveMatchDates dates(lookups, [&chooser](const std::string& label) {
+        archives::LeagueDateQuery query;
+        if (const archives::LeagueEntry* league = archives::league_of_grid_label(label, true))
+            if (league->slot >= 0 && static_cast<std::size_t>(league->slot) < chooser.leagues.size())
+                query.season_tag = chooser.leagues[static_cast<std::size_t>(league->slot)].newest_season;
+        query.analysis_date = rt::parse_date_dmy(chooser.analysis_date_text);
+        return query;
+    });
+    in.dates = &dates;
+
+    qd::ui::HourglassPointer hourglass;
+    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
+        print::PrintJob job(p);
+        printing::riepilogo_sc(p, in, translated);
+        job.end_doc();
+    });
+}
+
+void frmquadrivo::sviluppo(bool single) {
+    model_.recorded_calls.push_back(
+        {"sviluppo", s8(txtdalla->Text()) + "-" + s8(txtalla->Text()) + (single ? " True" : " False")});
+    lblnumpartite->setText(lblpartsel->text());
+    printing::DevelopmentInput in;
+    in.window = printing::BettingWindow::Football;
+    in.bets = &model_.bets;
+    in.first = rounded_box(txtdalla);
+    in.last = rounded_box(txtalla);
+    in.unit_stake_text = s8(cmbScomm->currentText());
+    in.bonus_text = s8(cmbbonus->currentText());
+    in.system_name = system_name();
+    qd::ui::HourglassPointer hourglass;
+    // The single-bet form is printed by the summary inside its own document.
+    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
+        print::PrintJob job(p);
+        printing::sviluppo(p, in, false, translated);
+        job.end_doc();
+    });
+}
+
+// ---- viewer --------------------------------------------------------------------------------
+
+void frmquadrivo::carica_video(std::int64_t bet) {
+    lblnumpartite->setText(lblpartsel->text());
+    const auto n = static_cast<std::int64_t>(model_.bets.size());
+    bet = std::clamp<std::int64_t>(bet, 1, std::max<std::int64_t>(n, 1));
+    lblconta->setText(QString::number(bet));
+    const auto shown = printing::viewer_bet(model_.bets, bet, s8(cmbScomm->currentText()),
+                                            s8(cmbbonus->currentText()), false, translated);
+    if (!shown) return;
+    lblnscomm->setText(q(shown->lblnscomm));
+    lblquotatot->setText(q(shown->lblquotatot));
+    lblnimporto->setText(q(shown->lblnimporto));
+    lblvalore->setText(q(shown->lblvalore));
+    for (std::size_t k = 0; k < printing::kViewerRows; ++k) {
+        const printing::ViewerRow& r = shown->rows[k];
+        lblevento[k]->setText(q(r.evento));
+        lbltipo[k]->setText(q(r.tipo));
+        lblcod[k]->setText(q(r.cod));
+        lblPalinsesto[k]->setText(q(r.palinsesto));
+        if (r.split_match) {
+            lblpartiteA[k]->setText(q(r.partiteA));
+            lblpartiteB[k]->setText(q(r.partiteB));
+        }
+        lblquota[k]->setText(q(r.quota));
+        if (r.grey)
+            for (QLabel* l : {lblquota[k], lblevento[k], lbltipo[k], lblcod[k], lblpartiteA[k], lblpartiteB[k],
+                              lblPalinsesto[k]})
+                set_back(l, kRowGrey);
+    }
+}
+
+void frmquadrivo::svuota_campi_video() {
+    model_.recorded_calls.push_back({"svuota_campi_video", ""});
+    for (std::size_t k = 0; k < printing::kViewerRows; ++k) {
+        for (QLabel* l : {lblcod[k], lblpartiteA[k], lblpartiteB[k], lbltipo[k], lblevento[k], lblquota[k]})
+            l->clear();
+        for (QLabel* l : {lblcod[k], lbltipo[k], lblevento[k], lblPalinsesto[k]}) set_back(l, kRowBlue);
+        for (QLabel* l : {lblpartiteA[k], lblpartiteB[k], lblquota[k]}) set_back(l, Qt::white);
+    }
+    for (QLabel* l : {lblvalore, lblquotatot, lblnimporto, lblnscomm}) l->clear();
+    lblconta->clear();
+    txtvai->setText({});
+}
+
+void frmquadrivo::txtvai_LostFocus() {
+    model_.recorded_calls.push_back({"txtvai_LostFocus", s8(txtvai->Text())});
+    const auto check = printing::txtvai_check(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
+    if (check.txtvai) txtvai->setText(q(*check.txtvai));
+    const QColor panel = pic_video->palette().color(QPalette::Window);
+    if (check.indietro) {
+        cmdindietrovideo->setEnabled(*check.indietro);
+        set_back(cmdindietrovideo, *check.indietro ? kArrowEnabled : panel, QPalette::Button);
+    }
+    if (check.avanti) {
+        Cmdavantivideo->setEnabled(*check.avanti);
+        set_back(Cmdavantivideo, *check.avanti ? kArrowEnabled : panel, QPalette::Button);
+    }
+}
+
+}  // namespace qd::betting::ui

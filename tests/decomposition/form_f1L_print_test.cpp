@@ -1,0 +1,137 @@
+// The Formula 1 decomposition window's print panel offscreen: the range it
+// opens with, the integral development printed through the printer with its
+// numbered pages, the filtered development when links exist, and a printer
+// that fails.
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "betting/link_conditions.h"
+#include "decomposition/ui/form_f1L.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "tests/support/test_support.h"
+
+using qd::decomposition::F1HandoverEntry;
+using qd::decomposition::ui::form_f1L;
+
+namespace {
+
+std::vector<F1HandoverEntry> drivers(int n) {
+    std::vector<F1HandoverEntry> out;
+    for (int i = 0; i < n; ++i) {
+        F1HandoverEntry e;
+        e.driver = "Pilota" + std::to_string(i + 1);
+        e.racing_team = "Team";
+        e.code = 100 + i;
+        e.grand_prix = "Monza";
+        e.odds_text = "2,00";
+        e.event_code = 4;
+        out.push_back(e);
+    }
+    return out;
+}
+
+int texts_starting(const qd::print::RecordingSurface& rec, const std::string& prefix) {
+    int n = 0;
+    for (const auto& t : rec.texts()) n += t.text.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+class FormF1LPrintTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qd::test::TempDir> dir_;
+    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<qd::test::TempDir>();
+        mod_var::program_folder = dir_->str();
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        mod_var::reset_system_conditions();
+        qd::decomposition::ui::register_form_f1L();
+    }
+    void cleanup() {
+        if (auto* f = qd::ui::find_form("form_f1L")) f->Unload();
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void integral_development_of_four_drivers_through_the_panel() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(4));
+        QVERIFY(w);
+        QCOMPARE(w->lblint[12]->text(), QString("11"));
+        w->Command1_Click();
+        QVERIFY(w->pic_stampa->isVisible());
+        QCOMPARE(w->txtdalla->Text(), QString("1"));
+        QCOMPARE(w->txtalla->Text(), QString("11"));
+        w->Option1[2]->setChecked(true);
+        auto* rec = new qd::print::RecordingSurface;
+        {
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            w->txtdalla->setText("2");
+            w->txtalla->setText("10");
+            w->cmdstampa_Click();
+            QCOMPARE(rec->documents_ended(), 1);
+            QCOMPARE(texts_starting(*rec, "Scommessa n."), 9);
+            QCOMPARE(texts_starting(*rec, "Scommessa n. 2 "), 1);
+            QCOMPARE(texts_starting(*rec, "Scommessa n. 10 "), 1);
+            QCOMPARE(texts_starting(*rec, "Sviluppo in Gruppi da"), 2);  // the range ends in the triples
+            QCOMPARE(texts_starting(*rec, "Pagina n. 1"), 1);
+            QCOMPARE(texts_starting(*rec, "Sviluppo Scommesse - Totale Scommesse: 11"), 1);
+        }
+        QVERIFY(!w->pic_stampa->isVisible());
+        QVERIFY(w->Option1[1]->isChecked());
+        QVERIFY(!w->ProgressBar2->isVisible());
+        QVERIFY(w->cmdstampa->isVisibleTo(w->pic_stampa));
+        QCOMPARE(w->ProgressBar2->maximum(), 4);  // the last group printed: four triples
+    }
+
+    void a_failing_printer_is_told_and_the_buttons_come_back() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(3));
+        QVERIFY(w);
+        w->Command1_Click();
+        auto* rec = new qd::print::RecordingSurface;
+        rec->fail_on_finish(true);
+        qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+        w->Option1[2]->setChecked(true);
+        w->cmdstampa_Click();
+        const auto calls = services_->calls_of("message_box");
+        QVERIFY(!calls.empty());
+        QVERIFY(calls.back().text.startsWith("Impossibile stampare."));
+        QCOMPARE(rec->documents_ended(), 0);
+        QVERIFY(w->cmdstampa->isVisibleTo(w->pic_stampa));
+        QVERIFY(!w->ProgressBar2->isVisibleTo(w->pic_stampa));
+    }
+
+    void thirteen_drivers_every_group_in_one_document() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(13));
+        QVERIFY(w);
+        w->Command1_Click();
+        QCOMPARE(w->txtalla->Text(), QString("8178"));
+        w->Option1[2]->setChecked(true);
+        auto* rec = new qd::print::RecordingSurface;
+        qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+        QElapsedTimer t;
+        t.start();
+        w->cmdstampa_Click();
+        qInfo("integral development of 8178 bets recorded in %lld ms", static_cast<long long>(t.elapsed()));
+        QCOMPARE(rec->documents_ended(), 1);
+        QCOMPARE(texts_starting(*rec, "Scommessa n."), 8178);
+        QCOMPARE(texts_starting(*rec, "Sviluppo in Gruppi da"), 12);
+    }
+};
+
+QTEST_MAIN(FormF1LPrintTest)
+#include "form_f1L_print_test.moc"
