@@ -12,6 +12,7 @@
 
 #include "decomposition/bet_records.h"
 #include "decomposition/development.h"
+#include "platform/runtime/dates.h"
 
 namespace qd::decomposition {
 
@@ -54,6 +55,12 @@ struct EventRow {
     std::string lbldesc_tag;    // F1: racing team
     bool won = false;           // event_won_marks (lblev back colour red, Tag "1")
     int load_id = 0;            // row in load order, 1..N
+    // What the win checks judge by: the event code (football 3..65, F1
+    // 4..7; 0 unknown), the match's full team names and, for a cup match,
+    // its date (football rows handed over from an analysis).
+    int event_code = 0;
+    std::string home_team, away_team;
+    std::optional<rt::Date> match_date;
 };
 
 inline constexpr const char* kFiller = ". . . . .";

@@ -38,7 +38,11 @@ void carica_partite2(DecompositionModel& model, const betting::GeneratedBetList&
         row.lblsel = std::string(betting::EventCatalogue::type_text(code));
         row.lblev = std::string(betting::EventCatalogue::value_text(code));
         row.load_id = static_cast<int>(i + 1);
+        row.event_code = code;
         if (const analysis::AnalysedMatch* a = analysed ? analysed(m.match_number) : nullptr) {
+            row.home_team = a->home_team;
+            row.away_team = a->away_team;
+            row.match_date = a->match_date;
             row.lblserie = first_chars(a->match_league_label, 10);
             row.lblcod_tag = a->match_archive_file;
             row.lblserie_tag = rt::cstr(static_cast<long long>(a->match_day_number));
@@ -65,6 +69,7 @@ void f1_carica_partite2(DecompositionModel& model, const std::vector<F1HandoverE
         row.lblserie = e.grand_prix.empty() ? std::string("...") : e.grand_prix;
         row.lblquote = e.odds_text;
         row.lblev = std::string(betting::EventCatalogue::f1_value_text(e.event_code));
+        row.event_code = e.event_code;
         row.lblcod_tag = e.archive_file;
         row.lblserie_tag = e.grand_prix;
         row.load_id = static_cast<int>(i + 1);

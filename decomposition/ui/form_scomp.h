@@ -3,7 +3,9 @@
 // rows handed over by the betting window, the group table with its ticks, the
 // amount lists and the coverage of each row. The state lives in
 // DecompositionModel; this window shows it and passes the user's actions on.
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -14,6 +16,8 @@
 #include <memory>
 
 #include "decomposition/decomposition_model.h"
+#include "decomposition/win_checks.h"
+#include "platform/ui/flex_grid.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
@@ -79,6 +83,37 @@ public:
     std::array<QLabel*, 4> Image3{};
     QTimer* Timer2 = nullptr;
 
+    // --- win checks (form_scomp_wincheck.cpp)
+    // "Controllo Vincita (Reale)", "Controllo Vincita (Simulato)", the
+    // simulation panel's "Annulla Simulazione" (0) / "Controllo" (1), its
+    // blink, and "Esci" of the winnings panel.
+    void cmdcontrollo_Click();
+    void Command3_Click();
+    void lblctrlsimul_Click(int index);
+    void controllo_simulato();
+    void Timer1_Timer();
+    void Command16_Click();
+    SimulationPanel& simulation() { return simulation_; }
+    const CheckResult& last_check() const { return last_check_; }
+    // The lists the checks walk: the link filter's kept bets per group and
+    // the reduction's kept rows (nullptr while those parts keep none).
+    const std::array<std::vector<std::int32_t>, kGroupCount>* filtered_bet_lists = nullptr;
+    const std::vector<std::int32_t>* reduced_bets = nullptr;
+    QPushButton* cmdcontrollo = nullptr;
+    QPushButton* Command3 = nullptr;
+    QFrame* frameSimul = nullptr;
+    std::array<QCheckBox*, 20> Checksimul{};
+    std::array<QPushButton*, 2> lblctrlsimul{};
+    QLabel* Image2 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QFrame* pic_vincite = nullptr;
+    qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
+    QFrame* Frame6 = nullptr;
+    std::array<QLabel*, 2> Label23{};
+    QLabel* lbltotalevincenti = nullptr;
+    QLabel* lbltotalevincita = nullptr;
+    QPushButton* Command16 = nullptr;
+
 protected:
     void Form_Unload(bool& cancel) override;
 
@@ -92,6 +127,14 @@ private:
     template <class F>
     void run_chain(F&& step);
     void show_ticks();
+
+    // --- win checks
+    void build_wincheck_controls(QBoxLayout* commands, QGridLayout* rows);
+    void run_win_check(std::uint32_t won_rows);
+    void show_simulation();
+    SimulationPanel simulation_;
+    CheckResult last_check_;
+    double pic_vincite_tag_width_ = 0;  // pic_vincite.Tag: the width "Esci" gives back
 
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;
