@@ -160,9 +160,9 @@ void BM_f1_check_13_rows_filtered(benchmark::State& state)
     DecompositionBetTables tables = develop_all(13);
     CheckInputs in = all_ticked(13, DecompositionKind::Formula1);
     in.won_rows = 0x0FFF;  // twelve of thirteen rows won
-    std::array<std::vector<std::int32_t>, kGroupCount> lists;
+    std::array<std::vector<std::uint32_t>, kGroupCount> lists;
     for (std::size_t g = 0; g < lists.size(); ++g) {
-        for (std::int32_t b = 1; b <= static_cast<std::int32_t>(tables[g].size()); b += 3) lists[g].push_back(b);
+        for (std::uint32_t b = 1; b <= tables[g].size(); b += 3) lists[g].push_back(b);
         in.filtered_counts[g] = static_cast<std::int64_t>(lists[g].size());
         in.filtered_size += in.filtered_counts[g];
     }

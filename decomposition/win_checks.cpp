@@ -100,14 +100,14 @@ LeagueLookup find_league_result(db::Database& archive, std::int64_t day, std::st
         db::Recordset rs = archive.open_select("calendario", "c1 = ?", "", {std::to_string(m)});
         if (rs.eof()) continue;
         rs.move_first();
-        const int c1 = rs.field_ordinal("c1");
-        if (c1 < 0) continue;
-        // Field c(n) stands n - 1 places after c1.
-        const int fields = rs.field_count();
+        // A day holds the cells c1..cK its table has (date fields follow them).
+        const auto c = [&](int n) -> Cell {
+            const int ordinal = rs.field_ordinal("c" + std::to_string(n));
+            if (ordinal < 0) throw std::out_of_range("cell");
+            return cell_at(rs, ordinal);
+        };
         for (int s = 1; s <= slots; ++s) {
-            const int last = c1 + (6 * s + 1) - 1;
-            if (last >= fields) break;
-            const auto c = [&](int n) { return cell_at(rs, c1 + n - 1); };
+            if (rs.field_ordinal("c" + std::to_string(6 * s + 1)) < 0) break;
             if (!same_team(c(6 * s - 4), home) || !same_team(c(6 * s - 3), away)) continue;
             const auto result = betting::read_match_result(c(6 * s - 2), c(6 * s - 1), c(6 * s), c(6 * s + 1));
             if (!result) return {ResultStatus::NoResult, {}};

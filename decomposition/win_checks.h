@@ -130,8 +130,8 @@ struct CheckInputs {
     std::array<std::int64_t, kGroupCount> reduced_counts{};
     std::int64_t filtered_size = 0;  // lblfiltrate(12)
     std::int64_t reduced_size = 0;   // lblridotte(12)
-    const std::array<std::vector<std::int32_t>, kGroupCount>* filtered_lists = nullptr;
-    const std::vector<std::int32_t>* reduced_bets = nullptr;
+    const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered_lists = nullptr;
+    const std::vector<std::uint32_t>* reduced_bets = nullptr;
     double bonus_percent = 0.0;      // football only
 };
 

@@ -97,8 +97,8 @@ public:
     const CheckResult& last_check() const { return last_check_; }
     // The lists the checks walk: the link filter's kept bets per group and
     // the reduction's kept rows (nullptr while those parts keep none).
-    const std::array<std::vector<std::int32_t>, kGroupCount>* filtered_bet_lists = nullptr;
-    const std::vector<std::int32_t>* reduced_bets = nullptr;
+    const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered_bet_lists = nullptr;
+    const std::vector<std::uint32_t>* reduced_bets = nullptr;
     QPushButton* cmdcontrollo = nullptr;
     QPushButton* Command3 = nullptr;
     QFrame* frameSimul = nullptr;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "archives/cup_archive.h"
+#include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "decomposition/development.h"
 #include "decomposition/win_checks.h"
@@ -147,8 +148,8 @@ struct Fixture {
     int n = 0;
     DecompositionBetTables tables;
     CheckInputs in;
-    std::array<std::vector<std::int32_t>, kGroupCount> filtered;
-    std::vector<std::int32_t> reduced;
+    std::array<std::vector<std::uint32_t>, kGroupCount> filtered;
+    std::vector<std::uint32_t> reduced;
 
     Fixture(int rows, std::initializer_list<int> ticked_groups)
     {
@@ -163,14 +164,14 @@ struct Fixture {
         in.filtered_lists = &filtered;
         in.reduced_bets = &reduced;
     }
-    void filter(int k, std::vector<std::int32_t> bets)
+    void filter(int k, std::vector<std::uint32_t> bets)
     {
         const auto g = static_cast<std::size_t>(k - kMinGroup);
         in.filtered_counts[g] = static_cast<std::int64_t>(bets.size());
         in.filtered_size += static_cast<std::int64_t>(bets.size());
         filtered[g] = std::move(bets);
     }
-    void reduce(int k, std::vector<std::int32_t> rows)
+    void reduce(int k, std::vector<std::uint32_t> rows)
     {
         const auto g = static_cast<std::size_t>(k - kMinGroup);
         in.reduced_counts[g] = in.reduced_size = static_cast<std::int64_t>(rows.size());
@@ -473,4 +474,62 @@ TEST(DecompositionRealCheck, cup_pairs_are_looked_up_by_date_and_stop_without_on
     ASSERT_TRUE(stop.stop.has_value());
     EXPECT_EQ(stop.stop->reason, StopReason::SeveralMeetings);
     EXPECT_EQ(stop.stop->subject, pair);
+}
+
+TEST(DecompositionRealCheck, formula1_rows_in_english_are_judged_and_a_missing_result_stops)
+{
+    qd::test::TempDir dir;
+    const std::string folder = dir.str() + "/";
+    qd::archives::create_f1_database(dir.path() / "f10001.mdb", {std::string("F1"), std::string("2012"), std::nullopt});
+    {
+        auto database = qd::db::Database::open(dir.path() / "f10001.mdb");
+        const char* rows[][4] = {{"Monza", "Alonso", "1", "1"}, {"Monza", "Button", "2", "100"},
+                                 {"Monza", "Rosberg", "3", "200"}};
+        for (const auto& r : rows)
+            database.execute("INSERT INTO archivio (gpn, circuito, pilota, pos_p, pos_a) VALUES ('1', ?, ?, ?, ?)",
+                             {r[0], r[1], r[2], r[3]});
+    }
+    const auto english = [](std::string_view it) -> std::string {
+        if (it == "Classificato") return "Classified";
+        if (it == "Non Classificato") return "Not Classified";
+        if (it == "Vincente GP") return "GP Winner";
+        return std::string(it);
+    };
+    // Rows read back from a file carry only their (English) texts.
+    DecompositionModel model(DecompositionKind::Formula1);
+    const char* texts[][2] = {{"Alonso", "GP Winner"}, {"Button", "Not Classified"}, {"Button", "Classified"},
+                              {"alonso", "Pole Position"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        model.rows[i].lbldesc = texts[i][0];
+        model.rows[i].lblev = texts[i][1];
+        model.rows[i].lblserie = "monza";
+        model.rows[i].lblcod_tag = "f10001.mdb";
+    }
+    model.frame2_tag = "4";
+    const auto rows = f1_check_rows(model, english);
+    EXPECT_EQ(rows[0].event_code, 6);
+    RowMarks marks = look_up_f1_rows(folder, rows);
+    ASSERT_FALSE(marks.stop.has_value());
+    EXPECT_EQ(marks.won_rows, 0b1011u);
+
+    // A driver whose race has no arrival yet stops the check at his row.
+    model.rows[2].lbldesc = "Rosberg";
+    marks = look_up_f1_rows(folder, f1_check_rows(model, english));
+    ASSERT_TRUE(marks.stop.has_value());
+    EXPECT_EQ(marks.stop->row, 3);
+    EXPECT_EQ(marks.stop->reason, StopReason::MissingResult);
+    model.rows[2].lblcod_tag = "f1.mdb";
+    EXPECT_EQ(look_up_f1_rows(folder, f1_check_rows(model, english)).stop->reason, StopReason::UnusableArchive);
+}
+
+TEST(DecompositionCheckEngine, cancel_sets_football_bets_lost_and_leaves_formula1_bets)
+{
+    for (const auto kind : {DecompositionKind::Football, DecompositionKind::Formula1}) {
+        DecompositionModel model(kind);
+        model.groups[0].table = develop_group({{2.0f, true}, {2.0f, true}, {2.0f, false}}, 2, Amounts{}).table;
+        model.rows[0].won = model.rows[1].won = true;
+        cancel_simulation_marks(model);
+        EXPECT_FALSE(model.rows[0].won);
+        EXPECT_EQ(model.groups[0].table[0].won(), kind == DecompositionKind::Formula1);
+    }
 }
