@@ -203,7 +203,9 @@ void DecompositionModel::drain_pending() {
 void DecompositionModel::finish_chain() {
     drain_pending();
     DecompositionHooks& h = hooks_or_none();
-    if (requests_.filter && defined_links() > 0 && !(requests_.filter_needs_closed_editor && link_editor_loaded)) {
+    if (requests_.filter_forced ||
+        (requests_.filter && defined_links() > 0 && !(requests_.filter_needs_closed_editor && link_editor_loaded))) {
+        requests_.filter_forced = requests_.filter = false;
         h.link_filter(*this);
         drain_pending();
     }
@@ -267,6 +269,18 @@ void DecompositionModel::Check1_Click(int g) {
         if (command13_tag == "stab") hooks_or_none().cancel_stabilisation(*this);
         after_tick_change(g);
         requests_.win_range = true;
+    });
+}
+
+void DecompositionModel::controllo_filtro() {
+    if (in_chain()) {
+        requests_.filter_forced = true;
+        requests_.coverage = requests_.win_range = true;
+        return;
+    }
+    run_chain([&] {
+        requests_.filter_forced = true;
+        requests_.coverage = requests_.win_range = true;
     });
 }
 

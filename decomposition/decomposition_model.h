@@ -36,6 +36,8 @@ public:
     virtual void guarantee_list(DecompositionModel&) {}
     // The reduction computed anew (cmdriduzione_Click with its button off).
     virtual void recompute_reduction(DecompositionModel&) {}
+    // The reduction shown cancelled ("Annulla Riduzione", from "&Elimina Filtro").
+    virtual void cancel_reduction(DecompositionModel&) {}
     // The Formula 1 development of every group (form_f1L.elabora_int).
     virtual void develop_all_f1(DecompositionModel&) {}
     // A group that could not be developed: the user is told; the group keeps
@@ -55,10 +57,9 @@ struct EventRow {
     std::string lbldesc_tag;    // F1: racing team
     bool won = false;           // event_won_marks (lblev back colour red, Tag "1")
     int load_id = 0;            // row in load order, 1..N
-    // What the win checks judge by: the event code (football 3..65, F1
-    // 4..7; 0 unknown), the match's full team names and, for a cup match,
-    // its date (football rows handed over from an analysis).
-    int event_code = 0;
+    int event_code = 0;         // the row's event (football 3..65, F1 4..7); 0 unknown
+    // What the win checks judge by besides the code: the match's full team
+    // names and, for a cup match, its date (rows handed over from an analysis).
     std::string home_team, away_team;
     std::optional<rt::Date> match_date;
 };
@@ -124,6 +125,18 @@ public:
     std::vector<std::string> event_strings_original;  // load order
     std::vector<int> row_map;                          // load order -> display row
 
+    // --- link filter, viewer and commands
+    // filtered_bet_lists: per group g the bet numbers kept by the link filter,
+    // ascending; position p of the filtered development is element p - 1.
+    std::array<std::vector<std::uint32_t>, kGroupCount> filtered_bet_lists;
+    std::string label8_0 = "Scommesse Generate N. ";  // Label8(0)
+    bool cmdsviluppo1_enabled = false;  // " Sviluppo Filtrato"
+    bool command18_visible = false;     // a stabilisation is applied (set by that part)
+    // controllo_filtro: one run of the link filter, whatever the links; inside
+    // a chain it runs once at the chain's end, otherwise in a chain of its own
+    // (ticks it changes start no second run).
+    void controllo_filtro();
+
     // --- set-up
     // ridimensiona_quote: sizes and empties the per-row arrays for N.
     void ridimensiona_quote();
@@ -159,6 +172,7 @@ private:
     struct ChainRequests {
         bool filter = false;         // link filter when links exist (and the editor is closed)
         bool filter_needs_closed_editor = false;
+        bool filter_forced = false;  // controllo_filtro: run even without links
         bool reduction = false;      // recompute the reduction when Frame_rid shows
         bool tick_steps = false;     // sve cancel, list, cmdfiltro of a tick
         bool coverage = false;

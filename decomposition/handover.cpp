@@ -69,10 +69,10 @@ void f1_carica_partite2(DecompositionModel& model, const std::vector<F1HandoverE
         row.lblserie = e.grand_prix.empty() ? std::string("...") : e.grand_prix;
         row.lblquote = e.odds_text;
         row.lblev = std::string(betting::EventCatalogue::f1_value_text(e.event_code));
-        row.event_code = e.event_code;
         row.lblcod_tag = e.archive_file;
         row.lblserie_tag = e.grand_prix;
         row.load_id = static_cast<int>(i + 1);
+        row.event_code = e.event_code;
     }
     for (std::size_t i = n; i < 13 && i < model.rows.size(); ++i) {
         EventRow& row = model.rows[i];

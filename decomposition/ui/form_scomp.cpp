@@ -62,6 +62,7 @@ public:
     void cancel_best_bookmakers(DecompositionModel& m) override { each([&](auto& p) { p.cancel_best_bookmakers(m); }); }
     void guarantee_list(DecompositionModel& m) override { each([&](auto& p) { p.guarantee_list(m); }); }
     void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
+    void cancel_reduction(DecompositionModel& m) override { each([&](auto& p) { p.cancel_reduction(m); }); }
     void develop_all_f1(DecompositionModel& m) override { each([&](auto& p) { p.develop_all_f1(m); }); }
     void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
         each([&](auto& p) { p.development_failed(m, g, reason); });
