@@ -13,6 +13,8 @@
 #include "decomposition/bet_records.h"
 #include "decomposition/development.h"
 #include "platform/runtime/dates.h"
+#include "decomposition/f1_bets.h"
+#include "decomposition/win_range.h"
 
 namespace qd::decomposition {
 
@@ -45,6 +47,10 @@ public:
     virtual void development_failed(DecompositionModel&, int g, const std::string& reason) {}
     // Progress of a development (every 1,000 bets).
     virtual void progress(std::int64_t done, std::int64_t total) {}
+    // --- reduced development (football): its stake stabilisation
+    // (stab_ridotte) and its win range (vincita_max_min_ridotte).
+    virtual void stabilise_reduced(DecompositionModel&) {}
+    virtual void win_range_reduced(DecompositionModel&, bool stabilised) {}
 };
 
 // One event row: its captions, the two Tags the real win check reads, the
@@ -162,6 +168,21 @@ public:
     void sum_ticked_totals();
     bool any_ticked_enabled() const;
     bool in_chain() const { return chain_depth_ > 0; }
+
+    // --- win range and stake stabilisation (win_range.h, stake_stabilisation.h)
+    F1BetTables f1_tables;  // f1_decomposition_bet_tables (Formula 1)
+    // (filtered_bet_lists: see the link filter above.)
+    WinRangePanel panel;
+    // decomposition_max_win / decomposition_min_win: unset while no group
+    // takes part (shown as 0).
+    std::optional<float> decomposition_max_win, decomposition_min_win;
+    std::array<std::string, 10> stabilisation_saved_values;
+    std::string lblvalorescommessainiziale;  // unit-stake index at the first attempt, "" none
+    // Controls of the stabilised state.
+    std::string label21;          // caption before the unit-stake list
+    bool unit_stake_visible = true;   // cmbScomm and Label8(6)
+    bool command13_visible = true, command13_enabled = true;
+    bool cmbstabilizza_visible = true;
 
     // Inputs of the generator from the rows and amounts; throws qd::Error
     // when an odds caption or an amount is not a number.

@@ -271,33 +271,6 @@ float amount_with_bonus(float amount, double bonus_percent)
     return static_cast<float>(bonus_percent * a / 100.0 + a);
 }
 
-namespace {
-
-void refresh_flags(GroupTable& table, std::uint32_t won_rows)
-{
-    for (BetRecord& bet : table) bet.set_flag(BetRecord::kWon, (bet.rows & ~won_rows) == 0);
-}
-
-struct Walk {
-    CheckResult& out;
-    float& total;
-    std::int64_t offset = 0;
-    void start()
-    {
-        out.winners.clear();
-        offset = 0;
-    }
-    void consider(const BetRecord& bet, std::int64_t position, int k)
-    {
-        if (!bet.won()) return;
-        const double win = static_cast<double>(bet.stake) * static_cast<double>(bet.odds);
-        total = static_cast<float>(win + static_cast<double>(total));
-        out.winners.push_back({static_cast<std::int32_t>(position + offset), k, static_cast<float>(win)});
-    }
-};
-
-}  // namespace
-
 CheckResult run_check(DecompositionBetTables& tables, const CheckInputs& in, const std::function<void()>& progress)
 {
     GroupTables t{};
@@ -389,10 +362,65 @@ void cancel_simulation_marks(DecompositionModel& model)
         for (BetRecord& bet : g.table) set_won(bet, false);
 }
 
-CheckResult run_check(const GroupTables& tables, const CheckInputs& in, const std::function<void()>& progress)
+namespace {
+
+// The football store: BetRecords with their row masks.
+struct FootballStore {
+    const GroupTables& tables;
+    std::int64_t size(std::size_t g) const { return tables[g] ? static_cast<std::int64_t>(tables[g]->size()) : 0; }
+    void refresh(std::size_t g, std::uint32_t won_rows) const
+    {
+        if (!tables[g]) return;
+        for (BetRecord& bet : *tables[g]) bet.set_flag(BetRecord::kWon, (bet.rows & ~won_rows) == 0);
+    }
+    // Stake x odds of bet n (1-based) when it is won.
+    std::optional<double> win(std::size_t g, std::int64_t n) const
+    {
+        const BetRecord& bet = (*tables[g])[static_cast<std::size_t>(n - 1)];
+        if (!bet.won()) return std::nullopt;
+        return static_cast<double>(bet.stake) * static_cast<double>(bet.odds);
+    }
+};
+
+// The Formula 1 store: totals with the won flag -1 / 0.
+struct F1Store {
+    F1BetTables& tables;
+    std::int64_t size(std::size_t g) const { return tables[g].bets(); }
+    void refresh(std::size_t g, std::uint32_t won_rows) const
+    {
+        F1GroupTable& t = tables[g];
+        for (std::int64_t n = 1; n <= t.bets(); ++n)
+            t.at(n).won_flag = (t.row_mask(n) & ~won_rows) == 0 ? std::int16_t{-1} : std::int16_t{0};
+    }
+    std::optional<double> win(std::size_t g, std::int64_t n) const
+    {
+        const F1BetTotals& b = tables[g].at(n);
+        if (b.won_flag != -1) return std::nullopt;
+        return static_cast<double>(b.stake) * static_cast<double>(b.total_odds);
+    }
+};
+
+struct Walk {
+    CheckResult& out;
+    float& total;
+    std::int64_t offset = 0;
+    void start()
+    {
+        out.winners.clear();
+        offset = 0;
+    }
+    void add(std::optional<double> win, std::int64_t position, int k)
+    {
+        if (!win) return;
+        total = static_cast<float>(*win + static_cast<double>(total));
+        out.winners.push_back({static_cast<std::int32_t>(position + offset), k, static_cast<float>(*win)});
+    }
+};
+
+template <class Store>
+CheckResult run_walks(const Store& store, const CheckInputs& in, const std::function<void()>& progress)
 {
     CheckResult out;
-    const GroupTable empty;
     const bool football = in.kind == DecompositionKind::Football;
     const bool filtered = in.filtered_size > 0 && in.filtered_lists != nullptr;
     const bool reduced = football && in.reduced_size > 0 && in.reduced_bets != nullptr;
@@ -401,44 +429,45 @@ CheckResult run_check(const GroupTables& tables, const CheckInputs& in, const st
     };
 
     // The won flags: every walked group, and the reduced group even unticked.
-    for (int g = 0; g < kGroupCount; ++g) {
-        const bool walked = in.ticked[static_cast<std::size_t>(g)] && in.counts[static_cast<std::size_t>(g)] > 0;
-        const bool reduced_group = reduced && in.reduced_counts[static_cast<std::size_t>(g)] > 0;
-        if ((walked || reduced_group) && tables[static_cast<std::size_t>(g)])
-            refresh_flags(*tables[static_cast<std::size_t>(g)], in.won_rows);
+    std::int64_t walked_bets = 0;
+    for (std::size_t g = 0; g < kGroupCount; ++g) {
+        const bool walked = in.ticked[g] && in.counts[g] > 0;
+        const bool reduced_group = reduced && in.reduced_counts[g] > 0;
+        if (walked || reduced_group) store.refresh(g, in.won_rows);
+        if (walked) walked_bets += store.size(g);
     }
 
     Walk integral{out, out.integral_total};
     integral.start();
-    out.winners.reserve(64);
-    for (int g = 0; g < kGroupCount; ++g) {
-        const auto gi = static_cast<std::size_t>(g);
-        if (in.ticked[gi] && in.counts[gi] > 0) {
-            const GroupTable& table = tables[gi] ? *tables[gi] : empty;
-            for (std::size_t i = 0; i < table.size(); ++i)
-                integral.consider(table[i], static_cast<std::int64_t>(i) + 1, g + kMinGroup);
-            integral.offset += static_cast<std::int64_t>(table.size());
+    out.winners.reserve(static_cast<std::size_t>(std::min<std::int64_t>(walked_bets, 1 << 21)));
+    for (std::size_t g = 0; g < kGroupCount; ++g) {
+        const int k = static_cast<int>(g) + kMinGroup;
+        if (in.ticked[g] && in.counts[g] > 0) {
+            const std::int64_t size = store.size(g);
+            for (std::int64_t n = 1; n <= size; ++n) integral.add(store.win(g, n), n, k);
+            integral.offset += size;
         }
         step();
     }
     out.listed = Development::Integral;
 
+    // A list of bet numbers of group g walked in order: position p is the
+    // bet's number in the development.
+    const auto walk_list = [&](Walk& w, std::size_t g, const std::vector<std::uint32_t>& list) {
+        const std::int64_t size = store.size(g);
+        const int k = static_cast<int>(g) + kMinGroup;
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            const std::int64_t bet = list[p];
+            if (bet >= 1 && bet <= size) w.add(store.win(g, bet), static_cast<std::int64_t>(p) + 1, k);
+        }
+        w.offset += static_cast<std::int64_t>(list.size());
+    };
+
     if (filtered) {
         Walk w{out, out.filtered_total};
         w.start();
-        for (int g = 0; g < kGroupCount; ++g) {
-            const auto gi = static_cast<std::size_t>(g);
-            if (in.ticked[gi] && in.filtered_counts[gi] > 0) {
-                const auto& list = (*in.filtered_lists)[gi];
-                const GroupTable& table = tables[gi] ? *tables[gi] : empty;
-                for (std::size_t p = 0; p < list.size(); ++p) {
-                    const std::int64_t bet = list[p];
-                    if (bet >= 1 && static_cast<std::size_t>(bet) <= table.size())
-                        w.consider(table[static_cast<std::size_t>(bet) - 1], static_cast<std::int64_t>(p) + 1,
-                                   g + kMinGroup);
-                }
-                w.offset += static_cast<std::int64_t>(list.size());
-            }
+        for (std::size_t g = 0; g < kGroupCount; ++g) {
+            if (in.ticked[g] && in.filtered_counts[g] > 0) walk_list(w, g, (*in.filtered_lists)[g]);
             step();
         }
         out.listed = Development::Filtered;
@@ -447,19 +476,8 @@ CheckResult run_check(const GroupTables& tables, const CheckInputs& in, const st
     if (reduced) {
         Walk w{out, out.reduced_total};
         w.start();
-        for (int g = 0; g < kGroupCount; ++g) {
-            const auto gi = static_cast<std::size_t>(g);
-            if (in.reduced_counts[gi] > 0) {
-                const auto& list = *in.reduced_bets;
-                const GroupTable& table = tables[gi] ? *tables[gi] : empty;
-                for (std::size_t p = 0; p < list.size(); ++p) {
-                    const std::int64_t bet = list[p];
-                    if (bet >= 1 && static_cast<std::size_t>(bet) <= table.size())
-                        w.consider(table[static_cast<std::size_t>(bet) - 1], static_cast<std::int64_t>(p) + 1,
-                                   g + kMinGroup);
-                }
-                w.offset += static_cast<std::int64_t>(list.size());
-            }
+        for (std::size_t g = 0; g < kGroupCount; ++g) {
+            if (in.reduced_counts[g] > 0) walk_list(w, g, *in.reduced_bets);
             step();
         }
         out.listed = Development::Reduced;
@@ -470,6 +488,20 @@ CheckResult run_check(const GroupTables& tables, const CheckInputs& in, const st
                                                               : out.integral_total;
     out.shown_total = football && in.bonus_percent > 0 ? amount_with_bonus(total, in.bonus_percent) : total;
     return out;
+}
+
+}  // namespace
+
+CheckResult run_check(const GroupTables& tables, const CheckInputs& in, const std::function<void()>& progress)
+{
+    return run_walks(FootballStore{tables}, in, progress);
+}
+
+CheckResult run_check(F1BetTables& tables, const CheckInputs& in, const std::function<void()>& progress)
+{
+    CheckInputs f1 = in;
+    f1.kind = DecompositionKind::Formula1;
+    return run_walks(F1Store{tables}, f1, progress);
 }
 
 // ---- panels -----------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "decomposition/bet_records.h"
 #include "decomposition/combinations.h"
 #include "decomposition/decomposition_model.h"
+#include "decomposition/f1_bets.h"
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
 
@@ -158,6 +159,8 @@ CheckResult run_check(const GroupTables& tables, const CheckInputs& inputs,
                       const std::function<void()>& progress = {});
 CheckResult run_check(DecompositionBetTables& tables, const CheckInputs& inputs,
                       const std::function<void()>& progress = {});
+// The Formula 1 store: no reduced walk, no bonus.
+CheckResult run_check(F1BetTables& tables, const CheckInputs& inputs, const std::function<void()>& progress = {});
 // The tables of a window's model.
 GroupTables tables_of(DecompositionModel& model);
 
@@ -173,7 +176,8 @@ std::vector<FootballCheckRow> football_check_rows(const DecompositionModel& mode
 std::vector<F1CheckRow> f1_check_rows(const DecompositionModel& model,
                                       const std::function<std::string(std::string_view)>& translate = {});
 // "Annulla Simulazione": rows 1..20 not won; the football window also sets
-// every bet of every group not won, the Formula 1 window touches no bet.
+// every bet of every group not won, the Formula 1 window touches no bet
+// (its bets are in model.f1_tables).
 void cancel_simulation_marks(DecompositionModel& model);
 
 // A grid row's amount with the bonus, as the football panel shows it.

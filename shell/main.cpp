@@ -9,6 +9,7 @@
 #include "betting/ui/frmquadrivo.h"
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_f1L.h"
 #include "betting/ui/link_editor_window.h"
 #include "betting/ui/frmquadrivo_search.h"
 #include "platform/print/qt_printer.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     qd::betting::ui::register_Form_f1g();
     qd::f1analysis::ui::register_f1analysis_windows();
     qd::decomposition::ui::register_form_scomp();
+    qd::decomposition::ui::register_form_f1L();
     qd::betting::ui::register_link_editors();
     qd::analysis::ui::register_Form_scelta_camp();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());

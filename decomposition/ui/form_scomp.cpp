@@ -64,6 +64,10 @@ public:
     void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
     void cancel_reduction(DecompositionModel& m) override { each([&](auto& p) { p.cancel_reduction(m); }); }
     void develop_all_f1(DecompositionModel& m) override { each([&](auto& p) { p.develop_all_f1(m); }); }
+    void stabilise_reduced(DecompositionModel& m) override { each([&](auto& p) { p.stabilise_reduced(m); }); }
+    void win_range_reduced(DecompositionModel& m, bool stabilised) override {
+        each([&](auto& p) { p.win_range_reduced(m, stabilised); });
+    }
     void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
         each([&](auto& p) { p.development_failed(m, g, reason); });
         qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
@@ -84,6 +88,7 @@ private:
 form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), own_hooks_(std::make_unique<OwnHooks>(this)) {
     model_.hooks = own_hooks_.get();
     build_controls();
+    install_stakes();
     Form_Initialize();
     Form_Load();
 }
@@ -406,6 +411,7 @@ void form_scomp::show_model() {
     cmdfiltro->setEnabled(model_.cmdfiltro_enabled);
     Frame7->setVisible(model_.frame7_visible);
     show_ticks();
+    show_stakes();
 }
 
 void form_scomp::cmdesci_Click() {

@@ -18,6 +18,7 @@
 #include "decomposition/decomposition_model.h"
 #include "decomposition/win_checks.h"
 #include "platform/ui/flex_grid.h"
+#include "decomposition/ui/win_panel.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
@@ -95,9 +96,9 @@ public:
     void Command16_Click();
     SimulationPanel& simulation() { return simulation_; }
     const CheckResult& last_check() const { return last_check_; }
-    // The lists the checks walk: the link filter's kept bets per group and
-    // the reduction's kept rows (nullptr while those parts keep none).
-    const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered_bet_lists = nullptr;
+    // The reduction's kept rows of its group that the checks walk (set by the
+    // reduction part; nullptr while it keeps none). The filtered lists are
+    // the model's.
     const std::vector<std::uint32_t>* reduced_bets = nullptr;
     QPushButton* cmdcontrollo = nullptr;
     QPushButton* Command3 = nullptr;
@@ -113,6 +114,12 @@ public:
     QLabel* lbltotalevincenti = nullptr;
     QLabel* lbltotalevincita = nullptr;
     QPushButton* Command16 = nullptr;
+    // --- win range and stake stabilisation (form_scomp_stakes.cpp)
+    WinPanelControls panel;
+    void Command13_Click();  // "Stabilizza Resa"
+    void Command18_Click();  // "Annulla Stabilizzazione"
+    void vincita_max_min();
+    void vincita_max_min_filtrate();
 
 protected:
     void Form_Unload(bool& cancel) override;
@@ -140,6 +147,13 @@ private:
     std::unique_ptr<OwnHooks> own_hooks_;
     bool showing_ = false;  // ticks set by show_model raise no handler
     int timer2_ticks_ = 0;
+
+    // --- win range and stake stabilisation (form_scomp_stakes.cpp)
+    class StakesHooks;
+    void install_stakes();  // by the constructor, after build_controls
+    void show_stakes();     // by show_model
+    std::shared_ptr<StakesHooks> stakes_hooks_;
+    std::unique_ptr<WindowStabilisationHost> stakes_host_;
 };
 
 // Registers "form_scomp" with the shell's window registry.

@@ -170,9 +170,8 @@ void form_scomp::run_win_check(std::uint32_t won_rows)
     qd::ui::HourglassPointer hourglass;
     const CheckInputs base = check_inputs(model_, won_rows);
     CheckInputs in = base;
-    const std::array<std::vector<std::uint32_t>, kGroupCount> no_lists{};
     const std::vector<std::uint32_t> no_reduced;
-    in.filtered_lists = filtered_bet_lists ? filtered_bet_lists : &no_lists;
+    in.filtered_lists = &model_.filtered_bet_lists;
     in.reduced_bets = reduced_bets ? reduced_bets : &no_reduced;
 
     for (QPushButton* b : cmdsviluppo) b->hide();

@@ -1,0 +1,98 @@
+#include "decomposition/f1_development.h"
+
+#include "betting/link_conditions.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+
+namespace qd::decomposition {
+
+std::vector<F1RowInput> f1_generator_rows(const DecompositionModel& m) {
+    const int n = m.n();
+    std::vector<F1RowInput> rows(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        const EventRow& e = m.rows[static_cast<std::size_t>(r)];
+        F1RowInput& in = rows[static_cast<std::size_t>(r)];
+        in.code = e.lblcod;
+        in.series_tooltip = e.serie_tooltip;
+        in.driver = e.lbldesc;
+        in.odds = e.lblquote;
+        in.event = e.lblev;
+        in.won = e.won;
+    }
+    return rows;
+}
+
+F1AmountTexts f1_amount_texts(const DecompositionModel& m) {
+    return F1AmountTexts{m.cmbScomm_tag, m.cmbbonus_text, m.cmbtassap_text};
+}
+
+void f1_sviluppa_gruppo(DecompositionModel& m, int g) {
+    if (g < 0 || g >= kGroupCount) throw Error("no such group");
+    GroupState& grp = m.groups[static_cast<std::size_t>(g)];
+    if (grp.count <= 0) return;
+    const int k = g + 2;
+    F1GroupTable fresh;
+    const F1GroupResult res =
+        develop_f1_group(fresh, f1_generator_rows(m), k, f1_amount_texts(m), m.command13_tag == "stab");
+    m.f1_tables[static_cast<std::size_t>(g)] = std::move(fresh);
+    grp.max_win_tag = short_number(res.max_win.value_or(0.0f));
+    grp.min_win_tag = short_number(res.min_win.value_or(0.0f));
+    const int n = m.n();
+    if (m.event_group_counters.size() <= static_cast<std::size_t>(k))
+        m.event_group_counters.resize(static_cast<std::size_t>(kMaxGroup) + 1);
+    auto& counters = m.event_group_counters[static_cast<std::size_t>(k)];
+    counters.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int r = 1; r <= n && static_cast<std::size_t>(r) < res.row_counts.size(); ++r)
+        counters[static_cast<std::size_t>(r)] = res.row_counts[static_cast<std::size_t>(r)];
+}
+
+void f1_elabora_int(DecompositionModel& m, const std::function<void(int g)>& after_group) {
+    const int n = m.n();
+    m.event_group_counters.assign(static_cast<std::size_t>(kMaxGroup) + 1,
+                                  std::vector<std::int64_t>(static_cast<std::size_t>(n) + 1, 0));
+    m.event_bet_totals.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (int g = 0; g < kGroupCount; ++g) {
+        try {
+            f1_sviluppa_gruppo(m, g);
+        } catch (const Error& e) {
+            if (m.hooks) m.hooks->development_failed(m, g, e.what());
+        }
+        if (after_group) after_group(g);
+    }
+    m.calcolo_percentuale();
+    if (m.lblaprisistema.empty() && m.hooks) m.hooks->win_range(m, false);
+}
+
+bool f1_refresh_ticked_groups(DecompositionModel& m) {
+    bool ok = true;
+    const std::vector<F1RowInput> rows = f1_generator_rows(m);
+    const F1AmountTexts amounts = f1_amount_texts(m);
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = m.groups[static_cast<std::size_t>(g)];
+        F1GroupTable& table = m.f1_tables[static_cast<std::size_t>(g)];
+        if (!grp.ticked || table.bets() == 0) continue;
+        try {
+            F1GroupTable copy = table;
+            develop_f1_group(copy, rows, g + 2, amounts, m.command13_tag == "stab");
+            table = std::move(copy);
+        } catch (const Error&) {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void f1_remove_link_filter(DecompositionModel& m) {
+    mod_var::reset_system_conditions();
+    for (int g = 0; g < kGroupCount; ++g) {
+        GroupState& grp = m.groups[static_cast<std::size_t>(g)];
+        grp.lblfiltrate.clear();
+        const bool has_bets = grp.count > 0;
+        grp.enabled = has_bets;
+        m.set_tick(g, has_bets);
+    }
+    m.lblfiltrate12.clear();
+    m.sum_ticked_totals();
+}
+
+}  // namespace qd::decomposition

@@ -1,0 +1,296 @@
+#include "decomposition/stake_stabilisation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "betting/amounts.h"
+#include "decomposition/bet_source.h"
+#include "decomposition/decomposition_model.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+
+namespace qd::decomposition {
+
+namespace {
+
+double leading(const std::string& text) {
+    try {
+        return rt::val(text);
+    } catch (const Error&) {
+        return 0.0;
+    }
+}
+
+// The unit stake of a list text: "," taken as the decimal point, then the
+// leading number ("1,05" is 1.05).
+double unit_stake_value(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return leading(text);
+}
+
+std::string yield_caption(double win, double total, bool percent_sign) {
+    std::string s = betting::amount_text((win - total) * 100.0 / total);
+    if (percent_sign) s += "%";
+    return s;
+}
+
+}  // namespace
+
+StabilisationAttempt stabilisation_attempt(std::span<const float> q, double total_to_pay, double u,
+                                           StabilisationMode mode, const std::string& tax_text, float bonus,
+                                           bool percent_sign) {
+    using Outcome = StabilisationAttempt::Outcome;
+    StabilisationAttempt r;
+    const std::size_t n = q.size();
+    float sum_odds = 0.0f;
+    for (float x : q) sum_odds += x;
+    if (total_to_pay == 0.0 || n == 0) return r;
+    const float a = static_cast<float>(u * static_cast<double>(sum_odds) / total_to_pay);
+    const double target = static_cast<double>(a) * u;
+    if (total_to_pay >= target) return r;
+
+    std::vector<float> s(n);
+    bool below_one = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (q[i] == 0.0f) return r;  // no stake can make such a bet win
+        s[i] = betting::round_up_to_five_cents(static_cast<float>(u * static_cast<double>(a) / q[i]));
+        if (s[i] < 1.0f) below_one = true;
+    }
+    if (mode == StabilisationMode::Normal && below_one) {
+        r.outcome = Outcome::Raise;
+        return r;
+    }
+    float sum = 0.0f;
+    for (float x : s) sum += x;
+    for (std::size_t i = 0; i < n; ++i)
+        if (q[i] * s[i] <= sum) return r;
+    if (mode == StabilisationMode::MultiplesOf3) {
+        sum = 0.0f;
+        for (float& x : s) {
+            x = betting::round_to_multiple_of_three(x);
+            sum += x;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (q[i] * s[i] <= sum) {
+                r.warning = true;
+                break;
+            }
+    }
+    double total = static_cast<double>(sum);
+    r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
+    r.total_tag = r.total_caption;
+    if (tax_text != "0") {
+        total = total + total / 100.0 * leading(tax_text);
+        r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
+    }
+    float max = 0.0f, min = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        float w = q[i] * s[i];
+        w = w + w / 100.0f * bonus;
+        if (i == 0 || w > max) max = w;
+        if (i == 0 || w < min) min = w;
+    }
+    r.vinmax_caption = rt::format_single(max, "###,##0.00");
+    r.vinmin_caption = rt::format_single(min, "###,##0.00");
+    if (total != 0.0) {
+        r.resamax_caption = yield_caption(static_cast<double>(max), total, percent_sign);
+        r.resamin_caption = yield_caption(static_cast<double>(min), total, percent_sign);
+    }
+    r.stakes = std::move(s);
+    r.outcome = Outcome::Stakes;
+    return r;
+}
+
+std::vector<std::pair<int, std::int64_t>> stabilisation_walk(const DecompositionModel& m, bool filtered) {
+    std::vector<std::pair<int, std::int64_t>> walk;
+    const bool f1 = m.kind == DecompositionKind::Formula1;
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = m.groups[static_cast<std::size_t>(g)];
+        if (!grp.ticked) continue;
+        const std::int64_t size = f1 ? m.f1_tables[static_cast<std::size_t>(g)].bets()
+                                     : static_cast<std::int64_t>(grp.table.size());
+        if (filtered) {
+            const auto& list = m.filtered_bet_lists[static_cast<std::size_t>(g)];
+            const auto count = std::min<std::int64_t>(static_cast<std::int64_t>(leading(grp.lblfiltrate)),
+                                                      static_cast<std::int64_t>(list.size()));
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int64_t n = list[static_cast<std::size_t>(i)];
+                if (n >= 1 && n <= size) walk.emplace_back(g, n);
+            }
+        } else {
+            const std::int64_t count = std::min(grp.count, size);
+            for (std::int64_t n = 1; n <= count; ++n) walk.emplace_back(g, n);
+        }
+    }
+    return walk;
+}
+
+float generated_stake(const DecompositionModel& m) {
+    if (m.kind == DecompositionKind::Formula1) {
+        const std::optional<double> u = rt::parse_amount(m.cmbScomm_tag);
+        if (!u) throw Error("the unit stake is not a number");
+        return f1_generated_stake(*u, leading(m.cmbtassap_text));
+    }
+    const Amounts a = m.generator_amounts();
+    return read_number(short_number(static_cast<float>(a.unit_stake + a.unit_stake * a.tax_percent / 100.0)));
+}
+
+namespace {
+
+// The total to pay the win range shows at unit stake u: u x count with the
+// tax, read back from its caption. While a saved decomposition is being
+// reopened the caption stays as it is.
+double total_at(const DecompositionModel& m, double u, bool filtered, double current) {
+    if (m.lblaprisistema == "si") return current;
+    const double count = leading(filtered ? m.lblfiltrate12 : m.lblint12);
+    if (count <= 0) return 0.0;
+    const float tax = static_cast<float>(u * count * leading(m.cmbtassap_text) / 100.0);
+    return betting::read_amount(betting::amount_text(u * count + static_cast<double>(tax)));
+}
+
+void give_up(DecompositionModel& m, StabilisationHost& host) {
+    host.message(betting::kStabilisationRefused);
+    if (m.lblvalorescommessainiziale.empty()) return;
+    const int first = static_cast<int>(leading(m.lblvalorescommessainiziale));
+    m.lblvalorescommessainiziale.clear();
+    if (first != host.unit_stake_index() && first >= 0 && first < host.unit_stake_count())
+        host.select_unit_stake(first);
+}
+
+void win_range_now(DecompositionModel& m, bool filtered) {
+    if (m.hooks) m.hooks->win_range(m, filtered);
+}
+
+}  // namespace
+
+void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool filtered) {
+    const bool f1 = m.kind == DecompositionKind::Formula1;
+    if (m.lblvalorescommessainiziale.empty()) {
+        const WinRangePanel& p = m.panel;
+        m.stabilisation_saved_values = {p.vinmin_caption, p.vinmax_caption, p.resamax_caption, p.resamin_caption,
+                                        p.vinmin_tag,     p.vinmax_tag,     p.resamax_tag,     p.resamin_tag,
+                                        p.total_tag,      p.total_caption};
+        m.lblvalorescommessainiziale = rt::cstr(host.unit_stake_index());
+    }
+    const std::vector<std::pair<int, std::int64_t>> walk = stabilisation_walk(m, filtered);
+    std::vector<float> odds;
+    odds.reserve(walk.size());
+    {
+        const BetSource bets(m);
+        for (const auto& [g, n] : walk) odds.push_back(bets.odds(g, n));
+    }
+    const StabilisationMode mode = host.mode();
+    const float bonus = static_cast<float>(rt::parse_amount(m.cmbbonus_text).value_or(0.0));
+    const int first = static_cast<int>(leading(m.lblvalorescommessainiziale));
+    const int start = host.unit_stake_index();
+    int index = start;
+    double u = unit_stake_value(host.unit_stake_text(index));
+    double total = betting::read_amount(m.panel.total_caption);
+    StabilisationAttempt a;
+    for (;;) {
+        a = stabilisation_attempt(odds, total, u, mode, m.cmbtassap_text, bonus, f1);
+        if (a.outcome == StabilisationAttempt::Outcome::GiveUp) return give_up(m, host);
+        if (a.outcome == StabilisationAttempt::Outcome::Stakes) break;
+        // A raise: at most five entries above the first attempt, never past
+        // the list's last entry.
+        if (index - first > 4 || index + 1 >= host.unit_stake_count()) return give_up(m, host);
+        ++index;
+        u = unit_stake_value(host.unit_stake_text(index));
+        total = total_at(m, u, filtered, total);
+    }
+    if (a.warning) host.message(betting::kStabilisationWarning);
+    m.command13_tag = "stab";
+    if (index != start) {
+        // The groups are developed at the raised unit stake; the ticks stay.
+        host.select_unit_stake(index);
+        m.command13_tag = "stab";
+    }
+    BetSource bets(m);
+    for (std::size_t j = 0; j < walk.size(); ++j) {
+        const auto& [g, n] = walk[j];
+        if (n <= bets.size(g)) bets.set_stake(g, n, a.stakes[j]);
+    }
+    WinRangePanel& p = m.panel;
+    p.total_caption = a.total_caption;
+    p.total_tag = a.total_tag;
+    p.vinmax_caption = a.vinmax_caption;
+    p.vinmin_caption = a.vinmin_caption;
+    p.resamax_caption = a.resamax_caption;
+    p.resamin_caption = a.resamin_caption;
+    m.label21 = kVariableStakeCaption;
+    m.unit_stake_visible = false;
+    m.command13_visible = false;
+    m.cmbstabilizza_visible = false;
+    m.command18_visible = true;
+    if (filtered)
+        vincita_max_min_filtrate2(m);
+    else
+        vincita_max_min2(m);
+}
+
+void stabilise_stakes(DecompositionModel& m, StabilisationHost& host) {
+    if (m.kind == DecompositionKind::Football && m.frame_rid_visible) {
+        if (leading(m.lblridotte12) > 0 && m.hooks) m.hooks->stabilise_reduced(m);
+        return;
+    }
+    stabilise_development(m, host, leading(m.lblfiltrate12) > 0);
+}
+
+void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host) {
+    m.command18_visible = false;
+    m.command13_visible = true;
+    m.command13_tag.clear();
+    m.command13_enabled = true;
+    m.cmbstabilizza_visible = true;
+    m.label21 = kUnitStakeCaption;
+    m.unit_stake_visible = true;
+    if (!m.lblvalorescommessainiziale.empty()) {
+        const int first = static_cast<int>(leading(m.lblvalorescommessainiziale));
+        if (first != host.unit_stake_index() && first >= 0 && first < host.unit_stake_count())
+            host.select_unit_stake(first);
+        m.lblvalorescommessainiziale.clear();
+    }
+    const auto& v = m.stabilisation_saved_values;
+    WinRangePanel& p = m.panel;
+    p.vinmin_caption = v[0];
+    p.vinmax_caption = v[1];
+    p.resamax_caption = v[2];
+    p.resamin_caption = v[3];
+    p.vinmin_tag = v[4];
+    p.vinmax_tag = v[5];
+    p.resamax_tag = v[6];
+    p.resamin_tag = v[7];
+    p.total_tag = v[8];
+    p.total_caption = v[9];
+    const float stake = generated_stake(m);
+    const bool f1 = m.kind == DecompositionKind::Formula1;
+    BetRecord probe;
+    set_stake(probe, stake, NumberForm::Short);
+    for (int g = 0; g < kGroupCount; ++g) {
+        GroupState& grp = m.groups[static_cast<std::size_t>(g)];
+        if (!grp.ticked) continue;
+        if (f1) {
+            auto& totals = m.f1_tables[static_cast<std::size_t>(g)].totals;
+            const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int64_t>(grp.count, 0)),
+                                                     totals.size());
+            for (std::size_t i = 0; i < count; ++i) totals[i].stake = stake;
+        } else {
+            const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int64_t>(grp.count, 0)),
+                                                     grp.table.size());
+            for (std::size_t i = 0; i < count; ++i) {
+                grp.table[i].stake = probe.stake;
+                grp.table[i].set_flag(BetRecord::kStakeAmount, false);
+            }
+        }
+    }
+    m.command13_enabled = true;
+    m.lblvalorescommessainiziale.clear();
+    if (m.kind == DecompositionKind::Football && m.frame_rid_visible) {
+        if (m.hooks) m.hooks->win_range_reduced(m, false);
+    } else {
+        win_range_now(m, defined_links() >= 1);
+    }
+}
+
+}  // namespace qd::decomposition

@@ -1,0 +1,75 @@
+#pragma once
+// Stake stabilisation of both decomposition windows ("Stabilizza Resa") and
+// its undo ("Annulla Stabilizzazione"). Every bet of the ticked groups (or
+// their bets kept by the link filter) gets its own stake, so that every
+// winning bet pays about the same. In mode "Normale" a stake below 1 raises
+// the unit stake by one list entry and starts again, at most five entries
+// above the first attempt's; "Multipli di 3" rounds the stakes to multiples
+// of 3. A series of attempts is computed in memory; the unit-stake list and
+// the bets are touched once, at its end.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "betting/stabilisation.h"
+
+namespace qd::decomposition {
+
+class DecompositionModel;
+using betting::StabilisationMode;
+
+// One attempt at unit stake u against the total to pay T.
+struct StabilisationAttempt {
+    enum class Outcome { GiveUp, Raise, Stakes };
+    Outcome outcome = Outcome::GiveUp;
+    std::vector<float> stakes;  // in walk order (Stakes only)
+    bool warning = false;       // "Multipli di 3": some bet returns no more than the stakes
+    // Texts of the panel (Stakes only): total to pay before the tax (caption
+    // and Tag), then the caption with the tax; wins and their yields.
+    std::string total_tag, total_caption, vinmax_caption, vinmin_caption, resamax_caption, resamin_caption;
+};
+
+// `percent_sign`: the Formula 1 window writes "%" after the two yields.
+StabilisationAttempt stabilisation_attempt(std::span<const float> odds, double total_to_pay, double unit_stake,
+                                           StabilisationMode mode, const std::string& tax_text, float bonus,
+                                           bool percent_sign);
+
+// The window around a stabilisation: messages and the unit-stake list.
+class StabilisationHost {
+public:
+    virtual ~StabilisationHost() = default;
+    // An information box with the translated Italian text.
+    virtual void message(const std::string& italian) = 0;
+    virtual int unit_stake_index() const = 0;
+    virtual int unit_stake_count() const = 0;
+    virtual std::string unit_stake_text(int index) const = 0;
+    // Selects an entry as a click on it does (its handler develops again).
+    virtual void select_unit_stake(int index) = 0;
+    virtual StabilisationMode mode() const = 0;
+};
+
+// The bets a stabilisation walks, in order: groups ascending, ticked by
+// value (enabled or not); all bets of the group's count (integral) or the
+// kept list (filtered). (g, bet number).
+std::vector<std::pair<int, std::int64_t>> stabilisation_walk(const DecompositionModel& m, bool filtered);
+
+// Command13_Click: the reduced development when shown (by hook), else the
+// filtered one when the filter kept bets, else the integral one.
+void stabilise_stakes(DecompositionModel& m, StabilisationHost& host);
+// stab_int / stab_filtr (and their Formula 1 twins).
+void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool filtered);
+
+// Command18_Click: unit-stake controls back, the first attempt's unit stake
+// selected again, the ten saved texts restored, every bet of the ticked
+// groups with the stake the generators give, the win range shown anew.
+void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host);
+
+// The stake the window's generators give a bet at the unit stake in force.
+float generated_stake(const DecompositionModel& m);
+
+inline constexpr const char* kUnitStakeCaption = "Importo Unitario Scommessa           ";
+inline constexpr const char* kVariableStakeCaption = "Scommesse ad Importo Variabile";
+
+}  // namespace qd::decomposition

@@ -1,0 +1,497 @@
+// The Formula 1 decomposition window: set-up, amount lists, group counts and
+// development, group ticks, "&Elimina Filtro", win range, stake
+// stabilisation and its undo, "Esci".
+#include "decomposition/ui/form_f1L.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "decomposition/development.h"
+#include "decomposition/f1_development.h"
+#include "decomposition/stake_stabilisation.h"
+#include "decomposition/win_range.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/skin.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::decomposition::ui {
+
+using qd::shell::ui::tr_text;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kGroupNames[12] = {"Ambi",        "Terni",       "Quaterne",    "Cinquine",
+                                     "Sestine",     "Settine",     "Gruppi da 8", "Gruppi da 9",
+                                     "Gruppi da 10", "Gruppi da 11", "Gruppi da 12", "Gruppi da 13"};
+
+QLabel* cell(QWidget* parent, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+
+}  // namespace
+
+// The window's own steps (development, win range, undo of a stabilisation,
+// messages, progress), then the same step for every part installed by
+// add_hooks, in installation order.
+class form_f1L::OwnHooks : public DecompositionHooks {
+public:
+    explicit OwnHooks(form_f1L* w) : w_(w) {}
+    std::vector<DecompositionHooks*> parts;
+
+    template <class F>
+    void each(F&& f) {
+        for (auto* p : parts) f(*p);
+    }
+    void cancel_stabilisation(DecompositionModel& m) override {
+        cancel_stake_stabilisation(m, *w_->host_);
+        each([&](auto& p) { p.cancel_stabilisation(m); });
+    }
+    void link_filter(DecompositionModel& m) override { each([&](auto& p) { p.link_filter(m); }); }
+    void win_range(DecompositionModel& m, bool filtered) override {
+        if (filtered)
+            decomposition::vincita_max_min_filtrate(m, w_->isVisible());
+        else
+            decomposition::vincita_max_min(m, w_->isVisible());
+        each([&](auto& p) { p.win_range(m, filtered); });
+    }
+    void develop_all_f1(DecompositionModel& m) override {
+        w_->ProgressBar1->setMaximum(3200);
+        w_->ProgressBar1->setValue(0);
+        f1_elabora_int(m, [this](int g) {
+            w_->ProgressBar1->setValue(2001 + 100 * g);
+            qd::ui::do_events();
+        });
+        each([&](auto& p) { p.develop_all_f1(m); });
+    }
+    void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
+        each([&](auto& p) { p.development_failed(m, g, reason); });
+        qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
+                           QString::fromUtf8(reason.c_str()),
+                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
+    }
+    void progress(std::int64_t done, std::int64_t total) override {
+        each([&](auto& p) { p.progress(done, total); });
+    }
+    void stabilise_reduced(DecompositionModel& m) override { each([&](auto& p) { p.stabilise_reduced(m); }); }
+    void win_range_reduced(DecompositionModel& m, bool s) override {
+        each([&](auto& p) { p.win_range_reduced(m, s); });
+    }
+    void cancel_best_bookmakers(DecompositionModel& m) override {
+        each([&](auto& p) { p.cancel_best_bookmakers(m); });
+    }
+    void guarantee_list(DecompositionModel& m) override { each([&](auto& p) { p.guarantee_list(m); }); }
+    void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
+
+private:
+    form_f1L* w_;
+};
+
+form_f1L::form_f1L(QWidget* parent)
+    : qd::ui::Form("form_f1L", parent), model_(DecompositionKind::Formula1), own_hooks_(std::make_unique<OwnHooks>(this)) {
+    model_.hooks = own_hooks_.get();
+    for (GroupState& g : model_.groups) {
+        g.ticked = true;
+        g.enabled = true;
+    }
+    build_controls();
+    host_ = std::make_unique<WindowStabilisationHost>(this, cmbScomm, cmbstabilizza);
+    Form_Initialize();
+    Form_Load();
+}
+
+form_f1L::~form_f1L() = default;
+
+void form_f1L::add_hooks(DecompositionHooks* hooks) {
+    if (hooks) own_hooks_->parts.push_back(hooks);
+}
+
+void form_f1L::remove_hooks(DecompositionHooks* hooks) { std::erase(own_hooks_->parts, hooks); }
+
+void form_f1L::build_controls() {
+    setCaption("Scomposizione Scommessa");
+    auto* outer = new QHBoxLayout(this);
+    auto* right = new QVBoxLayout;
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName("Frame1");
+    auto* rows = new QGridLayout(Frame1);
+    // Column headings: the sort buttons of the fields they sort on.
+    const struct {
+        int index;
+        const char* caption;
+        int column;
+    } sorts[] = {{0, "Cod.", 0}, {7, "GP", 1}, {2, "Pilota", 2}, {5, "Quota", 4}};
+    for (const auto& s : sorts) {
+        auto* b = new QPushButton(s.caption, Frame1);
+        b->setObjectName(QString("cmdord_%1").arg(s.index));
+        cmdord[static_cast<std::size_t>(s.index)] = b;
+        rows->addWidget(b, 0, s.column);
+    }
+    auto* ev_head = cell(Frame1, "lblhead_evento");
+    ev_head->setText("Evento");
+    rows->addWidget(ev_head, 0, 3);
+    auto* perc_head = cell(Frame1, "lblhead_perc");
+    perc_head->setText("%");
+    rows->addWidget(perc_head, 0, 5);
+    for (int r = 1; r <= 13; ++r) {
+        std::array<QLabel*, 14>* arrays[] = {&lblcod, &lblserie, &lbldesc, &lblev, &lblquote, &lblperc};
+        const char* names[] = {"lblcod", "lblserie", "lbldesc", "lblev", "lblquote", "lblperc"};
+        for (int c = 0; c < 6; ++c) {
+            QLabel* l = cell(Frame1, QString("%1_%2").arg(names[c]).arg(r));
+            (*arrays[c])[static_cast<std::size_t>(r)] = l;
+            rows->addWidget(l, r, c);
+        }
+    }
+    rows->setRowStretch(14, 1);
+    outer->addWidget(Frame1, 3);
+    outer->addLayout(right, 2);
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName("Frame2");
+    auto* groups = new QGridLayout(Frame2);
+    const char* group_heads[] = {"Tipo", "Integrali", "Filtrate", "Sviluppo"};
+    for (int c = 0; c < 4; ++c) {
+        QLabel* h = cell(Frame2, QString("lblgruppi%1").arg(c));
+        h->setText(group_heads[c]);
+        groups->addWidget(h, 0, c);
+    }
+    for (int g = 0; g < 13; ++g) {
+        lblint[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblint_%1").arg(g));
+        lblfiltrate[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblfiltrate_%1").arg(g));
+        groups->addWidget(lblint[static_cast<std::size_t>(g)], g + 1, 1);
+        groups->addWidget(lblfiltrate[static_cast<std::size_t>(g)], g + 1, 2);
+        if (g == 12) break;
+        auto* box = new QCheckBox(Frame2);
+        box->setObjectName(QString("Check1_%1").arg(g));
+        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        box->setChecked(true);
+        Check1[static_cast<std::size_t>(g)] = box;
+        auto* view = new QPushButton(kGroupNames[g], Frame2);
+        view->setObjectName(QString("cmdtipovis_%1").arg(g));
+        cmdtipovis[static_cast<std::size_t>(g)] = view;
+        auto* tipo = new QHBoxLayout;
+        tipo->addWidget(box);
+        tipo->addWidget(view);
+        groups->addLayout(tipo, g + 1, 0);
+        lblsvil[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblsvil_%1").arg(g));
+        groups->addWidget(lblsvil[static_cast<std::size_t>(g)], g + 1, 3);
+        connect(box, &QCheckBox::toggled, this, [this, g](bool) {
+            if (showing_) return;
+            qd::shell::ui::run_handler(this, [&] { Check1_Click(g); });
+        });
+    }
+    right->addWidget(Frame2);
+
+    frame3 = new QFrame(this);
+    frame3->setObjectName("frame3");
+    auto* amounts = new QGridLayout(frame3);
+    Label21 = new QLabel("Importo Unitario Scommessa           ", frame3);
+    Label21->setObjectName("Label21");
+    cmbScomm = new qd::ui::ComboBox(frame3);
+    cmbScomm->setObjectName("cmbScomm");
+    Label8_6 = new QLabel(QString::fromUtf8("\u20AC"), frame3);
+    Label8_6->setObjectName("Label8_6");
+    amounts->addWidget(Label21, 0, 0);
+    amounts->addWidget(cmbScomm, 0, 1);
+    amounts->addWidget(Label8_6, 0, 2);
+    auto add_list = [&](const char* name, const char* label, int row) {
+        auto* l = new QLabel(label, frame3);
+        l->setObjectName(QString("lbl_%1").arg(name));
+        auto* c = new qd::ui::ComboBox(frame3);
+        c->setObjectName(name);
+        amounts->addWidget(l, row, 0);
+        amounts->addWidget(c, row, 1);
+        return c;
+    };
+    cmbbonus = add_list("cmbbonus", "Bonus (%) ", 1);
+    cmbtassap = add_list("cmbtassap", "Tassa sulla Puntata(%) ", 2);
+    connect(cmbScomm, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_f1L::cmbScomm_Click));
+    connect(cmbbonus, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_f1L::cmbbonus_Click));
+    connect(cmbtassap, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_f1L::cmbtassap_Click));
+    const char* dev_captions[] = {"Visualizza Sviluppo Integrale", "Visualizza Sviluppo Filtrato"};
+    for (int i = 0; i < 2; ++i) {
+        cmdsviluppo[static_cast<std::size_t>(i)] = new QPushButton(dev_captions[i], frame3);
+        cmdsviluppo[static_cast<std::size_t>(i)]->setObjectName(QString("cmdsviluppo_%1").arg(i));
+        amounts->addWidget(cmdsviluppo[static_cast<std::size_t>(i)], 3, i);
+    }
+    ProgressBar1 = new QProgressBar(frame3);
+    ProgressBar1->setObjectName("ProgressBar1");
+    amounts->addWidget(ProgressBar1, 4, 0, 1, 3);
+    amounts->addWidget(panel.build(frame3), 5, 0, 1, 3);
+    right->addWidget(frame3);
+
+    Frame5 = new QFrame(this);
+    Frame5->setObjectName("Frame5");
+    auto* commands = new QHBoxLayout(Frame5);
+    cmdfiltro = new QPushButton("&Filtro AND/LINK", Frame5);
+    cmdfiltro->setObjectName("cmdfiltro");
+    Command2 = new QPushButton("&Elimina Filtro", Frame5);
+    Command2->setObjectName("Command2");
+    cmbstabilizza = new qd::ui::ComboBox(Frame5);
+    cmbstabilizza->setObjectName("cmbstabilizza");
+    cmdesci = new QPushButton("Esci", Frame5);
+    cmdesci->setObjectName("cmdesci");
+    commands->addWidget(cmdfiltro);
+    commands->addWidget(Command2);
+    commands->addWidget(cmbstabilizza);
+    commands->addWidget(cmdesci);
+    right->addWidget(Frame5);
+    connect(Command2, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command2_Click));
+    connect(panel.Command13, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command13_Click));
+    connect(panel.Command18, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command18_Click));
+    connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdesci_Click));
+    resize(1180, 560);
+}
+
+void form_f1L::Form_Initialize() {
+    qd::shell::ui::translate_captions(this, true);
+    model_.label21 = Label21->text().toStdString();
+}
+
+void form_f1L::Form_Load() {
+    qd::ui::Skin().ApplySkin(this);
+    if (MDIForm1* main = MDIForm1::instance()) main->disabilita_menu();
+    // The modes are shown as given, untranslated.
+    cmbstabilizza->AddItem("Normale");
+    cmbstabilizza->AddItem("Multipli di 3");
+    cmbstabilizza->setListIndex(0);
+    if (!mod_var::systems_folder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(mod_var::systems_folder) / "tmpscp.mdb", ec);
+    }
+}
+
+void form_f1L::carica_quote() {
+    const AmountLists lists = f1_amount_lists();
+    auto fill = [&](qd::ui::ComboBox* combo, const std::vector<std::string>& items) {
+        ProgressBar1->setMaximum(static_cast<int>(items.size()));
+        QStringList texts;
+        texts.reserve(static_cast<qsizetype>(items.size()));
+        for (const std::string& s : items) texts.push_back(q(s));
+        {
+            const QSignalBlocker block(combo);
+            combo->Clear();
+            combo->addItems(texts);
+            combo->setCurrentIndex(-1);
+        }
+        ProgressBar1->setValue(static_cast<int>(items.size()));
+        qd::ui::do_events();
+    };
+    fill(cmbScomm, lists.unit_stakes);
+    cmbScomm->setListIndex(0);
+    fill(cmbbonus, lists.bonuses);
+    cmbbonus->setListIndex(0);
+    fill(cmbtassap, lists.taxes);
+    cmbtassap->setListIndex(0);
+}
+
+template <class F>
+void form_f1L::run_chain(F&& step) {
+    {
+        qd::ui::BusyCommands busy(this);
+        qd::ui::HourglassPointer hourglass;
+        struct Shown {
+            form_f1L* w;
+            ~Shown() {
+                w->ProgressBar1->hide();
+                w->frame3->show();
+                for (QPushButton* b : w->cmdsviluppo) b->show();
+            }
+        } shown{this};
+        try {
+            step();
+        } catch (...) {
+            show_model();
+            throw;
+        }
+    }
+    show_model();
+}
+
+void form_f1L::calcolo_gruppi_int() {
+    model_.calcolo_gruppi_int();
+    show_model();
+}
+
+void form_f1L::elabora_int() {
+    if (developing_) return;  // one development at a time
+    developing_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{developing_};
+    ProgressBar1->show();
+    run_chain([&] { own_hooks_->develop_all_f1(model_); });
+}
+
+void form_f1L::sviluppa_gruppo(int g) {
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::do_events();
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    f1_sviluppa_gruppo(model_, g);
+}
+
+void form_f1L::Check1_Click(int g) {
+    if (g < 0 || g >= kGroupCount) return;
+    const bool ticked = Check1[static_cast<std::size_t>(g)]->isChecked();
+    run_chain([&] {
+        model_.groups[static_cast<std::size_t>(g)].ticked = ticked;
+        model_.Check1_Click(g);
+    });
+}
+
+void form_f1L::cmbScomm_Click() {
+    const std::string text = cmbScomm->Text().toStdString();
+    cmbScomm->setTag(cmbScomm->Text());
+    run_chain([&] { model_.cmbScomm_Click(text); });
+}
+
+void form_f1L::cmbbonus_Click() {
+    const std::string text = cmbbonus->Text().toStdString();
+    run_chain([&] { model_.cmbbonus_Click(text); });
+}
+
+void form_f1L::cmbtassap_Click() {
+    const std::string text = cmbtassap->Text().toStdString();
+    run_chain([&] { model_.cmbtassap_Click(text); });
+}
+
+void form_f1L::Command2_Click() {
+    if (qd::ui::MsgBox(tr_text("Eliminare tutti i filtri AND/LINK?"), qd::ui::vbYesNo, {}, this) != qd::ui::vbYes)
+        return;
+    run_chain([&] { f1_remove_link_filter(model_); });
+}
+
+void form_f1L::Command13_Click() {
+    run_chain([&] { stabilise_stakes(model_, *host_); });
+}
+
+void form_f1L::Command18_Click() {
+    run_chain([&] { cancel_stake_stabilisation(model_, *host_); });
+}
+
+void form_f1L::vincita_max_min() {
+    decomposition::vincita_max_min(model_, isVisible());
+    show_model();
+}
+
+void form_f1L::vincita_max_min_filtrate() {
+    decomposition::vincita_max_min_filtrate(model_, isVisible());
+    show_model();
+}
+
+void form_f1L::show_ticks() {
+    showing_ = true;
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
+        Check1[static_cast<std::size_t>(g)]->setChecked(grp.ticked);
+        Check1[static_cast<std::size_t>(g)]->setEnabled(grp.enabled);
+    }
+    showing_ = false;
+}
+
+void form_f1L::show_model() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    for (int r = 1; r <= 13; ++r) {
+        const EventRow& row = model_.rows[static_cast<std::size_t>(r - 1)];
+        const auto i = static_cast<std::size_t>(r);
+        lblcod[i]->setText(q(row.lblcod));
+        lblserie[i]->setText(q(row.lblserie));
+        lbldesc[i]->setText(q(row.lbldesc));
+        lblev[i]->setText(q(row.lblev));
+        lblev[i]->setStyleSheet(row.won ? "background-color: rgb(255,0,0);" : QString());
+        lblquote[i]->setText(q(row.lblquote));
+        lblperc[i]->setText(i < model_.lblperc.size() ? q(model_.lblperc[i]) : QString());
+    }
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
+        const auto i = static_cast<std::size_t>(g);
+        lblint[i]->setText(grp.count > 0 ? QString::number(grp.count) : QString(kNoGroup));
+        lblfiltrate[i]->setText(q(grp.lblfiltrate));
+        lblsvil[i]->setText(tr_text(grp.lblsvil));
+        cmdtipovis[i]->setEnabled(grp.ticked && grp.count > 0);
+    }
+    lblint[12]->setText(q(model_.lblint12));
+    lblfiltrate[12]->setText(q(model_.lblfiltrate12));
+    panel.show(model_);
+    Label21->setText(q(model_.label21));
+    cmbScomm->setVisible(model_.unit_stake_visible);
+    Label8_6->setVisible(model_.unit_stake_visible);
+    cmbstabilizza->setVisible(model_.cmbstabilizza_visible);
+    show_ticks();
+}
+
+void form_f1L::cmdesci_Click() {
+    qd::ui::HourglassPointer hourglass;
+    {
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        leave_decomposition(model_);
+        for (F1GroupTable& t : model_.f1_tables) t = F1GroupTable{};
+        for (auto& l : model_.filtered_bet_lists) l.clear();
+    }
+    QPointer<form_f1L> self(this);
+    Unload();
+    if (qd::ui::Form* betting = qd::ui::find_form("Form_f1g")) {
+        if (!qd::shell::ui::call_procedure(betting, "ritorno_da_scomposizione")) betting->show();
+    } else if (MDIForm1* main = MDIForm1::instance()) {
+        main->abilita_menu();
+    }
+    qd::ui::do_events();
+}
+
+void form_f1L::Form_Unload(bool&) {}
+
+void register_form_f1L() {
+    qd::shell::ui::register_window_factory("form_f1L", [](QWidget*) -> QWidget* { return new form_f1L(); });
+}
+
+form_f1L* open_f1_decomposition(QWidget* betting_window, const std::vector<F1HandoverEntry>& entries) {
+    if (!qd::shell::ui::has_window_factory("form_f1L")) return nullptr;
+    if (entries.size() > static_cast<std::size_t>(kF1MaxRows) || entries.size() < 2) {
+        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione."),
+                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, betting_window);
+        return nullptr;
+    }
+    QPointer<form_f1L> w;
+    {
+        qd::ui::HourglassPointer hourglass;
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        if (betting_window) betting_window->hide();
+        w = qobject_cast<form_f1L*>(qd::shell::ui::create_window("form_f1L"));
+        if (!w) {
+            if (betting_window) betting_window->show();
+            return nullptr;
+        }
+        if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
+        w->show();
+    }
+    w->carica_quote();
+    try {
+        f1_carica_partite2(w->model(), entries);
+    } catch (const std::exception& e) {
+        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, betting_window);
+        if (w) w->Unload();
+        if (betting_window) betting_window->show();
+        return nullptr;
+    }
+    w->calcolo_gruppi_int();
+    w->elabora_int();
+    return w;
+}
+
+}  // namespace qd::decomposition::ui

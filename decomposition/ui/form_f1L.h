@@ -1,0 +1,115 @@
+#pragma once
+// The Formula 1 decomposition window "Scomposizione Scommessa": up to 13
+// event rows handed over by the Formula 1 betting window, every group of k of
+// them (k = 2..13) developed into single bets, the group ticks, the amount
+// lists, the win range and the stake stabilisation. The state lives in
+// DecompositionModel (kind Formula1); this window shows it and passes the
+// user's actions on.
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "decomposition/decomposition_model.h"
+#include "decomposition/handover.h"
+#include "decomposition/ui/win_panel.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
+
+namespace qd::decomposition::ui {
+
+class form_f1L : public qd::ui::Form {
+    Q_OBJECT
+public:
+    explicit form_f1L(QWidget* parent = nullptr);
+    ~form_f1L() override;
+
+    DecompositionModel& model() { return model_; }
+    const DecompositionModel& model() const { return model_; }
+    // Later parts of the window (link filter, win checks, printouts, saving)
+    // install their steps here, as in form_scomp: each part a
+    // DecompositionHooks overriding only its own steps. Not owned.
+    void add_hooks(DecompositionHooks* hooks);
+    void remove_hooks(DecompositionHooks* hooks);
+
+    // --- public procedures
+    Q_INVOKABLE void carica_quote();
+    Q_INVOKABLE void calcolo_gruppi_int();
+    Q_INVOKABLE void elabora_int();
+    void sviluppa_gruppo(int g);
+    void Check1_Click(int g);
+    void cmbScomm_Click();
+    void cmbbonus_Click();
+    void cmbtassap_Click();
+    // "&Elimina Filtro": every link condition removed once the user agrees.
+    void Command2_Click();
+    // "Stabilizza Resa" (the integral or the filtered development) and
+    // "Annulla Stabilizzazione".
+    void Command13_Click();
+    void Command18_Click();
+    void vincita_max_min();
+    void vincita_max_min_filtrate();
+    Q_INVOKABLE void cmdesci_Click();
+    // Shows the model in the controls.
+    void show_model();
+
+    // --- controls (rows 1..13, groups 0..11, totals at 12)
+    std::array<QLabel*, 14> lblcod{}, lblserie{}, lbldesc{}, lblev{}, lblquote{}, lblperc{};
+    std::array<QPushButton*, 8> cmdord{};  // column headings 0 "Cod.", 2 "Pilota", 5 "Quota", 7 "GP"
+    std::array<QCheckBox*, 12> Check1{};
+    std::array<QLabel*, 13> lblint{}, lblfiltrate{};
+    std::array<QLabel*, 12> lblsvil{};
+    std::array<QPushButton*, 12> cmdtipovis{};
+    std::array<QPushButton*, 2> cmdsviluppo{};
+    QFrame* Frame1 = nullptr;
+    QFrame* Frame2 = nullptr;
+    QFrame* frame3 = nullptr;
+    QFrame* Frame5 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLabel* Label8_6 = nullptr;  // Label8(6), the euro sign
+    qd::ui::ComboBox* cmbScomm = nullptr;
+    qd::ui::ComboBox* cmbbonus = nullptr;
+    qd::ui::ComboBox* cmbtassap = nullptr;
+    qd::ui::ComboBox* cmbstabilizza = nullptr;
+    QPushButton* Command2 = nullptr;   // "&Elimina Filtro"
+    QPushButton* cmdfiltro = nullptr;  // "&Filtro AND/LINK"
+    QPushButton* cmdesci = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    WinPanelControls panel;
+
+protected:
+    void Form_Unload(bool& cancel) override;
+
+private:
+    class OwnHooks;
+    void Form_Initialize();
+    void Form_Load();
+    void build_controls();
+    template <class F>
+    void run_chain(F&& step);
+    void show_ticks();
+
+    DecompositionModel model_;
+    std::unique_ptr<OwnHooks> own_hooks_;
+    std::unique_ptr<WindowStabilisationHost> host_;
+    bool showing_ = false;     // ticks set by show_model raise no handler
+    bool developing_ = false;  // a development is running: a second one waits for it
+};
+
+// Registers "form_f1L" with the shell's window registry.
+void register_form_f1L();
+
+// "Scomposizione" of the Formula 1 betting window: opens form_f1L with the
+// driver entries in play (at most 13), fills its lists, rows and groups and
+// develops every group. `betting_window` is hidden meanwhile and shown again
+// when the decomposition cannot be opened. Returns the window, nullptr when
+// it is not registered or the entries cannot be handed over (the user is
+// told).
+form_f1L* open_f1_decomposition(QWidget* betting_window, const std::vector<F1HandoverEntry>& entries);
+
+}  // namespace qd::decomposition::ui

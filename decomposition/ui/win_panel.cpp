@@ -1,0 +1,71 @@
+#include "decomposition/ui/win_panel.h"
+
+#include <QGridLayout>
+
+#include "platform/ui/services.h"
+#include "shell/ui/translate_captions.h"
+
+namespace qd::decomposition::ui {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+QWidget* WinPanelControls::build(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName("Frame6");
+    auto* grid = new QGridLayout(frame);
+    auto label = [&](const char* name, const char* caption, int row, int col) {
+        auto* l = new QLabel(caption, frame);
+        l->setObjectName(name);
+        grid->addWidget(l, row, col);
+        return l;
+    };
+    label("lblhead_scomgen", "Scommesse Generate   N.", 0, 0);
+    lblscomgen = label("lblscomgen", "", 0, 1);
+    label("lblhead_totale", "Totale da Pagare", 0, 2);
+    lbltotoalescomm0 = label("lbltotoalescomm_0", "", 0, 3);
+    label("lblhead_singola", "Vincita per Singola Scommessa ", 1, 0);
+    label("lblhead_minima", "Minima", 2, 0);
+    lblvinmin = label("lblvinmin", "", 2, 1);
+    label("lblhead_resamin", "Resa %", 2, 2);
+    lblresamin = label("lblresamin", "", 2, 3);
+    label("lblhead_massima", "Massima", 3, 0);
+    lblvinmax = label("lblvinmax", "", 3, 1);
+    label("lblhead_resamax", "Resa %", 3, 2);
+    lblresamax = label("lblresamax", "", 3, 3);
+    label("lblhead_possibile", "Totale Vincita Possibile", 4, 0);
+    lblvinmaxott = label("lblvinmaxott", "", 4, 1);
+    label("lblhead_resatot", "Resa %", 4, 2);
+    lblresatotale = label("lblresatotale", "", 4, 3);
+    Command13 = new QPushButton("Stabilizza Resa", frame);
+    Command13->setObjectName("Command13");
+    grid->addWidget(Command13, 5, 0, 1, 2);
+    Command18 = new QPushButton("Annulla Stabilizzazione", frame);
+    Command18->setObjectName("Command18");
+    Command18->hide();
+    grid->addWidget(Command18, 5, 2, 1, 2);
+    return frame;
+}
+
+void WinPanelControls::show(const DecompositionModel& m) {
+    const WinRangePanel& p = m.panel;
+    lblscomgen->setText(q(p.lblscomgen));
+    lbltotoalescomm0->setText(q(p.total_caption));
+    lblvinmin->setText(q(p.vinmin_caption));
+    lblvinmax->setText(q(p.vinmax_caption));
+    lblresamin->setText(q(p.resamin_caption));
+    lblresamax->setText(q(p.resamax_caption));
+    lblvinmaxott->setText(q(p.vinmaxott));
+    lblresatotale->setText(q(p.resatotale));
+    Command13->setVisible(m.command13_visible);
+    Command13->setEnabled(m.command13_enabled);
+    Command18->setVisible(m.command18_visible);
+    if (m.command18_visible) Command18->raise();
+}
+
+void WindowStabilisationHost::message(const std::string& italian) {
+    qd::ui::MsgBox(qd::shell::ui::tr_text(italian), qd::ui::vbOKOnly | qd::ui::vbInformation, {}, window_);
+}
+
+}  // namespace qd::decomposition::ui

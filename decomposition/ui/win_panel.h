@@ -1,0 +1,56 @@
+#pragma once
+// Parts both decomposition windows build alike: the win-range panel with the
+// stabilisation buttons, and the window side of a stake stabilisation (its
+// messages and the unit-stake list).
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include "decomposition/decomposition_model.h"
+#include "decomposition/stake_stabilisation.h"
+#include "platform/ui/controls.h"
+
+class QGridLayout;
+
+namespace qd::decomposition::ui {
+
+struct WinPanelControls {
+    QLabel* lblscomgen = nullptr;
+    QLabel* lbltotoalescomm0 = nullptr;  // lbltotoalescomm(0)
+    QLabel* lblvinmin = nullptr;
+    QLabel* lblvinmax = nullptr;
+    QLabel* lblresamin = nullptr;
+    QLabel* lblresamax = nullptr;
+    QLabel* lblvinmaxott = nullptr;
+    QLabel* lblresatotale = nullptr;
+    QPushButton* Command13 = nullptr;  // "Stabilizza Resa"
+    QPushButton* Command18 = nullptr;  // "Annulla Stabilizzazione"
+
+    // Builds the panel with its headings into `parent`'s new frame.
+    QWidget* build(QWidget* parent);
+    // The panel's texts and the buttons of the stabilised state.
+    void show(const DecompositionModel& m);
+};
+
+// The stabilisation's view of a window's lists. Messages are information
+// boxes with the translated text.
+class WindowStabilisationHost : public StabilisationHost {
+public:
+    WindowStabilisationHost(QWidget* window, qd::ui::ComboBox* cmbScomm, qd::ui::ComboBox* cmbstabilizza)
+        : window_(window), cmbScomm_(cmbScomm), cmbstabilizza_(cmbstabilizza) {}
+    void message(const std::string& italian) override;
+    int unit_stake_index() const override { return cmbScomm_->ListIndex(); }
+    int unit_stake_count() const override { return cmbScomm_->ListCount(); }
+    std::string unit_stake_text(int index) const override { return cmbScomm_->List(index).toStdString(); }
+    void select_unit_stake(int index) override { cmbScomm_->setListIndex(index); }
+    StabilisationMode mode() const override {
+        return cmbstabilizza_->ListIndex() == 1 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
+    }
+
+private:
+    QWidget* window_;
+    qd::ui::ComboBox* cmbScomm_;
+    qd::ui::ComboBox* cmbstabilizza_;
+};
+
+}  // namespace qd::decomposition::ui

@@ -1,0 +1,184 @@
+#include "decomposition/win_range.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "betting/amounts.h"
+#include "decomposition/bet_source.h"
+#include "decomposition/decomposition_model.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+
+namespace qd::decomposition {
+
+namespace {
+
+double leading(const std::string& text) {
+    try {
+        return rt::val(text);
+    } catch (const Error&) {
+        return 0.0;
+    }
+}
+
+// A group extreme kept in a Tag: "," taken as the decimal point, then the
+// leading number, as a Single.
+float tag_value(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return static_cast<float>(leading(text));
+}
+
+std::optional<double> locale_number(const std::string& text) { return rt::parse_amount(text); }
+
+bool takes_part(const GroupState& g) { return g.ticked && g.enabled; }
+
+void empty_summary(WinRangePanel& p) {
+    p.vinmin_caption.clear();
+    p.vinmax_caption.clear();
+    p.lblscomgen.clear();
+    p.total_tag.clear();
+    p.total_caption.clear();
+    p.resamin_tag.clear();
+    p.resamin_caption.clear();
+    p.resamax_tag.clear();
+    p.resamax_caption.clear();
+}
+
+// Steps common to both ranges once the extremes are known: the summary over
+// `count` bets in play (`count_caption` shown as the number of bets), then
+// the total possible win W (already summed, bonus not yet added).
+void write_panel(DecompositionModel& m, double count, const std::string& count_caption, float total_win) {
+    WinRangePanel& p = m.panel;
+    const float min = m.decomposition_min_win.value_or(0.0f);
+    const float max = m.decomposition_max_win.value_or(0.0f);
+    if (count > 0) {
+        p.vinmin_caption = rt::format_single(min, "###,##0.00");
+        p.vinmax_caption = rt::format_single(max, "###,##0.00");
+        p.lblscomgen = count_caption;
+        const std::optional<double> unit = locale_number(m.cmbScomm_tag);
+        if (unit) {
+            const double u = *unit;
+            const float tax = static_cast<float>(u * count * leading(m.cmbtassap_text) / 100.0);
+            const double total = u * count + static_cast<double>(tax);
+            p.total_tag = rt::cstr(total);
+            p.total_caption = betting::amount_text(total);
+            const std::optional<double> v = locale_number(p.total_tag);
+            if (v && *v != 0.0) {
+                const double ymin = static_cast<double>(min) * 100.0 / *v - 100.0;
+                p.resamin_tag = rt::cstr(ymin);
+                p.resamin_caption = betting::amount_text(ymin);
+                const double ymax = static_cast<double>(max) * 100.0 / *v - 100.0;
+                p.resamax_tag = rt::cstr(ymax);
+                p.resamax_caption = betting::amount_text(ymax);
+            }
+        }
+    } else {
+        empty_summary(p);
+    }
+    const std::optional<double> bonus = locale_number(m.cmbbonus_text);
+    float w = total_win;
+    if (w != 0.0f && bonus) {
+        w = static_cast<float>(static_cast<float>(*bonus) * w / 100.0f + w);
+        p.vinmaxott = rt::format_single(w, "###,##0.00");
+    } else if (w == 0.0f) {
+        p.vinmaxott.clear();
+    }
+    p.resatotale.clear();
+    const std::optional<double> v = locale_number(p.total_tag);
+    if (v && *v != 0.0) p.resatotale = betting::amount_text(static_cast<double>(w) * 100.0 / *v - 100.0);
+}
+
+}  // namespace
+
+void vincita_max_min(DecompositionModel& m, bool window_visible) {
+    if (!window_visible || m.lblaprisistema == "si") return;
+    m.decomposition_min_win.reset();
+    m.decomposition_max_win.reset();
+    for (const GroupState& g : m.groups) {
+        if (!takes_part(g)) continue;
+        const float mx = tag_value(g.max_win_tag);
+        if (!m.decomposition_max_win || mx > *m.decomposition_max_win) m.decomposition_max_win = mx;
+        const float mn = tag_value(g.min_win_tag);
+        if (!m.decomposition_min_win || mn < *m.decomposition_min_win) m.decomposition_min_win = mn;
+    }
+    float w = 0.0f;
+    const BetSource bets(m);
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
+        const std::int64_t n = bets.size(g);
+        for (std::int64_t i = 1; i <= n; ++i) w = bets.stake(g, i) * bets.odds(g, i) + w;
+    }
+    write_panel(m, leading(m.lblint12), m.lblint12, w);
+}
+
+void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
+    if (!window_visible || m.lblaprisistema == "si") return;
+    m.decomposition_min_win.reset();
+    m.decomposition_max_win.reset();
+    const BetSource bets(m);
+    const std::optional<double> bonus_reading = locale_number(m.cmbbonus_text);
+    const float b = static_cast<float>(bonus_reading.value_or(0.0));
+    const double t = leading(m.cmbtassap_text);
+    const float net_factor = static_cast<float>((t + 100.0) / 100.0);
+    float w = 0.0f;
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
+        const std::int64_t size = bets.size(g);
+        for (std::int32_t n : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
+            if (n < 1 || n > size) continue;  // not a bet of the table: counts nowhere
+            const float q = bets.odds(g, n), s = bets.stake(g, n);
+            const float gross = q * s;
+            const float bonus = b * gross / 100.0f;
+            const float net = s / net_factor;
+            const float win = q * net + bonus;
+            if (!m.decomposition_max_win || win > *m.decomposition_max_win) m.decomposition_max_win = win;
+            if (!m.decomposition_min_win || win < *m.decomposition_min_win) m.decomposition_min_win = win;
+            w = s * q + w;
+        }
+    }
+    write_panel(m, leading(m.lblfiltrate12), m.lblfiltrate12, w);
+}
+
+namespace {
+
+void write_total_possible_win(DecompositionModel& m, float total) {
+    WinRangePanel& p = m.panel;
+    const std::optional<double> bonus = locale_number(m.cmbbonus_text);
+    if (total != 0.0f) {
+        if (bonus) total = static_cast<float>(static_cast<float>(*bonus) * total / 100.0f + total);
+        p.vinmaxott = rt::format_single(total, "###,##0.00");
+    } else {
+        p.vinmaxott.clear();
+    }
+    p.resatotale.clear();
+    const double t0 = betting::read_amount(p.total_tag);
+    if (t0 != 0.0) p.resatotale = betting::amount_text(static_cast<double>(total) * 100.0 / t0 - 100.0);
+}
+
+}  // namespace
+
+void vincita_max_min2(DecompositionModel& m) {
+    const BetSource bets(m);
+    float total = 0.0f;
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
+        const std::int64_t n = bets.size(g);
+        for (std::int64_t i = 1; i <= n; ++i) total += bets.stake(g, i) * bets.odds(g, i);
+    }
+    write_total_possible_win(m, total);
+}
+
+void vincita_max_min_filtrate2(DecompositionModel& m) {
+    const BetSource bets(m);
+    float total = 0.0f;
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
+        const std::int64_t size = bets.size(g);
+        for (std::int32_t n : m.filtered_bet_lists[static_cast<std::size_t>(g)])
+            if (n >= 1 && n <= size) total += bets.stake(g, n) * bets.odds(g, n);
+    }
+    write_total_possible_win(m, total);
+}
+
+}  // namespace qd::decomposition

@@ -1,0 +1,248 @@
+// The Formula 1 decomposition window and the stake panel of both
+// decomposition windows, offscreen as a user drives them: thirteen drivers
+// decomposed, groups ticked, stakes stabilised in both modes and undone,
+// "&Elimina Filtro", "Esci"; a football decomposition of real matches
+// stabilised and undone.
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "betting/link_conditions.h"
+#include "betting/stabilisation.h"
+#include "decomposition/ui/form_f1L.h"
+#include "decomposition/ui/form_scomp.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/window_registry.h"
+#include "tests/archives/season_data.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using qd::decomposition::F1HandoverEntry;
+using qd::decomposition::ui::form_f1L;
+using qd::decomposition::ui::form_scomp;
+
+namespace {
+
+std::vector<F1HandoverEntry> thirteen_drivers() {
+    const char* drivers[13] = {"Verstappen", "Hamilton", "Leclerc", "Norris", "Sainz",  "Russell", "Perez",
+                               "Alonso",     "Ocon",     "Gasly",   "Stroll", "Albon",  "Bottas"};
+    std::vector<F1HandoverEntry> out;
+    for (int i = 0; i < 13; ++i) {
+        F1HandoverEntry e;
+        e.driver = drivers[i];
+        e.racing_team = "Team";
+        e.code = 100 + i;
+        e.grand_prix = "Monza";
+        e.odds_text = i % 2 ? "9,50" : "11,00";
+        e.event_code = 4;
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<float> group_stakes(const qd::decomposition::DecompositionModel& m, int g) {
+    std::vector<float> s;
+    for (const auto& t : m.f1_tables[static_cast<std::size_t>(g)].totals) s.push_back(t.stake);
+    return s;
+}
+
+}  // namespace
+
+class FormF1LTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qd::test::TempDir> dir_;
+    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<qd::test::TempDir>();
+        fs::create_directories(dir_->path() / "sistemi");
+        mod_var::program_folder = dir_->str();
+        mod_var::systems_folder = dir_->str() + "/sistemi/";
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        mod_var::reset_system_conditions();
+        qd::decomposition::ui::register_form_f1L();
+        qd::decomposition::ui::register_form_scomp();
+    }
+    void cleanup() {
+        for (const char* name : {"form_f1L", "form_scomp"})
+            if (auto* f = qd::ui::find_form(name)) f->Unload();
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void thirteen_drivers_decomposed_ticked_stabilised_undone_and_left() {
+        QWidget betting;
+        betting.show();
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(&betting, thirteen_drivers());
+        QVERIFY(w);
+        QVERIFY(!betting.isVisible());
+        const auto& m = w->model();
+        // Lists, counts and the full development.
+        QCOMPARE(w->cmbScomm->count(), 2000);
+        QCOMPARE(w->cmbbonus->count(), 101);
+        QCOMPARE(w->cmbtassap->count(), 21);
+        QCOMPARE(w->cmbScomm->Text(), QString("1,00"));
+        QCOMPARE(w->cmbbonus->Text(), QString("0"));
+        QCOMPARE(w->cmbtassap->Text(), QString("0"));
+        QCOMPARE(w->cmbstabilizza->List(1), QString("Multipli di 3"));
+        const int counts[12] = {78, 286, 715, 1287, 1716, 1716, 1287, 715, 286, 78, 13, 1};
+        for (int g = 0; g < 12; ++g) {
+            QCOMPARE(w->lblint[static_cast<std::size_t>(g)]->text(), QString::number(counts[g]));
+            QCOMPARE(m.f1_tables[static_cast<std::size_t>(g)].bets(), std::int64_t{counts[g]});
+            QVERIFY(w->Check1[static_cast<std::size_t>(g)]->isEnabled());
+        }
+        QCOMPARE(w->lblint[12]->text(), QString("8178"));
+        QCOMPARE(w->panel.lblscomgen->text(), QString("8178"));
+        QCOMPARE(w->panel.lbltotoalescomm0->text(), QString("8.178,00"));
+        QCOMPARE(w->lblcod[1]->text(), QString("0100"));
+        QCOMPARE(m.f1_tables[0].slot(1, 2).driver.substr(0, 8), std::string("Hamilton"));
+        QVERIFY(!w->ProgressBar1->isVisible());
+
+        // Only the doubles ticked: the other groups stay developed.
+        for (int g = 1; g < 12; ++g) QTest::mouseClick(w->Check1[static_cast<std::size_t>(g)], Qt::LeftButton);
+        QCOMPARE(w->lblint[12]->text(), QString("78"));
+        QCOMPARE(w->lblsvil[1]->text(), QString("No"));
+        QCOMPARE(m.f1_tables[5].bets(), std::int64_t{1716});
+        QCOMPARE(w->panel.lbltotoalescomm0->text(), QString("78,00"));
+        QCOMPARE(w->panel.lblvinmin->text(), QString("90,25"));
+        QCOMPARE(w->panel.lblvinmax->text(), QString("121,00"));
+        const QString total_before = w->panel.lbltotoalescomm0->text();
+        const QString possible_before = w->panel.lblvinmaxott->text();
+
+        // "Normale": stakes below 1 at 1,00, so the unit stake is raised.
+        QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
+        QVERIFY(services_->calls_of("message_box").empty());
+        QVERIFY(w->panel.Command18->isVisible());
+        QVERIFY(!w->panel.Command13->isVisible());
+        QVERIFY(!w->cmbScomm->isVisible());
+        QVERIFY(!w->cmbstabilizza->isVisible());
+        QCOMPARE(w->Label21->text(), QString("Scommesse ad Importo Variabile"));
+        QVERIFY(w->cmbScomm->ListIndex() > 0);
+        QVERIFY(w->panel.lblresamin->text().endsWith("%"));
+        // Every double returns about the same.
+        float lo = 1e9f, hi = 0;
+        for (const auto& t : m.f1_tables[0].totals) {
+            lo = std::min(lo, t.total_odds * t.stake);
+            hi = std::max(hi, t.total_odds * t.stake);
+        }
+        QVERIFY2(hi - lo < 0.05f * 121.0f, qPrintable(QString("%1 %2").arg(lo).arg(hi)));
+
+        // Undo: back to 1,00, every double at the unit stake, the panel as before.
+        QTest::mouseClick(w->panel.Command18, Qt::LeftButton);
+        QCOMPARE(w->cmbScomm->ListIndex(), 0);
+        QVERIFY(w->cmbScomm->isVisible());
+        QVERIFY(w->panel.Command13->isVisible());
+        QVERIFY(!w->panel.Command18->isVisible());
+        QCOMPARE(w->Label21->text(), QString("Importo Unitario Scommessa           "));
+        for (float s : group_stakes(m, 0)) QCOMPARE(s, 1.0f);
+        QCOMPARE(w->panel.lbltotoalescomm0->text(), total_before);
+        QCOMPARE(w->panel.lblvinmaxott->text(), possible_before);
+        QVERIFY(m.lblvalorescommessainiziale.empty());
+
+        // "Multipli di 3": no raise; every stake a multiple of 3.
+        w->cmbstabilizza->setListIndex(1);
+        QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
+        QVERIFY(w->panel.Command18->isVisible());
+        QCOMPARE(w->cmbScomm->ListIndex(), 0);
+        for (float s : group_stakes(m, 0)) QVERIFY(s >= 3.0f && std::fmod(s, 3.0f) == 0.0f);
+        // Ticking a group while stabilised undoes the stabilisation first.
+        QTest::mouseClick(w->Check1[1], Qt::LeftButton);
+        QVERIFY(!w->panel.Command18->isVisible());
+        for (float s : group_stakes(m, 0)) QCOMPARE(s, 1.0f);
+        QCOMPARE(w->lblint[12]->text(), QString::number(78 + 286));
+
+        // "&Elimina Filtro": No changes nothing, Yes ticks every group with bets.
+        services_->message_answers = {qd::ui::vbNo};
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QCOMPARE(w->lblint[12]->text(), QString::number(78 + 286));
+        services_->message_answers = {qd::ui::vbYes};
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QCOMPARE(w->lblint[12]->text(), QString("8178"));
+        for (int g = 0; g < 12; ++g) QVERIFY(w->Check1[static_cast<std::size_t>(g)]->isChecked());
+        QCOMPARE(w->lblfiltrate[12]->text(), QString());
+
+        // "Esci": the window goes, the bets with it.
+        QPointer<form_f1L> alive(w);
+        QTest::mouseClick(w->cmdesci, Qt::LeftButton);
+        QVERIFY(!qd::ui::find_form("form_f1L"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+    }
+
+    void five_drivers_leave_the_larger_groups_disabled() {
+        auto entries = thirteen_drivers();
+        entries.resize(5);
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, entries);
+        QVERIFY(w);
+        QCOMPARE(w->lblint[0]->text(), QString("10"));
+        QCOMPARE(w->lblint[3]->text(), QString("1"));
+        QCOMPARE(w->lblint[4]->text(), QString(". . . . . ."));
+        QVERIFY(!w->Check1[4]->isEnabled());
+        QCOMPARE(w->lblsvil[4]->text(), QString("..."));
+        QCOMPARE(w->lblint[12]->text(), QString("26"));
+        QCOMPARE(w->lblquote[6]->text(), QString(". . . . ."));
+        services_->message_answers = {qd::ui::vbYes};
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        for (int g = 0; g < 12; ++g) {
+            QCOMPARE(w->Check1[static_cast<std::size_t>(g)]->isChecked(), g < 4);
+            QCOMPARE(w->Check1[static_cast<std::size_t>(g)]->isEnabled(), g < 4);
+        }
+    }
+
+    void football_decomposition_of_real_matches_stabilised_and_undone() {
+        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
+        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
+        const auto season = qd::test::load_football_season(it1);
+        form_scomp* s = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
+        QVERIFY(s);
+        s->show();
+        auto& m = s->model();
+        int r = 0;
+        for (const auto& day : season.match_days)
+            for (const auto& match : day.matches) {
+                if (r == 6) break;
+                auto& row = m.rows[static_cast<std::size_t>(r)];
+                row.lbldesc = match.home_team.value_or("") + "-" + match.away_team.value_or("");
+                row.lblquote = r % 2 ? "  1,80" : "  2,05";
+                row.load_id = ++r;
+            }
+        m.frame2_tag = "6";
+        s->carica_quote();
+        s->ridimensiona_quote();
+        s->carica_strPartite(0);
+        s->calcolo_gruppi_int();
+        s->cmbScomm->setListIndex(38);  // 2,00
+        // Groups of 5 and 6.
+        QTest::mouseClick(s->Check1[3], Qt::LeftButton);
+        QTest::mouseClick(s->Check1[4], Qt::LeftButton);
+        QCOMPARE(s->panel.lblscomgen->text(), QString("7"));
+        QCOMPARE(s->panel.lbltotoalescomm0->text(), QString("14,00"));
+        const QString before = s->panel.lblvinmaxott->text();
+        QVERIFY(!before.isEmpty());
+
+        QTest::mouseClick(s->panel.Command13, Qt::LeftButton);
+        for (const auto& c : services_->calls_of("message_box")) QFAIL(qPrintable(c.text));
+        QVERIFY(s->panel.Command18->isVisible());
+        QVERIFY(!s->panel.lblresamin->text().endsWith("%"));
+        const float first = m.groups[4].table[0].stake;
+        QVERIFY(first != 2.0f);
+        QCOMPARE(qd::decomposition::es_dati_single(qd::decomposition::state_string(m.groups[4].table[0]), 3), first);
+
+        QTest::mouseClick(s->panel.Command18, Qt::LeftButton);
+        QCOMPARE(s->cmbScomm->ListIndex(), 38);
+        QCOMPARE(m.groups[4].table[0].stake, 2.0f);
+        QCOMPARE(s->panel.lblvinmaxott->text(), before);
+        QVERIFY(s->panel.Command13->isVisible());
+    }
+};
+
+QTEST_MAIN(FormF1LTest)
+#include "form_f1L_test.moc"

@@ -1,0 +1,338 @@
+// Stake stabilisation of the decomposition windows and its undo: one attempt
+// as a pure function, then whole series over small models with a scripted
+// unit-stake list.
+#include <gtest/gtest.h>
+
+#include "decomposition/development.h"
+#include "tests/decomposition/stakes_fixture.h"
+
+using namespace qd::decomposition;
+using qd::test::FixtureBet;
+using qd::test::set_group;
+using qd::test::stakes_model;
+using Outcome = StabilisationAttempt::Outcome;
+
+namespace {
+
+// The unit-stake list of the window and its messages. Selecting an entry does
+// what the list's handler does to the bets: every bet of the groups with
+// bets gets the generated stake and the win range is shown anew.
+class ScriptedHost : public StabilisationHost {
+public:
+    ScriptedHost(DecompositionModel& m, std::vector<std::string> list, int index, StabilisationMode mode)
+        : m_(m), list_(std::move(list)), index_(index), mode_(mode) {
+        m_.cmbScomm_tag = list_[static_cast<std::size_t>(index_)];
+    }
+    std::vector<std::string> messages;
+    std::vector<int> selections;
+
+    void message(const std::string& italian) override { messages.push_back(italian); }
+    int unit_stake_index() const override { return index_; }
+    int unit_stake_count() const override { return static_cast<int>(list_.size()); }
+    std::string unit_stake_text(int i) const override { return list_.at(static_cast<std::size_t>(i)); }
+    void select_unit_stake(int i) override {
+        selections.push_back(i);
+        index_ = i;
+        m_.cmbScomm_tag = list_.at(static_cast<std::size_t>(i));
+        const float s = generated_stake(m_);
+        for (auto& g : m_.groups)
+            if (g.ticked)
+                for (auto& b : g.table) b.stake = s;
+        for (auto& t : m_.f1_tables)
+            for (auto& b : t.totals) b.stake = s;
+        vincita_max_min(m_, true);
+    }
+    StabilisationMode mode() const override { return mode_; }
+
+private:
+    DecompositionModel& m_;
+    std::vector<std::string> list_;
+    int index_;
+    StabilisationMode mode_;
+};
+
+// The win range and the reduced development as the windows install them.
+class PanelHooks : public DecompositionHooks {
+public:
+    std::vector<std::string> calls;
+    void win_range(DecompositionModel& m, bool filtered) override {
+        calls.push_back(filtered ? "filtered" : "integral");
+        if (filtered)
+            vincita_max_min_filtrate(m, true);
+        else
+            vincita_max_min(m, true);
+    }
+    void win_range_reduced(DecompositionModel&, bool stabilised) override {
+        calls.push_back(stabilised ? "reduced stabilised" : "reduced");
+    }
+    void stabilise_reduced(DecompositionModel&) override { calls.push_back("stabilise reduced"); }
+};
+
+std::vector<float> stakes_of(const DecompositionModel& m, int g) {
+    std::vector<float> out;
+    if (m.kind == DecompositionKind::Formula1)
+        for (const auto& t : m.f1_tables[static_cast<std::size_t>(g)].totals) out.push_back(t.stake);
+    else
+        for (const auto& b : m.groups[static_cast<std::size_t>(g)].table) out.push_back(b.stake);
+    return out;
+}
+
+const std::vector<std::string>& football_list() {
+    static const std::vector<std::string> l = football_amount_lists().unit_stakes;
+    return l;
+}
+const std::vector<std::string>& f1_list() {
+    static const std::vector<std::string> l = f1_amount_lists().unit_stakes;
+    return l;
+}
+
+}  // namespace
+
+TEST(StakeStabilisation, OneAttemptGivesStakesTotalsAndYields) {
+    struct Case {
+        const char* name;
+        std::vector<float> odds;
+        double total, unit;
+        StabilisationMode mode;
+        std::string tax;
+        bool percent;
+        Outcome outcome;
+        std::vector<float> stakes;
+        std::vector<std::string> texts;  // total tag, caption, vinmax, vinmin, resamax, resamin
+        bool warning;
+    };
+    const auto N = StabilisationMode::Normal;
+    const auto M3 = StabilisationMode::MultiplesOf3;
+    const Case cases[] = {
+        {"two bets at 5,00", {2, 3}, 10, 5, N, "0", false, Outcome::Stakes, {6.25f, 4.2f},
+         {"10,45", "10,45", "12,60", "12,50", "20,57", "19,62"}, false},
+        {"with 10 % tax", {2, 3}, 11, 5, N, "10", false, Outcome::Stakes, {5.7f, 3.8f},
+         {"9,50", "10,45", "11,40", "11,40", "9,09", "9,09"}, false},
+        {"Formula 1 yields end with %", {2.5f}, 2, 2, N, "0", true, Outcome::Stakes, {2.0f},
+         {"2,00", "2,00", "5,00", "5,00", "150,00%", "150,00%"}, false},
+        {"a stake below 1 asks for a raise", {2, 4}, 2, 1, N, "0", true, Outcome::Raise, {}, {}, false},
+        {"multiples of 3 warn once", {2, 4, 6}, 3, 1, M3, "0", false, Outcome::Stakes, {3, 3, 3},
+         {"9,00", "9,00", "18,00", "6,00", "100,00", "-33,33"}, true},
+        {"multiples of 3, two bets", {2, 4}, 2, 1, M3, "0", true, Outcome::Stakes, {3, 3},
+         {"6,00", "6,00", "12,00", "6,00", "100,00%", "0,00%"}, true},
+        {"the target win does not exceed the total", {1, 1}, 2, 1, N, "0", false, Outcome::GiveUp, {}, {}, false},
+        {"no total to pay", {2}, 0, 1, N, "0", false, Outcome::GiveUp, {}, {}, false},
+        {"a bet of odds 0", {0, 5}, 2, 1, M3, "0", false, Outcome::GiveUp, {}, {}, false},
+        {"large stakes round up by their last cent", {2, 3}, 2000, 1000, N, "0", false, Outcome::Stakes,
+         {1250.0f, 833.35f}, {"2.083,35", "2.083,35", "2.500,05", "2.500,00", "20,00", "20,00"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto a = stabilisation_attempt(c.odds, c.total, c.unit, c.mode, c.tax, 0.0f, c.percent);
+        ASSERT_EQ(a.outcome, c.outcome) << c.name;
+        if (c.outcome != Outcome::Stakes) continue;
+        ASSERT_EQ(a.stakes.size(), c.stakes.size()) << c.name;
+        for (std::size_t i = 0; i < c.stakes.size(); ++i) EXPECT_FLOAT_EQ(a.stakes[i], c.stakes[i]) << c.name;
+        EXPECT_EQ((std::vector<std::string>{a.total_tag, a.total_caption, a.vinmax_caption, a.vinmin_caption,
+                                            a.resamax_caption, a.resamin_caption}),
+                  c.texts)
+            << c.name;
+        EXPECT_EQ(a.warning, c.warning) << c.name;
+    }
+}
+
+TEST(StakeStabilisation, NormalSeriesRaisesInMemoryAndWritesOnce) {
+    // Formula 1: odds 2 and 4 at 1,00 need the unit stake 2,00.
+    DecompositionModel m = stakes_model(DecompositionKind::Formula1);
+    PanelHooks hooks;
+    m.hooks = &hooks;
+    ScriptedHost host(m, f1_list(), 0, StabilisationMode::Normal);
+    set_group(m, 0, {{2, 1}, {4, 1}});
+    set_group(m, 1, {{3, 1}}, false);  // unticked: keeps its stake
+    vincita_max_min(m, true);
+    const WinRangePanel before = m.panel;
+    stabilise_stakes(m, host);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.selections, std::vector<int>{1});
+    EXPECT_EQ(stakes_of(m, 0), (std::vector<float>{3.0f, 1.5f}));
+    // Formula 1 develops every group at the raised unit stake.
+    EXPECT_EQ(stakes_of(m, 1), std::vector<float>{2.0f});
+    EXPECT_EQ(m.panel.total_caption, "4,50");
+    EXPECT_EQ(m.panel.total_tag, "4,50");
+    EXPECT_EQ(m.panel.vinmin_caption, "6,00");
+    EXPECT_EQ(m.panel.vinmax_caption, "6,00");
+    EXPECT_EQ(m.panel.resamin_caption, "33,33%");
+    EXPECT_EQ(m.panel.resamax_caption, "33,33%");
+    EXPECT_EQ(m.panel.vinmaxott, "12,00");
+    EXPECT_EQ(m.panel.resatotale, "166,67");
+    // The ten texts are those of the first attempt, before any raise.
+    EXPECT_EQ(m.stabilisation_saved_values[9], before.total_caption);
+    EXPECT_EQ(m.stabilisation_saved_values[0], before.vinmin_caption);
+    EXPECT_EQ(m.lblvalorescommessainiziale, "0");
+    EXPECT_EQ(m.command13_tag, "stab");
+    EXPECT_TRUE(m.command18_visible);
+    EXPECT_FALSE(m.command13_visible || m.unit_stake_visible || m.cmbstabilizza_visible);
+    EXPECT_EQ(m.label21, kVariableStakeCaption);
+}
+
+TEST(StakeStabilisation, GivingUpRestoresTheFirstUnitStakeInEveryVariant) {
+    // Odds 2, 4 and 6 stay below 1 for five raises; every variant ends at
+    // the first unit stake with the marker blank and one message.
+    struct Variant {
+        DecompositionKind kind;
+        bool filtered;
+        int first;
+        int expected_last_tried;
+    };
+    const Variant variants[] = {{DecompositionKind::Football, false, 18, 23},
+                                {DecompositionKind::Football, true, 18, 23},
+                                {DecompositionKind::Formula1, false, 0, 5},
+                                {DecompositionKind::Formula1, true, 0, 5}};
+    for (const Variant& v : variants) {
+        DecompositionModel m = stakes_model(v.kind);
+        PanelHooks hooks;
+        m.hooks = &hooks;
+        const auto& list = v.kind == DecompositionKind::Formula1 ? f1_list() : football_list();
+        ScriptedHost host(m, list, v.first, StabilisationMode::Normal);
+        // Formula 1 needs bets that no raise of 1 can lift: ten of odds 2 and
+        // one of odds 200 (the stake of the last stays below 1 up to 6,00).
+        std::vector<FixtureBet> bets = {{2, 1}, {4, 1}, {6, 1}};
+        if (v.kind == DecompositionKind::Formula1) {
+            bets.assign(10, {2, 1});
+            bets.push_back({200, 1});
+        }
+        set_group(m, 0, bets);
+        if (v.filtered) {
+            const auto n = static_cast<std::int32_t>(bets.size());
+            m.groups[0].lblfiltrate = std::to_string(n);
+            for (std::int32_t i = 1; i <= n; ++i) m.filtered_bet_lists[0].push_back(i);
+            m.lblfiltrate12 = std::to_string(n);
+            vincita_max_min_filtrate(m, true);
+        } else {
+            vincita_max_min(m, true);
+        }
+        const auto stakes = stakes_of(m, 0);
+        const WinRangePanel before = m.panel;
+        stabilise_stakes(m, host);
+        const std::string name = std::string(v.kind == DecompositionKind::Formula1 ? "F1" : "football") +
+                                 (v.filtered ? " filtered" : " integral");
+        EXPECT_EQ(host.messages, std::vector<std::string>{qd::betting::kStabilisationRefused}) << name;
+        EXPECT_TRUE(host.selections.empty()) << name;  // the list never moved
+        EXPECT_EQ(host.unit_stake_index(), v.first) << name;
+        EXPECT_TRUE(m.lblvalorescommessainiziale.empty()) << name;
+        EXPECT_EQ(stakes_of(m, 0), stakes) << name;
+        EXPECT_EQ(m.panel.total_caption, before.total_caption) << name;
+        EXPECT_TRUE(m.command13_tag.empty()) << name;
+        EXPECT_FALSE(m.command18_visible) << name;
+    }
+}
+
+TEST(StakeStabilisation, ARetryAtTheLastUnitStakeEnds) {
+    DecompositionModel m = stakes_model(DecompositionKind::Formula1);
+    PanelHooks hooks;
+    m.hooks = &hooks;
+    // A list whose last entry still leaves a stake below 1.
+    ScriptedHost host(m, {"1,00", "1,25"}, 1, StabilisationMode::Normal);
+    set_group(m, 0, {{2, 1.25f}, {4, 1.25f}, {6, 1.25f}});
+    vincita_max_min(m, true);
+    stabilise_stakes(m, host);
+    EXPECT_EQ(host.messages, std::vector<std::string>{qd::betting::kStabilisationRefused});
+    EXPECT_EQ(host.unit_stake_index(), 1);
+    EXPECT_TRUE(m.lblvalorescommessainiziale.empty());
+}
+
+TEST(StakeStabilisation, OnlyKeptBetsOfTickedGroupsAreWritten) {
+    DecompositionModel m = stakes_model(DecompositionKind::Football, "5,00");
+    PanelHooks hooks;
+    m.hooks = &hooks;
+    ScriptedHost host(m, football_list(), 98, StabilisationMode::Normal);  // 5,00
+    ASSERT_EQ(m.cmbScomm_tag, "5,00");
+    set_group(m, 0, {{2, 5}, {9, 5}, {3, 5}});
+    set_group(m, 1, {{2, 5}}, true, false);  // ticked, nothing kept: disabled
+    set_group(m, 2, {{2, 5}}, false);
+    m.groups[0].lblfiltrate = "2";
+    m.filtered_bet_lists[0] = {1, 3};
+    m.lblfiltrate12 = "2";
+    vincita_max_min_filtrate(m, true);
+    ASSERT_EQ(m.panel.total_caption, "10,00");
+    stabilise_stakes(m, host);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(stakes_of(m, 0), (std::vector<float>{6.25f, 5.0f, 4.2f}));
+    EXPECT_EQ(stakes_of(m, 1), std::vector<float>{5.0f});
+    EXPECT_EQ(stakes_of(m, 2), std::vector<float>{5.0f});
+    EXPECT_EQ(m.panel.total_caption, "10,45");
+    EXPECT_EQ(m.panel.vinmaxott, "25,10");
+    EXPECT_EQ(m.panel.resatotale, "140,19");
+    EXPECT_EQ(m.panel.resamax_caption, "20,57");  // no "%" in the football window
+    EXPECT_EQ(qd::decomposition::state_string(m.groups[0].table[2]).substr(0, 10), "#F#3#4,2  ");
+}
+
+TEST(StakeStabilisation, MultiplesOfThreeWarnOnceAndApply) {
+    DecompositionModel m = stakes_model(DecompositionKind::Football);
+    PanelHooks hooks;
+    m.hooks = &hooks;
+    ScriptedHost host(m, football_list(), 18, StabilisationMode::MultiplesOf3);
+    set_group(m, 0, {{2, 1}, {4, 1}, {6, 1}});
+    vincita_max_min(m, true);
+    stabilise_stakes(m, host);
+    EXPECT_EQ(host.messages, std::vector<std::string>{qd::betting::kStabilisationWarning});
+    EXPECT_EQ(stakes_of(m, 0), (std::vector<float>{3, 3, 3}));
+    EXPECT_EQ(m.panel.total_caption, "9,00");
+    EXPECT_EQ(m.panel.vinmin_caption, "6,00");
+    EXPECT_EQ(m.panel.vinmax_caption, "18,00");
+    EXPECT_EQ(m.panel.resamin_caption, "-33,33");
+    EXPECT_EQ(m.panel.resamax_caption, "100,00");
+    EXPECT_EQ(m.panel.vinmaxott, "36,00");
+    EXPECT_EQ(m.panel.resatotale, "300,00");
+}
+
+TEST(StakeStabilisation, UndoBringsBackTheUnitStakeTheTextsAndGeneratedStakes) {
+    struct Case {
+        DecompositionKind kind;
+        bool links, reduced;
+        std::string win_range;
+    };
+    const Case cases[] = {{DecompositionKind::Football, false, false, "integral"},
+                          {DecompositionKind::Football, true, false, "filtered"},
+                          {DecompositionKind::Football, false, true, "reduced"},
+                          {DecompositionKind::Formula1, false, false, "integral"},
+                          {DecompositionKind::Formula1, true, false, "filtered"}};
+    for (const Case& c : cases) {
+        mod_var::reset_system_conditions();
+        if (c.links) qd::betting::link_condition_tables().link_panel_counts[0] = 1;
+        DecompositionModel m = stakes_model(c.kind, "1,00", "5");
+        PanelHooks hooks;
+        m.hooks = &hooks;
+        const auto& list = c.kind == DecompositionKind::Formula1 ? f1_list() : football_list();
+        const int first = c.kind == DecompositionKind::Formula1 ? 0 : 18;
+        ScriptedHost host(m, list, first, StabilisationMode::Normal);
+        set_group(m, 0, {{4, 1.05f}, {6, 1.05f}});
+        set_group(m, 1, {{6, 1.05f}}, true, false);  // ticked, disabled: also gets the stake
+        vincita_max_min(m, true);
+        const WinRangePanel before = m.panel;
+        stabilise_stakes(m, host);
+        ASSERT_EQ(m.command13_tag, "stab");
+        ASSERT_FALSE(host.selections.empty());  // raised at least once
+        ASSERT_NE(stakes_of(m, 1), std::vector<float>{1.05f});
+        m.frame_rid_visible = c.reduced;
+        hooks.calls.clear();
+        cancel_stake_stabilisation(m, host);
+        const std::string name = (c.kind == DecompositionKind::Formula1 ? "F1 " : "football ") + c.win_range;
+        EXPECT_EQ(host.unit_stake_index(), first) << name;
+        EXPECT_TRUE(m.lblvalorescommessainiziale.empty()) << name;
+        EXPECT_EQ(m.label21, "Importo Unitario Scommessa           ") << name;
+        EXPECT_TRUE(m.command13_visible && m.command13_enabled && m.unit_stake_visible && m.cmbstabilizza_visible)
+            << name;
+        EXPECT_FALSE(m.command18_visible) << name;
+        EXPECT_TRUE(m.command13_tag.empty()) << name;
+        EXPECT_EQ(stakes_of(m, 0), (std::vector<float>{1.05f, 1.05f})) << name;
+        EXPECT_EQ(stakes_of(m, 1), std::vector<float>{1.05f}) << name;
+        ASSERT_FALSE(hooks.calls.empty()) << name;
+        EXPECT_EQ(hooks.calls.back(), c.win_range) << name;
+        if (c.win_range == "integral") {
+            // The win range after the undo is the one before the stabilisation.
+            EXPECT_EQ(m.panel.vinmaxott, before.vinmaxott) << name;
+            EXPECT_EQ(m.panel.resatotale, before.resatotale) << name;
+            EXPECT_EQ(m.panel.total_caption, before.total_caption) << name;
+        }
+        if (c.win_range == "reduced") {
+            // Without a win range of its own the ten texts stay as restored.
+            EXPECT_EQ(m.panel.total_caption, before.total_caption) << name;
+        }
+    }
+    mod_var::reset_system_conditions();
+}
