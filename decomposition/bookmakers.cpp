@@ -1,0 +1,366 @@
+#include "decomposition/bookmakers.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/db/jet_text.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/dat_records.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+
+namespace qd::decomposition {
+
+// --- odds -----------------------------------------------------------------------
+
+void BookmakerOdds::resize(int entries) {
+    entries_ = std::max(entries, 0);
+    odds_.assign(static_cast<std::size_t>(entries_) * kBookmakers, 0.0f);
+    codes_.assign(static_cast<std::size_t>(entries_) * kBookmakers, 0);
+}
+
+std::size_t BookmakerOdds::at(int e, int b) const {
+    return static_cast<std::size_t>(e - 1) * kBookmakers + static_cast<std::size_t>(b - 1);
+}
+
+float BookmakerOdds::odds(int e, int b) const {
+    if (e < 1 || e > entries_ || b < 1 || b > kBookmakers) return 0.0f;
+    return odds_[at(e, b)];
+}
+
+std::int64_t BookmakerOdds::code(int e, int b) const {
+    if (e < 1 || e > entries_ || b < 1 || b > kBookmakers) return 0;
+    return codes_[at(e, b)];
+}
+
+void BookmakerOdds::set(int e, int b, float odds, std::int64_t code) {
+    if (e < 1 || e > entries_ || b < 1 || b > kBookmakers)
+        throw Error("no entry " + std::to_string(e) + " of bookmaker " + std::to_string(b));
+    odds_[at(e, b)] = odds;
+    codes_[at(e, b)] = code;
+}
+
+int BookmakerOdds::quoting(int e) const {
+    int count = 0;
+    for (int b = 1; b <= kBookmakers; ++b)
+        if (odds(e, b) > 0.0f) ++count;
+    return count;
+}
+
+bool controllo_quote(const BookmakerOdds& odds) {
+    for (int e = 1; e <= odds.entries(); ++e)
+        if (odds.odds(e, 1) == 0.0f || odds.odds(e, 2) == 0.0f) return false;
+    return true;
+}
+
+std::vector<bool> red_dot_rows(const BookmakerOdds& odds, const std::vector<int>& row_map) {
+    std::vector<bool> dots(static_cast<std::size_t>(odds.entries()) + 1, false);
+    for (int e = 1; e <= odds.entries(); ++e) {
+        const int row = static_cast<std::size_t>(e) < row_map.size() ? row_map[static_cast<std::size_t>(e)] : e;
+        if (row < 1 || static_cast<std::size_t>(row) >= dots.size()) continue;
+        dots[static_cast<std::size_t>(row)] = odds.quoting(e) >= 2;
+    }
+    return dots;
+}
+
+// --- files ----------------------------------------------------------------------
+
+namespace {
+
+// The value of the leading digits of a text (0 when it has none).
+double leading_digits_value(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+    if (n == 0) return 0.0;
+    return std::strtod(std::string(text.substr(0, n)).c_str(), nullptr);
+}
+
+}  // namespace
+
+BookmakerColumns parse_bookmaker_columns(std::string_view bytes, const BookmakerColumns& defaults) {
+    BookmakerColumns columns = defaults;
+    rt::DatReader reader = rt::DatReader::from_bytes(bytes);
+    std::vector<rt::DatItem> items;
+    std::size_t n = 0;
+    while (n < columns.size() && reader.next_record(items)) {
+        if (!items.empty()) columns[n].name = items[0].str();
+        if (items.size() > 1) columns[n].reserved = items[1].str();
+        ++n;
+    }
+    return columns;
+}
+
+std::string bookmaker_columns_bytes(const BookmakerColumns& columns, ReservedForm form) {
+    rt::DatWriter w;
+    for (const BookmakerColumn& c : columns) {
+        if (form == ReservedForm::Quoted)
+            w.write_record({c.name, c.reserved});
+        else
+            w.write_record({c.name, leading_digits_value(c.reserved)});
+    }
+    return w.bytes();
+}
+
+BookmakerColumns empty_bookmaker_columns() { return {}; }
+
+BookmakerColumns default_best_bookmaker_columns() {
+    BookmakerColumns c;
+    for (int b = 1; b <= kBookmakers; ++b) c[static_cast<std::size_t>(b - 1)].name = "Bookmaker " + std::to_string(b);
+    return c;
+}
+
+BookmakerColumns load_bookmaker_columns(const std::filesystem::path& file, const BookmakerColumns& created) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) save_bookmaker_columns(file, created);
+    return parse_bookmaker_columns(rt::read_file_bytes(file.string()), created);
+}
+
+void save_bookmaker_columns(const std::filesystem::path& file, const BookmakerColumns& columns, ReservedForm form) {
+    rt::write_file_atomic(file.string(), bookmaker_columns_bytes(columns, form));
+}
+
+std::string suggestion_list_bytes(const std::vector<std::string>& names) {
+    rt::DatWriter w;
+    for (const std::string& n : names) w.write_record({n});
+    return w.bytes();
+}
+
+void save_suggestion_list(const std::filesystem::path& file, const std::vector<std::string>& names) {
+    rt::write_file_atomic(file.string(), suggestion_list_bytes(names));
+}
+
+// --- the odds panel -----------------------------------------------------------------
+
+OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
+    OddsPanelConfirm out;
+    for (int b = 0; b < kBookmakers; ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        const std::string& text = in.odds[i];
+        std::optional<double> v = text.empty() ? std::optional<double>(0.0) : rt::parse_amount(text);
+        if (!v || !std::isfinite(*v) || *v < 0 || *v > 3.0e38) {
+            out.refusal = {"La quota inserita non è un numero:", "BookMaker " + std::to_string(b + 1)};
+            return out;
+        }
+        out.odds[i] = static_cast<float>(*v);
+        const std::string& code = in.codes[i];
+        const bool digits = std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const double cv = code.empty() ? 0.0 : rt::val(code);
+        if (!digits || code.size() > 15 || cv > 999999999999999.0) {
+            out.refusal = {"Il codice inserito non è valido:", "BookMaker " + std::to_string(b + 1)};
+            return out;
+        }
+        out.codes[i] = static_cast<std::int64_t>(cv);
+    }
+    for (int b = 0; b < kBookmakers; ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        if (out.odds[i] != 0.0f && in.names[i].empty()) {
+            out.refusal = {"Inserire nome bookmaker."};
+            return out;
+        }
+    }
+    for (int j = 0; j < kBookmakers - 1; ++j)
+        for (int k = j + 1; k < kBookmakers; ++k) {
+            const std::string& a = in.names[static_cast<std::size_t>(j)];
+            if (!a.empty() && a == in.names[static_cast<std::size_t>(k)]) {
+                out.refusal = {a + " " + "compare 2 o più volte tra i bookmaker.", "Impossibile salvare."};
+                return out;
+            }
+        }
+    for (int b = 0; b < kBookmakers; ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        out.columns[i].name = in.names[i];
+        out.columns[i].reserved = rt::dat_number(leading_digits_value(in.reserved[i]));
+    }
+    return out;
+}
+
+std::vector<std::string> updated_suggestions(std::vector<std::string> list, const BookmakerColumns& columns) {
+    for (const BookmakerColumn& c : columns)
+        if (std::find(list.begin(), list.end(), c.name) == list.end()) list.push_back(c.name);
+    return list;
+}
+
+std::string odds_box_text(float odds) { return odds > 0.0f ? amount_number(odds) : "0"; }
+
+std::string code_box_text(std::int64_t code) {
+    return code > 0 ? rt::format_number(static_cast<double>(code), "0000") : "0";
+}
+
+std::string tidy_code_text(std::string_view text) {
+    const double v = rt::val(text);
+    if (text.empty() || v == 0.0) return "0";
+    return rt::format_number(v, "0000");
+}
+
+std::string tidy_odds_text(std::string_view text) {
+    const std::string_view before_comma = text.substr(0, text.find(','));
+    if (text.empty() || rt::val(before_comma) == 0.0) return "0";
+    const std::optional<double> v = rt::parse_amount(text);
+    if (!v) return std::string(text);  // "Conferma" names the column
+    return amount_number(*v);
+}
+
+char filter_code_key(char key) { return (key >= '0' && key <= '9') || key == 8 ? key : 0; }
+
+char filter_odds_key(char key) {
+    if (key == '.') return ',';
+    return (key >= '0' && key <= '9') || key == ',' || key == 8 ? key : 0;
+}
+
+bool name_key_accepted(char key) {
+    return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z') || key == ' ';
+}
+
+std::optional<std::size_t> find_suggestion(const std::vector<std::string>& list, std::string_view typed) {
+    if (typed.empty()) return std::nullopt;
+    const std::string want = db::jet_lcase(typed);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string have = db::jet_lcase(list[i]);
+        if (have.size() >= want.size() && have.compare(0, want.size(), want) == 0) return i;
+    }
+    return std::nullopt;
+}
+
+CompletionResult complete_name(const std::vector<std::string>& list, std::string_view typed) {
+    CompletionResult r;
+    r.text = std::string(typed);
+    r.selection_start = static_cast<int>(typed.size());
+    r.list_index = find_suggestion(list, typed);
+    if (r.list_index) {
+        r.text = list[*r.list_index];
+        r.selection_length = std::max(0, static_cast<int>(r.text.size()) - r.selection_start);
+        r.selection_start = std::min(r.selection_start, static_cast<int>(r.text.size()));
+    }
+    return r;
+}
+
+// --- best bookmaker -----------------------------------------------------------------
+
+namespace {
+
+// A total as its amount text "###,##0.00" reads back; the text is built only
+// near a half cent, where the product by 100 could round the other way.
+float two_decimals(float p) {
+    const double x = static_cast<double>(p) * 100.0;
+    const double frac = x - std::floor(x);
+    if (std::fabs(frac - 0.5) < 1e-6 || std::fabs(x) >= 1e13) return read_number(amount_number(p));
+    return static_cast<float>(std::round(x) / 100.0);
+}
+
+}  // namespace
+
+int multiple_bonus_percent(int k) {
+    static const int table[14] = {0, 0, 0, 0, 5, 5, 10, 15, 21, 27, 34, 40, 47, 55};
+    return k >= 0 && k <= 13 ? table[k] : 0;
+}
+
+bool earns_multiple_bonus(std::string_view name) {
+    const std::string up = db::jet_ucase(name);
+    return up == "SNAI" || up == "MATCH POINT" || up == "STRIKE" || up == "TOTOS\xC3\x8C" || up == "TOTOSI";
+}
+
+namespace {
+
+using BonusNames = std::array<bool, kBookmakers>;
+
+BonusNames bonus_names(const std::array<std::string, kBookmakers>& names) {
+    BonusNames out{};
+    for (std::size_t b = 0; b < names.size(); ++b) out[b] = earns_multiple_bonus(names[b]);
+    return out;
+}
+
+// The odds of each bookmaker by displayed row (bit r - 1 of a bet), the
+// entry each row shows looked up once.
+struct OddsByRow {
+    std::array<std::array<float, 32>, kBookmakers> odds{};
+    OddsByRow(const BookmakerOdds& o, const std::vector<int>& row_to_entry) {
+        for (int r = 1; r <= 32; ++r) {
+            const int e = static_cast<std::size_t>(r) < row_to_entry.size() ? row_to_entry[static_cast<std::size_t>(r)] : r;
+            for (int b = 1; b <= kBookmakers; ++b)
+                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = o.odds(e, b);
+        }
+    }
+};
+
+BestBookmaker choose(std::uint32_t rows, const OddsByRow& by_row, const BonusNames& bonus_name) {
+    BestBookmaker best;
+    const int k = std::popcount(rows);
+    std::array<int, 32> slots{};
+    int count = 0;
+    for (std::uint32_t x = rows; x != 0; x &= x - 1) slots[static_cast<std::size_t>(count++)] = std::countr_zero(x);
+    const int bonus = multiple_bonus_percent(k);
+    for (int b = 1; b <= kBookmakers; ++b) {
+        const auto& line = by_row.odds[static_cast<std::size_t>(b - 1)];
+        float p = 1.0f;
+        for (int j = 0; j < count; ++j) p = p * line[static_cast<std::size_t>(slots[static_cast<std::size_t>(j)])];
+        if (k >= 4 && bonus != 0 && bonus_name[static_cast<std::size_t>(b - 1)])
+            p = p + p * static_cast<float>(bonus) / 100.0f;
+        if (!std::isfinite(p)) throw Error("the total odds of bookmaker " + std::to_string(b) + " are too large");
+        if (p > best.total) {
+            best.total = two_decimals(p);
+            best.bookmaker = b;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+BestBookmaker best_bookmaker(std::uint32_t rows, const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
+                             const std::array<std::string, kBookmakers>& names) {
+    return choose(rows, OddsByRow(odds, row_to_entry), bonus_names(names));
+}
+
+BestBookmakerPass best_bookmaker_pass(const std::array<const GroupTable*, kGroupCount>& groups,
+                                      const std::array<std::vector<std::uint32_t>, kGroupCount>* lists,
+                                      const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
+                                      const std::array<std::string, kBookmakers>& names, double kept_tax_percent) {
+    BestBookmakerPass pass;
+    const double divisor = 1.0 + kept_tax_percent / 100.0;
+    const BonusNames bonus_name = bonus_names(names);
+    const OddsByRow by_row(odds, row_to_entry);
+    bool first = true;
+    auto develop = [&](GroupTable& table, std::uint32_t b) {
+        if (b < 1 || b > table.size()) return;
+        BetRecord& bet = table[b - 1];
+        const BestBookmaker best = choose(bet.rows, by_row, bonus_name);
+        // The total is already as its two-decimal text reads back.
+        bet.odds = best.total;
+        bet.set_flag(BetRecord::kOddsAmount, true);
+        bet.bookmaker = static_cast<std::uint8_t>(best.bookmaker);
+        const float w = static_cast<float>(static_cast<double>(bet.odds) * bet.stake / divisor);
+        if (first || w > pass.win_max) pass.win_max = w;
+        if (first || w < pass.win_min) pass.win_min = w;
+        first = false;
+        ++pass.bets;
+    };
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupTable* source = groups[static_cast<std::size_t>(g)];
+        if (!source) continue;
+        GroupTable table = *source;
+        if (lists) {
+            for (std::uint32_t b : (*lists)[static_cast<std::size_t>(g)]) develop(table, b);
+        } else {
+            for (std::uint32_t b = 1; b <= table.size(); ++b) develop(table, b);
+        }
+        pass.tables[static_cast<std::size_t>(g)] = std::move(table);
+    }
+    return pass;
+}
+
+std::vector<std::string> best_bookmaker_refusal(std::int64_t bets_shown, const BookmakerOdds& odds) {
+    if (bets_shown > kMaxBestBookmakerBets)
+        return {"Massimo 20.000 scommesse per applicare lo Sviluppo a Vantaggio Economico."};
+    if (bets_shown <= 0) return {"Non ci sono scommesse valide cui applicare lo Sviluppo a Vantaggio Economico."};
+    for (int e = 1; e <= odds.entries(); ++e)
+        if (odds.quoting(e) < 2)
+            return {"Per applicare lo Sviluppo a Vantaggio Economico si devono impostare almeno",
+                    "2 quote per ogni partita.", "Per inserire le quote cliccare 2 volte sulla partita.",
+                    "Le partite già impostate con 2 o più quote, vengono contrassegnate", "da un puntino rosso."};
+    return {};
+}
+
+}  // namespace qd::decomposition

@@ -1,0 +1,212 @@
+#pragma once
+// Odds and codes of up to ten bookmakers for every entry of a decomposition,
+// the bookmaker files of the program folder (bkm.dat, bkm2.dat, bkm3.dat),
+// the checks of the odds panel, the red dots, and the best-bookmaker
+// development: each bet put on the bookmaker whose odds pay it best, with the
+// multiple-bet bonus of four bookmaker names.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decomposition/bet_records.h"
+#include "decomposition/decomposition_model.h"
+
+namespace qd::decomposition {
+
+inline constexpr int kBookmakers = 10;
+
+// Odds (single precision, 0 none) and own event codes (0 none) of
+// bookmakers 1..10 for entries 1..N (the event rows in hand-over order).
+class BookmakerOdds {
+public:
+    BookmakerOdds() = default;
+    explicit BookmakerOdds(int entries) { resize(entries); }
+    // ridimensiona_quote: N entries, every value 0.
+    void resize(int entries);
+    int entries() const { return entries_; }
+    // Entry e 1..N, bookmaker b 1..10; out of range reads 0 / throws on write.
+    float odds(int e, int b) const;
+    std::int64_t code(int e, int b) const;
+    void set(int e, int b, float odds, std::int64_t code);
+    // Bookmakers quoting entry e (odds above 0).
+    int quoting(int e) const;
+    bool operator==(const BookmakerOdds&) const = default;
+
+private:
+    std::size_t at(int e, int b) const;
+    int entries_ = 0;
+    std::vector<float> odds_;
+    std::vector<std::int64_t> codes_;
+};
+
+// controllo_quote: every entry has odds of bookmakers 1 and 2.
+bool controllo_quote(const BookmakerOdds& odds);
+
+// The red dot of each displayed row 1..N (element 0 unused): shown when the
+// entry on that row is quoted by two bookmakers or more. `row_map` gives for
+// each entry (1..N) the row that shows it.
+std::vector<bool> red_dot_rows(const BookmakerOdds& odds, const std::vector<int>& row_map);
+
+// --- the bookmaker files ---------------------------------------------------------
+// One bookmaker column of bkm3.dat / bkm.dat: its name and the reserved
+// second value, kept as text.
+struct BookmakerColumn {
+    std::string name;
+    std::string reserved = "1";
+    bool operator==(const BookmakerColumn&) const = default;
+};
+using BookmakerColumns = std::array<BookmakerColumn, kBookmakers>;
+
+// How the reserved value is written: a bare number (the odds panel) or in
+// double quotes (a reopened saved decomposition).
+enum class ReservedForm { Number, Quoted };
+
+// Columns read from file bytes (Windows-1252): line n gives column n; lines
+// beyond ten are ignored; columns without a line keep `defaults`. Throws
+// qd::RecordError on a malformed line.
+BookmakerColumns parse_bookmaker_columns(std::string_view bytes, const BookmakerColumns& defaults = {});
+// The ten lines: the name in double quotes, then the reserved value (as a
+// number: the value of its leading digits).
+std::string bookmaker_columns_bytes(const BookmakerColumns& columns, ReservedForm form = ReservedForm::Number);
+// bkm3.dat when the odds panel opens and finds none: ten empty names.
+BookmakerColumns empty_bookmaker_columns();
+// bkm.dat when the best-bookmaker development finds none: "Bookmaker 1" ...
+BookmakerColumns default_best_bookmaker_columns();
+// Reads `file`, creating it with `created` first when it is missing.
+// Throws qd::FileError / qd::RecordError.
+BookmakerColumns load_bookmaker_columns(const std::filesystem::path& file, const BookmakerColumns& created);
+// Writes the file whole (the old one stays when the write fails: throws
+// qd::FileError).
+void save_bookmaker_columns(const std::filesystem::path& file, const BookmakerColumns& columns,
+                            ReservedForm form = ReservedForm::Number);
+// bkm2.dat from the suggestion list.
+std::string suggestion_list_bytes(const std::vector<std::string>& names);
+void save_suggestion_list(const std::filesystem::path& file, const std::vector<std::string>& names);
+
+// --- the odds panel ---------------------------------------------------------------
+// What the panel holds for one entry: per bookmaker the name, the code text
+// and the odds text as typed, and the reserved value of the name box.
+struct OddsPanelInput {
+    std::array<std::string, kBookmakers> names, codes, odds;
+    std::array<std::string, kBookmakers> reserved{"1", "1", "1", "1", "1", "1", "1", "1", "1", "1"};
+};
+// The outcome of "Conferma": either a refusal (message pieces in Italian,
+// each translated apart, joined by line breaks) or the values to store.
+struct OddsPanelConfirm {
+    std::vector<std::string> refusal;  // empty: accepted
+    BookmakerColumns columns;
+    std::array<float, kBookmakers> odds{};
+    std::array<std::int64_t, kBookmakers> codes{};
+    bool accepted() const { return refusal.empty(); }
+};
+OddsPanelConfirm check_odds_panel(const OddsPanelInput& in);
+// The suggestion list after "Conferma": every name not in it (exactly)
+// appended in column order, an empty name too.
+std::vector<std::string> updated_suggestions(std::vector<std::string> list, const BookmakerColumns& columns);
+
+// The texts the panel shows for stored values.
+std::string odds_box_text(float odds);            // "###,##0.00" above 0, else "0"
+std::string code_box_text(std::int64_t code);     // "0000" above 0, else "0"
+// Focus lost: the box's text tidied.
+std::string tidy_code_text(std::string_view text);
+std::string tidy_odds_text(std::string_view text);
+// Characters the boxes accept (Backspace is 8); 0 drops the key; the odds
+// box turns a point into a comma.
+char filter_code_key(char key);
+char filter_odds_key(char key);
+bool name_key_accepted(char key);
+
+// The first entry of the suggestion list, in list order, that begins with
+// `typed` (letter case ignored); nullopt for none or an empty text.
+std::optional<std::size_t> find_suggestion(const std::vector<std::string>& list, std::string_view typed);
+
+// Name-box completion: the box's text and selection after a change.
+struct CompletionResult {
+    std::string text;
+    int selection_start = 0;  // the caret after the typed characters
+    int selection_length = 0; // the completed tail, selected
+    std::optional<std::size_t> list_index;
+};
+CompletionResult complete_name(const std::vector<std::string>& list, std::string_view typed);
+
+// --- best-bookmaker development ---------------------------------------------------------
+// Bonus percentage by group size k (0 for k < 4).
+int multiple_bonus_percent(int k);
+// Whether a bookmaker name earns the bonus: upper-cased, equal to one of
+// "SNAI", "MATCH POINT", "STRIKE", "TOTOSÌ", "TOTOSI" exactly.
+bool earns_multiple_bonus(std::string_view name);
+
+struct BestBookmaker {
+    float total = 0.0f;   // as recorded: two decimals
+    int bookmaker = 0;    // 0: no bookmaker quotes every event of the bet
+};
+// The bet with rows `rows` (display rows, bit r - 1): bookmakers 1..10 in
+// turn, the product of the odds of the entries its rows show
+// (`row_to_entry[r]`), plus the bonus by name and size; a candidate replaces
+// the choice only when strictly greater than the total recorded so far (two
+// decimals). Throws qd::Error when a product is not finite.
+BestBookmaker best_bookmaker(std::uint32_t rows, const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
+                             const std::array<std::string, kBookmakers>& names);
+
+// One pass over the bets of the walked groups (index g = k - 2; nullptr
+// skips the group). `lists` (when given) limits each group to its listed
+// bets (1-based numbers), the filtered development. The tables are developed
+// into copies, handed back whole; a failure throws and leaves the originals.
+struct BestBookmakerPass {
+    std::array<std::optional<GroupTable>, kGroupCount> tables;  // the developed groups
+    float win_min = 0.0f, win_max = 0.0f;  // odds x net stake over the developed bets
+    std::int64_t bets = 0;
+};
+BestBookmakerPass best_bookmaker_pass(const std::array<const GroupTable*, kGroupCount>& groups,
+                                      const std::array<std::vector<std::uint32_t>, kGroupCount>* lists,
+                                      const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
+                                      const std::array<std::string, kBookmakers>& names, double kept_tax_percent);
+
+// The refusals of switching the development on (Italian pieces, one per line);
+// empty when it may go on.
+inline constexpr std::int64_t kMaxBestBookmakerBets = 20000;
+std::vector<std::string> best_bookmaker_refusal(std::int64_t bets_shown, const BookmakerOdds& odds);
+
+// --- switching the development on and off over the window model ----------------------------
+// The caption of Command5 while the development is on (never translated).
+inline constexpr const char* kSveOn = "Annulla SVE";
+inline constexpr const char* kSveOff = "SVE";
+
+// What the window needs to switch on: the bets shown (lblscomgen), the
+// odds, the names read from bkm.dat, the stake-tax list's position and text,
+// and the filtered lists when " Sviluppo Filtrato" is enabled (nullptr: the
+// integral development).
+struct SveRequest {
+    std::int64_t bets_shown = 0;
+    const BookmakerOdds* odds = nullptr;
+    std::array<std::string, kBookmakers> names;
+    int tax_index = 0;
+    const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered = nullptr;
+};
+struct SveOutcome {
+    std::vector<std::string> refusal;  // Italian pieces, one per line; nothing changed
+    std::string failure;               // the pass failed: bets and tax as before
+    bool switched_on = false;
+    float win_min = 0.0f, win_max = 0.0f;
+    std::string lblvinmin, lblvinmax;
+};
+// Switching on (Command5_Click with "SVE"): the refusals; then the pass over
+// the ticked and enabled groups into copies. Only a pass that succeeds
+// commits: the developed tables, the tax list at 0 and disabled, the saved
+// tax position in `saved_tax_index`, the caption "Annulla SVE". The win
+// range (the model's hook, with the tax at 0) runs before the pass's own
+// minimum and maximum are returned.
+SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest& request, int& saved_tax_index);
+// Switching off: the caption "SVE", the tax text of `saved_tax_text`, the
+// list enabled again, every ticked group developed anew.
+void switch_best_bookmakers_off(DecompositionModel& model, const std::string& saved_tax_text);
+
+// The display row -> entry map from the model's entry -> row map.
+std::vector<int> entries_of_rows(const std::vector<int>& row_map);
+
+}  // namespace qd::decomposition

@@ -1,0 +1,72 @@
+// Switching the best-bookmaker development on and off over the window model.
+#include "decomposition/bookmakers.h"
+
+#include "platform/runtime/error.h"
+
+namespace qd::decomposition {
+
+// --- on and off over the model ---------------------------------------------------------
+
+std::vector<int> entries_of_rows(const std::vector<int>& row_map) {
+    std::vector<int> entries(row_map.size(), 0);
+    for (std::size_t e = 1; e < row_map.size(); ++e) {
+        const int r = row_map[e];
+        if (r >= 1 && static_cast<std::size_t>(r) < entries.size()) entries[static_cast<std::size_t>(r)] = static_cast<int>(e);
+    }
+    for (std::size_t r = 1; r < entries.size(); ++r)
+        if (entries[r] == 0) entries[r] = static_cast<int>(r);
+    return entries;
+}
+
+SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest& request, int& saved_tax_index) {
+    SveOutcome out;
+    static const BookmakerOdds none;
+    const BookmakerOdds& odds = request.odds ? *request.odds : none;
+    out.refusal = best_bookmaker_refusal(request.bets_shown, odds);
+    if (!out.refusal.empty()) return out;
+    std::array<const GroupTable*, kGroupCount> walked{};
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = model.groups[static_cast<std::size_t>(g)];
+        if (grp.ticked && grp.enabled) walked[static_cast<std::size_t>(g)] = &grp.table;
+    }
+    double kept_tax = 0;
+    try {
+        kept_tax = read_number(model.cmbtassap_text);
+    } catch (const Error&) {
+        kept_tax = 0;
+    }
+    BestBookmakerPass pass;
+    try {
+        pass = best_bookmaker_pass(walked, request.filtered, odds, entries_of_rows(model.row_map), request.names,
+                                   kept_tax);
+    } catch (const Error& e) {
+        out.failure = e.what();
+        return out;
+    }
+    // Commit whole.
+    for (int g = 0; g < kGroupCount; ++g) {
+        auto& developed = pass.tables[static_cast<std::size_t>(g)];
+        if (developed) model.groups[static_cast<std::size_t>(g)].table.swap(*developed);
+    }
+    saved_tax_index = request.tax_index;
+    model.cmbtassap_enabled = false;
+    model.cmbtassap_text = "0";
+    if (model.hooks && model.lblaprisistema.empty()) model.hooks->win_range(model, request.filtered != nullptr);
+    model.command5_caption = kSveOn;
+    out.switched_on = true;
+    out.win_min = pass.bets > 0 ? pass.win_min : 0.0f;
+    out.win_max = pass.win_max;
+    out.lblvinmin = amount_number(out.win_min);
+    out.lblvinmax = amount_number(out.win_max);
+    return out;
+}
+
+void switch_best_bookmakers_off(DecompositionModel& model, const std::string& saved_tax_text) {
+    model.cmbtassap_text = saved_tax_text;
+    model.cmbtassap_enabled = true;
+    model.command5_caption = kSveOff;
+    for (int g = 0; g < kGroupCount; ++g)
+        if (model.groups[static_cast<std::size_t>(g)].ticked) model.elabora_int(g);
+}
+
+}  // namespace qd::decomposition

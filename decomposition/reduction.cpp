@@ -1,0 +1,473 @@
+#include "decomposition/reduction.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "betting/stabilisation.h"
+#include "decomposition/combinations.h"
+#include "decomposition/development.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+
+namespace qd::decomposition {
+
+namespace {
+
+std::string word(const Translate& translate, std::string_view italian) {
+    return translate ? translate(italian) : std::string(italian);
+}
+
+std::uint32_t mask_of_row_text(std::string_view text) {
+    std::uint32_t mask = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        int v = 0;
+        bool any = false;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            v = v * 10 + (text[i] - '0');
+            ++i;
+            any = true;
+        }
+        if (!any) break;
+        if (v >= 1 && v <= 32) mask |= 1u << (v - 1);
+    }
+    return mask;
+}
+
+void check_reduction(int n, int k, int g) {
+    if (n < kMinGroup || n > kMaxEventRows || k < kMinGroup || g > kMaxGroup || k > g || g > n)
+        throw Error("no reduction of groups of " + std::to_string(k) + " with guarantee " + std::to_string(g) +
+                    " over " + std::to_string(n) + " event rows");
+}
+
+}  // namespace
+
+// --- the guarantee list -------------------------------------------------------
+
+std::string reduction_choice_text(int k, int g, int n, const Translate& translate) {
+    return " 1 [" + std::to_string(k) + " ] " + word(translate, "con") + " " + std::to_string(g) + " " +
+           word(translate, "Risultati") + " " + word(translate, "su") + " " + std::to_string(n);
+}
+
+std::vector<ReductionChoice> reduction_choices(int n, const std::array<bool, kGroupCount>& ticks,
+                                               const Translate& translate) {
+    std::vector<ReductionChoice> items;
+    const int start = (n >= 3 && n <= 13) ? n : 13;
+    for (int g = start; g >= 3; --g) {
+        if (!ticks[static_cast<std::size_t>(g - 2)]) continue;
+        for (int k = g; k >= 3; --k)
+            if (ticks[static_cast<std::size_t>(k - 2)]) items.push_back({k, g, reduction_choice_text(k, g, n, translate)});
+    }
+    return items;
+}
+
+// --- the covering --------------------------------------------------------------
+
+const std::array<ReductionTable, 5>& reduction_tables() {
+    static const std::array<ReductionTable, 5> tables = {{
+        {9, 5, 7, {"1 2 3 5 8", "1 2 3 7 9", "1 2 6 7 8", "1 4 5 6 9", "1 4 7 8 9", "2 3 4 8 9", "3 4 5 6 7", "5 6 7 8 9"}},
+        {9, 3, 5, {"1 2 8", "1 3 4", "1 5 7", "1 6 9", "2 3 7", "2 4 6", "2 5 9", "3 5 6", "3 8 9", "4 5 7", "4 5 8",
+                   "4 7 9", "6 7 8"}},
+        {10, 4, 6, {"1 2 3 10", "1 2 6 8",  "1 3 4 7",  "1 3 4 8", "1 3 6 9",  "1 4 7 8",  "1 4 9 10", "1 5 6 7",
+                    "1 5 8 10", "2 3 6 7",  "2 3 8 9",  "2 4 5 6", "2 4 5 9",  "2 4 7 10", "2 5 7 8",  "2 5 7 10",
+                    "2 6 9 10", "3 4 5 10", "3 5 7 9",  "3 6 8 10", "4 5 6 8", "4 6 7 9",  "7 8 9 10"}},
+        {8, 4, 5, {"1 2 3 8", "1 2 4 5", "1 2 6 7", "1 3 4 7", "1 3 5 6", "1 4 6 8", "1 5 7 8", "2 3 4 6", "2 3 5 7",
+                   "2 4 7 8", "2 5 6 8", "3 4 5 8", "3 6 7 8", "4 5 6 7"}},
+        {7, 3, 5, {"1 3 7", "1 5 7", "2 3 6", "2 4 6", "3 4 5"}},
+    }};
+    return tables;
+}
+
+const ReductionTable* fixed_reduction_table(int n, int k, int g) {
+    for (const ReductionTable& t : reduction_tables())
+        if (t.n == n && t.k == k && t.g == g) return &t;
+    return nullptr;
+}
+
+std::vector<std::uint32_t> group_masks(int n, int k) {
+    std::vector<std::uint32_t> masks;
+    masks.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, group_count(n, k))));
+    for_each_combination(n, k, [&](std::uint32_t mask, std::span<const int>) { masks.push_back(mask); });
+    return masks;
+}
+
+std::int64_t bet_number(int n, std::uint32_t rows) {
+    const int k = std::popcount(rows);
+    std::int64_t rank = 0;
+    int prev = 0, j = 0;
+    for (int r = 1; r <= n; ++r) {
+        if (!(rows & (1u << (r - 1)))) continue;
+        ++j;
+        for (int v = prev + 1; v < r; ++v) rank += group_count(n - v, k - j);
+        prev = r;
+    }
+    return rank + 1;
+}
+
+namespace {
+
+// The greedy covering over masks: `covered` is a bit set over the 2^N row
+// masks; a k-bet is kept when one of its g-row supersets is still uncovered,
+// and all of them become covered.
+class Covering {
+public:
+    Covering(int n, int k, int g) : n_(n), extra_(g - k), covered_((std::size_t{1} << n) / 64 + 1, 0) {}
+
+    bool visit(std::uint32_t mask) {
+        int nfree = 0;
+        for (int r = 0; r < n_; ++r)
+            if (!(mask & (1u << r))) free_[static_cast<std::size_t>(nfree++)] = 1u << r;
+        nfree_ = nfree;
+        kept_ = false;
+        walk(mask, 0, extra_);
+        return kept_;
+    }
+
+private:
+    void walk(std::uint32_t mask, int from, int need) {
+        if (need == 0) {
+            std::uint64_t& word = covered_[mask >> 6];
+            const std::uint64_t bit = std::uint64_t{1} << (mask & 63);
+            if (!(word & bit)) {
+                word |= bit;
+                kept_ = true;
+            }
+            return;
+        }
+        for (int i = from; i <= nfree_ - need; ++i) walk(mask | free_[static_cast<std::size_t>(i)], i + 1, need - 1);
+    }
+
+    int n_, extra_, nfree_ = 0;
+    bool kept_ = false;
+    std::array<std::uint32_t, 32> free_{};
+    std::vector<std::uint64_t> covered_;
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> reduce(int n, int k, int g, const ReductionProgress& progress) {
+    check_reduction(n, k, g);
+    const std::vector<std::uint32_t> masks = group_masks(n, k);
+    const std::int64_t c = static_cast<std::int64_t>(masks.size());
+    std::vector<std::uint32_t> kept;
+    if (k == g) {
+        kept.resize(masks.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = static_cast<std::uint32_t>(i + 1);
+        return kept;
+    }
+    if (const ReductionTable* table = fixed_reduction_table(n, k, g)) {
+        std::vector<std::uint32_t> wanted;
+        for (const std::string& row : table->rows) wanted.push_back(mask_of_row_text(row));
+        for (std::int64_t b = 0; b < c; ++b)
+            if (std::find(wanted.begin(), wanted.end(), masks[static_cast<std::size_t>(b)]) != wanted.end())
+                kept.push_back(static_cast<std::uint32_t>(b + 1));
+        return kept;
+    }
+    Covering covering(n, k, g);
+    std::vector<char> keep(masks.size(), 0);
+    const std::int64_t steps = (c + 1) / 2;
+    for (std::int64_t i = 1; i <= steps; ++i) {
+        if (covering.visit(masks[static_cast<std::size_t>(i - 1)])) keep[static_cast<std::size_t>(i - 1)] = 1;
+        const std::int64_t other = c + 1 - i;
+        if (other != i && covering.visit(masks[static_cast<std::size_t>(other - 1)]))
+            keep[static_cast<std::size_t>(other - 1)] = 1;
+        if (progress && (i % 1024 == 0 || i == steps)) progress(i, steps);
+    }
+    for (std::size_t b = 0; b < keep.size(); ++b)
+        if (keep[b]) kept.push_back(static_cast<std::uint32_t>(b + 1));
+    return kept;
+}
+
+bool meets_guarantee(int n, int g, const std::vector<std::uint32_t>& bet_rows) {
+    bool ok = true;
+    for_each_combination(n, g, [&](std::uint32_t set, std::span<const int>) {
+        if (!ok) return;
+        const bool hit = std::any_of(bet_rows.begin(), bet_rows.end(),
+                                     [&](std::uint32_t b) { return (b & set) == b; });
+        if (!hit) ok = false;
+    });
+    return ok;
+}
+
+// --- marks ------------------------------------------------------------------------
+
+ReducedBets mark_reduced(GroupTable& table, const std::vector<std::uint32_t>& kept) {
+    for (std::uint32_t b : kept)
+        if (b >= 1 && b <= table.size()) set_reduced(table[b - 1], true);
+    return marked_bets(table);
+}
+
+void clear_reduced_marks(GroupTable& table) {
+    for (BetRecord& bet : table) set_reduced(bet, false);
+}
+
+ReducedBets marked_bets(const GroupTable& table) {
+    ReducedBets out;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].reduced()) out.push_back(static_cast<std::uint32_t>(i + 1));
+    return out;
+}
+
+std::vector<std::int64_t> reduced_row_counts(const GroupTable& table, const ReducedBets& reduced, int n) {
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
+    for (std::uint32_t b : reduced) {
+        if (b < 1 || b > table.size()) continue;
+        const std::uint32_t rows = table[b - 1].rows;
+        for (int r = 1; r <= n; ++r)
+            if (rows & (1u << (r - 1))) ++counts[static_cast<std::size_t>(r)];
+    }
+    return counts;
+}
+
+// --- link filter ----------------------------------------------------------------------
+
+DecompositionLinkTest::DecompositionLinkTest(const betting::LinkConditionTables& t, int n) {
+    constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+    const int links = std::clamp<int>(t.link_panel_counts[0], 0, betting::kMaxLinks);
+    const int rows = std::clamp(n, 0, betting::kMaxRows);
+    for (int c = 1; c <= links; ++c) {
+        const auto ci = static_cast<std::size_t>(c);
+        Link link;
+        link.least = t.link_hold_range[ci][0];
+        link.most = t.link_hold_range[ci][1];
+        const int panels = std::clamp<int>(t.link_panel_counts[ci], 0, betting::kMaxPanels);
+        for (int d = 1; d <= panels; ++d) {
+            const auto di = static_cast<std::size_t>(d);
+            Panel p;
+            std::array<std::uint8_t, 21> pred{};
+            const auto& events = t.and_panel_events[ci][di];
+            int last = 0;  // row 0 is never part of a bet
+            for (int v = 1; v <= rows; ++v) {
+                if (events[static_cast<std::size_t>(v)] == 0) continue;
+                p.rows |= 1u << (v - 1);
+                pred[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(last);
+                last = v;
+            }
+            const bool test_hits = t.has_admitted_hit_counts[ci][di] == -1;
+            const bool test_runs = t.has_admitted_run_lengths[ci][di] == -1;
+            p.hits_ok = test_hits ? 0 : kAll;
+            p.runs_ok = test_runs ? 0 : kAll;
+            for (int j = 0; j <= betting::kMaxRows; ++j) {
+                if (test_hits && t.admitted_hit_counts[ci][di][static_cast<std::size_t>(j)] == j) p.hits_ok |= 1u << j;
+                if (test_runs && t.admitted_run_lengths[ci][di][static_cast<std::size_t>(j)] == j) p.runs_ok |= 1u << j;
+            }
+            if (p.hits_ok == kAll && p.runs_ok == kAll) {
+                link.panels.push_back(p);  // never fails; kept for the count of panels
+                link.panels.back().rows = 0;
+                continue;
+            }
+            p.pred_index = static_cast<std::uint32_t>(preds_.size());
+            preds_.push_back(pred);
+            link.panels.push_back(p);
+        }
+        links_.push_back(std::move(link));
+    }
+    for (int h = 0; h <= betting::kMaxPanels && h < 64; ++h)
+        if (t.admitted_link_totals(h) == h) totals_ok_ |= std::uint64_t{1} << h;
+}
+
+int DecompositionLinkTest::longest_run(const Panel& p, std::uint32_t hit) const {
+    const auto& pred = preds_[p.pred_index];
+    int run = 0, m = 0;
+    for (std::uint32_t x = hit; x != 0; x &= x - 1) {
+        const int v = std::countr_zero(x) + 1;
+        const int u = pred[static_cast<std::size_t>(v)];
+        if (u > 0 && (hit & (1u << (u - 1))))
+            ++run;
+        else {
+            m = std::max(m, run);
+            run = 1;
+        }
+    }
+    return std::max(m, run);
+}
+
+namespace {
+
+// Bits set in 10 bits, for counting the hits of a 20-row panel in two looks
+// (faster than a software popcount on processors the build does not assume).
+constexpr std::array<std::uint8_t, 1024> kBitCounts = [] {
+    std::array<std::uint8_t, 1024> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(i)));
+    return t;
+}();
+
+inline int hit_count(std::uint32_t x) {
+    return kBitCounts[x & 1023u] + kBitCounts[(x >> 10) & 1023u] + (x >> 20 ? std::popcount(x >> 20) : 0);
+}
+
+}  // namespace
+
+bool DecompositionLinkTest::passes(std::uint32_t rows) const {
+    int held = 0;
+    for (const Link& link : links_) {
+        int s = static_cast<int>(link.panels.size());
+        for (const Panel& p : link.panels) {
+            const std::uint32_t hit = rows & p.rows;
+            const int j = hit_count(hit);
+            const int hits_fail = static_cast<int>(((p.hits_ok >> j) & 1u) ^ 1u);
+            // The longest run is at most j: when every length up to j is
+            // admitted there is nothing to count.
+            const std::uint32_t upto = (2u << j) - 1u;
+            if (!hits_fail && (p.runs_ok & upto) != upto) [[unlikely]] {
+                if (!(p.runs_ok & (1u << longest_run(p, hit)))) --s;
+            }
+            s -= hits_fail;
+        }
+        if (link.least <= s && s <= link.most) ++held;
+    }
+    return held < 64 && (totals_ok_ & (std::uint64_t{1} << held)) != 0;
+}
+
+ReducedFilterResult filter_reduced(const GroupTable& table, const ReducedBets& reduced,
+                                   const DecompositionLinkTest& test) {
+    ReducedFilterResult out;
+    for (std::size_t i = 0; i < reduced.size(); ++i) {
+        const std::uint32_t b = reduced[i];
+        if (b < 1 || b > table.size()) continue;
+        if (test.passes(table[b - 1].rows)) {
+            out.kept.push_back(b);
+            out.positions.push_back(static_cast<std::uint32_t>(i + 1));
+        }
+    }
+    return out;
+}
+
+// --- win range ---------------------------------------------------------------------------
+
+ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
+    ReducedWinRange r;
+    const double t = in.tax_percent;
+    const float b = in.bonus_percent;
+    float stake_sum = 0.0f;
+    bool first = true;
+    float total_possible = 0.0f;
+    for (const ReducedBetAmounts& bet : in.bets) {
+        const float bonus = b * (bet.stake * bet.odds) / 100.0f;
+        const float net = in.stabilised ? bet.stake : static_cast<float>(bet.stake / ((t + 100.0) / 100.0));
+        const float w = bet.odds * net + bonus;
+        if (first || w > r.win_max) r.win_max = w;
+        if (first || w < r.win_min) r.win_min = w;
+        first = false;
+        stake_sum += bet.stake;
+        total_possible += bet.stake * bet.odds;
+    }
+    double pay = 0;
+    if (in.n > 0) {
+        r.has_figures = true;
+        r.lblvinmin = amount_number(r.win_min);
+        r.lblvinmax = amount_number(r.win_max);
+        if (in.stabilised) {
+            const float tax = stake_sum * static_cast<float>(t) / 100.0f;
+            pay = static_cast<double>(stake_sum + tax);
+        } else {
+            const double gross = in.unit_stake * static_cast<double>(in.n);
+            pay = gross + gross * t / 100.0;
+        }
+        r.total_tag = rt::cstr(pay);
+        r.total_caption = amount_number(pay);
+        if (pay != 0.0) {
+            const double ymin = static_cast<double>(r.win_min) * 100.0 / pay - 100.0;
+            const double ymax = static_cast<double>(r.win_max) * 100.0 / pay - 100.0;
+            r.resamin_tag = rt::cstr(ymin);
+            r.resamin_caption = amount_number(ymin);
+            r.resamax_tag = rt::cstr(ymax);
+            r.resamax_caption = amount_number(ymax);
+        }
+    } else {
+        r.win_min = r.win_max = 0.0f;
+    }
+    if (total_possible != 0.0f) {
+        total_possible = total_possible + b * total_possible / 100.0f;
+        r.lblvinmaxott = amount_number(total_possible);
+    }
+    if (pay != 0.0) r.lblresatotale = amount_number(static_cast<double>(total_possible) * 100.0 / pay - 100.0);
+    return r;
+}
+
+// --- stabilisation ---------------------------------------------------------------------------
+
+ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
+    ReducedStabilisation r;
+    std::vector<float> odds = in.odds;
+    double u = in.unit_stake, total = in.total_to_pay;
+    int position = in.position;
+    const std::size_t n = odds.size();
+    std::vector<double> stakes(n, 0.0);
+    float sum = 0.0f;
+    for (;;) {
+        r.position = position;
+        if (n == 0 || !(total > 0.0) || !std::isfinite(total) || !(u > 0.0)) return r;
+        for (float o : odds)
+            if (!(o > 0.0f) || !std::isfinite(o)) return r;
+        float o_sum = 0.0f;
+        for (float o : odds) o_sum += o;
+        const float k = static_cast<float>(static_cast<double>(o_sum) * u / total);
+        const double w = static_cast<double>(k) * u;
+        if (total >= w) return r;
+        bool below_one = false;
+        sum = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double raw = u * static_cast<double>(k / odds[i]);
+            const float st = betting::round_up_to_five_cents(static_cast<float>(raw));
+            if (st < 1.0f) below_one = true;
+            stakes[i] = st;
+            sum += st;
+        }
+        if (in.mode == ReducedStabilisationMode::Normal && below_one) {
+            if (position - in.first_position > 4 || position >= in.last_position || !in.raise) return r;
+            const std::optional<ReducedRaise> raised = in.raise(position + 1);
+            if (!raised) return r;
+            ++position;
+            ++r.raises;
+            u = raised->unit_stake;
+            total = raised->total_to_pay;
+            if (raised->odds.size() == n) odds = raised->odds;
+            continue;
+        }
+        break;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(static_cast<double>(odds[i]) * stakes[i] > static_cast<double>(sum))) return r;
+    if (in.mode == ReducedStabilisationMode::MultiplesOf3) {
+        sum = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            stakes[i] = betting::round_to_multiple_of_three(static_cast<float>(stakes[i]));
+            sum += static_cast<float>(stakes[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (!(static_cast<double>(odds[i]) * stakes[i] > static_cast<double>(sum))) {
+                r.negative_yield = true;
+                break;
+            }
+    }
+    r.stake_sum = sum;
+    r.total_caption = sum == 0.0f ? std::string() : amount_number(sum);
+    r.total_tag = r.total_caption;
+    float taxed = sum;
+    if (in.tax_text != "0") {
+        taxed = sum + sum / 100.0f * static_cast<float>(rt::val(in.tax_text));
+        r.total_caption = taxed == 0.0f ? std::string() : amount_number(taxed);
+    }
+    float w_max = 0.0f, w_min = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        float w = odds[i] * static_cast<float>(stakes[i]);
+        w = w + in.bonus_percent * (w / 100.0f);
+        if (i == 0 || w > w_max) w_max = w;
+        if (i == 0 || w < w_min) w_min = w;
+    }
+    r.lblvinmax = amount_number(w_max);
+    r.lblvinmin = amount_number(w_min);
+    if (taxed != 0.0f) {
+        r.lblresamax = amount_number((static_cast<double>(w_max) - taxed) * 100.0 / taxed);
+        r.lblresamin = amount_number((static_cast<double>(w_min) - taxed) * 100.0 / taxed);
+    }
+    r.stakes.assign(stakes.begin(), stakes.end());
+    r.outcome = ReducedStabilisationOutcome::Stabilised;
+    return r;
+}
+
+}  // namespace qd::decomposition

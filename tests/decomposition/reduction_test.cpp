@@ -1,0 +1,410 @@
+// Reduction by minimum guarantee: the kept bets of the greedy covering and of
+// the fixed tables, the guarantee list, and what the reduced bets feed (their
+// link filter, win range and stake stabilisation).
+#include "decomposition/reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "decomposition/development.h"
+#include "platform/runtime/error.h"
+
+namespace qd::decomposition {
+namespace {
+
+// The covering as the window's greedy walks it: group k's and group g's
+// event texts, the k-bets visited 1, C, 2, C - 1, ..., each compared slot by
+// slot with every uncovered g-bet.
+std::vector<std::uint32_t> reference_greedy(int n, int k, int g) {
+    std::vector<std::string> kt, gt;
+    for (std::uint32_t m : group_masks(n, k)) kt.push_back(bet_event_string(m, k));
+    for (std::uint32_t m : group_masks(n, g)) gt.push_back(bet_event_string(m, g));
+    const std::int64_t c = static_cast<std::int64_t>(kt.size());
+    std::vector<bool> covered(gt.size(), false), kept(kt.size(), false);
+    auto visit = [&](std::int64_t b) {
+        const std::string& kb = kt[static_cast<std::size_t>(b - 1)];
+        for (std::size_t d = 0; d < gt.size(); ++d) {
+            if (covered[d]) continue;
+            bool all = true;
+            for (int p = 1; p <= k && all; ++p) {
+                const std::string slot = kb.substr(static_cast<std::size_t>(2 * p), 2);
+                bool found = false;
+                for (int q = 1; q <= g; ++q)
+                    if (gt[d].substr(static_cast<std::size_t>(2 * q), 2) == slot) found = true;
+                all = found;
+            }
+            if (all) {
+                covered[d] = true;
+                kept[static_cast<std::size_t>(b - 1)] = true;
+            }
+        }
+    };
+    const std::int64_t steps = c % 2 == 0 ? c / 2 : (c + 1) / 2;
+    for (std::int64_t i = 1; i <= steps; ++i) {
+        visit(i);
+        if (c + 1 - i != i) visit(c + 1 - i);
+    }
+    std::vector<std::uint32_t> out;
+    for (std::size_t b = 0; b < kept.size(); ++b)
+        if (kept[b]) out.push_back(static_cast<std::uint32_t>(b + 1));
+    return out;
+}
+
+std::vector<std::uint32_t> masks_of(int n, int k, const std::vector<std::uint32_t>& bets) {
+    const std::vector<std::uint32_t> all = group_masks(n, k);
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t b : bets) out.push_back(all[b - 1]);
+    return out;
+}
+
+std::vector<std::string> row_texts(int n, int k, const std::vector<std::uint32_t>& bets) {
+    std::vector<std::string> out;
+    for (std::uint32_t m : masks_of(n, k, bets)) {
+        std::string s;
+        for (int r = 1; r <= n; ++r)
+            if (m & (1u << (r - 1))) s += (s.empty() ? "" : "-") + std::to_string(r);
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(Reduction, greedy_keeps_the_same_bets_as_the_slot_by_slot_covering_and_meets_the_guarantee) {
+    int cases = 0;
+    for (int n = 3; n <= 11; ++n)
+        for (int g = 3; g <= n; ++g)
+            for (int k = 2; k < g; ++k) {
+                if (fixed_reduction_table(n, k, g)) continue;
+                const std::vector<std::uint32_t> kept = reduce(n, k, g);
+                ASSERT_EQ(kept, reference_greedy(n, k, g)) << "N=" << n << " k=" << k << " g=" << g;
+                ASSERT_TRUE(meets_guarantee(n, g, masks_of(n, k, kept))) << "N=" << n << " k=" << k << " g=" << g;
+                ++cases;
+            }
+    EXPECT_GT(cases, 100);
+}
+
+TEST(Reduction, the_five_fixed_tables_are_used_and_meet_their_guarantee) {
+    for (const ReductionTable& t : reduction_tables()) {
+        const std::vector<std::uint32_t> kept = reduce(t.n, t.k, t.g);
+        ASSERT_EQ(kept.size(), t.rows.size()) << t.n << " " << t.k << " " << t.g;
+        std::vector<std::string> expected;
+        for (std::string r : t.rows) {
+            std::replace(r.begin(), r.end(), ' ', '-');
+            expected.push_back(r);
+        }
+        EXPECT_EQ(row_texts(t.n, t.k, kept), expected);
+        EXPECT_TRUE(meets_guarantee(t.n, t.g, masks_of(t.n, t.k, kept)));
+    }
+    // The greedy would keep more on the first table's choice.
+    EXPECT_EQ(reference_greedy(9, 5, 7).size(), 12u);
+}
+
+TEST(Reduction, worked_examples) {
+    struct Case {
+        int n, k, g;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {5, 2, 3, {"1-2", "1-3", "3-4", "3-5", "4-5"}},
+        {6, 3, 4, {"1-2-3", "1-2-4", "1-2-5", "3-4-5", "3-4-6", "3-5-6", "4-5-6"}},
+        {7, 3, 5, {"1-3-7", "1-5-7", "2-3-6", "2-4-6", "3-4-5"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(row_texts(c.n, c.k, reduce(c.n, c.k, c.g)), c.rows) << c.n;
+    EXPECT_EQ(reduce(5, 2, 3), (std::vector<std::uint32_t>{1, 2, 8, 9, 10}));
+    // k = g keeps every bet.
+    EXPECT_EQ(reduce(8, 4, 4).size(), 70u);
+    // N = 10, k = 5, g = 7 has no table: the greedy decides.
+    EXPECT_EQ(reduce(10, 5, 7), reference_greedy(10, 5, 7));
+}
+
+TEST(Reduction, refuses_choices_outside_the_groups) {
+    for (auto [n, k, g] : {std::tuple{21, 5, 7}, {9, 1, 3}, {9, 7, 5}, {9, 5, 10}, {20, 8, 14}})
+        EXPECT_THROW(reduce(n, k, g), Error) << n << " " << k << " " << g;
+}
+
+TEST(Reduction, bet_numbers_follow_the_table_order) {
+    const std::vector<std::uint32_t> masks = group_masks(12, 5);
+    for (std::size_t i = 0; i < masks.size(); i += 37) EXPECT_EQ(bet_number(12, masks[i]), static_cast<std::int64_t>(i + 1));
+    EXPECT_EQ(bet_number(12, masks.back()), static_cast<std::int64_t>(masks.size()));
+}
+
+TEST(GuaranteeList, order_texts_and_pairs_in_both_languages) {
+    std::array<bool, kGroupCount> ticks{};
+    ticks[3 - 2] = ticks[5 - 2] = ticks[7 - 2] = true;
+    const auto items = reduction_choices(9, ticks);
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& i : items) pairs.emplace_back(i.k, i.g);
+    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{7, 7}, {5, 7}, {3, 7}, {5, 5}, {3, 5}, {3, 3}}));
+    EXPECT_EQ(items[1].text, " 1 [5 ] con 7 Risultati su 9");
+
+    const std::map<std::string, std::string, std::less<>> english = {{"con", "with"}, {"Risultati", "Results"}, {"su", "of"}};
+    Translate tr = [&](std::string_view it) { auto f = english.find(it); return f == english.end() ? std::string(it) : f->second; };
+    std::array<bool, kGroupCount> all{};
+    all.fill(true);
+    const auto en = reduction_choices(15, all, tr);
+    const auto it = std::find_if(en.begin(), en.end(), [](const ReductionChoice& c) { return c.k == 10 && c.g == 12; });
+    ASSERT_NE(it, en.end());
+    EXPECT_EQ(it->text, " 1 [10 ] with 12 Results of 15");
+    // N above 13 starts from 13; unticked groups give no pair.
+    EXPECT_EQ(en.front().g, 13);
+    ticks.fill(false);
+    EXPECT_TRUE(reduction_choices(9, ticks).empty());
+}
+
+// --- the reduced bets in the store and their link filter ---------------------
+
+GroupTable developed(int n, int k) {
+    std::vector<EventRowInput> rows(static_cast<std::size_t>(n), EventRowInput{2.0f, false});
+    return develop_group(rows, k, Amounts{}).table;
+}
+
+TEST(ReducedBets, marks_collect_the_kept_bets_and_count_their_rows) {
+    GroupTable t = developed(9, 5);
+    const ReducedBets r = mark_reduced(t, reduce(9, 5, 7));
+    EXPECT_EQ(r.size(), 8u);
+    EXPECT_EQ(marked_bets(t), r);
+    EXPECT_NE(state_string(t[r[0] - 1]).find("#Ridotta"), std::string::npos);
+    const auto counts = reduced_row_counts(t, r, 9);
+    std::int64_t sum = 0;
+    for (auto c : counts) sum += c;
+    EXPECT_EQ(sum, 8 * 5);
+    EXPECT_EQ(counts[1], 5);  // row 1 is in five of the table's bets
+    clear_reduced_marks(t);
+    EXPECT_TRUE(marked_bets(t).empty());
+}
+
+// The link test of a decomposition bet as the window states it: per panel
+// the hit marks of the rows, the hit count and the longest run over the
+// panel's rows.
+bool reference_passes(const betting::LinkConditionTables& t, const std::vector<int>& slots, int n) {
+    int held = 0;
+    for (int c = 1; c <= t.link_panel_counts[0]; ++c) {
+        int s = t.link_panel_counts[static_cast<std::size_t>(c)];
+        for (int d = 1; d <= t.link_panel_counts[static_cast<std::size_t>(c)]; ++d) {
+            const auto& ev = t.and_panel_events[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)];
+            std::vector<bool> mark(static_cast<std::size_t>(n) + 1, false);
+            int j = 0, run = 0, m = 0;
+            for (int r : slots) {
+                if (ev[static_cast<std::size_t>(r)] == 0) continue;
+                mark[static_cast<std::size_t>(r)] = true;
+                ++j;
+                int u = r - 1;
+                while (u >= 0 && ev[static_cast<std::size_t>(u)] == 0) --u;
+                if (u >= 0 && mark[static_cast<std::size_t>(u)])
+                    ++run;
+                else {
+                    m = std::max(m, run);
+                    run = 1;
+                }
+            }
+            m = std::max(m, run);
+            const bool th = t.has_admitted_hit_counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] == -1;
+            const bool tr = t.has_admitted_run_lengths[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] == -1;
+            if (th && t.admitted_hit_counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)][static_cast<std::size_t>(j)] != j)
+                --s;
+            else if (tr && t.admitted_run_lengths[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)][static_cast<std::size_t>(m)] != m)
+                --s;
+        }
+        if (t.link_hold_range[static_cast<std::size_t>(c)][0] <= s && s <= t.link_hold_range[static_cast<std::size_t>(c)][1]) ++held;
+    }
+    return t.admitted_link_totals(held) == held;
+}
+
+betting::LinkConditionTables random_tables(std::mt19937& rng, int n) {
+    betting::LinkConditionTables t;
+    betting::reset_system_conditions(t);
+    std::uniform_int_distribution<int> coin(0, 1), links(1, 3), panels(1, 3), count(0, 6);
+    t.link_panel_counts[0] = static_cast<std::int16_t>(links(rng));
+    for (int c = 1; c <= t.link_panel_counts[0]; ++c) {
+        const int p = panels(rng);
+        t.link_panel_counts[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(p);
+        t.link_hold_range[static_cast<std::size_t>(c)] = {static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, p)(rng)),
+                                                        static_cast<std::int16_t>(p)};
+        for (int d = 1; d <= p; ++d) {
+            auto& ev = t.and_panel_events[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)];
+            for (int v = 0; v <= n; ++v) ev[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(coin(rng) ? 7 : 0);
+            t.has_admitted_hit_counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] = static_cast<std::int16_t>(coin(rng) ? -1 : 0);
+            t.has_admitted_run_lengths[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] = static_cast<std::int16_t>(coin(rng) ? -1 : 0);
+            for (int j = 0; j <= 20; ++j) {
+                t.admitted_hit_counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)][static_cast<std::size_t>(j)] =
+                    static_cast<std::int16_t>(coin(rng) ? j : 500);
+                t.admitted_run_lengths[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)][static_cast<std::size_t>(j)] =
+                    static_cast<std::int16_t>(coin(rng) ? j : 500);
+            }
+        }
+    }
+    for (int h = 0; h <= 3; ++h) t.admitted_link_totals(h) = static_cast<std::int16_t>(count(rng) > 1 ? h : 100);
+    return t;
+}
+
+TEST(ReducedFilter, compiled_test_agrees_with_the_row_by_row_test) {
+    std::mt19937 rng(26);
+    const int n = 10;
+    const std::vector<std::uint32_t> masks = group_masks(n, 4);
+    for (int round = 0; round < 60; ++round) {
+        const betting::LinkConditionTables t = random_tables(rng, n);
+        const DecompositionLinkTest test(t, n);
+        for (std::uint32_t m : masks) {
+            std::vector<int> slots;
+            for (int r = 1; r <= n; ++r)
+                if (m & (1u << (r - 1))) slots.push_back(r);
+            ASSERT_EQ(test.passes(m), reference_passes(t, slots, n)) << "round " << round << " mask " << m;
+        }
+    }
+}
+
+TEST(ReducedFilter, keeps_the_passing_bets_in_order_with_their_positions) {
+    GroupTable t = developed(9, 5);
+    const ReducedBets reduced = mark_reduced(t, reduce(9, 5, 7));  // rows: 1 2 3 5 8, 1 2 3 7 9, ...
+    // One link, one panel over rows 8 and 9: exactly one hit admitted.
+    betting::LinkConditionTables c;
+    betting::reset_system_conditions(c);
+    c.link_panel_counts[0] = 1;
+    c.link_panel_counts[1] = 1;
+    c.link_hold_range[1] = {1, 1};
+    for (int v = 0; v <= 20; ++v) c.and_panel_events[1][1][static_cast<std::size_t>(v)] = 0;
+    c.and_panel_events[1][1][8] = c.and_panel_events[1][1][9] = 4;
+    c.has_admitted_hit_counts[1][1] = -1;
+    c.admitted_hit_counts[1][1][1] = 1;
+    c.admitted_link_totals(1) = 1;
+    const ReducedFilterResult r = filter_reduced(t, reduced, DecompositionLinkTest(c, 9));
+    // Kept: "1 2 3 5 8", "1 2 3 7 9", "1 2 6 7 8", "1 4 5 6 9", "2 3 4 8 9" x, "1 4 7 8 9" x ...
+    EXPECT_EQ(row_texts(9, 5, r.kept), (std::vector<std::string>{"1-2-3-5-8", "1-2-3-7-9", "1-2-6-7-8", "1-4-5-6-9"}));
+    ASSERT_EQ(r.positions.size(), r.kept.size());
+    for (std::size_t i = 0; i < r.kept.size(); ++i) EXPECT_EQ(reduced[r.positions[i] - 1], r.kept[i]);
+}
+
+// --- win range -------------------------------------------------------------------------
+
+TEST(ReducedWinRange, panel_figures) {
+    struct Case {
+        const char* what;
+        std::vector<ReducedBetAmounts> bets;
+        double u, t;
+        float b;
+        bool stab;
+        const char *vmin, *vmax, *total, *ymin, *ymax, *ott, *ytot;
+    };
+    const Case cases[] = {
+        {"three bets, no tax", {{2, 1}, {3, 1}, {4.5f, 1}}, 1, 0, 0, false, "2,00", "4,50", "3,00", "-33,33", "50,00", "9,50", "216,67"},
+        {"tax 5 and bonus 10", {{2, 1.05f}}, 1, 5, 10, false, "2,21", "2,21", "1,05", "110,48", "110,48", "2,31", "120,00"},
+        {"stabilised with tax", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 5, 0, true, "4,50", "4,50", "4,25", "5,82", "5,82", "9,00", "111,64"},
+        {"a zero win is the least", {{5, 1}, {0, 1}, {7, 1}}, 1, 0, 0, false, "0,00", "7,00", "3,00", "-100,00", "133,33", "12,00", "300,00"},
+        {"a zero total to pay leaves no yield", {{2, 0}}, 0, 0, 0, false, "0,00", "0,00", "0,00", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const ReducedWinRange r = reduced_win_range({c.bets, static_cast<std::int64_t>(c.bets.size()), c.u, c.t, c.b, c.stab});
+        EXPECT_EQ(r.lblvinmin, c.vmin) << c.what;
+        EXPECT_EQ(r.lblvinmax, c.vmax) << c.what;
+        EXPECT_EQ(r.total_caption, c.total) << c.what;
+        EXPECT_EQ(r.resamin_caption, c.ymin) << c.what;
+        EXPECT_EQ(r.resamax_caption, c.ymax) << c.what;
+        EXPECT_EQ(r.lblvinmaxott, c.ott) << c.what;
+        EXPECT_EQ(r.lblresatotale, c.ytot) << c.what;
+    }
+    const ReducedWinRange none = reduced_win_range({{}, 0, 1, 0, 0, false});
+    EXPECT_FALSE(none.has_figures);
+    EXPECT_EQ(none.lblvinmin + none.total_caption + none.resamax_caption + none.lblvinmaxott + none.lblresatotale, "");
+}
+
+// --- stabilisation ---------------------------------------------------------------------
+
+struct UnitStakeList {
+    std::vector<std::string> texts = football_amount_lists().unit_stakes;
+    double at(int p) const { return read_number(texts[static_cast<std::size_t>(p)]); }
+};
+
+ReducedStabilisationInput stabilisation(std::vector<float> odds, int position, ReducedStabilisationMode mode,
+                                        const UnitStakeList& list, int* raises_seen = nullptr) {
+    ReducedStabilisationInput in;
+    in.odds = odds;
+    in.position = in.first_position = position;
+    in.unit_stake = list.at(position);
+    in.total_to_pay = in.unit_stake * static_cast<double>(odds.size());
+    in.mode = mode;
+    in.last_position = static_cast<int>(list.texts.size()) - 1;
+    in.raise = [&list, odds, raises_seen](int p) -> std::optional<ReducedRaise> {
+        if (raises_seen) ++*raises_seen;
+        return ReducedRaise{list.at(p), list.at(p) * static_cast<double>(odds.size()), odds};
+    };
+    return in;
+}
+
+TEST(ReducedStabilisation, worked_examples) {
+    const UnitStakeList list;
+    const int two = 38, one = 18;  // 2,00 and 1,00
+    ASSERT_EQ(list.texts[two], "2,00");
+    ASSERT_EQ(list.texts[one], "1,00");
+    struct Case {
+        const char* what;
+        std::vector<float> odds;
+        int position;
+        ReducedStabilisationMode mode;
+        bool stabilised;
+        std::vector<float> stakes;
+        int raises;
+        bool message_b;
+        const char *total, *vmax, *vmin, *ymax, *ymin;
+    };
+    using M = ReducedStabilisationMode;
+    const Case cases[] = {
+        {"normal", {2.0f, 2.5f}, two, M::Normal, true, {2.25f, 1.80f}, 0, false, "4,05", "4,50", "4,50", "11,11", "11,11"},
+        {"multiples of 3", {2.0f, 2.5f}, two, M::MultiplesOf3, true, {3, 3}, 0, true, "6,00", "7,50", "6,00", "25,00", "0,00"},
+        {"three raises", {2.0f, 3.0f}, one, M::Normal, true, {1.45f, 1.00f}, 3, false, "2,45", "3,00", "2,90", "22,45", "18,37"},
+        {"below one after five raises", {2.0f, 3.0f, 4.5f}, one, M::Normal, false, {}, 5, false, "", "", "", "", ""},
+        {"no useful yield", {2.0f, 3.0f, 4.0f}, one, M::Normal, false, {}, 0, false, "", "", "", "", ""},
+        {"a bet without odds", {2.0f, 0.0f}, one, M::Normal, false, {}, 0, false, "", "", "", "", ""},
+        {"below one never raises in multiples of 3", {2.0f, 3.0f}, one, M::MultiplesOf3, true, {3, 3}, 0, true, "6,00", "9,00", "6,00", "50,00", "0,00"},
+    };
+    for (const Case& c : cases) {
+        const ReducedStabilisation r = stabilise_reduced(stabilisation(c.odds, c.position, c.mode, list));
+        EXPECT_EQ(r.outcome == ReducedStabilisationOutcome::Stabilised, c.stabilised) << c.what;
+        EXPECT_EQ(r.raises, c.raises) << c.what;
+        EXPECT_EQ(r.position, c.position + c.raises) << c.what;
+        if (!c.stabilised) continue;
+        EXPECT_EQ(r.stakes, c.stakes) << c.what;
+        EXPECT_EQ(r.negative_yield, c.message_b) << c.what;
+        EXPECT_EQ(r.total_caption, c.total) << c.what;
+        EXPECT_EQ(r.lblvinmax, c.vmax) << c.what;
+        EXPECT_EQ(r.lblvinmin, c.vmin) << c.what;
+        EXPECT_EQ(r.lblresamax, c.ymax) << c.what;
+        EXPECT_EQ(r.lblresamin, c.ymin) << c.what;
+    }
+}
+
+TEST(ReducedStabilisation, never_loops_at_the_end_of_the_unit_stake_list_nor_divides_by_zero) {
+    const UnitStakeList list;
+    const int last = static_cast<int>(list.texts.size()) - 1;
+    ASSERT_EQ(list.texts[static_cast<std::size_t>(last)], "2000,00");
+    int raises = 0;
+    // Odds so far apart that one stake stays below 1 even at 2000,00.
+    std::vector<float> odds(4000, 1.01f);
+    odds.push_back(1.0e8f);
+    ReducedStabilisationInput in = stabilisation(odds, last, ReducedStabilisationMode::Normal, list, &raises);
+    EXPECT_EQ(stabilise_reduced(in).outcome, ReducedStabilisationOutcome::Refused);
+    EXPECT_EQ(raises, 0);
+    in.first_position = last - 2;
+    in.position = last - 1;
+    EXPECT_EQ(stabilise_reduced(in).outcome, ReducedStabilisationOutcome::Refused);
+    EXPECT_EQ(raises, 1);
+
+    for (double total : {0.0, -3.0}) {
+        ReducedStabilisationInput z = stabilisation({2.0f, 3.0f}, 38, ReducedStabilisationMode::Normal, list);
+        z.total_to_pay = total;
+        EXPECT_EQ(stabilise_reduced(z).outcome, ReducedStabilisationOutcome::Refused) << total;
+    }
+}
+
+TEST(ReducedStabilisation, tax_goes_on_the_total_only) {
+    const UnitStakeList list;
+    ReducedStabilisationInput in = stabilisation({2.0f, 2.5f}, 38, ReducedStabilisationMode::Normal, list);
+    in.tax_text = "5";
+    const ReducedStabilisation r = stabilise_reduced(in);
+    ASSERT_EQ(r.outcome, ReducedStabilisationOutcome::Stabilised);
+    EXPECT_EQ(r.total_tag, "4,05");
+    EXPECT_EQ(r.total_caption, "4,25");
+}
+
+}  // namespace
+}  // namespace qd::decomposition
