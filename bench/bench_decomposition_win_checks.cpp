@@ -13,6 +13,7 @@
 #include "archives/cup_archive.h"
 #include "archives/league_database.h"
 #include "decomposition/development.h"
+#include "decomposition/f1_bets.h"
 #include "decomposition/ui/winnings_grid.h"
 #include "decomposition/win_checks.h"
 #include "platform/ui/flex_grid.h"
@@ -157,12 +158,15 @@ BENCHMARK(BM_real_check_lookups_20_rows)->Unit(benchmark::kMillisecond);
 // third bet.
 void BM_f1_check_13_rows_filtered(benchmark::State& state)
 {
-    DecompositionBetTables tables = develop_all(13);
+    std::vector<F1RowInput> rows;
+    for (int r = 1; r <= 13; ++r) rows.push_back({"0001", "", "Driver " + std::to_string(r), "1,50", "Classificato", false});
+    F1BetTables tables;
+    for (int k = 2; k <= 13; ++k) develop_f1_group(tables[static_cast<std::size_t>(k - 2)], rows, k, {"1,00", "0", "0"}, false);
     CheckInputs in = all_ticked(13, DecompositionKind::Formula1);
     in.won_rows = 0x0FFF;  // twelve of thirteen rows won
     std::array<std::vector<std::uint32_t>, kGroupCount> lists;
     for (std::size_t g = 0; g < lists.size(); ++g) {
-        for (std::uint32_t b = 1; b <= tables[g].size(); b += 3) lists[g].push_back(b);
+        for (std::int64_t b = 1; b <= tables[g].bets(); b += 3) lists[g].push_back(static_cast<std::uint32_t>(b));
         in.filtered_counts[g] = static_cast<std::int64_t>(lists[g].size());
         in.filtered_size += in.filtered_counts[g];
     }
@@ -170,6 +174,7 @@ void BM_f1_check_13_rows_filtered(benchmark::State& state)
     for (auto _ : state) {
         CheckResult r = run_check(tables, in);
         benchmark::DoNotOptimize(r.winners.data());
+        state.counters["winners"] = static_cast<double>(r.count());
     }
 }
 BENCHMARK(BM_f1_check_13_rows_filtered)->Unit(benchmark::kMicrosecond);

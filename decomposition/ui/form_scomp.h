@@ -16,8 +16,7 @@
 #include <memory>
 
 #include "decomposition/decomposition_model.h"
-#include "decomposition/win_checks.h"
-#include "platform/ui/flex_grid.h"
+#include "decomposition/ui/wincheck_panel.h"
 #include "decomposition/ui/win_panel.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
@@ -94,26 +93,11 @@ public:
     void controllo_simulato();
     void Timer1_Timer();
     void Command16_Click();
-    SimulationPanel& simulation() { return simulation_; }
-    const CheckResult& last_check() const { return last_check_; }
     // The reduction's kept rows of its group that the checks walk (set by the
     // reduction part; nullptr while it keeps none). The filtered lists are
     // the model's.
     const std::vector<std::uint32_t>* reduced_bets = nullptr;
-    QPushButton* cmdcontrollo = nullptr;
-    QPushButton* Command3 = nullptr;
-    QFrame* frameSimul = nullptr;
-    std::array<QCheckBox*, 20> Checksimul{};
-    std::array<QPushButton*, 2> lblctrlsimul{};
-    QLabel* Image2 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QFrame* pic_vincite = nullptr;
-    qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
-    QFrame* Frame6 = nullptr;
-    std::array<QLabel*, 2> Label23{};
-    QLabel* lbltotalevincenti = nullptr;
-    QLabel* lbltotalevincita = nullptr;
-    QPushButton* Command16 = nullptr;
+    WinCheckControls wincheck;
     // --- win range and stake stabilisation (form_scomp_stakes.cpp)
     WinPanelControls panel;
     void Command13_Click();  // "Stabilizza Resa"
@@ -138,10 +122,6 @@ private:
     // --- win checks
     void build_wincheck_controls(QBoxLayout* commands, QGridLayout* rows);
     void run_win_check(std::uint32_t won_rows);
-    void show_simulation();
-    SimulationPanel simulation_;
-    CheckResult last_check_;
-    double pic_vincite_tag_width_ = 0;  // pic_vincite.Tag: the width "Esci" gives back
 
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;
