@@ -61,11 +61,11 @@ void form_f1L::run_win_check(std::uint32_t won_rows)
         ProgressBar1->hide();
         for (QPushButton* b : cmdsviluppo) b->show();
         show_model();
-        c.show_panel(this, DecompositionKind::Formula1, 0.0, {Frame1, frame3, Frame2, Frame5});
+        c.show_panel(this, DecompositionKind::Formula1, 0.0);
     }
 }
 
-void form_f1L::Command16_Click() { wincheck.leave_panel(this, {Frame1, frame3, Frame2, Frame5}); }
+void form_f1L::Command16_Click() { wincheck.leave_panel(this); }
 
 void form_f1L::Command3_Click()
 {

@@ -65,13 +65,13 @@ void form_scomp::run_win_check(std::uint32_t won_rows)
         ProgressBar1->hide();
         for (QPushButton* b : cmdsviluppo) b->show();
         show_model();
-        c.show_panel(this, model_.kind, in.bonus_percent, {findChild<QWidget*>("rows_scroll"), Frame1, frame3, Frame2, Frame5});
+        c.show_panel(this, model_.kind, in.bonus_percent);
     }
 }
 
 void form_scomp::Command16_Click()
 {
-    wincheck.leave_panel(this, {findChild<QWidget*>("rows_scroll"), Frame1, frame3, Frame2, Frame5});
+    wincheck.leave_panel(this);
 }
 
 void form_scomp::Command3_Click()

@@ -1,5 +1,7 @@
 #include "decomposition/ui/wincheck_panel.h"
 
+#include <QLayout>
+
 #include <memory>
 
 #include "decomposition/ui/winnings_grid.h"
@@ -13,8 +15,6 @@ namespace qd::decomposition::ui {
 using qd::shell::ui::tr_text;
 
 namespace {
-
-constexpr double kNormalHeightTwips = 7550;
 
 // The winners of a check as grid rows 1..count: number, group, amount with
 // the bonus; texts made only for the rows painted or read.
@@ -142,8 +142,7 @@ void WinCheckControls::prepare_grid(DecompositionKind kind)
     }
 }
 
-void WinCheckControls::show_panel(QWidget* window, DecompositionKind kind, double bonus_percent,
-                                  const std::vector<QWidget*>& others)
+void WinCheckControls::show_panel(QWidget* window, DecompositionKind kind, double bonus_percent)
 {
     const std::int64_t count = last_check.count();
     const double bonus = kind == DecompositionKind::Football ? bonus_percent : 0.0;
@@ -155,9 +154,16 @@ void WinCheckControls::show_panel(QWidget* window, DecompositionKind kind, doubl
     lbltotalevincita->setText(QString::fromStdString("€ " + amount_number(last_check.shown_total)));
     lbltotalevincenti->setText(QString::number(count));
     pic_vincite_tag_width = qd::ui::width_twips(window);
+    height_before_panel = qd::ui::height_twips(window);
     qd::ui::move_twips(pic_vincite, 105, 105, layout.panel_width, layout.panel_height);
-    for (QWidget* w : others)
-        if (w) w->hide();
+    hidden_by_panel.clear();
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == pic_vincite || w->isWindow() || !w->isVisible()) continue;
+        hidden_by_panel.emplace_back(w);
+        w->hide();
+    }
+    // The window may shrink only once its layout knows the content is hidden.
+    if (window->layout()) window->layout()->activate();
     qd::ui::set_width_twips(window, layout.window_width);
     qd::ui::set_height_twips(window, layout.window_height);
     pic_vincite->show();
@@ -168,18 +174,19 @@ void WinCheckControls::show_panel(QWidget* window, DecompositionKind kind, doubl
     mod_dichiarazioni::unlock_window_update();
 }
 
-void WinCheckControls::leave_panel(QWidget* window, const std::vector<QWidget*>& others)
+void WinCheckControls::leave_panel(QWidget* window)
 {
     qd::ui::HourglassPointer hourglass;
     {
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-        for (QWidget* w : others)
+        for (const QPointer<QWidget>& w : hidden_by_panel)
             if (w) w->show();
+        hidden_by_panel.clear();
         pic_vincite->hide();
         qd::ui::set_width_twips(window, pic_vincite_tag_width);
         MSFlexGrid2->set_cell_source(nullptr, 1, 0, 2);
         MSFlexGrid2->setRows(1);
-        qd::ui::set_height_twips(window, kNormalHeightTwips);
+        qd::ui::set_height_twips(window, height_before_panel);
         mod_dichiarazioni::center_in_main_window(window);
     }
     qd::ui::do_events();

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -38,6 +39,7 @@ struct WinCheckControls {
     SimulationPanel simulation;
     CheckResult last_check;
     double pic_vincite_tag_width = 0;     // pic_vincite.Tag: the width "Esci" gives back
+    double height_before_panel = 0;       // and the height (the window's content needs more than 7550 twips)
 
     // Builds the controls: the buttons into `commands`, box i into row i + 1
     // of `rows` at `box_column` (rows 1..`boxes`), the simulation labels
@@ -47,12 +49,14 @@ struct WinCheckControls {
     // The grid back to its header row (hidden): the football headings pass
     // through the translation, the Formula 1 ones stand as they are.
     void prepare_grid(DecompositionKind kind);
-    // Lists the winners, shows the count and total, hides `others` and
-    // shrinks the window around the panel, centred in the main window.
-    void show_panel(QWidget* window, DecompositionKind kind, double bonus_percent, const std::vector<QWidget*>& others);
-    // "Esci": `others` shown again, the panel hidden, the width kept before
-    // the panel, the normal height, the grid at its header row, centred.
-    void leave_panel(QWidget* window, const std::vector<QWidget*>& others);
+    // Lists the winners, shows the count and total, hides the window's other
+    // content (every shown child but the panel) and shrinks the window around
+    // the panel, centred in the main window.
+    void show_panel(QWidget* window, DecompositionKind kind, double bonus_percent);
+    // "Esci": the content hidden by the panel shown again, the panel hidden,
+    // the size kept before the panel, the grid at its header row, centred.
+    void leave_panel(QWidget* window);
+    std::vector<QPointer<QWidget>> hidden_by_panel;
 
     // The boxes, labels, picture and frame as the simulation holds them.
     void show_simulation();

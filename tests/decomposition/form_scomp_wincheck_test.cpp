@@ -94,6 +94,7 @@ private slots:
         QCOMPARE(w->model().groups[0].table.size(), std::size_t{3});
         w->model().rows[2].won = true;  // a stale mark of an uncancelled simulation
         const double width_before = qd::ui::width_twips(w.get());
+        const double height_before = qd::ui::height_twips(w.get());
         QTest::mouseClick(w->wincheck.cmdcontrollo, Qt::LeftButton);
         QVERIFY(services_->calls_of("message_box").empty());
         QVERIFY(w->wincheck.pic_vincite->isVisible());
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(w->Frame2->isVisible());
         QVERIFY(w->Frame5->isVisible());
         QCOMPARE(qd::ui::width_twips(w.get()), width_before);
-        QCOMPARE(qd::ui::height_twips(w.get()), 7550.0);
+        QCOMPARE(qd::ui::height_twips(w.get()), height_before);
         QCOMPARE(w->wincheck.MSFlexGrid2->Rows(), 1);
     }
 
