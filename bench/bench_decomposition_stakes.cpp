@@ -114,7 +114,7 @@ void BM_win_range_filtered_772616(benchmark::State& state) {
     for (int g = 0; g < kGroupCount; ++g) {
         auto& list = m.filtered_bet_lists[static_cast<std::size_t>(g)];
         const auto size = static_cast<std::int64_t>(m.groups[static_cast<std::size_t>(g)].table.size());
-        for (std::int64_t n = 1; n <= size && left > 0; ++n, --left) list.push_back(static_cast<std::int32_t>(n));
+        for (std::int64_t n = 1; n <= size && left > 0; ++n, --left) list.push_back(static_cast<std::uint32_t>(n));
         m.groups[static_cast<std::size_t>(g)].lblfiltrate = std::to_string(list.size());
     }
     m.lblfiltrate12 = "772616";

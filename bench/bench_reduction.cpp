@@ -84,8 +84,8 @@ void BM_filter_reduced(benchmark::State& state) {
     }
     for (int h = 0; h <= 20; ++h) t.admitted_link_totals(h) = static_cast<std::int16_t>(h);
     for (auto _ : state) {
-        const DecompositionLinkTest test(t, 20);
-        ReducedFilterResult r = filter_reduced(table, reduced, test);
+        const DecompositionLinkFilter filter(t, 20);
+        ReducedFilterResult r = filter_reduced(table, reduced, filter);
         benchmark::DoNotOptimize(r.kept.data());
         state.counters["kept"] = static_cast<double>(r.kept.size());
     }

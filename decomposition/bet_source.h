@@ -3,6 +3,7 @@
 // the football store (decomposition_bet_tables) or the Formula 1 tables.
 // Bets are numbered from 1 in each group g = 0..11.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -39,6 +40,14 @@ public:
 private:
     // The text form of a stake is computed once per distinct value.
     void write_football(BetRecord& bet, float stake) {
+        bet.set_flag(BetRecord::kStakeAmount, false);
+        // A whole number of cents below 100,000 has at most seven digits:
+        // its text reads back as the same Single.
+        if (std::fabs(stake) < 100000.0f &&
+            static_cast<float>(static_cast<double>(std::llround(static_cast<double>(stake) * 100.0)) / 100.0) == stake) {
+            bet.stake = stake;
+            return;
+        }
         const std::uint32_t key = std::bit_cast<std::uint32_t>(stake);
         auto it = written_.find(key);
         if (it == written_.end()) {

@@ -58,6 +58,9 @@ SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest
     out.win_max = pass.win_max;
     out.lblvinmin = amount_number(out.win_min);
     out.lblvinmax = amount_number(out.win_max);
+    // The pass's own least and greatest win replace the win range's.
+    model.panel.vinmin_caption = out.lblvinmin;
+    model.panel.vinmax_caption = out.lblvinmax;
     return out;
 }
 

@@ -171,7 +171,6 @@ public:
 
     // --- win range and stake stabilisation (win_range.h, stake_stabilisation.h)
     F1BetTables f1_tables;  // f1_decomposition_bet_tables (Formula 1)
-    // (filtered_bet_lists: see the link filter above.)
     WinRangePanel panel;
     // decomposition_max_win / decomposition_min_win: unset while no group
     // takes part (shown as 0).
@@ -181,7 +180,7 @@ public:
     // Controls of the stabilised state.
     std::string label21;          // caption before the unit-stake list
     bool unit_stake_visible = true;   // cmbScomm and Label8(6)
-    bool command13_visible = true, command13_enabled = true;
+    bool command13_visible = true, command13_enabled = true;  // Command18: command18_visible above
     bool cmbstabilizza_visible = true;
 
     // Inputs of the generator from the rows and amounts; throws qd::Error

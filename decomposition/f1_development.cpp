@@ -95,4 +95,37 @@ void f1_remove_link_filter(DecompositionModel& m) {
     m.sum_ticked_totals();
 }
 
+std::int64_t F1TableRowMasks::bet_count(int k) const {
+    if (k < kMinGroup || k > kMaxGroup) return 0;
+    return model_.f1_tables[static_cast<std::size_t>(k - 2)].bets();
+}
+
+void F1TableRowMasks::row_masks(int k, std::int64_t first, std::uint32_t* out, std::size_t count) const {
+    const F1GroupTable& t = model_.f1_tables[static_cast<std::size_t>(k - 2)];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t n = first + 1 + static_cast<std::int64_t>(i);
+        out[i] = n <= t.bets() ? t.row_mask(n) : 0u;
+    }
+}
+
+std::vector<F1HandoverEntry> f1_handover_entries(const std::vector<betting::F1Entry>& entries) {
+    std::vector<F1HandoverEntry> out;
+    for (const betting::F1Entry& e : entries) {
+        for (std::size_t i = 0; i < e.odds.size(); ++i) {
+            if (!e.odds[i]) continue;
+            F1HandoverEntry h;
+            h.driver = e.driver;
+            h.racing_team = e.team;
+            if (e.code) h.code = static_cast<long>(rt::round_half_even(*e.code));
+            h.grand_prix = e.circuit;
+            h.archive_file = e.archive_file;
+            h.odds_text = betting::bet_odds_text(*e.odds[i]);
+            h.event_code = 4 + static_cast<int>(i);
+            out.push_back(std::move(h));
+        }
+    }
+    if (out.size() > static_cast<std::size_t>(kF1MaxRows)) throw Error("more than 13 events in play");
+    return out;
+}
+
 }  // namespace qd::decomposition

@@ -6,8 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "betting/f1_betting.h"
 #include "decomposition/decomposition_model.h"
 #include "decomposition/f1_bets.h"
+#include "decomposition/handover.h"
+#include "decomposition/link_filter.h"
 
 namespace qd::decomposition {
 
@@ -35,5 +38,22 @@ bool f1_refresh_ticked_groups(DecompositionModel& m);
 // defaults, filtered counts emptied, every group with bets ticked and
 // enabled, the others unticked and disabled (tick handlers run).
 void f1_remove_link_filter(DecompositionModel& m);
+
+// The Formula 1 bets as the link filter reads them: each bet the mask of its
+// event rows.
+class F1TableRowMasks : public BetRowMasks {
+public:
+    explicit F1TableRowMasks(const DecompositionModel& model) : model_(model) {}
+    std::int64_t bet_count(int k) const override;
+    void row_masks(int k, std::int64_t first, std::uint32_t* out, std::size_t count) const override;
+
+private:
+    const DecompositionModel& model_;
+};
+
+// The event rows the Formula 1 betting window hands over: one row per
+// event with odds of every entry, in the entries' order (the grid's), the
+// events of an entry ascending. Throws qd::Error beyond 13 rows.
+std::vector<F1HandoverEntry> f1_handover_entries(const std::vector<betting::F1Entry>& entries);
 
 }  // namespace qd::decomposition

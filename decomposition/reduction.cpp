@@ -224,115 +224,24 @@ std::vector<std::int64_t> reduced_row_counts(const GroupTable& table, const Redu
 
 // --- link filter ----------------------------------------------------------------------
 
-DecompositionLinkTest::DecompositionLinkTest(const betting::LinkConditionTables& t, int n) {
-    constexpr std::uint32_t kAll = 0xFFFFFFFFu;
-    const int links = std::clamp<int>(t.link_panel_counts[0], 0, betting::kMaxLinks);
-    const int rows = std::clamp(n, 0, betting::kMaxRows);
-    for (int c = 1; c <= links; ++c) {
-        const auto ci = static_cast<std::size_t>(c);
-        Link link;
-        link.least = t.link_hold_range[ci][0];
-        link.most = t.link_hold_range[ci][1];
-        const int panels = std::clamp<int>(t.link_panel_counts[ci], 0, betting::kMaxPanels);
-        for (int d = 1; d <= panels; ++d) {
-            const auto di = static_cast<std::size_t>(d);
-            Panel p;
-            std::array<std::uint8_t, 21> pred{};
-            const auto& events = t.and_panel_events[ci][di];
-            int last = 0;  // row 0 is never part of a bet
-            for (int v = 1; v <= rows; ++v) {
-                if (events[static_cast<std::size_t>(v)] == 0) continue;
-                p.rows |= 1u << (v - 1);
-                pred[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(last);
-                last = v;
-            }
-            const bool test_hits = t.has_admitted_hit_counts[ci][di] == -1;
-            const bool test_runs = t.has_admitted_run_lengths[ci][di] == -1;
-            p.hits_ok = test_hits ? 0 : kAll;
-            p.runs_ok = test_runs ? 0 : kAll;
-            for (int j = 0; j <= betting::kMaxRows; ++j) {
-                if (test_hits && t.admitted_hit_counts[ci][di][static_cast<std::size_t>(j)] == j) p.hits_ok |= 1u << j;
-                if (test_runs && t.admitted_run_lengths[ci][di][static_cast<std::size_t>(j)] == j) p.runs_ok |= 1u << j;
-            }
-            if (p.hits_ok == kAll && p.runs_ok == kAll) {
-                link.panels.push_back(p);  // never fails; kept for the count of panels
-                link.panels.back().rows = 0;
-                continue;
-            }
-            p.pred_index = static_cast<std::uint32_t>(preds_.size());
-            preds_.push_back(pred);
-            link.panels.push_back(p);
-        }
-        links_.push_back(std::move(link));
-    }
-    for (int h = 0; h <= betting::kMaxPanels && h < 64; ++h)
-        if (t.admitted_link_totals(h) == h) totals_ok_ |= std::uint64_t{1} << h;
-}
-
-int DecompositionLinkTest::longest_run(const Panel& p, std::uint32_t hit) const {
-    const auto& pred = preds_[p.pred_index];
-    int run = 0, m = 0;
-    for (std::uint32_t x = hit; x != 0; x &= x - 1) {
-        const int v = std::countr_zero(x) + 1;
-        const int u = pred[static_cast<std::size_t>(v)];
-        if (u > 0 && (hit & (1u << (u - 1))))
-            ++run;
-        else {
-            m = std::max(m, run);
-            run = 1;
-        }
-    }
-    return std::max(m, run);
-}
-
-namespace {
-
-// Bits set in 10 bits, for counting the hits of a 20-row panel in two looks
-// (faster than a software popcount on processors the build does not assume).
-constexpr std::array<std::uint8_t, 1024> kBitCounts = [] {
-    std::array<std::uint8_t, 1024> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(i)));
-    return t;
-}();
-
-inline int hit_count(std::uint32_t x) {
-    return kBitCounts[x & 1023u] + kBitCounts[(x >> 10) & 1023u] + (x >> 20 ? std::popcount(x >> 20) : 0);
-}
-
-}  // namespace
-
-bool DecompositionLinkTest::passes(std::uint32_t rows) const {
-    int held = 0;
-    for (const Link& link : links_) {
-        int s = static_cast<int>(link.panels.size());
-        for (const Panel& p : link.panels) {
-            const std::uint32_t hit = rows & p.rows;
-            const int j = hit_count(hit);
-            const int hits_fail = static_cast<int>(((p.hits_ok >> j) & 1u) ^ 1u);
-            // The longest run is at most j: when every length up to j is
-            // admitted there is nothing to count.
-            const std::uint32_t upto = (2u << j) - 1u;
-            if (!hits_fail && (p.runs_ok & upto) != upto) [[unlikely]] {
-                if (!(p.runs_ok & (1u << longest_run(p, hit)))) --s;
-            }
-            s -= hits_fail;
-        }
-        if (link.least <= s && s <= link.most) ++held;
-    }
-    return held < 64 && (totals_ok_ & (std::uint64_t{1} << held)) != 0;
-}
-
 ReducedFilterResult filter_reduced(const GroupTable& table, const ReducedBets& reduced,
-                                   const DecompositionLinkTest& test) {
+                                   const DecompositionLinkFilter& filter) {
     ReducedFilterResult out;
+    std::vector<std::uint32_t> masks, positions;
+    masks.reserve(reduced.size());
     for (std::size_t i = 0; i < reduced.size(); ++i) {
         const std::uint32_t b = reduced[i];
         if (b < 1 || b > table.size()) continue;
-        if (test.passes(table[b - 1].rows)) {
-            out.kept.push_back(b);
-            out.positions.push_back(static_cast<std::uint32_t>(i + 1));
-        }
+        masks.push_back(table[b - 1].rows);
+        positions.push_back(static_cast<std::uint32_t>(i + 1));
     }
+    std::vector<std::uint8_t> pass(masks.size(), 0);
+    if (!masks.empty()) filter.passes(masks.data(), masks.size(), pass.data());
+    for (std::size_t i = 0; i < masks.size(); ++i)
+        if (pass[i]) {
+            out.positions.push_back(positions[i]);
+            out.kept.push_back(reduced[positions[i] - 1]);
+        }
     return out;
 }
 

@@ -19,6 +19,7 @@
 
 #include "betting/link_conditions.h"
 #include "decomposition/bet_records.h"
+#include "decomposition/link_filter.h"
 
 namespace qd::decomposition {
 
@@ -92,42 +93,15 @@ ReducedBets marked_bets(const GroupTable& table);
 std::vector<std::int64_t> reduced_row_counts(const GroupTable& table, const ReducedBets& reduced, int n);
 
 // --- link filter of the reduced bets -------------------------------------------
-// The link test of a decomposition bet compiled once for many bets: for every
-// link its And panels as row masks, their admitted hit counts and longest
-// runs as bit sets; the bet passes when the number of holding links is an
-// admitted total (only the exact state counts as admitted).
-class DecompositionLinkTest {
-public:
-    DecompositionLinkTest(const betting::LinkConditionTables& tables, int n);
-    bool passes(std::uint32_t rows) const;
-
-private:
-    // The hot part of a panel in 16 bytes; the nearest lower panel row of
-    // each row (for the runs) lives apart.
-    struct Panel {
-        std::uint32_t rows = 0;       // rows v (1..N) of the panel, bit v - 1
-        std::uint32_t hits_ok = 0;    // bit j: j hits admitted (all bits when not tested)
-        std::uint32_t runs_ok = 0;    // bit m: longest run m admitted (all bits when not tested)
-        std::uint32_t pred_index = 0; // into preds_
-    };
-    struct Link {
-        std::vector<Panel> panels;
-        int least = 0, most = 0;
-    };
-    int longest_run(const Panel& p, std::uint32_t hit) const;
-    std::vector<Link> links_;
-    std::vector<std::array<std::uint8_t, 21>> preds_;
-    std::uint64_t totals_ok_ = 0;  // bit h: h holding links admitted
-};
-
 struct ReducedFilterResult {
     ReducedBets kept;                     // the passing bets, order kept
     std::vector<std::uint32_t> positions; // their positions 1..R in the old list
 };
-// Every reduced bet tested; an empty list when no link is defined is not a
-// case of this function (the caller does not filter then).
+// Every reduced bet tested with the window's link filter (the caller does
+// not filter when no link is defined). Bet numbers outside the table are
+// dropped.
 ReducedFilterResult filter_reduced(const GroupTable& table, const ReducedBets& reduced,
-                                   const DecompositionLinkTest& test);
+                                   const DecompositionLinkFilter& filter);
 
 // --- win range of the reduced bets ---------------------------------------------
 struct ReducedBetAmounts {

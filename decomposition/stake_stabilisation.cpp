@@ -102,26 +102,36 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> q, double tota
     return r;
 }
 
-std::vector<std::pair<int, std::int64_t>> stabilisation_walk(const DecompositionModel& m, bool filtered) {
-    std::vector<std::pair<int, std::int64_t>> walk;
+std::size_t StabilisationWalk::size() const {
+    std::size_t n = 0;
+    for (const Part& p : parts) n += p.bets.empty() ? static_cast<std::size_t>(p.count) : p.bets.size();
+    return n;
+}
+
+StabilisationWalk stabilisation_walk(const DecompositionModel& m, bool filtered) {
+    StabilisationWalk walk;
     const bool f1 = m.kind == DecompositionKind::Formula1;
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& grp = m.groups[static_cast<std::size_t>(g)];
         if (!grp.ticked) continue;
         const std::int64_t size = f1 ? m.f1_tables[static_cast<std::size_t>(g)].bets()
                                      : static_cast<std::int64_t>(grp.table.size());
+        StabilisationWalk::Part part;
+        part.g = g;
         if (filtered) {
             const auto& list = m.filtered_bet_lists[static_cast<std::size_t>(g)];
             const auto count = std::min<std::int64_t>(static_cast<std::int64_t>(leading(grp.lblfiltrate)),
                                                       static_cast<std::int64_t>(list.size()));
             for (std::int64_t i = 0; i < count; ++i) {
-                const std::int64_t n = list[static_cast<std::size_t>(i)];
-                if (n >= 1 && n <= size) walk.emplace_back(g, n);
+                const std::uint32_t n = list[static_cast<std::size_t>(i)];
+                if (n >= 1 && static_cast<std::int64_t>(n) <= size) part.bets.push_back(n);
             }
+            if (part.bets.empty()) continue;
         } else {
-            const std::int64_t count = std::min(grp.count, size);
-            for (std::int64_t n = 1; n <= count; ++n) walk.emplace_back(g, n);
+            part.count = std::min(grp.count, size);
+            if (part.count <= 0) continue;
         }
+        walk.parts.push_back(std::move(part));
     }
     return walk;
 }
@@ -173,12 +183,12 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
                                         p.total_tag,      p.total_caption};
         m.lblvalorescommessainiziale = rt::cstr(host.unit_stake_index());
     }
-    const std::vector<std::pair<int, std::int64_t>> walk = stabilisation_walk(m, filtered);
+    const StabilisationWalk walk = stabilisation_walk(m, filtered);
     std::vector<float> odds;
     odds.reserve(walk.size());
     {
         const BetSource bets(m);
-        for (const auto& [g, n] : walk) odds.push_back(bets.odds(g, n));
+        walk.each([&](int g, std::int64_t n) { odds.push_back(bets.odds(g, n)); });
     }
     const StabilisationMode mode = host.mode();
     const float bonus = static_cast<float>(rt::parse_amount(m.cmbbonus_text).value_or(0.0));
@@ -207,10 +217,11 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         m.command13_tag = "stab";
     }
     BetSource bets(m);
-    for (std::size_t j = 0; j < walk.size(); ++j) {
-        const auto& [g, n] = walk[j];
+    std::size_t j = 0;
+    walk.each([&](int g, std::int64_t n) {
         if (n <= bets.size(g)) bets.set_stake(g, n, a.stakes[j]);
-    }
+        ++j;
+    });
     WinRangePanel& p = m.panel;
     p.total_caption = a.total_caption;
     p.total_tag = a.total_tag;

@@ -52,8 +52,27 @@ public:
 
 // The bets a stabilisation walks, in order: groups ascending, ticked by
 // value (enabled or not); all bets of the group's count (integral) or the
-// kept list (filtered). (g, bet number).
-std::vector<std::pair<int, std::int64_t>> stabilisation_walk(const DecompositionModel& m, bool filtered);
+// kept list (filtered). The same walk collects the odds and writes the
+// stakes back, so stake j goes to the bet whose odds were collected as j.
+struct StabilisationWalk {
+    struct Part {
+        int g = 0;
+        std::int64_t count = 0;            // bets 1..count when `bets` is empty
+        std::vector<std::uint32_t> bets;   // the kept bet numbers
+    };
+    std::vector<Part> parts;
+    std::size_t size() const;
+    template <class F>
+    void each(F&& f) const {
+        for (const Part& p : parts) {
+            if (p.bets.empty())
+                for (std::int64_t n = 1; n <= p.count; ++n) f(p.g, n);
+            else
+                for (std::uint32_t n : p.bets) f(p.g, static_cast<std::int64_t>(n));
+        }
+    }
+};
+StabilisationWalk stabilisation_walk(const DecompositionModel& m, bool filtered);
 
 // Command13_Click: the reduced development when shown (by hook), else the
 // filtered one when the filter kept bets, else the integral one.

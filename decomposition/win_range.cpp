@@ -103,11 +103,13 @@ void vincita_max_min(DecompositionModel& m, bool window_visible) {
         if (!m.decomposition_min_win || mn < *m.decomposition_min_win) m.decomposition_min_win = mn;
     }
     float w = 0.0f;
-    const BetSource bets(m);
     for (int g = 0; g < kGroupCount; ++g) {
-        if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
-        const std::int64_t n = bets.size(g);
-        for (std::int64_t i = 1; i <= n; ++i) w = bets.stake(g, i) * bets.odds(g, i) + w;
+        const GroupState& grp = m.groups[static_cast<std::size_t>(g)];
+        if (!takes_part(grp)) continue;
+        if (m.kind == DecompositionKind::Formula1)
+            for (const F1BetTotals& b : m.f1_tables[static_cast<std::size_t>(g)].totals) w = b.stake * b.total_odds + w;
+        else
+            for (const BetRecord& b : grp.table) w = b.stake * b.odds + w;
     }
     write_panel(m, leading(m.lblint12), m.lblint12, w);
 }
@@ -125,7 +127,8 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
     for (int g = 0; g < kGroupCount; ++g) {
         if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
         const std::int64_t size = bets.size(g);
-        for (std::int32_t n : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
+        for (const std::uint32_t u : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
+            const auto n = static_cast<std::int64_t>(u);
             if (n < 1 || n > size) continue;  // not a bet of the table: counts nowhere
             const float q = bets.odds(g, n), s = bets.stake(g, n);
             const float gross = q * s;
@@ -175,8 +178,10 @@ void vincita_max_min_filtrate2(DecompositionModel& m) {
     for (int g = 0; g < kGroupCount; ++g) {
         if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
         const std::int64_t size = bets.size(g);
-        for (std::int32_t n : m.filtered_bet_lists[static_cast<std::size_t>(g)])
+        for (const std::uint32_t u : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
+            const auto n = static_cast<std::int64_t>(u);
             if (n >= 1 && n <= size) total += bets.stake(g, n) * bets.odds(g, n);
+        }
     }
     write_total_possible_win(m, total);
 }

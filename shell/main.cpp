@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     qd::f1analysis::ui::register_f1analysis_windows();
     qd::decomposition::ui::register_form_scomp();
     qd::decomposition::ui::register_form_f1L();
+    qd::betting::ui::register_f1_decomposition_link_editor();
     qd::betting::ui::register_link_editors();
     qd::analysis::ui::register_Form_scelta_camp();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());

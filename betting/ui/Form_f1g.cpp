@@ -4,7 +4,9 @@
 
 #include "archives/archive_folder.h"
 #include "f1analysis/forecast.h"
+#include "betting/amounts_panel.h"
 #include "platform/runtime/text_format.h"
+#include "platform/ui/services.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
@@ -103,21 +105,23 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     move_twips(MSFlexGridF1, 0, 255, kGridWidth, 5345);
     pic_f1->hide();
 
-    Picture3 = panel(this, "Picture3", 105, 0, 5000, 375);
-    Picture7 = panel(this, "Picture7", 105, 0, 11000, 1800);
-    Picture8 = panel(this, "Picture8", 105, 0, 5800, 375);
-    Picture4 = panel(this, "Picture4", 105, 0, 11000, 600);
+    Picture3 = panel(this, "Picture3", 105, 0, 3600, 375);
+    Picture7 = panel(this, "Picture7", 105, 0, kGridWidth, 2600);
+    Picture8 = panel(this, "Picture8", 105, 0, 7700, 375);
+    Picture4 = panel(this, "Picture4", 105, 0, kGridWidth, 600);
     Check1 = new CheckBox("Piloti Frequenti", Picture8);
     Check1->setObjectName("Check1");
-    move_twips(Check1, 0, 0, 1800, 375);
+    move_twips(Check1, 0, 0, 1500, 375);
     Command20 = new QPushButton("Piloti in Gioco", Picture8);
     Command20->setObjectName("Command20");
-    move_twips(Command20, 1900, 0, 1900, 375);
+    move_twips(Command20, 1500, 0, 1500, 375);
     Command19 = new QPushButton("Quote Inserite", Picture8);
     Command19->setObjectName("Command19");
-    move_twips(Command19, 3900, 0, 1900, 375);
+    move_twips(Command19, 3000, 0, 1500, 375);
     for (QWidget* p : {Picture3, Picture7, Picture8, Picture4}) p->hide();
     install_verification_link();
+    build_betting_controls();
+    show_summary();
 
     // Creation: every caption translated, then the window's.
     qd::shell::ui::translate_captions(this);
@@ -138,6 +142,20 @@ void Form_f1g::iniz_f1()
     g.setColWidth(9, 0);
     g.setColWidth(10, 0);
     for (int i = 0; i <= 7; ++i) cmdprob2[static_cast<std::size_t>(i)]->setFocusPolicy(Qt::NoFocus);
+    model_.summary.generation_refused = false;
+    // The maximum payable win: the list and the choice kept in maxsc.dat,
+    // shared with the football window.
+    {
+        QStringList items;
+        for (int k = 0; k < kMaxPayableItems; ++k) items << QString::fromStdString(max_payable_item(k));
+        const QSignalBlocker quiet(cmbvinmax);
+        cmbvinmax->clear();
+        cmbvinmax->addItems(items);
+        cmbvinmax->setListIndex(-1);
+    }
+    cmbvinmax->setListIndex(read_max_payable_index(mod_var::archive_folder + "maxsc.dat"));
+    cmbstabilizza->setListIndex(0);
+    Check1->setChecked(false);
 }
 
 void Form_f1g::resizeEvent(QResizeEvent* e)
@@ -157,7 +175,8 @@ void Form_f1g::resizeEvent(QResizeEvent* e)
 void Form_f1g::disegna()
 {
     hide();
-    for (QWidget* p : {Picture7, Picture3, Picture5, Picture8}) p->show();
+    // The bottom bar (stabilisation, save, new search, exit) shows with the others.
+    for (QWidget* p : {Picture7, Picture3, Picture5, Picture8, Picture4}) p->show();
     qd::shell::ui::set_caption(lbltitolo, "Previsioni Statistiche per i Gran Premi Selezionati");
     QWidget* frame = window_frame(this);
     const double h = top_twips(pic_f1) + height_twips(pic_f1) + 4000;
@@ -170,22 +189,18 @@ void Form_f1g::disegna()
     mod_dichiarazioni::center_in_main_window(this);
 }
 
-void Form_f1g::carica_quote()
-{
-    // The choice lists are filled by the betting commands; the picker's bar
-    // gets its range here.
-    if (Form* picker = find_form("Form_f1e")) {
-        if (auto* bar = picker->findChild<QProgressBar*>("ProgressBar1")) {
-            bar->setRange(0, 32019);
-            bar->setValue(0);
-        }
-    }
-}
-
 void Form_f1g::open_query(const std::string& order_by)
 {
-    model_.query = "SELECT * FROM TMP ORDER BY " + order_by;
-    model_.recordset = model_.database.open_query(model_.query);
+    open_grid_query({"SELECT * FROM TMP ORDER BY " + order_by, {}});
+}
+
+void Form_f1g::open_grid_query(const F1Query& query)
+{
+    // A query that cannot be opened leaves the previous one in force.
+    db::Recordset rs = model_.database.open_query(query.sql, query.params);
+    model_.recordset = std::move(rs);
+    model_.grid_query = query;
+    model_.query = query.sql;
 }
 
 void Form_f1g::apri_dbtmp_f1()
@@ -193,40 +208,52 @@ void Form_f1g::apri_dbtmp_f1()
     model_.circuits_in_play.assign(1, std::string());
     model_.files_in_play.assign(1, std::string());
     model_.bet_stakes.assign(1, 0.0f);
+    model_.bets = {};
+    model_.extras = {};
+    model_.Command13_tag.clear();
+    model_.summary.generation_refused = false;
     model_.recordset = {};
     model_.database.close();
     model_.database = db::Database::open(archives::file_in_folder(mod_var::archive_folder, "tmp.mdb"));
-    open_query("\"20\" ASC, \"2\" ASC");
+    model_.in_play_view = false;
+    open_grid_query(f1_grid_query(8, false, false));
     MSFlexGridF1->setRows(static_cast<int>(model_.recordset.record_count()) + 1);
     cmdprob2_Click(8);
+}
+
+void Form_f1g::fill_grid_row(int r, const F1Entry& e, const db::Recordset& rs)
+{
+    FlexGrid& g = *MSFlexGridF1;
+    for (int j = 0; j <= 7; ++j) {
+        std::string text;
+        if (model_.odds_view && j >= 4) {
+            const auto& odds = e.odds[static_cast<std::size_t>(j - 4)];
+            text = odds ? rt::format_number(static_cast<double>(*odds), "###,##0.00") : std::string();
+        } else {
+            text = rs.value(j).to_text();
+            if (text == "-1,00" || text == "101,00") text = "...";
+        }
+        g.setTextMatrix(r, j + 1, text);
+        if (j >= 4) {
+            g.set_cell_back_color(r, j + 1, e.odds[static_cast<std::size_t>(j - 4)] ? QColor(255, 0, 0) : band_colour(j));
+            g.set_cell_fore_color(r, j + 1, QColor(0, 0, 0));
+        }
+    }
+    g.setTextMatrix(r, 0, e.championship);
 }
 
 void Form_f1g::carica_griglia(bool quote)
 {
     HourglassPointer hourglass;
+    model_.odds_view = quote;
     FlexGrid& g = *MSFlexGridF1;
     db::Recordset& rs = model_.recordset;
     g.setRedraw(false);
-    g.setRows(static_cast<int>(rs.record_count()) + 1);
+    model_.grid_rows = read_f1_entries(rs);
+    g.setRows(static_cast<int>(model_.grid_rows.size()) + 1);
     int r = 1;
-    for (rs.record_count() > 0 ? rs.move_first() : void(); !rs.eof(); rs.move_next(), ++r) {
-        for (int j = 0; j <= 7; ++j) {
-            std::string text;
-            if (quote && j >= 4) {
-                const db::Value odds = rs.value(j + 8);
-                text = odds.is_null() ? std::string() : rt::format_number(odds.to_double(), "###,##0.00");
-            } else {
-                text = rs.value(j).to_text();
-                if (text == "-1,00" || text == "101,00") text = "...";
-            }
-            g.setTextMatrix(r, j + 1, text);
-            if (j >= 4) {
-                g.set_cell_back_color(r, j + 1, rs.value(j + 8).is_null() ? band_colour(j) : QColor(255, 0, 0));
-                g.set_cell_fore_color(r, j + 1, QColor(0, 0, 0));
-            }
-        }
-        g.setTextMatrix(r, 0, rs.value(20).to_text());
-    }
+    for (rs.record_count() > 0 ? rs.move_first() : void(); !rs.eof(); rs.move_next(), ++r)
+        fill_grid_row(r, model_.grid_rows[static_cast<std::size_t>(r) - 1], rs);
     g.setRedraw(true);
     if (g.Rows() > 1) g.setTopRow(1);
 }
@@ -234,26 +261,29 @@ void Form_f1g::carica_griglia(bool quote)
 void Form_f1g::cmdprob2_Click(int index)
 {
     HourglassPointer hourglass;
+    do_events();
     if (index >= 4 && index <= 7)
         model_.sort_tag = std::to_string(index);
     else if (index == 9)
         model_.sort_tag = "7";
     else
         model_.sort_tag.clear();
-    if (index == 8) {
-        open_query("\"20\" ASC, \"2\" ASC");
+    if (index >= 0 && index <= 8) {
+        try {
+            open_grid_query(f1_grid_query(index, model_.in_play_view, Check1->isChecked()));
+            model_.sort_index = index;
+        } catch (const std::exception& e) {
+            message(tr_text("Impossibile ordinare la griglia.") + "\n" + QString::fromUtf8(e.what()),
+                    vbOKOnly | vbExclamation);
+        }
         carica_griglia(model_.odds_view);
+    }
+    if (index <= 3 || index == 8) {
         lblverris[0]->hide();
         return;
     }
-    if (index >= 4 && index <= 7) {
-        open_query("CAST(REPLACE(\"" + std::to_string(index) + "\", ',', '.') AS REAL) DESC");
-        carica_griglia(model_.odds_view);
-    }
-    if ((index >= 4 && index <= 7) || index == 9) {
-        const bool results = controllo_risultati(index);
-        lblverris[0]->setVisible(results);
-    }
+    const bool results = controllo_risultati(index);
+    lblverris[0]->setVisible(results);
 }
 
 bool Form_f1g::controllo_risultati(int index)
@@ -273,6 +303,7 @@ bool Form_f1g::controllo_risultati(int index)
 void Form_f1g::Form_Unload(bool& cancel)
 {
     (void)cancel;
+    RedrawFreeze freeze(main_window());
     model_.recordset = {};
     model_.database.close();
     if (auto* main = ::MDIForm1::instance()) {

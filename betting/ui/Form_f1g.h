@@ -7,9 +7,16 @@
 #include <QPushButton>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "betting/betting_summary.h"
+#include "betting/button_memory.h"
+#include "betting/event_selection.h"
+#include "betting/f1_betting.h"
+#include "betting/link_filter.h"
+#include "betting/stabilisation.h"
 #include "platform/db/db.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/flex_grid.h"
@@ -17,16 +24,47 @@
 
 namespace qd::betting::ui {
 
+// The odds panel while it is open: the record and the cell it was opened for.
+struct F1OddsPanel {
+    std::int64_t entry = 0;  // "16" of the clicked row
+    int code = 0;            // event code 4..7 of the clicked column
+    int row = 0, col = 0;    // the grid cell
+    std::string driver;      // "2" of the clicked row
+    bool was_chosen = false; // the cell held odds when clicked
+};
+
 struct F1BettingModel {
     db::Database database;       // tmp.mdb
     db::Recordset recordset;     // the analysis table in the grid's order
     std::string query;           // the statement behind the grid (the original kept it in cmdprob2(9).Tag)
+    F1Query grid_query;          // the same with its bound values
+    F1Query saved_grid_query;    // the query in force before "Piloti in Gioco"
+    int sort_index = 8;          // the header button of the grid's order
+    // Every grid data row's entry ("16"), row r at element r - 1, and whether
+    // each of its four events is chosen: the marks the counts read.
+    std::vector<F1Entry> grid_rows;
+    // The bets and what each driver in play carries besides them.
+    BettingSummary summary;
+    GeneratedBetList bets;       // bets.bet_stakes: empty while every bet carries the unit stake
+    F1BetExtras extras;
     // Lists of the generated bets, emptied by every new analysis.
     std::vector<std::string> circuits_in_play{std::string()};
     std::vector<std::string> files_in_play{std::string()};
     std::vector<float> bet_stakes{0.0f};
     bool odds_view = false;      // Command19: typed odds instead of percentages
+    bool in_play_view = false;   // Command20: only drivers with a chosen event
     std::string sort_tag;        // "4".."7": the event the grid is sorted by (the original's cmdprob2(0).Tag)
+    PanelMode picquote2_tag = PanelMode::Impostazione;
+    std::optional<F1OddsPanel> odds_panel;
+    bool confirmed_once = false;             // the Tag "Esci" of Command1
+    ButtonStateMemory saved_button_states;
+    std::string lblvalorescommessainiziale;  // unit-stake index before a stabilisation
+    std::string Command13_tag;               // "stab" after a stabilisation
+    std::string cmdtabulato_tag;             // "filtrate" after "Filtro And/Link"
+    bool scomposizione = false;              // Cmdscomposizione.Tag "s": the grid's order
+    std::optional<StabilisationSavedValues> stabilisation_saved_values;
+    // Printouts, viewer rows and windows asked for before they exist.
+    std::vector<std::string> recorded_calls;
 };
 
 class Form_f1g : public qd::ui::Form {
@@ -56,6 +94,88 @@ public:
     // "Verifica Risultati" (Form_f1g_verification.cpp): the drivers' archived
     // positions stored in "18" and "19", the sorted event's happened cells painted.
     void lblverris_Click(int index);
+    // "Controllo Vincita": the drivers in play looked up in their archives,
+    // the bets judged, the winners panel shown; "Esci" of the panel.
+    void Command14_Click();
+    void Command16_Click();
+    void inizializza_griglia_vincenti();
+    QWidget* pic_vincite = nullptr;
+    qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
+    QLabel* lbltotalevincita = nullptr;
+    QLabel* lbltotalevincenti = nullptr;
+    QPushButton* Command16 = nullptr;
+    std::vector<WonCodes> won_event_flags;   // by driver in play 1..N (element 0 unused)
+
+    // --- probability print panel (Form_f1g_probability.cpp)
+    void Command10_Click();       // "Stampa Probabilità"
+    void cmd_stampa_pr_Click();   // "Stampa": the Formula 1 probability table of the drivers chosen
+    void cmdannulla_st_pr_Click();
+    QWidget* pic_st_pr = nullptr;
+    qd::ui::TextBox* txtdallapart = nullptr;
+    qd::ui::TextBox* txtallapart = nullptr;
+    QPushButton* cmd_stampa_pr = nullptr;
+    QPushButton* cmdannulla_st_pr = nullptr;
+
+    // --- event texts
+    static std::string evento_valore(int num);
+    static std::string evento_tipologia(int num);
+    static std::string evento_valore_abbr(int num);
+
+    // --- grid views and selection (Form_f1g_betting.cpp)
+    void Command19_Click();
+    void Command20_Click();
+    void impostacolore(int colonna, int riga);
+    // Refills the grid from the table in the current view (the reopened
+    // system's marks included).
+    void popola_griglia_tot();
+    void MSFlexGridF1_MouseDown(int button, int shift, double x, double y);
+    void controllo_eventi_piloti();
+    void salva_pulsanti();
+    void disabilita_pulsanti();
+    void abilita_pulsanti();
+
+    // --- odds panel and amounts
+    void Command1_Click();  // "Conferma"
+    void Command2_Click();  // "Annulla"
+    void cmbevento2_LostFocus();
+    void cmbquota2_LostFocus();
+    void cmbScomm_Click();
+    void cmbtassap_Click();
+    void cmbvinmax_Click();
+    AmountInputs amount_inputs() const;
+    void show_summary();
+
+    // --- count, generation, summary, filter
+    bool controllo_scommesse_generate();
+    void genera(int stampa = 0);
+    static void ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r);
+    void aggiorna_prospetto();
+    // Steps 1-2 of filling the link editor: count, then generate; false when
+    // either was refused (the editor is left as it is).
+    bool carica_partite(LinkEditorRows* editor = nullptr);
+    void controllo_filtro(int stampa = 0);
+
+    // --- stabilisation
+    void Command13_Click();
+    void Command18_Click();
+
+    // --- commands
+    void Command12_Click();  // "Integrali"
+    void Command8_Click();   // "Filtro And/Link"
+    void Command11_Click();  // "Cancella Selezioni"
+    void Cmdscomposizione_Click();
+    // "Scomposizione": the events in play, in the grid's order, written into
+    // the rows of the decomposition window (Form_f1g_decomposition.cpp);
+    // false when they cannot be handed over (the user is told, the window
+    // closed and this one shown again).
+    bool carica_partite2(QWidget* decomposition_window);
+    // "Esci" of the decomposition window: the bets generated again, this
+    // window shown.
+    Q_INVOKABLE void ritorno_da_scomposizione();
+    void Command9_Click();   // "Salva Scommessa"
+    void nuovosistema(const std::string& mode);
+    void Command3_Click();   // "Nuova Ricerca"
+    void cmdesci_Click();
 
     // --- controls
     QWidget* Frame1 = nullptr;
@@ -72,18 +192,87 @@ public:
     QPushButton* Command19 = nullptr;
     QPushButton* Command20 = nullptr;
     qd::ui::CheckBox* Check1 = nullptr;
+    QLabel* lblpartsel = nullptr;
+    QLabel* lbleventisel = nullptr;
+    QPushButton* Command11 = nullptr;   // "Cancella Selezioni"
+    QPushButton* Command10 = nullptr;   // "Stampa Probabilità"
+    // odds panel
+    QWidget* picquote2 = nullptr;
+    QLabel* lblsdescrserie2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    qd::ui::ComboBox* cmbevento2 = nullptr;
+    qd::ui::ComboBox* cmbquota2 = nullptr;
+    QPushButton* Command1 = nullptr;    // "Conferma"
+    QPushButton* Command2 = nullptr;    // "Annulla"
+    // amounts and generation
+    qd::ui::ComboBox* cmbScomm = nullptr;
+    qd::ui::ComboBox* cmbbonus = nullptr;
+    qd::ui::ComboBox* cmbtassap = nullptr;
+    qd::ui::ComboBox* cmbvinmax = nullptr;
+    qd::ui::ComboBox* cmbstabilizza = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8_0 = nullptr;
+    QLabel* Label8_6 = nullptr;
+    QLabel* lblscomgen = nullptr;
+    QLabel* lblnumpartite = nullptr;
+    QLabel* lbltotoalescomm_0 = nullptr;
+    QLabel* lblvinmax = nullptr;
+    QLabel* lblvinmin = nullptr;
+    QLabel* lblresamax = nullptr;
+    QLabel* lblresamin = nullptr;
+    QLabel* lblvincitamassima = nullptr;
+    QWidget* Shape9 = nullptr;
+    QPushButton* Command12 = nullptr;   // "Integrali"
+    QPushButton* Command8 = nullptr;    // "Filtro And/Link"
+    QPushButton* Cmdscomposizione = nullptr;
+    QPushButton* cmdvideo = nullptr;
+    QPushButton* cmdtabulato = nullptr;
+    QPushButton* cmdstampa = nullptr;
+    QPushButton* cmdannullastampa = nullptr;
+    // bottom bar
+    QPushButton* Command14 = nullptr;   // "Controllo Vincita"
+    QPushButton* Command13 = nullptr;   // "Stabilizza Resa"
+    QPushButton* Command18 = nullptr;   // "Annulla Stabilizzazione"
+    QPushButton* Command9 = nullptr;    // "Salva Scommessa"
+    QPushButton* Command3 = nullptr;    // "Nuova Ricerca"
+    QPushButton* cmdesci = nullptr;     // "Esci"
+    // busy panel
+    QWidget* pic_bigprogress = nullptr;
+    QLabel* lblmsgprogress_0 = nullptr;
+    QLabel* lblmsgprogress_1 = nullptr;
 
 protected:
     void Form_Unload(bool& cancel) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void open_query(const std::string& order_by);
+    void open_grid_query(const F1Query& query);
     void install_verification_link();
+    void build_winners_panel();
+    void build_probability_panel();
+    QString cmdannulla_st_pr_tag_, cmd_stampa_pr_tag_;  // the window's width and height while the panel shows
+    QString Command14_tag_, Command16_tag_;   // the window's height and width while the winners show
+    void build_betting_controls();
+    void fill_grid_row(int r, const F1Entry& e, const db::Recordset& rs);
+    void close_odds_panel();
+    void drop_stabilisation();
+    void busy_panel(bool on);
+    void show_unit_stake_again();
+    void set_progress_captions(const QString& text);
+    int message(const QString& text, int buttons);
+    std::array<QPushButton*, kRememberedButtons> remembered_buttons() const;
+    bool ask_payable(float max_win);
+    bool annulla_running_ = false;
     F1BettingModel model_;
 };
 
 // Registers "Form_f1g" with the main window.
 void register_Form_f1g();
+// "&Filtro AND/LINK" of the Formula 1 decomposition window opens the
+// Formula 1 link editor (Form_f1g_decomposition.cpp).
+void register_f1_decomposition_link_editor();
 
 }  // namespace qd::betting::ui

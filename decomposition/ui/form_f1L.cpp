@@ -103,6 +103,9 @@ private:
 form_f1L::form_f1L(QWidget* parent)
     : qd::ui::Form("form_f1L", parent), model_(DecompositionKind::Formula1), own_hooks_(std::make_unique<OwnHooks>(this)) {
     model_.hooks = own_hooks_.get();
+    filter_part_.translate = [](const std::string& s) { return tr_text(s).toStdString(); };
+    filter_part_.f1_bets = &row_masks_;
+    add_hooks(&filter_part_);
     for (GroupState& g : model_.groups) {
         g.ticked = true;
         g.enabled = true;
@@ -252,6 +255,7 @@ void form_f1L::build_controls() {
     build_wincheck_controls(commands, rows);
     right->addWidget(Frame5);
     connect(Command2, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command2_Click));
+    connect(cmdfiltro, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdfiltro_Click));
     connect(panel.Command13, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command13_Click));
     connect(panel.Command18, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command18_Click));
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdesci_Click));
@@ -393,6 +397,23 @@ void form_f1L::vincita_max_min() {
 void form_f1L::vincita_max_min_filtrate() {
     decomposition::vincita_max_min_filtrate(model_, isVisible());
     show_model();
+}
+
+void form_f1L::controllo_filtro() {
+    run_chain([&] { model_.controllo_filtro(); });
+}
+
+namespace {
+F1LinkEditorOpener& link_editor_opener() {
+    static F1LinkEditorOpener opener;
+    return opener;
+}
+}  // namespace
+
+void set_f1_link_editor_opener(F1LinkEditorOpener opener) { link_editor_opener() = std::move(opener); }
+
+void form_f1L::cmdfiltro_Click() {
+    if (link_editor_opener()) link_editor_opener()(*this);
 }
 
 void form_f1L::show_ticks() {

@@ -12,10 +12,12 @@
 #include <QPushButton>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "decomposition/decomposition_model.h"
+#include "decomposition/f1_development.h"
 #include "decomposition/handover.h"
 #include "decomposition/ui/win_panel.h"
 #include "decomposition/ui/wincheck_panel.h"
@@ -55,6 +57,10 @@ public:
     void Command18_Click();
     void vincita_max_min();
     void vincita_max_min_filtrate();
+    // The link filter over every developed group (controllo_filtro).
+    void controllo_filtro();
+    // "&Filtro AND/LINK": the Formula 1 link editor (Form_f1h) for this window.
+    void cmdfiltro_Click();
     Q_INVOKABLE void cmdesci_Click();
     // Shows the model in the controls.
     void show_model();
@@ -112,12 +118,19 @@ private:
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;
     std::unique_ptr<WindowStabilisationHost> host_;
+    F1TableRowMasks row_masks_{model_};
+    LinkFilterPart filter_part_;
     bool showing_ = false;     // ticks set by show_model raise no handler
     bool developing_ = false;  // a development is running: a second one waits for it
 };
 
 // Registers "form_f1L" with the shell's window registry.
 void register_form_f1L();
+
+// Opens the Formula 1 link editor for a window; installed by the part that
+// owns the link editor windows. Without one "&Filtro AND/LINK" does nothing.
+using F1LinkEditorOpener = std::function<void(form_f1L&)>;
+void set_f1_link_editor_opener(F1LinkEditorOpener opener);
 
 // "Scomposizione" of the Formula 1 betting window: opens form_f1L with the
 // driver entries in play (at most 13), fills its lists, rows and groups and

@@ -24,6 +24,11 @@
 
 namespace qd::decomposition::ui {
 
+// The part of bookmaker odds and reduction (form_scomp_bookmakers.cpp).
+form_scomp::OddsReductionPart* make_odds_reduction_part(form_scomp* w);
+void odds_reduction_part_guarantee_list(form_scomp* w);
+void odds_reduction_part_show(form_scomp* w);
+
 using qd::shell::ui::tr_text;
 
 namespace {
@@ -91,6 +96,7 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     install_stakes();
     Form_Initialize();
     Form_Load();
+    odds_reduction_ = make_odds_reduction_part(this);
 }
 
 form_scomp::~form_scomp() = default;
@@ -310,8 +316,8 @@ void form_scomp::calcolo_gruppi_int() {
 
 void form_scomp::ridimensiona_quote() { model_.ridimensiona_quote(); }
 void form_scomp::carica_strPartite(int ordinamento) { model_.carica_strPartite(ordinamento); }
-// The guarantee list of the reduction comes with the reduction.
-void form_scomp::inizializza_lista_ridotti() {}
+// The guarantee list of the reduction (form_scomp_reduction.cpp).
+void form_scomp::inizializza_lista_ridotti() { odds_reduction_part_guarantee_list(this); }
 
 template <class F>
 void form_scomp::run_chain(F&& step) {
@@ -412,6 +418,8 @@ void form_scomp::show_model() {
     Frame7->setVisible(model_.frame7_visible);
     show_ticks();
     show_stakes();
+    // Red dots, reduction and SVE controls (form_scomp_reduction.cpp).
+    if (odds_reduction_) odds_reduction_part_show(this);
 }
 
 void form_scomp::cmdesci_Click() {

@@ -58,6 +58,18 @@ public:
     // Shows the model in the controls (rows, groups, totals, coverage).
     void show_model();
 
+    // --- bookmaker odds, best bookmakers, reduction and the stabilisation of
+    // the reduced bets (form_scomp_bookmakers.cpp, form_scomp_reduction.cpp)
+    class OddsReductionPart;
+    OddsReductionPart& odds_reduction() { return *odds_reduction_; }
+    void lbldesc_DblClick(int r);
+    void Command5_Click();
+    void cmdriduzione_Click();
+    // The reduction computed again after the group tables were rebuilt (the
+    // original's call of cmdriduzione_Click with the button disabled).
+    void reapply_reduction();
+    void stab_ridotte();
+
     // --- controls (index as in the original arrays; rows 1..20)
     std::array<QLabel*, 21> lblPalinsesto{}, lblcod{}, lblserie{}, lbldesc{}, lblsel{}, lblev{}, lblquote{}, lblperc{};
     std::array<QCheckBox*, 12> Check1{};
@@ -93,10 +105,6 @@ public:
     void controllo_simulato();
     void Timer1_Timer();
     void Command16_Click();
-    // The reduction's kept rows of its group that the checks walk (set by the
-    // reduction part; nullptr while it keeps none). The filtered lists are
-    // the model's.
-    const std::vector<std::uint32_t>* reduced_bets = nullptr;
     WinCheckControls wincheck;
     // --- win range and stake stabilisation (form_scomp_stakes.cpp)
     WinPanelControls panel;
@@ -125,6 +133,7 @@ private:
 
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;
+    OddsReductionPart* odds_reduction_ = nullptr;  // a child QObject of the window
     bool showing_ = false;  // ticks set by show_model raise no handler
     int timer2_ticks_ = 0;
 

@@ -3,6 +3,7 @@
 // picture, and the winnings panel that lists the winning bets.
 #include "betting/won_events.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
 #include "decomposition/win_checks.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
@@ -50,9 +51,10 @@ void form_scomp::run_win_check(std::uint32_t won_rows)
         qd::ui::BusyCommands busy(this, {c.lblctrlsimul[0], c.lblctrlsimul[1]});
         qd::ui::HourglassPointer hourglass;
         CheckInputs in = check_inputs(model_, won_rows);
+        // The filtered lists are the model's, the reduced bets the reduction part's.
         const std::vector<std::uint32_t> no_reduced;
         in.filtered_lists = &model_.filtered_bet_lists;
-        in.reduced_bets = reduced_bets ? reduced_bets : &no_reduced;
+        in.reduced_bets = odds_reduction_ ? &odds_reduction_->state.reduced_bets : &no_reduced;
         for (QPushButton* b : cmdsviluppo) b->hide();
         ProgressBar1->setMaximum(progress_steps(in));
         ProgressBar1->setValue(0);

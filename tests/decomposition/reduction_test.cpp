@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
 
 #include "decomposition/development.h"
 #include "platform/runtime/error.h"
@@ -174,86 +173,6 @@ TEST(ReducedBets, marks_collect_the_kept_bets_and_count_their_rows) {
     EXPECT_TRUE(marked_bets(t).empty());
 }
 
-// The link test of a decomposition bet as the window states it: per panel
-// the hit marks of the rows, the hit count and the longest run over the
-// panel's rows.
-bool reference_passes(const betting::LinkConditionTables& t, const std::vector<int>& slots, int n) {
-    int held = 0;
-    for (int c = 1; c <= t.link_panel_counts[0]; ++c) {
-        int s = t.link_panel_counts[static_cast<std::size_t>(c)];
-        for (int d = 1; d <= t.link_panel_counts[static_cast<std::size_t>(c)]; ++d) {
-            const auto& ev = t.and_panel_events[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)];
-            std::vector<bool> mark(static_cast<std::size_t>(n) + 1, false);
-            int j = 0, run = 0, m = 0;
-            for (int r : slots) {
-                if (ev[static_cast<std::size_t>(r)] == 0) continue;
-                mark[static_cast<std::size_t>(r)] = true;
-                ++j;
-                int u = r - 1;
-                while (u >= 0 && ev[static_cast<std::size_t>(u)] == 0) --u;
-                if (u >= 0 && mark[static_cast<std::size_t>(u)])
-                    ++run;
-                else {
-                    m = std::max(m, run);
-                    run = 1;
-                }
-            }
-            m = std::max(m, run);
-            const bool th = t.has_admitted_hit_counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] == -1;
-            const bool tr = t.has_admitted_run_lengths[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] == -1;
-            if (th && t.admitted_hit_counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)][static_cast<std::size_t>(j)] != j)
-                --s;
-            else if (tr && t.admitted_run_lengths[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)][static_cast<std::size_t>(m)] != m)
-                --s;
-        }
-        if (t.link_hold_range[static_cast<std::size_t>(c)][0] <= s && s <= t.link_hold_range[static_cast<std::size_t>(c)][1]) ++held;
-    }
-    return t.admitted_link_totals(held) == held;
-}
-
-betting::LinkConditionTables random_tables(std::mt19937& rng, int n) {
-    betting::LinkConditionTables t;
-    betting::reset_system_conditions(t);
-    std::uniform_int_distribution<int> coin(0, 1), links(1, 3), panels(1, 3), count(0, 6);
-    t.link_panel_counts[0] = static_cast<std::int16_t>(links(rng));
-    for (int c = 1; c <= t.link_panel_counts[0]; ++c) {
-        const int p = panels(rng);
-        t.link_panel_counts[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(p);
-        t.link_hold_range[static_cast<std::size_t>(c)] = {static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, p)(rng)),
-                                                        static_cast<std::int16_t>(p)};
-        for (int d = 1; d <= p; ++d) {
-            auto& ev = t.and_panel_events[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)];
-            for (int v = 0; v <= n; ++v) ev[static_cast<std::size_t>(v)] = static_cast<std::int16_t>(coin(rng) ? 7 : 0);
-            t.has_admitted_hit_counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] = static_cast<std::int16_t>(coin(rng) ? -1 : 0);
-            t.has_admitted_run_lengths[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)] = static_cast<std::int16_t>(coin(rng) ? -1 : 0);
-            for (int j = 0; j <= 20; ++j) {
-                t.admitted_hit_counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)][static_cast<std::size_t>(j)] =
-                    static_cast<std::int16_t>(coin(rng) ? j : 500);
-                t.admitted_run_lengths[static_cast<std::size_t>(c)][static_cast<std::size_t>(d)][static_cast<std::size_t>(j)] =
-                    static_cast<std::int16_t>(coin(rng) ? j : 500);
-            }
-        }
-    }
-    for (int h = 0; h <= 3; ++h) t.admitted_link_totals(h) = static_cast<std::int16_t>(count(rng) > 1 ? h : 100);
-    return t;
-}
-
-TEST(ReducedFilter, compiled_test_agrees_with_the_row_by_row_test) {
-    std::mt19937 rng(26);
-    const int n = 10;
-    const std::vector<std::uint32_t> masks = group_masks(n, 4);
-    for (int round = 0; round < 60; ++round) {
-        const betting::LinkConditionTables t = random_tables(rng, n);
-        const DecompositionLinkTest test(t, n);
-        for (std::uint32_t m : masks) {
-            std::vector<int> slots;
-            for (int r = 1; r <= n; ++r)
-                if (m & (1u << (r - 1))) slots.push_back(r);
-            ASSERT_EQ(test.passes(m), reference_passes(t, slots, n)) << "round " << round << " mask " << m;
-        }
-    }
-}
-
 TEST(ReducedFilter, keeps_the_passing_bets_in_order_with_their_positions) {
     GroupTable t = developed(9, 5);
     const ReducedBets reduced = mark_reduced(t, reduce(9, 5, 7));  // rows: 1 2 3 5 8, 1 2 3 7 9, ...
@@ -268,7 +187,7 @@ TEST(ReducedFilter, keeps_the_passing_bets_in_order_with_their_positions) {
     c.has_admitted_hit_counts[1][1] = -1;
     c.admitted_hit_counts[1][1][1] = 1;
     c.admitted_link_totals(1) = 1;
-    const ReducedFilterResult r = filter_reduced(t, reduced, DecompositionLinkTest(c, 9));
+    const ReducedFilterResult r = filter_reduced(t, reduced, DecompositionLinkFilter(c, 9));
     // Kept: "1 2 3 5 8", "1 2 3 7 9", "1 2 6 7 8", "1 4 5 6 9", "2 3 4 8 9" x, "1 4 7 8 9" x ...
     EXPECT_EQ(row_texts(9, 5, r.kept), (std::vector<std::string>{"1-2-3-5-8", "1-2-3-7-9", "1-2-6-7-8", "1-4-5-6-9"}));
     ASSERT_EQ(r.positions.size(), r.kept.size());

@@ -1,0 +1,1151 @@
+// The betting side of the Formula 1 betting window: the odds panel, the
+// amounts, the count, generation, summary and filter of the bets, the yield
+// stabilisation and the commands. Computation lives in betting/ (f1_betting,
+// bet generation, summary, amounts panel, link filter, stabilisation).
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStringListModel>
+
+#include <cmath>
+#include <exception>
+
+#include "betting/amounts.h"
+#include "betting/amounts_panel.h"
+#include "betting/choice_lists.h"
+#include "betting/link_conditions.h"
+#include "betting/odds_entry.h"
+#include "platform/db/jet_text.h"
+#include "betting/ui/Form_f1g.h"
+#include "betting/ui/link_editor_window.h"
+#include "decomposition/editor_lines.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::betting::ui {
+
+using qd::shell::ui::guarded;
+using qd::shell::ui::tr_text;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string s8(const QString& s) { return s.toStdString(); }
+double label_number(const QLabel* l) { return rt::val(s8(l->text())); }
+
+constexpr const char* kVariableStakes = "Scommesse ad Importo Variabile";
+constexpr const char* kLinksGoQuestion =
+    "Attenzione! La modifica, conferma o aggiunta di eventi comporta l'eliminazione dei quadri And/Link impostati.";
+
+QPushButton* make_button(const char* name, const char* caption, QWidget* parent, bool enabled = false) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setEnabled(enabled);
+    return b;
+}
+
+QLabel* make_label(const char* name, const char* caption, QWidget* parent) {
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// A label whose text is a value, never a caption to translate.
+QLabel* value_label(const char* name, QWidget* parent) {
+    QLabel* l = make_label(name, "", parent);
+    l->setProperty("qd_no_translate", true);
+    return l;
+}
+
+qd::ui::ComboBox* make_combo(const char* name, QWidget* parent, bool editable) {
+    auto* c = new qd::ui::ComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(editable);
+    c->setProperty("qd_no_translate", true);
+    if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void show_state(QWidget* w, const ControlState& s) {
+    w->setEnabled(s.enabled);
+    w->setVisible(s.visible);
+}
+
+// Band colour of the field index of a column (0..7), as the grid paints it.
+QColor band_of(int field) {
+    switch (field) {
+    case 0: case 1: return {234, 234, 253};
+    case 2: case 3: return {255, 255, 192};
+    case 4: case 5: return {192, 255, 192};
+    case 6: case 7: return {255, 224, 192};
+    }
+    return {};
+}
+
+// Fills a list whole in one step; the list shows its items by a string model.
+void fill_list(qd::ui::ComboBox* combo, const QStringList& items) {
+    const QSignalBlocker quiet(combo);
+    combo->setVisible(false);
+    combo->setModel(new QStringListModel(items, combo));
+    combo->setListIndex(items.isEmpty() ? -1 : 0);
+    if (combo->isEditable()) combo->setCompleter(nullptr);
+    combo->setVisible(true);
+}
+
+QStringList list_items(ChoiceList list) {
+    QStringList out;
+    const std::vector<std::string> items = choice_list_items(list);
+    out.reserve(static_cast<qsizetype>(items.size()));
+    for (const std::string& s : items) out << q(s);
+    return out;
+}
+
+}  // namespace
+
+// ---- event texts -----------------------------------------------------------------------
+
+std::string Form_f1g::evento_valore(int num) { return f1_evento_valore(num, mod_var::translate_text); }
+std::string Form_f1g::evento_tipologia(int num) { return f1_evento_tipologia(num, mod_var::translate_text); }
+std::string Form_f1g::evento_valore_abbr(int num) { return f1_evento_valore_abbr(num); }
+
+void Form_f1g::ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r) {
+    betting::ordinanumeri(matrice, l, r);
+}
+
+// ---- controls ------------------------------------------------------------------------------
+
+void Form_f1g::build_betting_controls() {
+    // Picture3: the counts.
+    auto* p3 = new QHBoxLayout(Picture3);
+    p3->setContentsMargins(2, 0, 2, 0);
+    p3->addWidget(make_label("Label2", "Piloti Selezionati", Picture3));
+    lblpartsel = value_label("lblpartsel", Picture3);
+    p3->addWidget(lblpartsel);
+    p3->addWidget(make_label("Label4", "Eventi Selezionati", Picture3));
+    lbleventisel = value_label("lbleventisel", Picture3);
+    p3->addWidget(lbleventisel);
+
+    // Picture8: the view toggles, "Cancella Selezioni", "Stampa Probabilità".
+    Command11 = make_button("Command11", "Cancella Selezioni", Picture8);
+    qd::ui::move_twips(Command11, 4500, 0, 1600, 375);
+    Command10 = make_button("Command10", "Stampa Probabilità", Picture8, true);
+    qd::ui::move_twips(Command10, 6100, 0, 1600, 375);
+
+    // The odds panel over the grid.
+    picquote2 = new QFrame(pic_f1);
+    picquote2->setObjectName("picquote2");
+    static_cast<QFrame*>(picquote2)->setFrameShape(QFrame::Box);
+    picquote2->setAutoFillBackground(true);
+    auto* pq = new QGridLayout(picquote2);
+    lblsdescrserie2 = value_label("lblsdescrserie2", picquote2);
+    pq->addWidget(lblsdescrserie2, 0, 0, 1, 2);
+    Label1 = make_label("Label1", "Codice Evento", picquote2);
+    cmbevento2 = make_combo("cmbevento2", picquote2, true);
+    pq->addWidget(Label1, 1, 0);
+    pq->addWidget(cmbevento2, 1, 1);
+    Label2 = make_label("Label2_q", "Quota", picquote2);
+    cmbquota2 = make_combo("cmbquota2", picquote2, true);
+    pq->addWidget(Label2, 2, 0);
+    pq->addWidget(cmbquota2, 2, 1);
+    Command1 = make_button("Command1", "Conferma", picquote2, true);
+    Command2 = make_button("Command2", "Annulla", picquote2, true);
+    pq->addWidget(Command1, 3, 0);
+    pq->addWidget(Command2, 3, 1);
+    picquote2->hide();
+    for (QObject* o : {static_cast<QObject*>(cmbevento2), static_cast<QObject*>(cmbevento2->lineEdit()),
+                       static_cast<QObject*>(cmbquota2), static_cast<QObject*>(cmbquota2->lineEdit())})
+        o->installEventFilter(this);
+
+    // Picture7: amounts, summary and the bet commands.
+    auto* p7 = new QGridLayout(Picture7);
+    p7->setContentsMargins(4, 2, 4, 2);
+    Label7 = value_label("Label7", Picture7);
+    cmbScomm = make_combo("cmbScomm", Picture7, false);
+    Label8_6 = new QLabel(QString::fromUtf8("€"), Picture7);
+    Label8_6->setObjectName("Label8_6");
+    cmbbonus = make_combo("cmbbonus", Picture7, false);
+    cmbtassap = make_combo("cmbtassap", Picture7, false);
+    cmbvinmax = make_combo("cmbvinmax", Picture7, false);
+    lblvincitamassima = value_label("lblvincitamassima", Picture7);
+    lblvincitamassima->hide();
+    int row = 0;
+    p7->addWidget(Label7, row, 0);
+    p7->addWidget(cmbScomm, row, 1);
+    p7->addWidget(Label8_6, row++, 2);
+    p7->addWidget(make_label("Label8_2", "Bonus (%) ", Picture7), row, 0);
+    p7->addWidget(cmbbonus, row++, 1);
+    p7->addWidget(make_label("Label8_4", "Tassa sulla Puntata(%) ", Picture7), row, 0);
+    p7->addWidget(cmbtassap, row++, 1);
+    p7->addWidget(make_label("Label8_3", "Vincita Massima Pagabile", Picture7), row, 0);
+    p7->addWidget(cmbvinmax, row++, 1);
+    Label8_0 = value_label("Label8_0", Picture7);
+    lblscomgen = value_label("lblscomgen", Picture7);
+    lblnumpartite = value_label("lblnumpartite", Picture7);
+    lblnumpartite->hide();
+    lbltotoalescomm_0 = value_label("lbltotoalescomm_0", Picture7);
+    lblvinmin = value_label("lblvinmin", Picture7);
+    lblvinmax = value_label("lblvinmax", Picture7);
+    lblresamin = value_label("lblresamin", Picture7);
+    lblresamax = value_label("lblresamax", Picture7);
+    Shape9 = new QFrame(Picture7);
+    Shape9->setObjectName("Shape9");
+    Shape9->setFixedSize(16, 16);
+    Shape9->setAutoFillBackground(true);
+    row = 0;
+    p7->addWidget(Label8_0, row, 3);
+    p7->addWidget(lblscomgen, row, 4);
+    p7->addWidget(Shape9, row++, 5);
+    p7->addWidget(make_label("Label9", "Totale da Pagare", Picture7), row, 3);
+    p7->addWidget(lbltotoalescomm_0, row++, 4);
+    p7->addWidget(make_label("Label11", "Vincita Minima", Picture7), row, 3);
+    p7->addWidget(lblvinmin, row, 4);
+    p7->addWidget(lblresamin, row++, 5);
+    p7->addWidget(make_label("Label12", "Vincita Massima", Picture7), row, 3);
+    p7->addWidget(lblvinmax, row, 4);
+    p7->addWidget(lblresamax, row++, 5);
+    Command12 = make_button("Command12", "Integrali", Picture7);
+    Command8 = make_button("Command8", "Filtro And/Link", Picture7);
+    Cmdscomposizione = make_button("Cmdscomposizione", "Scomposizione", Picture7, true);
+    cmdvideo = make_button("cmdvideo", "Video", Picture7);
+    cmdtabulato = make_button("cmdtabulato", "Tabulato", Picture7);
+    cmdstampa = make_button("cmdstampa", "Stampa", Picture7);
+    cmdannullastampa = make_button("cmdannullastampa", "Annulla", Picture7);
+    cmdstampa->hide();
+    cmdannullastampa->hide();
+    int col = 0;
+    for (QPushButton* b : {Command12, Command8, Cmdscomposizione, cmdvideo, cmdtabulato}) p7->addWidget(b, 4, col++);
+
+    // Picture4: check, stabilisation, save, new search, exit.
+    auto* p4 = new QHBoxLayout(Picture4);
+    p4->setContentsMargins(2, 0, 2, 0);
+    cmbstabilizza = make_combo("cmbstabilizza", Picture4, false);
+    cmbstabilizza->AddItem("Normale");
+    cmbstabilizza->AddItem("Multipli di 3");
+    Command14 = make_button("Command14", "Controllo Vincita", Picture4);
+    Command13 = make_button("Command13", "Stabilizza Resa", Picture4);
+    Command18 = make_button("Command18", "Annulla Stabilizzazione", Picture4);
+    Command18->hide();
+    Command9 = make_button("Command9", "Salva Scommessa", Picture4);
+    Command3 = make_button("Command3", "Nuova Ricerca", Picture4, true);
+    cmdesci = make_button("cmdesci", "Esci", Picture4, true);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbstabilizza, Command14, Command13, Command18, Command9, Command3,
+                                                      cmdesci})
+        p4->addWidget(w);
+
+    // The busy panel in front of the bottom bar.
+    pic_bigprogress = new QFrame(this);
+    pic_bigprogress->setObjectName("pic_bigprogress");
+    pic_bigprogress->setAutoFillBackground(true);
+    auto* pb = new QHBoxLayout(pic_bigprogress);
+    lblmsgprogress_0 = value_label("lblmsgprogress_0", pic_bigprogress);
+    lblmsgprogress_1 = value_label("lblmsgprogress_1", pic_bigprogress);
+    lblmsgprogress_1->hide();
+    pb->addWidget(lblmsgprogress_0);
+    pic_bigprogress->hide();
+
+    build_probability_panel();
+
+    // Handlers.
+    connect(MSFlexGridF1, &qd::ui::FlexGrid::MouseDown, this, guarded(this, &Form_f1g::MSFlexGridF1_MouseDown));
+    connect(Command19, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command19_Click(); }); });
+    connect(Command20, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command20_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command2_Click(); }); });
+    connect(cmbScomm, &qd::ui::ComboBox::Click, this, [this] { shell::ui::run_handler(this, [&] { cmbScomm_Click(); }); });
+    connect(cmbtassap, &qd::ui::ComboBox::Click, this, [this] { shell::ui::run_handler(this, [&] { cmbtassap_Click(); }); });
+    connect(cmbvinmax, &qd::ui::ComboBox::Click, this, [this] { shell::ui::run_handler(this, [&] { cmbvinmax_Click(); }); });
+    connect(Command12, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command12_Click(); }); });
+    connect(Command8, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command8_Click(); }); });
+    connect(Command11, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command11_Click(); }); });
+    connect(Cmdscomposizione, &QPushButton::clicked, this,
+            [this] { shell::ui::run_handler(this, [&] { Cmdscomposizione_Click(); }); });
+    connect(Command13, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command13_Click(); }); });
+    connect(Command14, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command14_Click(); }); });
+    connect(Command18, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command18_Click(); }); });
+    connect(Command9, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command9_Click(); }); });
+    connect(Command3, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command3_Click(); }); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { cmdesci_Click(); }); });
+}
+
+int Form_f1g::message(const QString& text, int buttons) {
+    return qd::ui::MsgBox(text, buttons, q(mod_var::program_title()), this);
+}
+
+void Form_f1g::set_progress_captions(const QString& text) {
+    lblmsgprogress_0->setText(text);
+    lblmsgprogress_1->setText(text);
+}
+
+AmountInputs Form_f1g::amount_inputs() const {
+    AmountInputs in;
+    in.stake = s8(cmbScomm->Text());
+    in.bonus = s8(cmbbonus->Text());
+    in.tax = s8(cmbtassap->Text());
+    in.max_payable = s8(lblvincitamassima->text());
+    return in;
+}
+
+void Form_f1g::show_summary() {
+    const BettingSummary& s = model_.summary;
+    lbleventisel->setText(q(s.lbleventisel));
+    lblpartsel->setText(q(s.lblpartsel));
+    lblnumpartite->setText(q(s.lblnumpartite));
+    lblscomgen->setText(q(s.lblscomgen));
+    lbltotoalescomm_0->setText(q(s.total_caption));
+    lblvinmin->setText(q(s.lblvinmin));
+    lblvinmax->setText(q(s.lblvinmax));
+    lblresamin->setText(q(s.lblresamin));
+    lblresamax->setText(q(s.lblresamax));
+    Label8_0->setText(tr_text(s.Label8_0) + " ");
+    // The unit-stake caption and "Scommesse ad Importo Variabile" are shown as they are.
+    Label7->setText(s.Label7 == kUnitStakeCaption ? QString(kF1UnitStakeCaption) : q(s.Label7));
+    show_state(Command8, s.Command8);
+    show_state(Command9, s.Command9);
+    show_state(Command11, s.Command11);
+    show_state(Command12, s.Command12);
+    show_state(Command13, s.Command13);
+    show_state(Command14, s.Command14);
+    show_state(Command18, s.Command18);
+    show_state(cmdvideo, s.cmdvideo);
+    show_state(cmdtabulato, s.cmdtabulato);
+    show_state(Cmdscomposizione, s.Cmdscomposizione);
+    cmbScomm->setVisible(s.cmbScomm.visible);
+    Label8_6->setVisible(s.Label8_6.visible);
+    cmbstabilizza->setVisible(s.cmbstabilizza.visible);
+    QPalette p = Shape9->palette();
+    p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
+    Shape9->setPalette(p);
+}
+
+// ---- choice lists ------------------------------------------------------------------------
+
+void Form_f1g::carica_quote() {
+    QProgressBar* bar = nullptr;
+    if (qd::ui::Form* picker = qd::ui::find_form("Form_f1e")) {
+        if ((bar = picker->findChild<QProgressBar*>("ProgressBar1"))) {
+            bar->setRange(0, 32019);
+            bar->setValue(0);
+        }
+    }
+    // Each list is filled whole and shown again; the bar moves by the items
+    // each list adds (odds from 20,00 on by 5), ending just short of full.
+    fill_list(cmbquota2, list_items(ChoiceList::Odds));
+    if (bar) bar->setValue(1 + 1899 + 5 * 3601);
+    fill_list(cmbevento2, list_items(ChoiceList::EventCode));
+    if (bar) bar->setValue(bar->value() + 10001);
+    {
+        QStringList stakes = list_items(ChoiceList::Stake);
+        const QSignalBlocker quiet(cmbScomm);
+        fill_list(cmbScomm, stakes);
+    }
+    if (bar) bar->setValue(bar->value() + 2000);
+    QStringList bonus;
+    for (int i = 0; i <= 100; ++i) bonus << QString::number(i);
+    fill_list(cmbbonus, bonus);
+    if (bar) bar->setValue(std::min(bar->maximum() - 14, bar->value() + 101));
+    fill_list(cmbtassap, list_items(ChoiceList::Tax));
+    qd::ui::do_events();
+    // The first stake chosen as by the user: its handler runs.
+    cmbScomm->setListIndex(-1);
+    cmbScomm->setListIndex(0);
+}
+
+// ---- grid views and selection -------------------------------------------------------------
+
+void Form_f1g::Command19_Click() {
+    if (Command19->text() == tr_text("Quote Inserite")) {
+        Command19->setText(tr_text("Probabilità"));
+        qd::ui::do_events();
+        carica_griglia(true);
+    } else {
+        Command19->setText(tr_text("Quote Inserite"));
+        qd::ui::do_events();
+        carica_griglia(false);
+    }
+}
+
+void Form_f1g::Command20_Click() {
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    if (!model_.in_play_view) {
+        if (label_number(lblpartsel) == 0) return;
+        model_.saved_grid_query = model_.grid_query;
+        open_grid_query(f1_in_play_query());
+        Command20->setText(tr_text("Tutti i Piloti"));
+        model_.in_play_view = true;
+    } else {
+        Command20->setText(tr_text("Piloti in Gioco"));
+        open_grid_query(model_.saved_grid_query);
+        model_.in_play_view = false;
+    }
+    carica_griglia(model_.odds_view);
+}
+
+void Form_f1g::impostacolore(int colonna, int) {
+    if (colonna < 0 || colonna > 7) return;
+    qd::ui::FlexGrid& g = *MSFlexGridF1;
+    g.set_cell_back_color(g.Row(), g.Col(), band_of(colonna));
+}
+
+void Form_f1g::popola_griglia_tot() {
+    // A reopened system's odds were written into the table: the grid shows
+    // them in its current view, and the counts follow.
+    if (!model_.recordset.is_open()) return;
+    open_grid_query(model_.grid_query);
+    carica_griglia(model_.odds_view);
+    controllo_eventi_piloti();
+}
+
+void Form_f1g::controllo_eventi_piloti() {
+    // Every row of the table, also the rows a filter hides.
+    F1SelectionCount c;
+    if (model_.database.is_open()) {
+        db::Recordset rs = model_.database.open_query("SELECT * FROM TMP");
+        c = count_f1_selection(read_f1_entries(rs));
+    }
+    model_.summary.lbleventisel = c.events == 0 ? std::string() : std::to_string(c.events);
+    model_.summary.lblpartsel = c.drivers == 0 ? std::string() : std::to_string(c.drivers);
+    lbleventisel->setText(q(model_.summary.lbleventisel));
+    lblpartsel->setText(q(model_.summary.lblpartsel));
+}
+
+std::array<QPushButton*, kRememberedButtons> Form_f1g::remembered_buttons() const {
+    return {Command10, Command11, Command12, Command8, Command13, Command14, Command9,
+            Command3, cmdvideo, cmdtabulato, cmdannullastampa, cmdstampa, cmdesci};
+}
+
+void Form_f1g::salva_pulsanti() {
+    ButtonStates states{};
+    const auto buttons = remembered_buttons();
+    for (int k = 0; k < kRememberedButtons; ++k)
+        states[static_cast<std::size_t>(k)] = buttons[static_cast<std::size_t>(k)]->isEnabled();
+    model_.saved_button_states.fill(states);
+}
+
+void Form_f1g::disabilita_pulsanti() {
+    salva_pulsanti();
+    for (QPushButton* b : remembered_buttons()) b->setEnabled(false);
+}
+
+void Form_f1g::abilita_pulsanti() {
+    const auto states = model_.saved_button_states.take();
+    if (!states) return;
+    const auto buttons = remembered_buttons();
+    for (int k = 0; k < kRememberedButtons; ++k)
+        if ((*states)[static_cast<std::size_t>(k)]) buttons[static_cast<std::size_t>(k)]->setEnabled(true);
+}
+
+void Form_f1g::MSFlexGridF1_MouseDown(int, int, double x, double y) {
+    if (model_.odds_panel) return;
+    qd::ui::FlexGrid& g = *MSFlexGridF1;
+    const int row = g.RowSel();
+    const int col = g.ColSel();
+    if (!is_f1_event_column(col) || row < 1 || static_cast<std::size_t>(row) > model_.grid_rows.size()) return;
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    const F1Entry& e = model_.grid_rows[static_cast<std::size_t>(row) - 1];
+    const int code = f1_code_of_column(col);
+    try {
+        db::Recordset all = model_.database.open_query("SELECT * FROM TMP");
+        if (!f1_click_within_limit(read_f1_entries(all), e.entry)) {
+            message(tr_text("Sono ammesse massimo 13 partite contemporaneamente."),
+                    qd::ui::vbOKOnly | qd::ui::vbInformation);
+            return;
+        }
+    } catch (const std::exception& ex) {
+        message(tr_text("Impossibile leggere il pilota selezionato.") + "\n" + QString::fromUtf8(ex.what()),
+                qd::ui::vbExclamation);
+        return;
+    }
+    const auto& odds = e.odds[static_cast<std::size_t>(code - 4)];
+    model_.odds_panel = F1OddsPanel{e.entry, code, row, col, e.driver, odds.has_value()};
+    g.setRow(row);
+    g.setCol(col);
+    g.set_cell_back_color(row, col, QColor(255, 0, 0));
+    lblsdescrserie2->setText(q(e.driver));
+    const std::string code_text = f1_code_box_text(e.code);
+    cmbevento2->setListIndex(choice_list_index(ChoiceList::EventCode, code_text).value_or(0));
+    cmbevento2->setEditText(q(code_text));
+    const std::string odds_text = f1_odds_box_text(odds);
+    cmbquota2->setListIndex(choice_list_index(ChoiceList::Odds, odds_text).value_or(0));
+    cmbquota2->setEditText(q(odds_text));
+    // At the click, flipped at the grid's right and bottom edges.
+    picquote2->adjustSize();
+    const QPoint origin = g.mapTo(pic_f1, QPoint(0, 0));
+    const PanelPlace place = place_odds_panel(x, y, qd::ui::px_to_twips(picquote2->width()),
+                                              qd::ui::px_to_twips(picquote2->height()),
+                                              qd::ui::px_to_twips(g.width()), qd::ui::px_to_twips(g.height()));
+    picquote2->move(origin.x() + qd::ui::twips_to_px(place.left), origin.y() + qd::ui::twips_to_px(place.top));
+    picquote2->show();
+    picquote2->raise();
+    // The panel keeps its record and column: nothing may refill the grid meanwhile.
+    g.setEnabled(false);
+    for (int i = 0; i <= 8; ++i) cmdprob2[static_cast<std::size_t>(i)]->setEnabled(false);
+    Command19->setEnabled(false);
+    Command20->setEnabled(false);
+    Check1->setEnabled(false);
+    cmbquota2->setFocus();
+    if (cmbquota2->lineEdit()) cmbquota2->lineEdit()->selectAll();
+    if (label_number(lblscomgen) > 20000)
+        message(tr_text("E' possibile generare un massimo di 20.000 scommesse integrali.") + "\r\n" +
+                    tr_text("Eliminare quindi uno o più eventi della scommessa."),
+                qd::ui::vbOKOnly | qd::ui::vbInformation);
+    qd::ui::do_events();
+}
+
+void Form_f1g::close_odds_panel() {
+    MSFlexGridF1->setEnabled(true);
+    picquote2->hide();
+    for (int i = 0; i <= 8; ++i) cmdprob2[static_cast<std::size_t>(i)]->setEnabled(true);
+    Command19->setEnabled(true);
+    Command20->setEnabled(true);
+    Check1->setEnabled(true);
+    model_.odds_panel.reset();
+}
+
+// ---- odds panel ---------------------------------------------------------------------------
+
+void Form_f1g::cmbevento2_LostFocus() {
+    cmbevento2->setEditText(q(normalise_code(s8(cmbevento2->currentText()))));
+    const QString odds = cmbquota2->currentText();
+    if (odds.isEmpty() || odds == kNothingChosen || !model_.confirmed_once) cmbquota2->setFocus();
+}
+
+void Form_f1g::cmbquota2_LostFocus() {
+    const std::string item = normalise_odds(s8(cmbquota2->currentText()));
+    cmbquota2->setListIndex(choice_list_index(ChoiceList::Odds, item).value_or(0));
+    cmbquota2->setEditText(q(item));
+}
+
+bool Form_f1g::eventFilter(QObject* watched, QEvent* event) {
+    const bool in_quota = watched == cmbquota2 || watched == cmbquota2->lineEdit();
+    const bool in_evento = watched == cmbevento2 || watched == cmbevento2->lineEdit();
+    if (in_quota || in_evento) {
+        if (event->type() == QEvent::FocusOut) {
+            const auto* fe = static_cast<QFocusEvent*>(event);
+            // Focus moving between a combo and its own line edit is no leaving.
+            if (fe->reason() != Qt::PopupFocusReason) {
+                shell::ui::run_handler(this, [&] {
+                    if (in_quota) cmbquota2_LostFocus();
+                    if (in_evento) cmbevento2_LostFocus();
+                });
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                shell::ui::run_handler(this, [&] {
+                    if (in_evento) {
+                        cmbevento2_LostFocus();
+                        cmbquota2->setFocus();
+                        if (cmbquota2->lineEdit()) cmbquota2->lineEdit()->selectAll();
+                    } else {
+                        cmbquota2_LostFocus();
+                        Command1->setFocus();
+                        Command1_Click();
+                    }
+                });
+                return true;
+            }
+        }
+    }
+    return qd::ui::Form::eventFilter(watched, event);
+}
+
+void Form_f1g::Command1_Click() {
+    if (!model_.odds_panel) return;
+    model_.confirmed_once = true;
+    const F1OddsPanel p = *model_.odds_panel;
+    qd::ui::HourglassPointer hourglass;
+    // The boxes as the user left them.
+    cmbquota2_LostFocus();
+    cmbevento2->setEditText(q(normalise_code(s8(cmbevento2->currentText()))));
+    F1Entry& e = model_.grid_rows[static_cast<std::size_t>(p.row) - 1];
+    if (link_condition_tables().link_panel_counts[0] > 0) {
+        if (message(tr_text(kLinksGoQuestion) + "\r\nConfermi Modifica?", qd::ui::vbYesNo) != qd::ui::vbYes) {
+            MSFlexGridF1->setRow(p.row);
+            MSFlexGridF1->setCol(p.col);
+            if (!e.odds[static_cast<std::size_t>(p.code - 4)]) impostacolore(p.code, p.row);
+            abilita_pulsanti();
+            close_odds_panel();
+            model_.Command13_tag.clear();
+            mod_dichiarazioni::unlock_window_update();
+            return;
+        }
+        mod_var::reset_system_conditions();
+    }
+    const std::string code_box = s8(cmbevento2->currentText());
+    // Every code as it is now: a "Conferma" the count refuses gives them back.
+    const auto codes_before = f1_codes_snapshot(model_.database);
+    if (code_box != kNothingChosen) {
+        const double code = rt::val(code_box);
+        const std::vector<F1CodeHolder> holders = f1_code_holders(model_.database, code, p.driver);
+        if (!holders.empty()) {
+            const QString q2 = tr_text("Il codice evento specificato è stato già assegnato al pilota") + "  " +
+                               q(holders.front().driver) + ".\r\n" + tr_text("Vuoi sostituirlo?");
+            if (message(q2, qd::ui::vbYesNo) != qd::ui::vbYes) return;  // the panel stays open
+            f1_take_code(model_.database, code, p.driver);
+        }
+    }
+    const std::string odds = s8(cmbquota2->currentText());
+    if (odds == kNothingChosen || !choice_list_index(ChoiceList::Odds, odds)) {
+        message(tr_text("Selezionare un valore valido per la quota o cliccare su Annulla."),
+                qd::ui::vbOKOnly | qd::ui::vbInformation);
+        mod_dichiarazioni::unlock_window_update();
+        return;
+    }
+    try {
+        f1_store_odds(model_.database, p.entry, p.code, odds, code_box);
+    } catch (const std::exception& ex) {
+        f1_restore_codes(model_.database, codes_before);
+        message(tr_text("Impossibile salvare la quota.") + "\n" + QString::fromUtf8(ex.what()), qd::ui::vbExclamation);
+        return;
+    }
+    // The rows of the grid follow the table (a code taken away included).
+    for (F1Entry& r : model_.grid_rows) {
+        if (r.entry == p.entry) {
+            r.odds[static_cast<std::size_t>(p.code - 4)] = read_amount_single(odds);
+            r.code = code_box == kNothingChosen ? std::nullopt : std::optional<double>(rt::val(code_box));
+        } else if (code_box != kNothingChosen && r.code && *r.code == rt::val(code_box) &&
+                   !db::jet_equal(r.driver, p.driver)) {
+            r.code.reset();
+        }
+    }
+    MSFlexGridF1->set_cell_back_color(p.row, p.col, QColor(255, 0, 0));
+    if (model_.odds_view) MSFlexGridF1->setTextMatrix(p.row, p.col, q(amount_text(read_amount(odds))));
+    close_odds_panel();
+    controllo_eventi_piloti();
+    MSFlexGridF1->setRow(p.row);
+    MSFlexGridF1->setCol(p.col);
+    const std::int64_t entry = p.entry;
+    const int code = p.code;
+    if (!controllo_scommesse_generate()) {
+        // Refused above 20,000 bets: this event goes again and every code is
+        // given back as it was before this "Conferma".
+        f1_withdraw_odds(model_.database, entry, code);
+        f1_restore_codes(model_.database, codes_before);
+        for (F1Entry& r : model_.grid_rows) {
+            if (r.entry == entry) r.odds[static_cast<std::size_t>(code - 4)].reset();
+            for (const auto& [en, c] : codes_before)
+                if (en == r.entry) r.code = c;
+        }
+        MSFlexGridF1->setRow(p.row);
+        MSFlexGridF1->setCol(p.col);
+        impostacolore(code, p.row);
+        if (model_.odds_view) MSFlexGridF1->setTextMatrix(p.row, p.col, QString());
+        controllo_eventi_piloti();
+        controllo_scommesse_generate();
+    }
+    drop_stabilisation();
+    aggiorna_prospetto();
+    mod_dichiarazioni::unlock_window_update();
+}
+
+void Form_f1g::Command2_Click() {
+    if (annulla_running_ || !model_.odds_panel) return;
+    annulla_running_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{annulla_running_};
+    const F1OddsPanel p = *model_.odds_panel;
+    F1Entry& e = model_.grid_rows[static_cast<std::size_t>(p.row) - 1];
+    MSFlexGridF1->setRow(p.row);
+    MSFlexGridF1->setCol(p.col);
+    if (link_condition_tables().link_panel_counts[0] > 0) {
+        if (message(tr_text(kLinksGoQuestion) + "\r\nConfermi Modifica?", qd::ui::vbYesNo) != qd::ui::vbYes) {
+            if (!e.odds[static_cast<std::size_t>(p.code - 4)]) impostacolore(p.code, p.row);
+            abilita_pulsanti();
+            close_odds_panel();
+            model_.Command13_tag.clear();
+            return;
+        }
+        mod_var::reset_system_conditions();
+    }
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    f1_withdraw_odds(model_.database, p.entry, p.code);
+    e.odds[static_cast<std::size_t>(p.code - 4)].reset();
+    impostacolore(p.code, p.row);
+    if (model_.odds_view) MSFlexGridF1->setTextMatrix(p.row, p.col, QString());
+    close_odds_panel();
+    controllo_eventi_piloti();
+    // The bets without the withdrawn event, as the football "Annulla" does.
+    controllo_scommesse_generate();
+    drop_stabilisation();
+    aggiorna_prospetto();
+}
+
+void Form_f1g::drop_stabilisation() {
+    model_.bets.bet_stakes.clear();
+    if (!model_.summary.Command18.visible) return;
+    model_.Command13_tag.clear();
+    model_.summary.Command13.enabled = label_number(lblscomgen) > 1;
+    model_.summary.Command18.visible = false;
+    model_.summary.Command13.visible = true;
+    model_.summary.cmbstabilizza.visible = true;
+    show_summary();
+}
+
+// ---- amounts ------------------------------------------------------------------------------
+
+void Form_f1g::cmbScomm_Click() {
+    BettingSummary& s = model_.summary;
+    if (s.max_total_odds > 0.0f) {
+        stake_with_range(s, amount_inputs());
+    } else {
+        if (model_.Command13_tag.empty()) {
+            aggiorna_prospetto();
+            if (MSFlexGridF1->isVisible()) model_.lblvalorescommessainiziale = std::to_string(cmbScomm->ListIndex());
+        }
+        stake_total_without_range(s, amount_inputs());
+    }
+    show_summary();
+}
+
+void Form_f1g::cmbtassap_Click() {
+    tax_changed(model_.summary, amount_inputs());
+    show_summary();
+}
+
+void Form_f1g::cmbvinmax_Click() {
+    if (cmbvinmax->ListIndex() < 0) return;
+    lblvincitamassima->setText(q(max_payable_whole(s8(cmbvinmax->Text()))));
+    try {
+        write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
+    } catch (const std::exception& e) {
+        message(tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + QString::fromUtf8(e.what()),
+                qd::ui::vbExclamation);
+    }
+}
+
+// ---- count, generation, summary, filter ------------------------------------------------------
+
+bool Form_f1g::controllo_scommesse_generate() {
+    BettingSummary& s = model_.summary;
+    BetCount count;
+    try {
+        count = count_f1_bets(model_.database);
+    } catch (const std::exception& ex) {
+        message(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + QString::fromUtf8(ex.what()),
+                qd::ui::vbExclamation);
+        return false;
+    }
+    const CountOutcome outcome = apply_count(s, count, amount_inputs());
+    if (outcome == CountOutcome::Refused) {
+        show_summary();
+        message(tr_text("E' possibile generare un massimo di 20.000 scommesse integrali.") +
+                    "\r\nEliminare quindi uno o più eventi della scommessa.",
+                qd::ui::vbOKOnly | qd::ui::vbInformation);
+        return false;
+    }
+    if (outcome == CountOutcome::SingleBet) {
+        genera(0);
+        finish_single_bet_count(s);
+    }
+    show_summary();
+    qd::ui::do_events();
+    return true;
+}
+
+bool Form_f1g::ask_payable(float max_win) {
+    BettingSummary& s = model_.summary;
+    if (check_payable(s, max_win, amount_inputs()) == PayableCheck::Pass) return true;
+    const QString text =
+        tr_text("Una o più scommesse generate superano l'importo massimo di vincita pagabile per scommessa.") + "\n" +
+        tr_text("Ridurre quindi l'importo unitario, gli eventi della scommessa o aumentare la vincita massima.") +
+        "\n" + tr_text("Vuoi continuare lo stesso?");
+    if (qd::ui::MsgBox(text, qd::ui::vbYesNo, "Quadrivo Orbis", this) == qd::ui::vbYes) {
+        s.max_win_accepted = true;
+        return true;
+    }
+    refuse_generation(s);
+    if (model_.odds_panel) Command2_Click();
+    return false;
+}
+
+void Form_f1g::genera(int) {
+    BettingSummary& s = model_.summary;
+    if (!model_.lblvalorescommessainiziale.empty()) {
+        const int index = static_cast<int>(rt::val(model_.lblvalorescommessainiziale));
+        model_.lblvalorescommessainiziale.clear();
+        cmbScomm->setListIndex(index);
+    }
+    model_.Command13_tag.clear();
+    set_progress_captions("Elaborazione Scommesse");
+    mod_dichiarazioni::unlock_window_update();
+    F1Generation g;
+    try {
+        // Schedule-code order; the grid's order (every row) for the decomposition.
+        std::vector<F1Entry> entries;
+        if (model_.scomposizione) {
+            const F1Query order = f1_grid_query(model_.sort_index, false, false);
+            db::Recordset rs = model_.database.open_query(order.sql, order.params);
+            entries = read_f1_entries(rs);
+        } else {
+            entries = read_f1_entries_by_code(model_.database);
+        }
+        if (count_bets(f1_selection_rows(entries)).bets == 0) {
+            clear_win_range(s);
+            show_summary();
+            return;
+        }
+        g = generate_f1_bets(entries, kMaxIntegralBets);
+    } catch (const std::exception& ex) {
+        message(tr_text("Generazione delle scommesse non riuscita.") + "\n" + QString::fromUtf8(ex.what()),
+                qd::ui::vbExclamation);
+        return;
+    }
+    g.list.bet_stakes = std::move(model_.bets.bet_stakes);
+    model_.bets = std::move(g.list);
+    model_.extras = std::move(g.extras);
+    model_.circuits_in_play.assign(1, std::string());
+    model_.files_in_play.assign(1, std::string());
+    for (const std::string& c : model_.extras.circuits) model_.circuits_in_play.push_back(c);
+    for (const std::string& f : model_.extras.archive_files) model_.files_in_play.push_back(f);
+    s.lblnumpartite = std::to_string(model_.bets.matches.size());
+    const TotalOddsRange odds = total_odds_range(model_.bets.bet_total_odds);
+    const AmountInputs in = amount_inputs();
+    const float max_win = win_with_bonus(read_amount(in.stake), odds.max_total_odds, read_amount_single(in.bonus));
+    if (!ask_payable(max_win)) {
+        show_summary();
+        return;
+    }
+    show_win_range(s, odds, in, model_.bets.size());
+    show_summary();
+}
+
+void Form_f1g::aggiorna_prospetto() {
+    if (!isVisible()) return;
+    BettingSummary& s = model_.summary;
+    F1SelectionCount c;
+    try {
+        db::Recordset rs = model_.database.open_query("SELECT * FROM TMP");
+        c = count_f1_selection(read_f1_entries(rs));
+    } catch (const std::exception& ex) {
+        message(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + QString::fromUtf8(ex.what()),
+                qd::ui::vbExclamation);
+        return;
+    }
+    if (f1_refresh_start(s, c.drivers)) genera(0);
+    f1_refresh_finish(s);
+    show_summary();
+}
+
+bool Form_f1g::carica_partite(LinkEditorRows* editor) {
+    // 1. the count; 2. the generation, stopping when it was declined.
+    if (!controllo_scommesse_generate()) return false;
+    model_.summary.generation_refused = false;
+    genera(0);
+    if (model_.summary.generation_refused) return false;
+    // The editor's driver rows: one per driver in play, in the bets' order.
+    const auto lines = decomposition::f1_betting_lines(0, model_.bets, static_cast<int>(model_.bets.matches.size()),
+                                                       mod_var::translate_text);
+    if (!lines) return false;
+    if (editor)
+        for (int i = 0; i < static_cast<int>(lines->size()) && i < editor->editor_row_count(); ++i)
+            editor->set_editor_line(i, (*lines)[static_cast<std::size_t>(i)]);
+    return true;
+}
+
+void Form_f1g::controllo_filtro(int) {
+    {
+        qd::ui::BusyCommands busy(this);
+        set_progress_captions(tr_text("Applicazione Filtro"));
+        qd::ui::do_events();
+        model_.bets.bet_stakes.clear();
+        model_.Command13_tag.clear();
+        const LinkConditionTables& tables = link_condition_tables();
+        const std::vector<std::uint32_t> kept = passing_bets(model_.bets, tables, FilterOptions{13, true});
+        // No bet kept: the list is emptied, so that the viewer, the printout
+        // and a save never show bets that failed the conditions.
+        GeneratedBetList filtered = keep_bets(model_.bets, kept);
+        apply_filter_summary(model_.summary, filtered.bet_total_odds, tables.link_panel_counts[0] > 0,
+                             amount_inputs());
+        model_.bets = std::move(filtered);
+    }
+    show_summary();
+}
+
+// ---- stabilisation ----------------------------------------------------------------------------
+
+void Form_f1g::busy_panel(bool on) {
+    if (on) {
+        pic_bigprogress->setGeometry(Picture4->geometry());
+        pic_bigprogress->raise();
+    }
+    pic_bigprogress->setVisible(on);
+    Command19->setEnabled(!on);
+    Command20->setEnabled(!on);
+    MSFlexGridF1->setEnabled(!on);
+}
+
+void Form_f1g::Command13_Click() {
+    BettingSummary& s = model_.summary;
+    if (model_.lblvalorescommessainiziale.empty()) {
+        model_.stabilisation_saved_values = save_stabilisation_values(s);
+        model_.lblvalorescommessainiziale = std::to_string(cmbScomm->ListIndex());
+    }
+    s.Command13.enabled = false;
+    Command13->setEnabled(false);
+    model_.bets.bet_stakes.clear();
+    const auto mode = cmbstabilizza->ListIndex() == 1 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
+    StabilisationInput in;
+    in.total_odds = &model_.bets.bet_total_odds;
+    in.total_to_pay = read_amount(s.total_caption);
+    in.unit_stake = read_amount(s8(cmbScomm->Text()));
+    in.stake_index = cmbScomm->ListIndex();
+    in.first_stake_index = static_cast<int>(rt::val(model_.lblvalorescommessainiziale));
+    in.last_stake_index = cmbScomm->ListCount() - 1;
+    in.mode = mode;
+    in.tax = s8(cmbtassap->Text());
+    in.bonus = read_amount_single(s8(cmbbonus->Text()));
+    in.raise = [this](int index) {
+        model_.Command13_tag = "stab";
+        cmbScomm->setListIndex(index);
+        model_.Command13_tag.clear();
+        return RaisedStake{read_amount(s8(cmbScomm->Text())), read_amount(model_.summary.total_caption)};
+    };
+    in.step = [this, mode](int step) {
+        // The step caption stays Italian in both languages.
+        set_progress_captions(QString::fromUtf8(stabilisation_step_text(mode)) + "  " + QString::number(step));
+        qd::ui::do_events();
+    };
+    busy_panel(true);
+    StabilisationResult r;
+    try {
+        r = stabilise(in);
+    } catch (const std::exception&) {
+        r.outcome = StabilisationOutcome::Refused;
+    }
+    if (r.outcome == StabilisationOutcome::Refused) {
+        message(tr_text(kStabilisationRefused), qd::ui::vbOKOnly | qd::ui::vbInformation);
+        model_.bets.bet_stakes.clear();
+        busy_panel(false);
+        show_summary();
+        Command13->setEnabled(false);
+        return;
+    }
+    if (r.warning) message(tr_text(kStabilisationWarning), qd::ui::vbOKOnly | qd::ui::vbInformation);
+    model_.bets.bet_stakes = std::move(r.stakes);
+    s.total_tag = r.total_tag;
+    s.total_caption = r.total_caption;
+    s.lblvinmax = r.lblvinmax;
+    s.lblvinmin = r.lblvinmin;
+    s.lblresamax = r.lblresamax;
+    s.lblresamin = r.lblresamin;
+    s.Label7 = kVariableStakes;
+    s.cmbScomm.visible = false;
+    s.Label8_6.visible = false;
+    model_.Command13_tag = "stab";
+    s.Command13 = {false, false};
+    s.cmbstabilizza.visible = false;
+    s.Command18 = {true, true};
+    busy_panel(false);
+    show_summary();
+}
+
+void Form_f1g::Command18_Click() {
+    BettingSummary& s = model_.summary;
+    s.Command18.visible = false;
+    s.Command13 = {true, true};
+    model_.Command13_tag.clear();
+    s.cmbstabilizza.visible = true;
+    s.Label7 = kUnitStakeCaption;
+    s.cmbScomm.visible = true;
+    s.Label8_6.visible = true;
+    show_summary();
+    if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
+        const int index = static_cast<int>(std::lround(rt::val(model_.lblvalorescommessainiziale)));
+        if (index != cmbScomm->ListIndex()) cmbScomm->setListIndex(index);
+        model_.lblvalorescommessainiziale.clear();
+        restore_stabilisation_values(s, *model_.stabilisation_saved_values);
+    } else {
+        // A stabilisation this window did not make (a reopened system).
+        if (s.max_total_odds > 0.0f)
+            stake_with_range(s, amount_inputs());
+        else
+            set_total_to_pay(s, label_number(lblscomgen), amount_inputs());
+    }
+    model_.bets.bet_stakes.clear();
+    s.cmdvideo.enabled = true;
+    s.cmdtabulato.enabled = true;
+    s.Command13.enabled = true;
+    model_.lblvalorescommessainiziale.clear();
+    show_summary();
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+void Form_f1g::show_unit_stake_again() {
+    model_.summary.Label7 = kUnitStakeCaption;
+    model_.summary.cmbScomm.visible = true;
+    model_.summary.Label8_6.visible = true;
+    show_summary();
+}
+
+void Form_f1g::Command12_Click() {
+    if (label_number(lblpartsel) == 0) return;
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    {
+        qd::ui::BusyCommands busy(this);
+        model_.summary.Command18.visible = false;
+        model_.summary.Command13.visible = true;
+        model_.summary.cmbstabilizza.visible = true;
+        model_.cmdtabulato_tag = "integrali";
+        show_unit_stake_again();
+        if (!controllo_scommesse_generate()) return;
+        model_.bets.bet_stakes.clear();
+        busy_panel(true);
+        qd::ui::do_events();
+        genera(0);
+        busy_panel(false);
+    }
+    show_summary();
+    qd::ui::do_events();
+}
+
+void Form_f1g::Command8_Click() {
+    show_unit_stake_again();
+    model_.cmdtabulato_tag = "filtrate";
+    model_.summary.Command18.visible = false;
+    model_.summary.Command13.visible = true;
+    model_.summary.cmbstabilizza.visible = true;
+    model_.summary.generation_refused = false;
+    auto host = std::make_shared<FunctionLinkEditorHost>();
+    QPointer<Form_f1g> self(this);
+    host->rows = [self] { return self ? static_cast<int>(label_number(self->lblpartsel)) : 0; };
+    host->closed = [self](bool) {
+        if (!self) return;
+        if (QWidget* frame = qd::ui::window_frame(self)) frame->show();
+        self->show();
+    };
+    host->apply = [self] {
+        if (!self) return;
+        if (QWidget* frame = qd::ui::window_frame(self)) frame->show();
+        self->show();
+        qd::ui::do_events();
+        self->controllo_filtro(0);
+    };
+    busy_panel(true);
+    QWidget* editor = nullptr;
+    bool regenerated = false;
+    if (shell::ui::has_window_factory("Form_f1h")) {
+        editor = open_link_editor("Form_f1h", host, [this, &regenerated](LinkEditorRows& rows) {
+            regenerated = carica_partite(&rows);
+            return regenerated;
+        });
+    } else {
+        regenerated = carica_partite(nullptr);
+    }
+    busy_panel(false);
+    if (!regenerated || !editor) {
+        // Declined, or no editor to open: the window as the generation left it.
+        model_.summary.generation_refused = false;
+        show_summary();
+        return;
+    }
+    hide();
+    qd::ui::do_events();
+}
+
+void Form_f1g::Command11_Click() {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    try {
+        // Every row's odds, also those of drivers the grid hides.
+        f1_clear_all_odds(model_.database);
+    } catch (const std::exception& e) {
+        message(tr_text("Impossibile cancellare le selezioni.") + "\n" + QString::fromUtf8(e.what()),
+                qd::ui::vbExclamation);
+        return;
+    }
+    for (F1Entry& e : model_.grid_rows) e.odds = {};
+    qd::ui::FlexGrid& g = *MSFlexGridF1;
+    for (int r = 1; r < g.Rows() && static_cast<std::size_t>(r) <= model_.grid_rows.size(); ++r)
+        for (int c = 5; c <= 8; ++c) {
+            g.set_cell_back_color(r, c, band_of(c - 1));
+            if (model_.odds_view) g.setTextMatrix(r, c, QString());
+        }
+    controllo_eventi_piloti();
+    BettingSummary& s = model_.summary;
+    s.lblscomgen.clear();
+    s.total_caption.clear();
+    s.total_tag.clear();
+    model_.bets = {};
+    model_.Command13_tag.clear();
+    aggiorna_prospetto();
+}
+
+void Form_f1g::Cmdscomposizione_Click() {
+    const double events = label_number(lbleventisel);
+    if (events == 0) {
+        qd::ui::MsgBox(tr_text("Non è stato selezionato alcun evento. Non è possibile effettuare la scomposizione."),
+                       qd::ui::vbOKOnly, tr_text("Quadrivo Orbis") + "  2012", this);
+        return;
+    }
+    if (events < 3) {
+        qd::ui::MsgBox(tr_text("Sono stati selezionati meno di 3 eventi, impossibile effettuare la scomposizione"),
+                       qd::ui::vbOKOnly, tr_text("Quadrivo Orbis") + " 2012", this);
+        return;
+    }
+    // The Formula 1 decomposition window takes the drivers in play when it
+    // is registered; until then the bets are regenerated in the grid's order.
+    if (!shell::ui::has_window_factory("form_f1L")) {
+        model_.recorded_calls.push_back("form_f1L");
+        return;
+    }
+    qd::ui::HourglassPointer hourglass;
+    qd::ui::do_events();
+    QWidget* f1l = shell::ui::create_window("form_f1L");
+    if (!f1l) return;
+    hide();
+    qd::ui::set_height_twips(qd::ui::window_frame(f1l), 7550);
+    mod_dichiarazioni::center_in_main_window(f1l);
+    if (QWidget* frame = qd::ui::window_frame(f1l)) frame->show();
+    f1l->show();
+    shell::ui::call_procedure(f1l, "carica_quote");
+    model_.scomposizione = true;
+    genera(0);
+    model_.scomposizione = false;
+    if (!carica_partite2(f1l)) return;
+    shell::ui::call_procedure(f1l, "calcolo_gruppi_int");
+    shell::ui::call_procedure(f1l, "elabora_int");
+}
+
+void Form_f1g::nuovosistema(const std::string& mode) {
+    qd::ui::HourglassPointer hourglass;
+    QWidget* manager = shell::ui::create_window("frmapri");
+    if (!manager) return;
+    QWidget* frame = qd::ui::window_frame(manager);
+    qd::ui::move_twips(frame, 250, 250, qd::ui::width_twips(frame), qd::ui::height_twips(frame));
+    if (auto* f = qobject_cast<qd::ui::Form*>(manager)) f->setTag(q(mode));
+    shell::ui::call_procedure(manager, "iniz_frmapri");
+    qd::ui::do_events();
+    if (frame) frame->show();
+    manager->show();
+}
+
+void Form_f1g::Command9_Click() { nuovosistema("nuovo"); }
+
+void Form_f1g::Command3_Click() {
+    {
+        qd::ui::HourglassPointer hourglass;
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        cmdesci_Click();
+        qd::ui::do_events();
+    }
+    if (MDIForm1* main = MDIForm1::instance()) main->mnuscformula1_Click();
+}
+
+void Form_f1g::cmdesci_Click() { Unload(); }
+
+}  // namespace qd::betting::ui

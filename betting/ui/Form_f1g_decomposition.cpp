@@ -1,0 +1,93 @@
+// "Scomposizione" of the Formula 1 betting window: the events in play go to
+// the Formula 1 decomposition window as its event rows; "Esci" of that
+// window comes back through ritorno_da_scomposizione.
+#include <QPointer>
+
+#include "betting/f1_betting.h"
+#include "betting/link_editor.h"
+#include "betting/ui/link_editor_window.h"
+#include "decomposition/editor_lines.h"
+#include "betting/ui/Form_f1g.h"
+#include "decomposition/f1_development.h"
+#include "decomposition/ui/form_f1L.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+
+namespace qd::betting::ui {
+
+using qd::shell::ui::tr_text;
+
+bool Form_f1g::carica_partite2(QWidget* decomposition_window) {
+    auto* w = qobject_cast<qd::decomposition::ui::form_f1L*>(decomposition_window);
+    if (!w) return false;
+    try {
+        const F1Query order = f1_grid_query(model_.sort_index, false, false);
+        db::Recordset rs = model_.database.open_query(order.sql, order.params);
+        qd::decomposition::f1_carica_partite2(w->model(), qd::decomposition::f1_handover_entries(read_f1_entries(rs)));
+        return true;
+    } catch (const std::exception& e) {
+        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, this);
+        w->Unload();
+        show();
+        return false;
+    }
+}
+
+void Form_f1g::ritorno_da_scomposizione() {
+    genera(0);
+    if (QWidget* frame = qd::ui::window_frame(this)) frame->show();
+    show();
+}
+
+void register_f1_decomposition_link_editor() {
+    qd::decomposition::ui::set_f1_link_editor_opener([](qd::decomposition::ui::form_f1L& window) {
+        QPointer<qd::decomposition::ui::form_f1L> w(&window);
+        QWidget* editor = nullptr;
+        {
+            qd::ui::HourglassPointer hourglass;
+            qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+            editor = shell::ui::create_window("Form_f1h");
+            auto* e = dynamic_cast<LinkEditorWindow*>(editor);
+            if (!e) return;
+            auto host = std::make_shared<FunctionLinkEditorHost>();
+            host->rows = [w] { return w ? w->model().n() : 0; };
+            host->is_decomposition = true;
+            host->closed = [w](bool links_defined) {
+                if (!w) return;
+                if (!links_defined) {
+                    for (auto& g : w->model().groups) g.lblfiltrate.clear();
+                    w->model().lblfiltrate12.clear();
+                }
+                if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
+                w->show();
+                w->show_model();
+            };
+            host->apply = [w] {
+                if (!w) return;
+                if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
+                w->show();
+                qd::ui::do_events();
+                w->controllo_filtro();
+            };
+            e->set_host(host);
+            if (auto* rows = dynamic_cast<LinkEditorRows*>(editor)) {
+                const auto lines = qd::decomposition::f1_decomposition_lines(
+                    w->model(), [](const std::string& s) { return tr_text(s).toStdString(); });
+                for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows->editor_row_count(); ++i)
+                    rows->set_editor_line(static_cast<int>(i), lines[i]);
+            }
+            w->hide();
+            mod_dichiarazioni::center_in_main_window(editor);
+        }
+        if (QWidget* frame = qd::ui::window_frame(editor)) frame->show();
+        editor->show();
+        qd::ui::do_events();
+    });
+}
+
+}  // namespace qd::betting::ui

@@ -1,0 +1,388 @@
+#include "decomposition/reduction_model.h"
+
+#include <algorithm>
+
+#include "betting/link_conditions.h"
+#include "betting/stabilisation.h"
+#include "decomposition/development.h"
+#include "decomposition/stake_stabilisation.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+
+namespace qd::decomposition {
+
+namespace {
+
+double caption_value(const std::string& caption) {
+    try {
+        return rt::val(caption);
+    } catch (const Error&) {
+        return 0.0;
+    }
+}
+
+// An amount caption read back: "." dropped, "," as the decimal point.
+double amount_caption_value(std::string text) {
+    std::erase(text, '.');
+    std::replace(text.begin(), text.end(), ',', '.');
+    return caption_value(text);
+}
+
+float number_or_zero(const std::string& text) {
+    try {
+        return read_number(text);
+    } catch (const Error&) {
+        return 0.0f;
+    }
+}
+
+GroupTable* reduced_table(DecompositionModel& model, const ReductionState& state) {
+    if (state.reduced_k < kMinGroup || state.reduced_k > kMaxGroup) return nullptr;
+    return &model.groups[static_cast<std::size_t>(state.reduced_k - 2)].table;
+}
+
+void count_reduced_rows(DecompositionModel& model, const ReductionState& state) {
+    const int n = model.n();
+    model.event_group_counters.assign(kMaxGroup + 1, std::vector<std::int64_t>(static_cast<std::size_t>(n) + 1, 0));
+    model.event_bet_totals.assign(static_cast<std::size_t>(n) + 1, 0);
+    if (GroupTable* t = reduced_table(model, state))
+        model.event_group_counters[static_cast<std::size_t>(state.reduced_k)] = reduced_row_counts(*t, state.reduced_bets, n);
+}
+
+std::vector<float> reduced_odds(DecompositionModel& model, const ReductionState& state) {
+    std::vector<float> odds;
+    GroupTable* t = reduced_table(model, state);
+    if (!t || caption_value(model.groups[static_cast<std::size_t>(state.reduced_k - 2)].lblridotte) <= 0) return odds;
+    for (std::uint32_t b : state.reduced_bets)
+        if (b >= 1 && b <= t->size()) odds.push_back((*t)[b - 1].odds);
+    return odds;
+}
+
+void set_unit_stake_position(DecompositionModel& model, const StabiliseRequest& request, int position) {
+    if (!request.unit_stakes || position < 0 || static_cast<std::size_t>(position) >= request.unit_stakes->size()) return;
+    if (request.set_position)
+        request.set_position(position);
+    else
+        model.cmbScomm_Click((*request.unit_stakes)[static_cast<std::size_t>(position)]);
+}
+
+// "Annulla Stabilizzazione" as the window runs it (every part's step).
+void cancel_stabilisation_first(DecompositionModel& model, ReductionState& state) {
+    if (state.stakes != ReducedStakes::Stabilised) return;
+    if (model.hooks)
+        model.hooks->cancel_stabilisation(model);
+    if (state.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(model, state, {});
+}
+
+}  // namespace
+
+void build_guarantee_list(const DecompositionModel& model, ReductionState& state, const Translate& translate) {
+    std::array<bool, kGroupCount> ticks{};
+    for (int g = 0; g < kGroupCount; ++g) ticks[static_cast<std::size_t>(g)] = model.groups[static_cast<std::size_t>(g)].ticked;
+    state.choices = reduction_choices(model.n(), ticks, translate);
+    state.choice = 0;
+}
+
+bool apply_reduction(DecompositionModel& model, ReductionState& state) {
+    if (state.choice <= 0 || static_cast<std::size_t>(state.choice) > state.choices.size()) return false;
+    const ReductionChoice& c = state.choices[static_cast<std::size_t>(state.choice - 1)];
+    const int n = model.n();
+    GroupTable& table = model.groups[static_cast<std::size_t>(c.k - 2)].table;
+    if (static_cast<std::int64_t>(table.size()) != group_count(n, c.k))
+        throw Error("the group of " + std::to_string(c.k) + " events is not developed");
+    const std::vector<std::uint32_t> kept = reduce(n, c.k, c.g);
+    if (GroupTable* old = reduced_table(model, state)) clear_reduced_marks(*old);
+    state.reduced_bets = mark_reduced(table, kept);
+    state.reduced_k = c.k;
+    state.reduction = ReductionMode::Applied;
+    count_reduced_rows(model, state);
+    const std::string r = std::to_string(state.reduced_bets.size());
+    for (GroupState& g : model.groups) g.lblridotte.clear();
+    model.groups[static_cast<std::size_t>(c.k - 2)].lblridotte = r;
+    model.lblridotte12 = r;
+    model.frame_rid_visible = true;
+    if (defined_links() > 0) filter_reduced_bets(model, state);
+    reduced_win_range(model, state, false);
+    state.saved_integral_total = model.lblint12;
+    std::int64_t integral = 0;
+    double filtered = 0;
+    for (const GroupState& g : model.groups) {
+        integral += g.count;
+        filtered += caption_value(g.lblfiltrate);
+    }
+    model.lblint12 = std::to_string(integral);
+    model.lblfiltrate12 = filtered == 0 ? std::string() : rt::cstr(filtered);
+    model.cmdsviluppo2_enabled = true;
+    model.calcolo_percentuale();
+    return true;
+}
+
+void reapply_reduction(DecompositionModel& model, ReductionState& state) {
+    if (state.reduction != ReductionMode::Applied) return;
+    // The rebuilt tables carry no marks; the old list no longer holds.
+    state.reduced_bets.clear();
+    apply_reduction(model, state);
+}
+
+void cancel_reduction(DecompositionModel& model, ReductionState& state) {
+    cancel_stabilisation_first(model, state);
+    if (GroupTable* t = reduced_table(model, state)) clear_reduced_marks(*t);
+    state.reduced_bets.clear();
+    state.reduction = ReductionMode::None;
+    state.reduced_k = 0;
+    state.figures = {};
+    model.frame_rid_visible = false;
+    for (GroupState& g : model.groups) g.lblridotte.clear();
+    model.lblridotte12.clear();
+    model.lblint12 = state.saved_integral_total;
+    model.cmdsviluppo2_enabled = false;
+    for (int g = 0; g < kGroupCount; ++g)
+        if (model.groups[static_cast<std::size_t>(g)].ticked) model.elabora_int(g);
+    if (model.hooks) {
+        if (defined_links() == 0) {
+            model.hooks->win_range(model, false);
+        } else {
+            model.hooks->link_filter(model);
+            model.hooks->win_range(model, true);
+        }
+    }
+    for (GroupState& g : model.groups)
+        if (g.count > 0) g.enabled = true;
+    model.calcolo_percentuale();
+}
+
+void filter_reduced_bets(DecompositionModel& model, ReductionState& state) {
+    if (state.sve == SveMode::On || model.command5_caption == kSveOn) switch_sve_off(model, state);
+    cancel_stabilisation_first(model, state);
+    GroupTable* t = reduced_table(model, state);
+    const int k = state.reduced_k;
+    std::size_t l = 0;
+    if (t && !state.reduced_bets.empty()) {
+        const DecompositionLinkFilter filter(betting::link_condition_tables(), model.n());
+        ReducedFilterResult r = filter_reduced(*t, state.reduced_bets, filter);
+        l = r.kept.size();
+        state.reduced_bets = std::move(r.kept);
+        GroupState& grp = model.groups[static_cast<std::size_t>(k - 2)];
+        grp.lblridotte = std::to_string(l);
+        if (model.lblaprisistema.empty()) {
+            const bool stab = model.command13_tag == "stab";
+            grp.enabled = l != 0;
+            if (!stab) model.set_tick(k - 2, l != 0);
+        }
+    } else {
+        state.reduced_bets.clear();
+    }
+    model.lblridotte12 = l == 0 ? std::string() : std::to_string(l);
+    reduced_win_range(model, state, false);
+    count_reduced_rows(model, state);
+    model.calcolo_percentuale();
+}
+
+void reduced_win_range(DecompositionModel& model, ReductionState& state, bool stabilised) {
+    if (model.lblaprisistema == "si") return;
+    ReducedWinRangeInput in;
+    for (int k = kMinGroup; k <= kMaxGroup; ++k) {
+        const GroupState& g = model.groups[static_cast<std::size_t>(k - 2)];
+        if (caption_value(g.lblridotte) <= 0) continue;
+        for (std::uint32_t b : state.reduced_bets)
+            if (b >= 1 && b <= g.table.size()) in.bets.push_back({g.table[b - 1].odds, g.table[b - 1].stake});
+    }
+    in.n = static_cast<std::int64_t>(caption_value(model.lblridotte12));
+    in.unit_stake = number_or_zero(model.cmbScomm_tag);
+    in.tax_percent = caption_value(model.cmbtassap_text);
+    in.bonus_percent = number_or_zero(model.cmbbonus_text);
+    in.stabilised = stabilised;
+    state.figures = reduced_win_range(in);
+    const ReducedWinRange& f = state.figures;
+    WinRangePanel& p = model.panel;
+    if (f.has_figures) {
+        p.vinmin_caption = f.lblvinmin;
+        p.vinmax_caption = f.lblvinmax;
+        p.lblscomgen = model.lblridotte12;
+        p.total_tag = f.total_tag;
+        p.total_caption = f.total_caption;
+        if (!f.resamin_caption.empty()) {
+            p.resamin_tag = f.resamin_tag;
+            p.resamin_caption = f.resamin_caption;
+            p.resamax_tag = f.resamax_tag;
+            p.resamax_caption = f.resamax_caption;
+        } else {
+            p.resamin_tag.clear(), p.resamin_caption.clear(), p.resamax_tag.clear(), p.resamax_caption.clear();
+        }
+    } else {
+        p.vinmin_caption.clear(), p.vinmax_caption.clear(), p.lblscomgen.clear(), p.total_tag.clear();
+        p.total_caption.clear(), p.resamin_tag.clear(), p.resamin_caption.clear(), p.resamax_tag.clear();
+        p.resamax_caption.clear();
+    }
+    p.vinmaxott = f.lblvinmaxott;
+    p.resatotale = f.lblresatotale;
+    model.decomposition_min_win = f.win_min;
+    model.decomposition_max_win = f.win_max;
+}
+
+SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::int64_t bets_shown, int tax_index,
+                         const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered) {
+    const std::string tax_text = model.cmbtassap_text;
+    SveRequest req;
+    req.bets_shown = bets_shown;
+    req.odds = &state.odds;
+    req.names = state.bookmaker_names;
+    req.tax_index = tax_index;
+    req.filtered = filtered;
+    int saved = state.sve_saved_tax_index;
+    SveOutcome out = switch_best_bookmakers_on(model, req, saved);
+    if (out.switched_on) {
+        state.sve = SveMode::On;
+        state.sve_saved_tax_index = saved;
+        state.sve_saved_tax_text = tax_text;
+        state.lblvinmin = out.lblvinmin;
+        state.lblvinmax = out.lblvinmax;
+        if (state.reduction == ReductionMode::Applied) reduced_win_range(model, state, false);
+    }
+    return out;
+}
+
+void switch_sve_off(DecompositionModel& model, ReductionState& state) {
+    state.sve = SveMode::Off;
+    state.lblvinmin.clear();
+    state.lblvinmax.clear();
+    switch_best_bookmakers_off(model, state.sve_saved_tax_text);
+}
+
+ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, ReductionState& state,
+                                            const StabiliseRequest& request) {
+    ReducedStabilisation failed;
+    if (state.reduction != ReductionMode::Applied || !request.unit_stakes || request.unit_stakes->empty()) return failed;
+    const std::vector<std::string>& list = *request.unit_stakes;
+    if (state.first_position < 0) {
+        const WinRangePanel& p = model.panel;
+        state.saved_values = {p.vinmin_caption, p.vinmax_caption, p.resamax_caption, p.resamin_caption, p.vinmin_tag,
+                              p.vinmax_tag,     p.resamax_tag,     p.resamin_tag,     p.total_tag,   p.total_caption};
+        state.first_position = request.position;
+        model.stabilisation_saved_values = state.saved_values;
+        model.lblvalorescommessainiziale = std::to_string(request.position);
+    }
+    ReducedStabilisationInput in;
+    in.odds = reduced_odds(model, state);
+    in.position = request.position;
+    in.first_position = state.first_position;
+    in.last_position = static_cast<int>(list.size()) - 1;
+    in.unit_stake = number_or_zero(list[static_cast<std::size_t>(std::clamp(request.position, 0, in.last_position))]);
+    in.total_to_pay = amount_caption_value(state.figures.total_caption);
+    in.mode = request.mode;
+    in.tax_text = model.cmbtassap_text;
+    in.bonus_percent = number_or_zero(model.cmbbonus_text);
+    in.raise = [&](int p) -> std::optional<ReducedRaise> {
+        model.command13_tag = "stab";
+        set_unit_stake_position(model, request, p);
+        model.command13_tag.clear();
+        if (state.reduction != ReductionMode::Applied) return std::nullopt;
+        return ReducedRaise{number_or_zero(list[static_cast<std::size_t>(p)]),
+                            amount_caption_value(state.figures.total_caption), reduced_odds(model, state)};
+    };
+    ReducedStabilisation r = stabilise_reduced(in);
+    if (r.outcome != ReducedStabilisationOutcome::Stabilised) {
+        const int first = state.first_position;
+        state.first_position = -1;
+        model.lblvalorescommessainiziale.clear();
+        if (r.position != first) set_unit_stake_position(model, request, first);
+        return r;
+    }
+    GroupTable* t = reduced_table(model, state);
+    for (std::size_t i = 0; t && i < state.reduced_bets.size() && i < r.stakes.size(); ++i) {
+        const std::uint32_t b = state.reduced_bets[i];
+        if (b >= 1 && b <= t->size()) set_stake((*t)[b - 1], r.stakes[i], NumberForm::Short);
+    }
+    state.stakes = ReducedStakes::Stabilised;
+    model.command13_tag = "stab";
+    // The amounts panel of the stabilised state.
+    model.label21 = kVariableStakeCaption;
+    model.unit_stake_visible = false;
+    model.cmbstabilizza_visible = false;
+    model.command13_visible = false;
+    model.command18_visible = true;
+    reduced_win_range(model, state, true);
+    return r;
+}
+
+void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const StabiliseRequest& request) {
+    if (state.stakes != ReducedStakes::Stabilised) return;
+    const int first = state.first_position;
+    state.stakes = ReducedStakes::Unit;
+    state.first_position = -1;
+    model.command13_tag.clear();
+    model.lblvalorescommessainiziale.clear();
+    model.label21 = kUnitStakeCaption;
+    model.unit_stake_visible = true;
+    model.cmbstabilizza_visible = true;
+    model.command13_visible = true;
+    model.command13_enabled = true;
+    model.command18_visible = false;
+    // The unit stake of the first attempt: moving the list redevelops the
+    // groups (and the reduction with them).
+    const bool moved = request.unit_stakes && first >= 0 &&
+                       static_cast<std::size_t>(first) < request.unit_stakes->size() &&
+                       (*request.unit_stakes)[static_cast<std::size_t>(first)] != model.cmbScomm_tag;
+    if (moved) set_unit_stake_position(model, request, first);
+    // Every bet of the ticked groups back on the unit stake, with the tax
+    // as the development writes it.
+    const double u = number_or_zero(model.cmbScomm_tag), t = caption_value(model.cmbtassap_text);
+    const float stake = static_cast<float>(u + u * t / 100.0);
+    for (GroupState& g : model.groups)
+        if (g.ticked)
+            for (BetRecord& bet : g.table) set_stake(bet, stake, NumberForm::Short);
+    if (state.reduction == ReductionMode::Applied) {
+        reduced_win_range(model, state, false);
+    } else if (model.hooks) {
+        model.hooks->win_range(model, caption_value(model.lblfiltrate12) > 0);
+    }
+}
+
+void ReductionHooks::cancel_best_bookmakers(DecompositionModel& m) {
+    if (state_.sve == SveMode::On) switch_sve_off(m, state_);
+}
+
+void ReductionHooks::guarantee_list(DecompositionModel& m) {
+    if (state_.reduction == ReductionMode::None) build_guarantee_list(m, state_, translate_);
+}
+
+void ReductionHooks::recompute_reduction(DecompositionModel& m) {
+    try {
+        reapply_reduction(m, state_);
+    } catch (const Error&) {
+        // The choice no longer fits the groups: the reduction goes.
+        qd::decomposition::cancel_reduction(m, state_);
+    }
+}
+
+void ReductionHooks::cancel_reduction(DecompositionModel& m) {
+    if (state_.reduction == ReductionMode::Applied) qd::decomposition::cancel_reduction(m, state_);
+}
+
+void ReductionHooks::stabilise_reduced(DecompositionModel& m) {
+    StabiliseRequest request = request_;
+    if (position_) request.position = position_();
+    if (mode_) request.mode = mode_();
+    const ReducedStabilisation r = stabilise_reduced_bets(m, state_, request);
+    if (!message_) return;
+    if (r.outcome != ReducedStabilisationOutcome::Stabilised)
+        message_(betting::kStabilisationRefused);
+    else if (r.negative_yield)
+        message_(betting::kStabilisationWarning);
+}
+
+void ReductionHooks::win_range_reduced(DecompositionModel& m, bool stabilised) {
+    // "Annulla Stabilizzazione" of the window has put the unit stake back.
+    if (!stabilised && !m.command18_visible && state_.stakes == ReducedStakes::Stabilised) {
+        state_.stakes = ReducedStakes::Unit;
+        state_.first_position = -1;
+    }
+    if (state_.reduction == ReductionMode::Applied) reduced_win_range(m, state_, stabilised);
+}
+
+void ReductionHooks::cancel_stabilisation(DecompositionModel& m) {
+    if (state_.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(m, state_, request_);
+}
+
+}  // namespace qd::decomposition

@@ -1,0 +1,126 @@
+#pragma once
+// The football decomposition window's state of the bookmaker odds, the
+// best-bookmaker development, the reduction and the stabilisation of the
+// reduced bets, and the steps that change it over the window model. The
+// window shows this state; the steps are plain functions so that they are
+// tested without the window.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "decomposition/bookmakers.h"
+#include "decomposition/decomposition_model.h"
+#include "decomposition/reduction.h"
+
+namespace qd::decomposition {
+
+enum class SveMode { Off, On };                   // Command5 "SVE" / "Annulla SVE"
+enum class ReductionMode { None, Applied };       // Frame_rid hidden / shown
+enum class ReducedStakes { Unit, Stabilised };    // Command18 hidden / shown
+
+struct ReductionState {
+    // Odds entry.
+    BookmakerOdds odds;                                 // bookmaker_odds, bookmaker_codes
+    std::array<std::string, kBookmakers> bookmaker_names;
+    // Best-bookmaker development.
+    SveMode sve = SveMode::Off;
+    int sve_saved_tax_index = 0;
+    std::string sve_saved_tax_text = "0";
+    std::string lblvinmin, lblvinmax;                   // the pass's own least and greatest win
+    // Reduction.
+    std::vector<ReductionChoice> choices;               // Combo1 items 1..M (item 0: no reduction)
+    int choice = 0;                                     // Combo1's selection
+    ReductionMode reduction = ReductionMode::None;
+    int reduced_k = 0;                                  // Frame_rid's Tag
+    ReducedBets reduced_bets;
+    std::string saved_integral_total;
+    bool notice_suppressed = false;                     // Check_msg
+    ReducedWinRange figures;                            // the summary panel of the reduced bets
+    // Stabilisation of the reduced bets.
+    ReducedStakes stakes = ReducedStakes::Unit;
+    int first_position = -1;                            // lblvalorescommessainiziale (-1: empty)
+    std::array<std::string, 10> saved_values;           // stabilisation_saved_values
+};
+
+// inizializza_lista_ridotti: the list rebuilt from the ticks, item 0 chosen.
+void build_guarantee_list(const DecompositionModel& model, ReductionState& state, const Translate& translate = {});
+
+// Applies the chosen reduction (item 0: nothing; false). The group table of
+// k must be developed. With links defined the reduced bets are filtered
+// (switching the best-bookmaker development off first); the counts, the
+// coverage and the win range of the reduced bets follow. Throws qd::Error
+// (state and model as before) when the choice cannot be reduced.
+bool apply_reduction(DecompositionModel& model, ReductionState& state);
+// The reduction computed again after its group tables were rebuilt.
+void reapply_reduction(DecompositionModel& model, ReductionState& state);
+// Cancels the reduction (a stabilisation first): marks removed, groups
+// developed again, the integral total given back.
+void cancel_reduction(DecompositionModel& model, ReductionState& state);
+
+// The link filter of the reduced bets (controllo_filtro_ridotte).
+void filter_reduced_bets(DecompositionModel& model, ReductionState& state);
+// vincita_max_min_ridotte over the model's reduced bets.
+void reduced_win_range(DecompositionModel& model, ReductionState& state, bool stabilised);
+
+// Best-bookmaker development on (the refusals and the failure of the pass
+// come back in the outcome) and off.
+SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::int64_t bets_shown, int tax_index,
+                         const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered);
+void switch_sve_off(DecompositionModel& model, ReductionState& state);
+
+// "Stabilizza Resa" over the reduced bets. `unit_stakes` is cmbScomm's list;
+// `position` its position now. A raise sets the unit stake through the
+// model (which re-applies the reduction through its hooks). On failure the
+// unit stake of the first attempt comes back.
+struct StabiliseRequest {
+    const std::vector<std::string>* unit_stakes = nullptr;
+    int position = 18;
+    ReducedStabilisationMode mode = ReducedStabilisationMode::Normal;
+    // Sets the unit stake list to a position (the window moves its list,
+    // whose handler redevelops); none: the model's cmbScomm_Click.
+    std::function<void(int position)> set_position;
+};
+ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, ReductionState& state,
+                                            const StabiliseRequest& request);
+// "Annulla Stabilizzazione": the saved panel back, the unit stake of the first
+// attempt, every bet of the ticked groups on the unit stake again.
+void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const StabiliseRequest& request);
+
+// The steps of the window's refresh chains that this part provides: the
+// best-bookmaker development switched off, the guarantee list rebuilt, the
+// reduction re-applied, the stabilisation of the reduced bets cancelled.
+class ReductionHooks : public DecompositionHooks {
+public:
+    ReductionHooks(ReductionState& state, StabiliseRequest request, Translate translate = {})
+        : state_(state), request_(std::move(request)), translate_(std::move(translate)) {}
+    void cancel_best_bookmakers(DecompositionModel& m) override;
+    void guarantee_list(DecompositionModel& m) override;
+    void recompute_reduction(DecompositionModel& m) override;
+    void cancel_reduction(DecompositionModel& m) override;
+    void cancel_stabilisation(DecompositionModel& m) override;
+    // "Stabilizza Resa" while the reduction is shown, and the win range of
+    // the reduced bets, as the window's stake part dispatches them.
+    void stabilise_reduced(DecompositionModel& m) override;
+    void win_range_reduced(DecompositionModel& m, bool stabilised) override;
+    StabiliseRequest& request() { return request_; }
+    // The window's unit-stake position and mode at a click, and its message
+    // box (Italian text); none: the request's values, no message.
+    void set_window(std::function<int()> position, std::function<ReducedStabilisationMode()> mode,
+                    std::function<void(const std::string&)> message) {
+        position_ = std::move(position);
+        mode_ = std::move(mode);
+        message_ = std::move(message);
+    }
+
+private:
+    std::function<int()> position_;
+    std::function<ReducedStabilisationMode()> mode_;
+    std::function<void(const std::string&)> message_;
+    ReductionState& state_;
+    StabiliseRequest request_;
+    Translate translate_;
+};
+
+}  // namespace qd::decomposition

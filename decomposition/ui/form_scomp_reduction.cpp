@@ -1,0 +1,215 @@
+// form_scomp: the guarantee list, "Riduzione" / "Annulla Riduzione" with its
+// notice, the summary of the reduced bets and their stabilisation
+// ("Stabilizza Resa" / "Annulla Stabilizzazione").
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QVBoxLayout>
+
+#include "decomposition/ui/form_scomp_odds_part.h"
+#include "platform/runtime/error.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+
+namespace qd::decomposition::ui {
+
+using qd::shell::ui::tr_text;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+template <class T>
+T* find_or_make(QWidget* window, QWidget* parent, const char* name, const QString& caption = {}) {
+    if (T* found = window->findChild<T*>(name)) return found;
+    T* made = new T(parent);
+    made->setObjectName(name);
+    if constexpr (std::is_base_of_v<QLabel, T> || std::is_base_of_v<QPushButton, T>) made->setText(caption);
+    return made;
+}
+
+}  // namespace
+
+void odds_reduction_part_guarantee_list(form_scomp* w) { w->odds_reduction().inizializza_lista_ridotti(); }
+void odds_reduction_part_show(form_scomp* w) { w->odds_reduction().show_reduction(); }
+
+void form_scomp::OddsReductionPart::build_commands() {
+    auto* commands = qobject_cast<QHBoxLayout*>(w_->Frame5->layout());
+    Command5 = new QPushButton(kSveOff, w_->Frame5);  // never translated
+    Command5->setObjectName("Command5");
+    commands->addWidget(Command5);
+    connect(Command5, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command5_Click(); }); });
+
+    Combo1 = new qd::ui::ComboBox(w_->Frame5);
+    Combo1->setObjectName("Combo1");
+    Combo1->setToolTip(tr_text("Riduzione Scelta") + " " + tr_text("(Garanzia Minima)"));
+    Combo1->AddItem(kNoReductionItem);
+    Combo1->setListIndex(0);
+    commands->addWidget(Combo1);
+    cmdriduzione = new QPushButton(tr_text("Riduzione"), w_->Frame5);
+    cmdriduzione->setObjectName("cmdriduzione");
+    commands->addWidget(cmdriduzione);
+    connect(cmdriduzione, &QPushButton::clicked, this,
+            [this] { qd::shell::ui::run_handler(w_, [&] { cmdriduzione_Click(false); }); });
+
+    Command13 = w_->findChild<QPushButton*>("Command13");
+    if (!Command13) {
+        Command13 = find_or_make<QPushButton>(w_, w_->Frame5, "Command13", tr_text("Stabilizza Resa"));
+        commands->addWidget(Command13);
+        connect(Command13, &QPushButton::clicked, this, [this] {
+            qd::shell::ui::run_handler(w_, [&] {
+                // The reduced bets here; the integral and filtered
+                // developments have their own stabilisation.
+                if (state.reduction == ReductionMode::Applied && !state.reduced_bets.empty()) stab_ridotte();
+            });
+        });
+    }
+    Command18 = w_->findChild<QPushButton*>("Command18");
+    if (!Command18) {
+        Command18 = find_or_make<QPushButton>(w_, w_->Frame5, "Command18", tr_text("Annulla Stabilizzazione"));
+        commands->addWidget(Command18);
+        Command18->hide();
+        connect(Command18, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command18_Click(); }); });
+    }
+
+    Frame_rid = new QFrame(w_->Frame2);
+    Frame_rid->setObjectName("Frame_rid");
+    Frame_rid->hide();
+
+    Frame_msg = new QFrame(w_);
+    Frame_msg->setObjectName("Frame_msg");
+    Frame_msg->setFrameShape(QFrame::Box);
+    Frame_msg->setAutoFillBackground(true);
+    auto* msg = new QVBoxLayout(Frame_msg);
+    auto* notice = new QLabel(tr_text(kReductionNotice), Frame_msg);
+    notice->setObjectName("lblmsg");
+    notice->setWordWrap(true);
+    Check_msg = new QCheckBox(tr_text("Non visualizzare più questo messaggio"), Frame_msg);
+    Check_msg->setObjectName("Check_msg");
+    Command4 = new QPushButton(tr_text("Ok"), Frame_msg);
+    Command4->setObjectName("Command4");
+    msg->addWidget(notice);
+    msg->addWidget(Check_msg);
+    msg->addWidget(Command4);
+    Frame_msg->hide();
+    connect(Command4, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command4_Click(); }); });
+
+    // The summary panel (the labels the window's other parts share).
+    auto* grid = qobject_cast<QGridLayout*>(w_->frame3->layout());
+    const char* names[] = {"lblvinmin", "lblvinmax", "lblscomgen", "lbltotoalescomm_0",
+                           "lblresamin", "lblresamax", "lblvinmaxott", "lblresatotale"};
+    QLabel** labels[] = {&lblvinmin, &lblvinmax, &lblscomgen, &lbltotoalescomm,
+                         &lblresamin, &lblresamax, &lblvinmaxott, &lblresatotale};
+    for (int i = 0; i < 8; ++i) {
+        const bool existed = w_->findChild<QLabel*>(names[i]) != nullptr;
+        *labels[i] = find_or_make<QLabel>(w_, w_->frame3, names[i]);
+        if (!existed && grid) grid->addWidget(*labels[i], 6 + i / 4, i % 4);
+    }
+}
+
+void form_scomp::OddsReductionPart::inizializza_lista_ridotti() {
+    build_guarantee_list(w_->model_, state, [](std::string_view it) { return mod_var::translate_text(it); });
+    show_reduction();
+}
+
+void form_scomp::OddsReductionPart::cmdriduzione_Click(bool reapply) {
+    DecompositionModel& m = w_->model_;
+    const bool apply = reapply || state.reduction == ReductionMode::None;
+    if (apply) {
+        if (!reapply) {
+            state.choice = Combo1->ListIndex();
+            if (state.choice <= 0) return;
+            if (defined_links() > 0 && !Frame_msg->isVisible() && !Check_msg->isChecked()) {
+                Frame_msg->setProperty("Tag", "riduzione");
+                Frame_msg->move(293, 35);  // 4440 x 530 twips
+                Frame_msg->adjustSize();
+                Frame_msg->raise();
+                Frame_msg->show();
+                return;
+            }
+        }
+        try {
+            chain([&] {
+                qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+                if (reapply)
+                    qd::decomposition::reapply_reduction(m, state);
+                else
+                    qd::decomposition::apply_reduction(m, state);
+            });
+        } catch (const Error& e) {
+            qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + QString::fromUtf8(e.what()),
+                           qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
+        }
+        return;
+    }
+    chain([&] { cancel_reduction(m, state); });
+}
+
+void form_scomp::OddsReductionPart::Command4_Click() {
+    if (Frame_msg->property("Tag").toString() == "riduzione") cmdriduzione_Click(false);
+    Frame_msg->hide();
+}
+
+void form_scomp::OddsReductionPart::stab_ridotte() {
+    {
+        qd::ui::HourglassPointer hourglass;
+        hooks.stabilise_reduced(w_->model_);
+    }
+    w_->show_model();
+}
+
+void form_scomp::OddsReductionPart::Command18_Click() {
+    DecompositionModel& m = w_->model_;
+    chain([&] {
+        if (m.hooks) m.hooks->cancel_stabilisation(m);
+    });
+}
+
+void form_scomp::OddsReductionPart::show_reduction() {
+    const DecompositionModel& m = w_->model_;
+    // The guarantee list follows the choices.
+    bool same = Combo1->ListCount() == static_cast<int>(state.choices.size()) + 1;
+    for (std::size_t i = 0; same && i < state.choices.size(); ++i)
+        same = Combo1->List(static_cast<int>(i + 1)) == q(state.choices[i].text);
+    if (!same) {
+        const QSignalBlocker block(Combo1);
+        Combo1->Clear();
+        Combo1->AddItem(kNoReductionItem);
+        for (const ReductionChoice& c : state.choices) Combo1->AddItem(q(c.text));
+        Combo1->setListIndex(std::clamp(state.choice, 0, static_cast<int>(state.choices.size())));
+    }
+    const bool reduced = state.reduction == ReductionMode::Applied;
+    Combo1->setEnabled(!reduced);
+    cmdriduzione->setText(tr_text(reduced ? "Annulla Riduzione" : "Riduzione"));
+    Frame_rid->setVisible(reduced);
+    Frame_rid->setProperty("Tag", reduced ? QString::number(state.reduced_k) : QString());
+    Command5->setText(m.command5_caption == kSveOn ? kSveOn : kSveOff);
+    // Switched off by a chain (a tick, a filter run): the tax list comes back.
+    if (state.sve == SveMode::Off && m.cmbtassap_enabled && !w_->cmbtassap->isEnabled()) {
+        const QSignalBlocker block(w_->cmbtassap);
+        w_->cmbtassap->setListIndex(state.sve_saved_tax_index);
+        w_->cmbtassap->setEnabled(true);
+        if (!reduced) w_->cmdsviluppo[0]->setEnabled(true);
+    }
+    // The summary figures and the stabilised state are the model's panel,
+    // which the window's stake part shows.
+    if (reduced) {
+        w_->cmdsviluppo[0]->setEnabled(false);
+        w_->cmdsviluppo[1]->setEnabled(false);
+        w_->cmdsviluppo[2]->setEnabled(true);
+    } else {
+        w_->cmdsviluppo[2]->setEnabled(false);
+    }
+    show_dots();
+}
+
+// --- the window's own procedures -------------------------------------------------
+
+void form_scomp::cmdriduzione_Click() { odds_reduction_->cmdriduzione_Click(!odds_reduction_->cmdriduzione->isEnabled()); }
+void form_scomp::reapply_reduction() { odds_reduction_->cmdriduzione_Click(true); }
+void form_scomp::stab_ridotte() { odds_reduction_->stab_ridotte(); }
+
+}  // namespace qd::decomposition::ui

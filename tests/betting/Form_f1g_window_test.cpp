@@ -1,0 +1,496 @@
+// The Formula 1 betting window offscreen, as a user reaches it from the
+// grand-prix picker: events chosen on the driver grid, odds and codes typed,
+// the amounts, "Integrali", stabilisation and its undo, "Cancella
+// Selezioni" and "Esci"; and the faults a small table shows.
+#include <QtTest>
+
+#include <memory>
+
+#include "archives/archive_list_panel.h"
+#include "archives/f1_archive.h"
+#include "archives/ui/Form_f1.h"
+#include "betting/amounts_panel.h"
+#include "betting/link_conditions.h"
+#include "betting/ui/Form_f1g.h"
+#include "betting/ui/link_editor_window.h"
+#include "f1analysis/ui/Form_f1e.h"
+#include "f1analysis/ui/f1_standings_commands.h"
+#include "f1analysis/ui/window_parts.h"
+#include "platform/db/db.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+
+using namespace qd::archives;
+using qd::betting::ui::Form_f1g;
+using qd::f1analysis::ui::Form_f1e;
+using qd::ui::ScriptedUiServices;
+
+class Form_f1gWindowTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    std::string folder_;
+    MDIForm1* main_ = nullptr;
+
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& c : services_->calls_of("message_box")) out << c.text;
+        return out;
+    }
+    template <class W>
+    static W* form(const char* name) {
+        return qobject_cast<W*>(qd::ui::find_form(name));
+    }
+    // A Formula 1 season with one race run and one to come (five drivers).
+    void season() {
+        const std::string file = create_f1_archive(folder_, {"Formula 1", std::nullopt, "2011"});
+        auto d = open_f1_archive(folder_, file, false);
+        const char* drivers[][2] = {{"Vettel", "Red Bull"}, {"Webber", "Red Bull"}, {"Alonso", "Ferrari"},
+                                    {"Hamilton", "McLaren"}, {"Trulli", "Lotus"}};
+        std::vector<TypedEntry> typed;
+        for (auto& e : drivers) typed.push_back({e[0], e[1]});
+        QCOMPARE(write_typed_grand_prix(d, {"1", "27/03/2011", "Australia"}, typed).outcome,
+                 GrandPrixResult::Outcome::Written);
+        QCOMPARE(write_typed_grand_prix(d, {"2", "10/04/2011", "Malesia"}, typed).outcome,
+                 GrandPrixResult::Outcome::Written);
+        const qd::rt::Date day = *qd::rt::parse_date_dmy("27/03/2011");
+        const char* arrival[] = {"1", "5", "4", "2", "N"};
+        for (int i = 0; i < 5; ++i) QVERIFY(write_position(d, day, drivers[i][0], PositionKind::Arrival, arrival[i]));
+        refresh_archive_list(folder_, ArchiveKind::Formula1);
+    }
+    // From the menu through the picker: the coming race chosen and confirmed.
+    Form_f1g* open_window() {
+        season();
+        main_->mnuscformula1_Click();
+        auto* picker = form<Form_f1e>("Form_f1e");
+        if (!picker) return nullptr;
+        picker->ListView1->select_item(1);
+        picker->ListView1_Click();
+        picker->cmdconferma_Click();
+        auto* bet = form<Form_f1g>("Form_f1g");
+        if (bet) {
+            bet->show();
+            QCoreApplication::processEvents();
+        }
+        return bet;
+    }
+    static int row_of(Form_f1g* w, const QString& driver) {
+        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r)
+            if (w->MSFlexGridF1->TextMatrix(r, 3) == driver) return r;
+        return -1;
+    }
+    static void click(Form_f1g* w, int row, int col) {
+        w->MSFlexGridF1->setRow(row);
+        w->MSFlexGridF1->setCol(col);
+        w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+    }
+    // Chooses an event: click, type code and odds, "Conferma".
+    static void choose(Form_f1g* w, const QString& driver, int code, const QString& odds,
+                       const QString& schedule = "------") {
+        click(w, row_of(w, driver), code + 1);
+        w->cmbevento2->setEditText(schedule);
+        w->cmbquota2->setEditText(odds);
+        w->Command1_Click();
+    }
+    static bool red(Form_f1g* w, int row, int col) {
+        return w->MSFlexGridF1->cell_back_color(row, col) == QColor(255, 0, 0);
+    }
+    int red_cells(Form_f1g* w) {
+        int n = 0;
+        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r)
+            for (int c = 5; c <= 8; ++c) n += red(w, r, c) ? 1 : 0;
+        return n;
+    }
+    qd::db::Value field(Form_f1g* w, const QString& driver, const char* name) {
+        return w->model().database.scalar(std::string("SELECT \"") + name + "\" FROM TMP WHERE \"2\" = ?",
+                                          {driver.toStdString()});
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        folder_ = dir_->path().toStdString() + "/";
+        mod_var::program_folder = dir_->path().toStdString();
+        mod_var::archive_folder = folder_;
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        qd::betting::reset_system_conditions(qd::betting::link_condition_tables());
+        services_ = std::make_shared<ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        qd::archives::ui::register_f1_windows();
+        qd::betting::ui::register_Form_f1g();
+        qd::f1analysis::ui::register_f1analysis_windows();
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1400, 900);
+        main_->show();
+        mod_var::archive_folder = folder_;
+    }
+    void cleanup() {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main_;
+        main_ = nullptr;
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void from_the_picker_to_generated_stabilised_cleared_and_closed() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        QCOMPARE(w->MSFlexGridF1->Rows(), 6);
+        QCOMPARE(w->cmbvinmax->Text(), QString("10.000,00"));   // maxsc.dat created with 9
+        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+
+        // Columns 0 to 4 carry no event.
+        click(w, 1, 3);
+        QVERIFY(!w->picquote2->isVisible());
+
+        // Leaving the code box sends the focus to the odds box before the
+        // first "Conferma", even with valid odds shown.
+        w->activateWindow();
+        click(w, row_of(w, "Hamilton"), 5);
+        w->cmbquota2->setEditText("2,00");
+        w->Command2->setFocus();
+        w->cmbevento2_LostFocus();
+        QVERIFY(w->cmbquota2->hasFocus());
+        w->Command2_Click();
+
+        // A code typed as 12 is stored as 12 and shown as 0012 again.
+        choose(w, "Vettel", 6, "2.5", "12");
+        QVERIFY(!w->picquote2->isVisible());
+        QCOMPARE(field(w, "Vettel", "17").to_double(), 12.0);
+        QVERIFY(red(w, row_of(w, "Vettel"), 7));
+        QCOMPARE(w->lblpartsel->text(), QString("1"));
+        QCOMPARE(w->lblscomgen->text(), QString("1"));            // a single bet is generated at once
+        QVERIFY(!w->lblvinmax->text().isEmpty());
+        QVERIFY(!w->Command12->isEnabled());
+        click(w, row_of(w, "Vettel"), 7);
+        QCOMPARE(w->cmbevento2->currentText(), QString("0012"));
+        QCOMPARE(w->cmbquota2->currentText(), QString("2,50"));
+        // After the first "Conferma" only an empty or "------" odds box takes the focus.
+        w->Command2->setFocus();
+        w->cmbevento2_LostFocus();
+        QVERIFY(!w->cmbquota2->hasFocus());
+        w->cmbquota2->setEditText("------");
+        w->cmbevento2_LostFocus();
+        QVERIFY(w->cmbquota2->hasFocus());
+        w->Command2_Click();                                      // withdrawn: nothing chosen
+        QVERIFY(!red(w, row_of(w, "Vettel"), 7));
+        QCOMPARE(w->lblscomgen->text(), QString());
+
+        choose(w, "Vettel", 4, "1,50");
+        choose(w, "Vettel", 6, "3,00");
+        choose(w, "Webber", 5, "2,00");
+        choose(w, "Alonso", 4, "1,20");
+        choose(w, "Alonso", 5, "2,50");
+        choose(w, "Alonso", 7, "4,00");
+        QCOMPARE(w->lbleventisel->text(), QString("6"));
+        QCOMPARE(w->lblpartsel->text(), QString("3"));
+        QCOMPARE(w->lblscomgen->text(), QString("6"));
+        QVERIFY(w->Command12->isEnabled());
+        QVERIFY(w->lblvinmax->text().isEmpty());
+
+        // Amounts: stake 2, then "Integrali".
+        w->cmbScomm->setListIndex(1);
+        QCOMPARE(w->lbltotoalescomm_0->text(), QString("12,00"));
+        w->Command12_Click();
+        QCOMPARE(w->model().bets.size(), std::size_t{6});
+        QCOMPARE(w->lblvinmax->text(), QString("48,00"));
+        QCOMPARE(w->lblvinmin->text(), QString("7,20"));
+        QCOMPARE(w->lblresamax->text(), QString("300,00%"));
+        w->cmbtassap->setListIndex(5);
+        QCOMPARE(w->lbltotoalescomm_0->text(), QString("12,60"));
+        QCOMPARE(w->lblresamin->text(), QString("-42,86%"));
+        w->cmbScomm->setListIndex(1);
+        w->cmbScomm->setListIndex(0);
+        QCOMPARE(w->lbltotoalescomm_0->text(), QString("6,30"));  // the tax stays on the total
+
+        // Stabilise and undo.
+        QVERIFY(w->Command13->isEnabled());
+        w->Command13_Click();
+        QVERIFY2(w->Command18->isVisible(), qPrintable(messages().join("|")));
+        QCOMPARE(w->model().bets.bet_stakes.size(), std::size_t{7});
+        QCOMPARE(w->Label7->text(), QString("Scommesse ad Importo Variabile"));
+        w->Command18_Click();
+        QVERIFY(!w->Command18->isVisible());
+        QVERIFY(w->model().bets.bet_stakes.empty());
+        QCOMPARE(w->lbltotoalescomm_0->text(), QString("6,30"));
+
+        // "Cancella Selezioni": no red cell, no count, no total.
+        w->Command11_Click();
+        QCOMPARE(red_cells(w), 0);
+        QCOMPARE(w->lbleventisel->text(), QString());
+        QCOMPARE(w->lblscomgen->text(), QString());
+        QCOMPARE(w->lbltotoalescomm_0->text(), QString());
+        QVERIFY(!w->Command12->isEnabled());
+        QVERIFY(w->Cmdscomposizione->isEnabled());
+
+        // "Esci" closes the window and the picker; the main caption comes back.
+        w->cmdesci_Click();
+        QCoreApplication::processEvents();
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_f1g"));
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_f1e"));
+        QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+    }
+
+    void hidden_drivers_are_counted_limited_and_cleared() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        w->model().database.execute("UPDATE TMP SET \"21\" = 'si'");
+        w->model().database.execute("UPDATE TMP SET \"21\" = 'no' WHERE \"2\" = 'Trulli'");
+        choose(w, "Trulli", 4, "1,50");
+        choose(w, "Trulli", 5, "2,00");
+        choose(w, "Vettel", 4, "1,30");
+        w->Check1->setChecked(true);
+        w->cmdprob2_Click(2);
+        QCOMPARE(row_of(w, "Trulli"), -1);
+        // The hidden driver still counts.
+        QCOMPARE(w->lblpartsel->text(), QString("2"));
+        QCOMPARE(w->lblscomgen->text(), QString("2"));
+        // While the panel is open the views cannot change under it.
+        click(w, row_of(w, "Webber"), 5);
+        QVERIFY(w->picquote2->isVisible());
+        QVERIFY(!w->Command19->isEnabled());
+        QVERIFY(!w->Command20->isEnabled());
+        QVERIFY(!w->Check1->isEnabled());
+        w->Command2_Click();
+        QVERIFY(w->Check1->isEnabled());
+        // "Cancella Selezioni" also clears the hidden driver's odds.
+        w->Command11_Click();
+        QVERIFY(field(w, "Trulli", "12").is_null());
+        QVERIFY(field(w, "Trulli", "13").is_null());
+        QCOMPARE(w->lblpartsel->text(), QString());
+    }
+
+    void odds_panel_codes_and_questions() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        choose(w, "Vettel", 4, "1,50", "0012");
+        // Another driver asks for code 12: "No" leaves both entries and the panel open.
+        services_->message_answers = {qd::ui::vbNo};
+        choose(w, "Webber", 4, "1,70", "12");
+        QVERIFY(w->picquote2->isVisible());
+        QVERIFY(messages().last().startsWith("Il codice evento specificato è stato già assegnato al pilota  Vettel."));
+        QCOMPARE(field(w, "Vettel", "17").to_double(), 12.0);
+        QVERIFY(field(w, "Webber", "12").is_null());
+        // "Yes": the code moves to Webber.
+        services_->message_answers = {qd::ui::vbYes};
+        w->Command1_Click();
+        QVERIFY(!w->picquote2->isVisible());
+        QVERIFY(field(w, "Vettel", "17").is_null());
+        QCOMPARE(field(w, "Webber", "17").to_double(), 12.0);
+        // Invalid odds: M3, nothing stored, the panel stays open.
+        click(w, row_of(w, "Alonso"), 6);
+        w->cmbquota2->setEditText("0,5");
+        w->Command1_Click();
+        QCOMPARE(messages().last(), QString("Selezionare un valore valido per la quota o cliccare su Annulla."));
+        QVERIFY(w->picquote2->isVisible());
+        QVERIFY(field(w, "Alonso", "13").is_null());
+        w->Command2_Click();
+        QVERIFY(!red(w, row_of(w, "Alonso"), 6));
+        // Annulla recounts the bets at once.
+        choose(w, "Alonso", 5, "2,00");
+        choose(w, "Alonso", 6, "3,00");
+        QCOMPARE(w->lblscomgen->text(), QString("2"));
+        click(w, row_of(w, "Alonso"), 7);
+        w->Command2_Click();
+        QCOMPARE(w->lblscomgen->text(), QString("1"));
+    }
+
+    void win_check_names_missing_results_then_lists_the_winners() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        choose(w, "Vettel", 6, "3,00");
+        choose(w, "Webber", 4, "1,50");
+        choose(w, "Webber", 5, "2,00");
+        w->Command12_Click();
+        QCOMPARE(w->model().bets.bet_event_codes, (std::vector<std::string>{"0604", "0605"}));
+        // The coming race has no result yet: the drivers are named, nothing is judged.
+        w->Command14_Click();
+        QCOMPARE(messages().last(), QString("Impossibile effettuare il Controllo Vincite.\r\n"
+                                            "Il risultato dei seguenti piloti non è aggiornato.\r\nVettel\r\nWebber"));
+        QVERIFY(!w->pic_vincite->isVisible());
+        {
+            const std::string file = w->model().grid_rows.front().archive_file;
+            auto d = open_f1_archive(folder_, file, false);
+            const qd::rt::Date day = *qd::rt::parse_date_dmy("10/04/2011");
+            QVERIFY(write_position(d, day, "Vettel", PositionKind::Arrival, "1"));
+            QVERIFY(write_position(d, day, "Webber", PositionKind::Arrival, "N"));
+        }
+        w->Command14_Click();
+        QVERIFY(w->pic_vincite->isVisible());
+        QVERIFY(!w->pic_f1->isVisible());
+        QCOMPARE(w->MSFlexGrid2->Rows(), 2);
+        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 0), QString("N. 2"));
+        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 1), QString("€ 6,00"));
+        QCOMPARE(w->lbltotalevincenti->text(), QString("1"));
+        QCOMPARE(field(w, "Webber", "19").to_double(), 100.0);
+        QVERIFY(field(w, "Alonso", "19").is_null());
+        w->Command16_Click();
+        QVERIFY(!w->pic_vincite->isVisible());
+        QVERIFY(w->pic_f1->isVisible());
+        QVERIFY(w->Picture4->isVisible());
+    }
+
+    void probability_print_checks_the_range_and_gives_the_window_back() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        w->Command10_Click();
+        QVERIFY(w->pic_st_pr->isVisible());
+        QVERIFY(!w->pic_f1->isVisible());
+        QCOMPARE(w->txtallapart->text(), QString("5"));
+        // Only digits reach the boxes.
+        w->txtdallapart->clear();
+        w->txtdallapart->setFocus();
+        QTest::keyClicks(w->txtdallapart, "2a,-1");
+        QCOMPARE(w->txtdallapart->text(), QString("21"));
+        auto* rec = new qd::print::RecordingSurface;
+        {
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            struct Case {
+                const char *from, *to;
+                bool printed;
+            };
+            for (const Case& c : {Case{"0", "3", false}, Case{"4", "2", false}, Case{"", "", false},
+                                  Case{"2", "99", true}}) {
+                w->Command10_Click();
+                w->txtdallapart->setText(c.from);
+                w->txtallapart->setText(c.to);
+                const int ended = rec->documents_ended();
+                w->cmd_stampa_pr_Click();
+                QCOMPARE(rec->documents_ended(), ended + (c.printed ? 1 : 0));
+                QCOMPARE(w->pic_st_pr->isVisible(), !c.printed);
+                if (!c.printed) QCOMPARE(messages().last(), QString("Intervallo di Stampa non valido"));
+            }
+        }
+        QVERIFY(w->pic_f1->isVisible());
+        QVERIFY(w->Picture5->isVisible());
+    }
+
+    void in_english_event_texts_translate_while_captions_listed_stay_italian() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        struct Case {
+            int code;
+            const char *value, *abbr;
+        };
+        for (const Case& c : {Case{4, "Classified", "Class."}, Case{5, "Not Classified", "Non Class."},
+                              Case{6, "GP Winner", "Vincente GP"}, Case{7, "Pole Position", "Pole Posit."},
+                              Case{3, "", ""}, Case{500, "", ""}}) {
+            QCOMPARE(Form_f1g::evento_valore(c.code), std::string(c.value));
+            QCOMPARE(Form_f1g::evento_tipologia(c.code), std::string(c.value));
+            QCOMPARE(Form_f1g::evento_valore_abbr(c.code), std::string(c.abbr));
+        }
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        QCOMPARE(w->Command20->text(), QString("Drivers in Play"));
+        choose(w, "Vettel", 4, "1,50");
+        choose(w, "Vettel", 5, "2,00");
+        choose(w, "Webber", 4, "1,50");
+        w->Command12_Click();
+        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        QCOMPARE(w->Label8_0->text(), QString("Generated Bets No. "));
+        QCOMPARE(w->cmbstabilizza->List(1), QString("Multipli di 3"));
+        w->Command13_Click();
+        QVERIFY(w->lblmsgprogress_0->text().startsWith("Stabilizzazione Resa - Passo "));
+        w->Command18_Click();
+        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        w->Command20_Click();
+        QCOMPARE(w->Command20->text(), QString("All Drivers"));
+        QCOMPARE(w->MSFlexGridF1->Rows(), 3);
+        w->Command20_Click();
+        QCOMPARE(w->MSFlexGridF1->Rows(), 6);
+    }
+
+    void filter_command_opens_the_link_editor_unless_the_generation_is_declined() {
+        qd::betting::ui::register_link_editors();
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        // The one file both betting windows read their choice from.
+        w->cmbvinmax->setListIndex(4);
+        QCOMPARE(qd::betting::read_max_payable_index(folder_ + "maxsc.dat"), 4);
+        w->cmbvinmax->setListIndex(0);                       // 1.000,00
+        QCOMPARE(w->lblvincitamassima->text(), QString("1000"));
+        choose(w, "Vettel", 4, "200,00");
+        choose(w, "Vettel", 5, "150,00");
+        choose(w, "Webber", 4, "100,00");
+        QVERIFY(w->Command8->isEnabled());
+        // "No" at the payable-maximum question: no editor, the window stays usable.
+        services_->message_answers = {qd::ui::vbNo};
+        w->Command8_Click();
+        QVERIFY(messages().last().startsWith("Una o più scommesse generate superano"));
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_f1h"));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->MSFlexGridF1->isEnabled());
+        QVERIFY(w->lblvinmax->text().isEmpty());
+        QVERIFY(w->Command12->isEnabled());
+        // "Yes": the editor opens over the generated bets and the window hides.
+        services_->message_answers = {qd::ui::vbYes};
+        w->Command8_Click();
+        QVERIFY(mod_dichiarazioni::is_form_loaded("Form_f1h"));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->model().bets.size(), std::size_t{2});
+        // One editor row per driver in play, with his chosen events and their codes.
+        auto* editor = qobject_cast<qd::betting::ui::LinkEditorWindow*>(qd::ui::find_form("Form_f1h"));
+        QVERIFY(editor);
+        const auto& rows = editor->state().rows;
+        QCOMPARE(rows[0].items.size(), std::size_t{3});
+        QCOMPARE(rows[0].items[1].text, std::string("Classificato"));
+        QCOMPARE(rows[0].items[2].code, 5);
+        QCOMPARE(rows[1].items.size(), std::size_t{2});
+        QCOMPARE(rows[2].items.size(), std::size_t{0});
+        // The accepted maximum is not asked again while the window is loaded.
+        const auto asked = messages().size();
+        w->show();
+        w->Command12_Click();
+        QCOMPARE(messages().size(), asked);
+    }
+
+    void the_fourteenth_driver_and_the_bet_limit() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        // Thirteen more entries in play besides the grid's: written as a reopened system would.
+        qd::db::Database& db = w->model().database;
+        for (int i = 0; i < 13; ++i)
+            db.execute("INSERT INTO TMP (\"2\", \"16\", \"12\", \"13\", \"14\") VALUES (?, ?, 1.1, 1.2, ?)",
+                       {"X" + std::to_string(i), 100 + i, i < 9 ? qd::db::Value(1.3) : qd::db::Value()});
+        w->popola_griglia_tot();
+        QCOMPARE(w->lblpartsel->text(), QString("13"));
+        const int before = static_cast<int>(messages().size());
+        click(w, row_of(w, "Vettel"), 5);
+        QVERIFY(!w->picquote2->isVisible());
+        QCOMPARE(messages().size(), before + 1);
+        QCOMPARE(messages().last(), QString("Sono ammesse massimo 13 partite contemporaneamente."));
+        QVERIFY(!red(w, row_of(w, "Vettel"), 5));
+        // 3^9 * 2^4 = 314,928 bets: the count refuses; take entries out until 19,683 * 1.
+        db.execute("UPDATE TMP SET \"13\" = NULL WHERE \"16\" >= 109");
+        w->popola_griglia_tot();
+        QVERIFY(w->controllo_scommesse_generate());
+        QCOMPARE(w->lblscomgen->text(), QString("19683"));
+        // A second event for entry X9 would pass 20,000: refused, withdrawn, codes as before.
+        db.execute("UPDATE TMP SET \"17\" = 44 WHERE \"2\" = 'X0'");
+        const int x9 = row_of(w, "X9");
+        QVERIFY(x9 > 0);
+        click(w, x9, 6);
+        w->cmbevento2->setEditText("0044");
+        w->cmbquota2->setEditText("2,00");
+        services_->message_answers = {qd::ui::vbYes};
+        w->Command1_Click();
+        QVERIFY(messages().last().startsWith("E' possibile generare un massimo di 20.000 scommesse integrali."));
+        QVERIFY(field(w, "X9", "13").is_null());
+        QVERIFY(!red(w, x9, 6));
+        QCOMPARE(field(w, "X0", "17").to_double(), 44.0);
+        QVERIFY(field(w, "X9", "17").is_null());
+        QCOMPARE(w->lblscomgen->text(), QString("19683"));
+    }
+};
+
+QTEST_MAIN(Form_f1gWindowTest)
+#include "Form_f1g_window_test.moc"

@@ -1,0 +1,191 @@
+// The decomposition window's bookmaker odds, best-bookmaker development,
+// reduction and stabilisation of the reduced bets, driven offscreen as a
+// user goes through them, each step undone in turn.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "betting/link_conditions.h"
+#include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
+#include "platform/runtime/codepage.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using qd::decomposition::ui::form_scomp;
+
+class FormScompOddsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qd::test::TempDir> dir_;
+    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+
+    static void load(form_scomp& w, int n, const char* odds) {
+        auto& m = w.model();
+        for (int r = 0; r < n; ++r) {
+            auto& row = m.rows[static_cast<std::size_t>(r)];
+            row.lbldesc = "Casa" + std::to_string(r + 1) + "-Ospite" + std::to_string(r + 1);
+            row.lblcod = "...";
+            row.lblquote = odds;
+            row.load_id = r + 1;
+        }
+        m.frame2_tag = std::to_string(n);
+        w.ridimensiona_quote();
+        w.carica_strPartite(0);
+        w.carica_quote();
+        w.calcolo_gruppi_int();
+        w.inizializza_lista_ridotti();
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<qd::test::TempDir>();
+        fs::create_directories(dir_->path() / "sistemi");
+        mod_var::program_folder = dir_->str();
+        mod_var::systems_folder = dir_->str() + "/sistemi/";
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        mod_var::reset_system_conditions();
+    }
+    void cleanup() {
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void odds_best_bookmakers_reduction_and_stabilisation_each_undone() {
+        form_scomp w;
+        load(w, 9, "2,50");
+        w.show();
+        auto& part = w.odds_reduction();
+        auto& m = w.model();
+        QCOMPARE(w.List1->ListCount(), 10);  // bkm2.dat written with the default names
+        QTest::mouseClick(w.Check1[1], Qt::LeftButton);  // groups of 3
+        QTest::mouseClick(w.Check1[3], Qt::LeftButton);  // groups of 5
+        w.cmbtassap->setListIndex(5);
+
+        // Row 1: the names typed with completion, then odds for two bookmakers.
+        QTest::mouseDClick(w.lbldesc[1], Qt::LeftButton);
+        QVERIFY(part.Framequote->isVisible());
+        QCOMPARE(part.lblpartita->text(), QString("Casa1-Ospite1"));
+        QTest::keyClicks(part.txtbkm[0], "s");
+        QCOMPARE(part.txtbkm[0]->text(), QString("Snai"));
+        QCOMPARE(part.txtbkm[0]->selectedText(), QString("nai"));
+        QTest::keyClicks(part.txtbkm[1], "st");
+        QCOMPARE(part.txtbkm[1]->text(), QString("Strike"));
+        QCOMPARE(part.txtbkm[1]->selectedText(), QString("rike"));
+        QTest::keyClick(part.txtbkm[1], Qt::Key_Backspace);
+        QCOMPARE(part.txtbkm[1]->text(), QString("S"));
+        QTest::keyClicks(part.txtbkm[1], "trike");
+        QCOMPARE(part.txtbkm[1]->text(), QString("Strike"));
+        part.txtquota[0]->clear();
+        part.txtquota[1]->clear();
+        QTest::keyClicks(part.txtquota[0], "1.8");
+        QCOMPARE(part.txtquota[0]->text(), QString("1,8"));
+        QTest::keyClicks(part.txtquota[1], "1,9x");
+        QCOMPARE(part.txtquota[1]->text(), QString("1,9"));
+        QTest::mouseClick(part.Command6, Qt::LeftButton);
+        QVERIFY(!part.Framequote->isVisible());
+        QVERIFY(part.ShapeSVE[1]->isVisible());
+        QVERIFY(!part.ShapeSVE[2]->isVisible());
+        QCOMPARE(QString::fromStdString(qd::rt::read_file_bytes((dir_->path() / "bkm.dat").string()).substr(0, 20)),
+                 QString("\"Snai\",1\r\n\"Strike\",1"));
+        // The other rows: the names come back from bkm3.dat.
+        for (int r = 2; r <= 9; ++r) {
+            QTest::mouseDClick(w.lbldesc[static_cast<std::size_t>(r)], Qt::LeftButton);
+            QCOMPARE(part.txtbkm[1]->text(), QString("Strike"));
+            part.txtquota[0]->setText("1,80");
+            part.txtquota[1]->setText("1,90");
+            QTest::mouseClick(part.Command6, Qt::LeftButton);
+            QVERIFY(part.ShapeSVE[static_cast<std::size_t>(r)]->isVisible());
+        }
+
+        // SVE on: every bet on Strike, the tax list at 0 and locked; off gives
+        // the tax back.
+        QTest::mouseClick(part.Command5, Qt::LeftButton);
+        QCOMPARE(part.Command5->text(), QString("Annulla SVE"));
+        QCOMPARE(w.cmbtassap->ListIndex(), 0);
+        QVERIFY(!w.cmbtassap->isEnabled());
+        QCOMPARE(int(m.groups[1].table[0].bookmaker), 2);
+        QCOMPARE(part.lblvinmin->text(), QString("6,86"));  // 1,9^3 on the net stake 1,00
+        QTest::mouseClick(part.Command5, Qt::LeftButton);
+        QCOMPARE(part.Command5->text(), QString("SVE"));
+        QCOMPARE(w.cmbtassap->ListIndex(), 5);
+        QVERIFY(w.cmbtassap->isEnabled());
+        QCOMPARE(m.cmbtassap_text, std::string("5"));
+        QCOMPARE(int(m.groups[1].table[0].bookmaker), 0);
+        // Unticking a group switches the development off as well.
+        QTest::mouseClick(part.Command5, Qt::LeftButton);
+        QCOMPARE(part.Command5->text(), QString("Annulla SVE"));
+        QTest::mouseClick(w.Check1[3], Qt::LeftButton);
+        QCOMPARE(part.Command5->text(), QString("SVE"));
+        QCOMPARE(w.cmbtassap->ListIndex(), 5);
+        QVERIFY(w.cmbtassap->isEnabled());
+        QCOMPARE(m.cmbtassap_text, std::string("5"));
+        QCOMPARE(int(m.groups[1].table[0].bookmaker), 0);
+        QTest::mouseClick(w.Check1[3], Qt::LeftButton);
+        w.cmbtassap->setListIndex(0);
+
+        // Reduce the groups of 3 with guarantee 5: the fixed table of 13 bets.
+        int item = -1;
+        for (int i = 1; i < part.Combo1->ListCount(); ++i)
+            if (part.Combo1->List(i) == QString(" 1 [3 ] con 5 Risultati su 9")) item = i;
+        QVERIFY(item > 0);
+        part.Combo1->setListIndex(item);
+        QTest::mouseClick(part.cmdriduzione, Qt::LeftButton);
+        QCOMPARE(part.cmdriduzione->text(), QString("Annulla Riduzione"));
+        QCOMPARE(w.lblridotte[1]->text(), QString("13"));
+        QCOMPARE(w.lblridotte[12]->text(), QString("13"));
+        QVERIFY(!part.Combo1->isEnabled());
+        QCOMPARE(part.lbltotoalescomm->text(), QString("13,00"));
+        QCOMPARE(part.lblvinmin->text(), QString("15,62"));
+
+        // Stabilise the reduced bets (equal odds: every stake 1,00), undo it.
+        QTest::mouseClick(part.Command13, Qt::LeftButton);
+        QVERIFY(part.Command18->isVisible());
+        QVERIFY(!w.cmbScomm->isVisible());
+        QCOMPARE(m.command13_tag, std::string("stab"));
+        QTest::mouseClick(part.Command18, Qt::LeftButton);
+        QVERIFY(!part.Command18->isVisible());
+        QVERIFY(part.Command13->isVisible());
+        QVERIFY(w.cmbScomm->isVisible());
+        QCOMPARE(m.command13_tag, std::string());
+        QCOMPARE(part.lbltotoalescomm->text(), QString("13,00"));
+
+        // Cancel the reduction.
+        QTest::mouseClick(part.cmdriduzione, Qt::LeftButton);
+        QCOMPARE(part.cmdriduzione->text(), QString("Riduzione"));
+        QCOMPARE(w.lblridotte[12]->text(), QString());
+        QVERIFY(part.Combo1->isEnabled());
+        QCOMPARE(part.Combo1->ListIndex(), item);
+        QVERIFY(services_->calls_of("message_box").empty());
+    }
+
+    void confirm_refuses_odds_without_a_name_and_stores_nothing() {
+        form_scomp w;
+        load(w, 4, "2,00");
+        w.show();
+        auto& part = w.odds_reduction();
+        QTest::mouseDClick(w.lbldesc[2], Qt::LeftButton);
+        part.txtquota[3]->setText("2,10");
+        services_->message_answers.push_back(qd::ui::vbOK);
+        QTest::mouseClick(part.Command6, Qt::LeftButton);
+        QCOMPARE(services_->calls_of("message_box").size(), std::size_t{1});
+        QCOMPARE(services_->calls_of("message_box")[0].text, QString("Inserire nome bookmaker."));
+        QVERIFY(part.Framequote->isVisible());
+        QCOMPARE(part.state.odds.odds(2, 4), 0.0f);
+        QVERIFY(!fs::exists(dir_->path() / "bkm.dat"));
+        QTest::mouseClick(part.Command7, Qt::LeftButton);
+        QVERIFY(!part.Framequote->isVisible());
+    }
+};
+
+QTEST_MAIN(FormScompOddsTest)
+#include "form_scomp_odds_test.moc"

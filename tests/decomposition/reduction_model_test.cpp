@@ -1,0 +1,173 @@
+// The reduction over the window model: applying, re-applying after the unit
+// stake changes, the link filter of the reduced bets, stabilising the
+// reduced stakes (with raises through the model) and undoing each step.
+#include "decomposition/reduction_model.h"
+
+#include <gtest/gtest.h>
+
+#include "betting/link_conditions.h"
+#include "decomposition/development.h"
+
+namespace qd::decomposition {
+namespace {
+
+class ReductionModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mod_var::reset_system_conditions();
+        stakes = football_amount_lists().unit_stakes;
+    }
+    void TearDown() override { mod_var::reset_system_conditions(); }
+
+    // N rows with the given odds, the groups of `ticked` sizes ticked.
+    void load(const std::vector<const char*>& odds, std::initializer_list<int> ticked) {
+        const int n = static_cast<int>(odds.size());
+        for (int r = 0; r < n; ++r) {
+            m.rows[static_cast<std::size_t>(r)].lblquote = odds[static_cast<std::size_t>(r)];
+            m.rows[static_cast<std::size_t>(r)].load_id = r + 1;
+        }
+        m.frame2_tag = std::to_string(n);
+        m.cmbScomm_tag = "1,00";
+        m.ridimensiona_quote();
+        m.carica_strPartite(0);
+        m.calcolo_gruppi_int();
+        m.hooks = &hooks;
+        for (int k : ticked) m.set_tick(k - 2, true);
+        state.odds.resize(n);
+        build_guarantee_list(m, state);
+    }
+    void choose(int k, int g) {
+        for (std::size_t i = 0; i < state.choices.size(); ++i)
+            if (state.choices[i].k == k && state.choices[i].g == g) state.choice = static_cast<int>(i + 1);
+    }
+
+    DecompositionModel m;
+    ReductionState state;
+    std::vector<std::string> stakes;
+    ReductionHooks hooks{state, StabiliseRequest{&stakes, 18, ReducedStabilisationMode::Normal, {}}};
+};
+
+const std::vector<const char*> kNineEven = {"1,50", "1,50", "1,50", "1,50", "1,50", "1,50", "1,50", "1,50", "1,50"};
+
+TEST_F(ReductionModelTest, apply_and_cancel_keep_the_counts_and_the_integral_total) {
+    load(kNineEven, {3, 5, 7});
+    ASSERT_EQ(state.choices.size(), 6u);
+    const std::string integral = m.lblint12;
+    choose(5, 7);
+    ASSERT_TRUE(apply_reduction(m, state));
+    EXPECT_EQ(state.reduced_bets.size(), 8u);
+    EXPECT_EQ(m.groups[3].lblridotte, "8");
+    EXPECT_EQ(m.lblridotte12, "8");
+    EXPECT_TRUE(m.frame_rid_visible);
+    EXPECT_TRUE(m.cmdsviluppo2_enabled);
+    EXPECT_EQ(state.figures.total_caption, "8,00");
+    // Every row's coverage is the share of the 8 kept bets holding it.
+    EXPECT_EQ(m.lblperc[1], "62,5");  // row 1 in five of the eight
+
+    cancel_reduction(m, state);
+    EXPECT_EQ(m.lblint12, integral);
+    EXPECT_FALSE(m.frame_rid_visible);
+    EXPECT_TRUE(state.reduced_bets.empty());
+    EXPECT_EQ(m.lblridotte12, "");
+    EXPECT_TRUE(marked_bets(m.groups[3].table).empty());
+}
+
+TEST_F(ReductionModelTest, item_zero_applies_nothing_and_a_new_unit_stake_reapplies) {
+    load(kNineEven, {3, 5, 7});
+    EXPECT_FALSE(apply_reduction(m, state));
+    choose(3, 5);
+    ASSERT_TRUE(apply_reduction(m, state));
+    const ReducedBets before = state.reduced_bets;
+    m.cmbScomm_Click("2,00");  // the groups are developed again
+    EXPECT_EQ(state.reduced_bets, before);
+    EXPECT_EQ(marked_bets(m.groups[1].table), before);
+    EXPECT_EQ(state.figures.total_caption, "26,00");
+}
+
+TEST_F(ReductionModelTest, links_filter_the_reduced_bets_and_switch_the_best_bookmakers_off) {
+    load(kNineEven, {5, 7});
+    for (int e = 1; e <= 9; ++e) state.odds.set(e, 1, 1.4f, 0), state.odds.set(e, 2, 1.6f, 0);
+    ASSERT_TRUE(switch_sve_on(m, state, 162, 0, nullptr).switched_on);
+    auto& t = betting::link_condition_tables();
+    t.link_panel_counts[0] = 1;
+    t.link_panel_counts[1] = 1;
+    t.link_hold_range[1] = {1, 1};
+    for (int v = 0; v <= 20; ++v) t.and_panel_events[1][1][static_cast<std::size_t>(v)] = 0;
+    t.and_panel_events[1][1][8] = t.and_panel_events[1][1][9] = 3;
+    t.has_admitted_hit_counts[1][1] = -1;
+    t.admitted_hit_counts[1][1][1] = 1;
+    t.admitted_link_totals(1) = 1;
+    choose(5, 7);
+    ASSERT_TRUE(apply_reduction(m, state));
+    EXPECT_EQ(state.sve, SveMode::Off);
+    EXPECT_EQ(m.command5_caption, "SVE");
+    EXPECT_EQ(state.reduced_bets.size(), 4u);
+    EXPECT_EQ(m.lblridotte12, "4");
+    EXPECT_TRUE(m.groups[3].ticked);
+
+    // No bet passes: the group is unticked and disabled, the total empty.
+    t.admitted_hit_counts[1][1][1] = 500;
+    reapply_reduction(m, state);
+    EXPECT_TRUE(state.reduced_bets.empty());
+    EXPECT_EQ(m.groups[3].lblridotte, "0");
+    EXPECT_EQ(m.lblridotte12, "");
+    EXPECT_FALSE(m.groups[3].ticked);
+    EXPECT_FALSE(m.groups[3].enabled);
+}
+
+TEST_F(ReductionModelTest, stabilise_raise_and_cancel_through_the_model) {
+    // Odds apart enough that the first unit stake leaves a stake below 1.
+    load({"2,80", "3,10", "2,40", "3,00", "2,70", "2,20", "2,60", "3,00", "3,00"}, {3, 5});
+    choose(3, 5);
+    ASSERT_TRUE(apply_reduction(m, state));
+    const std::string total_before = state.figures.total_caption;
+    const ReducedStabilisation r = stabilise_reduced_bets(m, state, {&stakes, 18, ReducedStabilisationMode::Normal, {}});
+    ASSERT_EQ(r.outcome, ReducedStabilisationOutcome::Stabilised);
+    EXPECT_GT(r.raises, 0);
+    EXPECT_EQ(m.cmbScomm_tag, stakes[static_cast<std::size_t>(18 + r.raises)]);
+    EXPECT_EQ(state.stakes, ReducedStakes::Stabilised);
+    EXPECT_EQ(m.command13_tag, "stab");
+    // The reduced bets carry their own stakes; the panel shows their total.
+    GroupTable& t = m.groups[1].table;
+    double sum = 0;
+    for (std::uint32_t b : state.reduced_bets) sum += t[b - 1].stake;
+    EXPECT_EQ(state.figures.total_caption, amount_number(sum));
+    EXPECT_EQ(state.saved_values[9], total_before);
+
+    cancel_reduced_stabilisation(m, state, hooks.request());
+    EXPECT_EQ(m.cmbScomm_tag, "1,00");
+    EXPECT_EQ(state.stakes, ReducedStakes::Unit);
+    EXPECT_EQ(m.command13_tag, "");
+    EXPECT_EQ(state.figures.total_caption, total_before);
+    EXPECT_EQ(marked_bets(m.groups[1].table), state.reduced_bets);
+    for (std::uint32_t b : state.reduced_bets) EXPECT_FLOAT_EQ(m.groups[1].table[b - 1].stake, 1.0f);
+}
+
+TEST_F(ReductionModelTest, a_failed_stabilisation_brings_the_first_unit_stake_back) {
+    // A stake stays below 1 through five raises.
+    load({"3,20", "3,40", "1,90", "2,50", "4,00", "2,90", "2,30", "3,30", "3,70"}, {3, 5});
+    choose(3, 5);
+    ASSERT_TRUE(apply_reduction(m, state));
+    const ReducedStabilisation r = stabilise_reduced_bets(m, state, {&stakes, 18, ReducedStabilisationMode::Normal, {}});
+    EXPECT_EQ(r.outcome, ReducedStabilisationOutcome::Refused);
+    EXPECT_EQ(r.raises, 5);
+    EXPECT_EQ(m.cmbScomm_tag, "1,00");
+    EXPECT_EQ(state.first_position, -1);
+    EXPECT_EQ(state.stakes, ReducedStakes::Unit);
+    EXPECT_TRUE(state.reduction == ReductionMode::Applied);
+}
+
+TEST_F(ReductionModelTest, cancelling_the_reduction_cancels_the_stabilisation_first) {
+    load({"1,70", "1,70", "1,70", "1,70", "1,70", "1,70", "1,70", "1,70", "1,70"}, {5, 7});
+    choose(5, 7);
+    ASSERT_TRUE(apply_reduction(m, state));
+    ASSERT_EQ(stabilise_reduced_bets(m, state, {&stakes, 18, ReducedStabilisationMode::Normal, {}}).outcome,
+              ReducedStabilisationOutcome::Stabilised);
+    cancel_reduction(m, state);
+    EXPECT_EQ(state.stakes, ReducedStakes::Unit);
+    EXPECT_EQ(m.command13_tag, "");
+    EXPECT_EQ(state.reduction, ReductionMode::None);
+}
+
+}  // namespace
+}  // namespace qd::decomposition
