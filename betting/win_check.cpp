@@ -88,30 +88,36 @@ LookupOutcome find_league_result(const std::string& archive_folder, const Checke
     }
 }
 
+LookupOutcome find_cup_result(db::Database& archive, const CheckedMatch& match, const WonEventsHandicap& handicap)
+{
+    const std::string columns = "SELECT data, squadraA, squadraB, risA1, risB1, risA, risB FROM archivio ";
+    db::Recordset rs = match.date
+                           ? archive.open_query(columns + "WHERE data = ? ORDER BY ID", {db::Value(*match.date)})
+                           : archive.open_query(columns + "ORDER BY ID");
+    std::vector<MatchResult> results;
+    bool found = false;
+    for (; !rs.eof(); rs.move_next()) {
+        const Cell a = cell_of(rs, "squadraA"), b = cell_of(rs, "squadraB");
+        if (!a || !b || !team_name_matches(*a, match.home) || !team_name_matches(*b, match.away)) continue;
+        found = true;
+        if (auto r = read_match_result(cell_of(rs, "risA"), cell_of(rs, "risB"), cell_of(rs, "risA1"),
+                                       cell_of(rs, "risB1")))
+            results.push_back(*r);
+    }
+    // One meeting only: the one of the analysed date, or, without a
+    // date, the pair's only meeting with a result.
+    if (results.size() > 1) return {LookupStatus::SeveralMeetings, {}};
+    if (results.size() != 1) return {found ? LookupStatus::NoResult : LookupStatus::NotFound, {}};
+    return {LookupStatus::Judged, won_events(results.front(), handicap)};
+}
+
 LookupOutcome find_cup_result(const std::string& archive_folder, const CheckedMatch& match,
                               const WonEventsHandicap& handicap)
 {
     try {
         auto database = open_archive(archive_folder, match.archive_file, archives::cup_archive_prefix);
         if (!database) return {LookupStatus::Unusable, {}};
-        const std::string columns = "SELECT data, squadraA, squadraB, risA1, risB1, risA, risB FROM archivio ";
-        db::Recordset rs = match.date
-                               ? database->open_query(columns + "WHERE data = ? ORDER BY ID", {db::Value(*match.date)})
-                               : database->open_query(columns + "ORDER BY ID");
-        std::vector<MatchResult> results;
-        bool found = false;
-        for (; !rs.eof(); rs.move_next()) {
-            const Cell a = cell_of(rs, "squadraA"), b = cell_of(rs, "squadraB");
-            if (!a || !b || !team_name_matches(*a, match.home) || !team_name_matches(*b, match.away)) continue;
-            found = true;
-            if (auto r = read_match_result(cell_of(rs, "risA"), cell_of(rs, "risB"), cell_of(rs, "risA1"),
-                                           cell_of(rs, "risB1")))
-                results.push_back(*r);
-        }
-        // One meeting only: the one of the analysed date, or, without a
-        // date, the pair's only meeting with a result.
-        if (results.size() != 1) return {found ? LookupStatus::NoResult : LookupStatus::NotFound, {}};
-        return {LookupStatus::Judged, won_events(results.front(), handicap)};
+        return find_cup_result(*database, match, handicap);
     } catch (const std::exception&) {
         return {LookupStatus::Unusable, {}};
     }

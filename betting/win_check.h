@@ -10,6 +10,7 @@
 
 #include "betting/event_catalogue.h"
 #include "betting/won_events.h"
+#include "platform/db/db.h"
 #include "platform/runtime/dates.h"
 
 namespace qd::betting {
@@ -39,6 +40,7 @@ enum class LookupStatus {
     NoResult,   // found without a full-time result
     NotFound,   // the match day or the pair of teams is not in the archive
     Unusable,   // the archive name is not a bare archive name, or it cannot be read
+    SeveralMeetings,  // cup without a date: the pair meets more than once with a result
 };
 struct LookupOutcome {
     LookupStatus status = LookupStatus::NotFound;
@@ -53,6 +55,9 @@ LookupOutcome find_league_result(const std::string& archive_folder, const Checke
                                  std::int64_t match_day, const WonEventsHandicap& handicap);
 LookupOutcome find_cup_result(const std::string& archive_folder, const CheckedMatch& match,
                               const WonEventsHandicap& handicap);
+// The same on a cup archive already open (a check that reads several rows of
+// one archive opens it once). Throws db::DbError when it cannot be read.
+LookupOutcome find_cup_result(db::Database& archive, const CheckedMatch& match, const WonEventsHandicap& handicap);
 
 // A row of the missing-results list.
 struct MissingResultRow {

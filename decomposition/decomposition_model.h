@@ -12,6 +12,7 @@
 
 #include "decomposition/bet_records.h"
 #include "decomposition/development.h"
+#include "platform/runtime/dates.h"
 #include "decomposition/f1_bets.h"
 #include "decomposition/win_range.h"
 
@@ -63,6 +64,10 @@ struct EventRow {
     bool won = false;           // event_won_marks (lblev back colour red, Tag "1")
     int load_id = 0;            // row in load order, 1..N
     int event_code = 0;         // the row's event (football 3..65, F1 4..7); 0 unknown
+    // What the win checks judge by besides the code: the match's full team
+    // names and, for a cup match, its date (rows handed over from an analysis).
+    std::string home_team, away_team;
+    std::optional<rt::Date> match_date;
 };
 
 inline constexpr const char* kFiller = ". . . . .";

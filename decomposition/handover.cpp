@@ -40,6 +40,9 @@ void carica_partite2(DecompositionModel& model, const betting::GeneratedBetList&
         row.load_id = static_cast<int>(i + 1);
         row.event_code = code;
         if (const analysis::AnalysedMatch* a = analysed ? analysed(m.match_number) : nullptr) {
+            row.home_team = a->home_team;
+            row.away_team = a->away_team;
+            row.match_date = a->match_date;
             row.lblserie = first_chars(a->match_league_label, 10);
             row.lblcod_tag = a->match_archive_file;
             row.lblserie_tag = rt::cstr(static_cast<long long>(a->match_day_number));

@@ -253,6 +253,7 @@ void form_f1L::build_controls() {
     commands->addWidget(Command2);
     commands->addWidget(cmbstabilizza);
     commands->addWidget(cmdesci);
+    build_wincheck_controls(commands, rows);
     right->addWidget(Frame5);
     connect(Command2, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command2_Click));
     connect(cmdfiltro, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdfiltro_Click));

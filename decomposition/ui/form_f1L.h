@@ -20,6 +20,7 @@
 #include "decomposition/f1_development.h"
 #include "decomposition/handover.h"
 #include "decomposition/ui/win_panel.h"
+#include "decomposition/ui/wincheck_panel.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
@@ -109,6 +110,18 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     WinPanelControls panel;
 
+    // --- win checks (form_f1L_wincheck.cpp)
+    // "Controllo Vincita (Reale)", "Controllo Vincita (Simulato)", the
+    // simulation panel's "Annulla Simulazione" (0) / "Controllo" (1), its
+    // blink, and "Esci" of the winnings panel.
+    void cmdcontrollo_Click();
+    void Command3_Click();
+    void lblctrlsimul_Click(int index);
+    void controllo_simulato();
+    void Timer1_Timer();
+    void Command16_Click();
+    WinCheckControls wincheck;
+
 protected:
     void Form_Unload(bool& cancel) override;
 
@@ -120,6 +133,8 @@ private:
     template <class F>
     void run_chain(F&& step);
     void show_ticks();
+    void build_wincheck_controls(QBoxLayout* commands, QGridLayout* rows);
+    void run_win_check(std::uint32_t won_rows);
 
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;

@@ -251,6 +251,7 @@ void form_scomp::build_controls() {
     cmbstabilizza->setObjectName("cmbstabilizza");
     commands->addWidget(cmbstabilizza);
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::cmdesci_Click));
+    build_wincheck_controls(commands, rows);
     right->addWidget(Frame5);
 
     resize(1180, 520);

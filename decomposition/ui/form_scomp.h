@@ -3,9 +3,11 @@
 // rows handed over by the betting window, the group table with its ticks, the
 // amount lists and the coverage of each row. The state lives in
 // DecompositionModel; this window shows it and passes the user's actions on.
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -17,6 +19,7 @@
 #include <memory>
 
 #include "decomposition/decomposition_model.h"
+#include "decomposition/ui/wincheck_panel.h"
 #include "decomposition/ui/win_panel.h"
 #include "decomposition/filter_commands.h"
 #include "decomposition/link_filter.h"
@@ -102,6 +105,17 @@ public:
     std::array<QLabel*, 4> Image3{};
     QTimer* Timer2 = nullptr;
 
+    // --- win checks (form_scomp_wincheck.cpp)
+    // "Controllo Vincita (Reale)", "Controllo Vincita (Simulato)", the
+    // simulation panel's "Annulla Simulazione" (0) / "Controllo" (1), its
+    // blink, and "Esci" of the winnings panel.
+    void cmdcontrollo_Click();
+    void Command3_Click();
+    void lblctrlsimul_Click(int index);
+    void controllo_simulato();
+    void Timer1_Timer();
+    void Command16_Click();
+    WinCheckControls wincheck;
     // --- win range and stake stabilisation (form_scomp_stakes.cpp)
     WinPanelControls panel;
     void Command13_Click();  // "Stabilizza Resa"
@@ -216,6 +230,10 @@ private:
     template <class F>
     void run_chain(F&& step);
     void show_ticks();
+
+    // --- win checks
+    void build_wincheck_controls(QBoxLayout* commands, QGridLayout* rows);
+    void run_win_check(std::uint32_t won_rows);
 
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;
