@@ -599,7 +599,9 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
         for (auto& v : row) {
             DatItem item = next(in);
             if (item.kind == DatKind::Text && item.text == " ") continue;
-            v = static_cast<float>(strict_number(in, item));
+            double x = strict_number(in, item);
+            if (std::fabs(x) > 3.4028234e38) fail(in, "a number out of range");
+            v = static_cast<float>(x);
         }
         f.rows.push_back(row);
     }
@@ -824,7 +826,7 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
             b.odds = read_single(in);
         }
     if (read_bool(in)) {
-        std::array<std::array<std::string, 2>, kBookmakers> records{};
+        std::array<std::array<std::string, 2>, kBookmakers> records;
         for (auto& r : records) {
             r[0] = read_text(in);
             r[1] = read_text(in);
@@ -887,7 +889,7 @@ std::string format_bookmaker_file(const std::array<std::array<std::string, 2>, k
 
 std::array<std::array<std::string, 2>, kBookmakers> parse_bookmaker_file(std::string_view bytes) {
     DatReader in = DatReader::from_bytes(bytes);
-    std::array<std::array<std::string, 2>, kBookmakers> out{};
+    std::array<std::array<std::string, 2>, kBookmakers> out;
     for (auto& r : out) {
         r[0] = read_text(in);
         r[1] = read_text(in);

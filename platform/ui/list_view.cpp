@@ -33,10 +33,41 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
         emit ItemClick(static_cast<ListItem*>(it));
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
+        if (col == 0 && it == editing_) {
+            auto* item = static_cast<ListItem*>(it);
+            const QString typed = item->text(0);
+            editing_ = nullptr;
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            {
+                QSignalBlocker quiet(this);
+                item->setText(text_before_edit_);
+            }
+            finish_label_edit(item, typed);
+            return;
+        }
         if (checkboxes_ && col == 0) emit ItemCheck(static_cast<ListItem*>(it));
     });
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int col) { emit ColumnClick(col); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { emit DblClick(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { emit Click(); });
+}
+
+void ListView::StartLabelEdit(ListItem* item) {
+    if (!item) return;
+    editing_ = item;
+    text_before_edit_ = item->text(0);
+    {
+        QSignalBlocker quiet(this);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    editItem(item, 0);
+}
+
+void ListView::finish_label_edit(ListItem* item, const QString& new_text) {
+    if (!item) return;
+    const QString kept = after_label_edit_ ? after_label_edit_(item, new_text) : new_text;
+    QSignalBlocker quiet(this);
+    item->setText(kept);
 }
 
 void ListView::mousePressEvent(QMouseEvent* e) {
