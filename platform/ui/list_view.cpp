@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -37,6 +38,11 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
             auto* item = static_cast<ListItem*>(it);
             const QString typed = item->text(0);
             editing_ = nullptr;
+            // The editor is closed once its commit has returned.
+            const QPersistentModelIndex at(indexFromItem(item, 0));
+            QMetaObject::invokeMethod(this, [this, at] {
+                if (at.isValid() && QAbstractItemView::isPersistentEditorOpen(at)) QAbstractItemView::closePersistentEditor(at);
+            }, Qt::QueuedConnection);
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             {
                 QSignalBlocker quiet(this);
@@ -60,11 +66,18 @@ void ListView::StartLabelEdit(ListItem* item) {
         QSignalBlocker quiet(this);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
-    editItem(item, 0);
+    openPersistentEditor(item, 0);
+    if (QWidget* editor = itemWidget(item, 0)) editor->setFocus();
 }
 
 void ListView::finish_label_edit(ListItem* item, const QString& new_text) {
     if (!item) return;
+    if (item == editing_) {
+        editing_ = nullptr;
+        QSignalBlocker quiet(this);
+        if (isPersistentEditorOpen(item, 0)) closePersistentEditor(item, 0);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    }
     const QString kept = after_label_edit_ ? after_label_edit_(item, new_text) : new_text;
     QSignalBlocker quiet(this);
     item->setText(kept);
