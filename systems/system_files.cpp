@@ -35,7 +35,13 @@ DatItem next(DatReader& in) {
     return in.next_item();
 }
 
-std::string read_text(DatReader& in) { return next(in).str(); }
+// Any item read as text; a stray double quote (which no writer can put in a
+// text) is damage.
+std::string read_text(DatReader& in) {
+    DatItem item = next(in);
+    if (item.text.find('"') != std::string_view::npos) fail(in, "a text holding a double quote");
+    return item.str();
+}
 
 // A bare number written by the writer: digits, an optional sign and point, an
 // exponent. Anything else is a damaged file.
@@ -84,6 +90,7 @@ bool read_bool(DatReader& in) {
 std::optional<std::string> read_nullable(DatReader& in) {
     DatItem item = next(in);
     if (item.is_null()) return std::nullopt;
+    if (item.text.find('"') != std::string_view::npos) fail(in, "a text holding a double quote");
     return item.str();
 }
 
