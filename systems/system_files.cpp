@@ -1,9 +1,12 @@
 #include "systems/system_files.h"
 
 #include <algorithm>
+#include <charconv>
+#include <unordered_map>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/dat_records.h"
@@ -47,13 +50,12 @@ std::string read_text(DatReader& in) {
 // exponent. Anything else is a damaged file.
 double strict_number(const DatReader& in, const DatItem& item) {
     if (item.kind != DatKind::Number) fail(in, "a number was expected");
-    std::string s(item.text);
-    const char* begin = s.c_str();
-    char* end = nullptr;
-    double v = std::strtod(begin, &end);
-    if (end == begin || *end != '\0' || !std::isfinite(v)) fail(in, "a number was expected");
-    for (char c : s)
-        if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E') fail(in, "a number was expected");
+    std::string_view t = item.text;
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end != t.data() + t.size() || t.empty() || !std::isfinite(v))
+        fail(in, "a number was expected");
     return v;
 }
 
@@ -705,17 +707,44 @@ enum class EntryForm : std::uint8_t { Football, F1 };
 
 // The filtered lists: "0" for a group without one, else m and m pairs; the
 // football file runs group 0's pairs on into the next item's line.
+// A Single as the file writes it; whole numbers below 10^7 (bet numbers) by
+// their digits, other values formatted once each.
+class SingleTexts {
+public:
+    std::string_view text(float v) {
+        if (v == std::nearbyint(v) && std::fabs(v) < 1e7f) {
+            auto [end, ec] = std::to_chars(buf_, buf_ + sizeof buf_, static_cast<long long>(v));
+            return {buf_, static_cast<std::size_t>(end - buf_)};
+        }
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        auto it = cache_.find(bits);
+        if (it == cache_.end()) {
+            if (cache_.size() > 4096) cache_.clear();
+            it = cache_.emplace(bits, rt::dat_number(v)).first;
+        }
+        return it->second;
+    }
+
+private:
+    char buf_[24];
+    std::unordered_map<std::uint32_t, std::string> cache_;
+};
+
 void write_filtered(DatWriter& out, const DecompositionLinks& l, EntryForm form) {
+    SingleTexts bets, stakes;
+    std::string line;
     for (int g = 0; g < kDecompositionGroups; ++g) {
         const auto& list = l.filtered[static_cast<std::size_t>(g)];
         out.write_record({whole(static_cast<long long>(list.size()))});
         for (const auto& e : list) {
-            DatValue bet = form == EntryForm::Football ? DatValue{static_cast<float>(e.bet)}
-                                                       : whole(static_cast<long long>(std::nearbyint(e.bet)));
-            if (form == EntryForm::Football && g == 0)
-                out.write_items({bet, DatValue{e.stake}});
-            else
-                out.write_record({bet, DatValue{e.stake}});
+            if (!std::isfinite(e.bet) || !std::isfinite(e.stake)) throw RecordError("A number that is not finite cannot be written");
+            line.assign(form == EntryForm::Football ? bets.text(e.bet)
+                                                    : bets.text(static_cast<float>(std::nearbyint(e.bet))));
+            line += ',';
+            line += stakes.text(e.stake);
+            // Group 0's pairs of the football file run on without line ends.
+            out.write_number_items(line, !(form == EntryForm::Football && g == 0));
         }
     }
 }
@@ -725,10 +754,11 @@ void read_filtered(DatReader& in, DecompositionLinks& l, int rows, EntryForm for
         const long long bound = mod_dichiarazioni::combinations(rows, g + 2);
         const long long m = read_whole(in, 0, bound, "filtered bets");
         auto& list = l.filtered[static_cast<std::size_t>(g)];
+        list.reserve(static_cast<std::size_t>(m));  // at most C(20, 10) entries
         for (long long i = 0; i < m; ++i) {
             FilteredEntry e;
-            e.bet = form == EntryForm::F1 ? static_cast<double>(read_whole(in, 1, bound, "bet number"))
-                                          : static_cast<double>(read_single(in));
+            e.bet = form == EntryForm::F1 ? static_cast<float>(read_whole(in, 1, bound, "bet number"))
+                                          : read_single(in);
             e.stake = read_single(in);
             list.push_back(e);
         }

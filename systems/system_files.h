@@ -216,7 +216,7 @@ struct Stabilisation {
 
 // A bet kept by the link filter and the stake of that same bet.
 struct FilteredEntry {
-    double bet = 0;
+    float bet = 0;  // a Single in the football file, a whole number up to C(13, 6) in the Formula 1 one
     float stake = 0;
     bool operator==(const FilteredEntry&) const = default;
 };
