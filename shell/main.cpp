@@ -20,6 +20,7 @@
 #include "update/ui/update_wiring.h"
 #include "systems/ui/frmapri.h"
 #include "betting/ui/frmquadrivo_systems.h"
+#include "decomposition/ui/form_scomp_systems.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     qd::analysis::ui::register_Form_scelta_camp();
     qd::systems::ui::register_frmapri();
     qd::betting::ui::register_frmquadrivo_system_writer();
+    qd::decomposition::ui::register_form_scomp_system_writer();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);

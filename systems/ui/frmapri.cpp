@@ -114,6 +114,8 @@ void nuovosistema(QWidget* caller, const QString& tipo) {
 
 frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), parent) {
     setWindowTitle(QStringLiteral("Elenco Scommesse"));
+    // Its menu bar, one disabled blank title, stands in for the main menus while it is active.
+    setProperty("qd_own_menu", true);
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(9.75);
     f.setBold(true);

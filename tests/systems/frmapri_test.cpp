@@ -17,6 +17,9 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include <QMenu>
+#include <QMenuBar>
 #include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
 #include "tests/support/test_support.h"
@@ -226,6 +229,44 @@ private slots:
         QVERIFY(!fs::exists(systems_ / "abcnus.dat"));
         QVERIFY(fs::exists(systems_ / "abcscp.dat"));
         QCOMPARE(w3->ListView1->count(), 1);
+    }
+
+    void from_the_main_menu_the_manager_stands_in_for_the_main_menus_and_a_save_names_the_system() {
+        auto* main = new MDIForm1();
+        main->resize(1000, 700);
+        main->show();
+        qd::systems::ui::register_frmapri();
+        put(systems_ / "betanus.dat", "x");
+        main->mnuapri_Click();
+        QCoreApplication::processEvents();
+        auto* w = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(w);
+        QCOMPARE(w->model().mode, QString("apri"));
+        QCOMPARE(w->ListView1->count(), 1);
+        QAction* blank = main->findChild<QAction*>("child_menu_title");
+        QVERIFY(blank);
+        QVERIFY(blank->isVisible());
+        QVERIFY(!blank->isEnabled());
+        QVERIFY(!main->mnufile->menuAction()->isVisible());
+        w->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(!blank->isVisible());
+        QVERIFY(main->mnufile->menuAction()->isVisible());
+
+        // "Salva Scommessa" of a system window: mode "nuovo"; the save names the open system.
+        auto* system_window = new qd::ui::Form("frmquadrivo");
+        qd::systems::ui::nuovosistema(system_window, "nuovo");
+        auto* save = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(save);
+        QCOMPARE(save->model().mode, QString("nuovo"));
+        save->txtsistema->setText("gamma");
+        save->Command4_Click();
+        QCOMPARE(main->Tag(), QString("gamma"));
+        QVERIFY(fs::exists(systems_ / "gammanus.dat"));
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::processEvents();
+        delete main;
     }
 
     void apri_hands_the_chosen_system_to_the_reopening() {
