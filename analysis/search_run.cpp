@@ -172,7 +172,8 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
         table.add_club(*match.match.away_team, Side::Away);
         db::Database& work = work_file.renew(false, rows);
         const std::size_t row = out.matches.size();
-        const AnalysedMatch entry = entry_of(match, cup.label, c.archive_file, 0, cup_slot);
+        AnalysedMatch entry = entry_of(match, cup.label, c.archive_file, 0, cup_slot);
+        entry.match_date = cup.date;
         sink.append_rows(std::span<const AnalysedMatch>(&entry, 1));
         out.matches.push_back(entry);
         bool half_time = walk_cup_source(read.earlier, handicap, table);

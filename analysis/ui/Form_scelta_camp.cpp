@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "archives/catalogue_lists.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/handler_errors.h"
+#include "shell/ui/form_ProgressBar.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -470,12 +472,25 @@ void Form_scelta_camp::cmdconferma_camp_Click()
     bet->Command6_Click(chooser_state(), this);
     Pic_progress->setVisible(false);
     if (!compact) return;
-    // The predictions run: the betting window stays hidden. Their tables
-    // come with the predictions; this run closes the search's windows.
-    QWidget* bf = qd::ui::window_frame(bet);
-    (bf ? bf : static_cast<QWidget*>(bet))->hide();
-    mod_var::prediction_level.clear();
-    bet->Unload();
+    // The predictions run: the betting window stays hidden while the
+    // predictions of the chosen level are drawn from its grid; then the
+    // windows the search may have opened are closed.
+    {
+        QPointer<form_ProgressBar> busy = new form_ProgressBar(qd::ui::main_window());
+        busy->show();
+        qd::ui::do_events();
+        QWidget* bf = qd::ui::window_frame(bet);
+        (bf ? bf : static_cast<QWidget*>(bet))->hide();
+        bet->hide();
+        if (mod_var::prediction_level == "Alta")
+            bet->AvviaPronosticiAlti();
+        else
+            bet->AvviaPronosticiMedi();
+        mod_var::prediction_level.clear();
+        if (busy) busy->Unload();
+    }
+    for (const char* name : {"frmcampionati", "frmCasaFuoricasa", "home_results_window", "away_results_window"})
+        if (qd::ui::Form* w = qd::ui::find_form(name)) w->Unload();
     Unload();
 }
 

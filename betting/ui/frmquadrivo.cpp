@@ -119,6 +119,8 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     build_search_controls();
     build_window_controls();
     build_verification_controls();
+    build_prediction_controls();
+    install_range_box_filters();
     show_summary();
 }
 

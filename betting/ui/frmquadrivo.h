@@ -221,9 +221,21 @@ public:
     void disabilita_pulsanti();
     void abilita_pulsanti();
     void salva_pulsanti();
-    // MostraClassifica of the predictions (a team's performance): until it
-    // is built, a league match's teams open the league standings.
+    // A team's performance (frmquadrivo_predictions.cpp): with the grid's
+    // current column at 2, the league standings with the teams' home and
+    // away results, or the two cup results windows of a cup match.
     void MostraClassifica();
+    // --- predictions and pyramid (frmquadrivo_predictions.cpp)
+    void cmd_pronostici_Click();
+    void cmd_probAlta_Click();
+    void cmd_probMedia_Click();
+    Q_INVOKABLE void AvviaPronosticiAlti();
+    Q_INVOKABLE void AvviaPronosticiMedi();
+    void cmd_piramide_Click();
+    QPushButton* cmd_pronostici = nullptr;
+    QPushButton* cmd_piramide = nullptr;
+    QPushButton* cmd_probAlta = nullptr;
+    QPushButton* cmd_probMedia = nullptr;
 
     // --- amounts panel
     void cmbScomm_Click();
@@ -300,6 +312,8 @@ public:
     void lblverris_Click(int index);
     void verifica_risultati_colonna();
     void verifica_risultati_generale();
+    // The happened marks of a check, set on the statistics rows shown.
+    void mark_happened_events(const GridMarks& marks);
     void inizializza_griglia_vincenti();
     QFrame* pic_vincite = nullptr;
     qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
@@ -419,6 +433,10 @@ private:
     void iniz_window();
     void build_search_controls();
     void build_verification_controls();
+    void build_prediction_controls();
+    void install_range_box_filters();
+    void run_predictions_at(int threshold);
+    void print_probability_section(int section);
     void show_result_panel(QFrame* panel, double width_twips, double height_twips);
     void close_result_panel(QFrame* panel);
     std::vector<QWidget*> hidden_for_panel_;

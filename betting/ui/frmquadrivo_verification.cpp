@@ -176,6 +176,7 @@ void frmquadrivo::Command14_Click()
                 m.archive_file = a.match_archive_file;
                 m.match_day = a.match_day_number;
                 m.league_label = a.match_league_label;
+                m.date = a.match_date;
             }
             matches.push_back(std::move(m));
         }
@@ -306,7 +307,9 @@ std::vector<GridGoalCells> grid_goal_rows(const qd::ui::FlexGrid& g)
     return rows;
 }
 
-void paint_marks(qd::ui::FlexGrid& g, const GridMarks& marks)
+// Cells painted directly: rows written outside the statistics model (during a
+// search).
+void paint_marks_on_cells(qd::ui::FlexGrid& g, const GridMarks& marks)
 {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         if (marks[i].empty()) continue;
@@ -323,38 +326,74 @@ void paint_marks(qd::ui::FlexGrid& g, const GridMarks& marks)
 
 }  // namespace
 
+// The happened marks go into the statistics model, where the percentage check
+// finds them and a refill of the same matches keeps them; the grid shows them.
+void frmquadrivo::mark_happened_events(const GridMarks& marks)
+{
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    if (!g.cell_source()) {
+        paint_marks_on_cells(g, marks);
+        return;
+    }
+    analysis::StatisticsGridModel& m = statistics_grid();
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i].empty()) continue;
+        const auto row = statistics_row(static_cast<int>(i) + 2);
+        if (!row) continue;
+        for (int code = 3; code <= 65; ++code)
+            if (marks[i].has(code)) m.set_happened(*row, EventCatalogue::grid_column(code), true);
+    }
+    show_statistics_marks();
+}
+
 void frmquadrivo::lblverris_Click(int index)
 {
     if (index < 0 || index > 2) return;
     qd::ui::HourglassPointer hourglass;
+    qd::ui::do_events();
     {
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-        // Reset: every event cell back to its normal colours.
         qd::ui::FlexGrid& g = *MSFlexGrid1;
-        for (int r = 2; r < g.Rows(); ++r)
-            for (int c = 2; c <= 64; ++c) {
-                const auto value = rt::parse_amount(g.text_utf8(r, c));
-                show_forecast_cell(r, c, value ? std::optional<float>(static_cast<float>(*value)) : std::nullopt);
-            }
+        g.setVisible(false);
+        // Reset: every event cell of every data row back to its normal
+        // colours (impostacolore); every earlier mark goes.
+        if (g.cell_source()) {
+            analysis::StatisticsGridModel& m = statistics_grid();
+            for (int r = 2; r < g.Rows(); ++r)
+                if (const auto mr = statistics_row(r))
+                    for (int c = analysis::first_event_column; c <= analysis::last_event_column; ++c)
+                        m.restore_colours(*mr, c);
+            show_statistics_marks();
+        } else {
+            for (int r = 2; r < g.Rows(); ++r)
+                for (int c = analysis::first_event_column; c <= analysis::last_event_column; ++c) impostacolore(c, r);
+        }
+        g.setVisible(true);
+        qd::ui::do_events();
     }
-    if (index == 0)
-        verifica_risultati_colonna();
-    else
-        verifica_risultati_generale();
+    try {
+        if (index == 0)
+            verifica_risultati_colonna();
+        else
+            verifica_risultati_generale();
+    } catch (const std::exception&) {
+        // A check that fails ends there; the handler goes on with its next step.
+    }
+    if (index == 2) controllo_percentuale_massima();
 }
 
 void frmquadrivo::verifica_risultati_colonna()
 {
     const auto marks = verify_grid_column(grid_goal_rows(*MSFlexGrid1), model_.lblverris0_tag,
                                           read_won_events_handicap(mod_var::archive_folder));
-    paint_marks(*MSFlexGrid1, marks);
+    mark_happened_events(marks);
 }
 
 void frmquadrivo::verifica_risultati_generale()
 {
     const auto marks =
         verify_grid_general(grid_goal_rows(*MSFlexGrid1), read_won_events_handicap(mod_var::archive_folder));
-    paint_marks(*MSFlexGrid1, marks);
+    mark_happened_events(marks);
 }
 
 }  // namespace qd::betting::ui

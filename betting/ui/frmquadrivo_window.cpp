@@ -35,6 +35,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -182,7 +183,9 @@ void frmquadrivo::build_window_controls() {
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
     connect(MSFlexGrid1, &qd::ui::FlexGrid::Scroll, this, [this] { MSFlexGrid1_Scroll(); });
     connect(MSFlexGrid1, &qd::ui::FlexGrid::MouseDown, this,
-            [this](int button, int shift, double x, double y) { MSFlexGrid1_MouseDown(button, shift, x, y); });
+            [this](int button, int shift, double x, double y) {
+                qd::shell::ui::run_handler(this, [&] { MSFlexGrid1_MouseDown(button, shift, x, y); });
+            });
 
     // Picture5: title and the result links.
     Picture5 = panel("Picture5", this);
@@ -572,15 +575,6 @@ int frmquadrivo::message(const QString& text, int buttons) {
     return qd::ui::MsgBox(text, buttons, q(mod_var::program_title()), this);
 }
 
-void frmquadrivo::MostraClassifica() {
-    const int row = MSFlexGrid1->Row();
-    const int match = match_number_of_row(row);
-    if (match < 1 || static_cast<std::size_t>(match) > model_.analysed_matches.size()) return;
-    const analysis::AnalysedMatch& m = model_.analysed_matches[static_cast<std::size_t>(match) - 1];
-    if (m.slot >= 45) return;  // cup matches: their view comes with the predictions
-    archives::ui::MostraClassifica(q(m.match_league_label));
-}
-
 void frmquadrivo::MSFlexGrid1_MouseDown(int, int, double x, double y) {
     if (model_.odds_panel) return;
     qd::ui::FlexGrid& g = *MSFlexGrid1;
@@ -590,7 +584,11 @@ void frmquadrivo::MSFlexGrid1_MouseDown(int, int, double x, double y) {
         const int saved = g.Col();
         g.setCol(2);
         g.setRow(row);
-        MostraClassifica();
+        try {
+            MostraClassifica();
+        } catch (const std::exception&) {
+            // A pop-up that fails ends where it failed; the column comes back.
+        }
         g.setCol(saved);
         return;
     }
@@ -1357,15 +1355,6 @@ void frmquadrivo::riepilogo_sc() { model_.recorded_calls.push_back({"riepilogo_s
 void frmquadrivo::sviluppo(bool single) {
     model_.recorded_calls.push_back(
         {"sviluppo", s8(txtdalla->Text()) + "-" + s8(txtalla->Text()) + (single ? " True" : " False")});
-}
-void frmquadrivo::PAGINA1() {
-    model_.recorded_calls.push_back({"PAGINA1", s8(txtdallapart->Text()) + "-" + s8(txtallapart->Text())});
-}
-void frmquadrivo::PAGINA2() {
-    model_.recorded_calls.push_back({"PAGINA2", s8(txtdallapart->Text()) + "-" + s8(txtallapart->Text())});
-}
-void frmquadrivo::PAGINA3() {
-    model_.recorded_calls.push_back({"PAGINA3", s8(txtdallapart->Text()) + "-" + s8(txtallapart->Text())});
 }
 void frmquadrivo::carica_video(std::int64_t bet) {
     model_.recorded_calls.push_back({"carica_video", std::to_string(bet)});

@@ -1,5 +1,7 @@
 #include "platform/ui/window_parts.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -22,6 +24,47 @@ QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, 
     move_twips(p, l, t, w, h);
     if (back.isValid()) set_back(p, back);
     return p;
+}
+
+}  // namespace qd::ui
+
+namespace qd::ui {
+
+namespace {
+
+class TypedKeyFilter : public QObject {
+public:
+    TypedKeyFilter(QObject* parent, std::function<bool(int)> accepts) : QObject(parent), accepts_(std::move(accepts)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            int code = 0;
+            if (key->key() == Qt::Key_Backspace)
+                code = 8;
+            else if (!key->text().isEmpty())
+                code = key->text().at(0).unicode();
+            bool refused = false;
+            try {
+                refused = code != 0 && !accepts_(code);
+            } catch (...) {
+                refused = true;
+            }
+            if (refused) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(int)> accepts_;
+};
+
+}  // namespace
+
+void filter_typed_keys(QWidget* box, std::function<bool(int key_code)> accepts)
+{
+    if (!box) return;
+    box->installEventFilter(new TypedKeyFilter(box, std::move(accepts)));
 }
 
 }  // namespace qd::ui

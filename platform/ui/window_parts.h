@@ -3,6 +3,8 @@
 // placed in twips.
 #include <QColor>
 
+#include <functional>
+
 class QWidget;
 
 namespace qd::ui {
@@ -12,5 +14,9 @@ void set_back(QWidget* w, const QColor& c);
 // A child panel named `name` at (l, t, w, h) twips; its background painted
 // in `back` when that is a valid colour.
 QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h, const QColor& back);
+
+// A key filter on a text box: a typed character (its code; backspace 8) that
+// `accepts` refuses is dropped. Keys that type nothing (arrows, Delete) pass.
+void filter_typed_keys(QWidget* box, std::function<bool(int key_code)> accepts);
 
 }  // namespace qd::ui

@@ -1,12 +1,17 @@
 #include "predictions/ui/betting_entry.h"
 
+#include <QPointer>
+
 #include <random>
 
 #include "platform/runtime/numbers.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "printing/f1_probability_table.h"
 #include "printing/probability_table.h"
 #include "shell/handicap.h"
+#include "shell/ui/form_ProgressBar.h"
 #include "shell/ui/printout.h"
 #include "shell/ui/translate_captions.h"
 
@@ -46,9 +51,20 @@ frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource
     }
     // A run never writes into the window of an earlier one.
     if (auto* open = find_form("frm_pronostici")) open->Unload();
+    do_events();
+    QPointer<::form_ProgressBar> busy = new ::form_ProgressBar(main_window());
+    busy->show();
+    do_events();
     auto* window = new frm_pronostici(betting_window ? betting_window->parentWidget() : nullptr);
     std::mt19937_64 rng(seed);
-    window->Pronostici_CercaPartite(source, threshold, rng);
+    try {
+        window->Pronostici_CercaPartite(source, threshold, rng);
+    } catch (...) {
+        if (busy) busy->Unload();
+        window->Unload();
+        throw;
+    }
+    if (busy) busy->Unload();
     if (window->table().size() < 2) {
         MsgBox(tr_text("Pronostici Statisticamente non Ricavabili"), vbOKOnly, title, betting_window);
         window->Unload();

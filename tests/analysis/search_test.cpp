@@ -444,6 +444,7 @@ TEST_F(RealCups, previous_season_adds_the_earlier_archive_to_the_same_counters)
         EXPECT_EQ(out.matches[0].match_archive_file, newer_file_);
         EXPECT_EQ(out.matches[0].match_day_number, 0);
         EXPECT_EQ(out.matches[0].slot, cup_slot);
+        EXPECT_EQ(out.matches[0].match_date, chosen_.date) << "the win check finds the meeting of that date";
         ASSERT_EQ(sink.cup_home_counters.size(), 1u);
         EXPECT_EQ(sink.cup_home_counters[0].raw(112), c.matches) << "every walked match of the home club";
     }

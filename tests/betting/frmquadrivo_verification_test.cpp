@@ -161,6 +161,58 @@ private slots:
         QCOMPARE(g.cell_back_color(2, 14), blue);
         QVERIFY(g.cell_back_color(2, 2) != blue);
     }
+
+    // "Verifica Percentuale": the general check, then a happened event beaten
+    // by another event of its group on that row loses its mark; the marks
+    // live with the statistics rows the grid shows.
+    void the_percentage_link_takes_beaten_marks_off() {
+        write_league("3");
+        const auto tmp = std::filesystem::path(dir_->path().toStdString()) / "tmp.mdb";
+        qd::test::write_working_table(tmp, {{"Alfa", "Beta", {}, std::nullopt, std::nullopt},
+                                            {"Gamma", "Delta", {}, std::nullopt, std::nullopt}});
+        {
+            qd::db::Database d = qd::db::Database::open(tmp);
+            // Alfa-Beta 2-1 (half time 1-1): "1" 40 against "X" 45; "Over" 70
+            // against "Under" 30. Gamma-Delta without a result.
+            d.execute("UPDATE TMP SET [3]=40, [4]=45, [5]=15, [29]=30, [30]=70, [173]=2, [174]=1, [175]=1, "
+                      "[176]=1 WHERE [171]=1");
+            d.execute("UPDATE TMP SET [3]=60, [4]=20, [5]=20 WHERE [171]=2");
+        }
+        std::unique_ptr<frmquadrivo> w(new frmquadrivo);
+        w->iniz();
+        w->open_working_table(tmp.string());
+        w->carica_quote();
+        w->resize(900, 700);
+        w->show();
+        w->popola_griglia_tot(false);
+        auto& g = *w->MSFlexGrid1;
+        QVERIFY(g.cell_source() != nullptr);
+        const auto& m = w->statistics_grid();
+        const auto row = w->statistics_row(2);
+        QVERIFY(row.has_value());
+        const QColor blue(0, 0, 255);
+
+        w->lblverris_Click(1);
+        QVERIFY(m.happened(*row, 2));   // "1"
+        QVERIFY(m.happened(*row, 29));  // "Over"
+        QVERIFY(m.happened(*row, 33));  // "X/1"
+        QCOMPARE(g.cell_back_color(2, 2), blue);
+
+        w->lblverris_Click(2);
+        QVERIFY(!m.happened(*row, 2));  // beaten by "X" (45 > 40)
+        QVERIFY(g.cell_back_color(2, 2) != blue);
+        QVERIFY(m.happened(*row, 29));  // "Over" 70 beats "Under" 30: stays
+        QCOMPARE(g.cell_back_color(2, 29), blue);
+        const auto other = w->statistics_row(3);
+        QVERIFY(other.has_value());
+        for (int c = 2; c <= 64; ++c) QVERIFY(!m.happened(*other, c));
+
+        // The column link afterwards: only the sorted column is marked.
+        w->model().lblverris0_tag = "1";
+        w->lblverris_Click(0);
+        QVERIFY(m.happened(*row, 2));
+        QVERIFY(!m.happened(*row, 29));
+    }
 };
 
 QTEST_MAIN(FrmquadrivoVerificationTest)

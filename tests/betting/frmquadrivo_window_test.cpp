@@ -20,6 +20,8 @@
 #include "betting/link_conditions.h"
 #include "betting/odds_entry.h"
 #include "betting/ui/frmquadrivo.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
 #include "betting/ui/frmquadrivo_search.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/flex_grid.h"
@@ -484,11 +486,13 @@ private slots:
         QCOMPARE(last_message(), QString("Intervallo di Stampa non valido"));
         w->txtallapart->setText("99");
         w->check_st_pr[2]->setChecked(true);
-        w->model().recorded_calls.clear();
-        w->cmd_stampa_pr_Click();
-        QCOMPARE(w->txtallapart->Text(), QString("2"));
-        QCOMPARE(w->model().recorded_calls,
-                 (std::vector<qd::betting::ui::RecordedCall>{{"PAGINA1", "1-2"}, {"PAGINA3", "1-2"}}));
+        {
+            auto* rec = new qd::print::RecordingSurface;
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            w->cmd_stampa_pr_Click();
+            QCOMPARE(w->txtallapart->Text(), QString("2"));
+            QCOMPARE(rec->documents_ended(), 2);  // the first and third tables
+        }
         QVERIFY(!w->pic_st_pr->isVisible());
         QVERIFY(w->Picture1->isVisible());
         QCOMPARE(w->size(), size);
