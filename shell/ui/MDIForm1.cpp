@@ -148,6 +148,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     // menus while it is the active child; the main menus come back as they were.
     child_menu_title = menuBar()->addAction(QStringLiteral("   "));
     child_menu_title->setObjectName("child_menu_title");
+    child_menu_title->setProperty("qd_no_translate", true);  // three blanks
     child_menu_title->setEnabled(false);
     child_menu_title->setVisible(false);
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
