@@ -19,6 +19,9 @@
 #include "shell/ui/program_start.h"
 #include "shell/ui/MDIForm1.h"
 #include "update/ui/update_wiring.h"
+#include "systems/ui/frmapri.h"
+#include "betting/ui/frmquadrivo_systems.h"
+#include "decomposition/ui/form_scomp_systems.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -44,6 +47,9 @@ int main(int argc, char** argv)
     qd::betting::ui::register_f1_decomposition_link_editor();
     qd::betting::ui::register_link_editors();
     qd::analysis::ui::register_Form_scelta_camp();
+    qd::systems::ui::register_frmapri();
+    qd::betting::ui::register_frmquadrivo_system_writer();
+    qd::decomposition::ui::register_form_scomp_system_writer();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);

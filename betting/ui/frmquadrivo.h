@@ -136,6 +136,8 @@ struct BettingWindowModel {
     std::vector<WonCodes> won_event_flags;      // by match position 1..N; empty outside a check
     int missing_result_count = 0;
     std::string season_choice = "In Corso";     // the chooser's first season choice
+    // The chooser's values of the last search (what a saved system records).
+    std::optional<analysis::ChooserState> searched_state;
 };
 using FootballBettingModel = BettingWindowModel;
 

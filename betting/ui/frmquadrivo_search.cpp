@@ -173,6 +173,7 @@ void frmquadrivo::Command6_Click()
 void frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChooser* chooser)
 {
     chooser_ = chooser;
+    model_.searched_state = state;
     try {
         qd::ui::HourglassPointer hourglass;
         const std::string folder = mod_var::archive_folder;

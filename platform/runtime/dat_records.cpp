@@ -202,6 +202,12 @@ void DatWriter::write_items(const std::vector<DatValue>& values) {
     line_open_ = true;
 }
 
+void DatWriter::write_number_items(std::string_view formatted, bool end_line) {
+    text_ += formatted;
+    text_ += end_line ? "\r\n" : ",";
+    line_open_ = !end_line;
+}
+
 std::string DatWriter::bytes() const { return utf8_to_cp1252(text_); }
 
 void DatWriter::save(const std::string& path) const { write_file_atomic(path, bytes()); }

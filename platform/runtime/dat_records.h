@@ -94,6 +94,12 @@ public:
     // "Write #f, a, b," form); the next write_record ends the line.
     void write_items(const std::vector<DatValue>& values);
 
+    // Bare numbers already formatted as dat_number writes them, joined by
+    // commas ("1,2.5"): ended by CR LF when `end_line`, else followed by a
+    // comma and continued like write_items. For long runs of numbers whose
+    // texts the caller keeps; nothing is checked.
+    void write_number_items(std::string_view formatted, bool end_line);
+
     // Windows-1252 bytes of everything written so far.
     std::string bytes() const;
     // Replace the file at path atomically with bytes() (write_file_atomic).

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -33,10 +34,53 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
         emit ItemClick(static_cast<ListItem*>(it));
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
+        if (col == 0 && it == editing_) {
+            auto* item = static_cast<ListItem*>(it);
+            const QString typed = item->text(0);
+            editing_ = nullptr;
+            // The editor is closed once its commit has returned.
+            const QPersistentModelIndex at(indexFromItem(item, 0));
+            QMetaObject::invokeMethod(this, [this, at] {
+                if (at.isValid() && QAbstractItemView::isPersistentEditorOpen(at)) QAbstractItemView::closePersistentEditor(at);
+            }, Qt::QueuedConnection);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            {
+                QSignalBlocker quiet(this);
+                item->setText(text_before_edit_);
+            }
+            finish_label_edit(item, typed);
+            return;
+        }
         if (checkboxes_ && col == 0) emit ItemCheck(static_cast<ListItem*>(it));
     });
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int col) { emit ColumnClick(col); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) { emit DblClick(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { emit Click(); });
+}
+
+void ListView::StartLabelEdit(ListItem* item) {
+    if (!item) return;
+    editing_ = item;
+    text_before_edit_ = item->text(0);
+    {
+        QSignalBlocker quiet(this);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    openPersistentEditor(item, 0);
+    if (QWidget* editor = itemWidget(item, 0)) editor->setFocus();
+}
+
+void ListView::finish_label_edit(ListItem* item, const QString& new_text) {
+    if (!item) return;
+    if (item == editing_) {
+        editing_ = nullptr;
+        QSignalBlocker quiet(this);
+        if (isPersistentEditorOpen(item, 0)) closePersistentEditor(item, 0);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    }
+    const QString kept = after_label_edit_ ? after_label_edit_(item, new_text) : new_text;
+    QSignalBlocker quiet(this);
+    item->setText(kept);
 }
 
 void ListView::mousePressEvent(QMouseEvent* e) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace qd::ui {
 
 enum ListColumnAlignment : int { lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2 };
@@ -93,7 +95,19 @@ public:
     int SortOrder() const { return sort_order_; }
     void setSortOrder(int order);
 
+    // --- in-place label editing ------------------------------------------------
+    // Begins editing the label (text) of `item`. When the edit is confirmed,
+    // the after-edit hook receives the item and the new text and returns the
+    // text the label keeps (without a hook the new text stays). An edit left
+    // with Esc changes nothing and calls no hook.
+    using AfterLabelEdit = std::function<QString(ListItem* item, const QString& new_text)>;
+    void set_after_label_edit(AfterLabelEdit hook) { after_label_edit_ = std::move(hook); }
+    void StartLabelEdit(ListItem* item);
+    // What a confirmed edit does (the editor calls it; tests may too).
+    void finish_label_edit(ListItem* item, const QString& new_text);
+
 signals:
+    void ColumnClick(int column);             // a column header was clicked (0 = first)
     void ItemClick(qd::ui::ListItem* item);  // the user clicked an item
     void ItemCheck(qd::ui::ListItem* item);  // the user changed an item's tick
     void Click();                            // any click on the list
@@ -107,6 +121,9 @@ protected:
 
 private:
     void sort_now();
+    AfterLabelEdit after_label_edit_;
+    ListItem* editing_ = nullptr;
+    QString text_before_edit_;
     bool checkboxes_ = false;
     bool sorted_ = false;
     int sort_key_ = 0;

@@ -143,11 +143,27 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     });
 
     build_menus();
+    // A child window with a menu bar of its own (property "qd_own_menu": the
+    // systems manager's one disabled blank title) stands in for the main
+    // menus while it is the active child; the main menus come back as they were.
+    child_menu_title = menuBar()->addAction(QStringLiteral("   "));
+    child_menu_title->setObjectName("child_menu_title");
+    child_menu_title->setProperty("qd_no_translate", true);  // three blanks
+    child_menu_title->setEnabled(false);
+    child_menu_title->setVisible(false);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        const bool own = sub && sub->widget() && sub->widget()->property("qd_own_menu").toBool();
+        for (QAction* a : menuBar()->actions())
+            if (a != child_menu_title) a->setVisible(!own);
+        child_menu_title->setVisible(own);
+    });
     initialize();
 }
 
 MDIForm1::~MDIForm1()
 {
+    // The menu bar goes before the client area: no more menu swaps.
+    if (mdiArea) disconnect(mdiArea, &QMdiArea::subWindowActivated, this, nullptr);
     if (g_instance == this) {
         g_instance = nullptr;
         qd::ui::set_main_window(nullptr, nullptr);

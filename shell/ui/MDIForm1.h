@@ -106,6 +106,8 @@ public:
     std::function<void(bool on)> on_update_notifications;
 
     QMdiArea* mdiArea = nullptr;
+    // The blank disabled title shown while a child with its own menu is active.
+    QAction* child_menu_title = nullptr;
     qd::ui::Skin Skin1{qd::ui::Skin::Kind::MainWindow};
     qd::ui::Skin Skin2{qd::ui::Skin::Kind::ChildWindow};
     QTimer* Timer1 = nullptr;

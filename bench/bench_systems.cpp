@@ -1,0 +1,133 @@
+// Saved systems at the sizes a user reaches: a football system of 450 rows,
+// 20,000 stabilised bets and 20 links of 50 panels; a football decomposition
+// of 20 rows with all 988,095 bets filtered, links and ten bookmakers; a
+// systems folder of 4,000 files listed with their dates.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <malloc.h>
+
+#include "systems/system_files.h"
+#include "systems/system_store.h"
+
+using namespace qd::systems;
+
+namespace {
+
+qd::betting::LinkConditionTables full_links(int rows) {
+    auto t = default_link_tables();
+    t.link_panel_counts[0] = 20;
+    for (int c = 1; c <= 20; ++c) {
+        t.link_panel_counts[c] = 50;
+        t.link_hold_range[c] = {1, 50};
+        for (int d = 1; d <= 50; ++d) {
+            t.and_panel_event_counts[c][d] = static_cast<std::int16_t>(rows);
+            for (int r = 1; r <= rows; ++r) t.and_panel_events[c][d][r] = static_cast<std::int16_t>(3 + (r + d) % 10);
+            for (int k = 0; k <= 13; ++k) t.admitted_hit_counts[c][d][k] = static_cast<std::int16_t>(k % 3 ? 500 : k);
+            t.has_admitted_hit_counts[c][d] = -1;
+        }
+    }
+    return t;
+}
+
+FootballSystemFile big_football_system() {
+    FootballSystemFile f;
+    for (int i = 0; i < 45; ++i) f.leagues[i] = {i % 2, std::to_string(i + 1)};
+    f.matches_in_play = 20;
+    f.events_selected = 20;
+    for (int r = 0; r < 450; ++r) {
+        FootballSystemFile::Row row;
+        for (int e = 0; e < 84; e += 7) row.odds[e] = "1,85";
+        row.match_number = r + 1;
+        row.schedule_code = std::to_string(1000 + r);
+        f.rows.push_back(row);
+        f.match_event_counts.push_back(r < 20 ? 1 : 0);
+    }
+    f.amounts = {1, 2, 3, "20000", "20.000,00", "20000"};
+    f.win = WinFigures{true, "1,00", "2,00", "3,00", "4,00"};
+    f.links = full_links(20);
+    FootballSystemFile::BetBlock b;
+    b.cmdtabulato_tag = "filtrate";
+    b.stabilised = true;
+    for (int j = 0; j < 20000; ++j)
+        b.bets.push_back({"0305030503050305030503050305030503050305", 1234.5678f, 1.25f,
+                          "  1,85  1,85  1,85  1,85  1,85  1,85  1,85", j < 20 ? "101" : ""});
+    for (int m = 0; m < 20; ++m) {
+        b.match_codes.push_back("1234");
+        b.match_events.push_back({3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        b.match_names.push_back("Squadra-Ospite");
+        b.match_numbers.push_back(m + 1);
+    }
+    b.match_schedules.assign(20000, "");
+    f.bet_block = b;
+    return f;
+}
+
+FootballDecompositionFile big_decomposition() {
+    FootballDecompositionFile f;
+    f.rows_tag = "20";
+    for (auto& r : f.rows) r = {"0001", "cl2122.mdb", "Serie A", "5", "A-B", "1X2", "1", "  1,50", "101"};
+    DecompositionLinks l;
+    l.tables = full_links(20);
+    for (int g = 0; g < 12; ++g) {
+        long long n = 1;
+        for (int i = 0; i < g + 2; ++i) n = n * (20 - i) / (i + 1);
+        for (long long i = 1; i <= n; ++i) l.filtered[g].push_back({static_cast<float>(i), 1.5f});
+    }
+    f.links = l;
+    f.bookmakers.assign(20, {});
+    for (auto& row : f.bookmakers)
+        for (int j = 0; j < 10; ++j) row[j] = {static_cast<float>(100 + j), 1.75f};
+    f.sve_caption = "SVE";
+    return f;
+}
+
+void football_system_bytes(benchmark::State& state) {
+    const FootballSystemFile f = big_football_system();
+    for (auto _ : state) benchmark::DoNotOptimize(write_football_system(f));
+}
+BENCHMARK(football_system_bytes)->Unit(benchmark::kMillisecond);
+
+void football_system_parse(benchmark::State& state) {
+    const std::string bytes = write_football_system(big_football_system());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    for (auto _ : state) benchmark::DoNotOptimize(parse_football_system(bytes));
+}
+BENCHMARK(football_system_parse)->Unit(benchmark::kMillisecond);
+
+void football_decomposition_write(benchmark::State& state) {
+    const FootballDecompositionFile f = big_decomposition();
+    for (auto _ : state) benchmark::DoNotOptimize(write_football_decomposition(f));
+}
+BENCHMARK(football_decomposition_write)->Unit(benchmark::kMillisecond);
+
+void football_decomposition_parse(benchmark::State& state) {
+    const std::string bytes = write_football_decomposition(big_decomposition());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    for (auto _ : state) {
+        const auto before = mallinfo2().uordblks;
+        FootballDecompositionFile f = parse_football_decomposition(bytes);
+        // The parsed struct beside the file's bytes (the reader's own copy is gone).
+        state.counters["struct_per_file_byte"] =
+            static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(bytes.size());
+        benchmark::DoNotOptimize(f);
+    }
+}
+BENCHMARK(football_decomposition_parse)->Unit(benchmark::kMillisecond);
+
+void list_4000_systems(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "qd_bench_systems";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 4000; ++i)
+        std::ofstream(folder / ("s" + std::to_string(i) + std::string(suffix(kAllKinds[i % 4]))), std::ios::binary) << "x";
+    SystemStore store(folder);
+    for (auto _ : state) benchmark::DoNotOptimize(store.list());
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(list_4000_systems)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,937 @@
+#include "systems/system_files.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/runtime/combinatorics.h"
+#include "platform/runtime/dat_records.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+
+namespace qd::systems {
+
+using betting::LinkConditionTables;
+using rt::DatItem;
+using rt::DatKind;
+using rt::DatReader;
+using rt::DatValue;
+using rt::DatWriter;
+
+namespace {
+
+using Values = std::vector<DatValue>;
+
+DatValue whole(long long n) { return DatValue{n}; }
+DatValue text(const std::string& s) { return DatValue{s}; }
+
+// ---- reading helpers: every item checked, every count bounded ----------------
+
+[[noreturn]] void fail(const DatReader& in, const std::string& what) { throw RecordError(what, in.line_number()); }
+
+DatItem next(DatReader& in) {
+    if (in.at_end()) throw RecordError("the file ends early", in.line_number() + 1);
+    return in.next_item();
+}
+
+// Any item read as text; a stray double quote (which no writer can put in a
+// text) is damage.
+std::string read_text(DatReader& in) {
+    DatItem item = next(in);
+    if (item.text.find('"') != std::string_view::npos) fail(in, "a text holding a double quote");
+    return item.str();
+}
+
+// A bare number written by the writer: digits, an optional sign and point, an
+// exponent. Anything else is a damaged file.
+double strict_number(const DatReader& in, const DatItem& item) {
+    if (item.kind != DatKind::Number) fail(in, "a number was expected");
+    std::string_view t = item.text;
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end != t.data() + t.size() || t.empty() || !std::isfinite(v))
+        fail(in, "a number was expected");
+    return v;
+}
+
+double read_number(DatReader& in) {
+    DatItem item = next(in);
+    return strict_number(in, item);
+}
+
+// A whole number in [lo, hi] (halves to even, as the original's conversion).
+long long read_whole(DatReader& in, long long lo, long long hi, const char* what) {
+    DatItem item = next(in);
+    double v = strict_number(in, item);
+    double r = std::nearbyint(v);
+    if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
+        fail(in, std::string(what) + " out of range");
+    return static_cast<long long>(r);
+}
+
+int read_int16(DatReader& in, const char* what) { return static_cast<int>(read_whole(in, -32768, 32767, what)); }
+
+float read_single(DatReader& in) {
+    double v = read_number(in);
+    if (std::fabs(v) > 3.4028234e38) fail(in, "a number out of range");
+    return static_cast<float>(v);
+}
+
+bool read_bool(DatReader& in) {
+    DatItem item = next(in);
+    if (item.kind == DatKind::Boolean) return item.text == "#TRUE#";
+    return strict_number(in, item) != 0;
+}
+
+// Null (#NULL#) reads back as nullopt.
+std::optional<std::string> read_nullable(DatReader& in) {
+    DatItem item = next(in);
+    if (item.is_null()) return std::nullopt;
+    if (item.text.find('"') != std::string_view::npos) fail(in, "a text holding a double quote");
+    return item.str();
+}
+
+// The empty item of an open or empty line.
+void read_empty(DatReader& in) {
+    DatItem item = next(in);
+    if (item.kind != DatKind::Text || !item.text.empty()) fail(in, "a line holds more items than expected");
+}
+
+// Whole number spelled by a text (Val, then rounded).
+long long text_whole(const std::string& s) {
+    double v = 0;
+    try {
+        v = rt::val(s);
+    } catch (const ConversionError&) {
+        return 0;
+    }
+    if (!std::isfinite(v) || std::fabs(v) > 9e15) return 0;
+    return static_cast<long long>(std::nearbyint(v));
+}
+
+void check_text(const std::string& s) {
+    if (s.find('"') != std::string::npos)
+        throw RecordError("a text holding a double quote cannot be saved: " + s);
+}
+
+// ---- bet lists of the two betting files -------------------------------------
+
+template <class Block>
+void write_match_events(DatWriter& out, const Block& b) {
+    out.write_record({whole(kMatchEventSlots), whole(static_cast<long long>(b.match_events.size()))});
+    for (int s = 0; s < kMatchEventSlots; ++s)
+        for (const auto& m : b.match_events) out.write_record({whole(m[static_cast<std::size_t>(s)])});
+}
+
+template <class Block>
+void read_match_events(DatReader& in, Block& b, long long max_matches) {
+    read_whole(in, kMatchEventSlots, kMatchEventSlots, "event slots");
+    long long m = read_whole(in, 0, max_matches, "matches of the bets");
+    b.match_events.assign(static_cast<std::size_t>(m), {});
+    for (int s = 0; s < kMatchEventSlots; ++s)
+        for (auto& row : b.match_events) row[static_cast<std::size_t>(s)] = read_int16(in, "event code");
+}
+
+void write_texts(DatWriter& out, const std::vector<std::string>& list) {
+    out.write_record({whole(static_cast<long long>(list.size()))});
+    for (const std::string& s : list) out.write_record({text(s)});
+}
+
+std::vector<std::string> read_texts(DatReader& in, long long bound, const char* what) {
+    long long n = read_whole(in, 0, bound, what);
+    std::vector<std::string> out;
+    for (long long i = 0; i < n; ++i) out.push_back(read_text(in));
+    return out;
+}
+
+void write_ints(DatWriter& out, const std::vector<int>& list) {
+    out.write_record({whole(static_cast<long long>(list.size()))});
+    for (int v : list) out.write_record({whole(v)});
+}
+
+std::vector<int> read_ints(DatReader& in, long long bound, const char* what) {
+    long long n = read_whole(in, 0, bound, what);
+    std::vector<int> out;
+    for (long long i = 0; i < n; ++i) out.push_back(read_int16(in, what));
+    return out;
+}
+
+void write_amounts_line(DatWriter& out, const Amounts& a) {
+    out.write_record({text(a.bet_count), text(a.total_to_pay), text(a.total_before_tax)});
+}
+
+void read_amount_texts(DatReader& in, Amounts& a) {
+    a.bet_count = read_text(in);
+    a.total_to_pay = read_text(in);
+    a.total_before_tax = read_text(in);
+}
+
+void write_buttons(DatWriter& out, const betting::ButtonStates& b) {
+    for (bool s : b) out.write_record({DatValue{s}});
+}
+
+void read_buttons(DatReader& in, betting::ButtonStates& b) {
+    for (bool& s : b) s = read_bool(in);
+}
+
+void write_win(DatWriter& out, const std::optional<WinFigures>& win) {
+    out.write_record({DatValue{win.has_value()}});
+    if (!win) return;
+    out.write_record({DatValue{win->filtered}});
+    out.write_record({text(win->min_win), text(win->max_win), text(win->max_yield), text(win->min_yield)});
+}
+
+std::optional<WinFigures> read_win(DatReader& in) {
+    if (!read_bool(in)) return std::nullopt;
+    WinFigures w;
+    w.filtered = read_bool(in);
+    w.min_win = read_text(in);
+    w.max_win = read_text(in);
+    w.max_yield = read_text(in);
+    w.min_yield = read_text(in);
+    return w;
+}
+
+// The bet count a reader sizes the bet lines by (the caption of lblscomgen).
+void check_bet_count(const Amounts& a, std::size_t bets) {
+    if (text_whole(a.bet_count) != static_cast<long long>(bets))
+        throw Error("the bet count \"" + a.bet_count + "\" does not match the " + std::to_string(bets) + " bets");
+}
+
+}  // namespace
+
+// ---- link block ---------------------------------------------------------------
+
+LinkConditionTables default_link_tables() {
+    LinkConditionTables t;
+    betting::reset_system_conditions(t);
+    return t;
+}
+
+void write_link_block(DatWriter& out, const LinkConditionTables& t, LinkLayout layout, int rows, double rows_value) {
+    const int links = t.link_panel_counts[0];
+    if (links < 1 || links > betting::kMaxLinks) throw Error("links out of range: " + std::to_string(links));
+    if (rows < 0 || rows > betting::kMaxRows) throw Error("rows out of range: " + std::to_string(rows));
+    Values head{whole(links)};
+    for (int b = 0; b <= 20; ++b) head.push_back(whole(t.admitted_link_totals(b)));
+    out.write_items(head);
+    out.write_record({});
+    // A panel of more than 13 rows admits counts up to its rows.
+    const int states = (layout == LinkLayout::Decomposition && rows > betting::kResetRows) ? kMaxStateItems : 14;
+    for (int c = 1; c <= links; ++c) {
+        const auto cu = static_cast<std::size_t>(c);
+        const int panels = t.link_panel_counts[cu];
+        if (panels < 0 || panels > betting::kMaxPanels) throw Error("panels out of range: " + std::to_string(panels));
+        out.write_record({whole(c), whole(panels), whole(t.link_hold_range[cu][0]), whole(t.link_hold_range[cu][1])});
+        out.write_record({});
+        for (int d = 1; d <= panels; ++d) {
+            const auto du = static_cast<std::size_t>(d);
+            if (layout == LinkLayout::Betting) {
+                out.write_record({DatValue{rows_value}});
+            } else {
+                out.write_record({whole(t.and_panel_event_counts[cu][du])});
+                out.write_record({whole(rows)});
+            }
+            Values events;
+            for (int r = 1; r <= rows; ++r) events.push_back(whole(t.and_panel_events[cu][du][static_cast<std::size_t>(r)]));
+            out.write_items(events);
+            out.write_record({});
+            for (const auto* table : {&t.admitted_hit_counts, &t.admitted_run_lengths}) {
+                Values v;
+                for (int k = 0; k < states; ++k) v.push_back(whole((*table)[cu][du][static_cast<std::size_t>(k)]));
+                out.write_items(v);
+                out.write_record({});
+            }
+            out.write_record({});
+        }
+    }
+}
+
+namespace {
+
+// One open line of states: up to 21 items to its end; states not on the line
+// are not admitted.
+// States 0..13 missing from the line are not admitted; 14..20 keep what the
+// table held unless the line carries them.
+void read_states(DatReader& in, LinkConditionTables::Row<betting::kMaxRows + 1>& row, std::int16_t& has_flag) {
+    for (int k = 0;; ++k) {
+        DatItem item = next(in);
+        if (item.kind == DatKind::Text && item.text.empty()) {
+            for (int rest = k; rest <= betting::kResetRows; ++rest) row[static_cast<std::size_t>(rest)] = betting::kUnset;
+            break;
+        }
+        if (k >= kMaxStateItems) fail(in, "too many states on a line");
+        double v = strict_number(in, item);
+        double r = std::nearbyint(v);
+        if (r < -32768 || r > 32767) fail(in, "state out of range");
+        row[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(r);
+        if (static_cast<int>(r) == k) has_flag = -1;
+    }
+}
+
+}  // namespace
+
+void read_link_block(DatReader& in, LinkConditionTables& t, LinkLayout layout, int rows) {
+    const int links = static_cast<int>(read_whole(in, 1, betting::kMaxLinks, "links"));
+    t.link_panel_counts[0] = static_cast<std::int16_t>(links);
+    for (int b = 0; b <= 20; ++b) t.admitted_link_totals(b) = static_cast<std::int16_t>(read_int16(in, "link total"));
+    read_empty(in);
+    for (int c = 1; c <= links; ++c) {
+        const auto cu = static_cast<std::size_t>(c);
+        read_int16(in, "link number");
+        const int panels = static_cast<int>(read_whole(in, 0, betting::kMaxPanels, "panels"));
+        t.link_panel_counts[cu] = static_cast<std::int16_t>(panels);
+        t.link_hold_range[cu][0] = static_cast<std::int16_t>(read_int16(in, "hold range"));
+        t.link_hold_range[cu][1] = static_cast<std::int16_t>(read_int16(in, "hold range"));
+        read_empty(in);
+        for (int d = 1; d <= panels; ++d) {
+            const auto du = static_cast<std::size_t>(d);
+            int n = rows;
+            if (layout == LinkLayout::Betting) {
+                double v = read_number(in);
+                if (std::fabs(v) > 32767) fail(in, "matches in play out of range");
+                t.and_panel_event_counts[cu][du] = static_cast<std::int16_t>(std::nearbyint(v));
+            } else {
+                t.and_panel_event_counts[cu][du] = static_cast<std::int16_t>(read_int16(in, "panel count"));
+                n = static_cast<int>(read_whole(in, 0, rows, "rows of a panel"));
+            }
+            for (int r = 1; r <= n; ++r)
+                t.and_panel_events[cu][du][static_cast<std::size_t>(r)] = static_cast<std::int16_t>(read_int16(in, "event"));
+            read_empty(in);
+            std::int16_t hit_flag = t.has_admitted_hit_counts[cu][du];
+            std::int16_t run_flag = t.has_admitted_run_lengths[cu][du];
+            read_states(in, t.admitted_hit_counts[cu][du], hit_flag);
+            read_states(in, t.admitted_run_lengths[cu][du], run_flag);
+            if (layout == LinkLayout::Betting) {
+                t.has_admitted_hit_counts[cu][du] = hit_flag;
+                t.has_admitted_run_lengths[cu][du] = run_flag;
+            }
+            read_empty(in);
+        }
+        for (int d = panels + 1; d <= betting::kMaxPanels; ++d)
+            for (int k = 0; k <= betting::kResetRows; ++k) {
+                t.admitted_hit_counts[cu][static_cast<std::size_t>(d)][static_cast<std::size_t>(k)] = betting::kUnset;
+                t.admitted_run_lengths[cu][static_cast<std::size_t>(d)][static_cast<std::size_t>(k)] = betting::kUnset;
+            }
+    }
+}
+
+void write_link_flags(DatWriter& out, const LinkConditionTables& t) {
+    for (std::size_t c = 1; c <= betting::kMaxLinks; ++c)
+        for (std::size_t d = 1; d <= betting::kMaxPanels; ++d)
+            out.write_record({DatValue{t.has_admitted_run_lengths[c][d] != 0},
+                              DatValue{t.has_admitted_hit_counts[c][d] != 0}});
+}
+
+void read_link_flags(DatReader& in, LinkConditionTables& t) {
+    for (std::size_t c = 1; c <= betting::kMaxLinks; ++c)
+        for (std::size_t d = 1; d <= betting::kMaxPanels; ++d) {
+            t.has_admitted_run_lengths[c][d] = read_bool(in) ? -1 : 0;
+            t.has_admitted_hit_counts[c][d] = read_bool(in) ? -1 : 0;
+        }
+}
+
+// ---- football system ----------------------------------------------------------
+
+bool is_cup_archive_name(std::string_view name) {
+    if (name.size() != 10) return false;
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    if (lower(name[0]) != 'c' || lower(name[1]) != 'l') return false;
+    for (std::size_t i = 2; i < 6; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    return name[6] == '.' && lower(name[7]) == 'm' && lower(name[8]) == 'd' && lower(name[9]) == 'b';
+}
+
+namespace {
+
+DatValue nullable_as_blank(const std::optional<std::string>& v) { return text(v ? *v : std::string(" ")); }
+DatValue nullable_as_null(const std::optional<std::string>& v) { return v ? text(*v) : DatValue{rt::DatNull{}}; }
+
+std::optional<std::string> blank_as_null(DatReader& in) {
+    std::string s = read_text(in);
+    if (s == " ") return std::nullopt;
+    return s;
+}
+
+void write_bet_block(DatWriter& out, const FootballSystemFile::BetBlock& b) {
+    out.write_record({text(b.cmdtabulato_tag)});
+    out.write_record({whole(b.max_events_per_match)});
+    out.write_record({DatValue{b.stabilised}});
+    if (b.stabilised) out.write_record({DatValue{b.multiples_of_3}});
+    for (const auto& bet : b.bets) {
+        if (b.stabilised)
+            out.write_record({text(bet.event_codes), DatValue{bet.total_odds}, DatValue{bet.stake}, text(bet.odds_texts),
+                              text(bet.schedule)});
+        else
+            out.write_record({text(bet.event_codes), DatValue{bet.total_odds}, text(bet.odds_texts), text(bet.schedule)});
+    }
+    write_texts(out, b.match_codes);
+    write_texts(out, b.match_schedules);
+    write_match_events(out, b);
+    write_texts(out, b.match_names);
+    write_ints(out, b.match_numbers);
+}
+
+enum class Stop : std::uint8_t { Settings, Whole };
+
+FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
+    DatReader in = DatReader::from_bytes(bytes);
+    FootballSystemFile f;
+    for (auto& l : f.leagues) {
+        l.tick = static_cast<int>(read_whole(in, 0, 1, "league tick"));
+        l.match_day = read_text(in);
+    }
+    f.cups = read_bool(in);
+    if (f.cups) {
+        long long n = read_whole(in, 0, kMaxAnalysisRows, "cup matches");
+        for (long long i = 0; i < n; ++i) {
+            analysis::CupChoice c;
+            c.competition = read_text(in);
+            c.season = read_text(in);
+            c.archive_file = read_text(in);
+            if (!is_cup_archive_name(c.archive_file)) fail(in, "an archive name that is not cl####.mdb");
+            c.match_number = read_text(in);
+            c.match_date = read_text(in);
+            c.team_a = read_text(in);
+            c.team_b = read_text(in);
+            f.cup_matches.push_back(std::move(c));
+        }
+        f.cup_season_index = read_int16(in, "season choice");
+    }
+    f.season_index_from = read_int16(in, "season choice");
+    f.season_index_to = read_int16(in, "season choice");
+    const long long rows = read_whole(in, 0, kMaxAnalysisRows, "rows");
+    f.matches_in_play = read_number(in);
+    f.events_selected = read_number(in);
+    if (f.matches_in_play < 0 || f.matches_in_play > rows) fail(in, "matches in play out of range");
+    const int in_play = static_cast<int>(std::nearbyint(f.matches_in_play));
+    for (long long i = 0; i < rows; ++i) {
+        FootballSystemFile::Row row;
+        for (auto& o : row.odds) o = blank_as_null(in);
+        std::optional<std::string> number = blank_as_null(in);
+        if (number) {
+            std::string s = *number;
+            DatItem probe{DatKind::Number, s};
+            row.match_number = static_cast<long long>(std::nearbyint(strict_number(in, probe)));
+        }
+        row.schedule_code = blank_as_null(in);
+        row.schedule_number = blank_as_null(in);
+        f.rows.push_back(std::move(row));
+    }
+    for (long long i = 0; i < rows; ++i) f.match_event_counts.push_back(read_int16(in, "events of a match"));
+    f.amounts.bonus_index = read_int16(in, "bonus choice");
+    f.amounts.tax_index = read_int16(in, "tax choice");
+    f.amounts.stake_index = read_int16(in, "stake choice");
+    read_amount_texts(in, f.amounts);
+    read_buttons(in, f.buttons);
+    f.win = read_win(in);
+    if (read_bool(in)) {
+        f.links = default_link_tables();
+        read_link_block(in, *f.links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows));
+    }
+    if (f.win) {
+        FootballSystemFile::BetBlock b;
+        b.cmdtabulato_tag = read_text(in);
+        b.max_events_per_match = read_int16(in, "events per match");
+        b.stabilised = read_bool(in);
+        if (b.stabilised) b.multiples_of_3 = read_bool(in);
+        const long long bets = text_whole(f.amounts.bet_count);
+        if (bets < 0 || bets > kMaxBets) fail(in, "bets out of range");
+        for (long long j = 0; j < bets; ++j) {
+            FootballSystemFile::Bet bet;
+            bet.event_codes = read_text(in);
+            bet.total_odds = read_single(in);
+            if (b.stabilised) bet.stake = read_single(in);
+            bet.odds_texts = read_text(in);
+            bet.schedule = read_text(in);
+            b.bets.push_back(std::move(bet));
+        }
+        const long long matches = std::max<long long>(rows, 0);
+        b.match_codes = read_texts(in, matches, "matches of the bets");
+        b.match_schedules = read_texts(in, std::max(matches, bets), "schedules of the bets");
+        read_match_events(in, b, matches);
+        b.match_names = read_texts(in, matches, "matches of the bets");
+        b.match_numbers = read_ints(in, matches, "matches of the bets");
+        f.bet_block = std::move(b);
+    }
+    f.by_match_day = read_bool(in);
+    f.analysis_date = read_text(in);
+    f.analysis_days = read_text(in);
+    if (stop == Stop::Settings) return f;
+    const long long cells = read_whole(in, 0, rows * 64, "selected cells");
+    for (long long i = 0; i < cells; ++i) {
+        FootballSystemFile::Cell c;
+        c.match = read_text(in);
+        c.column = static_cast<int>(read_whole(in, 2, 65, "grid column"));
+        c.odds = read_nullable(in);
+        c.schedule_code = read_nullable(in);
+        c.schedule_number = read_nullable(in);
+        f.cells.push_back(std::move(c));
+    }
+    if (!in.at_end()) fail(in, "items after the end of the system");
+    return f;
+}
+
+}  // namespace
+
+std::string write_football_system(const FootballSystemFile& f) {
+    DatWriter out;
+    for (const auto& l : f.leagues) out.write_record({whole(l.tick), text(l.match_day)});
+    out.write_record({DatValue{f.cups}});
+    if (f.cups) {
+        out.write_record({whole(static_cast<long long>(f.cup_matches.size()))});
+        for (const auto& c : f.cup_matches) {
+            if (!is_cup_archive_name(c.archive_file)) throw Error("a cup match without a cl####.mdb archive: " + c.archive_file);
+            out.write_record({text(c.competition), text(c.season), text(c.archive_file), text(c.match_number),
+                              text(c.match_date), text(c.team_a), text(c.team_b)});
+        }
+        out.write_record({whole(f.cup_season_index)});
+    }
+    out.write_record({whole(f.season_index_from)});
+    out.write_record({whole(f.season_index_to)});
+    if (f.match_event_counts.size() != f.rows.size()) throw Error("one event count per row is needed");
+    out.write_record({whole(static_cast<long long>(f.rows.size())), DatValue{f.matches_in_play},
+                      DatValue{f.events_selected}});
+    Values line;
+    line.reserve(86);
+    for (const auto& row : f.rows) {
+        line.clear();
+        for (const auto& o : row.odds) line.push_back(nullable_as_blank(o));
+        line.push_back(row.match_number ? whole(*row.match_number) : text(" "));
+        line.push_back(nullable_as_blank(row.schedule_code));
+        out.write_record(line);
+        out.write_record({nullable_as_blank(row.schedule_number)});
+    }
+    for (int n : f.match_event_counts) out.write_record({whole(n)});
+    out.write_record({whole(f.amounts.bonus_index), whole(f.amounts.tax_index), whole(f.amounts.stake_index)});
+    write_amounts_line(out, f.amounts);
+    write_buttons(out, f.buttons);
+    write_win(out, f.win);
+    out.write_record({DatValue{f.links.has_value()}});
+    if (f.links) {
+        const int in_play = static_cast<int>(std::nearbyint(f.matches_in_play));
+        write_link_block(out, *f.links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows), f.matches_in_play);
+    }
+    if (f.win) {
+        if (!f.bet_block) throw Error("bets are generated but the bet list is missing");
+        check_bet_count(f.amounts, f.bet_block->bets.size());
+        write_bet_block(out, *f.bet_block);
+    }
+    out.write_record({DatValue{f.by_match_day}});
+    out.write_record({text(f.analysis_date)});
+    out.write_record({text(f.analysis_days)});
+    // The count of the cells that follow.
+    out.write_record({whole(static_cast<long long>(f.cells.size()))});
+    for (const auto& c : f.cells) {
+        out.write_record({text(c.match)});
+        out.write_record({whole(c.column)});
+        out.write_record({nullable_as_null(c.odds)});
+        out.write_record({nullable_as_null(c.schedule_code)});
+        out.write_record({nullable_as_null(c.schedule_number)});
+    }
+    return out.bytes();
+}
+
+FootballSystemFile parse_football_system(std::string_view bytes) { return parse_football(bytes, Stop::Whole); }
+FootballSystemFile parse_football_system_settings(std::string_view bytes) { return parse_football(bytes, Stop::Settings); }
+
+// ---- Formula 1 system ---------------------------------------------------------
+
+std::string write_f1_system(const F1SystemFile& f) {
+    DatWriter out;
+    out.write_record({whole(static_cast<long long>(f.grands_prix.size()) + 1)});
+    for (const auto& gp : f.grands_prix) {
+        Values v;
+        for (const auto& s : gp) v.push_back(text(s));
+        out.write_record(v);
+    }
+    out.write_record({whole(f.season_index)});
+    out.write_record({whole(static_cast<long long>(f.rows.size())), DatValue{f.drivers_in_play},
+                      DatValue{f.events_selected}});
+    Values line;
+    line.reserve(f.rows.size() * 9);
+    for (const auto& row : f.rows)
+        for (const auto& v : row) line.push_back(v ? DatValue{static_cast<float>(*v)} : text(" "));
+    if (!line.empty()) out.write_items(line);
+    out.write_record({whole(f.amounts.bonus_index), whole(f.amounts.tax_index), whole(f.amounts.stake_index)});
+    write_amounts_line(out, f.amounts);
+    write_buttons(out, f.buttons);
+    write_win(out, f.win);
+    out.write_record({DatValue{f.links.has_value()}});
+    if (f.links) {
+        const int in_play = static_cast<int>(std::nearbyint(f.drivers_in_play));
+        write_link_block(out, *f.links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows), f.drivers_in_play);
+    }
+    if (f.win) {
+        if (!f.bet_block) throw Error("bets are generated but the bet list is missing");
+        const auto& b = *f.bet_block;
+        check_bet_count(f.amounts, b.bets.size());
+        out.write_record({text(b.cmdtabulato_tag)});
+        out.write_record({whole(b.max_events_per_match)});
+        out.write_record({DatValue{b.stabilised}});
+        if (b.stabilised) out.write_record({DatValue{b.multiples_of_3}});
+        for (const auto& bet : b.bets) {
+            if (b.stabilised)
+                out.write_record({text(bet.event_codes), DatValue{bet.total_odds}, DatValue{bet.stake}, text(bet.odds_texts)});
+            else
+                out.write_record({text(bet.event_codes), DatValue{bet.total_odds}, text(bet.odds_texts)});
+        }
+        write_texts(out, b.match_codes);
+        write_match_events(out, b);
+        write_texts(out, b.match_names);
+        write_ints(out, b.match_numbers);
+    }
+    return out.bytes();
+}
+
+F1SystemFile parse_f1_system(std::string_view bytes) {
+    DatReader in = DatReader::from_bytes(bytes);
+    F1SystemFile f;
+    const long long grid_rows = read_whole(in, 1, kMaxAnalysisRows, "grands prix");
+    for (long long i = 1; i < grid_rows; ++i) {
+        std::array<std::string, 6> gp;
+        for (auto& s : gp) s = read_text(in);
+        f.grands_prix.push_back(std::move(gp));
+    }
+    f.season_index = read_int16(in, "season choice");
+    const long long rows = read_whole(in, 0, kMaxAnalysisRows, "rows");
+    f.drivers_in_play = read_number(in);
+    f.events_selected = read_number(in);
+    if (f.drivers_in_play < 0 || f.drivers_in_play > rows) fail(in, "drivers in play out of range");
+    for (long long i = 0; i < rows; ++i) {
+        std::array<std::optional<double>, 9> row;
+        for (auto& v : row) {
+            DatItem item = next(in);
+            if (item.kind == DatKind::Text && item.text == " ") continue;
+            double x = strict_number(in, item);
+            if (std::fabs(x) > 3.4028234e38) fail(in, "a number out of range");
+            v = static_cast<float>(x);
+        }
+        f.rows.push_back(row);
+    }
+    f.amounts.bonus_index = read_int16(in, "bonus choice");
+    f.amounts.tax_index = read_int16(in, "tax choice");
+    f.amounts.stake_index = read_int16(in, "stake choice");
+    read_amount_texts(in, f.amounts);
+    read_buttons(in, f.buttons);
+    f.win = read_win(in);
+    const int in_play = static_cast<int>(std::nearbyint(f.drivers_in_play));
+    if (read_bool(in)) {
+        f.links = default_link_tables();
+        read_link_block(in, *f.links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows));
+    }
+    if (f.win) {
+        F1SystemFile::BetBlock b;
+        b.cmdtabulato_tag = read_text(in);
+        b.max_events_per_match = read_int16(in, "events per driver");
+        b.stabilised = read_bool(in);
+        if (b.stabilised) b.multiples_of_3 = read_bool(in);
+        const long long bets = text_whole(f.amounts.bet_count);
+        if (bets < 0 || bets > kMaxBets) fail(in, "bets out of range");
+        for (long long j = 0; j < bets; ++j) {
+            F1SystemFile::Bet bet;
+            bet.event_codes = read_text(in);
+            bet.total_odds = read_single(in);
+            if (b.stabilised) bet.stake = read_single(in);
+            bet.odds_texts = read_text(in);
+            b.bets.push_back(std::move(bet));
+        }
+        b.match_codes = read_texts(in, rows, "drivers of the bets");
+        read_match_events(in, b, rows);
+        b.match_names = read_texts(in, rows, "drivers of the bets");
+        b.match_numbers = read_ints(in, rows, "drivers of the bets");
+        f.bet_block = std::move(b);
+    }
+    if (!in.at_end()) fail(in, "items after the end of the system");
+    return f;
+}
+
+// ---- the two decomposition files ---------------------------------------------
+
+namespace {
+
+int rows_of(const std::string& tag, int bound) {
+    long long n = text_whole(tag);
+    return static_cast<int>(std::clamp<long long>(n, 0, bound));
+}
+
+void write_groups(DatWriter& out, const std::array<DecompositionGroup, kDecompositionGroups>& groups) {
+    for (const auto& g : groups)
+        out.write_record({text(g.count), text(g.count_tag), text(g.filtered), text(g.filtered_tag), whole(g.tick),
+                          text(g.min_win), text(g.developed), text(g.max_win)});
+}
+
+void read_groups(DatReader& in, std::array<DecompositionGroup, kDecompositionGroups>& groups) {
+    for (auto& g : groups) {
+        g.count = read_text(in);
+        g.count_tag = read_text(in);
+        g.filtered = read_text(in);
+        g.filtered_tag = read_text(in);
+        g.tick = static_cast<int>(read_whole(in, 0, 1, "group tick"));
+        g.min_win = read_text(in);
+        g.developed = read_text(in);
+        g.max_win = read_text(in);
+    }
+}
+
+void write_totals(DatWriter& out, const DecompositionTotals& t) {
+    out.write_record({text(t.count), text(t.count_tag), text(t.filtered), text(t.filtered_tag), text(t.heading),
+                      text(t.min_win), text(t.min_win_tag), text(t.max_win), text(t.max_win_tag), text(t.min_yield),
+                      text(t.min_yield_tag), text(t.max_yield), text(t.max_yield_tag)});
+    out.write_record({whole(t.stake_index), whole(t.bonus_index), whole(t.tax_index), whole(t.stabilisation_index)});
+    out.write_record({text(t.stake_heading), text(t.bet_count), text(t.bet_count_tag), text(t.total_to_pay),
+                      text(t.total_to_pay_tag)});
+    out.write_record({DatValue{t.currency_visible}, DatValue{t.stake_list_visible}});
+}
+
+void read_totals(DatReader& in, DecompositionTotals& t) {
+    for (std::string* s : {&t.count, &t.count_tag, &t.filtered, &t.filtered_tag, &t.heading, &t.min_win, &t.min_win_tag,
+                           &t.max_win, &t.max_win_tag, &t.min_yield, &t.min_yield_tag, &t.max_yield, &t.max_yield_tag})
+        *s = read_text(in);
+    t.stake_index = read_int16(in, "stake choice");
+    t.bonus_index = read_int16(in, "bonus choice");
+    t.tax_index = read_int16(in, "tax choice");
+    t.stabilisation_index = read_int16(in, "stabilisation choice");
+    for (std::string* s : {&t.stake_heading, &t.bet_count, &t.bet_count_tag, &t.total_to_pay, &t.total_to_pay_tag})
+        *s = read_text(in);
+    t.currency_visible = read_bool(in);
+    t.stake_list_visible = read_bool(in);
+}
+
+enum class EntryForm : std::uint8_t { Football, F1 };
+
+// The filtered lists: "0" for a group without one, else m and m pairs; the
+// football file runs group 0's pairs on into the next item's line.
+// A Single as the file writes it; whole numbers below 10^7 (bet numbers) by
+// their digits, other values formatted once each.
+class SingleTexts {
+public:
+    std::string_view text(float v) {
+        if (v == std::nearbyint(v) && std::fabs(v) < 1e7f) {
+            auto [end, ec] = std::to_chars(buf_, buf_ + sizeof buf_, static_cast<long long>(v));
+            return {buf_, static_cast<std::size_t>(end - buf_)};
+        }
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        auto it = cache_.find(bits);
+        if (it == cache_.end()) {
+            if (cache_.size() > 4096) cache_.clear();
+            it = cache_.emplace(bits, rt::dat_number(v)).first;
+        }
+        return it->second;
+    }
+
+private:
+    char buf_[24];
+    std::unordered_map<std::uint32_t, std::string> cache_;
+};
+
+void write_filtered(DatWriter& out, const DecompositionLinks& l, EntryForm form) {
+    SingleTexts bets, stakes;
+    std::string line;
+    for (int g = 0; g < kDecompositionGroups; ++g) {
+        const auto& list = l.filtered[static_cast<std::size_t>(g)];
+        out.write_record({whole(static_cast<long long>(list.size()))});
+        for (const auto& e : list) {
+            if (!std::isfinite(e.bet) || !std::isfinite(e.stake)) throw RecordError("A number that is not finite cannot be written");
+            line.assign(form == EntryForm::Football ? bets.text(e.bet)
+                                                    : bets.text(static_cast<float>(std::nearbyint(e.bet))));
+            line += ',';
+            line += stakes.text(e.stake);
+            // Group 0's pairs of the football file run on without line ends.
+            out.write_number_items(line, !(form == EntryForm::Football && g == 0));
+        }
+    }
+}
+
+void read_filtered(DatReader& in, DecompositionLinks& l, int rows, EntryForm form) {
+    for (int g = 0; g < kDecompositionGroups; ++g) {
+        const long long bound = mod_dichiarazioni::combinations(rows, g + 2);
+        const long long m = read_whole(in, 0, bound, "filtered bets");
+        auto& list = l.filtered[static_cast<std::size_t>(g)];
+        list.reserve(static_cast<std::size_t>(m));  // at most C(20, 10) entries
+        for (long long i = 0; i < m; ++i) {
+            FilteredEntry e;
+            e.bet = form == EntryForm::F1 ? static_cast<float>(read_whole(in, 1, bound, "bet number"))
+                                          : read_single(in);
+            e.stake = read_single(in);
+            list.push_back(e);
+        }
+    }
+}
+
+void write_stabilisation(DatWriter& out, const std::optional<Stabilisation>& s) {
+    out.write_record({DatValue{s.has_value()}});
+    if (!s) return;
+    out.write_record({text(s->initial_stake_index)});
+    Values v;
+    for (const auto& x : s->saved_values) v.push_back(text(x));
+    out.write_items(v);
+}
+
+std::optional<Stabilisation> read_stabilisation(DatReader& in) {
+    DatItem flag = next(in);
+    if (flag.kind != DatKind::Boolean) fail(in, "a Boolean was expected");
+    if (flag.text != "#TRUE#") return std::nullopt;
+    Stabilisation s;
+    s.initial_stake_index = read_text(in);
+    for (auto& x : s.saved_values) x = read_text(in);
+    return s;
+}
+
+void check_rows_tag(const std::string& tag, int bound) {
+    long long n = text_whole(tag);
+    if (n < 0 || n > bound) throw Error("event rows out of range: " + tag);
+}
+
+template <class File>
+void write_links_part(DatWriter& out, const File& f, int rows, EntryForm form) {
+    out.write_record({DatValue{f.links.has_value()}});
+    if (!f.links) return;
+    write_link_block(out, f.links->tables, LinkLayout::Decomposition, rows);
+    write_filtered(out, *f.links, form);
+    write_link_flags(out, f.links->tables);
+}
+
+template <class File>
+void read_links_part(DatReader& in, File& f, int rows, int max_rows, EntryForm form) {
+    if (!read_bool(in)) return;
+    DecompositionLinks l;
+    l.tables = default_link_tables();
+    read_link_block(in, l.tables, LinkLayout::Decomposition, max_rows);
+    read_filtered(in, l, rows, form);
+    read_link_flags(in, l.tables);
+    f.links = std::move(l);
+}
+
+}  // namespace
+
+int FootballDecompositionFile::row_count() const { return rows_of(rows_tag, kFootballDecompositionRows); }
+int F1DecompositionFile::row_count() const { return rows_of(rows_tag, kF1DecompositionRows); }
+
+std::string write_football_decomposition(const FootballDecompositionFile& f) {
+    check_rows_tag(f.rows_tag, kFootballDecompositionRows);
+    const int n = f.row_count();
+    if (f.bookmakers.size() != static_cast<std::size_t>(n)) throw Error("one bookmaker row per event row is needed");
+    DatWriter out;
+    out.write_record({text(f.rows_tag)});
+    for (const auto& row : f.rows) {
+        Values v;
+        for (const auto& s : row) v.push_back(text(s));
+        out.write_record(v);
+    }
+    write_groups(out, f.groups);
+    write_totals(out, f.totals);
+    write_links_part(out, f, n, EntryForm::Football);
+    out.write_record({DatValue{f.reduction_index.has_value()}});
+    if (f.reduction_index) out.write_record({whole(*f.reduction_index)});
+    write_stabilisation(out, f.stabilisation);
+    for (const auto& row : f.bookmakers)
+        for (const auto& b : row) out.write_record({DatValue{b.code}, DatValue{b.odds}});
+    out.write_record({DatValue{f.bookmaker_file.has_value()}});
+    if (f.bookmaker_file)
+        for (const auto& r : *f.bookmaker_file) out.write_record({text(r[0]), text(r[1])});
+    out.write_record({text(f.sve_caption)});
+    return out.bytes();
+}
+
+FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
+    DatReader in = DatReader::from_bytes(bytes);
+    FootballDecompositionFile f;
+    f.rows_tag = read_text(in);
+    {
+        long long n = text_whole(f.rows_tag);
+        if (n < 0 || n > kFootballDecompositionRows) fail(in, "event rows out of range");
+    }
+    const int n = f.row_count();
+    for (auto& row : f.rows)
+        for (auto& s : row) s = read_text(in);
+    read_groups(in, f.groups);
+    read_totals(in, f.totals);
+    read_links_part(in, f, n, n, EntryForm::Football);
+    if (read_bool(in)) f.reduction_index = read_int16(in, "reduction choice");
+    f.stabilisation = read_stabilisation(in);
+    f.bookmakers.resize(static_cast<std::size_t>(n));
+    for (auto& row : f.bookmakers)
+        for (auto& b : row) {
+            b.code = read_single(in);
+            b.odds = read_single(in);
+        }
+    if (read_bool(in)) {
+        std::array<std::array<std::string, 2>, kBookmakers> records;
+        for (auto& r : records) {
+            r[0] = read_text(in);
+            r[1] = read_text(in);
+        }
+        f.bookmaker_file = records;
+    }
+    f.sve_caption = read_text(in);
+    if (!in.at_end()) fail(in, "items after the end of the system");
+    return f;
+}
+
+std::string write_f1_decomposition(const F1DecompositionFile& f) {
+    check_rows_tag(f.rows_tag, kF1DecompositionRows);
+    const int n = f.row_count();
+    DatWriter out;
+    out.write_record({text(f.rows_tag)});
+    for (const auto& row : f.rows) {
+        Values v;
+        for (const auto& s : row) v.push_back(text(s));
+        out.write_record(v);
+    }
+    write_groups(out, f.groups);
+    write_totals(out, f.totals);
+    write_links_part(out, f, n, EntryForm::F1);
+    write_stabilisation(out, f.stabilisation);
+    return out.bytes();
+}
+
+F1DecompositionFile parse_f1_decomposition(std::string_view bytes) {
+    DatReader in = DatReader::from_bytes(bytes);
+    F1DecompositionFile f;
+    f.rows_tag = read_text(in);
+    {
+        long long n = text_whole(f.rows_tag);
+        if (n < 0 || n > kF1DecompositionRows) fail(in, "event rows out of range");
+    }
+    const int n = f.row_count();
+    for (auto& row : f.rows)
+        for (auto& s : row) s = read_text(in);
+    read_groups(in, f.groups);
+    read_totals(in, f.totals);
+    read_links_part(in, f, n, kF1DecompositionRows, EntryForm::F1);
+    f.stabilisation = read_stabilisation(in);
+    if (!in.at_end()) fail(in, "items after the end of the system");
+    return f;
+}
+
+// ---- bkm3.dat -----------------------------------------------------------------
+
+std::string format_bookmaker_file(const std::array<std::array<std::string, 2>, kBookmakers>& records) {
+    DatWriter out;
+    for (const auto& r : records) {
+        check_text(r[0]);
+        check_text(r[1]);
+        // The second item is a number in bkm3.dat.
+        out.write_record({text(r[0]), DatValue{rt::val(r[1])}});
+    }
+    return out.bytes();
+}
+
+std::array<std::array<std::string, 2>, kBookmakers> parse_bookmaker_file(std::string_view bytes) {
+    DatReader in = DatReader::from_bytes(bytes);
+    std::array<std::array<std::string, 2>, kBookmakers> out;
+    for (auto& r : out) {
+        r[0] = read_text(in);
+        r[1] = read_text(in);
+    }
+    return out;
+}
+
+}  // namespace qd::systems

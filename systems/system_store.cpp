@@ -1,0 +1,262 @@
+#include "systems/system_store.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
+
+namespace fs = std::filesystem;
+
+namespace qd::systems {
+
+namespace {
+
+constexpr std::size_t kSuffixLength = 7;
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool iequals(std::string_view a, std::string_view b) { return a.size() == b.size() && lower(a) == lower(b); }
+
+std::string file_name_of(const fs::path& p) { return p.filename().string(); }
+
+std::string date_text(const fs::path& p) {
+    QFileInfo info(QString::fromStdString(p.string()));
+    QDateTime when = info.birthTime();
+    if (!when.isValid()) when = info.lastModified();
+    if (!when.isValid()) return {};
+    return when.date().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+}
+
+// The regular files of a folder; an unreadable or missing folder gives none.
+std::vector<fs::path> files_in(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return out;
+    for (const auto& entry : it) {
+        std::error_code ec2;
+        if (entry.is_regular_file(ec2)) out.push_back(entry.path());
+    }
+    return out;
+}
+
+void remove_file(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::remove(p, ec) && ec) throw FileError("Cannot delete " + p.string() + ": " + ec.message());
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    bool same = fs::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+}  // namespace
+
+std::string_view suffix(SystemKind kind) {
+    switch (kind) {
+        case SystemKind::FootballSystem: return "nus.dat";
+        case SystemKind::FootballDecomposition: return "scp.dat";
+        case SystemKind::F1System: return "nuf.dat";
+        case SystemKind::F1Decomposition: return "scf.dat";
+    }
+    return "nus.dat";
+}
+
+std::string_view marker(SystemKind kind) {
+    switch (kind) {
+        case SystemKind::FootballSystem: return "";
+        case SystemKind::FootballDecomposition: return "#";
+        case SystemKind::F1System: return "##";
+        case SystemKind::F1Decomposition: return "###";
+    }
+    return "";
+}
+
+std::optional<SystemKind> kind_of_file(std::string_view file_name) {
+    if (file_name.size() < kSuffixLength) return std::nullopt;
+    std::string end = lower(file_name.substr(file_name.size() - kSuffixLength));
+    for (SystemKind k : kAllKinds)
+        if (end == suffix(k)) return k;
+    return std::nullopt;
+}
+
+bool is_save_name(std::string_view name) {
+    if (name.empty() || name.size() > 10) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@';
+    });
+}
+
+bool is_rename_name(std::string_view name) {
+    if (name.empty()) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@';
+    });
+}
+
+int filter_name_key(int k) {
+    if (k < 48 && k != 8) return 0;
+    if (k >= 58 && k <= 63) return 0;
+    if (k >= 91 && k <= 96) return 0;
+    if (k > 122) return 0;
+    if (k >= 'A' && k <= 'Z') return k + 32;
+    return k;
+}
+
+void copy_system_file(const fs::path& from, const fs::path& to, const SystemStore::FileWriter& writer) {
+    if (same_file(from, to)) return;
+    std::string bytes = rt::read_file_bytes(from.string());
+    if (writer)
+        writer(to, bytes);
+    else
+        rt::write_file_atomic(to.string(), bytes);
+}
+
+SystemStore::SystemStore(fs::path folder, FileWriter writer) : folder_(std::move(folder)), writer_(std::move(writer)) {}
+
+fs::path SystemStore::file_of(std::string_view name, SystemKind kind) const {
+    const std::string wanted = std::string(name) + std::string(suffix(kind));
+    fs::path exact = folder_ / wanted;
+    std::error_code ec;
+    if (fs::exists(exact, ec)) return exact;
+    // A suffix written in capitals by another system.
+    for (const fs::path& p : files_in(folder_)) {
+        std::string f = file_name_of(p);
+        if (f.size() == wanted.size() && f.compare(0, name.size(), name) == 0 && kind_of_file(f) == kind) return p;
+    }
+    return exact;
+}
+
+void SystemStore::delete_temp_files() const {
+    for (const fs::path& p : files_in(folder_)) {
+        std::string f = lower(file_name_of(p));
+        if (f.size() < 8 || f.compare(0, 4, "temp") != 0 || f.compare(f.size() - 4, 4, ".dat") != 0) continue;
+        if (kind_of_file(f)) continue;  // a saved system named temp...
+        std::error_code ec;
+        fs::remove(p, ec);
+    }
+}
+
+std::vector<ListedSystem> SystemStore::list(bool tidy) const {
+    std::vector<ListedSystem> out;
+    std::vector<fs::path> files = files_in(folder_);
+    for (SystemKind kind : kAllKinds) {
+        std::vector<ListedSystem> of_kind;
+        for (const fs::path& p : files) {
+            std::string f = file_name_of(p);
+            if (kind_of_file(f) != kind) continue;
+            if (f.size() == kSuffixLength) {
+                if (tidy) {
+                    std::error_code ec;
+                    fs::remove(p, ec);
+                }
+                continue;
+            }
+            of_kind.push_back({f.substr(0, f.size() - kSuffixLength), kind, date_text(p)});
+        }
+        std::sort(of_kind.begin(), of_kind.end(),
+                  [](const ListedSystem& a, const ListedSystem& b) { return a.name < b.name; });
+        out.insert(out.end(), of_kind.begin(), of_kind.end());
+    }
+    return out;
+}
+
+std::vector<fs::path> SystemStore::files_named(std::string_view name) const {
+    std::vector<fs::path> out;
+    for (const fs::path& p : files_in(folder_)) {
+        std::string f = file_name_of(p);
+        if (!kind_of_file(f) || f.size() != name.size() + kSuffixLength) continue;
+        if (iequals(std::string_view(f).substr(0, name.size()), name)) out.push_back(p);
+    }
+    return out;
+}
+
+void SystemStore::save(std::string_view name, SystemKind kind, std::string_view bytes) const {
+    if (!is_save_name(name)) throw Error("Invalid system name: " + std::string(name));
+    const fs::path target = file_of(name, kind);
+    if (writer_)
+        writer_(target, bytes);
+    else
+        rt::write_file_atomic(target.string(), bytes);
+    // The other kinds of the name go, as the overwrite question said.
+    for (const fs::path& p : files_named(name))
+        if (!same_file(p, target)) remove_file(p);
+}
+
+void SystemStore::copy_file(const fs::path& from, const fs::path& to) const { copy_system_file(from, to, writer_); }
+
+void SystemStore::duplicate(std::string_view from, std::string_view to) const {
+    if (!is_save_name(to)) throw Error("Invalid system name: " + std::string(to));
+    if (iequals(from, to)) throw Error("A system cannot be duplicated under its own name");
+    std::vector<fs::path> written;
+    std::string failures;
+    for (SystemKind kind : {SystemKind::FootballSystem, SystemKind::FootballDecomposition, SystemKind::F1Decomposition,
+                            SystemKind::F1System}) {
+        fs::path source = file_of(from, kind);
+        std::error_code ec;
+        if (!fs::exists(source, ec)) continue;
+        fs::path target = file_of(to, kind);
+        try {
+            copy_file(source, target);
+            written.push_back(target);
+        } catch (const Error& e) {
+            failures += std::string(failures.empty() ? "" : "\n") + e.what();
+        }
+    }
+    if (!failures.empty()) throw FileError(failures);
+    for (const fs::path& p : files_named(to)) {
+        bool keep = std::any_of(written.begin(), written.end(), [&](const fs::path& w) { return same_file(p, w); });
+        if (!keep) remove_file(p);
+    }
+}
+
+void SystemStore::rename(std::string_view name, SystemKind kind, std::string_view new_name) const {
+    if (!is_rename_name(new_name)) throw Error("Invalid system name: " + std::string(new_name));
+    const fs::path source = file_of(name, kind);
+    std::error_code ec;
+    if (!fs::exists(source, ec)) throw FileError("The system " + std::string(name) + " no longer exists");
+    for (const fs::path& p : files_named(new_name))
+        if (!same_file(p, source)) throw Error("The name " + std::string(new_name) + " is taken");
+    const fs::path target = folder_ / (std::string(new_name) + std::string(suffix(kind)));
+    fs::rename(source, target, ec);
+    if (ec) throw FileError("Cannot rename " + source.string() + ": " + ec.message());
+}
+
+void SystemStore::remove(std::string_view name, SystemKind kind) const { remove_file(file_of(name, kind)); }
+
+void SystemStore::remove_all() const {
+    std::string failures;
+    for (const fs::path& p : files_in(folder_)) {
+        if (!kind_of_file(file_name_of(p))) continue;
+        std::error_code ec;
+        if (!fs::remove(p, ec) && ec) failures += (failures.empty() ? "" : "\n") + p.string() + ": " + ec.message();
+    }
+    if (!failures.empty()) throw FileError(failures);
+}
+
+void SystemStore::import_from(const fs::path& source_folder, std::string_view name, SystemKind kind) const {
+    SystemStore source(source_folder);
+    copy_file(source.file_of(name, kind), file_of(name, kind));
+}
+
+void SystemStore::send_to(const fs::path& destination, std::string_view name, SystemKind kind) const {
+    SystemStore target(destination);
+    copy_file(file_of(name, kind), target.file_of(name, kind));
+}
+
+std::string SystemStore::read(std::string_view name, SystemKind kind) const {
+    return rt::read_file_bytes(file_of(name, kind).string());
+}
+
+}  // namespace qd::systems

@@ -1,0 +1,102 @@
+#pragma once
+// The folder of saved systems: one file per system and kind, named by the
+// system's name and the kind's suffix. Every operation either succeeds or
+// throws qd::Error / qd::FileError saying what failed; a file is replaced
+// only by a complete copy (temporary file renamed over it), never deleted
+// before its replacement is in place.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qd::systems {
+
+enum class SystemKind : std::uint8_t { FootballSystem, FootballDecomposition, F1System, F1Decomposition };
+
+inline constexpr SystemKind kAllKinds[] = {SystemKind::FootballSystem, SystemKind::FootballDecomposition,
+                                           SystemKind::F1System, SystemKind::F1Decomposition};
+
+// "nus.dat", "scp.dat", "nuf.dat", "scf.dat".
+std::string_view suffix(SystemKind kind);
+// The list item's marker after the name, for display only: "", "#", "##", "###".
+std::string_view marker(SystemKind kind);
+// The kind whose file name ends with `file_name`'s last seven characters (any case).
+std::optional<SystemKind> kind_of_file(std::string_view file_name);
+
+// A name typed in the save box (and the duplicate box, lower-cased first):
+// 1 to 10 characters, each a-z, 0-9 or "@".
+bool is_save_name(std::string_view name);
+// A rename: at least one character, each A-Z, a-z, 0-9 or "@"; no length limit.
+bool is_rename_name(std::string_view name);
+// The save box's key filter: the character to insert for `code`, or 0 to drop it.
+int filter_name_key(int code);
+
+struct ListedSystem {
+    std::string name;
+    SystemKind kind = SystemKind::FootballSystem;
+    std::string date;  // creation date dd/mm/yyyy (modification date when the file system has none); "" unreadable
+    std::string tag() const { return name + std::string(marker(kind)); }
+};
+
+class SystemStore {
+public:
+    // Writes a whole file (a temporary file renamed over the target). Tests
+    // replace it to inject a failure.
+    using FileWriter = std::function<void(const std::filesystem::path&, std::string_view)>;
+
+    explicit SystemStore(std::filesystem::path folder, FileWriter writer = {});
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path file_of(std::string_view name, SystemKind kind) const;
+
+    // The manager's set-up: deletes the leftover temp*.dat files, sparing files
+    // that end in a system suffix (a system named temp1).
+    void delete_temp_files() const;
+    // The saved systems, kind by kind (football system, football
+    // decomposition, Formula 1 system, Formula 1 decomposition), each kind by
+    // name. `tidy`: a file named by a suffix alone is deleted first (the
+    // systems folder); an import folder is listed with tidy false.
+    std::vector<ListedSystem> list(bool tidy = true) const;
+
+    // The existing files whose name equals `name` ignoring case (any kind).
+    std::vector<std::filesystem::path> files_named(std::string_view name) const;
+    bool name_taken(std::string_view name) const { return !files_named(name).empty(); }
+
+    // Writes the system's file, then deletes the other files of the name (any
+    // kind, any case). On failure the old files are as they were.
+    void save(std::string_view name, SystemKind kind, std::string_view bytes) const;
+    // Copies every kind of `from` under `to` (a save-box name); the kinds of
+    // `to` that `from` lacks are deleted after the copies. Throws for an
+    // invalid or equal name; a taken name is the caller's question.
+    void duplicate(std::string_view from, std::string_view to) const;
+    // Renames one kind's file; refuses an invalid name and a name taken by
+    // another system of any kind (ignoring case).
+    void rename(std::string_view name, SystemKind kind, std::string_view new_name) const;
+    void remove(std::string_view name, SystemKind kind) const;
+    // Deletes every file ending in a system suffix.
+    void remove_all() const;
+
+    // Copies the system's file from `source_folder` into this folder. Nothing
+    // happens when both are the same file. Replaces an existing file.
+    void import_from(const std::filesystem::path& source_folder, std::string_view name, SystemKind kind) const;
+    // Copies the system's file into `destination`; nothing when the same file.
+    void send_to(const std::filesystem::path& destination, std::string_view name, SystemKind kind) const;
+
+    // Reads the file of a system (FileError when missing or unreadable).
+    std::string read(std::string_view name, SystemKind kind) const;
+
+private:
+    void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    std::filesystem::path folder_;
+    FileWriter writer_;
+};
+
+// Copies `from` onto `to` through a temporary file; nothing when both name the
+// same file. Throws FileError.
+void copy_system_file(const std::filesystem::path& from, const std::filesystem::path& to,
+                      const SystemStore::FileWriter& writer = {});
+
+}  // namespace qd::systems

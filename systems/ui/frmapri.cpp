@@ -1,0 +1,583 @@
+#include "systems/ui/frmapri.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+#include <map>
+
+#include "platform/runtime/error.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
+
+namespace qd::systems::ui {
+
+using qd::shell::ui::guarded;
+using qd::shell::ui::tr_text;
+using qd::ui::MsgBox;
+
+namespace {
+
+// ---- registries -----------------------------------------------------------------
+
+std::map<QString, SystemWriter>& writers() {
+    static std::map<QString, SystemWriter> w;
+    return w;
+}
+
+ReopenSystem& reopen_slot() {
+    static ReopenSystem r;
+    return r;
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QFrame* panel(QWidget* parent, const char* name, double left, double top, double width, double height) {
+    auto* p = new QFrame(parent);
+    p->setObjectName(name);
+    p->setStyleSheet(QStringLiteral("QFrame#%1 { background: #C0C0FF; }").arg(name));
+    p->setGeometry(qd::ui::twips_to_px(left), qd::ui::twips_to_px(top), qd::ui::twips_to_px(width),
+                   qd::ui::twips_to_px(height));
+    return p;
+}
+
+template <class W>
+W* control(QWidget* parent, const char* name, const QString& caption, double left, double top, double width,
+           double height) {
+    auto* w = new W(caption, parent);
+    w->setObjectName(name);
+    w->setGeometry(qd::ui::twips_to_px(left), qd::ui::twips_to_px(top), qd::ui::twips_to_px(width),
+                   qd::ui::twips_to_px(height));
+    return w;
+}
+
+QLabel* prompt(QWidget* parent, const char* name, const QString& caption, double left, double top, double width,
+               double height) {
+    auto* l = control<QLabel>(parent, name, caption, left, top, width, height);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: white; background: #0000C0; border: 1px solid black;"));
+    return l;
+}
+
+QString with_reason(const char* italian, const std::exception& e) {
+    return tr_text(italian) + QStringLiteral("\n") + QString::fromStdString(e.what());
+}
+
+}  // namespace
+
+void register_system_writer(const QString& window_name, SystemWriter writer) {
+    writers()[window_name] = std::move(writer);
+}
+
+std::pair<QWidget*, const SystemWriter*> current_system_writer() {
+    for (const char* name : {"form_scomp", "form_f1L", "Form_f1g", "frmquadrivo"}) {
+        auto* form = qd::ui::find_form(QString::fromLatin1(name));
+        auto it = writers().find(QString::fromLatin1(name));
+        if (form && it != writers().end()) return {form, &it->second};
+    }
+    return {nullptr, nullptr};
+}
+
+void set_reopen_system(ReopenSystem reopen) { reopen_slot() = std::move(reopen); }
+const ReopenSystem& reopen_system() { return reopen_slot(); }
+
+void nuovosistema(QWidget* caller, const QString& tipo) {
+    if (caller) caller->setCursor(Qt::WaitCursor);
+    QWidget* w = qd::shell::ui::create_window(QStringLiteral("frmapri"));
+    if (w) {
+        qd::ui::set_top_twips(w, 250);
+        qd::ui::set_left_twips(w, 250);
+        if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag(tipo);
+        qd::shell::ui::call_procedure(w, "iniz_frmapri");
+        qd::ui::do_events();
+        if (auto* sub = qd::ui::window_frame(w)) sub->show();
+        w->show();
+    }
+    if (caller) caller->unsetCursor();
+}
+
+// ---- the window ---------------------------------------------------------------------
+
+frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), parent) {
+    setWindowTitle(QStringLiteral("Elenco Scommesse"));
+    // Its menu bar, one disabled blank title, stands in for the main menus while it is active.
+    setProperty("qd_own_menu", true);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    setFont(f);
+    resize(qd::ui::twips_to_px(4785), qd::ui::twips_to_px(5100));
+
+    ListView1 = new qd::ui::ListView(this);
+    ListView1->setObjectName("ListView1");
+    ListView1->setGeometry(qd::ui::twips_to_px(210), qd::ui::twips_to_px(90), qd::ui::twips_to_px(4320),
+                           qd::ui::twips_to_px(3150));
+
+    Picture2 = panel(this, "Picture2", 142, 3315, 4500, 1185);
+    Label2 = prompt(Picture2, "Label2", QStringLiteral("Selezionare la Scommessa dall'elenco e cliccare su apri."), 105,
+                    0, 4275, 525);
+    cmdapri = control<QPushButton>(Picture2, "cmdapri", QStringLiteral("&Apri"), 195, 660, 1815, 360);
+    Command2 = control<QPushButton>(Picture2, "Command2", QStringLiteral("&Esci"), 2550, 660, 1815, 360);
+
+    Picture3 = panel(this, "Picture3", 142, 3315, 4500, 1230);
+    Label1 = prompt(Picture3, "Label1", QStringLiteral("Inserire il nome per la Scommessa"), 75, 105, 1845, 540);
+    txtsistema = new QLineEdit(Picture3);
+    txtsistema->setObjectName("txtsistema");
+    txtsistema->setMaxLength(10);
+    txtsistema->setGeometry(qd::ui::twips_to_px(75), qd::ui::twips_to_px(750), qd::ui::twips_to_px(1845),
+                            qd::ui::twips_to_px(360));
+    Command4 = control<QPushButton>(Picture3, "Command4", QStringLiteral("&Salva Scommessa"), 2122, 225, 2160, 360);
+    Command5 = control<QPushButton>(Picture3, "Command5", QStringLiteral("E&sci"), 2025, 765, 2355, 360);
+
+    picimporta = panel(this, "picimporta", 135, 3315, 4500, 1185);
+    Label3 = prompt(picimporta, "Label3", QStringLiteral("Selezionare la Scommessa da importare e cliccare su Importa"),
+                    105, 0, 4275, 525);
+    cmdimporta = control<QPushButton>(picimporta, "cmdimporta", QStringLiteral("&Importa"), 195, 660, 1815, 360);
+    Command3 = control<QPushButton>(picimporta, "Command3", QStringLiteral("Ann&ulla"), 2550, 660, 1815, 360);
+
+    picduplica = panel(this, "picduplica", 450, 960, 3870, 1440);
+    picduplica->setStyleSheet(QStringLiteral("QFrame#picduplica { background: #000080; }"));
+    lblduplica = control<QLabel>(picduplica, "lblduplica", QStringLiteral("Inserire il nome da dare al sistema"), 105,
+                                 105, 3660, 300);
+    lblduplica->setStyleSheet(QStringLiteral("color: white;"));
+    txtduplica = new QLineEdit(picduplica);
+    txtduplica->setObjectName("txtduplica");
+    txtduplica->setGeometry(qd::ui::twips_to_px(105), qd::ui::twips_to_px(480), qd::ui::twips_to_px(3660),
+                            qd::ui::twips_to_px(360));
+    cmddup_annulla = control<QPushButton>(picduplica, "cmddup_annulla", QStringLiteral("A&nnulla"), 105, 960, 1700, 360);
+    cmddup_conferma = control<QPushButton>(picduplica, "cmddup_conferma", QStringLiteral("&Conferma"), 2065, 960, 1700,
+                                           360);
+    cmddup_conferma->setDefault(true);
+    frmduplica = control<QLabel>(picduplica, "frmduplica", QStringLiteral("Copia dei file in corso attendere"), 105, 105,
+                                 3660, 1200);
+    frmduplica->setAlignment(Qt::AlignCenter);
+    frmduplica->setStyleSheet(QStringLiteral("color: white; background: #3DABA3;"));
+    frmduplica->hide();
+
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    List1->hide();
+
+    mnu = new QMenu(QStringLiteral("mnu"), this);
+    mnu->setObjectName("mnu");
+    auto item = [this](const char* name, const char* caption, void (frmapri::*handler)()) {
+        QAction* a = mnu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, handler] { guarded(this, handler)(); });
+        return a;
+    };
+    mnuduplica = item("mnuduplica", "&Duplica", &frmapri::mnuduplica_Click);
+    mnuRinomina = item("mnuRinomina", "&Rinomina", &frmapri::mnuRinomina_Click);
+    mnuinvia = item("mnuinvia", "I&nvia a . . .", &frmapri::mnuinvia_Click);
+    mnuimporta = item("mnuimporta", "&Importa", &frmapri::mnuimporta_Click);
+    mnu->addSeparator();
+    mnuelimina = item("mnuelimina", "&Elimina", &frmapri::mnuelimina_Click);
+    mnututti = item("mnututti", "Elimina &Tutti", &frmapri::mnututti_Click);
+
+    connect(ListView1, &qd::ui::ListView::Click, this, guarded(this, &frmapri::ListView1_Click));
+    connect(ListView1, &qd::ui::ListView::ColumnClick, this, guarded(this, &frmapri::ListView1_ColumnClick));
+    connect(ListView1, &qd::ui::ListView::MouseDown, this,
+            [this](int button, int, double, double) { guarded(this, &frmapri::ListView1_MouseDown)(button); });
+    ListView1->set_after_label_edit([this](qd::ui::ListItem* it, const QString& text) {
+        QString kept = it ? it->Text() : QString();
+        qd::shell::ui::run_handler(this, [&] { kept = ListView1_AfterLabelEdit(it, text); });
+        return kept;
+    });
+    connect(txtsistema, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        // The save box's key filter: letters become lower case; other characters are dropped.
+        QString kept;
+        for (QChar c : typed)
+            if (int k = c.unicode() < 256 ? filter_name_key(c.unicode()) : 0; k > 8) kept += QChar(k);
+        if (kept != typed) {
+            int pos = txtsistema->cursorPosition() - static_cast<int>(typed.size() - kept.size());
+            txtsistema->setText(kept);
+            txtsistema->setCursorPosition(std::max(0, pos));
+        }
+    });
+    connect(Command4, &QPushButton::clicked, this, guarded(this, &frmapri::Command4_Click));
+    connect(cmdapri, &QPushButton::clicked, this, guarded(this, &frmapri::cmdapri_Click));
+    connect(Command2, &QPushButton::clicked, this, guarded(this, &frmapri::Command2_Click));
+    connect(Command5, &QPushButton::clicked, this, guarded(this, &frmapri::Command2_Click));
+    connect(Command3, &QPushButton::clicked, this, guarded(this, &frmapri::Command3_Click));
+    connect(cmdimporta, &QPushButton::clicked, this, guarded(this, &frmapri::cmdimporta_Click));
+    connect(cmddup_conferma, &QPushButton::clicked, this, guarded(this, &frmapri::cmddup_conferma_Click));
+    connect(cmddup_annulla, &QPushButton::clicked, this, guarded(this, &frmapri::cmddup_annulla_Click));
+    connect(txtduplica, &QLineEdit::returnPressed, this, guarded(this, &frmapri::cmddup_conferma_Click));
+
+    qd::shell::ui::translate_captions(this);
+    for (QAction* a : mnu->actions())
+        if (!a->isSeparator()) qd::shell::ui::set_caption(a, a->text());
+    if (auto* main = MDIForm1::instance()) {
+        main->Skin2.ApplySkin(this);
+        main->Skin2.ApplySkinControl(txtsistema);
+        main->Skin2.ApplySkinControl(txtduplica);
+    }
+}
+
+SystemStore frmapri::listed_store() const { return SystemStore(model_.listed_folder); }
+SystemStore frmapri::systems_store() const { return SystemStore(mod_var::systems_folder); }
+
+void frmapri::iniz_frmapri() {
+    model_.mode = Tag();
+    model_.listed_folder = mod_var::systems_folder;
+    model_.importing = false;
+    const bool open_mode = model_.mode == QStringLiteral("apri");
+    Picture2->setVisible(open_mode);
+    Picture3->setVisible(!open_mode);
+    picimporta->hide();
+    picduplica->hide();
+    resize(qd::ui::twips_to_px(4785), qd::ui::twips_to_px(5100));
+    ListView1->clear_columns();
+    ListView1->add_column(QStringLiteral("x1"), tr_text("Nome Scommessa"), 2550);
+    ListView1->add_column(QStringLiteral("x2"), tr_text("Data"), 1500, qd::ui::lvwColumnCenter);
+    systems_store().delete_temp_files();
+    trova_sistemi();
+}
+
+void frmapri::trova_sistemi() {
+    model_.listed = listed_store().list(!model_.importing);
+    for (const ListedSystem& s : model_.listed) {
+        qd::ui::ListItem* it = ListView1->add_item(q(s.name));
+        it->setTag(q(s.tag()));
+        it->setSubItems(1, q(s.date));
+        List1->addItem(q(s.name));
+    }
+    const auto n = model_.listed.size();
+    if (n <= 11) ListView1->set_column_width(0, 2800);
+    if (n > 1) ListView1->select_item(1);
+    ListView1->setSortKey(0);
+    ListView1->setSortOrder(qd::ui::lvwAscending);
+    ListView1->setSorted(true);
+    ListView1->headerItem()->setData(0, Qt::UserRole, QStringLiteral("ASC"));
+    if (n > 1) ListView1->select_item(1);
+}
+
+bool frmapri::controllo_sistemi_esistenti(const QString& name) const {
+    for (int i = 0; i < List1->count(); ++i)
+        if (List1->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) return false;
+    // A file made since the listing counts too.
+    return !listed_store().name_taken(name.toStdString());
+}
+
+std::optional<ListedSystem> frmapri::selected() const {
+    qd::ui::ListItem* it = ListView1->SelectedItem();
+    if (!it || it->Tag().isEmpty()) return std::nullopt;
+    for (const ListedSystem& s : model_.listed)
+        if (q(s.tag()) == it->Tag()) return s;
+    return std::nullopt;
+}
+
+void frmapri::refresh() {
+    qd::ui::RedrawFreeze freeze(this);
+    ListView1->clear_items();
+    List1->clear();
+    trova_sistemi();
+    qd::ui::do_events();
+}
+
+void frmapri::set_panels_enabled(bool on) {
+    Picture2->setEnabled(on);
+    Picture3->setEnabled(on);
+    ListView1->setEnabled(on);
+}
+
+void frmapri::close_manager() {
+    {
+        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+        hide();
+        qd::ui::do_events();
+    }
+    Unload();
+}
+
+void frmapri::reopen_manager() {
+    close_manager();
+    if (auto* main = MDIForm1::instance()) main->mnuapri_Click();
+}
+
+// ---- list ---------------------------------------------------------------------------
+
+void frmapri::ListView1_Click() {
+    if (qd::ui::ListItem* it = ListView1->SelectedItem()) txtsistema->setText(it->Text());
+}
+
+void frmapri::ListView1_ColumnClick(int column) {
+    QTreeWidgetItem* header = ListView1->headerItem();
+    const bool ascending_now = header->data(0, Qt::UserRole).toString() == QStringLiteral("ASC");
+    ListView1->setSortKey(column);
+    ListView1->setSortOrder(ascending_now ? qd::ui::lvwDescending : qd::ui::lvwAscending);
+    ListView1->setSorted(true);
+    header->setData(0, Qt::UserRole, ascending_now ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+}
+
+void frmapri::ListView1_MouseDown(int button) {
+    if (button == 2) mnu->popup(QCursor::pos());
+}
+
+// ---- save ---------------------------------------------------------------------------
+
+void frmapri::Command4_Click() {
+    const QString name = txtsistema->text();
+    if (name.isEmpty()) {
+        MsgBox(tr_text("Inserire un nome per la scommessa."), qd::ui::vbInformation);
+        txtsistema->setFocus();
+        return;
+    }
+    auto [window, writer] = current_system_writer();
+    if (!window) {
+        MsgBox(tr_text("Impossibile salvare la scommessa.") + QStringLiteral("\n") +
+                   tr_text("Nessuna scommessa aperta da salvare."),
+               qd::ui::vbInformation);
+        return;
+    }
+    if (!controllo_sistemi_esistenti(name)) {
+        if (MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) != qd::ui::vbYes) {
+            txtsistema->clear();
+            return;
+        }
+    }
+    try {
+        const std::string bytes = writer->bytes(window);
+        systems_store().save(name.toStdString(), writer->kind, bytes);
+    } catch (const std::exception& e) {
+        MsgBox(with_reason("Impossibile salvare la scommessa.", e), qd::ui::vbExclamation);
+        return;
+    }
+    if (auto* main = MDIForm1::instance()) main->setTag(name);
+    close_manager();
+}
+
+void frmapri::cmdapri_Click() {
+    std::optional<ListedSystem> s = selected();
+    if (!s || model_.importing) return;
+    if (const ReopenSystem& reopen = reopen_system()) {
+        close_manager();
+        reopen(s->name, s->kind);
+    }
+}
+
+void frmapri::Command2_Click() { close_manager(); }
+
+void frmapri::Command3_Click() { reopen_manager(); }
+
+// ---- duplicate, rename, delete ------------------------------------------------------
+
+void frmapri::mnuduplica_Click() {
+    if (!selected()) return;
+    picduplica->setStyleSheet(QStringLiteral("QFrame#picduplica { background: #000080; }"));
+    picduplica->show();
+    picduplica->raise();
+    txtduplica->clear();
+    txtduplica->setFocus();
+    set_panels_enabled(false);
+}
+
+void frmapri::cmddup_annulla_Click() {
+    picduplica->hide();
+    txtduplica->clear();
+    set_panels_enabled(true);
+}
+
+void frmapri::cmddup_conferma_Click() {
+    std::optional<ListedSystem> s = selected();
+    if (!s) return;
+    // Names follow the save box: lower case, 1 to 10 letters, digits or @.
+    const QString name = txtduplica->text().toLower();
+    if (name.isEmpty()) {
+        MsgBox(tr_text("Inserire il nome da dare alla Scommessa!"), qd::ui::vbInformation);
+        txtduplica->setFocus();
+        return;
+    }
+    if (name.compare(q(s->name), Qt::CaseInsensitive) == 0) {
+        MsgBox(tr_text("Impossibile duplicare una Scommessa assegnandogli il suo stesso nome!"), qd::ui::vbInformation);
+        txtduplica->setFocus();
+        return;
+    }
+    if (!is_save_name(name.toStdString())) {
+        MsgBox(tr_text("Nome non valido: usare da 1 a 10 lettere o numeri, senza spazi."), qd::ui::vbInformation);
+        txtduplica->setFocus();
+        return;
+    }
+    if (!controllo_sistemi_esistenti(name) &&
+        MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) != qd::ui::vbYes) {
+        txtduplica->clear();
+        return;
+    }
+    frmduplica->show();
+    frmduplica->raise();
+    picduplica->setStyleSheet(QStringLiteral("QFrame#picduplica { background: #3DABA3; }"));
+    qd::ui::do_events();
+    try {
+        listed_store().duplicate(s->name, name.toStdString());
+    } catch (const std::exception& e) {
+        MsgBox(with_reason("Impossibile duplicare la scommessa.", e), qd::ui::vbExclamation);
+    }
+    refresh();
+    frmduplica->hide();
+    picduplica->hide();
+    set_panels_enabled(true);
+}
+
+void frmapri::mnuRinomina_Click() {
+    std::optional<ListedSystem> s = selected();
+    if (!s) return;
+    model_.rename_kind = s->kind;
+    qd::ui::ListItem* it = ListView1->SelectedItem();
+    it->setText(q(s->name));
+    ListView1->StartLabelEdit(it);
+}
+
+QString frmapri::ListView1_AfterLabelEdit(qd::ui::ListItem* item, const QString& new_text) {
+    if (!item || !model_.rename_kind) return item ? item->Text() : QString();
+    const SystemKind kind = *model_.rename_kind;
+    model_.rename_kind.reset();
+    QString old_name = item->Tag();
+    old_name.chop(static_cast<int>(marker(kind).size()));
+    if (new_text == old_name || new_text.isEmpty()) return old_name;
+    if (!is_rename_name(new_text.toStdString())) {
+        MsgBox(tr_text("Impossibile rinominare. Sono stati usati dei caratteri non validi.") + QStringLiteral("\r\n") +
+                   tr_text("Usare solo lettere e numeri. Non sono ammessi spazi"),
+               qd::ui::vbInformation);
+        return old_name;
+    }
+    try {
+        listed_store().rename(old_name.toStdString(), kind, new_text.toStdString());
+    } catch (const std::exception& e) {
+        MsgBox(with_reason("Impossibile rinominare la scommessa.", e), qd::ui::vbInformation);
+        return old_name;
+    }
+    item->setTag(new_text + q(std::string(marker(kind))));
+    for (ListedSystem& s : model_.listed)
+        if (s.kind == kind && q(s.name) == old_name) s.name = new_text.toStdString();
+    // The plain names follow the rename.
+    for (int i = 0; i < List1->count(); ++i)
+        if (List1->item(i)->text() == old_name) {
+            List1->item(i)->setText(new_text);
+            break;
+        }
+    return new_text;
+}
+
+void frmapri::mnuelimina_Click() {
+    std::optional<ListedSystem> s = selected();
+    if (!s) return;
+    if (MsgBox(tr_text("La Scommessa scelta sarà eliminata. Confermi?"), qd::ui::vbYesNo) != qd::ui::vbYes) return;
+    try {
+        listed_store().remove(s->name, s->kind);
+    } catch (const std::exception& e) {
+        MsgBox(with_reason("Impossibile eliminare la scommessa.", e), qd::ui::vbExclamation);
+    }
+    refresh();
+}
+
+void frmapri::mnututti_Click() {
+    if (MsgBox(tr_text("Questa operazione eliminerà tutti i sistemi in memoria. Confermi?"), qd::ui::vbYesNo) !=
+        qd::ui::vbYes)
+        return;
+    qd::ui::HourglassPointer wait;
+    try {
+        listed_store().remove_all();
+    } catch (const std::exception& e) {
+        MsgBox(with_reason("Impossibile eliminare la scommessa.", e), qd::ui::vbExclamation);
+    }
+    refresh();
+}
+
+// ---- import and send ----------------------------------------------------------------
+
+namespace {
+std::string with_separator(QString folder) {
+    if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
+    return folder.toStdString();
+}
+}  // namespace
+
+void frmapri::mnuimporta_Click() {
+    const QString folder = qd::ui::choose_folder(
+        QStringLiteral("Selezionare la cartella in cui si trova la Scommessa che si vuole importare e cliccare su Ok."),
+        qd::ui::program_folder(), this);
+    if (folder.isEmpty()) return;
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    // The systems folder itself never moves: the manager lists its own folder.
+    model_.listed_folder = with_separator(folder);
+    model_.importing = true;
+    ListView1->clear_items();
+    List1->clear();
+    trova_sistemi();
+    picimporta->show();
+    picimporta->raise();
+    Picture2->hide();
+    Picture3->hide();
+    qd::ui::do_events();
+}
+
+void frmapri::cmdimporta_Click() {
+    std::optional<ListedSystem> s = selected();
+    if (!s || !model_.importing) return;
+    SystemStore systems = systems_store();
+    const std::filesystem::path target = systems.file_of(s->name, s->kind);
+    const std::filesystem::path source = listed_store().file_of(s->name, s->kind);
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(source, target, ec) && !ec;
+    if (!same && std::filesystem::exists(target, ec) &&
+        MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) != qd::ui::vbYes)
+        return;
+    picduplica->show();
+    frmduplica->show();
+    qd::ui::do_events();
+    try {
+        systems.import_from(model_.listed_folder, s->name, s->kind);
+    } catch (const std::exception& e) {
+        MsgBox(with_reason("Impossibile copiare la scommessa.", e), qd::ui::vbExclamation);
+    }
+    reopen_manager();
+}
+
+void frmapri::mnuinvia_Click() {
+    std::optional<ListedSystem> s = selected();
+    if (!s) return;
+    const QString folder = qd::ui::choose_folder(QStringLiteral("Seleziona il percorso di destinazione e clicca su Ok"),
+                                                 qd::ui::program_folder(), this);
+    if (folder.isEmpty()) return;
+    const std::string destination = with_separator(folder);
+    SystemStore listed = listed_store();
+    const std::filesystem::path source = listed.file_of(s->name, s->kind);
+    const std::filesystem::path target = SystemStore(destination).file_of(s->name, s->kind);
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(source, target, ec) && !ec;
+    if (!same && std::filesystem::exists(target, ec) &&
+        MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) != qd::ui::vbYes)
+        return;
+    {
+        qd::ui::HourglassPointer wait;
+        picduplica->show();
+        frmduplica->show();
+        qd::ui::do_events();
+        try {
+            listed.send_to(destination, s->name, s->kind);
+        } catch (const std::exception& e) {
+            MsgBox(with_reason("Impossibile copiare la scommessa.", e), qd::ui::vbExclamation);
+        }
+    }
+    reopen_manager();
+}
+
+void register_frmapri() {
+    qd::shell::ui::register_window_factory("frmapri", [](QWidget*) -> QWidget* { return new frmapri(); });
+}
+
+}  // namespace qd::systems::ui

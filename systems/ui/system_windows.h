@@ -1,0 +1,36 @@
+#pragma once
+// How the systems manager reaches the system windows without depending on
+// them: each system window registers the writer of its file under its window
+// name, and the reopening registers itself for "&Apri".
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "systems/system_store.h"
+
+class QWidget;
+
+namespace qd::systems::ui {
+
+// The bytes of the open system of a loaded window (its scrivi_dati); throws
+// qd::Error (e.g. RecordError for a text the file cannot hold).
+struct SystemWriter {
+    SystemKind kind = SystemKind::FootballSystem;
+    std::function<std::string(QWidget* window)> bytes;
+};
+void register_system_writer(const QString& window_name, SystemWriter writer);
+// The writer of the first loaded window of form_scomp, form_f1L, Form_f1g,
+// frmquadrivo that has one, with that window; nullptr window when none.
+std::pair<QWidget*, const SystemWriter*> current_system_writer();
+
+// "&Apri": reopens the system (name, kind) of the systems folder.
+using ReopenSystem = std::function<void(const std::string& name, SystemKind kind)>;
+void set_reopen_system(ReopenSystem reopen);
+const ReopenSystem& reopen_system();
+
+// The "Salva Scommessa" of a system window: opens the manager in mode `tipo`
+// ("nuovo"), 250 twips from the main window's top left, not modal.
+void nuovosistema(QWidget* caller, const QString& tipo);
+
+}  // namespace qd::systems::ui

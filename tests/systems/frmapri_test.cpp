@@ -1,0 +1,290 @@
+// The systems manager offscreen with scripted answers: saving the open system,
+// the overwrite question, a failing save, listing and sorting, rename by label
+// edit, delete, import and send, and "&Apri" handing over the chosen system.
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include <QMenu>
+#include <QMenuBar>
+#include "systems/ui/frmapri.h"
+#include "systems/ui/system_windows.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using qd::systems::SystemKind;
+using qd::systems::ui::frmapri;
+
+namespace {
+
+void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+std::string get(const fs::path& p) { return qd::rt::read_file_bytes(p.string()); }
+
+// The open system window and what its writer gives.
+struct FakeSystem {
+    std::string bytes = "system";
+    bool fail = false;
+};
+
+}  // namespace
+
+class FrmapriTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qd::test::TempDir> dir_;
+    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    std::shared_ptr<FakeSystem> system_ = std::make_shared<FakeSystem>();
+    fs::path systems_;
+
+    frmapri* open(const char* mode) {
+        auto* w = new frmapri();
+        w->setTag(mode);
+        w->iniz_frmapri();
+        w->show();
+        return w;
+    }
+    int messages() const { return static_cast<int>(services_->calls_of("message_box").size()); }
+    QString last_message() const { return services_->calls_of("message_box").back().text; }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<qd::test::TempDir>();
+        systems_ = dir_->path() / "sistemi";
+        fs::create_directories(systems_);
+        mod_var::program_folder = dir_->str();
+        mod_var::systems_folder = systems_.string() + "/";
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        system_ = std::make_shared<FakeSystem>();
+        auto sys = system_;
+        qd::systems::ui::register_system_writer("frmquadrivo", {SystemKind::FootballSystem, [sys](QWidget*) {
+                                                                    if (sys->fail)
+                                                                        throw qd::RecordError(
+                                                                            "a text holding a double quote cannot be saved: 1\"2");
+                                                                    return sys->bytes;
+                                                                }});
+    }
+    void cleanup() {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::processEvents();
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void save_needs_a_system_window_and_a_name() {
+        frmapri* w = open("nuovo");
+        QVERIFY(w->Picture3->isVisibleTo(w));
+        QVERIFY(!w->Picture2->isVisibleTo(w));
+        w->txtsistema->setText("alfa");
+        w->Command4_Click();
+        QCOMPARE(last_message(), QString("Impossibile salvare la scommessa.\nNessuna scommessa aperta da salvare."));
+        QVERIFY(!fs::exists(systems_ / "alfanus.dat"));
+        QVERIFY(w->is_loaded());
+
+        new qd::ui::Form("frmquadrivo");
+        w->txtsistema->setText("");
+        w->Command4_Click();
+        QCOMPARE(last_message(), QString("Inserire un nome per la scommessa."));
+        w->txtsistema->setText("alfa");
+        w->Command4_Click();
+        QCOMPARE(get(systems_ / "alfanus.dat"), std::string("system"));
+        QVERIFY(!w->is_loaded());
+    }
+
+    void the_name_box_takes_lower_case_letters_digits_and_at() {
+        frmapri* w = open("nuovo");
+        QTest::keyClicks(w->txtsistema, "Ab!c 9@xyzwvu");
+        QCOMPARE(w->txtsistema->text(), QString("abc9@xyzwv"));
+    }
+
+    void a_taken_name_asks_and_a_failing_save_keeps_the_old_files() {
+        new qd::ui::Form("frmquadrivo");
+        put(systems_ / "ALFAscp.dat", "old decomposition");
+        frmapri* w = open("nuovo");
+        QCOMPARE(w->List1->count(), 1);
+        // No: nothing written, the box emptied, the window open.
+        services_->message_answers = {qd::ui::vbNo};
+        w->txtsistema->setText("alfa");
+        w->Command4_Click();
+        QCOMPARE(w->txtsistema->text(), QString());
+        QVERIFY(w->is_loaded());
+        QVERIFY(!fs::exists(systems_ / "alfanus.dat"));
+        // Yes with a writer that fails: the reason is said, the old file stays.
+        system_->fail = true;
+        services_->message_answers = {qd::ui::vbYes, qd::ui::vbOK};
+        w->txtsistema->setText("alfa");
+        w->Command4_Click();
+        QVERIFY(last_message().startsWith("Impossibile salvare la scommessa.\n"));
+        QVERIFY(last_message().contains("1\"2"));
+        QCOMPARE(get(systems_ / "ALFAscp.dat"), std::string("old decomposition"));
+        QVERIFY(w->is_loaded());
+        // Yes again: the football system replaces every kind of the name.
+        system_->fail = false;
+        services_->message_answers = {qd::ui::vbYes};
+        w->Command4_Click();
+        QVERIFY(fs::exists(systems_ / "alfanus.dat"));
+        QVERIFY(!fs::exists(systems_ / "ALFAscp.dat"));
+    }
+
+    void listing_selects_sorts_and_widens() {
+        for (const char* f : {"bnus.dat", "anus.dat", "ascp.dat", "temp2.dat", "nus.dat"}) put(systems_ / f, "x");
+        frmapri* w = open("apri");
+        QVERIFY(w->Picture2->isVisibleTo(w));
+        QCOMPARE(w->ListView1->count(), 3);
+        QVERIFY(!fs::exists(systems_ / "temp2.dat"));
+        QVERIFY(!fs::exists(systems_ / "nus.dat"));
+        QVERIFY(std::abs(w->ListView1->column_width(0) - 2800.0) < 20);
+        QCOMPARE(w->ListView1->ListItems(1)->Text(), QString("a"));
+        QCOMPARE(w->ListView1->ListItems(3)->Text(), QString("b"));
+        QVERIFY(w->ListView1->SelectedItem() != nullptr);
+        w->ListView1_ColumnClick(0);  // the direction was ASC
+        QCOMPARE(w->ListView1->ListItems(1)->Text(), QString("b"));
+        w->ListView1_ColumnClick(0);
+        QCOMPARE(w->ListView1->ListItems(1)->Text(), QString("a"));
+        QCOMPARE(w->ListView1->ListItems(1)->SubItems(1).size(), 10);
+    }
+
+    void rename_by_label_edit_follows_the_rules() {
+        put(systems_ / "abcscp.dat", "s");
+        put(systems_ / "abcnus.dat", "n");
+        put(systems_ / "othernuf.dat", "f");
+        frmapri* w = open("apri");
+        auto select_tag = [w](const QString& tag) {
+            for (int i = 1; i <= w->ListView1->count(); ++i)
+                if (w->ListView1->ListItems(i)->Tag() == tag) w->ListView1->select_item(i);
+            return w->ListView1->SelectedItem();
+        };
+        struct Case {
+            QString tag, typed, label;
+            bool message;
+        };
+        const std::vector<Case> cases = {
+            {"abc#", "a b", "abc", true},       // a blank
+            {"abc#", "other", "abc", true},     // taken by a Formula 1 system
+            {"abc#", "", "abc", false},         // an edit left empty
+            {"abc#", "Xyz1", "Xyz1", false},    // capitals kept
+        };
+        for (const Case& c : cases) {
+            qd::ui::ListItem* it = select_tag(c.tag);
+            QVERIFY(it);
+            const int before = messages();
+            w->mnuRinomina_Click();
+            w->ListView1->finish_label_edit(it, c.typed);
+            QCOMPARE(it->Text(), c.label);
+            QCOMPARE(messages() > before, c.message);
+        }
+        QVERIFY(fs::exists(systems_ / "Xyz1scp.dat"));
+        QVERIFY(fs::exists(systems_ / "abcnus.dat"));
+        QCOMPARE(select_tag("Xyz1#")->Text(), QString("Xyz1"));
+        QVERIFY2(!w->controllo_sistemi_esistenti("xyz1"), "the plain names follow the rename");
+    }
+
+    void delete_import_and_send_work_on_one_file() {
+        put(systems_ / "abcnus.dat", "mine");
+        qd::test::TempDir other;
+        put(other.path() / "abcscp.dat", "theirs");
+        put(other.path() / "abcnus.dat", "theirs n");
+        put(other.path() / "nus.dat", "unnamed");
+        frmapri* w = open("apri");
+        services_->folder_answers = {QString::fromStdString(other.str())};
+        w->mnuimporta_Click();
+        QCOMPARE(w->ListView1->count(), 2);
+        QVERIFY2(fs::exists(other.path() / "nus.dat"), "an import folder is not tidied");
+        QCOMPARE(mod_var::systems_folder, systems_.string() + "/");
+        for (int i = 1; i <= w->ListView1->count(); ++i)
+            if (w->ListView1->ListItems(i)->Tag() == "abc#") w->ListView1->select_item(i);
+        w->cmdimporta_Click();
+        QCOMPARE(get(systems_ / "abcscp.dat"), std::string("theirs"));
+        QCOMPARE(get(systems_ / "abcnus.dat"), std::string("mine"));  // no question for another kind
+        QVERIFY(!w->is_loaded());
+
+        frmapri* w2 = open("apri");
+        for (int i = 1; i <= w2->ListView1->count(); ++i)
+            if (w2->ListView1->ListItems(i)->Tag() == "abc") w2->ListView1->select_item(i);
+        services_->folder_answers = {QString::fromStdString(other.str())};
+        services_->message_answers = {qd::ui::vbNo};
+        w2->mnuinvia_Click();
+        QCOMPARE(get(other.path() / "abcnus.dat"), std::string("theirs n"));  // No keeps the destination
+
+        frmapri* w3 = open("apri");
+        for (int i = 1; i <= w3->ListView1->count(); ++i)
+            if (w3->ListView1->ListItems(i)->Tag() == "abc") w3->ListView1->select_item(i);
+        services_->message_answers = {qd::ui::vbYes};
+        w3->mnuelimina_Click();
+        QVERIFY(!fs::exists(systems_ / "abcnus.dat"));
+        QVERIFY(fs::exists(systems_ / "abcscp.dat"));
+        QCOMPARE(w3->ListView1->count(), 1);
+    }
+
+    void from_the_main_menu_the_manager_stands_in_for_the_main_menus_and_a_save_names_the_system() {
+        auto* main = new MDIForm1();
+        main->resize(1000, 700);
+        main->show();
+        qd::systems::ui::register_frmapri();
+        put(systems_ / "betanus.dat", "x");
+        main->mnuapri_Click();
+        QCoreApplication::processEvents();
+        auto* w = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(w);
+        QCOMPARE(w->model().mode, QString("apri"));
+        QCOMPARE(w->ListView1->count(), 1);
+        QAction* blank = main->findChild<QAction*>("child_menu_title");
+        QVERIFY(blank);
+        QVERIFY(blank->isVisible());
+        QVERIFY(!blank->isEnabled());
+        QVERIFY(!main->mnufile->menuAction()->isVisible());
+        w->Command2_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(!blank->isVisible());
+        QVERIFY(main->mnufile->menuAction()->isVisible());
+
+        // "Salva Scommessa" of a system window: mode "nuovo"; the save names the open system.
+        auto* system_window = new qd::ui::Form("frmquadrivo");
+        qd::systems::ui::nuovosistema(system_window, "nuovo");
+        auto* save = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(save);
+        QCOMPARE(save->model().mode, QString("nuovo"));
+        save->txtsistema->setText("gamma");
+        save->Command4_Click();
+        QCOMPARE(main->Tag(), QString("gamma"));
+        QVERIFY(fs::exists(systems_ / "gammanus.dat"));
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::processEvents();
+        delete main;
+    }
+
+    void apri_hands_the_chosen_system_to_the_reopening() {
+        put(systems_ / "zetascf.dat", "x");
+        std::string name;
+        SystemKind kind = SystemKind::FootballSystem;
+        qd::systems::ui::set_reopen_system([&](const std::string& n, SystemKind k) {
+            name = n;
+            kind = k;
+        });
+        frmapri* w = open("apri");
+        w->ListView1->select_item(1);
+        w->cmdapri_Click();
+        QCOMPARE(QString::fromStdString(name), QString("zeta"));
+        QVERIFY(kind == SystemKind::F1Decomposition);
+        qd::systems::ui::set_reopen_system({});
+    }
+};
+
+QTEST_MAIN(FrmapriTest)
+#include "frmapri_test.moc"

@@ -1,0 +1,249 @@
+// The four saved-system files: golden files made by hand from their layouts,
+// damaged files, and the bounds a reader holds them to.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/runtime/error.h"
+#include "tests/systems/system_fixtures.h"
+
+using namespace qd::systems;
+using namespace qd::systems::testing;
+
+namespace {
+
+std::string replace_once(std::string s, const std::string& from, const std::string& to) {
+    std::size_t p = s.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    if (p != std::string::npos) s.replace(p, from.size(), to);
+    return s;
+}
+
+// Parses and reports: "ok", "record error" or the other exception's text.
+template <class Parse>
+std::string outcome(Parse parse, const std::string& bytes) {
+    try {
+        (void)parse(bytes);
+        return "ok";
+    } catch (const qd::RecordError&) {
+        return "record error";
+    } catch (const std::exception& e) {
+        return std::string("other: ") + e.what();
+    }
+}
+
+using ParseAny = std::function<void(const std::string&)>;
+
+std::vector<std::pair<std::string, ParseAny>> parsers() {
+    return {{"football system", [](const std::string& b) { (void)parse_football_system(b); }},
+            {"football settings", [](const std::string& b) { (void)parse_football_system_settings(b); }},
+            {"Formula 1 system", [](const std::string& b) { (void)parse_f1_system(b); }},
+            {"football decomposition", [](const std::string& b) { (void)parse_football_decomposition(b); }},
+            {"Formula 1 decomposition", [](const std::string& b) { (void)parse_f1_decomposition(b); }}};
+}
+
+}  // namespace
+
+TEST(SystemFiles, golden_files_write_and_read_back_unchanged) {
+    for (const GoldenFile& g : golden_files()) {
+        SCOPED_TRACE(g.name);
+        EXPECT_EQ(g.write_fixture(), g.bytes) << "struct -> bytes";
+        EXPECT_TRUE(g.parses_to_fixture(g.bytes)) << "bytes -> struct";
+        EXPECT_EQ(g.reparse_write(g.bytes), g.bytes) << "bytes -> struct -> bytes";
+    }
+}
+
+TEST(SystemFiles, line_counts_follow_the_layouts) {
+    // Decomposition without links, reduction or stabilisation: 42 + 10 N lines, 10 more with bkm3.dat.
+    FootballDecompositionFile d = football_decomposition();
+    d.links.reset();
+    d.reduction_index.reset();
+    d.stabilisation.reset();
+    EXPECT_EQ(line_count(write_football_decomposition(d)), 42 + 10 * 3 + 10);
+    d.bookmaker_file.reset();
+    EXPECT_EQ(line_count(write_football_decomposition(d)), 42 + 10 * 3);
+
+    // Formula 1 decomposition with one link of one panel and group 0 filtered twice.
+    F1DecompositionFile f = f1_decomposition();
+    DecompositionLinks l;
+    l.tables = default_link_tables();
+    l.tables.link_panel_counts[0] = 1;
+    l.tables.link_panel_counts[1] = 1;
+    l.filtered[0] = {{1, 1}};
+    f.links = l;
+    f.stabilisation.reset();
+    EXPECT_EQ(line_count(write_f1_decomposition(f)), 31 + 1 + (2 + 6 * 1) + (12 + 1) + 1000 + 1);
+    f.stabilisation = f1_decomposition().stabilisation;
+    std::string bytes = write_f1_decomposition(f);
+    EXPECT_EQ(line_count(bytes), 31 + 1 + (2 + 6 * 1) + (12 + 1) + 1000 + 3);
+    EXPECT_EQ(bytes.back(), ',') << "the stabilised file ends on an open line without a line end";
+    EXPECT_EQ(parse_f1_decomposition(bytes), f);
+}
+
+TEST(SystemFiles, selected_cell_count_is_the_number_of_cells_written) {
+    FootballSystemFile f = full_football_system();
+    f.events_selected = 7;  // the old writer put this count in front of the cells
+    f.cells.push_back({"Roma-Lazio", 5, std::nullopt, "12", "13"});
+    FootballSystemFile back = parse_football_system(write_football_system(f));
+    EXPECT_EQ(back.cells, f.cells);
+}
+
+TEST(SystemFiles, every_truncation_is_a_record_error_or_a_whole_parse) {
+    for (const GoldenFile& g : golden_files()) {
+        SCOPED_TRACE(g.name);
+        // The start of the last line: a cut before it always misses items.
+        std::size_t last_line = g.bytes.rfind("\r\n", g.bytes.size() - 3);
+        for (const auto& [name, parse] : parsers())
+            for (std::size_t n = 0; n < g.bytes.size(); ++n) {
+                std::string cut = g.bytes.substr(0, n);
+                std::string got = outcome(parse, cut);
+                ASSERT_TRUE(got == "ok" || got == "record error") << name << " at " << n << ": " << got;
+                bool own_parser = (name == g.name) || (name == "football system" && g.name == "bare football system");
+                if (own_parser && n < last_line) {
+                    EXPECT_EQ(got, "record error") << name << " cut at " << n;
+                }
+            }
+    }
+}
+
+TEST(SystemFiles, mutated_and_random_buffers_never_escape_as_other_errors) {
+    std::mt19937 rng(20261214);
+    const std::string alphabet = "0123456789,\"#\r\n -.TRUEFALSNUcl";
+    for (const GoldenFile& g : golden_files())
+        for (int round = 0; round < 300; ++round) {
+            std::string m = g.bytes;
+            int edits = 1 + static_cast<int>(rng() % 4);
+            for (int e = 0; e < edits; ++e) {
+                std::size_t at = rng() % m.size();
+                switch (rng() % 3) {
+                    case 0: m[at] = alphabet[rng() % alphabet.size()]; break;
+                    case 1: m.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+                    default: m.erase(at, 1 + rng() % 8); break;
+                }
+                if (m.empty()) m = "0";
+            }
+            for (const auto& [name, parse] : parsers()) {
+                std::string got = outcome(parse, m);
+                ASSERT_TRUE(got == "ok" || got == "record error") << g.name << " mutated, " << name << ": " << got;
+            }
+        }
+    for (int round = 0; round < 500; ++round) {
+        std::string r(rng() % 600, '\0');
+        for (char& c : r) c = static_cast<char>(rng() % 2 ? alphabet[rng() % alphabet.size()] : rng() % 256);
+        for (const auto& [name, parse] : parsers()) {
+            std::string got = outcome(parse, r);
+            ASSERT_TRUE(got == "ok" || got == "record error") << "random, " << name << ": " << got;
+        }
+    }
+}
+
+TEST(SystemFiles, counts_beyond_their_bounds_and_non_numbers_are_damage_with_their_line) {
+    struct Case {
+        const char* what;
+        std::string golden;
+        std::string from, to;
+        std::function<void(const std::string&)> parse;
+        long line;
+    };
+    auto football = [](const std::string& b) { (void)parse_football_system(b); };
+    auto decomposition = [](const std::string& b) { (void)parse_football_decomposition(b); };
+    auto f1 = [](const std::string& b) { (void)parse_f1_system(b); };
+    auto f1d = [](const std::string& b) { (void)parse_f1_decomposition(b); };
+    const std::string fs = full_football_system_bytes();
+    const std::string fd = football_decomposition_bytes();
+    const std::vector<Case> cases = {
+        {"21 links", fs, "\r\n1,100,1,", "\r\n21,100,1,", football, 78},
+        {"51 panels", fs, "1,2,1,2\r\n", "1,51,1,2\r\n", football, 79},
+        {"an archive outside cl####.mdb", fs, "cl2122.mdb", "../x.mdb", football, 48},
+        {"an archive with a folder", fs, "cl2122.mdb", "cl2122.mdb/", football, 48},
+        {"a non-number for the matches in play", fs, "2,2,3", "2,x,3", football, 52},
+        {"more bets than 20,000", fs, "\"3\",\"6,00\"", "\"20001\",\"6,00\"", football, 0},
+        {"a league tick of 2", fs, "1,\"5\"", "2,\"5\"", football, 1},
+        {"more matches than rows in the bet lists", fs, "2\r\n\"1234\"", "9\r\n\"1234\"", football, 0},
+        {"more grands prix than an analysis holds", f1_system_bytes(), "2\r\n\"F1\"", "40000\r\n\"F1\"", f1, 1},
+        {"21 event rows", fd, "\"3\"\r\n\"0001\"", "\"21\"\r\n\"0001\"", decomposition, 1},
+        {"filtered bets beyond C(3, 2)", fd, "2\r\n1,1.5", "4\r\n1,1.5", decomposition, 0},
+        {"a panel of more rows than the file's", fd, "1\r\n3\r\n3,0,0,", "1\r\n4\r\n3,0,0,", decomposition, 0},
+        {"22 states on a line", fd, "\r\n500,1,", "\r\n500,1,500,500,500,500,500,500,500,500,", decomposition, 0},
+        {"14 event rows in a Formula 1 decomposition", f1_decomposition_bytes(), "\"2\"\r\n", "\"14\"\r\n", f1d, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = replace_once(c.golden, c.from, c.to);
+        try {
+            c.parse(damaged);
+            ADD_FAILURE() << "parsed";
+        } catch (const qd::RecordError& e) {
+            EXPECT_GT(e.line(), 0);
+            if (c.line > 0) {
+                EXPECT_EQ(e.line(), c.line);
+            }
+        }
+    }
+}
+
+TEST(SystemFiles, twenty_row_panels_keep_states_up_to_twenty_and_old_lines_read_as_before) {
+    FootballDecompositionFile f = football_decomposition();
+    f.rows_tag = "20";
+    f.rows = football_decomposition().rows;
+    f.bookmakers.assign(20, {});
+    auto& t = f.links->tables;
+    t.admitted_hit_counts[1][1][17] = 17;  // 17 hits admitted on a 20-row panel
+    t.admitted_run_lengths[1][1][20] = 210;
+    FootballDecompositionFile back = parse_football_decomposition(write_football_decomposition(f));
+    EXPECT_EQ(back.links->tables.admitted_hit_counts[1][1][17], 17);
+    EXPECT_EQ(back.links->tables.admitted_run_lengths[1][1][20], 210);
+    EXPECT_EQ(back, f);
+
+    // A line of 14 states (the old layout): 14..20 keep the defaults.
+    FootballDecompositionFile old = parse_football_decomposition(football_decomposition_bytes());
+    EXPECT_EQ(old.links->tables.admitted_hit_counts[1][1][17], default_link_tables().admitted_hit_counts[1][1][17]);
+    // A line cut short after two states: the missing ones are not admitted (the kept 30 of k = 2 goes).
+    std::string short_line = replace_once(football_decomposition_bytes(), "500,500,30,500,500,500,500,500,500,500,500,500,500,500,",
+                                          "500,500,");
+    FootballDecompositionFile cut = parse_football_decomposition(short_line);
+    EXPECT_EQ(cut.links->tables.admitted_run_lengths[1][1][2], qd::betting::kUnset);
+}
+
+TEST(SystemFiles, a_text_with_a_double_quote_fails_the_write_naming_it) {
+    FootballSystemFile f = bare_football_system();
+    f.analysis_date = "14\"12";
+    try {
+        (void)write_football_system(f);
+        ADD_FAILURE() << "written";
+    } catch (const qd::RecordError& e) {
+        EXPECT_NE(std::string(e.what()).find("14\"12"), std::string::npos);
+    }
+    FootballDecompositionFile d = football_decomposition();
+    d.rows[0][4] = "Inter \"B\"-Milan";
+    EXPECT_THROW((void)write_football_decomposition(d), qd::RecordError);
+}
+
+TEST(SystemFiles, writers_refuse_structs_that_would_not_read_back) {
+    FootballSystemFile f = full_football_system();
+    f.amounts.bet_count = "4";  // three bets in the list
+    EXPECT_THROW((void)write_football_system(f), qd::Error);
+    FootballSystemFile cup = full_football_system();
+    cup.cup_matches[0].archive_file = "..\\list.dat";
+    EXPECT_THROW((void)write_football_system(cup), qd::Error);
+    FootballDecompositionFile d = football_decomposition();
+    d.bookmakers.pop_back();
+    EXPECT_THROW((void)write_football_decomposition(d), qd::Error);
+}
+
+TEST(SystemFiles, the_settings_pre_read_stops_after_the_days) {
+    std::string bytes = full_football_system_bytes();
+    std::string no_cells = bytes.substr(0, bytes.find("1\r\n\"Inter-Milan\"\r\n2\r\n"));
+    FootballSystemFile s = parse_football_system_settings(no_cells);
+    EXPECT_TRUE(s.by_match_day);
+    EXPECT_EQ(s.analysis_date, "14/12/2026");
+    EXPECT_EQ(s.analysis_days, "1");
+    EXPECT_THROW((void)parse_football_system(no_cells), qd::RecordError);
+}
+
+TEST(SystemFiles, cup_archive_names_are_bare_cl_archives) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"cl2122.mdb", true}, {"CL0910.MDB", true},  {"cl212.mdb", false},    {"../cl2122.mdb", false},
+        {"cl2122.mdbx", false}, {"xl2122.mdb", false}, {"cl21a2.mdb", false}, {"", false}};
+    for (const auto& [name, ok] : cases) EXPECT_EQ(is_cup_archive_name(name), ok) << name;
+}

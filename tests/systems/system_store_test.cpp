@@ -1,0 +1,177 @@
+// The folder of saved systems on a temporary folder: listing, tidying, names,
+// saves that fail half-way, duplicate, rename, delete, import and send.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
+#include "systems/system_store.h"
+#include "tests/support/test_support.h"
+
+using namespace qd::systems;
+namespace fs = std::filesystem;
+
+namespace {
+
+void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+std::string get(const fs::path& p) { return qd::rt::read_file_bytes(p.string()); }
+
+std::vector<std::string> files(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> tags(const std::vector<ListedSystem>& list) {
+    std::vector<std::string> out;
+    for (const auto& s : list) out.push_back(s.tag());
+    return out;
+}
+
+}  // namespace
+
+TEST(SystemStore, listing_goes_kind_by_kind_and_tidies_only_the_systems_folder) {
+    qd::test::TempDir dir;
+    for (const char* f : {"betanus.dat", "alfanus.dat", "alfascp.dat", "alfanuf.dat", "zscf.dat", "nus.dat", "scf.dat",
+                          "temp1.dat", "tempo.dat", "temp1nus.dat", "notes.txt"})
+        put(dir.path() / f, "x");
+    SystemStore store(dir.path());
+    store.delete_temp_files();
+    EXPECT_EQ(tags(store.list()), (std::vector<std::string>{"alfa", "beta", "temp1", "alfa#", "alfa##", "z###"}));
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"alfanuf.dat", "alfanus.dat", "alfascp.dat", "betanus.dat",
+                                                           "notes.txt", "temp1nus.dat", "zscf.dat"}))
+        << "temp*.dat and unnamed files go; a system named temp1 stays";
+    EXPECT_EQ(store.list().front().date.size(), 10u) << "dd/mm/yyyy";
+
+    qd::test::TempDir import;
+    put(import.path() / "nus.dat", "x");
+    put(import.path() / "qnus.dat", "x");
+    EXPECT_EQ(tags(SystemStore(import.path()).list(false)), std::vector<std::string>{"q"});
+    EXPECT_TRUE(fs::exists(import.path() / "nus.dat")) << "listing an import folder deletes nothing there";
+}
+
+TEST(SystemStore, names_follow_the_save_box_and_rename_rules) {
+    const std::vector<std::tuple<std::string, bool, bool>> cases = {
+        // name, save box, rename
+        {"abc9", true, true},       {"a@b", true, true},          {"Ab1", false, true},
+        {"", false, false},         {"abcdefghij", true, true},   {"abcdefghijk", false, true},
+        {"../x", false, false},     {"abc#", false, false},       {"prova uno", false, false},
+        {"città", false, false},    {"a-b", false, false},        {"abcdefghijklmnopqrst", false, true}};
+    for (const auto& [name, save, rename] : cases) {
+        EXPECT_EQ(is_save_name(name), save) << name;
+        EXPECT_EQ(is_rename_name(name), rename) << name;
+    }
+    // Typing A b c 9 ! gives abc9; code 64 passes; backspace passes.
+    std::string typed;
+    for (int k : {'A', 'b', 'c', '9', '!'})
+        if (int c = filter_name_key(k)) typed += static_cast<char>(c);
+    EXPECT_EQ(typed, "abc9");
+    EXPECT_EQ(filter_name_key(64), 64);
+    EXPECT_EQ(filter_name_key(8), 8);
+    EXPECT_EQ(filter_name_key('['), 0);
+}
+
+TEST(SystemStore, a_save_replaces_the_kind_and_then_the_other_kinds_of_the_name) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::string name;
+        SystemKind kind;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"a new name", {"betanus.dat"}, "alfa", SystemKind::FootballDecomposition, {"alfascp.dat", "betanus.dat"}},
+        {"the other kind goes", {"alfanus.dat"}, "alfa", SystemKind::FootballDecomposition, {"alfascp.dat"}},
+        {"a name in capitals is the same name", {"ALFAnuf.dat", "alfascf.dat"}, "alfa", SystemKind::FootballSystem,
+         {"alfanus.dat"}},
+        {"the same kind is replaced", {"alfanus.dat"}, "alfa", SystemKind::FootballSystem, {"alfanus.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qd::test::TempDir dir;
+        for (const auto& f : c.before) put(dir.path() / f, "old");
+        SystemStore(dir.path()).save(c.name, c.kind, "new");
+        EXPECT_EQ(files(dir.path()), c.after);
+        EXPECT_EQ(get(SystemStore(dir.path()).file_of(c.name, c.kind)), "new");
+    }
+}
+
+TEST(SystemStore, a_failed_save_leaves_the_old_files_byte_identical) {
+    qd::test::TempDir dir;
+    put(dir.path() / "alfanus.dat", "old football");
+    put(dir.path() / "alfascp.dat", "old decomposition");
+    SystemStore failing(dir.path(), [](const fs::path&, std::string_view) { throw qd::FileError("disk full"); });
+    EXPECT_THROW(failing.save("alfa", SystemKind::FootballSystem, "new"), qd::FileError);
+    EXPECT_EQ(get(dir.path() / "alfanus.dat"), "old football");
+    EXPECT_EQ(get(dir.path() / "alfascp.dat"), "old decomposition");
+    EXPECT_THROW(SystemStore(dir.path()).save("../x", SystemKind::FootballSystem, "new"), qd::Error);
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"alfanus.dat", "alfascp.dat"}));
+}
+
+TEST(SystemStore, duplicate_copies_every_kind_and_refuses_bad_names) {
+    qd::test::TempDir dir;
+    put(dir.path() / "abcnus.dat", "n");
+    put(dir.path() / "abcscp.dat", "s");
+    put(dir.path() / "xnuf.dat", "f1");
+    SystemStore store(dir.path());
+    store.duplicate("abc", "x");
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"abcnus.dat", "abcscp.dat", "xnus.dat", "xscp.dat"}))
+        << "the name holds only the copied kinds";
+    EXPECT_EQ(get(dir.path() / "xscp.dat"), "s");
+    for (const char* bad : {"abc", "ABC", "", "../y", "y#", "Prova Uno"})
+        EXPECT_THROW(store.duplicate("abc", bad), qd::Error) << bad;
+    EXPECT_TRUE(store.name_taken("X")) << "a taken name is found ignoring case";
+}
+
+TEST(SystemStore, rename_moves_one_kind_and_refuses_taken_or_invalid_names) {
+    qd::test::TempDir dir;
+    put(dir.path() / "abcnus.dat", "n");
+    put(dir.path() / "abcscp.dat", "s");
+    put(dir.path() / "othernuf.dat", "f");
+    SystemStore store(dir.path());
+    store.rename("abc", SystemKind::FootballDecomposition, "Xyz1");
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"Xyz1scp.dat", "abcnus.dat", "othernuf.dat"}));
+    store.rename("Xyz1", SystemKind::FootballDecomposition, "xyz1");  // its own name in another case
+    EXPECT_TRUE(fs::exists(dir.path() / "xyz1scp.dat"));
+    const std::vector<std::string> refused = {"OTHER", "abc", "", "a b", "x-y", "nome#"};
+    for (const auto& name : refused) EXPECT_THROW(store.rename("xyz1", SystemKind::FootballDecomposition, name), qd::Error) << name;
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"abcnus.dat", "othernuf.dat", "xyz1scp.dat"}));
+}
+
+TEST(SystemStore, delete_takes_one_kind_and_delete_all_every_system_file) {
+    qd::test::TempDir dir;
+    for (const char* f : {"abcnus.dat", "abcscf.dat", "nus.dat", "keep.txt"}) put(dir.path() / f, "x");
+    SystemStore store(dir.path());
+    store.remove("abc", SystemKind::F1Decomposition);
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"abcnus.dat", "keep.txt", "nus.dat"}));
+    store.remove_all();
+    EXPECT_EQ(files(dir.path()), std::vector<std::string>{"keep.txt"});
+}
+
+TEST(SystemStore, import_and_send_copy_one_file_and_never_touch_the_same_file) {
+    qd::test::TempDir systems, other;
+    put(other.path() / "abcnus.dat", "other n");
+    put(other.path() / "abcscp.dat", "other s");
+    put(systems.path() / "abcnus.dat", "mine n");
+    SystemStore store(systems.path());
+    store.import_from(other.path(), "abc", SystemKind::FootballDecomposition);
+    EXPECT_EQ(files(systems.path()), (std::vector<std::string>{"abcnus.dat", "abcscp.dat"}));
+    EXPECT_EQ(get(systems.path() / "abcnus.dat"), "mine n") << "another kind of the name stays";
+    store.import_from(other.path(), "abc", SystemKind::FootballSystem);
+    EXPECT_EQ(get(systems.path() / "abcnus.dat"), "other n") << "overwrite";
+
+    store.import_from(systems.path(), "abc", SystemKind::FootballSystem);
+    store.send_to(systems.path(), "abc", SystemKind::FootballSystem);
+    EXPECT_EQ(get(systems.path() / "abcnus.dat"), "other n") << "same file as source and destination";
+
+    qd::test::TempDir dest;
+    store.send_to(dest.path(), "abc", SystemKind::FootballDecomposition);
+    EXPECT_EQ(files(dest.path()), std::vector<std::string>{"abcscp.dat"});
+
+    SystemStore failing(systems.path(), [](const fs::path&, std::string_view) { throw qd::FileError("no room"); });
+    EXPECT_THROW(failing.send_to(dest.path(), "abc", SystemKind::FootballDecomposition), qd::FileError);
+    EXPECT_EQ(get(dest.path() / "abcscp.dat"), "other s") << "a failed copy keeps the old destination";
+    EXPECT_THROW(store.import_from(other.path(), "missing", SystemKind::F1System), qd::FileError);
+}
