@@ -22,6 +22,7 @@
 #include "systems/ui/frmapri.h"
 #include "betting/ui/frmquadrivo_systems.h"
 #include "decomposition/ui/form_scomp_systems.h"
+#include "betting/ui/Form_f1g_systems.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     qd::systems::ui::register_frmapri();
     qd::betting::ui::register_frmquadrivo_system_writer();
     qd::decomposition::ui::register_form_scomp_system_writer();
+    qd::betting::ui::register_Form_f1g_system_writer();
+    qd::decomposition::ui::register_form_f1L_system_writer();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);

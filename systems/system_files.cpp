@@ -114,11 +114,6 @@ long long text_whole(const std::string& s) {
     return static_cast<long long>(std::nearbyint(v));
 }
 
-void check_text(const std::string& s) {
-    if (s.find('"') != std::string::npos)
-        throw RecordError("a text holding a double quote cannot be saved: " + s);
-}
-
 // ---- bet lists of the two betting files -------------------------------------
 
 template <class Block>
@@ -835,7 +830,7 @@ std::string write_football_decomposition(const FootballDecompositionFile& f) {
         for (const auto& b : row) out.write_record({DatValue{b.code}, DatValue{b.odds}});
     out.write_record({DatValue{f.bookmaker_file.has_value()}});
     if (f.bookmaker_file)
-        for (const auto& r : *f.bookmaker_file) out.write_record({text(r[0]), text(r[1])});
+        for (const auto& c : *f.bookmaker_file) out.write_record({text(c.name), text(c.reserved)});
     out.write_record({text(f.sve_caption)});
     return out.bytes();
 }
@@ -863,12 +858,12 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
             b.odds = read_single(in);
         }
     if (read_bool(in)) {
-        std::array<std::array<std::string, 2>, kBookmakers> records;
-        for (auto& r : records) {
-            r[0] = read_text(in);
-            r[1] = read_text(in);
+        decomposition::BookmakerColumns columns;
+        for (auto& c : columns) {
+            c.name = read_text(in);
+            c.reserved = read_text(in);
         }
-        f.bookmaker_file = records;
+        f.bookmaker_file = columns;
     }
     f.sve_caption = read_text(in);
     if (!in.at_end()) fail(in, "items after the end of the system");
@@ -909,29 +904,6 @@ F1DecompositionFile parse_f1_decomposition(std::string_view bytes) {
     f.stabilisation = read_stabilisation(in);
     if (!in.at_end()) fail(in, "items after the end of the system");
     return f;
-}
-
-// ---- bkm3.dat -----------------------------------------------------------------
-
-std::string format_bookmaker_file(const std::array<std::array<std::string, 2>, kBookmakers>& records) {
-    DatWriter out;
-    for (const auto& r : records) {
-        check_text(r[0]);
-        check_text(r[1]);
-        // The second item is a number in bkm3.dat.
-        out.write_record({text(r[0]), DatValue{rt::val(r[1])}});
-    }
-    return out.bytes();
-}
-
-std::array<std::array<std::string, 2>, kBookmakers> parse_bookmaker_file(std::string_view bytes) {
-    DatReader in = DatReader::from_bytes(bytes);
-    std::array<std::array<std::string, 2>, kBookmakers> out;
-    for (auto& r : out) {
-        r[0] = read_text(in);
-        r[1] = read_text(in);
-    }
-    return out;
 }
 
 }  // namespace qd::systems

@@ -16,6 +16,7 @@
 #include "analysis/search_plan.h"
 #include "betting/button_memory.h"
 #include "betting/link_conditions.h"
+#include "decomposition/bookmakers.h"
 
 namespace qd::rt {
 class DatWriter;
@@ -32,7 +33,7 @@ inline constexpr int kMatchEventSlots = 10;      // event slots of bet_match_eve
 inline constexpr int kFootballDecompositionRows = 20;
 inline constexpr int kF1DecompositionRows = 13;
 inline constexpr int kDecompositionGroups = 12;  // g = 0..11, k = g + 2
-inline constexpr int kBookmakers = 10;
+inline constexpr int kBookmakers = decomposition::kBookmakers;
 inline constexpr int kStabilisationValues = 10;
 
 // ---- the link block ---------------------------------------------------------
@@ -243,8 +244,8 @@ struct FootballDecompositionFile {
     };
     // [i][j]: row i (0..N-1), bookmaker j (0..9).
     std::vector<std::array<BookmakerOdds, kBookmakers>> bookmakers;
-    // The records of bkm3.dat, when the program folder held it.
-    std::optional<std::array<std::array<std::string, 2>, kBookmakers>> bookmaker_file;
+    // The columns of bkm3.dat, when the program folder held it.
+    std::optional<decomposition::BookmakerColumns> bookmaker_file;
     std::string sve_caption;  // Command5
 
     int row_count() const;  // N from rows_tag
@@ -270,9 +271,5 @@ struct F1DecompositionFile {
 
 std::string write_f1_decomposition(const F1DecompositionFile& file);
 F1DecompositionFile parse_f1_decomposition(std::string_view bytes);
-
-// bkm3.dat as the decomposition file carries it: ten records of two texts.
-std::string format_bookmaker_file(const std::array<std::array<std::string, 2>, kBookmakers>& records);
-std::array<std::array<std::string, 2>, kBookmakers> parse_bookmaker_file(std::string_view bytes);
 
 }  // namespace qd::systems

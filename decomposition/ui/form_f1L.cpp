@@ -249,9 +249,12 @@ void form_f1L::build_controls() {
     cmbstabilizza->setObjectName("cmbstabilizza");
     cmdesci = new QPushButton("Esci", Frame5);
     cmdesci->setObjectName("cmdesci");
+    cmdsalva = new QPushButton("Salva Scommessa", Frame5);
+    cmdsalva->setObjectName("cmdsalva");
     commands->addWidget(cmdfiltro);
     commands->addWidget(Command2);
     commands->addWidget(cmbstabilizza);
+    commands->addWidget(cmdsalva);
     commands->addWidget(cmdesci);
     build_wincheck_controls(commands, rows);
     right->addWidget(Frame5);
@@ -260,6 +263,7 @@ void form_f1L::build_controls() {
     connect(panel.Command13, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command13_Click));
     connect(panel.Command18, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command18_Click));
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdesci_Click));
+    connect(cmdsalva, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdsalva_Click));
     resize(1180, 560);
 }
 

@@ -64,6 +64,9 @@ public:
     // "&Filtro AND/LINK": the Formula 1 link editor (Form_f1h) for this window.
     void cmdfiltro_Click();
     Q_INVOKABLE void cmdesci_Click();
+    // "Salva Scommessa": the systems manager in mode "nuovo" (form_f1L_systems.cpp).
+    void cmdsalva_Click();
+    void nuovosistema(const QString& mode);
     // Shows the model in the controls.
     void show_model();
 
@@ -107,6 +110,7 @@ public:
     QPushButton* Command2 = nullptr;   // "&Elimina Filtro"
     QPushButton* cmdfiltro = nullptr;  // "&Filtro AND/LINK"
     QPushButton* cmdesci = nullptr;
+    QPushButton* cmdsalva = nullptr;  // "Salva Scommessa"
     QProgressBar* ProgressBar1 = nullptr;
     WinPanelControls panel;
 

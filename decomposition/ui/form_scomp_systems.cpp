@@ -2,11 +2,16 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include "betting/link_conditions.h"
+#include "decomposition/bet_source.h"
+#include "decomposition/bookmakers.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/services.h"
 #include "systems/ui/system_windows.h"
@@ -16,11 +21,80 @@ namespace qd::decomposition::ui {
 using systems::FootballDecompositionFile;
 
 namespace {
+
 std::string text_of(const QLabel* l) { return l ? l->text().toStdString() : std::string(); }
-std::string tag_of(const QObject* o) { return o ? o->property("Tag").toString().toStdString() : std::string(); }
+
+// The whole number a caption begins with ("" and texts without digits: 0).
+long long leading_whole(const std::string& caption) {
+    try {
+        return static_cast<long long>(rt::val(caption));
+    } catch (const qd::Error&) {
+        return 0;
+    }
+}
+
 }  // namespace
 
-FootballDecompositionFile football_decomposition_file(const form_scomp& w, const std::filesystem::path& bkm3) {
+DecompositionFileParts decomposition_file_parts(const DecompositionModel& m, const DecompositionControls& c) {
+    DecompositionFileParts p;
+    for (std::size_t g = 0; g < p.groups.size(); ++g) {
+        const GroupState& s = m.groups[g];
+        p.groups[g] = {text_of(c.lblint[g]), "", s.lblfiltrate, "", s.ticked ? 1 : 0, s.min_win_tag, s.lblsvil, s.max_win_tag};
+    }
+    auto& t = p.totals;
+    const WinRangePanel& panel = m.panel;
+    t.count = m.lblint12;
+    t.filtered = m.lblfiltrate12;
+    t.heading = c.label8_0 ? text_of(c.label8_0) : m.label8_0;
+    t.min_win = panel.vinmin_caption;
+    t.min_win_tag = panel.vinmin_tag;
+    t.max_win = panel.vinmax_caption;
+    t.max_win_tag = panel.vinmax_tag;
+    t.min_yield = panel.resamin_caption;
+    t.min_yield_tag = panel.resamin_tag;
+    t.max_yield = panel.resamax_caption;
+    t.max_yield_tag = panel.resamax_tag;
+    t.stake_index = c.list_indexes[0];
+    t.bonus_index = c.list_indexes[1];
+    t.tax_index = c.list_indexes[2];
+    t.stabilisation_index = c.list_indexes[3];
+    t.stake_heading = c.label21 ? text_of(c.label21) : m.label21;
+    t.bet_count = panel.lblscomgen;
+    t.total_to_pay = panel.total_caption;
+    t.total_to_pay_tag = panel.total_tag;
+    // The unit-stake list and its currency sign are hidden together while the stakes are stabilised.
+    t.stake_list_visible = m.unit_stake_visible;
+    t.currency_visible = m.unit_stake_visible;
+
+    if (betting::link_condition_tables().link_panel_counts[0] >= 1) {
+        systems::DecompositionLinks links;
+        links.tables = betting::link_condition_tables();
+        // Each kept bet beside the stake of that same bet (not of the table row
+        // at the entry's position); a group whose caption shows none keeps none.
+        const BetSource bets(const_cast<DecompositionModel&>(m));
+        for (int g = 0; g < systems::kDecompositionGroups; ++g) {
+            const auto gi = static_cast<std::size_t>(g);
+            if (leading_whole(m.groups[gi].lblfiltrate) <= 0) continue;
+            const std::int64_t size = bets.size(g);
+            auto& out = links.filtered[gi];
+            out.reserve(m.filtered_bet_lists[gi].size());
+            for (const std::uint32_t n : m.filtered_bet_lists[gi]) {
+                const auto bet = static_cast<std::int64_t>(n);
+                out.push_back({static_cast<float>(n), bet >= 1 && bet <= size ? bets.stake(g, bet) : 0.0f});
+            }
+        }
+        p.links = std::move(links);
+    }
+    if (m.command18_visible) {
+        systems::Stabilisation s;
+        s.initial_stake_index = m.lblvalorescommessainiziale;
+        s.saved_values = m.stabilisation_saved_values;
+        p.stabilisation = s;
+    }
+    return p;
+}
+
+FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::filesystem::path& bkm3) {
     const DecompositionModel& m = w.model();
     FootballDecompositionFile f;
     f.rows_tag = m.frame2_tag;
@@ -31,30 +105,25 @@ FootballDecompositionFile football_decomposition_file(const form_scomp& w, const
                      text_of(w.lbldesc[r]), text_of(w.lblsel[r]),       text_of(w.lblev[r]),    text_of(w.lblquote[r]),
                      text_of(w.lblPalinsesto[r])};
     }
-    for (std::size_t g = 0; g < f.groups.size(); ++g) {
-        const GroupState& s = m.groups[g];
-        f.groups[g] = {text_of(w.lblint[g]), "",        s.lblfiltrate, "", s.ticked ? 1 : 0, s.min_win_tag,
-                       s.lblsvil,            s.max_win_tag};
-    }
-    auto& t = f.totals;
-    t.count = m.lblint12;
-    t.filtered = m.lblfiltrate12;
-    t.stake_index = w.cmbScomm->ListIndex();
-    t.bonus_index = w.cmbbonus->ListIndex();
-    t.tax_index = w.cmbtassap->ListIndex();
-    t.stabilisation_index = w.cmbstabilizza->ListIndex();
-    // The unit-stake list and its currency sign are hidden together while the stakes are stabilised.
-    t.stake_list_visible = !w.cmbScomm->isHidden();
-    t.currency_visible = t.stake_list_visible;
+    DecompositionFileParts parts = decomposition_file_parts(
+        m, {w.lblint, w.Label8_0, w.frame3 ? w.frame3->findChild<QLabel*>(QStringLiteral("lbl_cmbScomm")) : nullptr,
+            {w.cmbScomm->ListIndex(), w.cmbbonus->ListIndex(), w.cmbtassap->ListIndex(), w.cmbstabilizza->ListIndex()}});
+    f.groups = std::move(parts.groups);
+    f.totals = std::move(parts.totals);
+    f.links = std::move(parts.links);
+    f.stabilisation = std::move(parts.stabilisation);
+
+    const ReductionState& state = w.odds_reduction().state;
+    if (state.reduction == ReductionMode::Applied && leading_whole(m.lblridotte12) > 0) f.reduction_index = state.choice;
+
     const int n = f.row_count();
-    if (betting::link_condition_tables().link_panel_counts[0] >= 1) {
-        systems::DecompositionLinks links;
-        links.tables = betting::link_condition_tables();
-        f.links = links;
-    }
     f.bookmakers.assign(static_cast<std::size_t>(n), {});
+    for (int e = 1; e <= n; ++e)
+        for (int b = 1; b <= kBookmakers; ++b)
+            f.bookmakers[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(b - 1)] = {
+                static_cast<float>(state.odds.code(e, b)), state.odds.odds(e, b)};
     std::error_code ec;
-    if (std::filesystem::exists(bkm3, ec)) f.bookmaker_file = systems::parse_bookmaker_file(rt::read_file_bytes(bkm3.string()));
+    if (std::filesystem::exists(bkm3, ec)) f.bookmaker_file = parse_bookmaker_columns(rt::read_file_bytes(bkm3.string()));
     f.sve_caption = m.command5_caption;
     return f;
 }

@@ -1,20 +1,47 @@
 #pragma once
-// The football decomposition window's saved system (scrivi_dati as a struct of
-// the decomposition file) and its writer for the systems manager.
+// The saved systems of the two decomposition windows: scrivi_dati as a struct
+// of each decomposition file, and the writers for the systems manager.
+#include <array>
 #include <filesystem>
+#include <optional>
 
 #include "systems/system_files.h"
+
+class QLabel;
+
+namespace qd::decomposition {
+class DecompositionModel;
+}
 
 namespace qd::decomposition::ui {
 
 class form_scomp;
+class form_f1L;
+
+// What both decomposition files hold alike, from a window's model and the
+// controls that show it: the groups, the totals, the links with the kept
+// bets (each beside the stake of the bet it names), the stabilisation.
+struct DecompositionFileParts {
+    std::array<systems::DecompositionGroup, systems::kDecompositionGroups> groups{};
+    systems::DecompositionTotals totals;
+    std::optional<systems::DecompositionLinks> links;
+    std::optional<systems::Stabilisation> stabilisation;
+};
+struct DecompositionControls {
+    const std::array<QLabel*, 13>& lblint;
+    const QLabel* label8_0 = nullptr;  // nullptr: the model's caption
+    const QLabel* label21 = nullptr;   // nullptr: the model's caption
+    std::array<int, 4> list_indexes{};  // cmbScomm, cmbbonus, cmbtassap, cmbstabilizza
+};
+DecompositionFileParts decomposition_file_parts(const DecompositionModel& model, const DecompositionControls& controls);
 
 // The decomposition the window holds now; `bkm3` is the program folder's
 // bookmaker columns file, copied in when it exists.
-systems::FootballDecompositionFile football_decomposition_file(const form_scomp& window,
-                                                               const std::filesystem::path& bkm3);
+systems::FootballDecompositionFile football_decomposition_file(form_scomp& window, const std::filesystem::path& bkm3);
+systems::F1DecompositionFile f1_decomposition_file(const form_f1L& window);
 
-// Registers the writer under "form_scomp" with the systems manager.
+// Register the writers under "form_scomp" and "form_f1L" with the systems manager.
 void register_form_scomp_system_writer();
+void register_form_f1L_system_writer();
 
 }  // namespace qd::decomposition::ui

@@ -1,5 +1,8 @@
-// The football decomposition window's saved system: rows, groups, links and
-// the program folder's bkm3.dat reach the file, and the file reads back.
+// The saved systems of both decomposition windows: what each window shows
+// (rows, groups, win figures, amounts, links with the kept bets and their
+// stakes, reduction, stabilisation, bookmaker odds and bkm3.dat) reaches its
+// file and reads back; "Salva Scommessa" of the Formula 1 window saves
+// through the systems manager.
 #include <QtTest>
 
 #include <filesystem>
@@ -7,15 +10,57 @@
 #include <memory>
 
 #include "betting/link_conditions.h"
+#include "decomposition/bookmakers.h"
+#include "decomposition/ui/form_f1L.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
 #include "decomposition/ui/form_scomp_systems.h"
+#include "platform/runtime/codepage.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "systems/system_files.h"
+#include "systems/ui/frmapri.h"
 #include "tests/support/test_support.h"
 
+using qd::decomposition::ui::form_f1L;
 using qd::decomposition::ui::form_scomp;
 using namespace qd::systems;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string text(const QLabel* l) { return l->text().toStdString(); }
+
+// Four drivers of distinct odds, so that every double has its own stake once stabilised.
+std::vector<qd::decomposition::F1HandoverEntry> four_drivers() {
+    const char* drivers[4] = {"Verstappen", "Hamilton", "Leclerc", "Norris"};
+    const char* odds[4] = {"2,00", "3,00", "5,00", "9,00"};
+    std::vector<qd::decomposition::F1HandoverEntry> out;
+    for (int i = 0; i < 4; ++i) {
+        qd::decomposition::F1HandoverEntry e;
+        e.driver = drivers[i];
+        e.racing_team = "Team";
+        e.code = 200 + i;
+        e.grand_prix = "Monza";
+        e.odds_text = odds[i];
+        e.event_code = 4;
+        out.push_back(e);
+    }
+    return out;
+}
+
+// The totals line as the window's controls show it.
+void compare_totals(const DecompositionTotals& t, const qd::decomposition::ui::WinPanelControls& panel) {
+    QCOMPARE(t.bet_count, text(panel.lblscomgen));
+    QCOMPARE(t.total_to_pay, text(panel.lbltotoalescomm0));
+    QCOMPARE(t.min_win, text(panel.lblvinmin));
+    QCOMPARE(t.max_win, text(panel.lblvinmax));
+    QCOMPARE(t.min_yield, text(panel.lblresamin));
+    QCOMPARE(t.max_yield, text(panel.lblresamax));
+}
+
+}  // namespace
 
 class FormScompSystemTest : public QObject {
     Q_OBJECT
@@ -26,20 +71,27 @@ class FormScompSystemTest : public QObject {
 private slots:
     void init() {
         dir_ = std::make_unique<qd::test::TempDir>();
+        fs::create_directories(dir_->path() / "sistemi");
         mod_var::program_folder = dir_->str();
+        mod_var::systems_folder = dir_->str() + "/sistemi/";
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
         services_ = std::make_shared<qd::ui::ScriptedUiServices>();
         scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
         mod_var::reset_system_conditions();
+        qd::decomposition::ui::register_form_f1L();
+        qd::systems::ui::register_frmapri();
+        qd::decomposition::ui::register_form_f1L_system_writer();
     }
     void cleanup() {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         mod_var::reset_system_conditions();
         scope_.reset();
         dir_.reset();
     }
 
-    void the_window_state_and_bkm3_reach_the_file() {
+    void the_football_window_state_and_bkm3_reach_the_file() {
         auto* w = new form_scomp();
         auto& m = w->model();
         m.frame2_tag = "3";
@@ -54,11 +106,31 @@ private slots:
         m.groups[0].count = 3;
         m.groups[0].ticked = true;
         m.groups[0].min_win_tag = "2,25";
+        // Three doubles of distinct stakes; the filter kept bets 3 and 1.
+        m.groups[0].table.resize(3);
+        for (int b = 0; b < 3; ++b) m.groups[0].table[static_cast<std::size_t>(b)].stake = 1.5f * static_cast<float>(b + 1);
+        m.groups[0].lblfiltrate = "2";
+        m.filtered_bet_lists[0] = {3, 1};
+        m.panel.vinmin_caption = "2,25";
+        m.panel.vinmin_tag = "2.25";
+        m.panel.vinmax_caption = "6,75";
+        m.panel.lblscomgen = "2";
+        m.panel.total_caption = "6,00";
+        m.panel.total_tag = "6";
+        m.command18_visible = true;
+        m.lblvalorescommessainiziale = "4";
+        m.stabilisation_saved_values = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+        m.lblridotte12 = "2";
+        auto& state = w->odds_reduction().state;
+        state.reduction = qd::decomposition::ReductionMode::Applied;
+        state.choice = 2;
+        state.odds.resize(3);
+        state.odds.set(2, 4, 1.75f, 1234);
         w->show_model();
         auto& links = qd::betting::link_condition_tables();
         links.link_panel_counts[0] = 1;
         links.link_panel_counts[1] = 1;
-        const std::filesystem::path bkm3 = dir_->path() / "bkm3.dat";
+        const fs::path bkm3 = dir_->path() / "bkm3.dat";
         std::ofstream(bkm3, std::ios::binary) << "\"SNAI\",1\r\n\"B2\",0\r\n\"B3\",0\r\n\"B4\",0\r\n\"B5\",0\r\n"
                                                  "\"B6\",0\r\n\"B7\",0\r\n\"B8\",0\r\n\"B9\",0\r\n\"B10\",0\r\n";
 
@@ -71,13 +143,92 @@ private slots:
         QCOMPARE(f.groups[0].count, std::string("3"));
         QCOMPARE(f.groups[0].tick, 1);
         QCOMPARE(f.groups[0].min_win, std::string("2,25"));
+        compare_totals(f.totals, w->panel);
+        QCOMPARE(f.totals.min_win_tag, std::string("2.25"));
+        QCOMPARE(f.totals.total_to_pay_tag, std::string("6"));
+        QCOMPARE(f.totals.heading, text(w->Label8_0));
         QVERIFY(f.links.has_value());
         QCOMPARE(f.links->tables.link_panel_counts[1], std::int16_t{1});
+        // Each kept bet stands beside its own stake, not the stake of the table row at its position.
+        const std::vector<FilteredEntry> kept{{3, 4.5f}, {1, 1.5f}};
+        QCOMPARE(f.links->filtered[0], kept);
+        QVERIFY(f.links->filtered[1].empty());
+        QCOMPARE(f.reduction_index, std::optional<int>(2));
+        QVERIFY(f.stabilisation.has_value());
+        QCOMPARE(f.stabilisation->initial_stake_index, std::string("4"));
+        QCOMPARE(f.stabilisation->saved_values, m.stabilisation_saved_values);
         QCOMPARE(f.bookmakers.size(), std::size_t{3});
+        QCOMPARE(f.bookmakers[1][3].odds, 1.75f);
+        QCOMPARE(f.bookmakers[1][3].code, 1234.0f);
+        QCOMPARE(f.bookmakers[0][0].odds, 0.0f);
+        // bkm3.dat goes through the one bookmaker-file codec: back to the
+        // same columns, the reserved value quoted as a reopened system writes it.
         QVERIFY(f.bookmaker_file.has_value());
-        QCOMPARE((*f.bookmaker_file)[0][0], std::string("SNAI"));
+        QCOMPARE((*f.bookmaker_file)[0], (qd::decomposition::BookmakerColumn{"SNAI", "1"}));
+        const std::string again = qd::decomposition::bookmaker_columns_bytes(*f.bookmaker_file, qd::decomposition::ReservedForm::Quoted);
+        QVERIFY(again.rfind("\"SNAI\",\"1\"\r\n", 0) == 0);
+        QCOMPARE(qd::decomposition::parse_bookmaker_columns(again), *f.bookmaker_file);
         QCOMPARE(f.sve_caption, std::string("SVE"));
+
+        // No reduction in force, no stabilisation: neither is written.
+        state.reduction = qd::decomposition::ReductionMode::None;
+        m.command18_visible = false;
+        const FootballDecompositionFile plain =
+            parse_football_decomposition(write_football_decomposition(qd::decomposition::ui::football_decomposition_file(*w, bkm3)));
+        QVERIFY(!plain.reduction_index);
+        QVERIFY(!plain.stabilisation);
         w->Unload();
+    }
+
+    void the_f1_window_saves_what_it_shows_through_the_manager() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, four_drivers());
+        QVERIFY(w);
+        auto& m = w->model();
+        QTest::mouseClick(w->panel.Command13, Qt::LeftButton);  // "Stabilizza Resa"
+        QVERIFY(m.command18_visible);
+        const auto& doubles = m.f1_tables[0];
+        QVERIFY(doubles.at(4).stake != doubles.at(1).stake);
+        // Links with the doubles 4 and 2 kept.
+        auto& links = qd::betting::link_condition_tables();
+        links.link_panel_counts[0] = 1;
+        links.link_panel_counts[1] = 2;
+        m.groups[0].lblfiltrate = "2";
+        m.filtered_bet_lists[0] = {4, 2};
+        w->show_model();
+
+        // "Salva Scommessa": the manager in mode "nuovo" saves the window's file.
+        QTest::mouseClick(w->cmdsalva, Qt::LeftButton);
+        auto* manager = qobject_cast<qd::systems::ui::frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(manager);
+        QCOMPARE(manager->model().mode, QString("nuovo"));
+        manager->txtsistema->setText("monza");
+        manager->Command4_Click();
+        const fs::path file = dir_->path() / "sistemi" / "monzascf.dat";
+        QVERIFY(fs::exists(file));
+        const F1DecompositionFile f = parse_f1_decomposition(qd::rt::read_file_bytes(file.string()));
+
+        QCOMPARE(f.row_count(), 4);
+        QCOMPARE(f.rows[0][0], text(w->lblcod[1]));
+        QCOMPARE(f.rows[1][4], text(w->lbldesc[2]));
+        QCOMPARE(f.rows[3][7], text(w->lblquote[4]));
+        QCOMPARE(f.rows[12][0], text(w->lblcod[13]));  // a row past N: the filler it shows
+        for (std::size_t g = 0; g < f.groups.size(); ++g) {
+            QCOMPARE(f.groups[g].count, text(w->lblint[g]));
+            QCOMPARE(f.groups[g].tick, w->Check1[g]->isChecked() ? 1 : 0);
+            QCOMPARE(f.groups[g].developed, text(w->lblsvil[g]));
+        }
+        compare_totals(f.totals, w->panel);
+        QCOMPARE(f.totals.stake_heading, text(w->Label21));
+        QCOMPARE(f.totals.stake_index, w->cmbScomm->ListIndex());
+        QCOMPARE(f.totals.stake_list_visible, false);
+        QVERIFY(f.stabilisation.has_value());
+        QCOMPARE(f.stabilisation->initial_stake_index, m.lblvalorescommessainiziale);
+        QCOMPARE(f.stabilisation->saved_values, m.stabilisation_saved_values);
+        QVERIFY(f.links.has_value());
+        QCOMPARE(f.links->tables.link_panel_counts[1], std::int16_t{2});
+        const std::vector<FilteredEntry> kept{{4, doubles.at(4).stake}, {2, doubles.at(2).stake}};
+        QCOMPARE(f.links->filtered[0], kept);
+        for (std::size_t g = 1; g < f.links->filtered.size(); ++g) QVERIFY(f.links->filtered[g].empty());
     }
 };
 

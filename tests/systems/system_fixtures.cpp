@@ -367,7 +367,7 @@ FootballDecompositionFile football_decomposition() {
     f.bookmakers[0][0] = {12, 1.5f};
     f.bookmakers[0][3] = {7, 1.55f};
     f.bookmakers[2][9] = {3, 2.25f};
-    std::array<std::array<std::string, 2>, kBookmakers> bkm{};
+    qd::decomposition::BookmakerColumns bkm{};
     for (int j = 0; j < kBookmakers; ++j) bkm[static_cast<std::size_t>(j)] = {"BOOK" + std::to_string(j + 1), std::to_string(j)};
     f.bookmaker_file = bkm;
     f.sve_caption = "SVE";

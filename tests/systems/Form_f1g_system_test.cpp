@@ -1,0 +1,254 @@
+// The Formula 1 betting window's saved system: "Salva Scommessa" opens the
+// systems manager, whose save writes the window's file, and the file reads
+// back equal to what the window and its grand-prix picker show.
+#include <QtTest>
+
+#include <memory>
+
+#include "archives/archive_list_panel.h"
+#include "archives/f1_archive.h"
+#include "archives/ui/Form_f1.h"
+#include "betting/amounts_panel.h"
+#include "betting/link_conditions.h"
+#include "betting/ui/Form_f1g.h"
+#include "betting/ui/Form_f1g_systems.h"
+#include "betting/ui/link_editor_window.h"
+#include "f1analysis/ui/Form_f1e.h"
+#include "f1analysis/ui/f1_standings_commands.h"
+#include "f1analysis/ui/window_parts.h"
+#include "platform/db/db.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "systems/system_files.h"
+#include "systems/ui/frmapri.h"
+#include "platform/runtime/codepage.h"
+#include <filesystem>
+
+using namespace qd::archives;
+using qd::betting::ui::Form_f1g;
+using qd::f1analysis::ui::Form_f1e;
+using qd::ui::ScriptedUiServices;
+
+class Form_f1gSystemTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::shared_ptr<ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    std::string folder_;
+    MDIForm1* main_ = nullptr;
+
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& c : services_->calls_of("message_box")) out << c.text;
+        return out;
+    }
+    template <class W>
+    static W* form(const char* name) {
+        return qobject_cast<W*>(qd::ui::find_form(name));
+    }
+    // A Formula 1 season with one race run and one to come (five drivers).
+    void season() {
+        const std::string file = create_f1_archive(folder_, {"Formula 1", std::nullopt, "2011"});
+        auto d = open_f1_archive(folder_, file, false);
+        const char* drivers[][2] = {{"Vettel", "Red Bull"}, {"Webber", "Red Bull"}, {"Alonso", "Ferrari"},
+                                    {"Hamilton", "McLaren"}, {"Trulli", "Lotus"}};
+        std::vector<TypedEntry> typed;
+        for (auto& e : drivers) typed.push_back({e[0], e[1]});
+        QCOMPARE(write_typed_grand_prix(d, {"1", "27/03/2011", "Australia"}, typed).outcome,
+                 GrandPrixResult::Outcome::Written);
+        QCOMPARE(write_typed_grand_prix(d, {"2", "10/04/2011", "Malesia"}, typed).outcome,
+                 GrandPrixResult::Outcome::Written);
+        const qd::rt::Date day = *qd::rt::parse_date_dmy("27/03/2011");
+        const char* arrival[] = {"1", "5", "4", "2", "N"};
+        for (int i = 0; i < 5; ++i) QVERIFY(write_position(d, day, drivers[i][0], PositionKind::Arrival, arrival[i]));
+        refresh_archive_list(folder_, ArchiveKind::Formula1);
+    }
+    // From the menu through the picker: the coming race chosen and confirmed.
+    Form_f1g* open_window() {
+        season();
+        main_->mnuscformula1_Click();
+        auto* picker = form<Form_f1e>("Form_f1e");
+        if (!picker) return nullptr;
+        picker->ListView1->select_item(1);
+        picker->ListView1_Click();
+        picker->cmdconferma_Click();
+        auto* bet = form<Form_f1g>("Form_f1g");
+        if (bet) {
+            bet->show();
+            QCoreApplication::processEvents();
+        }
+        return bet;
+    }
+    static int row_of(Form_f1g* w, const QString& driver) {
+        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r)
+            if (w->MSFlexGridF1->TextMatrix(r, 3) == driver) return r;
+        return -1;
+    }
+    static void click(Form_f1g* w, int row, int col) {
+        w->MSFlexGridF1->setRow(row);
+        w->MSFlexGridF1->setCol(col);
+        w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+    }
+    // Chooses an event: click, type code and odds, "Conferma".
+    static void choose(Form_f1g* w, const QString& driver, int code, const QString& odds,
+                       const QString& schedule = "------") {
+        click(w, row_of(w, driver), code + 1);
+        w->cmbevento2->setEditText(schedule);
+        w->cmbquota2->setEditText(odds);
+        w->Command1_Click();
+    }
+    static bool red(Form_f1g* w, int row, int col) {
+        return w->MSFlexGridF1->cell_back_color(row, col) == QColor(255, 0, 0);
+    }
+    int red_cells(Form_f1g* w) {
+        int n = 0;
+        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r)
+            for (int c = 5; c <= 8; ++c) n += red(w, r, c) ? 1 : 0;
+        return n;
+    }
+    qd::db::Value field(Form_f1g* w, const QString& driver, const char* name) {
+        return w->model().database.scalar(std::string("SELECT \"") + name + "\" FROM TMP WHERE \"2\" = ?",
+                                          {driver.toStdString()});
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        folder_ = dir_->path().toStdString() + "/";
+        mod_var::program_folder = dir_->path().toStdString();
+        mod_var::archive_folder = folder_;
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        qd::betting::reset_system_conditions(qd::betting::link_condition_tables());
+        services_ = std::make_shared<ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        qd::archives::ui::register_f1_windows();
+        qd::betting::ui::register_Form_f1g();
+        qd::f1analysis::ui::register_f1analysis_windows();
+        qd::systems::ui::register_frmapri();
+        qd::betting::ui::register_Form_f1g_system_writer();
+        std::filesystem::create_directories(dir_->path().toStdString() + "/sistemi");
+        mod_var::systems_folder = dir_->path().toStdString() + "/sistemi/";
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1400, 900);
+        main_->show();
+        mod_var::archive_folder = folder_;
+    }
+    void cleanup() {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main_;
+        main_ = nullptr;
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void salva_scommessa_saves_what_the_window_shows() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        auto* picker = form<Form_f1e>("Form_f1e");
+        QVERIFY(picker);
+        choose(w, "Vettel", 4, "1,50", "12");
+        choose(w, "Vettel", 6, "3,00");
+        choose(w, "Webber", 5, "2,00");
+        choose(w, "Alonso", 4, "1,20");
+        w->cmbScomm->setListIndex(1);
+        w->Command12_Click();  // "Integrali"
+        w->Command13_Click();  // "Stabilizza Resa"
+        QVERIFY2(w->Command18->isVisible(), qPrintable(messages().join("|")));
+        auto& links = qd::betting::link_condition_tables();
+        links.link_panel_counts[0] = 1;
+        links.link_panel_counts[1] = 1;
+        // The grid sorted by an event: the save writes championship and driver order and leaves the view.
+        w->cmdprob2_Click(4);
+        QStringList view;
+        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r) view << w->MSFlexGridF1->TextMatrix(r, 3);
+
+        w->Command9_Click();  // "Salva Scommessa"
+        auto* manager = form<qd::systems::ui::frmapri>("frmapri");
+        QVERIFY(manager);
+        QCOMPARE(manager->model().mode, QString("nuovo"));
+        manager->txtsistema->setText("australia");
+        manager->Command4_Click();
+        const std::string file = dir_->path().toStdString() + "/sistemi/australianuf.dat";
+        QVERIFY2(std::filesystem::exists(file), qPrintable(messages().join("|")));
+        const qd::systems::F1SystemFile f = qd::systems::parse_f1_system(qd::rt::read_file_bytes(file));
+
+        QStringList after;
+        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r) after << w->MSFlexGridF1->TextMatrix(r, 3);
+        QCOMPARE(after, view);
+
+        // The picker's chosen grands prix and season choice.
+        QCOMPARE(static_cast<int>(f.grands_prix.size()), picker->MSFlexGrid2->Rows() - 1);
+        QVERIFY(!f.grands_prix.empty());
+        for (int r = 1; r < picker->MSFlexGrid2->Rows(); ++r)
+            for (int c = 0; c < 6; ++c)
+                QCOMPARE(QString::fromStdString(f.grands_prix[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)]),
+                         picker->MSFlexGrid2->TextMatrix(r, c));
+        QCOMPARE(f.season_index, picker->CMBCAMPIONATOB3->ListIndex());
+
+        // Rows in driver order (one championship): the odds typed, the rest without value.
+        QCOMPARE(f.rows.size(), std::size_t{5});
+        struct Row {
+            std::size_t index;
+            std::optional<double> pos_odds, win_odds, code;
+        };
+        const Row rows[] = {{0, 1.2f, std::nullopt, std::nullopt},           // Alonso
+                            {1, std::nullopt, std::nullopt, std::nullopt},   // Hamilton
+                            {3, 1.5f, 3.0f, std::nullopt},                   // Vettel
+                            {4, std::nullopt, std::nullopt, std::nullopt}};  // Webber: "Non Classificato" only
+        for (const Row& r : rows) {
+            const auto& got = f.rows[r.index];
+            QVERIFY(!got[0] && !got[1] && !got[2]);
+            QCOMPARE(got[3], r.pos_odds);
+            QCOMPARE(got[5], r.win_odds);
+            if (r.code) QCOMPARE(got[8], r.code);
+        }
+        QCOMPARE(f.rows[4][4], std::optional<double>(2.0f));
+
+        QCOMPARE(f.drivers_in_play, w->lblpartsel->text().toDouble());
+        QCOMPARE(f.events_selected, w->lbleventisel->text().toDouble());
+        QCOMPARE(f.amounts.stake_index, w->cmbScomm->ListIndex());
+        QCOMPARE(f.amounts.tax_index, w->cmbtassap->ListIndex());
+        QCOMPARE(QString::fromStdString(f.amounts.bet_count), w->lblscomgen->text());
+        QCOMPARE(QString::fromStdString(f.amounts.total_to_pay), w->lbltotoalescomm_0->text());
+        const QPushButton* buttons[] = {w->Command10, w->Command11, w->Command12, w->Command8,   w->Command13,
+                                        w->Command14, w->Command9,  w->Command3,  w->cmdvideo,  w->cmdtabulato,
+                                        w->cmdannullastampa, w->cmdstampa, w->cmdesci};
+        for (std::size_t k = 0; k < 13; ++k) QCOMPARE(f.buttons[k], buttons[k]->isEnabled());
+
+        QVERIFY(f.win.has_value());
+        QVERIFY(!f.win->filtered);
+        QCOMPARE(QString::fromStdString(f.win->min_win), w->lblvinmin->text());
+        QCOMPARE(QString::fromStdString(f.win->max_win), w->lblvinmax->text());
+        QCOMPARE(QString::fromStdString(f.win->max_yield), w->lblresamax->text());
+        QCOMPARE(QString::fromStdString(f.win->min_yield), w->lblresamin->text());
+        QVERIFY(f.links.has_value());
+        QCOMPARE(f.links->link_panel_counts[1], std::int16_t{1});
+
+        QVERIFY(f.bet_block.has_value());
+        const auto& b = *f.bet_block;
+        const auto& bets = w->model().bets;
+        QVERIFY(b.stabilised);
+        QCOMPARE(b.bets.size(), bets.size());
+        for (std::size_t j = 0; j < bets.size(); ++j) {
+            QCOMPARE(b.bets[j].event_codes, bets.bet_event_codes[j]);
+            QCOMPARE(b.bets[j].total_odds, bets.bet_total_odds[j]);
+            QCOMPARE(b.bets[j].stake, bets.bet_stakes[j]);
+        }
+        QCOMPARE(b.match_names.size(), bets.matches.size());
+        for (std::size_t d = 0; d < bets.matches.size(); ++d) {
+            QCOMPARE(b.match_names[d], bets.matches[d].name);
+            QCOMPARE(b.match_codes[d], bets.matches[d].code);
+            QCOMPARE(b.match_numbers[d], bets.matches[d].match_number);
+        }
+    }
+};
+
+QTEST_MAIN(Form_f1gSystemTest)
+#include "Form_f1g_system_test.moc"
