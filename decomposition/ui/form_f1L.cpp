@@ -112,6 +112,7 @@ form_f1L::form_f1L(QWidget* parent)
     }
     build_controls();
     build_print_controls();
+    build_commands();
     host_ = std::make_unique<WindowStabilisationHost>(this, cmbScomm, cmbstabilizza);
     Form_Initialize();
     Form_Load();
@@ -332,6 +333,8 @@ void form_f1L::run_chain(F&& step) {
     show_model();
 }
 
+void form_f1L::run_step(const std::function<void()>& step) { run_chain(step); }
+
 void form_f1L::calcolo_gruppi_int() {
     model_.calcolo_gruppi_int();
     show_model();
@@ -426,7 +429,8 @@ void form_f1L::show_ticks() {
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
         Check1[static_cast<std::size_t>(g)]->setChecked(grp.ticked);
-        Check1[static_cast<std::size_t>(g)]->setEnabled(grp.enabled);
+        // While the viewer is open the ticks stay as they are.
+        Check1[static_cast<std::size_t>(g)]->setEnabled(grp.enabled && !viewer_.visible);
     }
     showing_ = false;
 }
@@ -450,7 +454,7 @@ void form_f1L::show_model() {
         lblint[i]->setText(grp.count > 0 ? QString::number(grp.count) : QString(kNoGroup));
         lblfiltrate[i]->setText(q(grp.lblfiltrate));
         lblsvil[i]->setText(tr_text(grp.lblsvil));
-        cmdtipovis[i]->setEnabled(grp.ticked && grp.count > 0);
+        cmdtipovis[i]->setEnabled(viewer_.visible ? grp.cmdtipovis : grp.ticked && grp.count > 0);
     }
     lblint[12]->setText(q(model_.lblint12));
     lblfiltrate[12]->setText(q(model_.lblfiltrate12));
@@ -467,6 +471,7 @@ void form_f1L::cmdesci_Click() {
     {
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         leave_decomposition(model_);
+        sort_database_.close();
         for (F1GroupTable& t : model_.f1_tables) t = F1GroupTable{};
         for (auto& l : model_.filtered_bet_lists) l.clear();
     }
@@ -480,7 +485,7 @@ void form_f1L::cmdesci_Click() {
     qd::ui::do_events();
 }
 
-void form_f1L::Form_Unload(bool&) {}
+void form_f1L::Form_Unload(bool&) { sort_database_.close(); }
 
 void register_form_f1L() {
     qd::shell::ui::register_window_factory("form_f1L", [](QWidget*) -> QWidget* { return new form_f1L(); });

@@ -19,10 +19,13 @@
 #include "decomposition/decomposition_model.h"
 #include "decomposition/f1_development.h"
 #include "decomposition/handover.h"
+#include "decomposition/row_sort.h"
+#include "decomposition/viewer.h"
 #include "decomposition/ui/win_panel.h"
 #include "decomposition/ui/wincheck_panel.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
+#include "printing/decomposition_summary.h"
 
 class QRadioButton;
 
@@ -77,9 +80,12 @@ public:
     void cmdannullastampa_Click();
     void print_integral_development();
     void print_filtered_development();
-    // The window's summary printout, run by "Stampa" before (or instead of)
-    // the development; nothing is printed while it is unset.
-    std::function<void()> riepilogo_sc;
+    // The summary printout (with the link page when links exist), run by
+    // "Stampa" before (or instead of) the development: one print document;
+    // false when the printer failed (the user has been told).
+    bool riepilogo_sc();
+    // The summary's input, as the window shows it now.
+    printing::DecompositionSummaryInput summary_input() const;
     QPushButton* Command1 = nullptr;
     QFrame* pic_stampa = nullptr;
     std::array<QRadioButton*, 3> Option1{};
@@ -88,6 +94,37 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
     QPushButton* cmdstampa = nullptr;
     QPushButton* cmdannullastampa = nullptr;
+
+    // --- column sort and the development viewer (form_f1L_commands.cpp)
+    // A column heading: the rows sorted whole, each link panel's rows moved
+    // with their drivers, every group developed again and the link filter
+    // run again when it had kept bets.
+    void cmdord_Click(int index);
+    const std::string& sort_direction() const { return sort_direction_; }
+    // The viewer: opening on a development (0 integral, 1 filtered), a group
+    // button, "Indietro", "Avanti", "Esci".
+    void cmdsviluppo_Click(int index);
+    void cmdtipovis_Click(int g);
+    void cmdindietrovideo_Click();
+    void Cmdavantivideo_Click();
+    void cmdescivis_Click();
+    // The running-number offset of group size k in the development shown.
+    std::int64_t conta_Scommesse(int k) const;
+    // Shows bet `bet` of group size k, at `position` of the list walked.
+    void visualizza(std::uint32_t bet, int k, std::int64_t position);
+    const ViewerState& viewer() const { return viewer_; }
+    QFrame* pctvisualizzazione = nullptr;
+    std::array<QLabel*, 14> lblcodv{}, lblevento{}, lblquota{};  // rows 1..13
+    std::array<QLabel*, 13> lblpartiteA{};                       // row r at r - 1
+    QLabel* lblnscomm = nullptr;
+    QLabel* lblnimporto = nullptr;
+    QLabel* lblquotatot = nullptr;
+    QLabel* lblvalore = nullptr;
+    QLabel* lbltotsc = nullptr;
+    QLabel* lbltotimp = nullptr;
+    QPushButton* cmdindietrovideo = nullptr;
+    QPushButton* Cmdavantivideo = nullptr;
+    QPushButton* cmdescivis = nullptr;
 
     // --- controls (rows 1..13, groups 0..11, totals at 12)
     std::array<QLabel*, 14> lblcod{}, lblserie{}, lbldesc{}, lblev{}, lblquote{}, lblperc{};
@@ -136,15 +173,22 @@ private:
     void build_controls();
     template <class F>
     void run_chain(F&& step);
+    void run_step(const std::function<void()>& step);
     void show_ticks();
     void build_wincheck_controls(QBoxLayout* commands, QGridLayout* rows);
     void run_win_check(std::uint32_t won_rows);
+    void build_commands();
+    ViewerSources sources() const;
+    void show_viewer();
 
     DecompositionModel model_;
     std::unique_ptr<OwnHooks> own_hooks_;
     std::unique_ptr<WindowStabilisationHost> host_;
     F1TableRowMasks row_masks_{model_};
     LinkFilterPart filter_part_;
+    ViewerState viewer_;
+    SortDatabase sort_database_;
+    std::string sort_direction_;
     bool showing_ = false;     // ticks set by show_model raise no handler
     bool developing_ = false;  // a development is running: a second one waits for it
 };

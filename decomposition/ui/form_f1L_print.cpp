@@ -17,6 +17,7 @@
 #include "platform/ui/twips.h"
 #include "printing/f1_development_printout.h"
 #include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/printout.h"
 #include "shell/ui/translate_captions.h"
@@ -141,8 +142,9 @@ void form_f1L::cmdstampa_Click() {
     {
         qd::ui::HourglassPointer hourglass;
         qd::ui::do_events();
-        if (option != betting::PrintOption::Development && riepilogo_sc) riepilogo_sc();
-        if (option != betting::PrintOption::Summary) {
+        // A summary the printer failed ends the print: the user has been told.
+        const bool summary_printed = option == betting::PrintOption::Development || riepilogo_sc();
+        if (summary_printed && option != betting::PrintOption::Summary) {
             if (betting::link_condition_tables().link_panel_counts[0] != 0)
                 print_filtered_development();
             else
@@ -198,6 +200,51 @@ void print_development(form_f1L& w, bool filtered) {
 }
 
 }  // namespace
+
+printing::DecompositionSummaryInput form_f1L::summary_input() const {
+    printing::DecompositionSummaryInput in;
+    in.kind = printing::DecompositionKindPrint::Formula1;
+    in.links.kind = printing::DecompositionKindPrint::Formula1;
+    if (auto* mdi = ::MDIForm1::instance()) in.system_name = s8(mdi->Tag());
+    // The rows as the window shows them (after any sort).
+    const int n = std::min<int>(model_.n(), 13);
+    for (int r = 1; r <= n; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        in.rows.push_back({"", s8(lblcod[i]->text()), s8(lblserie[i]->text()), s8(lbldesc[i]->text()), "",
+                           s8(lblev[i]->text()), s8(lblquote[i]->text())});
+        in.links.rows.push_back({s8(lbldesc[i]->text()), "", s8(lblev[i]->text())});
+    }
+    for (int g = 0; g < kGroupCount; ++g) {
+        const auto i = static_cast<std::size_t>(g);
+        in.groups[i] = {"Gr. da " + std::to_string(g + 2), s8(lblint[i]->text()), s8(lblfiltrate[i]->text()), "",
+                        Check1[i]->isChecked(), model_.groups[i].enabled};
+    }
+    in.lblint12 = s8(lblint[12]->text());
+    in.lblfiltrate12 = s8(lblfiltrate[12]->text());
+    in.stake_list_visible = model_.unit_stake_visible;
+    in.unit_stake = s8(cmbScomm->Text());
+    in.tax = s8(cmbtassap->Text());
+    in.bonus = s8(cmbbonus->Text());
+    in.bet_count_label = model_.label8_0;
+    auto text = [](const QLabel* l) { return l ? s8(l->text()) : std::string(); };
+    in.lblscomgen = text(panel.lblscomgen);
+    in.total_to_pay = text(panel.lbltotoalescomm0);
+    in.vinmin = text(panel.lblvinmin);
+    in.resamin = text(panel.lblresamin);
+    in.vinmax = text(panel.lblvinmax);
+    in.resamax = text(panel.lblresamax);
+    in.vinmaxott = text(panel.lblvinmaxott);
+    in.resatotale = text(panel.lblresatotale);
+    in.links.tables = &betting::link_condition_tables();
+    return in;
+}
+
+bool form_f1L::riepilogo_sc() {
+    const auto in = summary_input();
+    return qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
+        printing::print_decomposition_summary(p, in, translated);
+    }) != qd::shell::ui::PrintoutResult::Failed;
+}
 
 void form_f1L::print_integral_development() { print_development(*this, false); }
 void form_f1L::print_filtered_development() { print_development(*this, true); }

@@ -37,6 +37,25 @@ std::vector<F1HandoverEntry> drivers(int n) {
     return out;
 }
 
+int count_ops(const qd::print::RecordingSurface& rec, std::size_t kind) {
+    int n = 0;
+    for (const auto& op : rec.ops()) n += op.index() == kind ? 1 : 0;
+    return n;
+}
+
+// One link: a bet holds exactly one of display rows 1 and 2.
+void link_exactly_one_of_first_two() {
+    auto& t = qd::betting::link_condition_tables();
+    t.link_panel_counts[0] = 1;
+    t.link_panel_counts[1] = 1;
+    t.link_hold_range[1] = {1, 1};
+    for (int r = 1; r <= 20; ++r) t.and_panel_events[1][1][static_cast<std::size_t>(r)] = static_cast<std::int16_t>(r <= 2 ? 4 : 0);
+    t.and_panel_event_counts[1][1] = 2;
+    t.has_admitted_hit_counts[1][1] = -1;
+    t.admitted_hit_counts[1][1][1] = 1;
+    t.admitted_link_totals(1) = 1;
+}
+
 int texts_starting(const qd::print::RecordingSurface& rec, const std::string& prefix) {
     int n = 0;
     for (const auto& t : rec.texts()) n += t.text.rfind(prefix, 0) == 0 ? 1 : 0;
@@ -113,6 +132,67 @@ private slots:
         QCOMPARE(rec->documents_ended(), 0);
         QVERIFY(w->cmdstampa->isVisibleTo(w->pic_stampa));
         QVERIFY(!w->ProgressBar2->isVisibleTo(w->pic_stampa));
+    }
+
+    // Four drivers, a link on the first two, the triples unticked: pairs keep
+    // 4 bets; the group of four keeps none, so the filter unticks and
+    // disables it.
+    void summary_with_its_link_page_by_print_option() {
+        const struct {
+            int option;
+            int documents;
+            bool summary;
+            int bets;
+        } cases[] = {{0, 1, true, 0}, {1, 2, true, 4}, {2, 1, false, 4}};
+        for (const auto& c : cases) {
+            form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(4));
+            QVERIFY(w);
+            link_exactly_one_of_first_two();
+            w->controllo_filtro();
+            w->Check1[1]->setChecked(false);
+            QCOMPARE(w->lblfiltrate[12]->text(), QString("4"));
+            w->Command1_Click();
+            w->Option1[static_cast<std::size_t>(c.option)]->setChecked(true);
+            auto* rec = new qd::print::RecordingSurface;
+            {
+                qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+                w->cmdstampa_Click();
+                QCOMPARE(rec->documents_ended(), c.documents);
+                QCOMPARE(texts_starting(*rec, "SISTEMA SCOMMESSE"), c.summary ? 1 : 0);
+                QCOMPARE(texts_starting(*rec, "Scommessa n."), c.bets);
+                if (c.summary) {
+                    // Groups printed only when ticked and enabled; rows as shown.
+                    QCOMPARE(texts_starting(*rec, "Gr. da 2"), 1);
+                    QCOMPARE(texts_starting(*rec, "Gr. da 3"), 0);
+                    QCOMPARE(texts_starting(*rec, "Gr. da 4"), 0);
+                    for (int i = 1; i <= 4; ++i) QVERIFY(texts_starting(*rec, "Pilota" + std::to_string(i)) >= 1);
+                    QCOMPARE(texts_starting(*rec, "Vincita Massima x Sing. Scomm."), 1);
+                    QCOMPARE(texts_starting(*rec, "Scommesse Filtrate"), 1);
+                    // The link page follows the summary page.
+                    QVERIFY(count_ops(*rec, 1) >= 1);
+                }
+            }
+            QVERIFY(!w->pic_stampa->isVisible());
+            w->Unload();
+            mod_var::reset_system_conditions();
+        }
+    }
+
+    void a_summary_the_printer_fails_ends_the_print() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(3));
+        QVERIFY(w);
+        w->Command1_Click();
+        auto* rec = new qd::print::RecordingSurface;
+        rec->fail_on_finish(true);
+        qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+        w->Option1[1]->setChecked(true);
+        w->cmdstampa_Click();
+        QCOMPARE(count_ops(*rec, 0), 1);  // the development did not follow
+        QCOMPARE(texts_starting(*rec, "Scommessa n."), 0);
+        const auto calls = services_->calls_of("message_box");
+        QCOMPARE(static_cast<int>(calls.size()), 1);
+        QVERIFY(calls.back().text.startsWith("Impossibile stampare."));
+        QVERIFY(!w->pic_stampa->isVisible());
     }
 
     void thirteen_drivers_every_group_in_one_document() {

@@ -1,0 +1,251 @@
+// The Formula 1 decomposition window's column sort and development viewer,
+// offscreen as a user drives them: five drivers with a link on two of them,
+// "Quota" pressed twice, then the integral and the filtered development
+// stepped through to their last bet.
+#include <QtTest>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "betting/link_conditions.h"
+#include "decomposition/ui/form_f1L.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using qd::decomposition::F1HandoverEntry;
+using qd::decomposition::ui::form_f1L;
+
+namespace {
+
+// Driver i+1 priced kOdds[i]: the load order is not the order of the odds.
+const char* const kOdds[5] = {"3,00", "1,50", "7,00", "2,25", "11,00"};
+
+std::vector<F1HandoverEntry> five_drivers() {
+    std::vector<F1HandoverEntry> out;
+    for (int i = 0; i < 5; ++i) {
+        F1HandoverEntry e;
+        e.driver = "Driver" + std::to_string(i + 1);
+        e.racing_team = "Team" + std::to_string(i + 1);
+        e.code = 100 + i;
+        e.grand_prix = "Monza";
+        e.odds_text = kOdds[i];
+        e.event_code = 4;
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// The drivers of bet `bet` of group g as its table stores them.
+std::set<std::string> drivers_of(const form_f1L& w, int g, std::int64_t bet) {
+    const auto& t = w.model().f1_tables[static_cast<std::size_t>(g)];
+    std::set<std::string> out;
+    for (int s = 1; s <= t.k; ++s) out.insert(trimmed(t.slot(bet, s).driver));
+    return out;
+}
+
+// The drivers the viewer shows now.
+std::set<std::string> shown_drivers(const form_f1L& w) {
+    std::set<std::string> out;
+    for (QLabel* l : w.lblpartiteA)
+        if (l->text() != ". . . . . .") out.insert(l->text().toStdString());
+    return out;
+}
+
+int of_linked(const std::set<std::string>& drivers) {
+    return static_cast<int>(drivers.count("Driver3") + drivers.count("Driver5"));
+}
+
+// One link: a bet holds exactly one of the drivers on display rows `a`, `b`.
+void link_exactly_one_of(int a, int b) {
+    auto& t = qd::betting::link_condition_tables();
+    t.link_panel_counts[0] = 1;
+    t.link_panel_counts[1] = 1;
+    t.link_hold_range[1] = {1, 1};
+    for (int r = 1; r <= 20; ++r) t.and_panel_events[1][1][static_cast<std::size_t>(r)] = static_cast<std::int16_t>(r == a || r == b ? 4 : 0);
+    t.and_panel_event_counts[1][1] = 2;
+    t.has_admitted_hit_counts[1][1] = -1;
+    t.admitted_hit_counts[1][1][1] = 1;
+    t.admitted_link_totals(1) = 1;
+}
+
+}  // namespace
+
+class FormF1LCommandsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qd::test::TempDir> dir_;
+    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+
+    // Every kept bet of every group holds exactly one of Driver3 / Driver5.
+    static void kept_bets_follow_the_link(const form_f1L& w) {
+        for (int g = 0; g < 12; ++g)
+            for (std::uint32_t bet : w.model().filtered_bet_lists[static_cast<std::size_t>(g)])
+                QCOMPARE(of_linked(drivers_of(w, g, bet)), 1);
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<qd::test::TempDir>();
+        fs::create_directories(dir_->path() / "sistemi");
+        mod_var::program_folder = dir_->str();
+        mod_var::systems_folder = dir_->str() + "/sistemi/";
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        mod_var::reset_system_conditions();
+        qd::decomposition::ui::register_form_f1L();
+    }
+    void cleanup() {
+        if (auto* f = qd::ui::find_form("form_f1L")) f->Unload();
+        mod_var::reset_system_conditions();
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void sorting_by_odds_twice_moves_rows_whole_and_the_link_panel_with_its_drivers() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
+        QVERIFY(w);
+        // Each row as loaded, by driver.
+        std::map<QString, QStringList> rows;
+        for (std::size_t r = 1; r <= 5; ++r)
+            rows[w->lbldesc[r]->text()] = {w->lblcod[r]->text(), w->lblserie[r]->text(), w->lblev[r]->text(),
+                                           w->lblquote[r]->text()};
+        link_exactly_one_of(3, 5);
+        w->controllo_filtro();
+        const QStringList kept_before = {"6", "6", "2", "0"};
+        for (int g = 0; g < 4; ++g) QCOMPARE(w->lblfiltrate[static_cast<std::size_t>(g)]->text(), kept_before[g]);
+        kept_bets_follow_the_link(*w);
+
+        const struct {
+            const char* direction;
+            QStringList drivers;
+        } sorts[] = {{"asc", {"Driver2", "Driver4", "Driver1", "Driver3", "Driver5"}},
+                     {"desc", {"Driver5", "Driver3", "Driver1", "Driver4", "Driver2"}}};
+        for (const auto& s : sorts) {
+            QTest::mouseClick(w->cmdord[5], Qt::LeftButton);
+            QCOMPARE(QString::fromStdString(w->sort_direction()), QString(s.direction));
+            const auto& t = qd::betting::link_condition_tables();
+            for (std::size_t r = 1; r <= 5; ++r) {
+                const QString driver = w->lbldesc[r]->text();
+                QCOMPARE(driver, s.drivers[static_cast<qsizetype>(r - 1)]);
+                const QStringList whole = {w->lblcod[r]->text(), w->lblserie[r]->text(), w->lblev[r]->text(),
+                                           w->lblquote[r]->text()};
+                QCOMPARE(whole, rows[driver]);
+                const bool linked = driver == "Driver3" || driver == "Driver5";
+                QCOMPARE(t.and_panel_events[1][1][r], static_cast<std::int16_t>(linked ? 4 : 0));
+            }
+            // The groups developed again over the new rows and filtered again.
+            QCOMPARE(drivers_of(*w, 0, 1), (std::set<std::string>{s.drivers[0].toStdString(), s.drivers[1].toStdString()}));
+            for (int g = 0; g < 4; ++g) QCOMPARE(w->lblfiltrate[static_cast<std::size_t>(g)]->text(), kept_before[g]);
+            QCOMPARE(w->lblfiltrate[12]->text(), QString("14"));
+            kept_bets_follow_the_link(*w);
+        }
+        QVERIFY(services_->calls_of("message_box").empty());
+    }
+
+    void the_integral_development_is_stepped_to_its_last_bet() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
+        QVERIFY(w);
+        w->cmbbonus->setListIndex(10);  // 10 %
+        QTest::mouseClick(w->cmdsviluppo[0], Qt::LeftButton);
+        QVERIFY(w->pctvisualizzazione->isVisible());
+        QVERIFY(!w->Frame1->isVisible());
+        QVERIFY(!w->Check1[0]->isEnabled());  // ticks wait while the viewer is open
+        // The first pair: Driver1 at 3,00 and Driver2 at 1,50, unit stake 1.
+        QCOMPARE(w->lblnscomm->text(), QString("1"));
+        QCOMPARE(shown_drivers(*w), (std::set<std::string>{"Driver1", "Driver2"}));
+        QCOMPARE(w->lblquotatot->text(), QString("4,50"));
+        QCOMPARE(w->lblnimporto->text(), QString::fromUtf8("1,00 €"));
+        QCOMPARE(w->lblvalore->text(), QString::fromUtf8("4,95 €"));
+        QCOMPARE(w->lblcodv[3]->text(), QString(". . . . . ."));
+        QCOMPARE(w->lbltotsc->text(), QString("26"));
+        QVERIFY(!w->cmdindietrovideo->isEnabled());
+
+        // Each group walked to its end; running numbers go on across groups.
+        const struct {
+            int g, count;
+            std::int64_t first;
+        } groups[] = {{0, 10, 1}, {1, 10, 11}, {2, 5, 21}, {3, 1, 26}};
+        for (const auto& grp : groups) {
+            QTest::mouseClick(w->cmdtipovis[static_cast<std::size_t>(grp.g)], Qt::LeftButton);
+            QCOMPARE(w->lblnscomm->text().toLongLong(), grp.first);
+            QCOMPARE(static_cast<int>(shown_drivers(*w).size()), grp.g + 2);
+            std::set<std::set<std::string>> seen{shown_drivers(*w)};
+            int presses = 0;
+            while (w->Cmdavantivideo->isEnabled() && presses < 100) {
+                QTest::mouseClick(w->Cmdavantivideo, Qt::LeftButton);
+                seen.insert(shown_drivers(*w));
+                ++presses;
+            }
+            QCOMPARE(presses, grp.count - 1);
+            QCOMPARE(static_cast<int>(seen.size()), grp.count);  // every bet shown once
+            QCOMPARE(w->lblnscomm->text().toLongLong(), grp.first + grp.count - 1);
+            QCOMPARE(w->cmdindietrovideo->isEnabled(), grp.count > 1);
+        }
+        // Back from the last pair to the first.
+        QTest::mouseClick(w->cmdtipovis[0], Qt::LeftButton);
+        QTest::mouseClick(w->Cmdavantivideo, Qt::LeftButton);
+        QTest::mouseClick(w->cmdindietrovideo, Qt::LeftButton);
+        QCOMPARE(w->lblnscomm->text(), QString("1"));
+        QVERIFY(!w->cmdindietrovideo->isEnabled());
+
+        QTest::mouseClick(w->cmdescivis, Qt::LeftButton);
+        QVERIFY(!w->pctvisualizzazione->isVisible());
+        QVERIFY(w->Frame1->isVisible());
+        QVERIFY(w->Check1[0]->isEnabled());
+    }
+
+    void the_filtered_development_shows_only_kept_bets_to_its_last() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
+        QVERIFY(w);
+        // No filtered development yet: the viewer stays closed.
+        QTest::mouseClick(w->cmdsviluppo[1], Qt::LeftButton);
+        QVERIFY(!w->pctvisualizzazione->isVisible());
+
+        link_exactly_one_of(3, 5);
+        w->controllo_filtro();
+        QTest::mouseClick(w->Check1[1], Qt::LeftButton);  // triples off: 6 pairs, 2 of four kept
+        QCOMPARE(w->lblfiltrate[12]->text(), QString("8"));
+        QTest::mouseClick(w->cmdsviluppo[1], Qt::LeftButton);
+        QVERIFY(w->pctvisualizzazione->isVisible());
+        QVERIFY(!w->cmdtipovis[1]->isEnabled());
+        QVERIFY(!w->cmdtipovis[3]->isEnabled());  // no kept bets
+
+        const struct {
+            int g, count;
+            std::int64_t first;
+        } groups[] = {{0, 6, 1}, {2, 2, 7}};
+        for (const auto& grp : groups) {
+            QTest::mouseClick(w->cmdtipovis[static_cast<std::size_t>(grp.g)], Qt::LeftButton);
+            QCOMPARE(w->lblnscomm->text().toLongLong(), grp.first);
+            std::set<std::set<std::string>> seen;
+            int shown = 0;
+            for (;;) {
+                const auto drivers = shown_drivers(*w);
+                QCOMPARE(static_cast<int>(drivers.size()), grp.g + 2);
+                QCOMPARE(of_linked(drivers), 1);
+                seen.insert(drivers);
+                ++shown;
+                if (!w->Cmdavantivideo->isEnabled() || shown > 50) break;
+                QTest::mouseClick(w->Cmdavantivideo, Qt::LeftButton);
+            }
+            QCOMPARE(shown, grp.count);
+            QCOMPARE(static_cast<int>(seen.size()), grp.count);
+            QCOMPARE(w->lblnscomm->text().toLongLong(), grp.first + grp.count - 1);
+        }
+    }
+};
+
+QTEST_MAIN(FormF1LCommandsTest)
+#include "form_f1L_commands_test.moc"
