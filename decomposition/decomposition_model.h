@@ -53,6 +53,42 @@ public:
     virtual void win_range_reduced(DecompositionModel&, bool stabilised) {}
 };
 
+// The steps of a window made of several parts: each step reaches every part
+// added, in the order they were added (a part overrides only the steps it
+// provides). A window derives from it to run its own share of a step and
+// then calls the step here.
+class HookParts : public DecompositionHooks {
+public:
+    void add(DecompositionHooks* part) {
+        if (part) parts_.push_back(part);
+    }
+    void remove(DecompositionHooks* part) { std::erase(parts_, part); }
+
+    void cancel_stabilisation(DecompositionModel& m) override { each([&](auto& p) { p.cancel_stabilisation(m); }); }
+    void link_filter(DecompositionModel& m) override { each([&](auto& p) { p.link_filter(m); }); }
+    void win_range(DecompositionModel& m, bool filtered) override { each([&](auto& p) { p.win_range(m, filtered); }); }
+    void cancel_best_bookmakers(DecompositionModel& m) override { each([&](auto& p) { p.cancel_best_bookmakers(m); }); }
+    void guarantee_list(DecompositionModel& m) override { each([&](auto& p) { p.guarantee_list(m); }); }
+    void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
+    void cancel_reduction(DecompositionModel& m) override { each([&](auto& p) { p.cancel_reduction(m); }); }
+    void develop_all_f1(DecompositionModel& m) override { each([&](auto& p) { p.develop_all_f1(m); }); }
+    void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
+        each([&](auto& p) { p.development_failed(m, g, reason); });
+    }
+    void progress(std::int64_t done, std::int64_t total) override { each([&](auto& p) { p.progress(done, total); }); }
+    void stabilise_reduced(DecompositionModel& m) override { each([&](auto& p) { p.stabilise_reduced(m); }); }
+    void win_range_reduced(DecompositionModel& m, bool stabilised) override {
+        each([&](auto& p) { p.win_range_reduced(m, stabilised); });
+    }
+
+private:
+    template <class F>
+    void each(F&& f) {
+        for (DecompositionHooks* p : parts_) f(*p);
+    }
+    std::vector<DecompositionHooks*> parts_;
+};
+
 // One event row: its captions, the two Tags the real win check reads, the
 // won mark and the position at which it was loaded.
 struct EventRow {

@@ -47,26 +47,20 @@ QLabel* cell(QWidget* parent, const QString& name) {
 // The window's own steps (development, win range, undo of a stabilisation,
 // messages, progress), then the same step for every part installed by
 // add_hooks, in installation order.
-class form_f1L::OwnHooks : public DecompositionHooks {
+class form_f1L::OwnHooks : public HookParts {
 public:
     explicit OwnHooks(form_f1L* w) : w_(w) {}
-    std::vector<DecompositionHooks*> parts;
 
-    template <class F>
-    void each(F&& f) {
-        for (auto* p : parts) f(*p);
-    }
     void cancel_stabilisation(DecompositionModel& m) override {
         cancel_stake_stabilisation(m, *w_->host_);
-        each([&](auto& p) { p.cancel_stabilisation(m); });
+        HookParts::cancel_stabilisation(m);
     }
-    void link_filter(DecompositionModel& m) override { each([&](auto& p) { p.link_filter(m); }); }
     void win_range(DecompositionModel& m, bool filtered) override {
         if (filtered)
             decomposition::vincita_max_min_filtrate(m, w_->isVisible());
         else
             decomposition::vincita_max_min(m, w_->isVisible());
-        each([&](auto& p) { p.win_range(m, filtered); });
+        HookParts::win_range(m, filtered);
     }
     void develop_all_f1(DecompositionModel& m) override {
         w_->ProgressBar1->setMaximum(3200);
@@ -75,26 +69,14 @@ public:
             w_->ProgressBar1->setValue(2001 + 100 * g);
             qd::ui::do_events();
         });
-        each([&](auto& p) { p.develop_all_f1(m); });
+        HookParts::develop_all_f1(m);
     }
     void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
-        each([&](auto& p) { p.development_failed(m, g, reason); });
+        HookParts::development_failed(m, g, reason);
         qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
                            QString::fromUtf8(reason.c_str()),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
     }
-    void progress(std::int64_t done, std::int64_t total) override {
-        each([&](auto& p) { p.progress(done, total); });
-    }
-    void stabilise_reduced(DecompositionModel& m) override { each([&](auto& p) { p.stabilise_reduced(m); }); }
-    void win_range_reduced(DecompositionModel& m, bool s) override {
-        each([&](auto& p) { p.win_range_reduced(m, s); });
-    }
-    void cancel_best_bookmakers(DecompositionModel& m) override {
-        each([&](auto& p) { p.cancel_best_bookmakers(m); });
-    }
-    void guarantee_list(DecompositionModel& m) override { each([&](auto& p) { p.guarantee_list(m); }); }
-    void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
 
 private:
     form_f1L* w_;
@@ -121,10 +103,10 @@ form_f1L::form_f1L(QWidget* parent)
 form_f1L::~form_f1L() = default;
 
 void form_f1L::add_hooks(DecompositionHooks* hooks) {
-    if (hooks) own_hooks_->parts.push_back(hooks);
+    own_hooks_->add(hooks);
 }
 
-void form_f1L::remove_hooks(DecompositionHooks* hooks) { std::erase(own_hooks_->parts, hooks); }
+void form_f1L::remove_hooks(DecompositionHooks* hooks) { own_hooks_->remove(hooks); }
 
 void form_f1L::build_controls() {
     setCaption("Scomposizione Scommessa");

@@ -50,37 +50,18 @@ QLabel* cell(QWidget* parent, const QString& name) {
 
 // The window's own steps: a message when a group cannot be developed, the
 // progress bar; every other step goes to the hooks installed by later parts.
-class form_scomp::OwnHooks : public DecompositionHooks {
+class form_scomp::OwnHooks : public HookParts {
 public:
     explicit OwnHooks(form_scomp* w) : w_(w) {}
-    // The parts installed by add_hooks, in installation order; each step goes
-    // to every part (a part overrides only the steps it provides).
-    std::vector<DecompositionHooks*> parts;
 
-    template <class F>
-    void each(F&& f) {
-        for (auto* p : parts) f(*p);
-    }
-    void cancel_stabilisation(DecompositionModel& m) override { each([&](auto& p) { p.cancel_stabilisation(m); }); }
-    void link_filter(DecompositionModel& m) override { each([&](auto& p) { p.link_filter(m); }); }
-    void win_range(DecompositionModel& m, bool filtered) override { each([&](auto& p) { p.win_range(m, filtered); }); }
-    void cancel_best_bookmakers(DecompositionModel& m) override { each([&](auto& p) { p.cancel_best_bookmakers(m); }); }
-    void guarantee_list(DecompositionModel& m) override { each([&](auto& p) { p.guarantee_list(m); }); }
-    void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
-    void cancel_reduction(DecompositionModel& m) override { each([&](auto& p) { p.cancel_reduction(m); }); }
-    void develop_all_f1(DecompositionModel& m) override { each([&](auto& p) { p.develop_all_f1(m); }); }
-    void stabilise_reduced(DecompositionModel& m) override { each([&](auto& p) { p.stabilise_reduced(m); }); }
-    void win_range_reduced(DecompositionModel& m, bool stabilised) override {
-        each([&](auto& p) { p.win_range_reduced(m, stabilised); });
-    }
     void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
-        each([&](auto& p) { p.development_failed(m, g, reason); });
+        HookParts::development_failed(m, g, reason);
         qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
                            QString::fromUtf8(reason.c_str()),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
     }
     void progress(std::int64_t done, std::int64_t total) override {
-        each([&](auto& p) { p.progress(done, total); });
+        HookParts::progress(done, total);
         w_->ProgressBar1->setMaximum(static_cast<int>(total));
         w_->ProgressBar1->setValue(static_cast<int>(done));
         mod_dichiarazioni::unlock_window_update();
@@ -104,11 +85,11 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
 form_scomp::~form_scomp() = default;
 
 void form_scomp::add_hooks(DecompositionHooks* hooks) {
-    if (hooks) own_hooks_->parts.push_back(hooks);
+    own_hooks_->add(hooks);
 }
 
 void form_scomp::remove_hooks(DecompositionHooks* hooks) {
-    std::erase(own_hooks_->parts, hooks);
+    own_hooks_->remove(hooks);
 }
 
 void form_scomp::build_controls() {
