@@ -1,6 +1,8 @@
 #include "printing/decomposition_bet_frame.h"
 
+#include <array>
 #include <cmath>
+#include <string_view>
 #include <optional>
 
 #include "decomposition/bet_records.h"
@@ -10,19 +12,21 @@
 namespace qd::printing {
 namespace {
 
-// A code text read as a number and kept as a 16-bit code; 0 when the text
-// holds no number or the number does not fit.
-int code_of_text(const std::string& text, bool comma_decimal) {
-    double v = 0;
-    try {
-        v = comma_decimal ? rt::cdbl_text(text) : rt::val(text);
-    } catch (...) {
-        return 0;
-    }
+// A code kept as a 16-bit number; 0 when it does not fit.
+int code_of(double v) {
     if (!std::isfinite(v)) return 0;
     const double r = rt::round_half_even(v);
     if (r < -32768 || r > 32767) return 0;
     return static_cast<int>(r);
+}
+
+// A code text read as a number; 0 when it holds none.
+int code_of_text(std::string_view text) {
+    try {
+        return code_of(rt::val(text));
+    } catch (...) {
+        return 0;
+    }
 }
 
 std::optional<double> number_of(std::string_view text) {
@@ -31,6 +35,19 @@ std::optional<double> number_of(std::string_view text) {
     } catch (...) {
         return std::nullopt;
     }
+}
+
+// Fields 0..8 of an event row record, split once ("" for those it lacks).
+std::array<std::string_view, 9> event_fields(std::string_view record) {
+    std::array<std::string_view, 9> f{};
+    std::size_t n = 0, start = 0;
+    while (n < f.size()) {
+        const std::size_t hash = record.find('#', start);
+        f[n++] = record.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start);
+        if (hash == std::string_view::npos) break;
+        start = hash + 1;
+    }
+    return f;
 }
 
 std::string amount(double v) { return rt::format_number(v, "###,##0.00"); }
@@ -49,23 +66,31 @@ BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, 
     f.bookmaker_shown = best;
     if (bet) {
         rows.assign(static_cast<std::size_t>(k) + 1, BetRow{});
-        for (int i = 1; i <= k; ++i) {
-            BetRow& r = rows[static_cast<std::size_t>(i)];
+        // The bet's bookmaker and its columns (best-bookmaker mode).
+        const int b = bet->bookmaker;
+        const bool has_bookmaker = best && b >= 1 && b <= 10 && src.bookmakers;
+        int i = 0;
+        for (int d = 1; d <= 32 && i < k; ++d) {
+            if (!(bet->rows & (std::uint32_t{1} << (d - 1)))) continue;
+            BetRow& r = rows[static_cast<std::size_t>(++i)];
             r.code = 0;
-            const auto e = view.event_row(ind, i, g);
-            if (!e) continue;
-            const std::string& E = src.event_strings[static_cast<std::size_t>(*e)];
-            r.schedule = decomposition::es_dati_str(E, 1);
-            r.match = decomposition::es_dati_str(E, 3);
-            r.type = decomposition::es_dati_str(E, 4);
-            r.value = decomposition::es_dati_str(E, 5);
+            if (d >= static_cast<int>(src.event_strings.size())) continue;
+            const auto E = event_fields(src.event_strings[static_cast<std::size_t>(d)]);
+            r.schedule = E[1];
+            r.match = E[3];
+            r.type = E[4];
+            r.value = E[5];
             if (best) {
-                if (const auto c = view.trova_cod_quota(g, ind, i, 0)) r.code = code_of_text(*c, true);
-                if (const auto o = view.trova_cod_quota(g, ind, i, 1))
-                    if (const auto v = number_of(*o)) r.odds = amount(*v);
+                if (!has_bookmaker || d >= static_cast<int>(src.row_map.size())) continue;
+                const int entry = src.row_map[static_cast<std::size_t>(d)];
+                const auto& codes = src.bookmakers->codes[static_cast<std::size_t>(b)];
+                const auto& odds = src.bookmakers->odds[static_cast<std::size_t>(b)];
+                if (entry < 1) continue;
+                if (entry < static_cast<int>(codes.size())) r.code = code_of(codes[static_cast<std::size_t>(entry)]);
+                if (entry < static_cast<int>(odds.size())) r.odds = amount(odds[static_cast<std::size_t>(entry)]);
             } else {
-                r.code = code_of_text(decomposition::es_dati_str(E, 2), false);
-                if (const auto v = number_of(decomposition::es_dati_str(E, 7))) r.odds = rt::format_number(*v, "##0.00");
+                r.code = code_of_text(E[2]);
+                if (const auto v = number_of(E[7])) r.odds = rt::format_number(*v, "##0.00");
             }
         }
         ordina_SCOMMESSA(rows, 1, k);
@@ -85,7 +110,7 @@ BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, 
             const float net = view.trova_importo(ind, g, true).value_or(A);
             const float W = net * T;
             f.win = amount(W) + " €";
-            f.bookmaker = view.trova_cod_quota(g, ind, 0, 5).value_or("");
+            if (has_bookmaker) f.bookmaker = src.bookmakers->names[static_cast<std::size_t>(b)];
             const int percent = multiple_bonus_percent(f.bookmaker, k);
             if (percent > 0) f.bonus = std::to_string(percent) + "%";
         } else {
