@@ -11,6 +11,7 @@
 #include "platform/print/qt_printer.h"
 #include "platform/print/qt_text_measurer.h"
 #include "platform/print/recording_surface.h"
+#include "printing/decomposition_bet_frame.h"
 #include "printing/decomposition_development.h"
 #include "printing/decomposition_links.h"
 
@@ -123,6 +124,54 @@ void BM_LinkPrintoutPdf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LinkPrintoutPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One bet drawn on the viewer frame: a group of 5 and a group of 13 in
+// best-bookmaker mode (bookmaker 10, named, with its codes and odds).
+void BM_BetView(benchmark::State& state) {
+    static Development d;
+    printing::BetRowTable rows;
+    std::int64_t x = 1;
+    for (auto _ : state) {
+        auto f = printing::build_bet_view(*d.view, x, 5, {"", x, 4845}, "10", rows);
+        benchmark::DoNotOptimize(f.win);
+        x = x % 15504 + 1;
+    }
+}
+BENCHMARK(BM_BetView);
+
+void BM_BetView13BestBookmaker(benchmark::State& state) {
+    static Development d;
+    static decomposition::DecompositionBetTables tables;
+    static printing::BookmakerTable bookmakers;
+    static std::unique_ptr<printing::DecompositionBetView> view;
+    if (!view) {
+        decomposition::BetRecord b;
+        b.rows = (1u << 13) - 1;
+        b.odds = 1234.5f;
+        b.stake = 11;
+        b.bookmaker = 10;
+        tables[11].assign(1, b);
+        for (int e = 1; e <= 20; ++e) {
+            bookmakers.codes[10].push_back(static_cast<float>(2000 - e));
+            bookmakers.odds[10].push_back(1.5f + static_cast<float>(e) / 10);
+        }
+        bookmakers.codes[10].push_back(0);
+        bookmakers.odds[10].push_back(0);
+        bookmakers.names[10] = "Snai";
+        printing::BetViewSource s = d.view->source();
+        s.set_tables(tables);
+        s.bookmakers = &bookmakers;
+        s.best_bookmaker = true;
+        s.kept_tax = 10;
+        view = std::make_unique<printing::DecompositionBetView>(s);
+    }
+    printing::BetRowTable rows;
+    for (auto _ : state) {
+        auto f = printing::build_bet_view(*view, 1, 13, {"r", 1, 0}, "10", rows);
+        benchmark::DoNotOptimize(f.win);
+    }
+}
+BENCHMARK(BM_BetView13BestBookmaker);
 
 }  // namespace
 

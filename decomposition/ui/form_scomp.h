@@ -143,8 +143,8 @@ public:
     void nuovosistema(const QString& mode);
     // The link filter over the window (the link editor's apply, a reopening).
     Q_INVOKABLE void controllo_filtro();
-    // The bet display: running number and the bet's rows (k of them, the
-    // other rows blanked).
+    // The bet viewer: bet `row` of group size k's table, at `position` of
+    // the list browsed, drawn on the viewer frame.
     void visualizza(std::uint32_t row, int k, std::int64_t position);
     // The printouts of "Stampa"; each opens and ends its own print job.
     // Each returns false when its document failed (the rest are not printed).
@@ -174,7 +174,16 @@ public:
     QCheckBox* Check_msg = nullptr;
     QPushButton* Command4 = nullptr;
     QFrame* pctvisualizzazione = nullptr;
-    std::array<QLabel*, 14> lblvisrow{};  // rows 1..13 of the bet shown
+    // The viewer's row lines 1..13 (lblpartiteA counts from 0: line r is r - 1).
+    std::array<QLabel*, 14> lblPal{}, lblcodv{}, lbltipov{}, lblevento{}, lblquota{};
+    std::array<QLabel*, 13> lblpartiteA{};
+    QLabel* lblnimporto = nullptr;
+    QLabel* lblquotatot = nullptr;
+    QLabel* lblvalore = nullptr;
+    QLabel* Label22 = nullptr;  // "Bookmaker"
+    QLabel* lblbkm = nullptr;
+    QLabel* Label26 = nullptr;  // "Bonus"
+    QLabel* lblbkm2 = nullptr;
     QLabel* lblnscomm = nullptr;
     QLabel* lbltotsc = nullptr;
     QLabel* lbltotimp = nullptr;

@@ -2,8 +2,10 @@
 // event rows, "Inverti", the development viewer, the print panel, the link
 // filter with its notice, "&Elimina Filtro" and "Salva Scommessa". The
 // window gathers the clicks and draws; the core (decomposition/) decides.
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -14,6 +16,7 @@
 #include "decomposition/editor_lines.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
+#include "printing/decomposition_bet_frame.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -129,31 +132,47 @@ void form_scomp::build_commands() {
     auto* vis = new QGridLayout(pctvisualizzazione);
     auto* title = new QLabel("Sviluppo Scommesse - Visualizzazione Video", pctvisualizzazione);
     title->setObjectName("lblvistitle");
-    vis->addWidget(title, 0, 0, 1, 3);
-    for (int r = 1; r <= 13; ++r) {
-        auto* l = new QLabel(pctvisualizzazione);
-        l->setObjectName(QString("lblvisrow_%1").arg(r));
-        lblvisrow[static_cast<std::size_t>(r)] = l;
-        vis->addWidget(l, r, 0, 1, 2);
+    vis->addWidget(title, 0, 0, 1, 6);
+    const char* headings[] = {"Pal.", "Cod.", "Partite", "Tipologia", "Evento", "Quote"};
+    for (int c = 0; c < 6; ++c) {
+        auto* h = new QLabel(headings[c], pctvisualizzazione);
+        h->setObjectName(QString("lblvishead_%1").arg(c));
+        vis->addWidget(h, 1, c);
     }
-    auto* label17 = new QLabel("Scommessa N.", pctvisualizzazione);
-    label17->setObjectName("Label17");
-    lblnscomm = new QLabel(pctvisualizzazione);
-    lblnscomm->setObjectName("lblnscomm");
-    auto* label28 = new QLabel("Totale Scommesse", pctvisualizzazione);
-    label28->setObjectName("Label28");
-    lbltotsc = new QLabel(pctvisualizzazione);
-    lbltotsc->setObjectName("lbltotsc");
-    auto* label29 = new QLabel("Totale Importo", pctvisualizzazione);
-    label29->setObjectName("Label29");
-    lbltotimp = new QLabel(pctvisualizzazione);
-    lbltotimp->setObjectName("lbltotimp");
-    vis->addWidget(label17, 14, 0);
-    vis->addWidget(lblnscomm, 14, 1);
-    vis->addWidget(label28, 15, 0);
-    vis->addWidget(lbltotsc, 15, 1);
-    vis->addWidget(label29, 16, 0);
-    vis->addWidget(lbltotimp, 16, 1);
+    auto cell = [&](const QString& name, int r, int c) {
+        auto* l = new QLabel(pctvisualizzazione);
+        l->setObjectName(name);
+        vis->addWidget(l, r + 1, c);
+        return l;
+    };
+    for (int r = 1; r <= 13; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        lblPal[i] = cell(QString("lblPal_%1").arg(r), r, 0);
+        lblcodv[i] = cell(QString("lblcodv_%1").arg(r), r, 1);
+        lblpartiteA[i - 1] = cell(QString("lblpartiteA_%1").arg(r - 1), r, 2);
+        lbltipov[i] = cell(QString("lbltipov_%1").arg(r), r, 3);
+        lblevento[i] = cell(QString("lblevento_%1").arg(r), r, 4);
+        lblquota[i] = cell(QString("lblquota_%1").arg(r), r, 5);
+    }
+    auto pair = [&](const char* caption, const char* caption_name, QLabel*& value, const char* value_name, int r,
+                    int c) {
+        auto* l = new QLabel(caption, pctvisualizzazione);
+        l->setObjectName(caption_name);
+        value = new QLabel(pctvisualizzazione);
+        value->setObjectName(value_name);
+        vis->addWidget(l, r, c);
+        vis->addWidget(value, r, c + 1);
+        return l;
+    };
+    pair("Scommessa N.", "Label17", lblnscomm, "lblnscomm", 15, 0);
+    pair("Importo", "Label18", lblnimporto, "lblnimporto", 15, 2);
+    pair("Quota Totale", "Label19", lblquotatot, "lblquotatot", 16, 2);
+    pair("Vincita", "Label20", lblvalore, "lblvalore", 17, 2);
+    Label22 = pair("Bookmaker", "Label22", lblbkm, "lblbkm", 16, 4);
+    Label26 = pair("Bonus", "Label26", lblbkm2, "lblbkm2", 17, 4);
+    lblvalore->setAutoFillBackground(true);
+    pair("Totale Scommesse", "Label28", lbltotsc, "lbltotsc", 16, 0);
+    pair("Totale Importo", "Label29", lbltotimp, "lbltotimp", 17, 0);
     auto* steps = new QHBoxLayout;
     cmdindietrovideo = button(pctvisualizzazione, "Indietro", "cmdindietrovideo");
     Cmdavantivideo = button(pctvisualizzazione, "Avanti", "Cmdavantivideo");
@@ -161,7 +180,7 @@ void form_scomp::build_commands() {
     steps->addWidget(cmdindietrovideo);
     steps->addWidget(Cmdavantivideo);
     steps->addWidget(cmdescivis);
-    vis->addLayout(steps, 17, 0, 1, 3);
+    vis->addLayout(steps, 18, 0, 1, 6);
     // The group buttons of the viewer are the group panel's cmdtipovis, shown
     // beside the bet.
     pctvisualizzazione->hide();
@@ -251,22 +270,32 @@ void form_scomp::cmdinverti_Click() {
 // --- viewer ------------------------------------------------------------------------------
 
 void form_scomp::visualizza(std::uint32_t row, int k, std::int64_t position) {
-    (void)position;
-    const int g = k - 2;
-    std::vector<int> rows;
-    if (g >= 0 && g < kGroupCount && row >= 1 && row <= model_.groups[static_cast<std::size_t>(g)].table.size())
-        rows = rows_of_event_string(event_string(model_.groups[static_cast<std::size_t>(g)].table[row - 1]));
+    const printing::DecompositionBetView view(bet_view_source());
+    const printing::BetViewPlace place{viewer_.cmdescivis_tag, position,
+                                       decomposition::conta_Scommesse(model_, viewer_.cmdescivis_tag, k)};
+    const std::string bonus = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
+    const printing::BetViewFrame f = printing::build_bet_view(view, row, k, place, bonus);
     for (int r = 1; r <= 13; ++r) {
-        QLabel* l = lblvisrow[static_cast<std::size_t>(r)];
-        if (r <= static_cast<int>(rows.size())) {
-            const int d = rows[static_cast<std::size_t>(r - 1)];
-            const EventRow& e = model_.rows[static_cast<std::size_t>(d - 1)];
-            l->setText(q(e.lbldesc + "   " + e.lblsel + " " + e.lblev + "   " + e.lblquote));
-        } else {
-            l->setText(". . . . . .");
-        }
+        const auto i = static_cast<std::size_t>(r);
+        const printing::BetViewLine& line = f.lines[i];
+        lblPal[i]->setText(q(line.schedule));
+        lblcodv[i]->setText(q(line.code));
+        lblpartiteA[i - 1]->setText(q(line.match));
+        lbltipov[i]->setText(q(line.type));
+        lblevento[i]->setText(q(line.value));
+        lblquota[i]->setText(q(line.odds));
     }
-    lblnscomm->setText(QString::number(viewer_.running));
+    lblquotatot->setText(q(f.total_odds));
+    lblnimporto->setText(q(f.stake));
+    lblvalore->setText(q(f.win));
+    // The won mark: red, else the running number's own background.
+    QPalette pal = lblvalore->palette();
+    pal.setColor(QPalette::Window, f.won ? QColor(255, 0, 0) : lblnscomm->palette().color(QPalette::Window));
+    lblvalore->setPalette(pal);
+    for (QLabel* l : {Label22, lblbkm, Label26, lblbkm2}) l->setVisible(f.bookmaker_shown);
+    lblbkm->setText(q(f.bookmaker));
+    lblbkm2->setText(q(f.bonus));
+    lblnscomm->setText(q(f.running));
 }
 
 void form_scomp::show_viewer() {

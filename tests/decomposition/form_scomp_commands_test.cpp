@@ -137,8 +137,9 @@ private slots:
         QCOMPARE(running(s), QString("191"));
         QVERIFY(!s->cmdindietrovideo->isEnabled());
         // The bet's rows are shown; the rows above k are blanked.
-        QVERIFY(s->lblvisrow[4]->text() != ". . . . . .");
-        QCOMPARE(s->lblvisrow[5]->text(), QString(". . . . . ."));
+        QVERIFY(s->lblpartiteA[3]->text() != ". . . . . .");
+        QCOMPARE(s->lblpartiteA[4]->text(), QString(". . . . . ."));
+        QCOMPARE(s->lblcodv[5]->text(), QString(". . . . . ."));
         QTest::mouseClick(s->cmdescivis, Qt::LeftButton);
         QVERIFY(!s->pctvisualizzazione->isVisible());
         QVERIFY(s->frame3->isVisible());
