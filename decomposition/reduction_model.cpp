@@ -29,6 +29,10 @@ double amount_caption_value(std::string text) {
     return caption_value(text);
 }
 
+std::string translated(const Translate& translate, std::string_view text) {
+    return translate ? translate(text) : std::string(text);
+}
+
 float number_or_zero(const std::string& text) {
     try {
         return read_number(text);
@@ -84,10 +88,11 @@ void build_guarantee_list(const DecompositionModel& model, ReductionState& state
     state.choice = 0;
 }
 
-bool apply_reduction(DecompositionModel& model, ReductionState& state) {
+bool apply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate) {
     if (state.choice <= 0 || static_cast<std::size_t>(state.choice) > state.choices.size()) return false;
     const ReductionChoice& c = state.choices[static_cast<std::size_t>(state.choice - 1)];
     const int n = model.n();
+    if (n > kMaxReducedRows) return false;
     GroupTable& table = model.groups[static_cast<std::size_t>(c.k - 2)].table;
     if (static_cast<std::int64_t>(table.size()) != group_count(n, c.k))
         throw Error("the group of " + std::to_string(c.k) + " events is not developed");
@@ -104,6 +109,7 @@ bool apply_reduction(DecompositionModel& model, ReductionState& state) {
     model.frame_rid_visible = true;
     if (defined_links() > 0) filter_reduced_bets(model, state);
     reduced_win_range(model, state, false);
+    model.label8_0 = translated(translate, "Scommesse Ridotte N.") + "  ";
     state.saved_integral_total = model.lblint12;
     std::int64_t integral = 0;
     double filtered = 0;
@@ -118,14 +124,14 @@ bool apply_reduction(DecompositionModel& model, ReductionState& state) {
     return true;
 }
 
-void reapply_reduction(DecompositionModel& model, ReductionState& state) {
+void reapply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate) {
     if (state.reduction != ReductionMode::Applied) return;
     // The rebuilt tables carry no marks; the old list no longer holds.
     state.reduced_bets.clear();
-    apply_reduction(model, state);
+    apply_reduction(model, state, translate);
 }
 
-void cancel_reduction(DecompositionModel& model, ReductionState& state) {
+void cancel_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate) {
     cancel_stabilisation_first(model, state);
     if (GroupTable* t = reduced_table(model, state)) clear_reduced_marks(*t);
     state.reduced_bets.clear();
@@ -139,6 +145,8 @@ void cancel_reduction(DecompositionModel& model, ReductionState& state) {
     model.cmdsviluppo2_enabled = false;
     for (int g = 0; g < kGroupCount; ++g)
         if (model.groups[static_cast<std::size_t>(g)].ticked) model.elabora_int(g);
+    // The link filter below writes its own heading.
+    if (defined_links() == 0) model.label8_0 = translated(translate, "Scommesse Generate N.") + " ";
     if (model.hooks) {
         if (defined_links() == 0) {
             model.hooks->win_range(model, false);
@@ -349,15 +357,15 @@ void ReductionHooks::guarantee_list(DecompositionModel& m) {
 
 void ReductionHooks::recompute_reduction(DecompositionModel& m) {
     try {
-        reapply_reduction(m, state_);
+        reapply_reduction(m, state_, translate_);
     } catch (const Error&) {
         // The choice no longer fits the groups: the reduction goes.
-        qd::decomposition::cancel_reduction(m, state_);
+        qd::decomposition::cancel_reduction(m, state_, translate_);
     }
 }
 
 void ReductionHooks::cancel_reduction(DecompositionModel& m) {
-    if (state_.reduction == ReductionMode::Applied) qd::decomposition::cancel_reduction(m, state_);
+    if (state_.reduction == ReductionMode::Applied) qd::decomposition::cancel_reduction(m, state_, translate_);
 }
 
 void ReductionHooks::stabilise_reduced(DecompositionModel& m) {

@@ -50,14 +50,19 @@ void build_guarantee_list(const DecompositionModel& model, ReductionState& state
 // Applies the chosen reduction (item 0: nothing; false). The group table of
 // k must be developed. With links defined the reduced bets are filtered
 // (switching the best-bookmaker development off first); the counts, the
-// coverage and the win range of the reduced bets follow. Throws qd::Error
-// (state and model as before) when the choice cannot be reduced.
-bool apply_reduction(DecompositionModel& model, ReductionState& state);
+// coverage and the win range of the reduced bets follow, and the bet-count
+// heading reads "Scommesse Ridotte N." (through `translate`). Throws
+// qd::Error (state and model as before) when the choice cannot be reduced.
+// The window offers the reduction for at most kMaxReducedRows event rows:
+// more rows refuse (false) and leave everything as it was.
+inline constexpr int kMaxReducedRows = 13;
+bool apply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate = {});
 // The reduction computed again after its group tables were rebuilt.
-void reapply_reduction(DecompositionModel& model, ReductionState& state);
+void reapply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate = {});
 // Cancels the reduction (a stabilisation first): marks removed, groups
-// developed again, the integral total given back.
-void cancel_reduction(DecompositionModel& model, ReductionState& state);
+// developed again, the integral total given back; without links the heading
+// reads "Scommesse Generate N." again (the link filter writes its own).
+void cancel_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate = {});
 
 // The link filter of the reduced bets (controllo_filtro_ridotte).
 void filter_reduced_bets(DecompositionModel& model, ReductionState& state);

@@ -1,5 +1,6 @@
 #include "betting/ui/frmquadrivo.h"
 
+#include <QTimer>
 #include <QAbstractListModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -125,7 +126,17 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     show_summary();
 }
 
-frmquadrivo::~frmquadrivo() = default;
+frmquadrivo::~frmquadrivo() {
+    // The controls outlive the members destroyed below: QWidget hides them
+    // and moves their focus after this body, so a box holding the focus
+    // emits "editing finished" then. Nothing a control sends from here on
+    // may reach the window's handlers, its timer or its filter.
+    if (Timer1) Timer1->stop();
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        QObject::disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 std::string frmquadrivo::evento_tipologia(int code) { return std::string(EventCatalogue::type_text(code)); }
 std::string frmquadrivo::evento_valore(int code) { return std::string(EventCatalogue::value_text(code)); }

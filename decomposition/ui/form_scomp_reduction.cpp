@@ -43,15 +43,22 @@ void form_scomp::OddsReductionPart::build_commands() {
     commands->addWidget(Command5);
     connect(Command5, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command5_Click(); }); });
 
-    Combo1 = new qd::ui::ComboBox(w_->Frame5);
+    // The reduction controls live in the reduction panel Frame7, which the
+    // window hides for more than 13 event rows.
+    auto* panel = new QHBoxLayout(w_->Frame7);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(tr_text("Riduzione Scelta") + " " + tr_text("(Garanzia Minima)"), w_->Frame7);
+    caption->setObjectName("Label_riduzione");
+    caption->setProperty("qd_no_translate", true);
+    panel->addWidget(caption);
+    Combo1 = new qd::ui::ComboBox(w_->Frame7);
     Combo1->setObjectName("Combo1");
-    Combo1->setToolTip(tr_text("Riduzione Scelta") + " " + tr_text("(Garanzia Minima)"));
     Combo1->AddItem(kNoReductionItem);
     Combo1->setListIndex(0);
-    commands->addWidget(Combo1);
-    cmdriduzione = new QPushButton(tr_text("Riduzione"), w_->Frame5);
+    panel->addWidget(Combo1, 1);
+    cmdriduzione = new QPushButton(tr_text("Riduzione"), w_->Frame7);
     cmdriduzione->setObjectName("cmdriduzione");
-    commands->addWidget(cmdriduzione);
+    panel->addWidget(cmdriduzione);
     connect(cmdriduzione, &QPushButton::clicked, this,
             [this] { qd::shell::ui::run_handler(w_, [&] { cmdriduzione_Click(false); }); });
 
@@ -106,6 +113,7 @@ void form_scomp::OddsReductionPart::inizializza_lista_ridotti() {
 
 void form_scomp::OddsReductionPart::cmdriduzione_Click(bool reapply) {
     DecompositionModel& m = w_->model_;
+    const Translate translate = [](std::string_view it) { return mod_var::translate_text(it); };
     const bool apply = reapply || state.reduction == ReductionMode::None;
     if (apply) {
         if (!reapply) {
@@ -124,9 +132,9 @@ void form_scomp::OddsReductionPart::cmdriduzione_Click(bool reapply) {
             chain([&] {
                 qd::ui::RedrawFreeze freeze(qd::ui::main_window());
                 if (reapply)
-                    qd::decomposition::reapply_reduction(m, state);
+                    qd::decomposition::reapply_reduction(m, state, translate);
                 else
-                    qd::decomposition::apply_reduction(m, state);
+                    qd::decomposition::apply_reduction(m, state, translate);
             });
         } catch (const Error& e) {
             qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + QString::fromUtf8(e.what()),
@@ -134,7 +142,7 @@ void form_scomp::OddsReductionPart::cmdriduzione_Click(bool reapply) {
         }
         return;
     }
-    chain([&] { cancel_reduction(m, state); });
+    chain([&] { cancel_reduction(m, state, translate); });
 }
 
 void form_scomp::OddsReductionPart::Command4_Click() {

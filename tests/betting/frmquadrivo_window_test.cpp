@@ -587,6 +587,40 @@ private slots:
         }
     }
 
+    // A box that holds the focus when the window goes loses it while the
+    // window's own data are already gone: its "lost focus" handler must not
+    // run then (it wrote into the destroyed model and crashed now and then).
+    void a_window_destroyed_with_a_focused_box_runs_none_of_its_handlers() {
+        struct Case {
+            const char* what;
+            void (frmquadrivo::*open)();
+            qd::ui::TextBox* frmquadrivo::*box;
+        };
+        const Case cases[] = {
+            {"viewer, Vai", &frmquadrivo::cmdvideo_Click, &frmquadrivo::txtvai},
+            {"print panel, dalla", &frmquadrivo::cmdtabulato_Click, &frmquadrivo::txtdalla},
+            {"print panel, alla", &frmquadrivo::cmdtabulato_Click, &frmquadrivo::txtalla},
+        };
+        for (const Case& c : cases) {
+            auto w = open_fixture({{"A", "B", {{3, "2,00"}, {4, "3,00"}}, {}, {}}, {"C", "D", {{5, "2,00"}}, {}, {}}});
+            w->Command12_Click();
+            ((*w).*c.open)();
+            QLineEdit* box = (*w).*c.box;
+            QVERIFY2(box->isVisible(), c.what);
+            QApplication::setActiveWindow(w.get());
+            QVERIFY2(QTest::qWaitForWindowActive(w.get()), c.what);
+            box->setFocus();
+            QTest::keyClicks(box, "7");
+            QVERIFY2(box->hasFocus(), c.what);
+            int finished = 0;
+            QObject::connect(box, &QLineEdit::editingFinished, [&finished] { ++finished; });
+            const std::size_t messages_before = messages();
+            w.reset();  // must not touch the window's destroyed data
+            QVERIFY2(finished >= 1, c.what);  // the box did lose its focus on the way
+            QCOMPARE(messages(), messages_before);
+        }
+    }
+
     void esci_gives_the_main_window_its_menus_and_title_back() {
         fs::create_directories(dir_->str() + "/archivi");
         qd::ui::set_program_folder(QString::fromStdString(dir_->str()));

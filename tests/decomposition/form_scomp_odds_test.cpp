@@ -67,6 +67,7 @@ private slots:
         auto& part = w.odds_reduction();
         auto& m = w.model();
         QCOMPARE(w.List1->ListCount(), 10);  // bkm2.dat written with the default names
+        QVERIFY(part.Combo1->isVisible() && part.cmdriduzione->isVisible());  // 9 rows: offered
         QTest::mouseClick(w.Check1[1], Qt::LeftButton);  // groups of 3
         QTest::mouseClick(w.Check1[3], Qt::LeftButton);  // groups of 5
         w.cmbtassap->setListIndex(5);
@@ -146,6 +147,7 @@ private slots:
         QVERIFY(!part.Combo1->isEnabled());
         QCOMPARE(part.lbltotoalescomm->text(), QString("13,00"));
         QCOMPARE(part.lblvinmin->text(), QString("15,62"));
+        QCOMPARE(w.Label8_0->text(), QString("Scommesse Ridotte N.  "));
 
         // Stabilise the reduced bets (equal odds: every stake 1,00), undo it.
         QTest::mouseClick(part.Command13, Qt::LeftButton);
@@ -165,6 +167,7 @@ private slots:
         QCOMPARE(w.lblridotte[12]->text(), QString());
         QVERIFY(part.Combo1->isEnabled());
         QCOMPARE(part.Combo1->ListIndex(), item);
+        QCOMPARE(w.Label8_0->text(), QString("Scommesse Generate N. "));
         QVERIFY(services_->calls_of("message_box").empty());
     }
 

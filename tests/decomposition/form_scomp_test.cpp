@@ -93,6 +93,9 @@ private slots:
         const auto& m = s->model();
         QCOMPARE(m.frame2_tag, std::string("20"));
         QVERIFY(!s->Frame7->isVisible());
+        // With more than 13 rows the reduction cannot be asked for.
+        QVERIFY(!s->findChild<QWidget*>("Combo1")->isVisible());
+        QVERIFY(!s->findChild<QWidget*>("cmdriduzione")->isVisible());
         QCOMPARE(s->lbldesc[1]->text(), QString::fromStdString(matches[0].home + "-" + matches[0].away));
         QCOMPARE(s->lblcod[5]->text(), QString("0123"));
         QCOMPARE(s->lblcod[1]->text(), QString("..."));

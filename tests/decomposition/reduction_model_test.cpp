@@ -63,13 +63,44 @@ TEST_F(ReductionModelTest, apply_and_cancel_keep_the_counts_and_the_integral_tot
     EXPECT_EQ(state.figures.total_caption, "8,00");
     // Every row's coverage is the share of the 8 kept bets holding it.
     EXPECT_EQ(m.lblperc[1], "62,5");  // row 1 in five of the eight
+    EXPECT_EQ(m.label8_0, "Scommesse Ridotte N.  ");
 
     cancel_reduction(m, state);
+    EXPECT_EQ(m.label8_0, "Scommesse Generate N. ");  // no link: not left reading "Ridotte"
     EXPECT_EQ(m.lblint12, integral);
     EXPECT_FALSE(m.frame_rid_visible);
     EXPECT_TRUE(state.reduced_bets.empty());
     EXPECT_EQ(m.lblridotte12, "");
     EXPECT_TRUE(marked_bets(m.groups[3].table).empty());
+}
+
+TEST_F(ReductionModelTest, the_heading_follows_the_translation_and_more_than_13_rows_refuse) {
+    const Translate english = [](std::string_view it) { return "[" + std::string(it) + "]"; };
+    load(kNineEven, {3, 5});
+    choose(3, 5);
+    ASSERT_TRUE(apply_reduction(m, state, english));
+    EXPECT_EQ(m.label8_0, "[Scommesse Ridotte N.]  ");
+    cancel_reduction(m, state, english);
+    EXPECT_EQ(m.label8_0, "[Scommesse Generate N.] ");
+
+    // 13 rows are the last the reduction takes; 14 leave everything as it was.
+    for (const int n : {13, 14}) {
+        m = DecompositionModel();
+        state = ReductionState();
+        load(std::vector<const char*>(static_cast<std::size_t>(n), "1,50"), {3, 4});
+        choose(3, 4);
+        ASSERT_GT(state.choice, 0) << n;
+        const std::string heading = m.label8_0, integral = m.lblint12;
+        EXPECT_EQ(apply_reduction(m, state), n <= 13) << n;
+        EXPECT_EQ(state.reduction == ReductionMode::Applied, n <= 13) << n;
+        if (n > 13) {
+            EXPECT_TRUE(state.reduced_bets.empty());
+            EXPECT_TRUE(marked_bets(m.groups[1].table).empty());
+            EXPECT_EQ(m.label8_0, heading);
+            EXPECT_EQ(m.lblint12, integral);
+            EXPECT_EQ(m.lblridotte12, "");
+        }
+    }
 }
 
 TEST_F(ReductionModelTest, item_zero_applies_nothing_and_a_new_unit_stake_reapplies) {
