@@ -135,4 +135,30 @@ void restore_stabilisation_values(BettingSummary& s, const StabilisationSavedVal
     s.total_caption = v[9];
 }
 
+void show_stabilised(BettingSummary& s, const StabilisationResult& r)
+{
+    s.total_tag = r.total_tag;
+    s.total_caption = r.total_caption;
+    s.lblvinmax = r.lblvinmax;
+    s.lblvinmin = r.lblvinmin;
+    s.lblresamax = r.lblresamax;
+    s.lblresamin = r.lblresamin;
+    s.Label7 = kVariableStakes;
+    s.cmbScomm.visible = false;
+    s.Label8_6.visible = false;
+    s.Command13 = {false, false};
+    s.cmbstabilizza.visible = false;
+    s.Command18 = {true, true};
+}
+
+void show_unit_stake_controls(BettingSummary& s)
+{
+    s.Command18.visible = false;
+    s.Command13 = {true, true};
+    s.cmbstabilizza.visible = true;
+    s.Label7 = kUnitStakeCaption;
+    s.cmbScomm.visible = true;
+    s.Label8_6.visible = true;
+}
+
 }  // namespace qd::betting

@@ -62,6 +62,16 @@ struct StabilisationResult {
 
 StabilisationResult stabilise(const StabilisationInput& in);
 
+// The amounts panel of a stabilised system (both betting windows): the
+// result's texts, "Scommesse ad Importo Variabile" for the unit stake, the
+// unit stake list and its caption hidden, "Stabilizza Resa" and the mode
+// list hidden, "Annulla Stabilizzazione" shown.
+inline constexpr const char* kVariableStakes = "Scommesse ad Importo Variabile";
+void show_stabilised(BettingSummary& s, const StabilisationResult& r);
+// The first step of "Annulla Stabilizzazione": the unit stake and its
+// controls back, "Stabilizza Resa" shown, the undo button hidden.
+void show_unit_stake_controls(BettingSummary& s);
+
 // The ten texts kept at the first stabilisation and put back by its undo,
 // in this order: captions of lblvinmin, lblvinmax, lblresamax, lblresamin;
 // tags of the same four; tag and caption of lbltotoalescomm(0).

@@ -44,7 +44,6 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 double label_number(const QLabel* l) { return rt::val(s8(l->text())); }
 
-constexpr const char* kVariableStakes = "Scommesse ad Importo Variabile";
 constexpr const char* kLinksGoQuestion =
     "Attenzione! La modifica, conferma o aggiunta di eventi comporta l'eliminazione dei quadri And/Link impostati.";
 
@@ -938,32 +937,16 @@ void Form_f1g::Command13_Click() {
     }
     if (r.warning) message(tr_text(kStabilisationWarning), qd::ui::vbOKOnly | qd::ui::vbInformation);
     model_.bets.bet_stakes = std::move(r.stakes);
-    s.total_tag = r.total_tag;
-    s.total_caption = r.total_caption;
-    s.lblvinmax = r.lblvinmax;
-    s.lblvinmin = r.lblvinmin;
-    s.lblresamax = r.lblresamax;
-    s.lblresamin = r.lblresamin;
-    s.Label7 = kVariableStakes;
-    s.cmbScomm.visible = false;
-    s.Label8_6.visible = false;
+    show_stabilised(s, r);
     model_.Command13_tag = "stab";
-    s.Command13 = {false, false};
-    s.cmbstabilizza.visible = false;
-    s.Command18 = {true, true};
     busy_panel(false);
     show_summary();
 }
 
 void Form_f1g::Command18_Click() {
     BettingSummary& s = model_.summary;
-    s.Command18.visible = false;
-    s.Command13 = {true, true};
+    show_unit_stake_controls(s);
     model_.Command13_tag.clear();
-    s.cmbstabilizza.visible = true;
-    s.Label7 = kUnitStakeCaption;
-    s.cmbScomm.visible = true;
-    s.Label8_6.visible = true;
     show_summary();
     if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
         const int index = static_cast<int>(std::lround(rt::val(model_.lblvalorescommessainiziale)));

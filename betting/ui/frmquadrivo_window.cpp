@@ -48,7 +48,6 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 
-constexpr const char* kVariableStakes = "Scommesse ad Importo Variabile";
 const QColor kArrowEnabled(128, 128, 255);
 
 QPushButton* make_button(const char* name, const char* caption, QWidget* parent, bool enabled = true) {
@@ -965,20 +964,8 @@ void frmquadrivo::Command13_Click() {
     }
     if (r.warning) message(tr_text(kStabilisationWarning), qd::ui::vbOKOnly | qd::ui::vbInformation);
     model_.bets.bet_stakes = std::move(r.stakes);
-    s.total_tag = r.total_tag;
-    s.total_caption = r.total_caption;
-    s.lblvinmax = r.lblvinmax;
-    s.lblvinmin = r.lblvinmin;
-    s.lblresamax = r.lblresamax;
-    s.lblresamin = r.lblresamin;
-    s.Label7 = kVariableStakes;
-    s.cmbScomm.visible = false;
-    s.Label8_6.visible = false;
+    show_stabilised(s, r);
     model_.Command13_tag = "stab";
-    s.Command13.visible = false;
-    s.Command13.enabled = false;
-    s.cmbstabilizza.visible = false;
-    s.Command18 = {true, true};
     busy_panel(false);
     show_summary();
     Command18->raise();
@@ -986,13 +973,8 @@ void frmquadrivo::Command13_Click() {
 
 void frmquadrivo::Command18_Click() {
     BettingSummary& s = model_.summary;
-    s.Command18.visible = false;
-    s.Command13 = {true, true};
+    show_unit_stake_controls(s);
     model_.Command13_tag.clear();
-    s.cmbstabilizza.visible = true;
-    s.Label7 = kUnitStakeCaption;
-    s.cmbScomm.visible = true;
-    s.Label8_6.visible = true;
     show_summary();
     if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
         const int index = static_cast<int>(std::lround(box_number(model_.lblvalorescommessainiziale)));

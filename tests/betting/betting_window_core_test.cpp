@@ -461,6 +461,33 @@ TEST(Stabilisation, undo_values_keep_the_ten_texts_in_order) {
     EXPECT_EQ(save_stabilisation_values(back), v);
 }
 
+// The panel of a stabilised system and its undo: the undo gives back every
+// control the stabilisation hid or showed.
+TEST(Stabilisation, the_undo_gives_back_the_controls_the_stabilised_panel_changed) {
+    // The panel of generated bets ready to be stabilised.
+    BettingSummary before;
+    before.Command13 = {true, true};
+    before.cmbstabilizza.visible = true;
+    before.cmbScomm.visible = before.Label8_6.visible = true;
+    before.Command18.visible = false;
+    BettingSummary s = before;
+    StabilisationResult r;
+    r.total_caption = "12,35";
+    r.lblvinmax = "20,00";
+    show_stabilised(s, r);
+    EXPECT_EQ(s.Label7, std::string(kVariableStakes));
+    EXPECT_EQ(s.total_caption, "12,35");
+    EXPECT_FALSE(s.cmbScomm.visible);
+    EXPECT_FALSE(s.Command13.visible);
+    EXPECT_TRUE(s.Command18.visible && s.Command18.enabled);
+    show_unit_stake_controls(s);
+    EXPECT_EQ(s.Label7, before.Label7);
+    for (auto c : {&BettingSummary::cmbScomm, &BettingSummary::Label8_6, &BettingSummary::cmbstabilizza,
+                   &BettingSummary::Command13, &BettingSummary::Command18})
+        EXPECT_EQ((s.*c).visible, (before.*c).visible);
+    EXPECT_EQ(s.Command13, before.Command13);
+}
+
 // ---- print panels and viewer ---------------------------------------------------------
 
 TEST(PrintPanels, development_and_probability_ranges) {
