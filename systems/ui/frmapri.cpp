@@ -21,6 +21,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/reopen_shell.h"
 #include "systems/ui/system_windows.h"
 
 namespace qd::systems::ui {
@@ -367,7 +368,10 @@ void frmapri::cmdapri_Click() {
     if (const ReopenSystem& reopen = reopen_system()) {
         close_manager();
         reopen(s->name, s->kind);
+        return;
     }
+    ManagerReopenShell shell(this, [this] { close_manager(); });
+    qd::systems::reopen_system(s->tag(), systems_store(), shell);
 }
 
 void frmapri::Command2_Click() { close_manager(); }

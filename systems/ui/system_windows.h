@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "systems/reopen.h"
 #include "systems/system_store.h"
 
 class QWidget;
@@ -24,7 +26,19 @@ void register_system_writer(const QString& window_name, SystemWriter writer);
 // frmquadrivo that has one, with that window; nullptr window when none.
 std::pair<QWidget*, const SystemWriter*> current_system_writer();
 
-// "&Apri": reopens the system (name, kind) of the systems folder.
+// The reopening's steps of each kind, registered by the library of the
+// kind's windows (each call of a factory makes the steps of one reopening).
+void register_reopen_steps(std::function<std::unique_ptr<FootballSystemReopenSteps>()> factory);
+void register_reopen_steps(std::function<std::unique_ptr<F1SystemReopenSteps>()> factory);
+void register_reopen_steps(std::function<std::unique_ptr<FootballDecompositionReopenSteps>()> factory);
+void register_reopen_steps(std::function<std::unique_ptr<F1DecompositionReopenSteps>()> factory);
+
+// The main window's caption while a system is open: the translated product
+// name, " - ", the translated "Scommessa in linea:", three blanks, the name.
+QString system_caption(const QString& name);
+
+// "&Apri": reopens the system (name, kind) of the systems folder. Unset, the
+// manager runs reopen_system over the registered steps.
 using ReopenSystem = std::function<void(const std::string& name, SystemKind kind)>;
 void set_reopen_system(ReopenSystem reopen);
 const ReopenSystem& reopen_system();

@@ -1,0 +1,249 @@
+#include "systems/reopen.h"
+
+#include <array>
+#include <charconv>
+#include <variant>
+
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+
+namespace qd::systems {
+
+namespace {
+
+bool ends_with(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+using ParsedSystem = std::variant<FootballSystemFile, FootballDecompositionFile, F1SystemFile, F1DecompositionFile>;
+
+ParsedSystem parse(SystemKind kind, std::string_view bytes) {
+    switch (kind) {
+    case SystemKind::FootballSystem: return parse_football_system(bytes);
+    case SystemKind::FootballDecomposition: return parse_football_decomposition(bytes);
+    case SystemKind::F1System: return parse_f1_system(bytes);
+    case SystemKind::F1Decomposition: return parse_f1_decomposition(bytes);
+    }
+    throw Error("unknown system kind");
+}
+
+// A: the football system.
+ReopenOutcome reopen_football_system(const FootballSystemFile& f, const std::string& name, ReopenShell& shell,
+                                     FootballSystemReopenSteps& steps) {
+    shell.disable_menus();
+    shell.freeze_redraw();
+    // The pre-read's lasting results, taken from the parsed file: the saved cup
+    // matches and the analysis settings.
+    if (f.cups) steps.write_cup_matches(f);
+    analysis::RestoredAnalysisSettings settings;
+    settings.mode = f.by_match_day ? std::int16_t(-1) : std::int16_t(0);
+    settings.date_text = f.analysis_date;
+    settings.days_text = f.analysis_days;
+    steps.open_chooser(settings);
+    shell.release_redraw();
+    steps.load_betting_window();
+    if (!steps.carica_dati_scommessa(f)) return ReopenOutcome::Declined;
+    steps.hide_betting_window();
+    if (!steps.verifica_partite_scommessa()) return ReopenOutcome::Declined;
+    steps.show_betting_window();
+    shell.process_events();
+    // Ends as the other kinds: the system's name in the caption, menus disabled.
+    shell.show_system_caption(name);
+    shell.disable_menus();
+    return ReopenOutcome::Opened;
+}
+
+// B: the Formula 1 system.
+ReopenOutcome reopen_f1_system(const F1SystemFile& f, ReopenShell& shell, F1SystemReopenSteps& steps) {
+    shell.disable_menus();
+    shell.freeze_redraw();
+    steps.open_race_chooser();
+    shell.disable_menus();
+    shell.process_events();
+    shell.release_redraw();
+    shell.freeze_redraw();
+    steps.load_betting_window();
+    const bool filled = steps.carica_dati_scommessa(f);
+    shell.release_redraw();
+    shell.process_events();
+    return filled ? ReopenOutcome::Opened : ReopenOutcome::Declined;
+}
+
+std::array<int, kDecompositionGroups> kept_ticks(const DecompositionReopenSteps& w) {
+    std::array<int, kDecompositionGroups> ticks{};
+    for (int g = 0; g < kDecompositionGroups; ++g) ticks[std::size_t(g)] = w.tick(g);
+    return ticks;
+}
+
+void put_ticks_back(DecompositionReopenSteps& w, const std::array<int, kDecompositionGroups>& ticks) {
+    for (int g = 0; g < kDecompositionGroups; ++g) w.set_tick(g, ticks[std::size_t(g)]);
+}
+
+// C: the football decomposition.
+ReopenOutcome reopen_football_decomposition(const FootballDecompositionFile& f, FootballDecompositionReopenSteps& w) {
+    w.load_restoring();
+    w.show_window();
+    w.carica_quote();
+    w.carica_dati(f);
+    // The totals as saved: the group count overwrites the bet count, the win
+    // range the total to pay.
+    const double total_to_pay = caption_number(w.total_to_pay_tag());
+    const std::int64_t total_count = caption_count(w.total_count_caption());
+    w.calcolo_gruppi_int();
+    w.Check1_Click(0);
+    w.process_events();
+    // Every group with a count is developed once, ticked or not; the ticks
+    // its development may change are put back afterwards.
+    std::array<int, kDecompositionGroups> ticks{};
+    for (int g = 0; g < kDecompositionGroups; ++g) {
+        ticks[std::size_t(g)] = w.tick(g);
+        w.elabora_int(g);
+    }
+    if (w.link_count() > 0) w.controllo_filtro();
+    if (w.reduction_index() > 0) w.reduce();
+    if (w.stabilised()) w.Command13_Click();
+    put_ticks_back(w, ticks);
+    w.calcolo_percentuale();
+    w.set_restoring(false);
+    w.set_total_count_caption(std::to_string(total_count));
+    if (caption_number(w.reduced_total_caption()) > 0)
+        w.vincita_max_min_ridotte(false);
+    else if (caption_number(w.filtered_total_caption()) > 0)
+        w.vincita_max_min_filtrate();
+    else
+        w.vincita_max_min();
+    w.set_total_to_pay(total_to_pay);
+    if (w.best_bookmaker_applied()) w.reapply_best_bookmaker();
+    w.hide_wait_notice();
+    w.process_events();
+    return ReopenOutcome::Opened;
+}
+
+// D: the Formula 1 decomposition.
+ReopenOutcome reopen_f1_decomposition(const F1DecompositionFile& f, F1DecompositionReopenSteps& w) {
+    w.load_restoring();
+    w.show_window();
+    w.carica_quote();
+    w.set_restoring(true);
+    w.carica_dati(f);
+    const std::int64_t total_count = caption_count(w.total_count_caption());
+    w.calcolo_gruppi_int();
+    w.Check1_Click(0);
+    w.process_events();
+    const std::array<int, kDecompositionGroups> ticks = kept_ticks(w);
+    w.elabora_int();
+    if (w.link_count() > 0) w.controllo_filtro();
+    if (w.stabilised()) w.Command13_Click();
+    w.set_restoring(false);
+    w.set_total_count_caption(std::to_string(total_count));
+    put_ticks_back(w, ticks);
+    if (caption_number(w.filtered_total_caption()) > 0)
+        w.vincita_max_min_filtrate();
+    else
+        w.vincita_max_min();
+    return ReopenOutcome::Opened;
+}
+
+template <class Steps>
+Steps& available(Steps* steps) {
+    if (!steps) throw Error("the windows of this kind of system are not available");
+    return *steps;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, SystemKind>> split_system_tag(std::string_view tag) {
+    if (tag.empty()) return std::nullopt;
+    SystemKind kind = SystemKind::FootballSystem;
+    std::size_t cut = 0;
+    if (ends_with(tag, "###")) {
+        kind = SystemKind::F1Decomposition;
+        cut = 3;
+    } else if (ends_with(tag, "##")) {
+        kind = SystemKind::F1System;
+        cut = 2;
+    } else if (ends_with(tag, "#")) {
+        kind = SystemKind::FootballDecomposition;
+        cut = 1;
+    }
+    std::string name(tag.substr(0, tag.size() - cut));
+    if (name.empty()) return std::nullopt;
+    return std::make_pair(std::move(name), kind);
+}
+
+std::int64_t caption_count(std::string_view caption) {
+    const std::optional<double> v = rt::parse_amount(trimmed(caption));
+    if (!v || !(*v >= -9.0e18 && *v <= 9.0e18)) return 0;
+    return static_cast<std::int64_t>(rt::round_half_even(*v));
+}
+
+double caption_number(std::string_view caption) {
+    const std::string_view t = trimmed(caption);
+    if (t.empty()) return 0;
+    // A Tag holds the plain number (period), a caption the shown one (comma).
+    double value = 0;
+    const char* end = t.data() + t.size();
+    if (auto [p, ec] = std::from_chars(t.data(), end, value); ec == std::errc() && p == end) return value;
+    return rt::parse_amount(t).value_or(0);
+}
+
+ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, ReopenShell& shell) {
+    const auto split = split_system_tag(tag);
+    if (!split) return ReopenOutcome::NothingSelected;
+    const auto& [name, kind] = *split;
+
+    // The whole file first: a missing or damaged file changes nothing.
+    const std::filesystem::path file = store.file_of(name, kind);
+    std::optional<ParsedSystem> parsed;
+    try {
+        parsed = parse(kind, store.read(name, kind));
+    } catch (const RecordError& e) {
+        shell.show_damaged_file(file, e.line(), e.what());
+        return ReopenOutcome::Unreadable;
+    } catch (const Error& e) {
+        shell.show_damaged_file(file, 0, e.what());
+        return ReopenOutcome::Unreadable;
+    }
+
+    // The windows of the kind, before anything changes.
+    FootballSystemReopenSteps* football_system = nullptr;
+    F1SystemReopenSteps* f1_system = nullptr;
+    FootballDecompositionReopenSteps* football_decomposition = nullptr;
+    F1DecompositionReopenSteps* f1_decomposition = nullptr;
+    switch (kind) {
+    case SystemKind::FootballSystem: football_system = &available(shell.football_system()); break;
+    case SystemKind::F1System: f1_system = &available(shell.f1_system()); break;
+    case SystemKind::FootballDecomposition: football_decomposition = &available(shell.football_decomposition()); break;
+    case SystemKind::F1Decomposition: f1_decomposition = &available(shell.f1_decomposition()); break;
+    }
+
+    shell.reset_system_conditions();
+    shell.set_system_name(name);
+    shell.hide_manager();
+    shell.process_events();
+    shell.show_system_caption(name);
+
+    ReopenOutcome outcome = ReopenOutcome::Opened;
+    switch (kind) {
+    case SystemKind::FootballSystem:
+        outcome = reopen_football_system(std::get<FootballSystemFile>(*parsed), name, shell, *football_system);
+        break;
+    case SystemKind::F1System: outcome = reopen_f1_system(std::get<F1SystemFile>(*parsed), shell, *f1_system); break;
+    case SystemKind::FootballDecomposition:
+        outcome = reopen_football_decomposition(std::get<FootballDecompositionFile>(*parsed), *football_decomposition);
+        break;
+    case SystemKind::F1Decomposition:
+        outcome = reopen_f1_decomposition(std::get<F1DecompositionFile>(*parsed), *f1_decomposition);
+        break;
+    }
+    shell.close_manager();
+    return outcome;
+}
+
+}  // namespace qd::systems

@@ -1,0 +1,181 @@
+#pragma once
+// Reopening a saved system ("&Apri" of the systems manager): the file is read
+// and parsed whole first; only then are the link conditions reset, the main
+// window named and the window of the system's kind loaded, filled from the
+// parsed file and brought up to date in a fixed order (the analysis search of
+// a betting system; the development, filter, reduction, stabilisation, win
+// range and best-bookmaker development of a decomposition).
+//
+// The steps run over interfaces that the real windows implement and tests
+// fake, so the order and the conditions between the steps live here.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "analysis/chooser_model.h"
+#include "systems/system_files.h"
+#include "systems/system_store.h"
+
+namespace qd::systems {
+
+// A list item's Tag split into the system's name and its kind: "###" at the
+// end is a Formula 1 decomposition, else "##" a Formula 1 system, else "#" a
+// football decomposition, else a football system. nullopt for an empty Tag or
+// an empty name.
+std::optional<std::pair<std::string, SystemKind>> split_system_tag(std::string_view tag);
+
+// ---- the steps of each kind ---------------------------------------------------
+
+// A football system ("nus.dat").
+class FootballSystemReopenSteps {
+public:
+    virtual ~FootballSystemReopenSteps() = default;
+    // The saved cup matches become the archive folder's templist.dat (only a
+    // system with cup matches calls it).
+    virtual void write_cup_matches(const FootballSystemFile& file) = 0;
+    // The analysis chooser loaded afresh, holding the saved analysis mode,
+    // date and days and marked as restoring a system (the search then leaves
+    // the betting window's layout to the reader), shown as a progress window,
+    // its league slots filled.
+    virtual void open_chooser(const analysis::RestoredAnalysisSettings& settings) = 0;
+    // The betting window loaded (hidden) and set up.
+    virtual void load_betting_window() = 0;
+    // carica_dati_scommessa: the saved choice into the chooser, the search run,
+    // the rest of the file laid over the fresh rows; the window laid out.
+    // False when the window could not be filled (it has been closed and the
+    // user told why).
+    virtual bool carica_dati_scommessa(const FootballSystemFile& file) = 0;
+    virtual void hide_betting_window() = 0;
+    // verifica_partite_scommessa: false when the user declined to open a
+    // system whose match has gone (the window has closed).
+    virtual bool verifica_partite_scommessa() = 0;
+    // The chooser's progress hidden, the betting window shown.
+    virtual void show_betting_window() = 0;
+};
+
+// A Formula 1 system ("nuf.dat").
+class F1SystemReopenSteps {
+public:
+    virtual ~F1SystemReopenSteps() = default;
+    // The race chooser loaded and shown.
+    virtual void open_race_chooser() = 0;
+    // The betting window loaded (hidden) and set up (iniz_f1).
+    virtual void load_betting_window() = 0;
+    // carica_dati_scommessa: the grand prix refilled, the race analysis run,
+    // the rest of the file applied, the window shown. False when it could not
+    // be filled (the user has been told).
+    virtual bool carica_dati_scommessa(const F1SystemFile& file) = 0;
+};
+
+// What both decomposition windows offer the reopening.
+class DecompositionReopenSteps {
+public:
+    virtual ~DecompositionReopenSteps() = default;
+    // Loads the window (its own set-up) with the restoring state on.
+    virtual void load_restoring() = 0;
+    // The restoring state (lblaprisistema): while on, the tick, list and
+    // win-range handlers leave their recomputation out.
+    virtual void set_restoring(bool on) = 0;
+    // Height 7550 twips, centred, shown (the football window with its wait notice).
+    virtual void show_window() = 0;
+    // The unit-stake, bonus and stake-tax lists filled.
+    virtual void carica_quote() = 0;
+    // lblint(12): the total bet count shown.
+    virtual std::string total_count_caption() const = 0;
+    virtual void set_total_count_caption(const std::string& text) = 0;
+    virtual void calcolo_gruppi_int() = 0;
+    virtual void Check1_Click(int group) = 0;
+    virtual int tick(int group) const = 0;
+    virtual void set_tick(int group, int value) = 0;
+    // link_panel_counts(0): the links defined.
+    virtual int link_count() const = 0;
+    virtual void controllo_filtro() = 0;
+    // Command18 shown: the stakes were saved stabilised.
+    virtual bool stabilised() const = 0;
+    virtual void Command13_Click() = 0;
+    // lblfiltrate(12).
+    virtual std::string filtered_total_caption() const = 0;
+    virtual void vincita_max_min_filtrate() = 0;
+    virtual void vincita_max_min() = 0;
+    virtual void process_events() = 0;
+};
+
+// The football decomposition ("scp.dat").
+class FootballDecompositionReopenSteps : public DecompositionReopenSteps {
+public:
+    virtual void carica_dati(const FootballDecompositionFile& file) = 0;
+    virtual void elabora_int(int group) = 0;
+    // lbltotoalescomm(0).Tag, and both its Tag and caption written back.
+    virtual std::string total_to_pay_tag() const = 0;
+    virtual void set_total_to_pay(double amount) = 0;
+    // Combo1's index: above 0 a reduction was chosen.
+    virtual int reduction_index() const = 0;
+    // The reduction computed directly, without the notice a filtered system
+    // shows when the user reduces it (the reopening must not stop there).
+    virtual void reduce() = 0;
+    // lblridotte(12).
+    virtual std::string reduced_total_caption() const = 0;
+    virtual void vincita_max_min_ridotte(bool stabilizzate) = 0;
+    virtual void calcolo_percentuale() = 0;
+    // Command5 reads "Annulla SVE": the best-bookmaker development was saved applied.
+    virtual bool best_bookmaker_applied() const = 0;
+    // Command5 set to "SVE" and pressed: develops on the best bookmakers again.
+    virtual void reapply_best_bookmaker() = 0;
+    virtual void hide_wait_notice() = 0;
+};
+
+// The Formula 1 decomposition ("scf.dat").
+class F1DecompositionReopenSteps : public DecompositionReopenSteps {
+public:
+    virtual void carica_dati(const F1DecompositionFile& file) = 0;
+    // Develops every group that has a count.
+    virtual void elabora_int() = 0;
+};
+
+// The main window, the manager and the shared procedures, with the steps of
+// each kind (created when their branch runs; nullptr when the kind's windows
+// are not available).
+class ReopenShell {
+public:
+    virtual ~ReopenShell() = default;
+    // The link conditions at their defaults.
+    virtual void reset_system_conditions() = 0;
+    // The main window's system name (MDIForm1.Tag).
+    virtual void set_system_name(const std::string& name) = 0;
+    virtual void hide_manager() = 0;
+    virtual void close_manager() = 0;
+    // The main window's caption naming the open system.
+    virtual void show_system_caption(const std::string& name) = 0;
+    virtual void disable_menus() = 0;
+    virtual void freeze_redraw() = 0;
+    virtual void release_redraw() = 0;
+    virtual void process_events() = 0;
+    // The file could not be read or parsed: "File della scommessa danneggiato:"
+    // with the file, the line (0 when none) and the reason.
+    virtual void show_damaged_file(const std::filesystem::path& file, long line, const std::string& reason) = 0;
+
+    virtual FootballSystemReopenSteps* football_system() = 0;
+    virtual F1SystemReopenSteps* f1_system() = 0;
+    virtual FootballDecompositionReopenSteps* football_decomposition() = 0;
+    virtual F1DecompositionReopenSteps* f1_decomposition() = 0;
+};
+
+enum class ReopenOutcome {
+    NothingSelected,  // no item, or an empty Tag: nothing happened
+    Unreadable,       // the file is missing or damaged: the user was told, nothing changed
+    Declined,         // the user declined (a match has gone) or the window could not be filled
+    Opened,
+};
+
+// frmapri.cmdapri_Click's pipeline for the list item whose Tag is `tag`.
+ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, ReopenShell& shell);
+
+// The whole number a count caption shows; 0 when it shows none.
+std::int64_t caption_count(std::string_view caption);
+// The number a caption or Tag holds (decimal comma or period); 0 when none.
+double caption_number(std::string_view caption);
+
+}  // namespace qd::systems
