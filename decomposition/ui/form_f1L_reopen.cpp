@@ -190,7 +190,21 @@ public:
         window().Check1[static_cast<std::size_t>(group)]->setChecked(value == 1);
     }
     int link_count() const override { return defined_links(); }
-    void controllo_filtro() override { window().controllo_filtro(); }
+    void controllo_filtro() override {
+        form_f1L& w = window();
+        DecompositionModel& m = w.model();
+        // The groups have just been developed at the unit stake: the saved
+        // stabilisation, applied again after the filter, is no stabilisation
+        // of these bets for the filter to undo (undoing it would put the
+        // first unit stake back and drop the stabilisation).
+        struct Kept {
+            bool& visible;
+            bool saved;
+            ~Kept() { visible = saved; }
+        } kept{m.command18_visible, m.command18_visible};
+        m.command18_visible = false;
+        w.controllo_filtro();
+    }
     bool stabilised() const override { return window().model().command18_visible; }
     void Command13_Click() override {
         form_f1L& w = window();
@@ -211,13 +225,32 @@ public:
         w.Command13_Click();
     }
     std::string filtered_total_caption() const override { return window().model().lblfiltrate12; }
-    void vincita_max_min_filtrate() override { window().vincita_max_min_filtrate(); }
-    void vincita_max_min() override { window().vincita_max_min(); }
+    void vincita_max_min_filtrate() override { win_range(true); }
+    void vincita_max_min() override { win_range(false); }
     void process_events() override { qd::ui::do_events(); }
     void carica_dati(const systems::F1DecompositionFile& file) override { window().carica_dati(file); }
     void elabora_int() override { window().elabora_int(); }
 
 private:
+    // The win range once the reopening is done. Stabilised stakes keep the
+    // figures their stabilisation has just shown (as after "Stabilizza
+    // Resa"), with the total possible win of those stakes; the range of the
+    // unit stake would show a total to pay and wins the bets do not have.
+    void win_range(bool filtered) {
+        form_f1L& w = window();
+        DecompositionModel& m = w.model();
+        if (m.command13_tag == "stab") {
+            if (filtered)
+                decomposition::vincita_max_min_filtrate2(m);
+            else
+                decomposition::vincita_max_min2(m);
+            w.show_model();
+        } else if (filtered) {
+            w.vincita_max_min_filtrate();
+        } else {
+            w.vincita_max_min();
+        }
+    }
     form_f1L& window() const {
         if (!w_) throw Error("the Formula 1 decomposition window has been closed");
         return *w_;

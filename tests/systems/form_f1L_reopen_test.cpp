@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "betting/event_catalogue.h"
 #include "betting/link_conditions.h"
 #include "decomposition/ui/form_f1L.h"
 #include "decomposition/ui/form_scomp_systems.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/window_registry.h"
 #include "systems/system_files.h"
 #include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
@@ -88,6 +90,56 @@ Shown shown(const form_f1L& w) {
     s.possible_win = text(w.panel.lblvinmaxott);
     s.heading = m.label8_0;
     return s;
+}
+
+// A saved decomposition of three drivers made by hand: doubles ticked, the
+// triple not, one link keeping doubles 2 and 3, stakes stabilised.
+F1DecompositionFile three_drivers_file() {
+    F1DecompositionFile f;
+    f.rows_tag = "3";
+    const char* drivers[3] = {"Verstappen", "Hamilton", "Leclerc"};
+    for (int r = 0; r < 13; ++r) {
+        auto& row = f.rows[static_cast<std::size_t>(r)];
+        if (r < 3)
+            row = {"030" + std::to_string(r), "f12023.mdb", "Monza", "Monza", drivers[r], "",
+                   std::string(qd::betting::EventCatalogue::f1_value_text(r == 2 ? 7 : 4)), "  " + std::to_string(r + 2) + ",00"};
+        else
+            row = {". . . . .", "", ". . . . .", "", ". . . . .", "", ". . . . .", ". . . . ."};
+    }
+    for (std::size_t g = 0; g < 12; ++g) f.groups[g] = {". . . . . .", "", "", "", 1, "", "...", ""};
+    f.groups[0] = {"3", "", "2", "", 1, "22,5", "Si", "36"};
+    f.groups[1] = {"1", "", "0", "", 0, "120", "No", "120"};
+    auto& t = f.totals;
+    t.count = "3";
+    t.filtered = "2";
+    t.heading = "Scommesse Filtrate N. ";
+    t.min_win = "22,60";
+    t.max_win = "23,10";
+    t.min_yield = "12,50%";
+    t.max_yield = "15,00%";
+    t.stake_index = 4;
+    t.bonus_index = 2;
+    t.tax_index = 1;
+    t.stabilisation_index = 1;
+    t.stake_heading = "Scommesse ad Importo Variabile";
+    t.bet_count = "2";
+    t.total_to_pay = "20,20";
+    t.total_to_pay_tag = "20,00";
+    t.currency_visible = false;
+    t.stake_list_visible = false;
+    DecompositionLinks links;
+    links.tables = default_link_tables();
+    links.tables.link_panel_counts[0] = 1;
+    links.tables.link_panel_counts[1] = 1;
+    links.tables.link_hold_range[1] = {1, 1};
+    links.tables.and_panel_event_counts[1][1] = 1;
+    links.tables.and_panel_events[1][1][3] = 7;
+    links.tables.has_admitted_hit_counts[1][1] = -1;
+    links.tables.admitted_hit_counts[1][1][1] = 1;
+    links.filtered[0] = {{2, 12.5f}, {3, 7.5f}};
+    f.links = links;
+    f.stabilisation = Stabilisation{"2", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}};
+    return f;
 }
 
 }  // namespace
@@ -165,20 +217,22 @@ private slots:
         QTest::addColumn<bool>("links");
         QTest::addColumn<bool>("stabilised");
         QTest::addColumn<QList<int>>("unticked");
-        QTest::newRow("plain") << false << false << QList<int>{};
-        QTest::newRow("triples unticked") << false << false << QList<int>{1};
-        QTest::newRow("links") << true << false << QList<int>{};
-        // All five groups of five drivers cannot be stabilised at this unit stake.
-        QTest::newRow("stabilised") << false << true << QList<int>{2, 3};
-        QTest::newRow("links and stabilised, groups unticked") << true << true << QList<int>{1, 3};
+        QTest::addColumn<int>("unit_stake");  // list index
+        QTest::newRow("plain") << false << false << QList<int>{} << 2;
+        QTest::newRow("triples unticked") << false << false << QList<int>{1} << 2;
+        QTest::newRow("links") << true << false << QList<int>{} << 2;
+        // All five groups of five drivers cannot be stabilised; the unit stake is raised from 3,00.
+        QTest::newRow("stabilised") << false << true << QList<int>{2, 3} << 2;
+        QTest::newRow("links and stabilised, groups unticked") << true << true << QList<int>{1, 3} << 4;
     }
     void a_saved_decomposition_reopens_as_it_was_saved() {
         QFETCH(bool, links);
         QFETCH(bool, stabilised);
         QFETCH(QList<int>, unticked);
+        QFETCH(int, unit_stake);
         form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
         QVERIFY(w);
-        w->cmbScomm->setListIndex(2);  // 3,00
+        w->cmbScomm->setListIndex(unit_stake);
         w->cmbbonus->setListIndex(5);
         w->cmbtassap->setListIndex(3);
         for (int g : unticked) QTest::mouseClick(w->Check1[static_cast<std::size_t>(g)], Qt::LeftButton);
@@ -209,11 +263,6 @@ private slots:
         // Writing the reopened window again gives the file it was read from.
         const F1DecompositionFile after = qd::decomposition::ui::f1_decomposition_file(*r);
         QCOMPARE(after.rows, before.rows);
-        for (std::size_t g = 0; g < 12; ++g) {
-            const auto& a = after.groups[g];
-            const auto& b = before.groups[g];
-            qDebug() << g << a.count.c_str() << b.count.c_str() << a.filtered.c_str() << b.filtered.c_str() << a.tick << b.tick << a.min_win.c_str() << b.min_win.c_str() << a.developed.c_str() << b.developed.c_str() << a.max_win.c_str() << b.max_win.c_str();
-        }
         QCOMPARE(after.groups, before.groups);
         QCOMPARE(after.totals, before.totals);
         QCOMPARE(after.links, before.links);
@@ -231,6 +280,74 @@ private slots:
         QCOMPARE(r->panel.Command18->isVisible(), stabilised);
         QCOMPARE(r->cmbScomm->isVisible(), !stabilised);
         QCOMPARE(messages(), 0);
+    }
+
+    void the_reader_lays_the_file_over_the_window_and_develops_nothing_data() {
+        QTest::addColumn<int>("stake_index");
+        QTest::addColumn<int>("bonus_index");
+        QTest::addColumn<int>("shown_stake_index");
+        QTest::addColumn<int>("shown_bonus_index");
+        QTest::newRow("choices in their lists") << 4 << 2 << 4 << 2;
+        // Refused with a message: those lists keep the choice they had.
+        QTest::newRow("choices beyond their lists") << 2000 << -1 << 0 << 0;
+    }
+    void the_reader_lays_the_file_over_the_window_and_develops_nothing() {
+        QFETCH(int, stake_index);
+        QFETCH(int, bonus_index);
+        QFETCH(int, shown_stake_index);
+        QFETCH(int, shown_bonus_index);
+        F1DecompositionFile f = three_drivers_file();
+        f.totals.stake_index = stake_index;
+        f.totals.bonus_index = bonus_index;
+        auto* w = qobject_cast<form_f1L*>(qd::shell::ui::create_window("form_f1L"));
+        QVERIFY(w);
+        w->show();
+        w->carica_quote();
+        w->model().lblaprisistema = "si";
+        w->carica_dati(f);
+        const auto& m = w->model();
+
+        // No list handler ran (the unit-stake one would have emptied the
+        // flag and developed), nothing is developed.
+        QCOMPARE(m.lblaprisistema, std::string("si"));
+        for (std::size_t g = 0; g < 12; ++g) QCOMPARE(m.f1_tables[g].bets(), std::int64_t{0});
+        QCOMPARE(w->cmbScomm->ListIndex(), shown_stake_index);
+        QCOMPARE(w->cmbbonus->ListIndex(), shown_bonus_index);
+        QCOMPARE(w->cmbtassap->ListIndex(), 1);
+        QCOMPARE(w->cmbstabilizza->ListIndex(), 1);
+        QCOMPARE(m.cmbScomm_tag, w->cmbScomm->Text().toStdString());
+        QCOMPARE(w->cmbScomm->Tag(), w->cmbScomm->Text());
+        QCOMPARE(m.cmbbonus_text, w->cmbbonus->Text().toStdString());
+        QCOMPARE(m.cmbtassap_text, std::string("1"));
+        const bool refused = shown_stake_index != stake_index;
+        QCOMPARE(messages(), refused ? 1 : 0);
+        if (refused) QVERIFY(services_->calls_of("message_box").back().text.startsWith("File della scommessa danneggiato:"));
+
+        // Rows with their events, ticks, links with the kept bets, stabilisation.
+        QCOMPARE(m.n(), 3);
+        QCOMPARE(m.rows[2].event_code, 7);
+        QCOMPARE(m.rows[0].event_code, 4);
+        QCOMPARE(m.rows[0].load_id, 1);
+        QCOMPARE(text(w->lbldesc[2]), std::string("Hamilton"));
+        QVERIFY(w->Check1[0]->isChecked());
+        QVERIFY(!w->Check1[1]->isChecked());
+        QCOMPARE(qd::betting::link_condition_tables(), f.links->tables);
+        QCOMPARE(m.filtered_bet_lists[0], (std::vector<std::uint32_t>{2, 3}));
+        QVERIFY(m.filtered_bet_lists[1].empty());
+        QVERIFY(w->panel.Command18->isVisible());
+        QVERIFY(!w->cmbScomm->isVisible());
+        QVERIFY(!w->Label8_6->isVisible());
+        QCOMPARE(text(w->panel.lbltotoalescomm0), std::string("20,20"));
+
+        // Written again, the window gives the file (the kept bets' stakes
+        // wait for the development that the reopening runs next).
+        F1DecompositionFile again = qd::decomposition::ui::f1_decomposition_file(*w);
+        QCOMPARE(again.rows, f.rows);
+        QCOMPARE(again.groups, f.groups);
+        if (!refused) QCOMPARE(again.totals, f.totals);
+        QCOMPARE(again.stabilisation, f.stabilisation);
+        QVERIFY(again.links.has_value());
+        QCOMPARE(again.links->tables, f.links->tables);
     }
 
     void a_missing_or_damaged_file_is_refused_and_nothing_changes_data() {
