@@ -125,14 +125,14 @@ void form_f1L::carica_dati(const systems::F1DecompositionFile& file) {
         int index;
         const char* what;
     };
-    const Choice choices[] = {{cmbScomm, t.stake_index, "unit stake"},
-                              {cmbbonus, t.bonus_index, "bonus"},
-                              {cmbtassap, t.tax_index, "stake tax"},
-                              {cmbstabilizza, t.stabilisation_index, "stabilisation mode"}};
+    const Choice choices[] = {{cmbScomm, t.stake_index, "Importo Unitario Scommessa"},
+                              {cmbbonus, t.bonus_index, "Bonus (%) "},
+                              {cmbtassap, t.tax_index, "Tassa sulla Puntata(%) "},
+                              {cmbstabilizza, t.stabilisation_index, "Stabilizza Resa"}};
     QString refused;
     for (const Choice& c : choices)
         if (c.index < 0 || c.index >= c.list->ListCount())
-            refused += QStringLiteral("\n%1: %2").arg(QString::fromUtf8(c.what)).arg(c.index);
+            refused += QStringLiteral("\n%1: %2").arg(tr_text(c.what).trimmed()).arg(c.index);
 
     restore_model(model_, file);
     for (const Choice& c : choices) {

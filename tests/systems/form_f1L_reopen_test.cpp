@@ -321,7 +321,11 @@ private slots:
         QCOMPARE(m.cmbtassap_text, std::string("1"));
         const bool refused = shown_stake_index != stake_index;
         QCOMPARE(messages(), refused ? 1 : 0);
-        if (refused) QVERIFY(services_->calls_of("message_box").back().text.startsWith("File della scommessa danneggiato:"));
+        if (refused) {
+            const QString said = services_->calls_of("message_box").back().text;
+            QVERIFY(said.startsWith("File della scommessa danneggiato:"));
+            QVERIFY2(said.contains("Importo Unitario Scommessa: 2000") && said.contains("Bonus (%): -1"), qPrintable(said));
+        }
 
         // Rows with their events, ticks, links with the kept bets, stabilisation.
         QCOMPARE(m.n(), 3);
