@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -166,7 +167,15 @@ public:
     void set_restoring(bool on) override { window().model().lblaprisistema = on ? "si" : ""; }
     void show_window() override {
         form_f1L& w = window();
-        qd::ui::set_height_twips(&w, 7550);
+        // 7550 twips high, or as high as its controls need (within the main
+        // window) when that is more: a lower window draws its group rows
+        // over each other.
+        QWidget* frame = qd::ui::window_frame(&w);
+        const int decoration = frame && frame != &w ? std::max(0, frame->height() - w.height()) : 0;
+        int px = std::max(qd::ui::twips_to_px(7550), w.sizeHint().height() + decoration);
+        if (const QWidget* area = qd::ui::main_client_area())
+            px = std::min(px, std::max(area->height(), qd::ui::twips_to_px(7550)));
+        qd::ui::set_height_twips(&w, qd::ui::px_to_twips(px));
         mod_dichiarazioni::center_in_main_window(&w);
         if (QWidget* frame = qd::ui::window_frame(&w)) frame->show();
         w.show();

@@ -255,7 +255,12 @@ private slots:
         QVERIFY(r);
         QVERIFY(!qd::ui::find_form("frmapri"));
         QVERIFY(r->isVisible());
-        QCOMPARE(qd::ui::height_twips(r), qd::ui::px_to_twips(qd::ui::twips_to_px(7550)));
+        // At least 7550 twips, and high enough for the group rows to be drawn apart.
+        QVERIFY(qd::ui::height_twips(r) >= qd::ui::px_to_twips(qd::ui::twips_to_px(7550)));
+        QCoreApplication::processEvents();
+        for (std::size_t g = 0; g + 1 < 12; ++g)
+            QVERIFY2(r->cmdtipovis[g]->geometry().bottom() < r->cmdtipovis[g + 1]->geometry().top(),
+                     qPrintable(QString("group %1").arg(g)));
         QCOMPARE(main_->windowTitle(), qd::systems::ui::system_caption("monza"));
         QCOMPARE(main_->Tag(), QString("monza"));
         QCOMPARE(r->model().lblaprisistema, std::string());
