@@ -284,6 +284,13 @@ private slots:
         QCOMPARE(text(r->panel.lblvinmax), before.totals.max_win);
         QCOMPARE(r->panel.Command18->isVisible(), stabilised);
         QCOMPARE(r->cmbScomm->isVisible(), !stabilised);
+        if (stabilised) {
+            // "Annulla Stabilizzazione" goes back to the unit stake of before the first stabilisation.
+            QTest::mouseClick(r->panel.Command18, Qt::LeftButton);
+            QCOMPARE(r->cmbScomm->ListIndex(), std::stoi(before.stabilisation->initial_stake_index));
+            QVERIFY(r->cmbScomm->isVisible());
+            QVERIFY(!r->panel.Command18->isVisible());
+        }
         QCOMPARE(messages(), 0);
     }
 
