@@ -118,8 +118,9 @@ void restore_model(DecompositionModel& m, const systems::F1DecompositionFile& f)
 }  // namespace
 
 void form_f1L::carica_dati(const systems::F1DecompositionFile& file) {
-    // The list choices first: an index outside its list is refused before
-    // anything of the window changes, and that list keeps its own choice.
+    // A list choice outside its list is refused: that list keeps the choice
+    // carica_quote made, the rest of the file is applied, and the user is
+    // told which list the file names wrongly.
     const systems::DecompositionTotals& t = file.totals;
     struct Choice {
         qd::ui::ComboBox* list;
