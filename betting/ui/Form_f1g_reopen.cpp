@@ -96,19 +96,19 @@ bool rows_match(const F1SystemFile& f, const std::vector<std::int64_t>& entries)
     return true;
 }
 
-// Fields "9".."17" of every row, row k of the file onto row k of the table
-// in the same order, in one transaction.
-void write_rows(db::Database& tmp, const F1SystemFile& f) {
+// Fields "9".."17" of every row: row k of the file onto the table row whose
+// entry number the check found at place k, in one transaction.
+void write_rows(db::Database& tmp, const F1SystemFile& f, const std::vector<std::int64_t>& entries) {
+    std::string sql = "UPDATE TMP SET ";
+    for (int i = 0; i < 9; ++i) sql += (i ? ", \"" : "\"") + std::to_string(9 + i) + "\" = ?";
+    sql += std::string(" WHERE \"") + kF1EntryField + "\" = ?";
     db::Transaction tx(tmp);
-    db::Recordset rs = tmp.open_select("TMP", "", kF1SystemRowOrder);
-    std::size_t k = 0;
-    for (rs.record_count() > 0 ? rs.move_first() : void(); !rs.eof() && k < f.rows.size(); rs.move_next(), ++k) {
-        rs.edit();
-        for (std::size_t i = 0; i < f.rows[k].size(); ++i) {
-            const std::optional<double>& v = f.rows[k][i];
-            rs.set(std::to_string(9 + i), v ? db::Value(*v) : db::Value());
-        }
-        rs.update();
+    for (std::size_t k = 0; k < entries.size() && k < f.rows.size(); ++k) {
+        std::vector<db::Value> values;
+        values.reserve(10);
+        for (const std::optional<double>& v : f.rows[k]) values.push_back(v ? db::Value(*v) : db::Value());
+        values.emplace_back(static_cast<long long>(entries[k]));
+        tmp.execute(sql, values);
     }
     tx.commit();
 }
@@ -181,11 +181,12 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
 
     // The rows: checked whole against the fresh analysis, then written.
     try {
-        if (!rows_match(f, entries_in_file_order(model_.database)))
+        const std::vector<std::int64_t> entries = entries_in_file_order(model_.database);
+        if (!rows_match(f, entries))
             return refuse(tr_text("I piloti dei Gran Premi analizzati non sono più quelli della scommessa salvata "
                                   "(archivio modificato dopo il salvataggio).") +
                           "\n" + tr_text("La scommessa non è stata aperta."));
-        write_rows(model_.database, f);
+        write_rows(model_.database, f, entries);
     } catch (const std::exception& e) {
         return refuse(tr_text("Impossibile ripristinare le quote della scommessa.") + "\n" + QString::fromUtf8(e.what()));
     }

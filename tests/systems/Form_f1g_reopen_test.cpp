@@ -17,6 +17,7 @@
 #include "f1analysis/ui/window_parts.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
@@ -95,15 +96,25 @@ class Form_f1gReopenTest : public QObject, public qd::test::F1BettingWindowFixtu
         int red = 0;
         bool stake_list = false, undo_stabilisation = false, decomposition = false;
         int stake = 0, bonus = 0, tax = 0, mode = 0;
+        QString enabled;  // the thirteen remembered buttons, "1" enabled
         bool operator==(const Shown&) const = default;
     };
+    static QString enabled_buttons(Form_f1g* w) {
+        QString out;
+        for (const QPushButton* b : {w->Command10, w->Command11, w->Command12, w->Command8, w->Command13, w->Command14,
+                                     w->Command9, w->Command3, w->cmdvideo, w->cmdtabulato, w->cmdannullastampa,
+                                     w->cmdstampa, w->cmdesci})
+            out += b->isEnabled() ? '1' : '0';
+        return out;
+    }
     Shown shown(Form_f1g* w) {
         return {w->lblscomgen->text(),     w->lbltotoalescomm_0->text(), w->lblvinmin->text(),
                 w->lblvinmax->text(),      w->lblresamax->text(),        w->lblresamin->text(),
                 w->Label8_0->text(),       w->Label7->text(),            w->lblpartsel->text(),
                 w->lbleventisel->text(),   red_cells(w),                 !w->cmbScomm->isHidden(),
                 !w->Command18->isHidden(), w->Cmdscomposizione->isEnabled(), w->cmbScomm->ListIndex(),
-                w->cmbbonus->ListIndex(),  w->cmbtassap->ListIndex(),    w->cmbstabilizza->ListIndex()};
+                w->cmbbonus->ListIndex(),  w->cmbtassap->ListIndex(),    w->cmbstabilizza->ListIndex(),
+                enabled_buttons(w)};
     }
 
 private slots:
@@ -175,6 +186,7 @@ private slots:
         QCOMPARE(main_->windowTitle(), qd::systems::ui::system_caption("monza"));
         QCOMPARE(main_->Tag(), QString("monza"));
         QVERIFY(!menus_enabled());
+        QVERIFY(!qd::ui::frozen_window());
 
         // Written again, the reopened window is the saved file.
         again->cmdprob2_Click(6);
@@ -205,6 +217,8 @@ private slots:
         QCOMPARE(after.bonus, before.bonus);
         QCOMPARE(after.tax, before.tax);
         QCOMPARE(after.mode, before.mode);
+        QCOMPARE(after.enabled, before.enabled);
+        QVERIFY(again->model().saved_button_states.empty());
         QVERIFY(after == before);
         // Odds of 1,85 come back as 1,85; an event without odds stays without.
         QCOMPARE(static_cast<float>(field(again, "Vettel", "12").to_double()), 1.85f);
@@ -241,7 +255,15 @@ private slots:
         QCOMPARE(vettel.size(), std::size_t{2});
         // The second row: "Classificato"; the first: "Vincente GP".
         const auto entry_of = [&](int row) { return w->model().grid_rows[static_cast<std::size_t>(row) - 1].entry; };
-        const std::int64_t second_entry = entry_of(vettel[1]), first_entry = entry_of(vettel[0]);
+        // Each row by its grand prix, which the file does not hold.
+        const auto circuit_of = [&](int row) {
+            return w->model()
+                .database.scalar("SELECT \"1\" FROM TMP WHERE \"16\" = ?",
+                                 {qd::db::Value(static_cast<long long>(entry_of(row)))})
+                .to_text();
+        };
+        const std::string second_gp = circuit_of(vettel[1]), first_gp = circuit_of(vettel[0]);
+        QVERIFY(second_gp != first_gp);
         click(w, vettel[1], 5);
         w->cmbquota2->setEditText("1,50");
         w->Command1_Click();
@@ -253,14 +275,14 @@ private slots:
         QVERIFY(reopen("doppio##"));
         auto* again = form<Form_f1g>("Form_f1g");
         QVERIFY2(again, qPrintable(messages().join("|")));
-        auto odds = [&](std::int64_t entry, const char* f) {
-            return again->model().database.scalar(std::string("SELECT \"") + f + "\" FROM TMP WHERE \"16\" = ?",
-                                                  {qd::db::Value(static_cast<long long>(entry))});
+        auto odds = [&](const std::string& gp, const char* f) {
+            return again->model().database.scalar(
+                std::string("SELECT \"") + f + "\" FROM TMP WHERE \"2\" = 'Vettel' AND \"1\" = ?", {gp});
         };
-        QCOMPARE(static_cast<float>(odds(second_entry, "12").to_double()), 1.5f);
-        QVERIFY(odds(second_entry, "14").is_null());
-        QCOMPARE(static_cast<float>(odds(first_entry, "14").to_double()), 3.0f);
-        QVERIFY(odds(first_entry, "12").is_null());
+        QCOMPARE(static_cast<float>(odds(second_gp, "12").to_double()), 1.5f);
+        QVERIFY(odds(second_gp, "14").is_null());
+        QCOMPARE(static_cast<float>(odds(first_gp, "14").to_double()), 3.0f);
+        QVERIFY(odds(first_gp, "12").is_null());
         QCOMPARE(red_cells(again), 2);
     }
 
