@@ -327,6 +327,24 @@ private slots:
         qd::betting::reset_system_conditions(qd::betting::link_condition_tables());
     }
 
+    // A list choice the window's lists cannot show (a file edited by hand):
+    // the user is told before the analysis runs, nothing stays loaded.
+    void list_choice_out_of_range_opens_nothing() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        choose(w, "Vettel", 4, "1,85");
+        QVERIFY(save(w, "fuori"));
+        F1SystemFile f = qd::systems::parse_f1_system(qd::rt::read_file_bytes(file_of("fuori")));
+        f.amounts.bonus_index = 101;
+        qd::rt::write_file_atomic(file_of("fuori"), qd::systems::write_f1_system(f));
+        QVERIFY(reopen("fuori##"));
+        QVERIFY2(messages().join("|").contains("File della scommessa danneggiato:"), qPrintable(messages().join("|")));
+        QVERIFY(!form<Form_f1g>("Form_f1g"));
+        QVERIFY(!form<Form_f1e>("Form_f1e"));
+        QVERIFY(!form<frmapri>("frmapri"));
+        QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+    }
+
     // The archive changed after saving (a driver added to the grand prix):
     // the saved rows no longer fit the analysis, the user is told, and no
     // betting window stays open with odds on other drivers.
