@@ -317,6 +317,7 @@ private:
     int message(const QString& text, int buttons);
     std::array<QPushButton*, kRememberedButtons> remembered_buttons() const;
     bool ask_payable(float max_win);
+    void restore_saved_state(const systems::F1SystemFile& file);
     bool annulla_running_ = false;
     F1BettingModel model_;
 };

@@ -145,52 +145,9 @@ GeneratedBetList bet_list(const F1SystemFile::BetBlock& b) {
 
 }  // namespace
 
-bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
-    const QString title = q(mod_var::program_title());
-    // Closes this window (and with it the picker) after telling the user why.
-    auto refuse = [&](const QString& text) {
-        qd::ui::MsgBox(text, qd::ui::vbOKOnly | qd::ui::vbExclamation, title, this);
-        Unload();
-        return false;
-    };
-
-    if (const std::string problem = list_problem(f); !problem.empty())
-        return refuse(tr_text("File della scommessa danneggiato:") + "\n" + q(problem));
-
-    // The saved grands prix and season choice, analysed again.
-    auto* picker = qobject_cast<f1analysis::ui::Form_f1e*>(qd::ui::find_form("Form_f1e"));
-    if (!picker) return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."));
-    std::vector<f1analysis::ChosenGrandPrix> chosen;
-    chosen.reserve(f.grands_prix.size());
-    for (const auto& gp : f.grands_prix) chosen.push_back({gp[0], gp[1], gp[2], gp[3], gp[4], gp[5]});
-    qd::ui::do_events();
-    mod_dichiarazioni::unlock_window_update();
-    bool analysed = false;
-    try {
-        analysed = picker->restore_and_confirm(std::move(chosen), f.season_index);
-    } catch (const std::exception& e) {
-        return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa.") + "\n" +
-                      QString::fromUtf8(e.what()));
-    }
-    if (!analysed) return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."));
-
-    lblmsgprogress_0->setText(QStringLiteral("Inizializzazione Scommesse"));
-    lblmsgprogress_1->setText(QStringLiteral("Inizializzazione Scommesse"));
-    qd::ui::do_events();
-    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-
-    // The rows: checked whole against the fresh analysis, then written.
-    try {
-        const std::vector<std::int64_t> entries = entries_in_file_order(model_.database);
-        if (!rows_match(f, entries))
-            return refuse(tr_text("I piloti dei Gran Premi analizzati non sono più quelli della scommessa salvata "
-                                  "(archivio modificato dopo il salvataggio).") +
-                          "\n" + tr_text("La scommessa non è stata aperta."));
-        write_rows(model_.database, f, entries);
-    } catch (const std::exception& e) {
-        return refuse(tr_text("Impossibile ripristinare le quote della scommessa.") + "\n" + QString::fromUtf8(e.what()));
-    }
-
+// The rest of the file over the window whose rows were just restored: the
+// counts, amounts, labels, win figures, links, bets and buttons.
+void Form_f1g::restore_saved_state(const F1SystemFile& f) {
     BettingSummary& s = model_.summary;
     s.lblpartsel = count_caption(f.drivers_in_play);
     s.lbleventisel = count_caption(f.events_selected);
@@ -264,6 +221,57 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
     show_summary();
     model_.saved_button_states.fill(f.buttons);
     abilita_pulsanti();
+
+}
+
+bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
+    const QString title = q(mod_var::program_title());
+    // Closes this window (and with it the picker) after telling the user why.
+    auto refuse = [&](const QString& text) {
+        qd::ui::MsgBox(text, qd::ui::vbOKOnly | qd::ui::vbExclamation, title, this);
+        Unload();
+        return false;
+    };
+
+    if (const std::string problem = list_problem(f); !problem.empty())
+        return refuse(tr_text("File della scommessa danneggiato:") + "\n" + q(problem));
+
+    // The saved grands prix and season choice, analysed again.
+    auto* picker = qobject_cast<f1analysis::ui::Form_f1e*>(qd::ui::find_form("Form_f1e"));
+    if (!picker) return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."));
+    std::vector<f1analysis::ChosenGrandPrix> chosen;
+    chosen.reserve(f.grands_prix.size());
+    for (const auto& gp : f.grands_prix) chosen.push_back({gp[0], gp[1], gp[2], gp[3], gp[4], gp[5]});
+    qd::ui::do_events();
+    mod_dichiarazioni::unlock_window_update();
+    bool analysed = false;
+    try {
+        analysed = picker->restore_and_confirm(std::move(chosen), f.season_index);
+    } catch (const std::exception& e) {
+        return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa.") + "\n" +
+                      QString::fromUtf8(e.what()));
+    }
+    if (!analysed) return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."));
+
+    lblmsgprogress_0->setText(QStringLiteral("Inizializzazione Scommesse"));
+    lblmsgprogress_1->setText(QStringLiteral("Inizializzazione Scommesse"));
+    qd::ui::do_events();
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+
+    // The rows: checked whole against the fresh analysis, then written.
+    try {
+        const std::vector<std::int64_t> entries = entries_in_file_order(model_.database);
+        if (!rows_match(f, entries))
+            return refuse(tr_text("I piloti dei Gran Premi analizzati non sono più quelli della scommessa salvata "
+                                  "(archivio modificato dopo il salvataggio).") +
+                          "\n" + tr_text("La scommessa non è stata aperta."));
+        write_rows(model_.database, f, entries);
+        restore_saved_state(f);
+    } catch (const std::exception& e) {
+        // Nothing half restored stays on screen.
+        return refuse(tr_text("Impossibile ripristinare la scommessa.") + "\n" + QString::fromUtf8(e.what()));
+    }
+
 
     // Laid out, centred and shown.
     disegna();

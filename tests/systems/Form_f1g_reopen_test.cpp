@@ -348,14 +348,22 @@ private slots:
     // The archive changed after saving (a driver added to the grand prix):
     // the saved rows no longer fit the analysis, the user is told, and no
     // betting window stays open with odds on other drivers.
+    void archive_changed_since_saving_opens_nothing_data() {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("a driver added to the grand prix") << false;
+        QTest::newRow("the archive deleted") << true;
+    }
     void archive_changed_since_saving_opens_nothing() {
+        QFETCH(bool, deleted);
         Form_f1g* w = open_window();
         QVERIFY(w);
         choose(w, "Vettel", 4, "1,85");
         choose(w, "Webber", 5, "2,00");
         QVERIFY(save(w, "cambiato"));
         w->Unload();
-        {
+        if (deleted) {
+            QVERIFY(std::filesystem::remove(folder_ + list_file_of_first_archive()));
+        } else {
             auto d = open_f1_archive(folder_, list_file_of_first_archive(), false);
             QCOMPARE(d.execute("INSERT INTO archivio (gpn, data, circuito, pilota, team, analizzare) SELECT gpn, "
                                "data, circuito, 'Button', 'McLaren', analizzare FROM archivio WHERE pilota = 'Trulli' "
