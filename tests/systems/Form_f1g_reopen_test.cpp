@@ -223,6 +223,18 @@ private slots:
         // Odds of 1,85 come back as 1,85; an event without odds stays without.
         QCOMPARE(static_cast<float>(field(again, "Vettel", "12").to_double()), 1.85f);
         QVERIFY(field(again, "Hamilton", "12").is_null());
+        if (saved == Saved::Stabilised) {
+            // The reopened stakes can be given up: the unit stake comes back.
+            QCOMPARE(again->model().bets.bet_stakes.size(), std::size_t{4});
+            again->Command18_Click();  // "Annulla Stabilizzazione"
+            QVERIFY(again->Command18->isHidden());
+            QVERIFY(!again->cmbScomm->isHidden());
+            QVERIFY(again->model().bets.bet_stakes.empty());
+            QVERIFY(again->model().Command13_tag.empty());
+            QCOMPARE(again->cmbScomm->ListIndex(), 1);
+            QVERIFY(!again->lbltotoalescomm_0->text().isEmpty());
+            QCOMPARE(again->lbltotoalescomm_0->text(), QString("8,16"));  // 4 bets of 2,00 and a tax of 2 %
+        }
     }
 
     // The same driver in two grands prix of one championship: his two rows
