@@ -1,4 +1,5 @@
 #include "f1analysis/ui/Form_f1e.h"
+#include "platform/ui/forms.h"
 
 #include <QCursor>
 
@@ -142,7 +143,7 @@ Form_f1e::Form_f1e(QWidget* parent) : Form("Form_f1e", parent)
     Form_Load();
 }
 
-Form_f1e::~Form_f1e() = default;
+Form_f1e::~Form_f1e() { qd::ui::detach_children(this); }
 
 void Form_f1e::Form_Initialize()
 {
