@@ -7,12 +7,15 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "betting/amounts.h"
 #include "betting/event_catalogue.h"
 #include "betting/link_conditions.h"
 #include "decomposition/bookmakers.h"
+#include "decomposition/development.h"
 #include "decomposition/reduction_model.h"
 #include "decomposition/win_range.h"
 #include "decomposition/ui/form_scomp.h"
@@ -139,7 +142,7 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
     for (std::size_t g = 0; g < m.groups.size(); ++g) {
         const systems::DecompositionGroup& s = f.groups[g];
         GroupState& grp = m.groups[g];
-        grp.count = static_cast<std::int64_t>(std::max(0.0, leading(s.count)));
+        grp.count = static_cast<std::int64_t>(std::clamp(leading(s.count), 0.0, static_cast<double>(group_count(n, static_cast<int>(g) + 2))));
         grp.lblfiltrate = s.filtered;
         grp.ticked = s.tick != 0;
         grp.min_win_tag = s.min_win;
@@ -194,10 +197,14 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
             list.clear();
             list.reserve(f.links->filtered[g].size());
             GroupTable& table = m.groups[g].table;
+            // Only bet numbers of the group: whole numbers 1..C(N, k).
+            const double bound = static_cast<double>(group_count(n, static_cast<int>(g) + 2));
             for (const systems::FilteredEntry& e : f.links->filtered[g]) {
-                const auto bet = static_cast<std::uint32_t>(e.bet);
+                const double b = static_cast<double>(e.bet);
+                if (!(b >= 1 && b <= bound) || b != std::floor(b)) continue;
+                const auto bet = static_cast<std::uint32_t>(b);
                 list.push_back(bet);
-                if (bet >= 1 && bet <= table.size()) set_stake(table[bet - 1], e.stake, NumberForm::Short);
+                if (bet <= table.size()) set_stake(table[bet - 1], e.stake, NumberForm::Short);
             }
         }
     }

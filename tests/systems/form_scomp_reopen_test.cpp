@@ -24,6 +24,7 @@
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "systems/system_files.h"
+#include "tests/systems/system_fixtures.h"
 #include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
 #include "tests/support/test_support.h"
@@ -301,6 +302,75 @@ private slots:
         QCOMPARE(again.stabilisation, saved.stabilisation);
         QVERIFY(again == saved);
         QVERIFY(services_->calls_of("message_box").empty());
+    }
+
+    void the_reader_lays_the_file_over_the_window_by_index() {
+        // The hand-made file of three rows: group 0 ticked, one link with the
+        // kept bets 1 and 3 of group 0 and 1 of group 1, stabilised, row 1
+        // quoted by two bookmakers and row 3 by one, a copy of bkm3.dat.
+        const FootballDecompositionFile fixture = qd::systems::testing::football_decomposition();
+        const struct Case {
+            const char* name;
+            std::string filtered_tag, group1_filtered;
+            bool stake_list_visible, bookmaker_file;
+            bool group1_enabled;
+        } cases[] = {
+            {"usual: empty total Tag", "", "", true, true, true},
+            {"a positive total Tag keeps a group without kept bets disabled", "2", "", false, true, false},
+            {"a positive total Tag, a group with kept bets", "2", "1", true, false, true},
+        };
+        for (const Case& c : cases) {
+            write_bookmaker_files("Prima");
+            const std::string bkm3_before = qd::rt::read_file_bytes(program("bkm3.dat").string());
+            FootballDecompositionFile f = fixture;
+            f.totals.filtered_tag = c.filtered_tag;
+            f.groups[1].filtered = c.group1_filtered;
+            f.totals.stake_list_visible = f.totals.currency_visible = c.stake_list_visible;
+            if (!c.bookmaker_file) f.bookmaker_file.reset();
+
+            auto* w = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
+            QVERIFY(w);
+            w->show();
+            w->model().lblaprisistema = "si";
+            w->carica_quote();
+            w->carica_dati(f);
+            const auto& m = w->model();
+            QVERIFY2(m.n() == 3, c.name);
+            for (int r = 1; r <= 20; ++r) {
+                QCOMPARE(text(w->lbldesc[static_cast<std::size_t>(r)]), f.rows[static_cast<std::size_t>(r - 1)][4]);
+                QCOMPARE(text(w->lblquote[static_cast<std::size_t>(r)]), f.rows[static_cast<std::size_t>(r - 1)][7]);
+                QCOMPARE(m.rows[static_cast<std::size_t>(r - 1)].lblcod_tag, f.rows[static_cast<std::size_t>(r - 1)][1]);
+            }
+            QVERIFY(w->Check1[0]->isChecked() && w->Check1[0]->isEnabled());
+            QVERIFY2(w->Check1[1]->isEnabled() == c.group1_enabled, c.name);
+            QVERIFY(!w->Check1[2]->isEnabled());
+            // No handler ran: nothing developed, the list texts are the saved choices.
+            for (const auto& g : m.groups) QVERIFY(g.table.empty());
+            QCOMPARE(m.cmbScomm_tag, w->cmbScomm->List(0).toStdString());
+            QCOMPARE(w->cmbstabilizza->ListIndex(), 1);
+            QCOMPARE(m.lblaprisistema, std::string("si"));
+            QVERIFY2(w->cmbScomm->isVisible() == c.stake_list_visible, c.name);
+            QVERIFY(qd::betting::link_condition_tables() == f.links->tables);
+            QCOMPARE(m.filtered_bet_lists[0], (std::vector<std::uint32_t>{1, 3}));
+            QCOMPARE(m.filtered_bet_lists[1], (std::vector<std::uint32_t>{1}));
+            QVERIFY(m.command18_visible);
+            QCOMPARE(m.lblvalorescommessainiziale, f.stabilisation->initial_stake_index);
+            QCOMPARE(m.stabilisation_saved_values, f.stabilisation->saved_values);
+            QCOMPARE(w->odds_reduction().state.odds.odds(1, 4), 1.55f);
+            QCOMPARE(w->odds_reduction().state.odds.code(3, 10), std::int64_t{3});
+            QVERIFY(w->odds_reduction().ShapeSVE[1]->isVisible());
+            QVERIFY(!w->odds_reduction().ShapeSVE[2]->isVisible());
+            QVERIFY(!w->odds_reduction().ShapeSVE[3]->isVisible());
+            QCOMPARE(w->odds_reduction().Command5->text(), QString("SVE"));
+            const std::string bkm3 = qd::rt::read_file_bytes(program("bkm3.dat").string());
+            if (c.bookmaker_file)
+                QCOMPARE(qd::decomposition::parse_bookmaker_columns(bkm3), *f.bookmaker_file);
+            else
+                QCOMPARE(bkm3, bkm3_before);
+            QCOMPARE(qd::rt::read_file_bytes(program("bkm.dat").string()), bkm3);
+            QVERIFY(services_->calls_of("message_box").empty());
+            close_all();
+        }
     }
 
     void a_decomposition_saved_with_no_ticked_group_reopens_with_a_zero_total() {
