@@ -253,6 +253,16 @@ namespace {
 class FormScompReopenSteps : public systems::FootballDecompositionReopenSteps {
 public:
     explicit FormScompReopenSteps(std::function<void(form_scomp&)> loaded) : loaded_(std::move(loaded)) {}
+    // A reopening that stopped before its last step leaves no half-restored
+    // window: the window closes as its "Esci" closes it.
+    ~FormScompReopenSteps() override {
+        if (!w_ || finished_) return;
+        try {
+            w_->cmdesci_Click();
+        } catch (...) {
+            if (w_) w_->Unload();
+        }
+    }
 
     void load_restoring() override {
         form_scomp* made = nullptr;
@@ -387,7 +397,10 @@ public:
         w.odds_reduction().Command5->setText(kSveOff);
         w.Command5_Click();
     }
-    void hide_wait_notice() override { win().show_wait_notice(false); }
+    void hide_wait_notice() override {
+        win().show_wait_notice(false);
+        finished_ = true;
+    }
 
 private:
     form_scomp& win() const {
@@ -397,6 +410,7 @@ private:
 
     std::function<void(form_scomp&)> loaded_;
     QPointer<form_scomp> w_;
+    bool finished_ = false;  // the last step has run
 };
 
 }  // namespace

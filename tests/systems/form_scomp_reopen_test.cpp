@@ -433,6 +433,30 @@ private slots:
         }
     }
 
+    void a_reopening_stopped_midway_leaves_no_half_restored_window() {
+        write_bookmaker_files("Snai");
+        form_scomp* w = decomposition(5, 250, 15);
+        QVERIFY(w);
+        save(w, "meta");
+        close_all();
+        // The window fails right after it has been loaded.
+        qd::systems::ui::register_reopen_steps(std::function<std::unique_ptr<FootballDecompositionReopenSteps>()>([] {
+            return qd::decomposition::ui::make_form_scomp_reopen_steps([](form_scomp&) { throw qd::Error("guasto simulato"); });
+        }));
+        auto* manager = qobject_cast<frmapri*>(qd::shell::ui::create_window("frmapri"));
+        QVERIFY(manager);
+        manager->setTag("apri");
+        manager->iniz_frmapri();
+        manager->show();
+        manager->ListView1->select_item(1);
+        QCOMPARE(manager->ListView1->SelectedItem()->Tag(), QString("meta#"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);  // the button's handler reports the failure
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(int(services_->calls_of("message_box").size()), 1);
+        QVERIFY(services_->calls_of("message_box")[0].text.contains("guasto simulato"));
+        QVERIFY(open_decomposition() == nullptr);
+    }
+
     void every_group_is_developed_once() {
         // N = 20, all twelve groups ticked (988,095 bets), five links of ten panels, stabilised
         // stakes and the best-bookmaker development, saved from a window.
