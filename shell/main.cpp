@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     qd::betting::ui::register_Form_f1g_system_writer();
     qd::decomposition::ui::register_form_f1L_system_writer();
     qd::decomposition::ui::register_form_scomp_system_reader();
+    qd::decomposition::ui::register_form_f1L_system_reader();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);
