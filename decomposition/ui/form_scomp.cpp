@@ -82,7 +82,7 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     odds_reduction_ = make_odds_reduction_part(this);
 }
 
-form_scomp::~form_scomp() = default;
+form_scomp::~form_scomp() { qd::ui::detach_children(this); }
 
 void form_scomp::add_hooks(DecompositionHooks* hooks) {
     own_hooks_->add(hooks);
