@@ -1,0 +1,334 @@
+// A football system analysed by match day on a real season, saved through the
+// systems manager and reopened through its "&Apri" into fresh windows: the
+// reopened window writes the same file again and shows the same figures; a
+// saved match gone from the archive is asked about (No closes everything,
+// Yes keeps the rest); a damaged file is refused with nothing loaded.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+#include "analysis/ui/Form_scelta_camp.h"
+#include "betting/link_conditions.h"
+#include "betting/ui/frmquadrivo.h"
+#include "betting/ui/frmquadrivo_systems.h"
+#include "platform/runtime/codepage.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/window_registry.h"
+#include "systems/system_files.h"
+#include "systems/ui/frmapri.h"
+#include "systems/ui/system_windows.h"
+#include "tests/analysis/search_fixture.h"
+#include "tests/archives/season_data.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using qd::analysis::ui::Form_scelta_camp;
+using qd::betting::ui::frmquadrivo;
+using qd::systems::ui::frmapri;
+using namespace qd::systems;
+
+namespace {
+
+void click_cell(frmquadrivo& w, int row, int col) {
+    qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+    const QModelIndex index = g.model()->index(row - g.FixedRows(), col - g.FixedCols());
+    g.scrollTo(index);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(index).center());
+}
+
+void type_with_enter(QComboBox* box, const QString& text) {
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+}
+
+template <class W>
+W* loaded(const char* name) {
+    return dynamic_cast<W*>(qd::ui::find_form(name));
+}
+
+// What a user sees of a football system.
+struct Shown {
+    QStringList selected;  // "row:col:odds" of the red cells
+    QString bets, total, min_win, max_win, heading, stake, bonus;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown(frmquadrivo& w) {
+    Shown s;
+    qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+    for (int r = 2; r < g.Rows(); ++r)
+        for (int c = 2; c <= 64; ++c)
+            if (g.cell_back_color(r, c) == QColor(255, 0, 0))
+                s.selected << QString("%1-%2:%3").arg(g.TextMatrix(r, 0), g.TextMatrix(r, 1)).arg(c);
+    s.bets = w.lblscomgen->text();
+    s.total = w.lbltotoalescomm_0->text();
+    s.min_win = w.lblvinmin->text();
+    s.max_win = w.lblvinmax->text();
+    s.heading = w.Label8_0->text();
+    s.stake = w.cmbScomm->Text();
+    s.bonus = w.cmbbonus->Text();
+    return s;
+}
+
+}  // namespace
+
+class FrmquadrivoReopenSystemTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<qd::test::TempDir> dir_;
+    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    MDIForm1* main_ = nullptr;
+    qd::test::FootballSeason season_;
+    fs::path systems_;
+
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& c : services_->calls_of("message_box")) out << c.text;
+        return out;
+    }
+
+    // The search through the chooser as a user runs it: Serie A by match
+    // day, match day 5.
+    frmquadrivo* search_match_day_5() {
+        auto* chooser = dynamic_cast<Form_scelta_camp*>(qd::shell::ui::create_window("Form_scelta_camp"));
+        if (!chooser) return nullptr;
+        chooser->show();
+        chooser->campionati_tutti();
+        chooser->carica_combo_scelta_giornata();
+        chooser->Option1[0]->setChecked(true);
+        chooser->Option1_Click(0);
+        chooser->Check1[0]->setValue(1);
+        chooser->cmbgior_camp[0]->setListIndex(4);
+        chooser->cmdconferma_camp_Click();
+        return loaded<frmquadrivo>("frmquadrivo");
+    }
+
+    // A system with selections, odds, amounts, bets and a link, saved under
+    // `name` through "Salva Scommessa"; the bytes written.
+    std::string save_system(frmquadrivo& w, const QString& name, bool stabilise) {
+        w.resize(1400, 900);
+        w.cmbbonus->setListIndex(2);
+        w.cmbScomm->setListIndex(1);
+        click_cell(w, 2, 2);
+        type_with_enter(w.cmbquota, "2.5");
+        click_cell(w, 3, 2);
+        type_with_enter(w.cmbquota, "3");
+        click_cell(w, 3, 3);
+        type_with_enter(w.cmbquota, "2");
+        click_cell(w, 4, 5);
+        type_with_enter(w.cmbquota, "1.8");
+        QTest::mouseClick(w.Command12, Qt::LeftButton);  // "Integrali"
+        if (stabilise) w.Command13_Click();
+        auto& links = qd::betting::link_condition_tables();
+        links.link_panel_counts[0] = 1;
+        links.link_panel_counts[1] = 2;
+        links.link_hold_range[1] = {1, 2};
+        links.and_panel_events[1][1][1] = 3;
+        links.admitted_hit_counts[1][2][1] = 1;
+
+        w.Command9_Click();  // "Salva Scommessa"
+        auto* manager = loaded<frmapri>("frmapri");
+        if (!manager) return {};
+        manager->txtsistema->setText(name);
+        manager->Command4_Click();
+        const fs::path file = systems_ / (name.toStdString() + "nus.dat");
+        return fs::exists(file) ? qd::rt::read_file_bytes(file.string()) : std::string();
+    }
+
+    // "&Apri" on the item `tag` of a manager opened from the main menu.
+    QPointer<frmapri> open_manager() {
+        auto* manager = new frmapri();
+        manager->setTag("apri");
+        manager->iniz_frmapri();
+        manager->show();
+        return manager;
+    }
+    bool select(frmapri& manager, const QString& tag) {
+        for (int i = 1; i <= manager.ListView1->count(); ++i)
+            if (manager.ListView1->ListItems(i)->Tag() == tag) {
+                manager.ListView1->select_item(i);
+                return true;
+            }
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
+        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
+        season_ = qd::test::load_football_season(it1);
+        qd::betting::ui::register_frmquadrivo();
+        qd::analysis::ui::register_Form_scelta_camp();
+        qd::systems::ui::register_frmapri();
+        qd::betting::ui::register_frmquadrivo_system_writer();
+        qd::betting::ui::register_frmquadrivo_system_reader();
+    }
+    void init() {
+        dir_ = std::make_unique<qd::test::TempDir>();
+        systems_ = dir_->path() / "sistemi";
+        fs::create_directories(systems_);
+        mod_var::program_folder = dir_->str();
+        mod_var::archive_folder = dir_->str() + "/";
+        mod_var::systems_folder = systems_.string() + "/";
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        mod_var::reset_system_conditions();
+        qd::test::archive_league(dir_->str(), "A", "2021/2022", season_);
+        qd::test::rebuild_lists(dir_->str());
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1500, 1000);
+        main_->show();
+        mod_var::archive_folder = dir_->str() + "/";
+        mod_var::systems_folder = systems_.string() + "/";
+    }
+    void cleanup() {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main_;
+        main_ = nullptr;
+        scope_.reset();
+        dir_.reset();
+    }
+
+    void a_reopened_system_is_the_saved_one_data() {
+        QTest::addColumn<bool>("stabilise");
+        QTest::newRow("unit stake") << false;
+        QTest::newRow("stabilised") << true;
+    }
+    void a_reopened_system_is_the_saved_one() {
+        QFETCH(bool, stabilise);
+        frmquadrivo* w = search_match_day_5();
+        QVERIFY2(w, qPrintable(messages().join("|")));
+        const std::string saved = save_system(*w, "giornata5", stabilise);
+        QVERIFY2(!saved.empty(), qPrintable(messages().join("|")));
+        const FootballSystemFile f = parse_football_system(saved);
+        QVERIFY(f.by_match_day);
+        QCOMPARE(f.cells.size(), std::size_t{4});
+        QCOMPARE(f.bet_block->bets.size(), std::size_t{2});
+        QCOMPARE(f.bet_block->stabilised, stabilise);
+        QVERIFY(f.links.has_value());
+        const Shown before = shown(*w);
+        QCOMPARE(before.selected.size(), 4);
+        w->Unload();
+        QVERIFY(!loaded<Form_scelta_camp>("Form_scelta_camp"));
+        qd::betting::reset_system_conditions(qd::betting::link_condition_tables());
+        const std::size_t messages_before = messages().size();
+
+        QPointer<frmapri> manager = open_manager();
+        QVERIFY(select(*manager, "giornata5"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QCOMPARE(messages().size(), messages_before);  // no question, no failure
+        QVERIFY(!manager || !manager->is_loaded());
+
+        frmquadrivo* again = loaded<frmquadrivo>("frmquadrivo");
+        QVERIFY(again && again != w);
+        QVERIFY(again->isVisible());
+        auto* chooser = loaded<Form_scelta_camp>("Form_scelta_camp");
+        QVERIFY(chooser);
+        QVERIFY(!chooser->isVisible());
+        // Searched by match day, as saved (not by date).
+        QVERIFY(chooser->Option1[0]->isChecked());
+        QCOMPARE(chooser->cmbgior_camp[0]->Text(), QString("5"));
+
+        QCOMPARE(shown(*again), before);
+        QCOMPARE(again->Command18->isVisible(), stabilise);
+        QCOMPARE(again->cmbScomm->isVisible(), !stabilise);
+        // Written again: the same file, byte for byte.
+        const std::string rewritten = write_football_system(qd::betting::ui::football_system_file(*again));
+        QCOMPARE(parse_football_system(rewritten), f);
+        QCOMPARE(rewritten, saved);
+        // Ends as the other kinds: the system's name in the caption, menus disabled.
+        QCOMPARE(main_->windowTitle(), qd::systems::ui::system_caption("giornata5"));
+        QVERIFY(!main_->mnufile->isEnabled());
+    }
+
+    void a_saved_match_gone_from_the_archive_is_asked_about_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(qd::ui::vbNo);
+        QTest::newRow("yes") << int(qd::ui::vbYes);
+    }
+    void a_saved_match_gone_from_the_archive_is_asked_about() {
+        QFETCH(int, answer);
+        frmquadrivo* w = search_match_day_5();
+        QVERIFY(w);
+        const std::string saved = save_system(*w, "sparita", false);
+        QVERIFY(!saved.empty());
+        w->Unload();
+        // The first selected match (one event, the first match) is no longer analysed.
+        FootballSystemFile f = parse_football_system(saved);
+        const std::string gone = f.cells[0].match;
+        for (auto& c : f.cells)
+            if (c.match == gone) c.match = "Nessuno-Niente";
+        qd::rt::write_file_atomic((systems_ / "sparitanus.dat").string(), write_football_system(f));
+
+        services_->message_answers.push_back(answer);
+        const std::size_t messages_before = messages().size();
+        QPointer<frmapri> manager = open_manager();
+        QVERIFY(select(*manager, "sparita"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QCOMPARE(messages().size(), messages_before + 1);
+        QCOMPARE(messages().back(),
+                 QString("La partita Nessuno-Niente non è più presente in archivio. Aprire ugualmente la scommessa?"));
+        QVERIFY(!manager || !manager->is_loaded());
+        frmquadrivo* again = loaded<frmquadrivo>("frmquadrivo");
+        if (answer == qd::ui::vbNo) {
+            QVERIFY(!again);
+            QVERIFY(!loaded<Form_scelta_camp>("Form_scelta_camp"));
+            QVERIFY(qd::ui::Forms().empty());
+            return;
+        }
+        QVERIFY(again && again->isVisible());
+        // The other selections stay; the bets are those of what is selected now.
+        QCOMPARE(shown(*again).selected.size(), 3);
+        QCOMPARE(again->lblscomgen->text(), QString("2"));
+        QCOMPARE(again->model().bets.size(), std::size_t{2});
+        for (const auto& m : again->model().bets.matches) QVERIFY(m.name != gone);
+    }
+
+    void a_damaged_file_is_refused_and_nothing_is_loaded_data() {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("inside the rows") << 3000;
+        QTest::newRow("inside the cells") << -20;
+    }
+    void a_damaged_file_is_refused_and_nothing_is_loaded() {
+        QFETCH(int, cut);
+        frmquadrivo* w = search_match_day_5();
+        QVERIFY(w);
+        const std::string saved = save_system(*w, "rotta", false);
+        QVERIFY(saved.size() > 3000);
+        w->Unload();
+        const std::size_t keep = cut > 0 ? std::size_t(cut) : saved.size() - std::size_t(-cut);
+        qd::rt::write_file_atomic((systems_ / "rottanus.dat").string(), saved.substr(0, keep));
+        const QString title = main_->windowTitle();
+
+        const std::size_t messages_before = messages().size();
+        QPointer<frmapri> manager = open_manager();
+        QVERIFY(select(*manager, "rotta"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QCOMPARE(messages().size(), messages_before + 1);
+        QVERIFY(messages().back().startsWith("File della scommessa danneggiato:"));
+        QVERIFY(manager && manager->is_loaded() && manager->isVisible());
+        QVERIFY(!loaded<frmquadrivo>("frmquadrivo"));
+        QVERIFY(!loaded<Form_scelta_camp>("Form_scelta_camp"));
+        QCOMPARE(main_->windowTitle(), title);
+    }
+};
+
+QTEST_MAIN(FrmquadrivoReopenSystemTest)
+#include "frmquadrivo_reopen_test.moc"
