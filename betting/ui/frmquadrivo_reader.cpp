@@ -290,19 +290,24 @@ public:
             close_loaded();
             return false;
         }
-        reopening->apply_saved_choice(saved_choice(file), file.cup_matches);
-        qd::ui::do_events();
-        mod_dichiarazioni::unlock_window_update();
-        if (!window_ || !chooser_form_ || !window_->Command6_Click(chooser->chooser_state(), chooser) || !window_) {
-            close_loaded();
+        try {
+            reopening->apply_saved_choice(saved_choice(file), file.cup_matches);
+            qd::ui::do_events();
+            mod_dichiarazioni::unlock_window_update();
+            if (!window_ || !chooser_form_ || !window_->Command6_Click(chooser->chooser_state(), chooser) || !window_) {
+                close_loaded();
+                return false;
+            }
+            {
+                qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+                apply_saved_system(*window_, file, chooser_form_ ? chooser : nullptr);
+            }
+            window_->disegna();
+            qd::ui::do_events();
+        } catch (const std::exception& e) {
+            refuse(e);
             return false;
         }
-        {
-            qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-            apply_saved_system(*window_, file, chooser_form_ ? chooser : nullptr);
-        }
-        window_->disegna();
-        qd::ui::do_events();
         return true;
     }
 
@@ -310,7 +315,12 @@ public:
 
     bool verifica_partite_scommessa() override {
         if (!window_) return false;
-        window_->verifica_partite_scommessa();
+        try {
+            window_->verifica_partite_scommessa();
+        } catch (const std::exception& e) {
+            refuse(e);
+            return false;
+        }
         return window_ && window_->is_loaded();
     }
 
@@ -321,6 +331,14 @@ public:
     }
 
 private:
+    // A step that failed midway: the user is told, and no half-restored
+    // system stays on screen.
+    void refuse(const std::exception& e) {
+        qd::ui::MsgBox(tr_q("Impossibile ripristinare la scommessa.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), window_);
+        close_loaded();
+    }
+
     // What a failed reading loaded is closed: the betting window (which
     // takes the chooser with it) and the chooser.
     void close_loaded() {

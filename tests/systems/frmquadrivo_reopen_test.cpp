@@ -301,6 +301,54 @@ private slots:
         for (const auto& m : again->model().bets.matches) QVERIFY(m.name != gone);
     }
 
+    void saved_cup_matches_are_written_back_before_the_search_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("templist.dat written") << true;
+        QTest::newRow("templist.dat cannot be written") << false;
+    }
+    void saved_cup_matches_are_written_back_before_the_search() {
+        QFETCH(bool, writable);
+        frmquadrivo* w = search_match_day_5();
+        QVERIFY(w);
+        const std::string saved = save_system(*w, "coppe", false);
+        QVERIFY(!saved.empty());
+        w->Unload();
+        // The same system with a chosen cup match (an archive that is not there).
+        FootballSystemFile f = parse_football_system(saved);
+        f.cups = true;
+        f.cup_matches = {{"Coppa Prova", "2021/2022", "cl9999.mdb", "1", "15/09/2021", "Alfa", "Beta"}};
+        f.cup_season_index = 1;
+        qd::rt::write_file_atomic((systems_ / "coppenus.dat").string(), write_football_system(f));
+        const fs::path templist = dir_->path() / "templist.dat";
+        if (!writable) fs::create_directories(templist / "x");
+
+        const std::size_t messages_before = messages().size();
+        QPointer<frmapri> manager = open_manager();
+        QVERIFY(select(*manager, "coppe"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QVERIFY(!manager || !manager->is_loaded());
+        if (!writable) {
+            QCOMPARE(messages().size(), messages_before + 1);
+            QVERIFY(messages().back().startsWith("Impossibile scrivere l'elenco delle partite scelte."));
+            QVERIFY(qd::ui::Forms().empty());
+            QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+            return;
+        }
+        QCOMPARE(qd::analysis::read_cup_choices(mod_var::archive_folder), f.cup_matches);
+        auto* chooser = loaded<Form_scelta_camp>("Form_scelta_camp");
+        QVERIFY(chooser);
+        QCOMPARE(chooser->Check1[45]->Value(), 1);
+        QCOMPARE(chooser->chosen_list(), f.cup_matches);
+        QCOMPARE(chooser->CMBCAMPIONATOB3->ListIndex(), 1);
+        frmquadrivo* again = loaded<frmquadrivo>("frmquadrivo");
+        QVERIFY(again && again->isVisible());
+        // The league's rows as saved; the missing cup archive was reported by the search.
+        const FootballSystemFile rewritten = parse_football_system(write_football_system(qd::betting::ui::football_system_file(*again)));
+        QCOMPARE(rewritten.rows, f.rows);
+        QCOMPARE(rewritten.cells, f.cells);
+        QCOMPARE(rewritten.cup_matches, f.cup_matches);
+    }
+
     void a_damaged_file_is_refused_and_nothing_is_loaded_data() {
         QTest::addColumn<int>("cut");
         QTest::newRow("inside the rows") << 3000;
