@@ -66,7 +66,7 @@ void apply_rows(db::Database& work, const std::vector<FootballSystemFile::Row>& 
         std::string sql;
         std::vector<db::Value> params;
         auto set = [&](int field, const std::optional<std::string>& v) {
-            if (!v || v->empty()) return;
+            if (!v || v->empty() || *v == " ") return;
             sql += (sql.empty() ? "" : ", ") + ("\"" + std::to_string(field) + "\" = ?");
             params.emplace_back(*v);
         };

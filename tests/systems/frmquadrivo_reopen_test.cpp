@@ -29,6 +29,7 @@
 #include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
 #include "tests/analysis/search_fixture.h"
+#include "tests/betting/working_table_fixture.h"
 #include "tests/archives/season_data.h"
 #include "tests/support/test_support.h"
 
@@ -256,6 +257,15 @@ private slots:
         // Ends as the other kinds: the system's name in the caption, menus disabled.
         QCOMPARE(main_->windowTitle(), qd::systems::ui::system_caption("giornata5"));
         QVERIFY(!main_->mnufile->isEnabled());
+        if (stabilise) {
+            // The reopened stabilisation can be undone: the unit stake again.
+            QCOMPARE(again->Label7->text(), QString("Scommesse ad Importo Variabile"));
+            again->Command18_Click();
+            QVERIFY(again->cmbScomm->isVisible());
+            QVERIFY(again->model().bets.bet_stakes.empty());
+            QVERIFY(again->Command13->isEnabled());
+            QVERIFY(!again->lbltotoalescomm_0->text().isEmpty());
+        }
     }
 
     void a_saved_match_gone_from_the_archive_is_asked_about_data() {
@@ -347,6 +357,99 @@ private slots:
         QCOMPARE(rewritten.rows, f.rows);
         QCOMPARE(rewritten.cells, f.cells);
         QCOMPARE(rewritten.cup_matches, f.cup_matches);
+    }
+
+    void the_file_is_laid_over_the_fresh_rows_by_position() {
+        // Two fresh rows; the file holds three (the third is dropped).
+        const fs::path tmp = dir_->path() / "tmp.mdb";
+        qd::test::write_working_table(tmp, {{"Alfa", "Beta", {}, std::nullopt, std::nullopt},
+                                            {"Gamma", "Delta", {}, std::string("G0"), std::nullopt}});
+        std::unique_ptr<frmquadrivo> w(new frmquadrivo);
+        w->iniz();
+        w->open_working_table(tmp.string());
+        w->carica_quote();
+        w->popola_griglia_tot(false);
+        // As the set-up and the search may leave them.
+        w->model().summary.Command9.enabled = true;
+        w->model().summary.Command12.enabled = false;
+        w->show_summary();
+        w->Command3->setEnabled(false);
+        w->cmdesci->setEnabled(true);
+
+        FootballSystemFile f;
+        f.matches_in_play = 2;
+        f.events_selected = 3;  // two events on one match: no "Scomposizione"
+        f.rows.resize(3);
+        f.rows[0].odds[0] = "2,00";
+        f.rows[0].odds[1] = " ";
+        f.rows[0].schedule_code = "A1";
+        f.rows[1].odds[1] = "3,00";
+        f.rows[1].odds[2] = "1,50";
+        f.rows[1].schedule_code = " ";   // leaves the search's value
+        f.rows[2].odds[0] = "9,99";
+        f.match_event_counts = {1, 2, 1};
+        f.buttons.fill(false);
+        f.buttons[2] = true;   // "Integrali"
+        f.buttons[7] = true;   // "Nuova Ricerca"
+        f.win = WinFigures{true, "1,00", "2,00", "3,00", "4,00"};
+        f.amounts.bet_count = "2";
+        FootballSystemFile::BetBlock b;
+        b.cmdtabulato_tag = "filtrate";
+        b.bets = {{"0304", 6.0f, 0, "  2,00  3,00", ""}, {"0305", 3.0f, 0, "  2,00  1,50", ""}};
+        b.match_codes = {"A1", "G0"};
+        b.match_schedules = {"...", "..."};
+        b.match_events = {{3}, {4, 5}};
+        b.match_names = {"Alfa-Beta", "Gamma-Delta"};
+        b.match_numbers = {1, 2};
+        f.bet_block = b;
+        f.links = default_link_tables();
+        f.links->link_panel_counts[0] = 1;
+        f.links->link_panel_counts[1] = 1;
+        f.cells = {{"Alfa-Beta", 2, "2,00", "A1", std::nullopt}, {"Gamma-Delta", 65, "1", std::nullopt, std::nullopt}};
+
+        qd::betting::ui::apply_saved_system(*w, f, nullptr);
+
+        auto field = [&](int number, const char* name) {
+            const qd::db::Value v = w->model().working_database.scalar(
+                std::string("SELECT \"") + name + "\" FROM TMP WHERE \"171\" = ?", {qd::db::Value(number)});
+            return v.is_null() ? std::optional<std::string>() : std::optional<std::string>(v.to_text());
+        };
+        const struct {
+            int match;
+            const char* field;
+            std::optional<std::string> value;
+        } fields[] = {{1, "87", "2,00"},       {1, "88", std::nullopt}, {1, "172", "A1"},
+                      {2, "88", "3,00"},       {2, "89", "1,50"},       {2, "172", "G0"},
+                      {2, "87", std::nullopt}, {3, "87", std::nullopt}};
+        for (const auto& c : fields)
+            QVERIFY2(field(c.match, c.field) == c.value,
+                     qPrintable(QString("match %1 field %2: %3").arg(c.match).arg(c.field).arg(QString::fromStdString(field(c.match, c.field).value_or("Null")))));
+        QCOMPARE(w->model().working_database.scalar("SELECT COUNT(*) FROM TMP").to_double(), 2.0);
+        QCOMPARE(w->model().match_event_counts, (std::vector<int>{0, 1, 2}));
+
+        QVERIFY(!w->Cmdscomposizione->isEnabled());
+        QVERIFY(w->Command12->isEnabled());  // remembered enabled
+        QVERIFY(w->Command3->isEnabled());
+        // Remembered disabled: re-enabling only ever enables.
+        QVERIFY(w->Command9->isEnabled());
+        QVERIFY(w->cmdesci->isEnabled());
+        w->show_summary();  // the window's next showing keeps them
+        QVERIFY(w->Command12->isEnabled());
+        QVERIFY(w->model().saved_button_states.empty());
+        QCOMPARE(w->Label8_0->text(), QString("Scommesse Filtrate N. "));
+        QCOMPARE(w->lblvinmax->text(), QString("2,00"));
+        QCOMPARE(w->lblscomgen->text(), QString("2"));
+        QCOMPARE(qd::betting::link_condition_tables().link_panel_counts[1], std::int16_t{1});
+        const auto& bets = w->model().bets;
+        QCOMPARE(bets.size(), std::size_t{2});
+        QCOMPARE(bets.matches.size(), std::size_t{2});
+        QCOMPARE(bets.matches[1].events, (std::vector<int>{4, 5}));
+        QCOMPARE(bets.matches[0].code, std::string("A1"));
+        QVERIFY(bets.bet_stakes.empty());
+        QCOMPARE(w->model().cmdtabulato_tag, std::string("filtrate"));
+        // Only cells of event columns are kept for the re-marking.
+        QCOMPARE(w->model().saved_selected_cells.size(), std::size_t{1});
+        QVERIFY(w->cmbScomm->isVisibleTo(w.get()));
     }
 
     void a_damaged_file_is_refused_and_nothing_is_loaded_data() {
