@@ -114,7 +114,9 @@ BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, 
             const int percent = multiple_bonus_percent(f.bookmaker, k);
             if (percent > 0) f.bonus = std::to_string(percent) + "%";
         } else {
-            const float W = A * T;
+            // The stake carries the stake tax; the win is paid on the net stake,
+            // as in the window's win range and the printouts.
+            const float W = view.trova_importo(ind, g, true).value_or(A) * T;
             double bonus = 0;
             try {
                 bonus = rt::cdbl_text(bonus_text);

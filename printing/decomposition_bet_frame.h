@@ -54,7 +54,8 @@ struct BetViewPlace {
 // (tables, event rows, row map, bookmaker tables and the best-bookmaker
 // mode). `bonus_text` is the window's bonus percent, applied outside
 // best-bookmaker mode only: there the stored odds already carry the
-// bookmaker's bonus and the win is total odds x stake net of the kept tax.
+// bookmaker's bonus. The win is total odds x the stake net of its tax (the
+// tax shown, or the kept tax in best-bookmaker mode), plus the bonus.
 // An index outside the table gives an empty bet (every line dotted, empty
 // totals). `rows` is the row table the bet's rows are sorted in.
 BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, int k, const BetViewPlace& place,

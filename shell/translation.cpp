@@ -1,5 +1,8 @@
 #include "shell/translation.h"
 
+#include <map>
+#include <utility>
+
 #include "platform/db/jet_text.h"
 #include "platform/runtime/error.h"
 
@@ -85,6 +88,9 @@ std::optional<std::string> TranslationTable::lookup(std::string_view text, std::
 std::vector<TranslationRow> parse_translations_tsv(std::string_view content)
 {
     std::vector<TranslationRow> rows;
+    // A text given twice: the same translation is kept once, two different
+    // ones are refused (the lookup would pick one of them unseen).
+    std::map<std::string, std::pair<std::string, long>, std::less<>> seen;
     std::size_t pos = 0;
     long line_no = 0;
     while (pos < content.size()) {
@@ -101,7 +107,15 @@ std::vector<TranslationRow> parse_translations_tsv(std::string_view content)
         std::string it(line.substr(0, tab));
         for (char& c : it)
             if (c == '\'') c = '`';
-        rows.push_back({std::move(it), std::string(line.substr(tab + 1))});
+        std::string en(line.substr(tab + 1));
+        if (const auto found = seen.find(it); found != seen.end()) {
+            if (found->second.first != en)
+                throw qd::Error("translations line " + std::to_string(line_no) + " translates \"" + it +
+                                "\" otherwise than line " + std::to_string(found->second.second));
+            continue;
+        }
+        seen.emplace(it, std::make_pair(en, line_no));
+        rows.push_back({std::move(it), std::move(en)});
     }
     return rows;
 }

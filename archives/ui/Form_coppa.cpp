@@ -101,7 +101,7 @@ Form_coppa::Form_coppa(QWidget* parent, const QString& name) : Form(name, parent
     mod_dichiarazioni::center_in_main_window(this);
 }
 
-Form_coppa::~Form_coppa() = default;
+Form_coppa::~Form_coppa() { qd::ui::detach_children(this); }
 
 void Form_coppa::build_layout()
 {

@@ -127,6 +127,7 @@ Form_f1::Form_f1(QWidget* parent) : Form("Form_f1", parent)
 
 Form_f1::~Form_f1()
 {
+    qd::ui::detach_children(this);
     close_archive();
 }
 

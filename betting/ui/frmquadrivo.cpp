@@ -132,10 +132,7 @@ frmquadrivo::~frmquadrivo() {
     // emits "editing finished" then. Nothing a control sends from here on
     // may reach the window's handlers, its timer or its filter.
     if (Timer1) Timer1->stop();
-    for (QObject* child : findChildren<QObject*>()) {
-        child->removeEventFilter(this);
-        QObject::disconnect(child, nullptr, this, nullptr);
-    }
+    qd::ui::detach_children(this);
 }
 
 std::string frmquadrivo::evento_tipologia(int code) { return std::string(EventCatalogue::type_text(code)); }

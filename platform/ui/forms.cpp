@@ -98,6 +98,14 @@ void set_main_window(QWidget* main_window, QWidget* client_area) {
     g_main_window = main_window;
     g_client_area = client_area ? client_area : main_window;
 }
+void detach_children(QObject* window) {
+    if (!window) return;
+    for (QObject* child : window->findChildren<QObject*>()) {
+        child->removeEventFilter(window);
+        QObject::disconnect(child, nullptr, window, nullptr);
+    }
+}
+
 QWidget* main_window() { return g_main_window.data(); }
 QWidget* main_client_area() { return g_client_area.data(); }
 

@@ -59,6 +59,13 @@ const std::vector<Form*>& Forms();
 // The loaded window with exactly this name (case counts), nullptr when none.
 Form* find_form(const QString& name);
 
+// Called first in a window's destructor: the controls outlive the window's
+// members (QWidget hides them and moves their focus after the derived
+// destructor), so a box holding the focus would then send "editing finished"
+// into a half-destroyed window. Cuts every connection from a control to the
+// window and the window's event filters on its controls.
+void detach_children(QObject* window);
+
 // The main window and the widget that is its client area (the MDI area): the
 // shell registers them once; centring and sizes refer to them.
 void set_main_window(QWidget* main_window, QWidget* client_area);

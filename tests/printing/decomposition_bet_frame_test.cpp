@@ -182,6 +182,18 @@ TEST(DecompositionBetFrame, TotalsWinAndWonMarkInBothModes) {
     }
 }
 
+TEST(DecompositionBetFrame, NormalModeWinIsPaidOnTheStakeNetOfTheStakeTax) {
+    // A unit stake of 2 with a stake tax of 10% is stored as 2,20; the win and
+    // its bonus are those of the window's win range: 2 x 3 = 6 plus 10%.
+    Fixture fx(false);
+    fx.source.tax_text = "10";
+    const BetViewFrame f = fx.show(bet_of({2, 3}, 3, 2.2f), 1, {}, "10");
+    EXPECT_EQ(f.stake, "2,20 €");
+    EXPECT_EQ(f.win, "6,60 €");
+    fx.source.tax_text = "0";
+    EXPECT_EQ(fx.show(bet_of({2, 3}, 3, 2.2f), 1, {}, "10").win, "7,26 €");
+}
+
 TEST(DecompositionBetFrame, BestBookmakerRowsTakeTheBookmakersCodesThroughTheRowMap) {
     Fixture fx(true);
     // Display rows 2, 3, 5 are entries 12, 11, 9 of bookmaker 10: codes 0 (none), 1011, 1009.

@@ -126,6 +126,9 @@ TEST(Translation, tsv_source_stores_apostrophes_as_backquotes_and_refuses_lines_
     EXPECT_EQ(*rows[0].inglese, "The year");
     EXPECT_EQ(*rows[1].italiano, "    &File");
     EXPECT_THROW(parse_translations_tsv("senza tab\n"), qd::Error);
+    // A text given twice keeps one row; translated two ways it is refused.
+    EXPECT_EQ(parse_translations_tsv("Esci\tExit\nEsci\tExit\n").size(), 1u);
+    EXPECT_THROW(parse_translations_tsv("Esci\tExit\nAltro\tOther\nEsci\tQuit\n"), qd::Error);
 }
 
 TEST(StartUp, language_step_writes_italiano_when_lang_is_missing_and_reads_it_otherwise)

@@ -284,6 +284,34 @@ private slots:
         QVERIFY(kind == SystemKind::F1Decomposition);
         qd::systems::ui::set_reopen_system({});
     }
+
+    // A damaged or missing file: the reader's message, naming the file and
+    // the line; the manager stays open, the main window keeps its name and
+    // no system window is loaded.
+    void apri_refuses_a_damaged_file_and_changes_nothing() {
+        put(systems_ / "rottonus.dat", "1,\"\"\r\n");  // ends after the first league
+        put(systems_ / "rottoscp.dat", "");
+        auto* main = new MDIForm1();
+        main->setTag("prima");
+        for (int item : {1, 2}) {
+            frmapri* w = open("apri");
+            QCOMPARE(w->ListView1->count(), 2);
+            w->ListView1->select_item(item);
+            const int before = messages();
+            w->cmdapri_Click();
+            QCOMPARE(messages(), before + 1);
+            QVERIFY(last_message().startsWith("File della scommessa danneggiato:"));
+            QVERIFY(last_message().contains("rotto"));
+            QVERIFY(w->isVisible());
+            QVERIFY(qd::ui::find_form("frmapri") == w);
+            QCOMPARE(main->Tag(), QString("prima"));
+            for (const char* other : {"frmquadrivo", "form_scomp", "Form_scelta_camp"})
+                QVERIFY(!qd::ui::find_form(other));
+            w->Unload();
+            QCoreApplication::processEvents();
+        }
+        delete main;
+    }
 };
 
 QTEST_MAIN(FrmapriTest)

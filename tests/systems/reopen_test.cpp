@@ -1,0 +1,497 @@
+// The reopening pipeline over fake windows that record every step: the order
+// each kind's steps must keep, the conditions between them, and what a
+// missing, damaged or declined system leaves behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/error.h"
+#include "systems/reopen.h"
+#include "systems/system_store.h"
+#include "tests/systems/system_fixtures.h"
+
+namespace qd::systems {
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct FakeFootballSystem : FootballSystemReopenSteps {
+    Log& log;
+    bool fill_ok = true, keep_after_check = true;
+    analysis::RestoredAnalysisSettings settings;
+    explicit FakeFootballSystem(Log& l) : log(l) {}
+    void write_cup_matches(const FootballSystemFile&) override { log.push_back("write_cup_matches"); }
+    void open_chooser(const analysis::RestoredAnalysisSettings& s) override {
+        settings = s;
+        log.push_back("open_chooser");
+    }
+    void load_betting_window() override { log.push_back("load_betting_window"); }
+    bool carica_dati_scommessa(const FootballSystemFile&) override {
+        log.push_back("carica_dati_scommessa");
+        return fill_ok;
+    }
+    void hide_betting_window() override { log.push_back("hide_betting_window"); }
+    bool verifica_partite_scommessa() override {
+        log.push_back("verifica_partite_scommessa");
+        return keep_after_check;
+    }
+    void show_betting_window() override { log.push_back("show_betting_window"); }
+};
+
+struct FakeF1System : F1SystemReopenSteps {
+    Log& log;
+    explicit FakeF1System(Log& l) : log(l) {}
+    void open_race_chooser() override { log.push_back("open_race_chooser"); }
+    void load_betting_window() override { log.push_back("load_betting_window"); }
+    bool carica_dati_scommessa(const F1SystemFile&) override {
+        log.push_back("carica_dati_scommessa");
+        return true;
+    }
+};
+
+// What a decomposition window holds, as the steps change it.
+struct FakeDecompositionState {
+    bool restoring = false;
+    std::array<int, 12> ticks{};
+    std::string total_count = "", filtered_total = "", reduced_total = "", total_to_pay_tag = "";
+    double total_to_pay = -1;
+    int links = 0, reduction = 0;
+    bool stabilised = false, sve = false;
+    std::vector<int> developed;  // groups, in order
+};
+
+template <class Base>
+struct FakeDecompositionCommon : Base {
+    Log& log;
+    FakeDecompositionState s;
+    FakeDecompositionState saved;  // what carica_dati restores
+    explicit FakeDecompositionCommon(Log& l) : log(l) {}
+    void note(const std::string& step) { log.push_back(step + (s.restoring ? " [restoring]" : "")); }
+    void load_restoring() override {
+        s.restoring = true;
+        note("load_restoring");
+    }
+    void set_restoring(bool on) override {
+        s.restoring = on;
+        log.push_back(on ? "set_restoring(on)" : "set_restoring(off)");
+    }
+    void show_window() override { note("show_window"); }
+    void carica_quote() override { note("carica_quote"); }
+    std::string total_count_caption() const override {
+        log.push_back("read total_count");
+        return s.total_count;
+    }
+    void set_total_count_caption(const std::string& text) override {
+        s.total_count = text;
+        log.push_back("write total_count " + text);
+    }
+    void calcolo_gruppi_int() override {
+        s.total_count = "999";  // the sum of every group
+        note("calcolo_gruppi_int");
+    }
+    void Check1_Click(int g) override {
+        note("Check1_Click(" + std::to_string(g) + ")");
+    }
+    int tick(int g) const override { return s.ticks[std::size_t(g)]; }
+    void set_tick(int g, int v) override {
+        s.ticks[std::size_t(g)] = v;
+        if (g == 0) log.push_back("put ticks back");
+    }
+    int link_count() const override { return s.links; }
+    void controllo_filtro() override { note("controllo_filtro"); }
+    bool stabilised() const override { return s.stabilised; }
+    void Command13_Click() override { note("Command13_Click"); }
+    std::string filtered_total_caption() const override { return s.filtered_total; }
+    void vincita_max_min_filtrate() override { note("vincita_max_min_filtrate"); }
+    void vincita_max_min() override { note("vincita_max_min"); }
+    void process_events() override {}
+    void restore() {
+        const bool r = s.restoring;
+        s = saved;
+        s.restoring = r;
+    }
+};
+
+struct FakeFootballDecomposition : FakeDecompositionCommon<FootballDecompositionReopenSteps> {
+    using FakeDecompositionCommon::FakeDecompositionCommon;
+    void carica_dati(const FootballDecompositionFile&) override {
+        restore();
+        note("carica_dati");
+    }
+    void elabora_int(int g) override {
+        s.developed.push_back(g);
+        s.ticks[std::size_t(g)] = 0;  // a development may move ticks; the pipeline puts them back
+        note("elabora_int(" + std::to_string(g) + ")");
+    }
+    std::string total_to_pay_tag() const override {
+        log.push_back("read total_to_pay");
+        return s.total_to_pay_tag;
+    }
+    void set_total_to_pay(double amount) override {
+        s.total_to_pay = amount;
+        log.push_back("write total_to_pay");
+    }
+    int reduction_index() const override { return s.reduction; }
+    void reduce() override { note("reduce"); }
+    std::string reduced_total_caption() const override { return s.reduced_total; }
+    void vincita_max_min_ridotte(bool stabilizzate) override {
+        note(stabilizzate ? "vincita_max_min_ridotte(true)" : "vincita_max_min_ridotte(false)");
+    }
+    void calcolo_percentuale() override { note("calcolo_percentuale"); }
+    bool best_bookmaker_applied() const override { return s.sve; }
+    void reapply_best_bookmaker() override { note("reapply_best_bookmaker"); }
+    void hide_wait_notice() override { note("hide_wait_notice"); }
+};
+
+struct FakeF1Decomposition : FakeDecompositionCommon<F1DecompositionReopenSteps> {
+    using FakeDecompositionCommon::FakeDecompositionCommon;
+    void carica_dati(const F1DecompositionFile&) override {
+        restore();
+        note("carica_dati");
+    }
+    void elabora_int() override {
+        s.ticks.fill(0);
+        note("elabora_int");
+    }
+};
+
+struct FakeShell : ReopenShell {
+    Log log;
+    std::string name, caption;
+    bool menus_disabled = false, manager_hidden = false, manager_closed = false;
+    std::vector<std::string> messages;
+    std::unique_ptr<FakeFootballSystem> fs = std::make_unique<FakeFootballSystem>(log);
+    std::unique_ptr<FakeF1System> f1s = std::make_unique<FakeF1System>(log);
+    std::unique_ptr<FakeFootballDecomposition> fd = std::make_unique<FakeFootballDecomposition>(log);
+    std::unique_ptr<FakeF1Decomposition> f1d = std::make_unique<FakeF1Decomposition>(log);
+    std::vector<std::string> kinds_asked;
+
+    void reset_system_conditions() override { log.push_back("reset_system_conditions"); }
+    void set_system_name(const std::string& n) override { name = n; }
+    void hide_manager() override { manager_hidden = true; }
+    void close_manager() override {
+        manager_closed = true;
+        log.push_back("close_manager");
+    }
+    void show_system_caption(const std::string& n) override {
+        caption = n;
+        log.push_back("caption");
+    }
+    void disable_menus() override { menus_disabled = true; }
+    void freeze_redraw() override {}
+    void release_redraw() override {}
+    void process_events() override {}
+    void show_damaged_file(const std::filesystem::path& file, long line, const std::string&) override {
+        messages.push_back(file.filename().string() + ":" + std::to_string(line));
+    }
+    FootballSystemReopenSteps* football_system() override {
+        kinds_asked.push_back("nus");
+        return fs.get();
+    }
+    F1SystemReopenSteps* f1_system() override {
+        kinds_asked.push_back("nuf");
+        return f1s.get();
+    }
+    FootballDecompositionReopenSteps* football_decomposition() override {
+        kinds_asked.push_back("scp");
+        return fd.get();
+    }
+    F1DecompositionReopenSteps* f1_decomposition() override {
+        kinds_asked.push_back("scf");
+        return f1d.get();
+    }
+};
+
+std::size_t at(const Log& log, const std::string& step) {
+    const auto it = std::find(log.begin(), log.end(), step);
+    EXPECT_NE(it, log.end()) << "step missing: " << step;
+    return static_cast<std::size_t>(it - log.begin());
+}
+bool has(const Log& log, const std::string& step) { return std::find(log.begin(), log.end(), step) != log.end(); }
+
+class ReopenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("qd_reopen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void put(const std::string& file, const std::string& bytes) {
+        std::ofstream(dir_ / file, std::ios::binary) << bytes;
+    }
+    SystemStore store() const { return SystemStore(dir_); }
+    std::filesystem::path dir_;
+};
+
+TEST(SplitSystemTag, MarkerDecidesTheKindLongestFirst) {
+    struct Case {
+        std::string tag;
+        std::string name;
+        SystemKind kind;
+    };
+    const std::vector<Case> cases = {
+        {"serie", "serie", SystemKind::FootballSystem},
+        {"serie#", "serie", SystemKind::FootballDecomposition},
+        {"serie##", "serie", SystemKind::F1System},
+        {"serie###", "serie", SystemKind::F1Decomposition},
+        {"a@1234567z###", "a@1234567z", SystemKind::F1Decomposition},
+    };
+    for (const Case& c : cases) {
+        const auto split = split_system_tag(c.tag);
+        ASSERT_TRUE(split) << c.tag;
+        EXPECT_EQ(split->first, c.name) << c.tag;
+        EXPECT_EQ(split->second, c.kind) << c.tag;
+    }
+    for (const char* nothing : {"", "#", "##", "###"}) EXPECT_FALSE(split_system_tag(nothing)) << nothing;
+}
+
+TEST(CaptionNumbers, ReadAsShownOrAsTagsAndZeroWhenNone) {
+    EXPECT_EQ(caption_count("184756"), 184756);
+    EXPECT_EQ(caption_count(""), 0);
+    EXPECT_EQ(caption_count(". . . . . ."), 0);
+    EXPECT_EQ(caption_count("5000000000"), 5000000000LL);  // beyond 32 bits
+    EXPECT_DOUBLE_EQ(caption_number("1234.5"), 1234.5);
+    EXPECT_DOUBLE_EQ(caption_number("1.234,50"), 1234.5);
+    EXPECT_DOUBLE_EQ(caption_number("12,5"), 12.5);
+    EXPECT_DOUBLE_EQ(caption_number("abc"), 0);
+}
+
+TEST_F(ReopenTest, NoSelectionChangesNothing) {
+    FakeShell shell;
+    EXPECT_EQ(reopen_system("", store(), shell), ReopenOutcome::NothingSelected);
+    EXPECT_TRUE(shell.log.empty());
+    EXPECT_FALSE(shell.manager_hidden);
+    EXPECT_TRUE(shell.kinds_asked.empty());
+}
+
+TEST_F(ReopenTest, MissingOrDamagedFileIsReportedAndNothingIsResetOrLoaded) {
+    using testing::f1_decomposition_bytes;
+    put("cutscf.dat", f1_decomposition_bytes().substr(0, f1_decomposition_bytes().size() / 2));
+    put("badnus.dat", "nonsense\r\n");
+    for (const char* tag : {"missing#", "cut###", "bad"}) {
+        FakeShell shell;
+        EXPECT_EQ(reopen_system(tag, store(), shell), ReopenOutcome::Unreadable) << tag;
+        ASSERT_EQ(shell.messages.size(), 1u) << tag;
+        EXPECT_TRUE(shell.log.empty()) << tag;  // no reset, no window, manager kept open
+        EXPECT_FALSE(shell.manager_hidden);
+        EXPECT_TRUE(shell.kinds_asked.empty());
+        EXPECT_TRUE(shell.name.empty());
+    }
+    {
+        FakeShell shell;
+        reopen_system("cut###", store(), shell);
+        EXPECT_NE(shell.messages[0], "cutscf.dat:0");  // the line that failed is named
+    }
+}
+
+TEST_F(ReopenTest, OnlyTheSelectedKindOfANameSavedInSeveralKindsOpens) {
+    put("duenus.dat", testing::full_football_system_bytes());
+    put("duescp.dat", testing::football_decomposition_bytes());
+    put("duenuf.dat", testing::f1_system_bytes());
+    put("duescf.dat", testing::f1_decomposition_bytes());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"due", "nus"}, {"due#", "scp"}, {"due##", "nuf"}, {"due###", "scf"}};
+    for (const auto& [tag, kind] : cases) {
+        FakeShell shell;
+        EXPECT_EQ(reopen_system(tag, store(), shell), ReopenOutcome::Opened) << tag;
+        EXPECT_EQ(shell.kinds_asked, std::vector<std::string>{kind}) << tag;
+        // Common steps: conditions reset, name and caption, manager closed at the end.
+        EXPECT_EQ(shell.log.front(), "reset_system_conditions") << tag;
+        EXPECT_EQ(shell.name, "due");
+        EXPECT_EQ(shell.caption, "due");
+        // Betting systems disable the menus here; a decomposition window's set-up does.
+        if (kind == "nus" || kind == "nuf") EXPECT_TRUE(shell.menus_disabled) << tag;
+        EXPECT_EQ(shell.log.back(), "close_manager") << tag;
+    }
+}
+
+TEST_F(ReopenTest, FootballSystemRunsTheSearchWithTheSavedSettingsAndEndsNamed) {
+    FootballSystemFile f = testing::full_football_system();
+    struct Case {
+        bool by_match_day;
+        std::string date, days;
+        std::int16_t mode;
+    };
+    for (const Case& c : {Case{true, "", "", -1}, Case{false, "05/12/2021", "3", 0}}) {
+        f.by_match_day = c.by_match_day;
+        f.analysis_date = c.date;
+        f.analysis_days = c.days;
+        put("calcionus.dat", write_football_system(f));
+        FakeShell shell;
+        ASSERT_EQ(reopen_system("calcio", store(), shell), ReopenOutcome::Opened);
+        EXPECT_EQ(shell.fs->settings.mode, c.mode);
+        EXPECT_EQ(shell.fs->settings.date_text, c.date);
+        EXPECT_EQ(shell.fs->settings.days_text, c.days);
+        const Log& log = shell.log;
+        // Cup matches before the chooser, the chooser before the reader's search,
+        // the match check before the window shows, the name last in the caption.
+        EXPECT_LT(at(log, "write_cup_matches"), at(log, "open_chooser"));
+        EXPECT_LT(at(log, "open_chooser"), at(log, "load_betting_window"));
+        EXPECT_LT(at(log, "load_betting_window"), at(log, "carica_dati_scommessa"));
+        EXPECT_LT(at(log, "carica_dati_scommessa"), at(log, "verifica_partite_scommessa"));
+        EXPECT_LT(at(log, "hide_betting_window"), at(log, "verifica_partite_scommessa"));
+        EXPECT_LT(at(log, "verifica_partite_scommessa"), at(log, "show_betting_window"));
+        const auto last_caption = static_cast<std::size_t>(std::find(log.rbegin(), log.rend(), "caption").base() -
+                                                           log.begin()) - 1;
+        EXPECT_GT(last_caption, at(log, "show_betting_window"));
+        EXPECT_TRUE(shell.menus_disabled);
+    }
+}
+
+TEST_F(ReopenTest, FootballSystemWithoutCupsLeavesTheCupFileAlone) {
+    put("barenus.dat", testing::bare_football_system_bytes());
+    FakeShell shell;
+    ASSERT_EQ(reopen_system("bare", store(), shell), ReopenOutcome::Opened);
+    EXPECT_FALSE(has(shell.log, "write_cup_matches"));
+}
+
+TEST_F(ReopenTest, FootballSystemStopsWhereTheUserSaysNoOrTheWindowCannotBeFilled) {
+    put("calcionus.dat", testing::full_football_system_bytes());
+    {
+        FakeShell shell;
+        shell.fs->keep_after_check = false;
+        EXPECT_EQ(reopen_system("calcio", store(), shell), ReopenOutcome::Declined);
+        EXPECT_FALSE(has(shell.log, "show_betting_window"));
+        EXPECT_EQ(shell.log.back(), "close_manager");
+    }
+    {
+        FakeShell shell;
+        shell.fs->fill_ok = false;
+        EXPECT_EQ(reopen_system("calcio", store(), shell), ReopenOutcome::Declined);
+        EXPECT_FALSE(has(shell.log, "verifica_partite_scommessa"));
+        EXPECT_EQ(shell.log.back(), "close_manager");
+    }
+}
+
+TEST_F(ReopenTest, FormulaOneSystemOpensTheRaceChooserBeforeTheBettingWindow) {
+    put("gpnuf.dat", testing::f1_system_bytes());
+    FakeShell shell;
+    ASSERT_EQ(reopen_system("gp##", store(), shell), ReopenOutcome::Opened);
+    const Log& log = shell.log;
+    EXPECT_LT(at(log, "open_race_chooser"), at(log, "load_betting_window"));
+    EXPECT_LT(at(log, "load_betting_window"), at(log, "carica_dati_scommessa"));
+    EXPECT_EQ(shell.caption, "gp");
+}
+
+// The football decomposition's states, each with the steps that must run.
+struct DecompositionCase {
+    std::string name;
+    int links, reduction;
+    bool stabilised, sve;
+    std::string reduced, filtered;
+    std::string win_range;  // the one win range expected
+};
+
+TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
+    put("scompscp.dat", testing::football_decomposition_bytes());
+    const std::vector<DecompositionCase> cases = {
+        {"plain", 0, 0, false, false, "", "", "vincita_max_min"},
+        {"filtered", 2, 0, false, false, "", "40", "vincita_max_min_filtrate"},
+        {"filtered reduced stabilised sve", 2, 3, true, true, "12", "40", "vincita_max_min_ridotte(false)"},
+        {"reduced", 0, 1, false, false, "7", "", "vincita_max_min_ridotte(false)"},
+        {"stabilised sve", 0, 0, true, true, "", "", "vincita_max_min"},
+    };
+    for (const DecompositionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeShell shell;
+        FakeDecompositionState& saved = shell.fd->saved;
+        saved.ticks = {1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+        saved.total_count = "1234";
+        saved.total_to_pay_tag = "2500.5";
+        saved.links = c.links;
+        saved.reduction = c.reduction;
+        saved.stabilised = c.stabilised;
+        saved.sve = c.sve;
+        saved.reduced_total = c.reduced;
+        saved.filtered_total = c.filtered;
+        ASSERT_EQ(reopen_system("scomp#", store(), shell), ReopenOutcome::Opened);
+        const Log& log = shell.log;
+        const FakeDecompositionState& s = shell.fd->s;
+
+        // Restoring from the load to just before the win range; lists filled before the reader.
+        EXPECT_EQ(log[at(log, "load_restoring [restoring]") + 1], "show_window [restoring]");
+        EXPECT_LT(at(log, "carica_quote [restoring]"), at(log, "carica_dati [restoring]"));
+        // Totals kept before the group count and written back after.
+        EXPECT_LT(at(log, "read total_count"), at(log, "calcolo_gruppi_int [restoring]"));
+        EXPECT_LT(at(log, "read total_to_pay"), at(log, "calcolo_gruppi_int [restoring]"));
+        EXPECT_EQ(s.total_count, "1234");
+        EXPECT_DOUBLE_EQ(s.total_to_pay, 2500.5);
+        EXPECT_GT(at(log, "write total_to_pay"), at(log, c.win_range));
+        // Every group developed once, in order, before the filter.
+        EXPECT_EQ(s.developed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+        EXPECT_LT(at(log, "elabora_int(11) [restoring]"), at(log, "put ticks back"));
+        EXPECT_EQ(s.ticks, saved.ticks);  // the ticks as saved
+        EXPECT_EQ(has(log, "controllo_filtro [restoring]"), c.links > 0);
+        if (c.links > 0) EXPECT_LT(at(log, "elabora_int(11) [restoring]"), at(log, "controllo_filtro [restoring]"));
+        // Filter and reduction before the stabilisation; the reduction runs directly.
+        EXPECT_EQ(has(log, "reduce [restoring]"), c.reduction > 0);
+        EXPECT_EQ(has(log, "Command13_Click [restoring]"), c.stabilised);
+        if (c.stabilised && c.links > 0) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "Command13_Click [restoring]"));
+        if (c.stabilised && c.reduction > 0) EXPECT_LT(at(log, "reduce [restoring]"), at(log, "Command13_Click [restoring]"));
+        // The flag cleared before the one win range, which runs unrestrained.
+        EXPECT_LT(at(log, "set_restoring(off)"), at(log, c.win_range));
+        int ranges = 0;
+        for (const char* r : {"vincita_max_min", "vincita_max_min_filtrate", "vincita_max_min_ridotte(false)"})
+            ranges += int(has(log, r));
+        EXPECT_EQ(ranges, 1);
+        // The best-bookmaker development last, then the notice goes.
+        EXPECT_EQ(has(log, "reapply_best_bookmaker"), c.sve);
+        if (c.sve) {
+            EXPECT_GT(at(log, "reapply_best_bookmaker"), at(log, "write total_to_pay"));
+            EXPECT_EQ(log[at(log, "reapply_best_bookmaker") + 1], "hide_wait_notice");
+        }
+        EXPECT_FALSE(s.restoring);
+    }
+}
+
+TEST_F(ReopenTest, FootballDecompositionSavedWithoutTicksShowsZero) {
+    put("vuotascp.dat", testing::football_decomposition_bytes());
+    FakeShell shell;
+    shell.fd->saved.total_count = "";  // no ticked group saved an empty caption
+    shell.fd->saved.total_to_pay_tag = "";
+    ASSERT_EQ(reopen_system("vuota#", store(), shell), ReopenOutcome::Opened);
+    EXPECT_EQ(shell.fd->s.total_count, "0");
+    EXPECT_DOUBLE_EQ(shell.fd->s.total_to_pay, 0);
+}
+
+TEST_F(ReopenTest, FormulaOneDecompositionRecomputesInTheFixedOrder) {
+    put("f1scf.dat", testing::f1_decomposition_bytes());
+    for (const DecompositionCase& c :
+         {DecompositionCase{"plain", 0, 0, false, false, "", "", "vincita_max_min"},
+          DecompositionCase{"filtered stabilised", 1, 0, true, false, "", "9", "vincita_max_min_filtrate"}}) {
+        SCOPED_TRACE(c.name);
+        FakeShell shell;
+        FakeDecompositionState& saved = shell.f1d->saved;
+        saved.ticks = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        saved.total_count = "77";
+        saved.links = c.links;
+        saved.stabilised = c.stabilised;
+        saved.filtered_total = c.filtered;
+        ASSERT_EQ(reopen_system("f1###", store(), shell), ReopenOutcome::Opened);
+        const Log& log = shell.log;
+        const FakeDecompositionState& s = shell.f1d->s;
+        // The unit-stake list clears the flag: it is set again before the reader.
+        EXPECT_LT(at(log, "carica_quote [restoring]"), at(log, "set_restoring(on)"));
+        EXPECT_LT(at(log, "set_restoring(on)"), at(log, "carica_dati [restoring]"));
+        EXPECT_LT(at(log, "read total_count"), at(log, "calcolo_gruppi_int [restoring]"));
+        EXPECT_LT(at(log, "elabora_int [restoring]"), at(log, "set_restoring(off)"));
+        EXPECT_EQ(has(log, "controllo_filtro [restoring]"), c.links > 0);
+        EXPECT_EQ(has(log, "Command13_Click [restoring]"), c.stabilised);
+        if (c.stabilised && c.links) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "Command13_Click [restoring]"));
+        EXPECT_LT(at(log, "set_restoring(off)"), at(log, c.win_range));
+        EXPECT_EQ(s.total_count, "77");
+        EXPECT_EQ(s.ticks, saved.ticks);
+        EXPECT_EQ(shell.caption, "f1");
+    }
+}
+
+}  // namespace
+}  // namespace qd::systems
