@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "archives/catalogue_lists.h"
@@ -447,9 +448,8 @@ void Form_scelta_camp::apply_saved_choice(const SavedChoice& choice, const std::
         chosen_ = cups;
         chosen_current_ = chosen_.empty() ? -1 : 0;
         show_chosen();
-        showing_ = true;
+        const QSignalBlocker quiet(CMBCAMPIONATOB3);
         CMBCAMPIONATOB3->setListIndex(model_.cup_season_index);
-        showing_ = false;
     }
     show_model();
 }

@@ -287,6 +287,9 @@ public:
             return false;
         }
         if (!window_ || !chooser || !reopening) {
+            // A window that could not be opened (a failing one has said why).
+            qd::ui::MsgBox(tr_q("Impossibile ripristinare la scommessa."), qd::ui::vbExclamation,
+                           q(mod_var::program_title()), window_);
             close_loaded();
             return false;
         }
@@ -342,7 +345,13 @@ private:
     // What a failed reading loaded is closed: the betting window (which
     // takes the chooser with it) and the chooser.
     void close_loaded() {
-        if (window_ && window_->is_loaded()) window_->Unload();
+        if (window_ && window_->is_loaded()) {
+            window_->Unload();
+        } else if (auto* main = MDIForm1::instance()) {
+            // No betting window to run its closing steps: the main window as they leave it.
+            main->setWindowTitle(q(mod_var::program_title()));
+            main->abilita_menu();
+        }
         if (chooser_form_ && chooser_form_->is_loaded()) chooser_form_->Unload();
     }
 

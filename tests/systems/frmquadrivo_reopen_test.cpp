@@ -452,6 +452,23 @@ private slots:
         QVERIFY(w->cmbScomm->isVisibleTo(w.get()));
     }
 
+    void a_chooser_that_cannot_open_is_said_and_nothing_stays_loaded() {
+        frmquadrivo* w = search_match_day_5();
+        QVERIFY(w);
+        QVERIFY(!save_system(*w, "senza", false).empty());
+        w->Unload();
+        qd::shell::ui::register_window_factory("Form_scelta_camp", [](QWidget*) -> QWidget* { return nullptr; });
+        const std::size_t messages_before = messages().size();
+        QPointer<frmapri> manager = open_manager();
+        QVERIFY(select(*manager, "senza"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        qd::analysis::ui::register_Form_scelta_camp();
+        QCOMPARE(messages().size(), messages_before + 1);
+        QCOMPARE(messages().back(), QString("Impossibile ripristinare la scommessa."));
+        QVERIFY(qd::ui::Forms().empty());
+        QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+    }
+
     void a_damaged_file_is_refused_and_nothing_is_loaded_data() {
         QTest::addColumn<int>("cut");
         QTest::newRow("inside the rows") << 3000;
