@@ -5,12 +5,28 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 
 #include <malloc.h>
 
+#include <QApplication>
+#include <QCheckBox>
+
+#include "betting/link_conditions.h"
+#include "decomposition/bookmakers.h"
+#include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
+#include "decomposition/ui/form_scomp_reopen.h"
+#include "decomposition/ui/form_scomp_systems.h"
+#include "platform/runtime/codepage.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "systems/reopen.h"
 #include "systems/system_files.h"
 #include "systems/system_store.h"
+#include "systems/ui/reopen_shell.h"
 
 using namespace qd::systems;
 
@@ -130,4 +146,124 @@ BENCHMARK(list_4000_systems)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// ---- reopening a football decomposition through its window ------------------
+// N = 20 with all twelve groups ticked (988,095 bets), five links of ten
+// panels (450 bets kept), stabilised stakes and the best-bookmaker
+// development, saved from the window; reopened as "&Apri" does.
+namespace {
+
+struct ReopenFixture {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "qd_bench_reopen";
+    std::shared_ptr<qd::ui::ScriptedUiServices> services = std::make_shared<qd::ui::ScriptedUiServices>();
+    qd::ui::ScopedServices scope{services};
+    std::string bytes;
+
+    ReopenFixture() {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "sistemi");
+        mod_var::program_folder = folder.string();
+        mod_var::systems_folder = (folder / "sistemi").string() + "/";
+        mod_var::reset_system_conditions();
+        qd::decomposition::ui::register_form_scomp();
+        qd::decomposition::ui::register_form_scomp_system_reader();
+        qd::decomposition::BookmakerColumns c = qd::decomposition::empty_bookmaker_columns();
+        c[0].name = "Snai";
+        c[1].name = "Strike";
+        qd::decomposition::save_bookmaker_columns(folder / "bkm3.dat", c);
+        qd::decomposition::save_bookmaker_columns(folder / "bkm.dat", c);
+
+        auto* w = new qd::decomposition::ui::form_scomp();
+        auto& m = w->model();
+        for (int r = 0; r < 20; ++r) {
+            auto& row = m.rows[static_cast<std::size_t>(r)];
+            row.lbldesc = "Casa" + std::to_string(r + 1) + "-Ospite" + std::to_string(r + 1);
+            row.lblcod = std::to_string(1000 + r);
+            const int cents = 800 + 5 * r;
+            row.lblquote = std::to_string(cents / 100) + "," + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+            row.load_id = r + 1;
+        }
+        m.frame2_tag = "20";
+        w->ridimensiona_quote();
+        w->carica_strPartite(0);
+        w->carica_quote();
+        w->calcolo_gruppi_int();
+        w->cmbScomm->setText("2,00");
+        auto& odds = w->odds_reduction().state.odds;
+        odds.resize(20);
+        for (int e = 1; e <= 20; ++e) {
+            odds.set(e, 1, 1.6f + 0.3f * static_cast<float>(e), 500 + e);
+            odds.set(e, 2, 1.7f + 0.25f * static_cast<float>(e), 700 + e);
+        }
+        w->show();
+        for (QCheckBox* b : w->Check1) b->setChecked(true);
+        auto& t = qd::betting::link_condition_tables();
+        t.link_panel_counts[0] = 5;
+        for (int l = 1; l <= 5; ++l) {
+            t.link_panel_counts[l] = 10;
+            t.link_hold_range[l] = {10, 10};
+            // Odd panels: exactly one of rows 1..10; even panels: exactly two
+            // of rows 11..20 (10 x C(10, 2) = 450 bets of three events kept).
+            for (int d = 1; d <= 10; ++d) {
+                const bool odd = d % 2 != 0;
+                for (int r = 1; r <= 20; ++r)
+                    t.and_panel_events[l][d][r] = static_cast<std::int16_t>((r <= 10) == odd ? 3 : 0);
+                t.and_panel_event_counts[l][d] = 10;
+                t.has_admitted_hit_counts[l][d] = -1;
+                t.admitted_hit_counts[l][d][odd ? 1 : 2] = static_cast<std::int16_t>(odd ? 1 : 2);
+            }
+        }
+        t.admitted_link_totals(5) = 5;
+        w->controllo_filtro();
+        w->panel.Command13->click();
+        w->Command5_Click();
+        if (!services->calls_of("message_box").empty()) throw std::runtime_error(qPrintable(services->calls_of("message_box").front().text));
+        bytes = write_football_decomposition(qd::decomposition::ui::football_decomposition_file(*w, folder / "bkm3.dat"));
+        qd::rt::write_file_atomic((folder / "sistemi" / "benchscp.dat").string(), bytes);
+        close();
+    }
+    ~ReopenFixture() { std::filesystem::remove_all(folder); }
+    static void close() {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mod_var::reset_system_conditions();
+    }
+};
+
+void football_decomposition_reopen(benchmark::State& state) {
+    ReopenFixture fixture;
+    const SystemStore store(mod_var::systems_folder);
+    state.counters["bytes"] = static_cast<double>(fixture.bytes.size());
+    for (auto _ : state) {
+        qd::systems::ui::ManagerReopenShell shell(nullptr, [] {});
+        const ReopenOutcome outcome = reopen_system("bench#", store, shell);
+        state.PauseTiming();
+        const auto boxes = fixture.services->calls_of("message_box");
+        ReopenFixture::close();
+        if (outcome != ReopenOutcome::Opened || !boxes.empty()) {
+            state.SkipWithError(boxes.empty() ? "the reopening did not end" : qPrintable(boxes.front().text));
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(football_decomposition_reopen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The file read and parsed alone, for the difference.
+void football_decomposition_reopen_file_read(benchmark::State& state) {
+    ReopenFixture fixture;
+    const SystemStore store(mod_var::systems_folder);
+    for (auto _ : state) benchmark::DoNotOptimize(parse_football_decomposition(store.read("bench", SystemKind::FootballDecomposition)));
+}
+BENCHMARK(football_decomposition_reopen_file_read)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -23,6 +23,7 @@
 #include "betting/ui/frmquadrivo_systems.h"
 #include "decomposition/ui/form_scomp_systems.h"
 #include "betting/ui/Form_f1g_systems.h"
+#include "decomposition/ui/form_scomp_reopen.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -53,7 +54,10 @@ int main(int argc, char** argv)
     qd::betting::ui::register_frmquadrivo_system_reader();
     qd::decomposition::ui::register_form_scomp_system_writer();
     qd::betting::ui::register_Form_f1g_system_writer();
+    qd::betting::ui::register_Form_f1g_system_reader();
     qd::decomposition::ui::register_form_f1L_system_writer();
+    qd::decomposition::ui::register_form_scomp_system_reader();
+    qd::decomposition::ui::register_form_f1L_system_reader();
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <exception>
 #include <variant>
 
 #include "platform/runtime/error.h"
@@ -229,6 +230,15 @@ ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, Reop
     shell.process_events();
     shell.show_system_caption(name);
 
+    // A step that fails has closed what it loaded and is reported by the
+    // caller; the hidden manager goes with it.
+    struct CloseManagerOnThrow {
+        ReopenShell& shell;
+        int uncaught = std::uncaught_exceptions();
+        ~CloseManagerOnThrow() {
+            if (std::uncaught_exceptions() > uncaught) shell.close_manager();
+        }
+    } close_on_throw{shell};
     ReopenOutcome outcome = ReopenOutcome::Opened;
     switch (kind) {
     case SystemKind::FootballSystem:

@@ -10,6 +10,8 @@
 
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/dat_records.h"
+#include "betting/choice_lists.h"
+#include "decomposition/development.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 
@@ -75,6 +77,30 @@ long long read_whole(DatReader& in, long long lo, long long hi, const char* what
 }
 
 int read_int16(DatReader& in, const char* what) { return static_cast<int>(read_whole(in, -32768, 32767, what)); }
+
+// The entries of a window's unit-stake, bonus and stake-tax lists: a saved
+// choice is an entry of its list (or -1, none chosen).
+struct ListSizes {
+    int stake = 0, bonus = 0, tax = 0;
+};
+ListSizes betting_list_sizes() {
+    return {betting::choice_list_size(betting::ChoiceList::Stake), betting::choice_list_size(betting::ChoiceList::Bonus),
+            betting::choice_list_size(betting::ChoiceList::Tax)};
+}
+ListSizes sizes_of(const decomposition::AmountLists& l) {
+    return {static_cast<int>(l.unit_stakes.size()), static_cast<int>(l.bonuses.size()), static_cast<int>(l.taxes.size())};
+}
+const ListSizes& football_decomposition_list_sizes() {
+    static const ListSizes s = sizes_of(decomposition::football_amount_lists());
+    return s;
+}
+const ListSizes& f1_decomposition_list_sizes() {
+    static const ListSizes s = sizes_of(decomposition::f1_amount_lists());
+    return s;
+}
+int read_list_index(DatReader& in, int size, const char* what) {
+    return static_cast<int>(read_whole(in, -1, size - 1, what));
+}
 
 float read_single(DatReader& in) {
     double v = read_number(in);
@@ -419,9 +445,10 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
         f.rows.push_back(std::move(row));
     }
     for (long long i = 0; i < rows; ++i) f.match_event_counts.push_back(read_int16(in, "events of a match"));
-    f.amounts.bonus_index = read_int16(in, "bonus choice");
-    f.amounts.tax_index = read_int16(in, "tax choice");
-    f.amounts.stake_index = read_int16(in, "stake choice");
+    const ListSizes lists = betting_list_sizes();
+    f.amounts.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
+    f.amounts.tax_index = read_list_index(in, lists.tax, "tax choice");
+    f.amounts.stake_index = read_list_index(in, lists.stake, "stake choice");
     read_amount_texts(in, f.amounts);
     read_buttons(in, f.buttons);
     f.win = read_win(in);
@@ -609,9 +636,10 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
         }
         f.rows.push_back(row);
     }
-    f.amounts.bonus_index = read_int16(in, "bonus choice");
-    f.amounts.tax_index = read_int16(in, "tax choice");
-    f.amounts.stake_index = read_int16(in, "stake choice");
+    const ListSizes lists = betting_list_sizes();
+    f.amounts.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
+    f.amounts.tax_index = read_list_index(in, lists.tax, "tax choice");
+    f.amounts.stake_index = read_list_index(in, lists.stake, "stake choice");
     read_amount_texts(in, f.amounts);
     read_buttons(in, f.buttons);
     f.win = read_win(in);
@@ -684,14 +712,14 @@ void write_totals(DatWriter& out, const DecompositionTotals& t) {
     out.write_record({DatValue{t.currency_visible}, DatValue{t.stake_list_visible}});
 }
 
-void read_totals(DatReader& in, DecompositionTotals& t) {
+void read_totals(DatReader& in, DecompositionTotals& t, const ListSizes& lists) {
     for (std::string* s : {&t.count, &t.count_tag, &t.filtered, &t.filtered_tag, &t.heading, &t.min_win, &t.min_win_tag,
                            &t.max_win, &t.max_win_tag, &t.min_yield, &t.min_yield_tag, &t.max_yield, &t.max_yield_tag})
         *s = read_text(in);
-    t.stake_index = read_int16(in, "stake choice");
-    t.bonus_index = read_int16(in, "bonus choice");
-    t.tax_index = read_int16(in, "tax choice");
-    t.stabilisation_index = read_int16(in, "stabilisation choice");
+    t.stake_index = read_list_index(in, lists.stake, "stake choice");
+    t.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
+    t.tax_index = read_list_index(in, lists.tax, "tax choice");
+    t.stabilisation_index = read_list_index(in, 2, "stabilisation choice");
     for (std::string* s : {&t.stake_heading, &t.bet_count, &t.bet_count_tag, &t.total_to_pay, &t.total_to_pay_tag})
         *s = read_text(in);
     t.currency_visible = read_bool(in);
@@ -847,7 +875,7 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
     for (auto& row : f.rows)
         for (auto& s : row) s = read_text(in);
     read_groups(in, f.groups);
-    read_totals(in, f.totals);
+    read_totals(in, f.totals, football_decomposition_list_sizes());
     read_links_part(in, f, n, n, EntryForm::Football);
     if (read_bool(in)) f.reduction_index = read_int16(in, "reduction choice");
     f.stabilisation = read_stabilisation(in);
@@ -899,7 +927,7 @@ F1DecompositionFile parse_f1_decomposition(std::string_view bytes) {
     for (auto& row : f.rows)
         for (auto& s : row) s = read_text(in);
     read_groups(in, f.groups);
-    read_totals(in, f.totals);
+    read_totals(in, f.totals, f1_decomposition_list_sizes());
     read_links_part(in, f, n, kF1DecompositionRows, EntryForm::F1);
     f.stabilisation = read_stabilisation(in);
     if (!in.at_end()) fail(in, "items after the end of the system");

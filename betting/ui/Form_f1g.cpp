@@ -1,4 +1,5 @@
 #include "betting/ui/Form_f1g.h"
+#include "platform/ui/forms.h"
 
 #include <QProgressBar>
 
@@ -128,7 +129,7 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     qd::shell::ui::translate_captions(this);
 }
 
-Form_f1g::~Form_f1g() = default;
+Form_f1g::~Form_f1g() { qd::ui::detach_children(this); }
 
 void Form_f1g::iniz_f1()
 {

@@ -24,6 +24,10 @@
 
 class QRadioButton;
 
+namespace qd::systems {
+struct F1SystemFile;
+}
+
 namespace qd::betting::ui {
 
 // The odds panel while it is open: the record and the cell it was opened for.
@@ -176,6 +180,14 @@ public:
     Q_INVOKABLE void ritorno_da_scomposizione();
     void Command9_Click();   // "Salva Scommessa"
     void nuovosistema(const std::string& mode);
+    // A saved system (already parsed whole) laid over this window, loaded and
+    // set up (iniz_f1) beside the loaded picker Form_f1e: the chosen grands
+    // prix analysed again, then the rows, amounts, labels, buttons, win
+    // figures, links and bets restored; the window laid out and shown.
+    // False when the analysis could not run or its rows are no longer the
+    // saved ones: the user has been told and this window is closed
+    // (Form_f1g_reopen.cpp).
+    bool carica_dati_scommessa(const systems::F1SystemFile& file);
     void Command3_Click();   // "Nuova Ricerca"
     void cmdesci_Click();
 
@@ -305,6 +317,7 @@ private:
     int message(const QString& text, int buttons);
     std::array<QPushButton*, kRememberedButtons> remembered_buttons() const;
     bool ask_payable(float max_win);
+    void restore_saved_state(const systems::F1SystemFile& file);
     bool annulla_running_ = false;
     F1BettingModel model_;
 };

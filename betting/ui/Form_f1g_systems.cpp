@@ -54,7 +54,7 @@ F1SystemFile f1_system_file(Form_f1g& w) {
     // Every analysis row by championship and driver; rows tied in both keep
     // the order the analysis appended them in (the stored order). A query of
     // its own: the grid's view stays as it is.
-    db::Recordset rs = m.database.open_select("TMP", "", "\"20\" ASC, \"2\" ASC");
+    db::Recordset rs = m.database.open_select("TMP", "", kF1SystemRowOrder);
     for (bool any = rs.record_count() > 0 && (rs.move_first(), true); any && !rs.eof(); rs.move_next()) {
         std::array<std::optional<double>, 9> row;
         for (int k = 0; k < 9; ++k) {

@@ -2,6 +2,7 @@
 // development, group ticks, "&Elimina Filtro", win range, stake
 // stabilisation and its undo, "Esci".
 #include "decomposition/ui/form_f1L.h"
+#include "platform/ui/forms.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,7 +101,7 @@ form_f1L::form_f1L(QWidget* parent)
     Form_Load();
 }
 
-form_f1L::~form_f1L() = default;
+form_f1L::~form_f1L() { qd::ui::detach_children(this); }
 
 void form_f1L::add_hooks(DecompositionHooks* hooks) {
     own_hooks_->add(hooks);

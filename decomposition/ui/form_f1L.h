@@ -29,6 +29,10 @@
 
 class QRadioButton;
 
+namespace qd::systems {
+struct F1DecompositionFile;
+}
+
 namespace qd::decomposition::ui {
 
 class form_f1L : public qd::ui::Form {
@@ -70,6 +74,11 @@ public:
     // "Salva Scommessa": the systems manager in mode "nuovo" (form_f1L_systems.cpp).
     void cmdsalva_Click();
     void nuovosistema(const QString& mode);
+    // Reopening a saved system (form_f1L_reopen.cpp): the parsed file laid
+    // over this freshly loaded window (rows, groups and ticks, totals and win
+    // figures, list choices, links with the kept bets, stabilisation state),
+    // raising no tick or list handler and developing nothing.
+    void carica_dati(const systems::F1DecompositionFile& file);
     // Shows the model in the controls.
     void show_model();
 
@@ -195,6 +204,8 @@ private:
 
 // Registers "form_f1L" with the shell's window registry.
 void register_form_f1L();
+// Registers the reopening of saved Formula 1 decompositions over this window.
+void register_form_f1L_system_reader();
 
 // Opens the Formula 1 link editor for a window; installed by the part that
 // owns the link editor windows. Without one "&Filtro AND/LINK" does nothing.

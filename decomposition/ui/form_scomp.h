@@ -31,6 +31,10 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 
+namespace qd::systems {
+struct FootballDecompositionFile;
+}
+
 namespace qd::decomposition::ui {
 
 class form_scomp : public qd::ui::Form {
@@ -79,6 +83,17 @@ public:
     // original's call of cmdriduzione_Click with the button disabled).
     void reapply_reduction();
     void stab_ridotte();
+
+    // --- reopening a saved decomposition (form_scomp_reopen.cpp)
+    // carica_dati: the parsed file laid over the freshly loaded window by
+    // index (rows, groups, ticks, list choices, totals, links with the kept
+    // bets, reduction choice, stabilisation state, bookmaker odds, the
+    // caption of Command5); bkm3.dat and bkm.dat written from the file's
+    // columns. No tick or list handler runs and no group is developed.
+    void carica_dati(const systems::FootballDecompositionFile& file);
+    // The wait notice "Attendere. Elaborazione in corso." (made on first use).
+    QFrame* FrameAttesa = nullptr;
+    void show_wait_notice(bool visible);
 
     // --- controls (index as in the original arrays; rows 1..20)
     std::array<QLabel*, 21> lblPalinsesto{}, lblcod{}, lblserie{}, lbldesc{}, lblsel{}, lblev{}, lblquote{}, lblperc{};

@@ -1,4 +1,5 @@
 #include "f1analysis/ui/Form_f1e.h"
+#include "platform/ui/forms.h"
 
 #include <QCursor>
 
@@ -142,7 +143,7 @@ Form_f1e::Form_f1e(QWidget* parent) : Form("Form_f1e", parent)
     Form_Load();
 }
 
-Form_f1e::~Form_f1e() = default;
+Form_f1e::~Form_f1e() { qd::ui::detach_children(this); }
 
 void Form_f1e::Form_Initialize()
 {
@@ -479,13 +480,18 @@ void Form_f1e::cmdconferma_Click()
     do_events();
 }
 
-void Form_f1e::restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int season_index)
+bool Form_f1e::restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int season_index)
 {
+    const bool any = !chosen.empty();
     model_.picker.restore(std::move(chosen));
     show_chosen();
     CMBCAMPIONATOB3->setListIndex(season_index == 1 ? 1 : 0);
     set_window_visible(this, true);
     cmdconferma_Click();
+    // "&Conferma" closes the betting window's table first and opens the new
+    // one last: an open table is an analysis that ran.
+    auto* bet = qobject_cast<betting::ui::Form_f1g*>(find_form("Form_f1g"));
+    return any && bet && bet->model().database.is_open() && bet->model().recordset.is_open();
 }
 
 void Form_f1e::Command4_Click()

@@ -53,8 +53,9 @@ public:
     void cmdconferma_Click();
     // A saved Formula 1 system reopened: its chosen grands prix and season
     // choice (0 "In Corso", 1 "Precedente") are written back, the picker is
-    // shown and "&Conferma" runs.
-    void restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int season_index);
+    // shown and "&Conferma" runs. True when the analysis ran and the betting
+    // window holds its table (the user has been told why otherwise).
+    bool restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int season_index);
 
     // --- event handlers
     void ListView1_Click();

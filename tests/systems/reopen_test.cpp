@@ -23,7 +23,7 @@ using Log = std::vector<std::string>;
 
 struct FakeFootballSystem : FootballSystemReopenSteps {
     Log& log;
-    bool fill_ok = true, keep_after_check = true;
+    bool fill_ok = true, keep_after_check = true, fill_throws = false;
     analysis::RestoredAnalysisSettings settings;
     explicit FakeFootballSystem(Log& l) : log(l) {}
     void write_cup_matches(const FootballSystemFile&) override { log.push_back("write_cup_matches"); }
@@ -34,6 +34,7 @@ struct FakeFootballSystem : FootballSystemReopenSteps {
     void load_betting_window() override { log.push_back("load_betting_window"); }
     bool carica_dati_scommessa(const FootballSystemFile&) override {
         log.push_back("carica_dati_scommessa");
+        if (fill_throws) throw Error("the search failed");
         return fill_ok;
     }
     void hide_betting_window() override { log.push_back("hide_betting_window"); }
@@ -367,6 +368,13 @@ TEST_F(ReopenTest, FootballSystemStopsWhereTheUserSaysNoOrTheWindowCannotBeFille
         shell.fs->fill_ok = false;
         EXPECT_EQ(reopen_system("calcio", store(), shell), ReopenOutcome::Declined);
         EXPECT_FALSE(has(shell.log, "verifica_partite_scommessa"));
+        EXPECT_EQ(shell.log.back(), "close_manager");
+    }
+    {
+        // A step that throws: the hidden manager is closed, the error goes on to the handler.
+        FakeShell shell;
+        shell.fs->fill_throws = true;
+        EXPECT_THROW(reopen_system("calcio", store(), shell), Error);
         EXPECT_EQ(shell.log.back(), "close_manager");
     }
 }

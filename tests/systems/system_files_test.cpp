@@ -166,6 +166,12 @@ TEST(SystemFiles, counts_beyond_their_bounds_and_non_numbers_are_damage_with_the
         {"a panel of more rows than the file's", fd, "1\r\n3\r\n3,0,0,", "1\r\n4\r\n3,0,0,", decomposition, 0},
         {"22 states on a line", fd, "\r\n500,1,", "\r\n500,1,500,500,500,500,500,500,500,500,", decomposition, 0},
         {"14 event rows in a Formula 1 decomposition", f1_decomposition_bytes(), "\"2\"\r\n", "\"14\"\r\n", f1d, 1},
+        // A list choice is an entry of the window's list (or none, -1).
+        {"a tax beyond the 21 of the list", fs, "\n3,1,5\r", "\n3,21,5\r", football, 0},
+        {"a unit stake beyond 2000,00", f1_system_bytes(), "0,2,1\r\n", "0,2,2000\r\n", f1, 0},
+        {"a bonus below none chosen", f1_system_bytes(), "0,2,1\r\n", "-2,2,1\r\n", f1, 0},
+        {"a stabilisation mode beyond the two", fd, "0,0,0,1\r\n", "0,0,0,2\r\n", decomposition, 0},
+        {"a Formula 1 bonus beyond 100", f1_decomposition_bytes(), "0,0,0,1\r\n", "0,101,0,1\r\n", f1d, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

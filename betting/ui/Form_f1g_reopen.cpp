@@ -1,0 +1,331 @@
+// A saved Formula 1 system reopened over the real windows: the grand-prix
+// picker refilled with the saved grands prix and analysed again, then the
+// parsed file laid over the fresh analysis table and the betting window.
+// Everything is checked before anything is written: a file whose lists point
+// outside the window's lists, or an analysis whose rows are no longer the
+// saved ones (the archive changed since saving), leaves no half-restored
+// window: the user is told and the betting window closes.
+#include <QPointer>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "betting/amounts.h"
+#include "betting/choice_lists.h"
+#include "betting/f1_betting.h"
+#include "betting/link_conditions.h"
+#include "betting/stabilisation.h"
+#include "betting/ui/Form_f1g.h"
+#include "betting/ui/Form_f1g_systems.h"
+#include "f1analysis/ui/Form_f1e.h"
+#include "f1analysis/ui/window_parts.h"
+#include "platform/db/db.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+#include "systems/reopen.h"
+#include "systems/system_files.h"
+#include "systems/ui/system_windows.h"
+
+namespace qd::betting::ui {
+
+using qd::shell::ui::tr_text;
+using systems::F1SystemFile;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The bonus list of the window holds the whole numbers 0 to 100.
+constexpr int kBonusItems = 101;
+// Field "16" of a row: its entry number, among the saved fields "9".."17".
+constexpr std::size_t kEntryField = 7;
+
+// A list index the window's list can show (-1: nothing chosen, as saved).
+bool index_fits(int index, int items) { return index >= -1 && index < items; }
+
+// What in the file no window list can show; empty when everything fits.
+std::string list_problem(const F1SystemFile& f) {
+    if (!index_fits(f.amounts.bonus_index, kBonusItems)) return "bonus choice out of range";
+    if (!index_fits(f.amounts.tax_index, choice_list_size(ChoiceList::Tax))) return "tax choice out of range";
+    if (!index_fits(f.amounts.stake_index, choice_list_size(ChoiceList::Stake))) return "stake choice out of range";
+    return {};
+}
+
+// The label text of a count read from the file: plain digits, empty for 0.
+std::string count_caption(double value) {
+    const long long n = std::llround(value);
+    return n == 0 ? std::string() : std::to_string(n);
+}
+
+std::string tag_of_caption(const std::string& caption) {
+    const std::optional<double> v = rt::parse_amount(caption);
+    return v ? single_tag(static_cast<float>(*v)) : std::string();
+}
+
+// The analysis rows in the file's order, each with its entry number.
+std::vector<std::int64_t> entries_in_file_order(db::Database& tmp) {
+    std::vector<std::int64_t> out;
+    db::Recordset rs = tmp.open_select("TMP", "", kF1SystemRowOrder);
+    for (rs.record_count() > 0 ? rs.move_first() : void(); !rs.eof(); rs.move_next()) {
+        const db::Value v = rs.value(kF1EntryField);
+        out.push_back(v.is_null() ? -1 : static_cast<std::int64_t>(std::llround(v.to_double())));
+    }
+    return out;
+}
+
+// Whether the saved rows are the analysis' rows one by one: as many, and
+// row k of both with the same entry number.
+bool rows_match(const F1SystemFile& f, const std::vector<std::int64_t>& entries) {
+    if (f.rows.size() != entries.size()) return false;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::optional<double>& saved = f.rows[k][kEntryField];
+        if (!saved || std::llround(*saved) != entries[k]) return false;
+    }
+    return true;
+}
+
+// Fields "9".."17" of every row: row k of the file onto the table row whose
+// entry number the check found at place k, in one transaction.
+void write_rows(db::Database& tmp, const F1SystemFile& f, const std::vector<std::int64_t>& entries) {
+    std::string sql = "UPDATE TMP SET ";
+    for (int i = 0; i < 9; ++i) sql += (i ? ", \"" : "\"") + std::to_string(9 + i) + "\" = ?";
+    sql += std::string(" WHERE \"") + kF1EntryField + "\" = ?";
+    db::Transaction tx(tmp);
+    for (std::size_t k = 0; k < entries.size() && k < f.rows.size(); ++k) {
+        std::vector<db::Value> values;
+        values.reserve(10);
+        for (const std::optional<double>& v : f.rows[k]) values.push_back(v ? db::Value(*v) : db::Value());
+        values.emplace_back(static_cast<long long>(entries[k]));
+        tmp.execute(sql, values);
+    }
+    tx.commit();
+}
+
+GeneratedBetList bet_list(const F1SystemFile::BetBlock& b) {
+    GeneratedBetList list;
+    list.most_match_events = b.max_events_per_match;
+    list.bet_event_codes.reserve(b.bets.size());
+    list.bet_total_odds.reserve(b.bets.size());
+    list.bet_odds_texts.reserve(b.bets.size());
+    for (const F1SystemFile::Bet& bet : b.bets) {
+        list.bet_event_codes.push_back(bet.event_codes);
+        list.bet_total_odds.push_back(bet.total_odds);
+        list.bet_odds_texts.push_back(bet.odds_texts);
+        if (b.stabilised) list.bet_stakes.push_back(bet.stake);
+    }
+    const std::size_t drivers = std::max({b.match_codes.size(), b.match_events.size(), b.match_names.size(),
+                                          b.match_numbers.size()});
+    for (std::size_t d = 0; d < drivers; ++d) {
+        MatchInPlay m;
+        if (d < b.match_names.size()) m.name = b.match_names[d];
+        if (d < b.match_numbers.size()) m.match_number = b.match_numbers[d];
+        if (d < b.match_codes.size()) m.code = b.match_codes[d];
+        if (d < b.match_events.size()) {
+            const auto& held = b.match_events[d];
+            std::size_t used = held.size();
+            while (used > 0 && held[used - 1] == 0) --used;
+            m.events.assign(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(used));
+        }
+        list.matches.push_back(std::move(m));
+    }
+    return list;
+}
+
+}  // namespace
+
+// The rest of the file over the window whose rows were just restored: the
+// counts, amounts, labels, win figures, links, bets and buttons.
+void Form_f1g::restore_saved_state(const F1SystemFile& f) {
+    BettingSummary& s = model_.summary;
+    s.lblpartsel = count_caption(f.drivers_in_play);
+    s.lbleventisel = count_caption(f.events_selected);
+    // The grid shows the restored odds; the counts follow the table.
+    popola_griglia_tot();
+    // "Scomposizione" needs exactly one event per driver in play.
+    if (count_caption(f.drivers_in_play) != count_caption(f.events_selected)) s.Cmdscomposizione.enabled = false;
+
+    // The amounts, set without running the lists' handlers.
+    for (auto [combo, index] : {std::pair{cmbbonus, f.amounts.bonus_index}, std::pair{cmbtassap, f.amounts.tax_index},
+                                std::pair{cmbScomm, f.amounts.stake_index}}) {
+        const QSignalBlocker quiet(combo);
+        combo->setListIndex(index);
+    }
+    // The unit stake shows (a stabilised system hides it again below).
+    s.Label7 = kF1UnitStakeCaption;
+    s.cmbScomm.visible = true;
+    s.Label8_6.visible = true;
+    s.lblscomgen = f.amounts.bet_count;
+    s.total_caption = f.amounts.total_to_pay;
+    s.total_tag = f.amounts.total_before_tax;
+
+    // The win figures and the bets.
+    if (f.win) {
+        s.Label8_0 = f.win->filtered ? kFilteredCaption : kGeneratedCaption;
+        s.lblvinmin = f.win->min_win;
+        s.lblvinmax = f.win->max_win;
+        s.lblresamax = f.win->max_yield;
+        s.lblresamin = f.win->min_yield;
+        s.vinmin_tag = tag_of_caption(s.lblvinmin);
+        s.vinmax_tag = tag_of_caption(s.lblvinmax);
+    }
+    if (f.links)
+        link_condition_tables() = *f.links;
+    else
+        mod_var::reset_system_conditions();
+    if (f.win && f.bet_block) {
+        const F1SystemFile::BetBlock& b = *f.bet_block;
+        model_.cmdtabulato_tag = b.cmdtabulato_tag;
+        model_.bets = bet_list(b);
+        const TotalOddsRange odds = total_odds_range(model_.bets.bet_total_odds);
+        s.min_total_odds = odds.min_total_odds;
+        s.max_total_odds = odds.max_total_odds;
+        s.lblnumpartite = std::to_string(model_.bets.matches.size());
+        model_.lblvalorescommessainiziale.clear();
+        model_.stabilisation_saved_values.reset();
+        if (b.stabilised) {
+            // Variable stakes: the unit stake hidden, "Annulla Stabilizzazione" offered.
+            model_.Command13_tag = "stab";
+            s.Label7 = kVariableStakes;
+            s.cmbScomm.visible = false;
+            s.Label8_6.visible = false;
+            s.Command13 = {false, false};
+            s.cmbstabilizza.visible = false;
+            s.Command18 = {true, true};
+            const QSignalBlocker quiet(cmbstabilizza);
+            cmbstabilizza->setListIndex(b.multiples_of_3 ? 1 : 0);
+        } else {
+            model_.Command13_tag.clear();
+        }
+    }
+
+    // The buttons: those enabled at saving are enabled again, the others keep
+    // the state the analysis gave them.
+    ControlState* states[kRememberedButtons] = {nullptr,     &s.Command11, &s.Command12, &s.Command8,
+                                                &s.Command13, &s.Command14, &s.Command9, nullptr,
+                                                &s.cmdvideo,  &s.cmdtabulato, nullptr,    nullptr,
+                                                nullptr};
+    for (int k = 0; k < kRememberedButtons; ++k)
+        if (f.buttons[static_cast<std::size_t>(k)] && states[k]) states[k]->enabled = true;
+    show_summary();
+    model_.saved_button_states.fill(f.buttons);
+    abilita_pulsanti();
+
+}
+
+bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
+    const QString title = q(mod_var::program_title());
+    // Closes this window (and with it the picker) after telling the user why.
+    auto refuse = [&](const QString& text) {
+        qd::ui::MsgBox(text, qd::ui::vbOKOnly | qd::ui::vbExclamation, title, this);
+        Unload();
+        return false;
+    };
+
+    if (const std::string problem = list_problem(f); !problem.empty())
+        return refuse(tr_text("File della scommessa danneggiato:") + "\n" + q(problem));
+
+    // The saved grands prix and season choice, analysed again.
+    auto* picker = qobject_cast<f1analysis::ui::Form_f1e*>(qd::ui::find_form("Form_f1e"));
+    if (!picker) return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."));
+    std::vector<f1analysis::ChosenGrandPrix> chosen;
+    chosen.reserve(f.grands_prix.size());
+    for (const auto& gp : f.grands_prix) chosen.push_back({gp[0], gp[1], gp[2], gp[3], gp[4], gp[5]});
+    qd::ui::do_events();
+    mod_dichiarazioni::unlock_window_update();
+    bool analysed = false;
+    try {
+        analysed = picker->restore_and_confirm(std::move(chosen), f.season_index);
+    } catch (const std::exception& e) {
+        return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa.") + "\n" +
+                      QString::fromUtf8(e.what()));
+    }
+    if (!analysed) return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."));
+
+    lblmsgprogress_0->setText(QStringLiteral("Inizializzazione Scommesse"));
+    lblmsgprogress_1->setText(QStringLiteral("Inizializzazione Scommesse"));
+    qd::ui::do_events();
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+
+    // The rows: checked whole against the fresh analysis, then written.
+    try {
+        const std::vector<std::int64_t> entries = entries_in_file_order(model_.database);
+        if (!rows_match(f, entries))
+            return refuse(tr_text("I piloti dei Gran Premi analizzati non sono più quelli della scommessa salvata "
+                                  "(archivio modificato dopo il salvataggio).") +
+                          "\n" + tr_text("La scommessa non è stata aperta."));
+        write_rows(model_.database, f, entries);
+        restore_saved_state(f);
+    } catch (const std::exception& e) {
+        // Nothing half restored stays on screen.
+        return refuse(tr_text("Impossibile ripristinare la scommessa.") + "\n" + QString::fromUtf8(e.what()));
+    }
+
+
+    // Laid out, centred and shown.
+    disegna();
+    f1analysis::ui::set_window_visible(this, true);
+    raise();
+    qd::ui::do_events();
+    return true;
+}
+
+namespace {
+
+// The reopening's steps of a Formula 1 system over the real windows.
+class F1SystemReopen final : public systems::F1SystemReopenSteps {
+public:
+    void open_race_chooser() override {
+        QWidget* picker = qd::ui::find_form("Form_f1e");
+        if (!picker) picker = shell::ui::create_window("Form_f1e");
+        if (!picker) return;
+        if (auto* main = ::MDIForm1::instance()) main->disabilita_menu();
+        f1analysis::ui::set_window_visible(picker, true);
+        qd::ui::do_events();
+    }
+
+    void load_betting_window() override {
+        auto* bet = qobject_cast<Form_f1g*>(qd::ui::find_form("Form_f1g"));
+        if (!bet) bet = qobject_cast<Form_f1g*>(shell::ui::create_window("Form_f1g"));
+        if (!bet) return;
+        if (auto* main = ::MDIForm1::instance()) {
+            main->Skin2.ApplySkin(bet);
+            main->Skin2.ApplySkinControl(bet->Frame1);
+        }
+        bet->iniz_f1();
+        window_ = bet;
+    }
+
+    bool carica_dati_scommessa(const F1SystemFile& file) override {
+        if (!window_) {
+            qd::ui::MsgBox(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."),
+                           qd::ui::vbOKOnly | qd::ui::vbExclamation, q(mod_var::program_title()));
+            if (qd::ui::Form* picker = qd::ui::find_form("Form_f1e")) picker->Unload();
+            return false;
+        }
+        return window_->carica_dati_scommessa(file);
+    }
+
+private:
+    QPointer<Form_f1g> window_;
+};
+
+}  // namespace
+
+void register_Form_f1g_system_reader() {
+    systems::ui::register_reopen_steps(
+        std::function<std::unique_ptr<systems::F1SystemReopenSteps>()>([] { return std::make_unique<F1SystemReopen>(); }));
+}
+
+}  // namespace qd::betting::ui

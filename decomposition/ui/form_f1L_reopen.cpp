@@ -1,0 +1,278 @@
+// Reopening a saved Formula 1 decomposition: the window's reader (carica_dati)
+// that lays an already parsed file over a freshly loaded form_f1L, and the
+// reopening's steps over the real window.
+#include <QPointer>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "betting/link_conditions.h"
+#include "decomposition/ui/form_f1L.h"
+#include "decomposition/win_checks.h"
+#include "decomposition/win_range.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+#include "systems/reopen.h"
+#include "systems/system_files.h"
+#include "systems/ui/system_windows.h"
+
+namespace qd::decomposition::ui {
+
+using qd::shell::ui::tr_text;
+
+namespace {
+
+// The whole number a count caption shows; 0 for a filler or an empty caption.
+std::int64_t caption_whole(const std::string& caption) {
+    try {
+        const double v = rt::val(caption);
+        return v > 0 && v < 9.0e18 ? static_cast<std::int64_t>(v) : 0;
+    } catch (const Error&) {
+        return 0;
+    }
+}
+
+// The model's share of the reader: everything but the list choices.
+void restore_model(DecompositionModel& m, const systems::F1DecompositionFile& f) {
+    const int n = f.row_count();
+    m.frame2_tag = std::to_string(n);
+    for (std::size_t i = 0; i < f.rows.size() && i < m.rows.size(); ++i) {
+        const auto& items = f.rows[i];
+        EventRow row;
+        row.lblcod = items[0];
+        row.lblcod_tag = items[1];
+        row.lblserie = items[2];
+        row.lblserie_tag = items[3];
+        row.lbldesc = items[4];
+        row.lblsel = items[5];
+        row.lblev = items[6];
+        row.lblquote = items[7];
+        if (static_cast<int>(i) < n) {
+            row.load_id = static_cast<int>(i) + 1;
+            row.event_code = f1_event_code(row.lblev, [](std::string_view s) {
+                                 return tr_text(s).toStdString();
+                             }).value_or(0);
+        }
+        m.rows[i] = std::move(row);
+    }
+    for (std::size_t g = 0; g < f.groups.size(); ++g) {
+        const systems::DecompositionGroup& s = f.groups[g];
+        GroupState& grp = m.groups[g];
+        grp.count = caption_whole(s.count);
+        grp.lblfiltrate = s.filtered;
+        grp.ticked = s.tick == 1;
+        grp.min_win_tag = s.min_win;
+        grp.lblsvil = s.developed;
+        grp.max_win_tag = s.max_win;
+        grp.cmdtipovis = grp.ticked;
+        // Nothing is developed here: the reopening regenerates every group.
+        m.f1_tables[g] = F1GroupTable{};
+    }
+    const systems::DecompositionTotals& t = f.totals;
+    m.lblint12 = t.count;
+    m.lblfiltrate12 = t.filtered;
+    m.label8_0 = t.heading;
+    WinRangePanel& p = m.panel;
+    p.vinmin_caption = t.min_win;
+    p.vinmin_tag = t.min_win_tag;
+    p.vinmax_caption = t.max_win;
+    p.vinmax_tag = t.max_win_tag;
+    p.resamin_caption = t.min_yield;
+    p.resamin_tag = t.min_yield_tag;
+    p.resamax_caption = t.max_yield;
+    p.resamax_tag = t.max_yield_tag;
+    m.label21 = t.stake_heading;
+    p.lblscomgen = t.bet_count;
+    p.total_caption = t.total_to_pay;
+    p.total_tag = t.total_to_pay_tag;
+    // A hidden unit-stake list or currency sign stays hidden; a shown one is
+    // never shown by the file.
+    if (!t.currency_visible || !t.stake_list_visible) m.unit_stake_visible = false;
+
+    if (f.links) {
+        betting::link_condition_tables() = f.links->tables;
+        for (std::size_t g = 0; g < f.links->filtered.size(); ++g) {
+            auto& list = m.filtered_bet_lists[g];
+            list.clear();
+            list.reserve(f.links->filtered[g].size());
+            for (const systems::FilteredEntry& e : f.links->filtered[g])
+                list.push_back(static_cast<std::uint32_t>(rt::round_half_even(e.bet)));
+        }
+    }
+    if (f.stabilisation) {
+        m.lblvalorescommessainiziale = f.stabilisation->initial_stake_index;
+        m.stabilisation_saved_values = f.stabilisation->saved_values;
+        m.command18_visible = true;
+    }
+}
+
+}  // namespace
+
+void form_f1L::carica_dati(const systems::F1DecompositionFile& file) {
+    // A list choice outside its list is refused: that list keeps the choice
+    // carica_quote made, the rest of the file is applied, and the user is
+    // told which list the file names wrongly.
+    const systems::DecompositionTotals& t = file.totals;
+    struct Choice {
+        qd::ui::ComboBox* list;
+        int index;
+        const char* what;
+    };
+    const Choice choices[] = {{cmbScomm, t.stake_index, "Importo Unitario Scommessa"},
+                              {cmbbonus, t.bonus_index, "Bonus (%) "},
+                              {cmbtassap, t.tax_index, "Tassa sulla Puntata(%) "},
+                              {cmbstabilizza, t.stabilisation_index, "Stabilizza Resa"}};
+    QString refused;
+    for (const Choice& c : choices)
+        if (c.index < 0 || c.index >= c.list->ListCount())
+            refused += QStringLiteral("\n%1: %2").arg(tr_text(c.what).trimmed()).arg(c.index);
+
+    restore_model(model_, file);
+    for (const Choice& c : choices) {
+        if (c.index < 0 || c.index >= c.list->ListCount()) continue;
+        const QSignalBlocker quiet(c.list);
+        c.list->setListIndex(c.index);
+    }
+    cmbScomm->setTag(cmbScomm->Text());
+    model_.cmbScomm_tag = cmbScomm->Text().toStdString();
+    model_.cmbbonus_text = cmbbonus->Text().toStdString();
+    model_.cmbtassap_text = cmbtassap->Text().toStdString();
+    show_model();
+    if (!refused.isEmpty())
+        qd::ui::MsgBox(tr_text("File della scommessa danneggiato:") + refused, qd::ui::vbOKOnly | qd::ui::vbExclamation,
+                       {}, this);
+}
+
+namespace {
+
+// The reopening's steps over one freshly loaded form_f1L.
+class F1DecompositionReopen : public systems::F1DecompositionReopenSteps {
+public:
+    void load_restoring() override {
+        // A window left loaded would keep state of its own: the system opens
+        // in a fresh one.
+        if (qd::ui::Form* old = qd::ui::find_form(QStringLiteral("form_f1L"))) old->Unload();
+        w_ = qobject_cast<form_f1L*>(qd::shell::ui::create_window(QStringLiteral("form_f1L")));
+        if (!w_) throw Error("the Formula 1 decomposition window could not be opened");
+        w_->model().lblaprisistema = "si";
+    }
+    void set_restoring(bool on) override { window().model().lblaprisistema = on ? "si" : ""; }
+    void show_window() override {
+        form_f1L& w = window();
+        // 7550 twips high, or as high as its controls need (within the main
+        // window) when that is more: a lower window draws its group rows
+        // over each other.
+        QWidget* frame = qd::ui::window_frame(&w);
+        const int decoration = frame && frame != &w ? std::max(0, frame->height() - w.height()) : 0;
+        int px = std::max(qd::ui::twips_to_px(7550), w.sizeHint().height() + decoration);
+        if (const QWidget* area = qd::ui::main_client_area())
+            px = std::min(px, std::max(area->height(), qd::ui::twips_to_px(7550)));
+        qd::ui::set_height_twips(&w, qd::ui::px_to_twips(px));
+        mod_dichiarazioni::center_in_main_window(&w);
+        if (QWidget* frame = qd::ui::window_frame(&w)) frame->show();
+        w.show();
+    }
+    void carica_quote() override { window().carica_quote(); }
+    std::string total_count_caption() const override { return window().model().lblint12; }
+    void set_total_count_caption(const std::string& text) override {
+        form_f1L& w = window();
+        w.model().lblint12 = text;
+        w.show_model();
+    }
+    void calcolo_gruppi_int() override { window().calcolo_gruppi_int(); }
+    void Check1_Click(int group) override { window().Check1_Click(group); }
+    int tick(int group) const override {
+        if (group < 0 || group >= kGroupCount) return 0;
+        return window().model().groups[static_cast<std::size_t>(group)].ticked ? 1 : 0;
+    }
+    void set_tick(int group, int value) override {
+        if (group < 0 || group >= kGroupCount) return;
+        // Set from code: the tick handler runs when the value changes.
+        window().Check1[static_cast<std::size_t>(group)]->setChecked(value == 1);
+    }
+    int link_count() const override { return defined_links(); }
+    void controllo_filtro() override {
+        form_f1L& w = window();
+        DecompositionModel& m = w.model();
+        // The groups have just been developed at the unit stake: the saved
+        // stabilisation, applied again after the filter, is no stabilisation
+        // of these bets for the filter to undo (undoing it would put the
+        // first unit stake back and drop the stabilisation).
+        struct Kept {
+            bool& visible;
+            bool saved;
+            ~Kept() { visible = saved; }
+        } kept{m.command18_visible, m.command18_visible};
+        m.command18_visible = false;
+        w.controllo_filtro();
+    }
+    bool stabilised() const override { return window().model().command18_visible; }
+    void Command13_Click() override {
+        form_f1L& w = window();
+        DecompositionModel& m = w.model();
+        // The stabilisation starts from the total to pay of the development
+        // it stabilises, as the window showed it when the user stabilised:
+        // the win range of the ticked groups' bets (or their kept bets) at
+        // the saved unit stake, not the stabilised total the file holds nor
+        // the count of every group the group count has just shown.
+        m.sum_ticked_totals();
+        const std::string flag = m.lblaprisistema;
+        m.lblaprisistema.clear();
+        if (caption_whole(m.lblfiltrate12) > 0)
+            decomposition::vincita_max_min_filtrate(m, true);
+        else
+            decomposition::vincita_max_min(m, true);
+        m.lblaprisistema = flag;
+        w.Command13_Click();
+    }
+    std::string filtered_total_caption() const override { return window().model().lblfiltrate12; }
+    void vincita_max_min_filtrate() override { win_range(true); }
+    void vincita_max_min() override { win_range(false); }
+    void process_events() override { qd::ui::do_events(); }
+    void carica_dati(const systems::F1DecompositionFile& file) override { window().carica_dati(file); }
+    void elabora_int() override { window().elabora_int(); }
+
+private:
+    // The win range once the reopening is done. Stabilised stakes keep the
+    // figures their stabilisation has just shown (as after "Stabilizza
+    // Resa"), with the total possible win of those stakes; the range of the
+    // unit stake would show a total to pay and wins the bets do not have.
+    void win_range(bool filtered) {
+        form_f1L& w = window();
+        DecompositionModel& m = w.model();
+        if (m.command13_tag == "stab") {
+            if (filtered)
+                decomposition::vincita_max_min_filtrate2(m);
+            else
+                decomposition::vincita_max_min2(m);
+            w.show_model();
+        } else if (filtered) {
+            w.vincita_max_min_filtrate();
+        } else {
+            w.vincita_max_min();
+        }
+    }
+    form_f1L& window() const {
+        if (!w_) throw Error("the Formula 1 decomposition window has been closed");
+        return *w_;
+    }
+    QPointer<form_f1L> w_;
+};
+
+}  // namespace
+
+void register_form_f1L_system_reader() {
+    systems::ui::register_reopen_steps(std::function<std::unique_ptr<systems::F1DecompositionReopenSteps>()>(
+        [] { return std::make_unique<F1DecompositionReopen>(); }));
+}
+
+}  // namespace qd::decomposition::ui

@@ -1,0 +1,428 @@
+// form_scomp: a saved football decomposition put back into the window
+// (carica_dati) and the steps of the systems manager's reopening over the
+// window. The file has been parsed whole before any of this runs.
+#include "decomposition/ui/form_scomp_reopen.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "betting/amounts.h"
+#include "betting/event_catalogue.h"
+#include "betting/link_conditions.h"
+#include "decomposition/bookmakers.h"
+#include "decomposition/development.h"
+#include "decomposition/reduction_model.h"
+#include "decomposition/win_range.h"
+#include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
+#include "systems/system_files.h"
+#include "systems/ui/system_windows.h"
+
+namespace qd::decomposition::ui {
+
+using qd::shell::ui::tr_text;
+using systems::FootballDecompositionFile;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The number a caption begins with; 0 when it begins with none.
+double leading(const std::string& text) {
+    try {
+        return rt::val(text);
+    } catch (const Error&) {
+        return 0.0;
+    }
+}
+
+// Selects a saved list index without raising the list's handler; an index
+// the list does not hold leaves the list as it is.
+void select_saved(qd::ui::ComboBox* list, int index) {
+    if (index < 0 || index >= list->ListCount()) return;
+    const QSignalBlocker block(list);
+    list->setListIndex(index);
+}
+
+// bkm3.dat and bkm.dat of the program folder from the file's copy of the
+// bookmaker columns; without a copy, bkm.dat becomes a copy of bkm3.dat.
+// Each file is replaced whole or left as it was.
+void restore_bookmaker_files(const FootballDecompositionFile& f, ReductionState& state) {
+    if (mod_var::program_folder.empty()) return;
+    const std::filesystem::path folder(mod_var::program_folder);
+    const std::filesystem::path bkm3 = folder / "bkm3.dat", bkm = folder / "bkm.dat";
+    if (f.bookmaker_file) {
+        save_bookmaker_columns(bkm3, *f.bookmaker_file, ReservedForm::Quoted);
+        save_bookmaker_columns(bkm, *f.bookmaker_file, ReservedForm::Quoted);
+        for (int b = 0; b < kBookmakers; ++b)
+            state.bookmaker_names[static_cast<std::size_t>(b)] = (*f.bookmaker_file)[static_cast<std::size_t>(b)].name;
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(bkm3, ec)) return;
+    const std::string bytes = rt::read_file_bytes(bkm3.string());
+    const BookmakerColumns columns = parse_bookmaker_columns(bytes, empty_bookmaker_columns());
+    rt::write_file_atomic(bkm.string(), bytes);
+    for (int b = 0; b < kBookmakers; ++b)
+        state.bookmaker_names[static_cast<std::size_t>(b)] = columns[static_cast<std::size_t>(b)].name;
+}
+
+}  // namespace
+
+void form_scomp::show_wait_notice(bool visible) {
+    if (!FrameAttesa) {
+        FrameAttesa = new QFrame(this);
+        FrameAttesa->setObjectName("FrameAttesa");
+        FrameAttesa->setFrameShape(QFrame::Box);
+        FrameAttesa->setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(FrameAttesa);
+        auto* label = new QLabel(tr_text("Attendere. Elaborazione in corso."), FrameAttesa);
+        label->setObjectName("lblattesa");
+        label->setProperty("qd_no_translate", true);
+        layout->addWidget(label);
+        FrameAttesa->adjustSize();
+        FrameAttesa->hide();
+    }
+    if (!visible) {
+        FrameAttesa->hide();
+        return;
+    }
+    qd::ui::move_twips(FrameAttesa, 2033, 1980, qd::ui::width_twips(FrameAttesa), qd::ui::height_twips(FrameAttesa));
+    FrameAttesa->raise();
+    FrameAttesa->show();
+}
+
+void form_scomp::carica_dati(const FootballDecompositionFile& f) {
+    DecompositionModel& m = model_;
+    ReductionState& state = odds_reduction_->state;
+    const int n = std::min(f.row_count(), static_cast<int>(m.rows.size()));
+
+    // N and the per-row arrays sized for it.
+    m.frame2_tag = std::to_string(n);
+    m.ridimensiona_quote();
+    state.odds.resize(n);
+
+    // The twenty row lines, by index; the saved order is the base order.
+    for (std::size_t i = 0; i < m.rows.size() && i < f.rows.size(); ++i) {
+        const auto& s = f.rows[i];
+        EventRow& row = m.rows[i];
+        row = EventRow{};
+        row.lblcod = s[0];
+        row.lblcod_tag = s[1];
+        row.lblserie = s[2];
+        row.lblserie_tag = s[3];
+        row.lbldesc = s[4];
+        row.lblsel = s[5];
+        row.lblev = s[6];
+        row.lblquote = s[7];
+        row.lblPalinsesto = s[8];
+        row.load_id = static_cast<int>(i) + 1;
+        row.event_code = betting::EventCatalogue::code_of(row.lblsel, row.lblev).value_or(0);
+    }
+    m.carica_strPartite(0);
+
+    // Groups: captions, ticks and their enabling, win tags. Setting a tick
+    // here raises no handler; the reopening develops the groups itself.
+    for (std::size_t g = 0; g < m.groups.size(); ++g) {
+        const systems::DecompositionGroup& s = f.groups[g];
+        GroupState& grp = m.groups[g];
+        grp.count = static_cast<std::int64_t>(std::clamp(leading(s.count), 0.0, static_cast<double>(group_count(n, static_cast<int>(g) + 2))));
+        grp.lblfiltrate = s.filtered;
+        grp.ticked = s.tick != 0;
+        grp.min_win_tag = s.min_win;
+        grp.lblsvil = s.developed;
+        grp.max_win_tag = s.max_win;
+        grp.cmdtipovis = grp.ticked && grp.count > 0;
+        grp.enabled = leading(s.filtered) != 0;
+    }
+
+    // Totals, headings and win figures.
+    const systems::DecompositionTotals& t = f.totals;
+    m.lblint12 = t.count;
+    m.lblfiltrate12 = t.filtered;
+    m.label8_0 = t.heading;
+    if (leading(t.filtered_tag) <= 0)
+        for (GroupState& grp : m.groups)
+            if (grp.count > 0) grp.enabled = true;
+    WinRangePanel& p = m.panel;
+    p.vinmin_caption = t.min_win;
+    p.vinmin_tag = t.min_win_tag;
+    p.vinmax_caption = t.max_win;
+    p.vinmax_tag = t.max_win_tag;
+    p.resamin_caption = t.min_yield;
+    p.resamin_tag = t.min_yield_tag;
+    p.resamax_caption = t.max_yield;
+    p.resamax_tag = t.max_yield_tag;
+
+    // The four list choices by index (the lists were filled before), without
+    // their handlers; the amounts the developments read follow the lists.
+    select_saved(cmbScomm, t.stake_index);
+    select_saved(cmbbonus, t.bonus_index);
+    m.lblaprisistema = "si";
+    select_saved(cmbtassap, t.tax_index);
+    select_saved(cmbstabilizza, t.stabilisation_index);
+    cmbScomm->setTag(cmbScomm->Text());
+    m.cmbScomm_tag = cmbScomm->Text().toStdString();
+    m.cmbbonus_text = cmbbonus->Text().toStdString();
+    m.cmbtassap_text = cmbtassap->Text().toStdString();
+
+    m.label21 = t.stake_heading;
+    p.lblscomgen = t.bet_count;
+    p.total_caption = t.total_to_pay;
+    p.total_tag = t.total_to_pay_tag;
+    if (!t.currency_visible || !t.stake_list_visible) m.unit_stake_visible = false;
+
+    // The link conditions and the bets the filter kept, each kept bet with
+    // the stake of the bet it names when that bet's row exists.
+    if (f.links) {
+        betting::link_condition_tables() = f.links->tables;
+        for (std::size_t g = 0; g < m.groups.size(); ++g) {
+            auto& list = m.filtered_bet_lists[g];
+            list.clear();
+            list.reserve(f.links->filtered[g].size());
+            GroupTable& table = m.groups[g].table;
+            // Only bet numbers of the group: whole numbers 1..C(N, k).
+            const double bound = static_cast<double>(group_count(n, static_cast<int>(g) + 2));
+            for (const systems::FilteredEntry& e : f.links->filtered[g]) {
+                const double b = static_cast<double>(e.bet);
+                if (!(b >= 1 && b <= bound) || b != std::floor(b)) continue;
+                const auto bet = static_cast<std::uint32_t>(b);
+                list.push_back(bet);
+                if (bet <= table.size()) set_stake(table[bet - 1], e.stake, NumberForm::Short);
+            }
+        }
+    }
+
+    // The guarantee list from the ticks, then the saved choice.
+    odds_reduction_->inizializza_lista_ridotti();
+    if (f.reduction_index && *f.reduction_index >= 0 &&
+        static_cast<std::size_t>(*f.reduction_index) <= state.choices.size()) {
+        state.choice = *f.reduction_index;
+        const QSignalBlocker block(odds_reduction_->Combo1);
+        odds_reduction_->Combo1->setListIndex(state.choice);
+    }
+
+    // The stabilisation state: what undoes it, and Command18 shown.
+    if (f.stabilisation) {
+        m.lblvalorescommessainiziale = f.stabilisation->initial_stake_index;
+        m.stabilisation_saved_values = f.stabilisation->saved_values;
+        m.command18_visible = true;
+        state.saved_values = f.stabilisation->saved_values;
+        state.first_position = f.stabilisation->initial_stake_index.empty()
+                                   ? -1
+                                   : static_cast<int>(leading(f.stabilisation->initial_stake_index));
+    }
+
+    // Bookmaker odds and codes by entry.
+    for (int e = 1; e <= n && static_cast<std::size_t>(e) <= f.bookmakers.size(); ++e)
+        for (int b = 1; b <= kBookmakers; ++b) {
+            const auto& o = f.bookmakers[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(b - 1)];
+            state.odds.set(e, b, o.odds, static_cast<std::int64_t>(rt::round_half_even(o.code)));
+        }
+
+    m.command5_caption = f.sve_caption;
+    show_model();
+
+    try {
+        restore_bookmaker_files(f, state);
+    } catch (const Error& e) {
+        qd::ui::MsgBox(tr_text("Impossibile salvare i nomi dei bookmaker:") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, this);
+    }
+}
+
+namespace {
+
+// The steps of the reopening over one form_scomp.
+class FormScompReopenSteps : public systems::FootballDecompositionReopenSteps {
+public:
+    explicit FormScompReopenSteps(std::function<void(form_scomp&)> loaded) : loaded_(std::move(loaded)) {}
+    // A reopening that stopped before its last step leaves no half-restored
+    // window: the window closes as its "Esci" closes it.
+    ~FormScompReopenSteps() override {
+        if (!w_ || finished_) return;
+        try {
+            w_->cmdesci_Click();
+        } catch (...) {
+            if (w_) w_->Unload();
+        }
+    }
+
+    void load_restoring() override {
+        form_scomp* made = nullptr;
+        if (qd::shell::ui::has_window_factory("form_scomp"))
+            made = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
+        else
+            made = new form_scomp();
+        if (!made) throw Error("the decomposition window could not be opened");
+        w_ = made;
+        w_->model().lblaprisistema = "si";
+        if (loaded_) loaded_(*w_);
+    }
+    void set_restoring(bool on) override { win().model().lblaprisistema = on ? "si" : ""; }
+    void show_window() override {
+        form_scomp& w = win();
+        qd::ui::set_height_twips(&w, 7550);
+        mod_dichiarazioni::center_in_main_window(&w);
+        w.show_wait_notice(true);
+        if (QWidget* frame = qd::ui::window_frame(&w)) frame->show();
+        w.show();
+        qd::ui::do_events();
+    }
+    void carica_quote() override { win().carica_quote(); }
+    std::string total_count_caption() const override { return win().model().lblint12; }
+    void set_total_count_caption(const std::string& text) override {
+        win().model().lblint12 = text;
+        win().lblint[12]->setText(q(text));
+    }
+    void calcolo_gruppi_int() override { win().calcolo_gruppi_int(); }
+    void Check1_Click(int group) override { win().Check1_Click(group); }
+    int tick(int group) const override {
+        if (group < 0 || group >= kGroupCount) return 0;
+        return win().model().groups[static_cast<std::size_t>(group)].ticked ? 1 : 0;
+    }
+    void set_tick(int group, int value) override {
+        form_scomp& w = win();
+        w.model().set_tick(group, value != 0);
+        w.show_model();
+    }
+    int link_count() const override { return defined_links(); }
+    void controllo_filtro() override {
+        // The saved stabilisation is computed again after the filter and the
+        // reduction: the filter must not undo it first (it would restore the
+        // figures of before the stabilisation and develop the groups again).
+        DecompositionModel& m = win().model();
+        const bool stabilised = m.command18_visible;
+        m.command18_visible = false;
+        struct Back {
+            DecompositionModel& m;
+            bool on;
+            ~Back() { m.command18_visible = on; }
+        } back{m, stabilised};
+        win().controllo_filtro();
+    }
+    bool stabilised() const override { return win().model().command18_visible; }
+    void Command13_Click() override {
+        // The stakes are stabilised again from the figures of the development
+        // in force at its unit stake, as they were when first stabilised; the
+        // figures the file holds are those after the stabilisation, from which
+        // it would give other stakes.
+        form_scomp& w = win();
+        DecompositionModel& m = w.model();
+        {
+            const std::string flag = m.lblaprisistema;
+            m.lblaprisistema.clear();
+            struct Back {
+                DecompositionModel& m;
+                const std::string& flag;
+                ~Back() { m.lblaprisistema = flag; }
+            } back{m, flag};
+            if (m.frame_rid_visible && leading(m.lblridotte12) > 0)
+                w.odds_reduction().hooks.win_range_reduced(m, false);
+            else if (leading(m.lblfiltrate12) > 0)
+                decomposition::vincita_max_min_filtrate(m, w.isVisible());
+            else
+                decomposition::vincita_max_min(m, w.isVisible());
+        }
+        w.Command13_Click();
+    }
+    std::string filtered_total_caption() const override { return win().model().lblfiltrate12; }
+    void vincita_max_min_filtrate() override { win().vincita_max_min_filtrate(); }
+    void vincita_max_min() override { win().vincita_max_min(); }
+    void process_events() override { qd::ui::do_events(); }
+
+    void carica_dati(const FootballDecompositionFile& file) override { win().carica_dati(file); }
+    void elabora_int(int group) override { win().elabora_int(group); }
+    std::string total_to_pay_tag() const override { return win().model().panel.total_tag; }
+    void set_total_to_pay(double amount) override {
+        form_scomp& w = win();
+        WinRangePanel& p = w.model().panel;
+        p.total_tag = rt::cstr(amount);
+        p.total_caption = betting::amount_text(amount);
+        w.show_model();
+    }
+    int reduction_index() const override { return win().odds_reduction().Combo1->ListIndex(); }
+    void reduce() override {
+        form_scomp& w = win();
+        auto& part = w.odds_reduction();
+        DecompositionModel& m = w.model();
+        part.state.choice = part.Combo1->ListIndex();
+        if (part.state.choice <= 0) return;
+        // The best-bookmaker development is not in force on the bets just
+        // generated (it is applied again last): the filter of the reduced
+        // bets must not switch it off.
+        const std::string sve = m.command5_caption;
+        m.command5_caption = kSveOff;
+        try {
+            qd::ui::BusyCommands busy(&w);
+            qd::ui::HourglassPointer hourglass;
+            apply_reduction(m, part.state, [](std::string_view it) { return mod_var::translate_text(it); });
+        } catch (const Error& e) {
+            m.command5_caption = sve;
+            w.show_model();
+            qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + QString::fromUtf8(e.what()),
+                           qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, &w);
+            return;
+        }
+        m.command5_caption = sve;
+        w.show_model();
+    }
+    std::string reduced_total_caption() const override { return win().model().lblridotte12; }
+    void vincita_max_min_ridotte(bool stabilizzate) override {
+        form_scomp& w = win();
+        w.odds_reduction().hooks.win_range_reduced(w.model(), stabilizzate);
+        w.show_model();
+    }
+    void calcolo_percentuale() override { win().calcolo_percentuale(); }
+    bool best_bookmaker_applied() const override { return win().model().command5_caption == kSveOn; }
+    void reapply_best_bookmaker() override {
+        form_scomp& w = win();
+        w.model().command5_caption = kSveOff;
+        w.odds_reduction().Command5->setText(kSveOff);
+        w.Command5_Click();
+    }
+    void hide_wait_notice() override {
+        win().show_wait_notice(false);
+        finished_ = true;
+    }
+
+private:
+    form_scomp& win() const {
+        if (!w_) throw Error("the decomposition window has been closed");
+        return *w_;
+    }
+
+    std::function<void(form_scomp&)> loaded_;
+    QPointer<form_scomp> w_;
+    bool finished_ = false;  // the last step has run
+};
+
+}  // namespace
+
+std::unique_ptr<systems::FootballDecompositionReopenSteps> make_form_scomp_reopen_steps(
+    std::function<void(form_scomp&)> loaded) {
+    return std::make_unique<FormScompReopenSteps>(std::move(loaded));
+}
+
+void register_form_scomp_system_reader() {
+    systems::ui::register_reopen_steps(
+        std::function<std::unique_ptr<systems::FootballDecompositionReopenSteps>()>([] { return make_form_scomp_reopen_steps(); }));
+}
+
+}  // namespace qd::decomposition::ui
