@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     qd::analysis::ui::register_Form_scelta_camp();
     qd::systems::ui::register_frmapri();
     qd::betting::ui::register_frmquadrivo_system_writer();
+    qd::betting::ui::register_frmquadrivo_system_reader();
     qd::decomposition::ui::register_form_scomp_system_writer();
     qd::betting::ui::register_Form_f1g_system_writer();
     qd::betting::ui::register_Form_f1g_system_reader();

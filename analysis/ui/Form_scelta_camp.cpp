@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "archives/catalogue_lists.h"
@@ -40,6 +41,21 @@ Form_scelta_camp::Form_scelta_camp(QWidget* parent) : qd::ui::Form("Form_scelta_
     build_cup_panel();
     top->addWidget(Picture6);
     top->addWidget(Frame_comp);
+    pic_bigprogress = new QWidget(this);
+    pic_bigprogress->setObjectName("pic_bigprogress");
+    auto* big = new QVBoxLayout(pic_bigprogress);
+    lblmsgprogress = new QLabel(pic_bigprogress);
+    lblmsgprogress->setObjectName("lblmsgprogress");
+    pic_bigbarra = new QWidget(pic_bigprogress);
+    pic_bigbarra->setObjectName("pic_bigbarra");
+    pic_bigbarra->setStyleSheet("background: rgb(0,0,128);");
+    pic_bigbarra->setFixedHeight(12);
+    pic_bigbarra->setFixedWidth(0);
+    big->addWidget(lblmsgprogress);
+    big->addWidget(pic_bigbarra, 0, Qt::AlignLeft);
+    pic_bigprogress->setFixedWidth(qd::ui::twips_to_px(6000));
+    pic_bigprogress->setVisible(false);
+    top->addWidget(pic_bigprogress);
     Frame_comp->setVisible(false);
     // Load: "Default", "1" days, today's date.
     model_.date_text = rt::format_dmy(rt::today());
@@ -408,6 +424,36 @@ void Form_scelta_camp::apply_restored_settings(const RestoredAnalysisSettings& s
     show_model();
 }
 
+void Form_scelta_camp::show_reading_progress()
+{
+    setWindowTitle(tr_q("Lettura Dati Scommessa"));
+    lblmsgprogress->setText(tr_q("Lettura dati in corso"));
+    pic_bigbarra->setFixedWidth(0);
+    Picture6->setVisible(false);
+    Frame_comp->setVisible(false);
+    pic_bigprogress->setVisible(true);
+    adjustSize();
+}
+
+void Form_scelta_camp::hide_reading_progress()
+{
+    pic_bigprogress->setVisible(false);
+    Pic_progress->setVisible(false);
+}
+
+void Form_scelta_camp::apply_saved_choice(const SavedChoice& choice, const std::vector<CupChoice>& cups)
+{
+    analysis::apply_saved_choice(model_, choice);
+    if (choice.cups) {
+        chosen_ = cups;
+        chosen_current_ = chosen_.empty() ? -1 : 0;
+        show_chosen();
+        const QSignalBlocker quiet(CMBCAMPIONATOB3);
+        CMBCAMPIONATOB3->setListIndex(model_.cup_season_index);
+    }
+    show_model();
+}
+
 // ---- league panel -------------------------------------------------------------------
 
 void Form_scelta_camp::Check1_Click(int index)
@@ -531,11 +577,17 @@ void Form_scelta_camp::Form_Unload(bool&) {}
 
 // ---- search display -------------------------------------------------------------------
 
-void Form_scelta_camp::set_progress_captions(const QString& text) { Label2_0->setText(text); }
+void Form_scelta_camp::set_progress_captions(const QString& text)
+{
+    Label2_0->setText(text);
+    lblmsgprogress->setText(text);
+}
 
 void Form_scelta_camp::set_progress_bars(double fraction)
 {
     pic_barra->setFixedWidth(std::max(1, static_cast<int>(fraction * std::max(Pic_progress->width() - 20, 1))));
+    const double f = std::clamp(fraction, 0.0, 1.0);
+    pic_bigbarra->setFixedWidth(static_cast<int>(f * std::max(pic_bigprogress->width() - 20, 1)));
 }
 
 void Form_scelta_camp::set_team_count_tag(int slot, const QString& teams)

@@ -25,7 +25,9 @@ class ListView;
 
 namespace qd::analysis::ui {
 
-class Form_scelta_camp : public qd::ui::Form, public qd::betting::ui::SearchChooser {
+class Form_scelta_camp : public qd::ui::Form,
+                         public qd::betting::ui::SearchChooser,
+                         public qd::betting::ui::ReopeningChooser {
     Q_OBJECT
 public:
     explicit Form_scelta_camp(QWidget* parent = nullptr);
@@ -35,11 +37,17 @@ public:
     const std::vector<CupChoice>& chosen_list() const { return chosen_; }
 
     // --- set-up (run by the openers)
-    Q_INVOKABLE void campionati_tutti();
+    Q_INVOKABLE void campionati_tutti() override;
     Q_INVOKABLE void carica_combo_scelta_giornata();
     void carica_cmbanno();
     // A saved system being reopened: its mode, date and days (applied once).
-    void apply_restored_settings(const RestoredAnalysisSettings& s);
+    void apply_restored_settings(const RestoredAnalysisSettings& s) override;
+    // The reopening's progress window ("Lettura Dati Scommessa"): the large
+    // progress panel in place of the league panel.
+    void show_reading_progress() override;
+    void hide_reading_progress() override;
+    // The saved choice of a reopened system, shown without running a handler.
+    void apply_saved_choice(const SavedChoice& choice, const std::vector<CupChoice>& cups) override;
 
     // --- league panel handlers
     void Check1_Click(int index);
@@ -97,6 +105,9 @@ public:
     QWidget* pic_barra;
     QLabel* Label2_0;
     QLabel* lblapri;
+    QWidget* pic_bigprogress;   // the reopening's progress: caption and bar
+    QLabel* lblmsgprogress;
+    QWidget* pic_bigbarra;
     QWidget* Frame_comp;
     qd::ui::ListView* ListView1;
     qd::ui::FlexGrid* MSFlexGrid1;

@@ -301,7 +301,8 @@ public:
 
     // --- the search and its grid (frmquadrivo_search.cpp)
     Q_INVOKABLE void Command6_Click();
-    void Command6_Click(const analysis::ChooserState& state, SearchChooser* chooser);
+    // False when the search did not run (the user has been told why).
+    bool Command6_Click(const analysis::ChooserState& state, SearchChooser* chooser);
     void carica_dbtmp();
     void solo_partite_vuote();
     void solo_partite_piene();

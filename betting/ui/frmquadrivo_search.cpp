@@ -170,7 +170,7 @@ void frmquadrivo::Command6_Click()
     Command6_Click(chooser->chooser_state(), chooser);
 }
 
-void frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChooser* chooser)
+bool frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChooser* chooser)
 {
     chooser_ = chooser;
     model_.searched_state = state;
@@ -183,7 +183,7 @@ void frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
         } catch (const std::exception&) {
             qd::ui::MsgBox(tr_q("Impossibile leggere gli elenchi degli archivi."), qd::ui::vbExclamation,
                            q(mod_var::program_title()), this);
-            return;
+            return false;
         }
         // The range is checked before anything changes.
         const analysis::PlanResult planned = analysis::plan_search(state, lists, folder);
@@ -191,7 +191,7 @@ void frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
             qd::ui::set_normal_pointer();
             qd::ui::MsgBox(tr_q(planned.refusal), qd::ui::vbInformation, q(mod_var::program_title()), this);
             qd::ui::do_events();
-            return;
+            return false;
         }
         if (chooser)
             for (const auto& l : planned.plan->leagues)
@@ -239,11 +239,13 @@ void frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
                         joined(outcome.missing) + "\n";
         if (!problems.empty())
             qd::ui::MsgBox(q(problems), qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        return true;
     } catch (const std::exception& e) {
         qd::ui::set_normal_pointer();
         qd::ui::MsgBox(tr_q("La ricerca non è riuscita:") + "\n" + QString::fromUtf8(e.what()), qd::ui::vbCritical,
                        q(mod_var::program_title()), this);
     }
+    return false;
 }
 
 // ---- the working table --------------------------------------------------------

@@ -3,6 +3,10 @@
 // analysis chooser.
 #include <QString>
 
+#include <vector>
+
+#include "analysis/chooser_model.h"
+#include "analysis/saved_choice.h"
 #include "analysis/search_plan.h"
 #include "betting/ui/frmquadrivo.h"
 
@@ -23,6 +27,22 @@ public:
     virtual void set_team_count_tag(int slot, const QString& teams) {}
     // The result is shown: the chooser hides itself.
     virtual void hide_chooser() {}
+};
+
+// The chooser as the reopening of a saved football system drives it: marked
+// as restoring a system with the saved mode, date and days (its showing
+// then keeps them), turned into the progress window of the reading, set up,
+// given the saved choice, its progress put away at the end.
+class ReopeningChooser {
+public:
+    virtual ~ReopeningChooser() = default;
+    virtual void apply_restored_settings(const analysis::RestoredAnalysisSettings& settings) = 0;
+    virtual void show_reading_progress() = 0;
+    virtual void campionati_tutti() = 0;
+    // The saved leagues, match days, seasons and (with cups) the chosen cup
+    // matches, which the caller has written to templist.dat.
+    virtual void apply_saved_choice(const analysis::SavedChoice& choice, const std::vector<analysis::CupChoice>& cups) = 0;
+    virtual void hide_reading_progress() = 0;
 };
 
 }  // namespace qd::betting::ui

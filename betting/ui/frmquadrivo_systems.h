@@ -7,6 +7,7 @@
 namespace qd::betting::ui {
 
 class frmquadrivo;
+class SearchProgressView;
 
 // The system the window holds now. Throws qd::Error when a part cannot be
 // read (no working table, no analysis chooser).
@@ -14,5 +15,14 @@ systems::FootballSystemFile football_system_file(frmquadrivo& window);
 
 // Registers the writer under "frmquadrivo" with the systems manager.
 void register_frmquadrivo_system_writer();
+
+// carica_dati_scommessa after the search: the rest of a parsed system laid
+// over the fresh working table and window (rows, counts, amounts, buttons,
+// win figures, links, bets, the cells for verifica_partite_scommessa). The
+// caller lays the window out. `progress` may be null.
+void apply_saved_system(frmquadrivo& window, const systems::FootballSystemFile& file, SearchProgressView* progress);
+
+// Registers the window's steps of the reopening of a football system.
+void register_frmquadrivo_system_reader();
 
 }  // namespace qd::betting::ui

@@ -1,0 +1,372 @@
+// The football betting window's reader of a saved system (carica_dati_scommessa)
+// and its steps of the reopening. The file arrives parsed whole; the saved
+// choice goes to a fresh analysis chooser, the search runs again, and the
+// rest of the file is laid over the fresh rows: rows by their position in
+// match-number order in one transaction, then the amounts, labels, button
+// memory, win figures, links, bets and the selected cells, with no list or
+// tick handler raised; the window is laid out last.
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "analysis/cup_picker.h"
+#include "analysis/saved_choice.h"
+#include "betting/link_conditions.h"
+#include "betting/stabilisation.h"
+#include "betting/ui/frmquadrivo.h"
+#include "betting/ui/frmquadrivo_search.h"
+#include "betting/ui/frmquadrivo_systems.h"
+#include "platform/runtime/numbers.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+#include "platform/ui/twips.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
+
+namespace qd::betting::ui {
+
+using systems::FootballSystemFile;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+QString tr_q(std::string_view italian) { return q(mod_var::translate_text(italian)); }
+
+// A count as the labels show it: the saved number rounded to a whole one.
+std::string whole_text(double value) {
+    if (!(std::abs(value) < 1e15)) return "0";
+    return std::to_string(static_cast<long long>(rt::round_half_even(value)));
+}
+
+void progress(SearchProgressView* view, double fraction) {
+    if (view) view->set_progress_bars(fraction);
+}
+
+// Section 6: row i of the file onto the i-th row of the working table in
+// match-number order. A blank or empty item leaves its field as the search
+// left it; the match number stays the row's own (it is the row's position).
+void apply_rows(db::Database& work, const std::vector<FootballSystemFile::Row>& rows) {
+    std::vector<db::Value> numbers;
+    {
+        db::Recordset rs = work.open_query("SELECT \"171\" FROM TMP ORDER BY \"171\" ASC");
+        for (; !rs.eof(); rs.move_next()) numbers.push_back(rs.value(0));
+    }
+    db::Transaction tr(work);
+    const std::size_t n = std::min(numbers.size(), rows.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const FootballSystemFile::Row& row = rows[i];
+        std::string sql;
+        std::vector<db::Value> params;
+        auto set = [&](int field, const std::optional<std::string>& v) {
+            if (!v || v->empty() || *v == " ") return;
+            sql += (sql.empty() ? "" : ", ") + ("\"" + std::to_string(field) + "\" = ?");
+            params.emplace_back(*v);
+        };
+        for (int e = 0; e < 84; ++e) set(kFirstOddsField + e, row.odds[static_cast<std::size_t>(e)]);
+        set(kScheduleCodeField, row.schedule_code);
+        set(kScheduleNumberField, row.schedule_number);
+        if (sql.empty()) continue;
+        params.push_back(numbers[i]);
+        work.execute("UPDATE TMP SET " + sql + " WHERE \"171\" = ?", params);
+    }
+    tr.commit();
+}
+
+// Section 13: the bet list as saved, with the matches of its lists.
+GeneratedBetList saved_bets(const FootballSystemFile::BetBlock& b) {
+    GeneratedBetList bets;
+    bets.bet_event_codes.reserve(b.bets.size());
+    bets.bet_total_odds.reserve(b.bets.size());
+    bets.bet_odds_texts.reserve(b.bets.size());
+    for (const FootballSystemFile::Bet& bet : b.bets) {
+        bets.bet_event_codes.push_back(bet.event_codes);
+        bets.bet_total_odds.push_back(bet.total_odds);
+        bets.bet_odds_texts.push_back(bet.odds_texts);
+        if (b.stabilised) bets.bet_stakes.push_back(bet.stake);
+    }
+    bets.most_match_events = b.max_events_per_match;
+    bets.matches.resize(b.match_codes.size());
+    for (std::size_t m = 0; m < bets.matches.size(); ++m) {
+        MatchInPlay& match = bets.matches[m];
+        match.code = b.match_codes[m];
+        if (m < b.match_schedules.size()) match.schedule = b.match_schedules[m];
+        if (m < b.match_names.size()) match.name = b.match_names[m];
+        if (m < b.match_numbers.size()) match.match_number = b.match_numbers[m];
+        if (m < b.match_events.size())
+            for (int code : b.match_events[m])
+                if (code != 0) match.events.push_back(code);
+    }
+    return bets;
+}
+
+// Section 10: the remembered buttons enabled again; the summary keeps the
+// states it shows so that its next showing does not take them back.
+void give_buttons_back(frmquadrivo& w, const ButtonStates& states) {
+    BettingSummary& s = w.model().summary;
+    ControlState* shown[kRememberedButtons] = {nullptr,     &s.Command11, &s.Command12, &s.Command8, &s.Command13,
+                                               &s.Command14, &s.Command9, nullptr,      &s.cmdvideo, &s.cmdtabulato,
+                                               nullptr,     nullptr,      nullptr};
+    for (int k = 0; k < kRememberedButtons; ++k)
+        if (states[static_cast<std::size_t>(k)] && shown[k]) shown[k]->enabled = true;
+    w.model().saved_button_states.fill(states);
+    w.show_summary();
+    w.abilita_pulsanti();
+}
+
+}  // namespace
+
+void apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgressView* view) {
+    BettingWindowModel& m = w.model();
+    BettingSummary& s = m.summary;
+    if (view) view->set_progress_captions(QStringLiteral("Inizializzazione Scommesse"));
+    progress(view, 0);
+
+    // Section 5.
+    s.lblpartsel = whole_text(f.matches_in_play);
+    s.lbleventisel = whole_text(f.events_selected);
+    if (s.lblpartsel != s.lbleventisel) s.Cmdscomposizione.enabled = false;
+
+    // Sections 6 and 7.
+    apply_rows(m.working_database, f.rows);
+    progress(view, 0.5);
+    const std::size_t table_rows = m.match_event_counts.empty() ? 0 : m.match_event_counts.size() - 1;
+    m.match_event_counts.assign(table_rows + 1, 0);
+    for (std::size_t r = 1; r <= table_rows && r <= f.match_event_counts.size(); ++r)
+        m.match_event_counts[r] = f.match_event_counts[r - 1];
+    m.working_recordset = m.working_database.open_select(kWorkingTable, "", m.grid_order_by);
+    progress(view, 1.0);
+    w.popola_griglia_tot(false);
+
+    // Section 8: the lists' choices, their handlers quiet.
+    for (auto [box, index] : {std::pair{w.cmbbonus, f.amounts.bonus_index}, std::pair{w.cmbtassap, f.amounts.tax_index},
+                              std::pair{w.cmbScomm, f.amounts.stake_index}}) {
+        const QSignalBlocker quiet(box);
+        box->setListIndex(index);
+    }
+    // Section 9.
+    s.lblscomgen = f.amounts.bet_count;
+    s.total_caption = f.amounts.total_to_pay;
+    s.total_tag = f.amounts.total_before_tax;
+
+    // Section 11.
+    if (f.win) {
+        if (f.win->filtered) s.Label8_0 = kFilteredCaption;
+        s.lblvinmin = f.win->min_win;
+        s.lblvinmax = f.win->max_win;
+        s.lblresamax = f.win->max_yield;
+        s.lblresamin = f.win->min_yield;
+    }
+    // Section 12: the links into the process-wide tables.
+    if (f.links) link_condition_tables() = *f.links;
+
+    // The unit stake is shown unless the bets carry stakes of their own.
+    s.cmbScomm.visible = true;
+    s.Label8_6.visible = true;
+
+    // Section 13: the bets as saved (neither generated nor filtered again).
+    if (f.win && f.bet_block) {
+        const FootballSystemFile::BetBlock& b = *f.bet_block;
+        m.cmdtabulato_tag = b.cmdtabulato_tag;
+        m.bets = saved_bets(b);
+        s.lblnumpartite = std::to_string(m.bets.matches.size());
+        const TotalOddsRange odds = total_odds_range(m.bets.bet_total_odds);
+        s.min_total_odds = odds.min_total_odds;
+        s.max_total_odds = odds.max_total_odds;
+        if (b.stabilised) {
+            m.Command13_tag = "stab";
+            m.stabilisation_mode = b.multiples_of_3 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
+            const QSignalBlocker quiet(w.cmbstabilizza);
+            w.cmbstabilizza->setListIndex(b.multiples_of_3 ? 1 : 0);
+            s.Label7 = kVariableStakes;
+            s.cmbScomm.visible = false;
+            s.Label8_6.visible = false;
+            s.Command13 = {false, false};
+            s.cmbstabilizza.visible = false;
+            s.Command18 = {true, true};
+        }
+    }
+
+    // Section 10 after the labels: the buttons the file remembers enabled.
+    give_buttons_back(w, f.buttons);
+
+    // Sections 17 and 18: the cells for verifica_partite_scommessa.
+    m.saved_selected_cells.clear();
+    for (const FootballSystemFile::Cell& c : f.cells)
+        if (c.column >= 2 && c.column <= 64)
+            m.saved_selected_cells.push_back({c.match, c.column, c.odds, c.schedule_code, c.schedule_number});
+    w.show_summary();
+}
+
+namespace {
+
+analysis::SavedChoice saved_choice(const FootballSystemFile& f) {
+    analysis::SavedChoice c;
+    for (std::size_t i = 0; i < c.leagues.size(); ++i) c.leagues[i] = {f.leagues[i].tick == 1, f.leagues[i].match_day};
+    c.cups = f.cups;
+    c.cup_season_index = f.cup_season_index;
+    c.oldest_season_index = f.season_index_from;
+    c.analysed_season_index = f.season_index_to;
+    return c;
+}
+
+void show_window(QWidget* w) {
+    if (!w) return;
+    QWidget* frame = qd::ui::window_frame(w);
+    if (frame) frame->show();
+    w->show();
+}
+
+void hide_window(QWidget* w) {
+    if (!w) return;
+    QWidget* frame = qd::ui::window_frame(w);
+    (frame ? frame : w)->hide();
+}
+
+class FrmquadrivoReopenSteps : public systems::FootballSystemReopenSteps {
+public:
+    void write_cup_matches(const FootballSystemFile& file) override {
+        try {
+            analysis::write_cup_choices(mod_var::archive_folder, file.cup_matches);
+        } catch (const std::exception& e) {
+            cup_failure_ = e.what();
+            if (cup_failure_.empty()) cup_failure_ = "templist.dat";
+        }
+    }
+
+    void open_chooser(const analysis::RestoredAnalysisSettings& settings) override {
+        // Afresh: a betting window still loaded would take the new chooser
+        // with it when it closes.
+        for (const char* name : {"frmquadrivo", "Form_scelta_camp"})
+            if (qd::ui::Form* f = qd::ui::find_form(name)) f->Unload();
+        QWidget* w = qd::shell::ui::create_window(QStringLiteral("Form_scelta_camp"));
+        chooser_form_ = qobject_cast<qd::ui::Form*>(w);
+        auto* reopening = dynamic_cast<ReopeningChooser*>(w);
+        if (!chooser_form_ || !reopening) return;
+        reopening->apply_restored_settings(settings);
+        reopening->show_reading_progress();
+        if (auto* main = MDIForm1::instance()) {
+            main->Skin2.ApplySkin(w);
+            if (auto* b = w->findChild<QWidget*>(QStringLiteral("Command1"))) main->Skin2.ApplySkinControl(b);
+        }
+        mod_dichiarazioni::center_in_main_window(w);
+        show_window(w);
+        qd::ui::do_events();
+        mod_dichiarazioni::unlock_window_update();
+        if (chooser_form_) reopening->campionati_tutti();
+        qd::ui::do_events();
+    }
+
+    void load_betting_window() override {
+        QWidget* w = qd::shell::ui::create_window(QStringLiteral("frmquadrivo"));
+        window_ = qobject_cast<frmquadrivo*>(w);
+        if (!window_) return;
+        if (auto* main = MDIForm1::instance()) {
+            main->Skin2.ApplySkin(window_);
+            main->Skin2.ApplySkinControl(window_->Frame2_1);
+            if (auto* f0 = window_->findChild<QWidget*>(QStringLiteral("Frame2_0"))) main->Skin2.ApplySkinControl(f0);
+            main->Skin2.ApplySkinControl(window_->HScroll1);
+        }
+        window_->iniz();
+    }
+
+    bool carica_dati_scommessa(const FootballSystemFile& file) override {
+        auto* chooser = dynamic_cast<SearchChooser*>(chooser_form_.data());
+        auto* reopening = dynamic_cast<ReopeningChooser*>(chooser_form_.data());
+        if (!cup_failure_.empty()) {
+            qd::ui::MsgBox(tr_q("Impossibile scrivere l'elenco delle partite scelte.") + "\n" + q(cup_failure_),
+                           qd::ui::vbExclamation, q(mod_var::program_title()), window_);
+            close_loaded();
+            return false;
+        }
+        if (!window_ || !chooser || !reopening) {
+            // A window that could not be opened (a failing one has said why).
+            qd::ui::MsgBox(tr_q("Impossibile ripristinare la scommessa."), qd::ui::vbExclamation,
+                           q(mod_var::program_title()), window_);
+            close_loaded();
+            return false;
+        }
+        try {
+            reopening->apply_saved_choice(saved_choice(file), file.cup_matches);
+            qd::ui::do_events();
+            mod_dichiarazioni::unlock_window_update();
+            if (!window_ || !chooser_form_ || !window_->Command6_Click(chooser->chooser_state(), chooser) || !window_) {
+                close_loaded();
+                return false;
+            }
+            {
+                qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+                apply_saved_system(*window_, file, chooser_form_ ? chooser : nullptr);
+            }
+            window_->disegna();
+            qd::ui::do_events();
+        } catch (const std::exception& e) {
+            refuse(e);
+            return false;
+        }
+        return true;
+    }
+
+    void hide_betting_window() override { hide_window(window_); }
+
+    bool verifica_partite_scommessa() override {
+        if (!window_) return false;
+        try {
+            window_->verifica_partite_scommessa();
+        } catch (const std::exception& e) {
+            refuse(e);
+            return false;
+        }
+        return window_ && window_->is_loaded();
+    }
+
+    void show_betting_window() override {
+        if (auto* reopening = dynamic_cast<ReopeningChooser*>(chooser_form_.data())) reopening->hide_reading_progress();
+        show_window(window_);
+        if (window_) window_->raise();
+    }
+
+private:
+    // A step that failed midway: the user is told, and no half-restored
+    // system stays on screen.
+    void refuse(const std::exception& e) {
+        qd::ui::MsgBox(tr_q("Impossibile ripristinare la scommessa.") + "\n" + QString::fromUtf8(e.what()),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), window_);
+        close_loaded();
+    }
+
+    // What a failed reading loaded is closed: the betting window (which
+    // takes the chooser with it) and the chooser.
+    void close_loaded() {
+        if (window_ && window_->is_loaded()) {
+            window_->Unload();
+        } else if (auto* main = MDIForm1::instance()) {
+            // No betting window to run its closing steps: the main window as they leave it.
+            main->setWindowTitle(q(mod_var::program_title()));
+            main->abilita_menu();
+        }
+        if (chooser_form_ && chooser_form_->is_loaded()) chooser_form_->Unload();
+    }
+
+    QPointer<qd::ui::Form> chooser_form_;
+    QPointer<frmquadrivo> window_;
+    std::string cup_failure_;
+};
+
+}  // namespace
+
+void register_frmquadrivo_system_reader() {
+    systems::ui::register_reopen_steps(
+        std::function<std::unique_ptr<systems::FootballSystemReopenSteps>()>([] {
+            return std::make_unique<FrmquadrivoReopenSteps>();
+        }));
+}
+
+}  // namespace qd::betting::ui
