@@ -68,7 +68,7 @@ Form_scelta_camp::Form_scelta_camp(QWidget* parent) : qd::ui::Form("Form_scelta_
     set_commands_enabled(false);
 }
 
-Form_scelta_camp::~Form_scelta_camp() = default;
+Form_scelta_camp::~Form_scelta_camp() { qd::ui::detach_children(this); }
 
 void Form_scelta_camp::build_league_panel()
 {
