@@ -10,6 +10,7 @@
 
 #include "betting/link_conditions.h"
 #include "decomposition/ui/form_f1L.h"
+#include "decomposition/ui/form_scomp_systems.h"
 #include "decomposition/win_checks.h"
 #include "decomposition/win_range.h"
 #include "platform/runtime/error.h"
@@ -77,42 +78,7 @@ void restore_model(DecompositionModel& m, const systems::F1DecompositionFile& f)
         // Nothing is developed here: the reopening regenerates every group.
         m.f1_tables[g] = F1GroupTable{};
     }
-    const systems::DecompositionTotals& t = f.totals;
-    m.lblint12 = t.count;
-    m.lblfiltrate12 = t.filtered;
-    m.label8_0 = t.heading;
-    WinRangePanel& p = m.panel;
-    p.vinmin_caption = t.min_win;
-    p.vinmin_tag = t.min_win_tag;
-    p.vinmax_caption = t.max_win;
-    p.vinmax_tag = t.max_win_tag;
-    p.resamin_caption = t.min_yield;
-    p.resamin_tag = t.min_yield_tag;
-    p.resamax_caption = t.max_yield;
-    p.resamax_tag = t.max_yield_tag;
-    m.label21 = t.stake_heading;
-    p.lblscomgen = t.bet_count;
-    p.total_caption = t.total_to_pay;
-    p.total_tag = t.total_to_pay_tag;
-    // A hidden unit-stake list or currency sign stays hidden; a shown one is
-    // never shown by the file.
-    if (!t.currency_visible || !t.stake_list_visible) m.unit_stake_visible = false;
-
-    if (f.links) {
-        betting::link_condition_tables() = f.links->tables;
-        for (std::size_t g = 0; g < f.links->filtered.size(); ++g) {
-            auto& list = m.filtered_bet_lists[g];
-            list.clear();
-            list.reserve(f.links->filtered[g].size());
-            for (const systems::FilteredEntry& e : f.links->filtered[g])
-                list.push_back(static_cast<std::uint32_t>(rt::round_half_even(e.bet)));
-        }
-    }
-    if (f.stabilisation) {
-        m.lblvalorescommessainiziale = f.stabilisation->initial_stake_index;
-        m.stabilisation_saved_values = f.stabilisation->saved_values;
-        m.command18_visible = true;
-    }
+    restore_decomposition_parts(m, f.totals, f.links, f.stabilisation, n);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "decomposition/reduction_model.h"
 #include "decomposition/win_range.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_systems.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
@@ -154,21 +155,12 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
 
     // Totals, headings and win figures.
     const systems::DecompositionTotals& t = f.totals;
-    m.lblint12 = t.count;
-    m.lblfiltrate12 = t.filtered;
-    m.label8_0 = t.heading;
     if (leading(t.filtered_tag) <= 0)
         for (GroupState& grp : m.groups)
             if (grp.count > 0) grp.enabled = true;
-    WinRangePanel& p = m.panel;
-    p.vinmin_caption = t.min_win;
-    p.vinmin_tag = t.min_win_tag;
-    p.vinmax_caption = t.max_win;
-    p.vinmax_tag = t.max_win_tag;
-    p.resamin_caption = t.min_yield;
-    p.resamin_tag = t.min_yield_tag;
-    p.resamax_caption = t.max_yield;
-    p.resamax_tag = t.max_yield_tag;
+    // The totals, win figures, links with their kept bets and the
+    // stabilisation's undo values, as both decomposition windows read them.
+    restore_decomposition_parts(m, t, f.links, f.stabilisation, n);
 
     // The four list choices by index (the lists were filled before), without
     // their handlers; the amounts the developments read follow the lists.
@@ -182,33 +174,6 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
     m.cmbbonus_text = cmbbonus->Text().toStdString();
     m.cmbtassap_text = cmbtassap->Text().toStdString();
 
-    m.label21 = t.stake_heading;
-    p.lblscomgen = t.bet_count;
-    p.total_caption = t.total_to_pay;
-    p.total_tag = t.total_to_pay_tag;
-    if (!t.currency_visible || !t.stake_list_visible) m.unit_stake_visible = false;
-
-    // The link conditions and the bets the filter kept, each kept bet with
-    // the stake of the bet it names when that bet's row exists.
-    if (f.links) {
-        betting::link_condition_tables() = f.links->tables;
-        for (std::size_t g = 0; g < m.groups.size(); ++g) {
-            auto& list = m.filtered_bet_lists[g];
-            list.clear();
-            list.reserve(f.links->filtered[g].size());
-            GroupTable& table = m.groups[g].table;
-            // Only bet numbers of the group: whole numbers 1..C(N, k).
-            const double bound = static_cast<double>(group_count(n, static_cast<int>(g) + 2));
-            for (const systems::FilteredEntry& e : f.links->filtered[g]) {
-                const double b = static_cast<double>(e.bet);
-                if (!(b >= 1 && b <= bound) || b != std::floor(b)) continue;
-                const auto bet = static_cast<std::uint32_t>(b);
-                list.push_back(bet);
-                if (bet <= table.size()) set_stake(table[bet - 1], e.stake, NumberForm::Short);
-            }
-        }
-    }
-
     // The guarantee list from the ticks, then the saved choice.
     odds_reduction_->inizializza_lista_ridotti();
     if (f.reduction_index && *f.reduction_index >= 0 &&
@@ -218,11 +183,8 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
         odds_reduction_->Combo1->setListIndex(state.choice);
     }
 
-    // The stabilisation state: what undoes it, and Command18 shown.
+    // The stabilisation's undo values of the reduction part.
     if (f.stabilisation) {
-        m.lblvalorescommessainiziale = f.stabilisation->initial_stake_index;
-        m.stabilisation_saved_values = f.stabilisation->saved_values;
-        m.command18_visible = true;
         state.saved_values = f.stabilisation->saved_values;
         state.first_position = f.stabilisation->initial_stake_index.empty()
                                    ? -1

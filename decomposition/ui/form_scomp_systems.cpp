@@ -1,12 +1,14 @@
 #include "decomposition/ui/form_scomp_systems.h"
 
 #include <QCheckBox>
+#include <cmath>
 #include <QLabel>
 #include <QPushButton>
 
 #include "betting/link_conditions.h"
 #include "decomposition/bet_source.h"
 #include "decomposition/bookmakers.h"
+#include "decomposition/development.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/codepage.h"
@@ -34,6 +36,50 @@ long long leading_whole(const std::string& caption) {
 }
 
 }  // namespace
+
+void restore_decomposition_parts(DecompositionModel& m, const systems::DecompositionTotals& t,
+                                 const std::optional<systems::DecompositionLinks>& links,
+                                 const std::optional<systems::Stabilisation>& stabilisation, int rows) {
+    m.lblint12 = t.count;
+    m.lblfiltrate12 = t.filtered;
+    m.label8_0 = t.heading;
+    WinRangePanel& p = m.panel;
+    p.vinmin_caption = t.min_win;
+    p.vinmin_tag = t.min_win_tag;
+    p.vinmax_caption = t.max_win;
+    p.vinmax_tag = t.max_win_tag;
+    p.resamin_caption = t.min_yield;
+    p.resamin_tag = t.min_yield_tag;
+    p.resamax_caption = t.max_yield;
+    p.resamax_tag = t.max_yield_tag;
+    m.label21 = t.stake_heading;
+    p.lblscomgen = t.bet_count;
+    p.total_caption = t.total_to_pay;
+    p.total_tag = t.total_to_pay_tag;
+    // A hidden unit-stake list or currency sign stays hidden; a shown one is
+    // never shown by the file.
+    if (!t.currency_visible || !t.stake_list_visible) m.unit_stake_visible = false;
+
+    if (links) {
+        betting::link_condition_tables() = links->tables;
+        for (std::size_t g = 0; g < m.filtered_bet_lists.size() && g < links->filtered.size(); ++g) {
+            auto& list = m.filtered_bet_lists[g];
+            list.clear();
+            list.reserve(links->filtered[g].size());
+            const double bound = static_cast<double>(group_count(rows, static_cast<int>(g) + 2));
+            for (const systems::FilteredEntry& e : links->filtered[g]) {
+                const double b = static_cast<double>(e.bet);
+                if (!(b >= 1 && b <= bound) || b != std::floor(b)) continue;
+                list.push_back(static_cast<std::uint32_t>(b));
+            }
+        }
+    }
+    if (stabilisation) {
+        m.lblvalorescommessainiziale = stabilisation->initial_stake_index;
+        m.stabilisation_saved_values = stabilisation->saved_values;
+        m.command18_visible = true;
+    }
+}
 
 DecompositionFileParts decomposition_file_parts(const DecompositionModel& m, const DecompositionControls& c) {
     DecompositionFileParts p;

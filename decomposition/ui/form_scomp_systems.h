@@ -35,6 +35,15 @@ struct DecompositionControls {
 };
 DecompositionFileParts decomposition_file_parts(const DecompositionModel& model, const DecompositionControls& controls);
 
+// Its reverse for a reopened window of N event rows: the totals' texts and
+// win figures, the unit stake's visibility, the link conditions with the
+// kept bets (only whole bet numbers 1..C(N, k) of their group) and the
+// stabilisation's undo values. The list choices, groups and rows are each
+// window's own.
+void restore_decomposition_parts(DecompositionModel& model, const systems::DecompositionTotals& totals,
+                                 const std::optional<systems::DecompositionLinks>& links,
+                                 const std::optional<systems::Stabilisation>& stabilisation, int rows);
+
 // The decomposition the window holds now; `bkm3` is the program folder's
 // bookmaker columns file, copied in when it exists.
 systems::FootballDecompositionFile football_decomposition_file(form_scomp& window, const std::filesystem::path& bkm3);

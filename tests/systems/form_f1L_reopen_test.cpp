@@ -366,6 +366,21 @@ private slots:
         QCOMPARE(again.links->tables, f.links->tables);
     }
 
+    // A kept bet must name a bet of its group (a whole number 1..C(N, k)):
+    // any other entry would send the viewer and the printouts past the table.
+    void kept_bets_outside_their_group_are_dropped() {
+        F1DecompositionFile f = three_drivers_file();
+        f.links->filtered[0] = {{2, 1}, {0, 1}, {4, 1}, {2.5f, 1}, {-1, 1}, {3, 1}};
+        auto* w = qobject_cast<form_f1L*>(qd::shell::ui::create_window("form_f1L"));
+        QVERIFY(w);
+        w->carica_quote();
+        w->model().lblaprisistema = "si";
+        w->carica_dati(f);
+        QCOMPARE(w->model().filtered_bet_lists[0], (std::vector<std::uint32_t>{2, 3}));
+        w->Unload();
+        QCoreApplication::processEvents();
+    }
+
     void a_missing_or_damaged_file_is_refused_and_nothing_changes_data() {
         QTest::addColumn<QString>("damage");
         QTest::newRow("missing") << "missing";
