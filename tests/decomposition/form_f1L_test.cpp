@@ -281,6 +281,43 @@ private slots:
         QCOMPARE(doubles[2], 1.7f);
     }
 
+    // The football window shows the same after a stabilisation of kept bets
+    // that raises the unit stake: the kept bets, not every bet of the ticked groups.
+    void football_stabilisation_of_kept_bets_that_raises_the_unit_stake_shows_the_kept_bets() {
+        form_scomp* s = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
+        QVERIFY(s);
+        s->show();
+        auto& m = s->model();
+        const char* odds[3] = {"  2,00", "  3,00", "  5,00"};
+        for (int r = 0; r < 3; ++r) {
+            auto& row = m.rows[static_cast<std::size_t>(r)];
+            row.lbldesc = "Casa" + std::to_string(r + 1) + "-Ospite" + std::to_string(r + 1);
+            row.lblquote = odds[r];
+            row.load_id = r + 1;
+        }
+        m.frame2_tag = "3";
+        s->carica_quote();
+        s->ridimensiona_quote();
+        s->carica_strPartite(0);
+        s->calcolo_gruppi_int();
+        s->cmbScomm->setListIndex(18);  // 1,00
+        QCOMPARE(s->cmbScomm->Text(), QString("1,00"));
+        QTest::mouseClick(s->Check1[0], Qt::LeftButton);
+        QTest::mouseClick(s->Check1[1], Qt::LeftButton);
+        QCOMPARE(s->panel.lblscomgen->text(), QString("4"));
+        link_exactly_one_of(1, 2);
+        s->controllo_filtro();
+        QCOMPARE(s->lblfiltrate[12]->text(), QString("2"));
+        QCOMPARE(s->panel.lblscomgen->text(), QString("2"));
+
+        QTest::mouseClick(s->panel.Command13, Qt::LeftButton);
+        for (const auto& c : services_->calls_of("message_box")) QFAIL(qPrintable(c.text));
+        QVERIFY(s->panel.Command18->isVisible());
+        QVERIFY(s->cmbScomm->ListIndex() > 18);  // raised
+        QCOMPARE(s->lblfiltrate[12]->text(), QString("2"));
+        QCOMPARE(s->panel.lblscomgen->text(), QString("2"));
+    }
+
     void five_drivers_leave_the_larger_groups_disabled() {
         auto entries = thirteen_drivers();
         entries.resize(5);
