@@ -143,6 +143,11 @@ void show_stabilised(BettingSummary& s, const StabilisationResult& r)
     s.lblvinmin = r.lblvinmin;
     s.lblresamax = r.lblresamax;
     s.lblresamin = r.lblresamin;
+    show_variable_stake_controls(s);
+}
+
+void show_variable_stake_controls(BettingSummary& s)
+{
     s.Label7 = kVariableStakes;
     s.cmbScomm.visible = false;
     s.Label8_6.visible = false;

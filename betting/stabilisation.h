@@ -71,6 +71,9 @@ void show_stabilised(BettingSummary& s, const StabilisationResult& r);
 // The first step of "Annulla Stabilizzazione": the unit stake and its
 // controls back, "Stabilizza Resa" shown, the undo button hidden.
 void show_unit_stake_controls(BettingSummary& s);
+// The controls of variable stakes: "Scommesse ad Importo Variabile", the unit
+// stake and "Stabilizza Resa" hidden, "Annulla Stabilizzazione" offered.
+void show_variable_stake_controls(BettingSummary& s);
 
 // The ten texts kept at the first stabilisation and put back by its undo,
 // in this order: captions of lblvinmin, lblvinmax, lblresamax, lblresamin;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/search_plan.h"
+#include "betting/bet_generation.h"
 #include "betting/button_memory.h"
 #include "betting/link_conditions.h"
 #include "decomposition/bookmakers.h"
@@ -145,6 +146,25 @@ FootballSystemFile parse_football_system_settings(std::string_view bytes);
 
 // An archive name a system file may hand to the search: "cl####.mdb".
 bool is_cup_archive_name(std::string_view name);
+
+// The bets of a saved bet block as a bet list (codes, total odds, odds texts
+// and, stabilised, the stakes); the matches in play are each window's own.
+template <class BetBlock>
+betting::GeneratedBetList saved_bet_lists(const BetBlock& b) {
+    betting::GeneratedBetList list;
+    list.most_match_events = b.max_events_per_match;
+    list.bet_event_codes.reserve(b.bets.size());
+    list.bet_total_odds.reserve(b.bets.size());
+    list.bet_odds_texts.reserve(b.bets.size());
+    if (b.stabilised) list.bet_stakes.reserve(b.bets.size());
+    for (const auto& bet : b.bets) {
+        list.bet_event_codes.push_back(bet.event_codes);
+        list.bet_total_odds.push_back(bet.total_odds);
+        list.bet_odds_texts.push_back(bet.odds_texts);
+        if (b.stabilised) list.bet_stakes.push_back(bet.stake);
+    }
+    return list;
+}
 
 // ---- Formula 1 system (name & "nuf.dat") ------------------------------------
 struct F1SystemFile {

@@ -114,17 +114,7 @@ void write_rows(db::Database& tmp, const F1SystemFile& f, const std::vector<std:
 }
 
 GeneratedBetList bet_list(const F1SystemFile::BetBlock& b) {
-    GeneratedBetList list;
-    list.most_match_events = b.max_events_per_match;
-    list.bet_event_codes.reserve(b.bets.size());
-    list.bet_total_odds.reserve(b.bets.size());
-    list.bet_odds_texts.reserve(b.bets.size());
-    for (const F1SystemFile::Bet& bet : b.bets) {
-        list.bet_event_codes.push_back(bet.event_codes);
-        list.bet_total_odds.push_back(bet.total_odds);
-        list.bet_odds_texts.push_back(bet.odds_texts);
-        if (b.stabilised) list.bet_stakes.push_back(bet.stake);
-    }
+    GeneratedBetList list = systems::saved_bet_lists(b);
     const std::size_t drivers = std::max({b.match_codes.size(), b.match_events.size(), b.match_names.size(),
                                           b.match_numbers.size()});
     for (std::size_t d = 0; d < drivers; ++d) {
@@ -197,12 +187,7 @@ void Form_f1g::restore_saved_state(const F1SystemFile& f) {
         if (b.stabilised) {
             // Variable stakes: the unit stake hidden, "Annulla Stabilizzazione" offered.
             model_.Command13_tag = "stab";
-            s.Label7 = kVariableStakes;
-            s.cmbScomm.visible = false;
-            s.Label8_6.visible = false;
-            s.Command13 = {false, false};
-            s.cmbstabilizza.visible = false;
-            s.Command18 = {true, true};
+            show_variable_stake_controls(s);
             const QSignalBlocker quiet(cmbstabilizza);
             cmbstabilizza->setListIndex(b.multiples_of_3 ? 1 : 0);
         } else {

@@ -82,17 +82,7 @@ void apply_rows(db::Database& work, const std::vector<FootballSystemFile::Row>& 
 
 // Section 13: the bet list as saved, with the matches of its lists.
 GeneratedBetList saved_bets(const FootballSystemFile::BetBlock& b) {
-    GeneratedBetList bets;
-    bets.bet_event_codes.reserve(b.bets.size());
-    bets.bet_total_odds.reserve(b.bets.size());
-    bets.bet_odds_texts.reserve(b.bets.size());
-    for (const FootballSystemFile::Bet& bet : b.bets) {
-        bets.bet_event_codes.push_back(bet.event_codes);
-        bets.bet_total_odds.push_back(bet.total_odds);
-        bets.bet_odds_texts.push_back(bet.odds_texts);
-        if (b.stabilised) bets.bet_stakes.push_back(bet.stake);
-    }
-    bets.most_match_events = b.max_events_per_match;
+    GeneratedBetList bets = systems::saved_bet_lists(b);
     bets.matches.resize(b.match_codes.size());
     for (std::size_t m = 0; m < bets.matches.size(); ++m) {
         MatchInPlay& match = bets.matches[m];
@@ -185,12 +175,7 @@ void apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgr
             m.stabilisation_mode = b.multiples_of_3 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
             const QSignalBlocker quiet(w.cmbstabilizza);
             w.cmbstabilizza->setListIndex(b.multiples_of_3 ? 1 : 0);
-            s.Label7 = kVariableStakes;
-            s.cmbScomm.visible = false;
-            s.Label8_6.visible = false;
-            s.Command13 = {false, false};
-            s.cmbstabilizza.visible = false;
-            s.Command18 = {true, true};
+            show_variable_stake_controls(s);
         }
     }
 
