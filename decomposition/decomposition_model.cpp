@@ -208,6 +208,10 @@ void DecompositionModel::finish_chain() {
         requests_.filter_forced = requests_.filter = false;
         h.link_filter(*this);
         drain_pending();
+        // A run of the filter ends with the win range of the bets it kept and
+        // the coverage of its counters.
+        if (!requests_.reopening) requests_.win_range = true;
+        requests_.coverage = true;
     }
     sum_ticked_totals();
     if (requests_.win_range && lblaprisistema.empty()) h.win_range(*this, label_value(lblfiltrate12) >= 1);
@@ -302,6 +306,7 @@ void DecompositionModel::cmbScomm_Click(const std::string& text) {
     std::array<bool, kGroupCount> noted{};
     for (int g = 0; g < kGroupCount; ++g) noted[static_cast<std::size_t>(g)] = groups[static_cast<std::size_t>(g)].ticked;
     run_chain([&] {
+        requests_.reopening = !lblaprisistema.empty();
         hooks_or_none().develop_all_f1(*this);
         requests_.filter = true;
         lblaprisistema.clear();

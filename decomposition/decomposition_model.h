@@ -233,6 +233,9 @@ private:
         bool tick_steps = false;     // sve cancel, list, cmdfiltro of a tick
         bool coverage = false;
         bool win_range = false;
+        // The chain began while a saved decomposition was being reopened:
+        // the filter's closing win range stands still, as under "si".
+        bool reopening = false;
     };
     template <class Body>
     void run_chain(Body&& body);

@@ -43,6 +43,48 @@ std::vector<F1HandoverEntry> thirteen_drivers() {
     return out;
 }
 
+// Three drivers of distinct odds: three doubles and one triple.
+std::vector<F1HandoverEntry> three_drivers() {
+    const char* drivers[3] = {"Verstappen", "Hamilton", "Leclerc"};
+    const char* odds[3] = {"2,00", "3,00", "5,00"};
+    std::vector<F1HandoverEntry> out;
+    for (int i = 0; i < 3; ++i) {
+        F1HandoverEntry e;
+        e.driver = drivers[i];
+        e.racing_team = "Team";
+        e.code = 200 + i;
+        e.grand_prix = "Monza";
+        e.odds_text = odds[i];
+        e.event_code = 4;
+        out.push_back(e);
+    }
+    return out;
+}
+
+// One link: a bet holds exactly one of the drivers on rows `a` and `b`.
+void link_exactly_one_of(int a, int b) {
+    auto& t = qd::betting::link_condition_tables();
+    t.link_panel_counts[0] = 1;
+    t.link_panel_counts[1] = 1;
+    t.link_hold_range[1] = {1, 1};
+    for (int r = 1; r <= 20; ++r)
+        t.and_panel_events[1][1][static_cast<std::size_t>(r)] = static_cast<std::int16_t>(r == a || r == b ? 4 : 0);
+    t.and_panel_event_counts[1][1] = 2;
+    t.has_admitted_hit_counts[1][1] = -1;
+    t.admitted_hit_counts[1][1][1] = 1;
+    t.admitted_link_totals(1) = 1;
+}
+
+// The figures of the win panel and the coverage column, as a user reads them.
+QStringList figures(const form_f1L& w) {
+    QStringList out;
+    for (const QLabel* l : {w.panel.lblscomgen, w.panel.lbltotoalescomm0, w.panel.lblvinmin, w.panel.lblvinmax,
+                            w.panel.lblresamin, w.panel.lblresamax, w.panel.lblvinmaxott, w.panel.lblresatotale})
+        out << l->text();
+    for (int r = 1; r <= 3; ++r) out << w.lblperc[static_cast<std::size_t>(r)]->text();
+    return out;
+}
+
 std::vector<float> group_stakes(const qd::decomposition::DecompositionModel& m, int g) {
     std::vector<float> s;
     for (const auto& t : m.f1_tables[static_cast<std::size_t>(g)].totals) s.push_back(t.stake);
@@ -175,6 +217,105 @@ private slots:
         QVERIFY(!qd::ui::find_form("form_f1L"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!alive);
+    }
+
+    // With links, every change of the unit stake, bonus or tax filters again
+    // and shows the win range of the kept bets, as a new run of the filter
+    // does; "Stabilizza Resa" that has to raise the unit stake then shows
+    // the kept bets it stabilised, not every bet of the ticked groups.
+    void with_links_the_panel_shows_the_kept_bets_after_a_change_of_amounts_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("index");
+        QTest::newRow("unit stake") << "cmbScomm" << 3;
+        QTest::newRow("bonus") << "cmbbonus" << 10;
+        QTest::newRow("stake tax") << "cmbtassap" << 5;
+    }
+    void with_links_the_panel_shows_the_kept_bets_after_a_change_of_amounts() {
+        QFETCH(QString, list);
+        QFETCH(int, index);
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, three_drivers());
+        QVERIFY(w);
+        QCOMPARE(w->panel.lblscomgen->text(), QString("4"));
+        // Doubles 1-3 and 2-3 are kept; double 1-2 and the triple are not.
+        link_exactly_one_of(1, 2);
+        w->controllo_filtro();
+        QCOMPARE(w->lblfiltrate[12]->text(), QString("2"));
+        QCOMPARE(w->panel.lblscomgen->text(), QString("2"));
+
+        w->findChild<qd::ui::ComboBox*>(list)->setListIndex(index);
+        const QStringList after_change = figures(*w);
+        QCOMPARE(after_change.front(), QString("2"));
+        w->controllo_filtro();
+        QCOMPARE(after_change, figures(*w));
+    }
+
+    void a_stabilisation_of_kept_bets_that_raises_the_unit_stake_shows_the_kept_bets() {
+        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, three_drivers());
+        QVERIFY(w);
+        link_exactly_one_of(1, 2);
+        w->controllo_filtro();
+        QCOMPARE(w->lblfiltrate[12]->text(), QString("2"));
+        QCOMPARE(w->lblint[12]->text(), QString("3"));  // the triple kept none and is unticked
+        // At 1,00 the kept doubles (odds 10 and 15) would take 1,25 and 0,85:
+        // the unit stake goes to 2,00, stakes 2,50 and 1,70, both win about 25.
+        QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
+        for (const auto& c : services_->calls_of("message_box")) QFAIL(qPrintable(c.text));
+        QVERIFY(w->panel.Command18->isVisible());
+        QCOMPARE(w->cmbScomm->ListIndex(), 1);
+        QCOMPARE(w->panel.lblscomgen->text(), QString("2"));
+        QCOMPARE(w->panel.lbltotoalescomm0->text(), QString("4,20"));
+        QCOMPARE(w->panel.lblvinmin->text(), QString("25,00"));
+        QCOMPARE(w->panel.lblvinmax->text(), QString("25,50"));
+        QCOMPARE(w->panel.lblresamin->text(), QString("495,24%"));
+        QCOMPARE(w->panel.lblresamax->text(), QString("507,14%"));
+        QCOMPARE(w->panel.lblvinmaxott->text(), QString("50,50"));
+        QCOMPARE(w->lblfiltrate[12]->text(), QString("2"));
+        const auto& m = w->model();
+        // The yields kept beside the captions are those of the kept bets at 2,00
+        // (total to pay 4,00: 20,00 and 30,00 win), not of all four bets.
+        QCOMPARE(m.panel.resamin_tag, std::string("400"));
+        QCOMPARE(m.panel.resamax_tag, std::string("650"));
+        const std::vector<float> doubles = group_stakes(m, 0);
+        QCOMPARE(doubles.size(), std::size_t{3});
+        QCOMPARE(doubles[1], 2.5f);
+        QCOMPARE(doubles[2], 1.7f);
+    }
+
+    // The football window shows the same after a stabilisation of kept bets
+    // that raises the unit stake: the kept bets, not every bet of the ticked groups.
+    void football_stabilisation_of_kept_bets_that_raises_the_unit_stake_shows_the_kept_bets() {
+        form_scomp* s = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
+        QVERIFY(s);
+        s->show();
+        auto& m = s->model();
+        const char* odds[3] = {"  2,00", "  3,00", "  5,00"};
+        for (int r = 0; r < 3; ++r) {
+            auto& row = m.rows[static_cast<std::size_t>(r)];
+            row.lbldesc = "Casa" + std::to_string(r + 1) + "-Ospite" + std::to_string(r + 1);
+            row.lblquote = odds[r];
+            row.load_id = r + 1;
+        }
+        m.frame2_tag = "3";
+        s->carica_quote();
+        s->ridimensiona_quote();
+        s->carica_strPartite(0);
+        s->calcolo_gruppi_int();
+        s->cmbScomm->setListIndex(18);  // 1,00
+        QCOMPARE(s->cmbScomm->Text(), QString("1,00"));
+        QTest::mouseClick(s->Check1[0], Qt::LeftButton);
+        QTest::mouseClick(s->Check1[1], Qt::LeftButton);
+        QCOMPARE(s->panel.lblscomgen->text(), QString("4"));
+        link_exactly_one_of(1, 2);
+        s->controllo_filtro();
+        QCOMPARE(s->lblfiltrate[12]->text(), QString("2"));
+        QCOMPARE(s->panel.lblscomgen->text(), QString("2"));
+
+        QTest::mouseClick(s->panel.Command13, Qt::LeftButton);
+        for (const auto& c : services_->calls_of("message_box")) QFAIL(qPrintable(c.text));
+        QVERIFY(s->panel.Command18->isVisible());
+        QVERIFY(s->cmbScomm->ListIndex() > 18);  // raised
+        QCOMPARE(s->lblfiltrate[12]->text(), QString("2"));
+        QCOMPARE(s->panel.lblscomgen->text(), QString("2"));
     }
 
     void five_drivers_leave_the_larger_groups_disabled() {

@@ -223,7 +223,9 @@ private slots:
         QTest::newRow("links") << true << false << QList<int>{} << 2;
         // All five groups of five drivers cannot be stabilised; the unit stake is raised from 3,00.
         QTest::newRow("stabilised") << false << true << QList<int>{2, 3} << 2;
-        QTest::newRow("links and stabilised, groups unticked") << true << true << QList<int>{1, 3} << 4;
+        // Eight kept bets of the doubles and quadruples; at 4,00 the quadruple at odds 702 would take
+        // less than 1, so the unit stake is raised to 5,00 with the kept bets filtered again.
+        QTest::newRow("links and stabilised, groups unticked") << true << true << QList<int>{1, 3} << 3;
     }
     void a_saved_decomposition_reopens_as_it_was_saved() {
         QFETCH(bool, links);
@@ -244,10 +246,15 @@ private slots:
         if (stabilised) {
             QTest::mouseClick(w->panel.Command13, Qt::LeftButton);  // "Stabilizza Resa"
             QVERIFY(w->model().command18_visible);
+            QVERIFY(w->cmbScomm->ListIndex() > unit_stake);  // raised
+            // The count shown is that of the bets the stabilisation ran on.
+            QCOMPARE(w->panel.lblscomgen->text(),
+                     QString::fromStdString(links ? w->model().lblfiltrate12 : w->model().lblint12));
         }
         save(w, "monza");
         const std::string saved = qd::rt::read_file_bytes(file("monza").string());
         const F1DecompositionFile before = parse_f1_decomposition(saved);
+        if (links) QCOMPARE(before.totals.bet_count, before.totals.filtered);
         const Shown shown_before = shown(*w);
 
         QVERIFY(apri("monza###"));
