@@ -370,6 +370,39 @@ bool is_cup_archive_name(std::string_view name) {
 
 namespace {
 
+// What both betting files hold alike after their rows: the list choices, the
+// amounts, the remembered buttons, the win figures and the link block over the
+// matches (drivers) in play.
+void write_betting_middle(DatWriter& out, const Amounts& amounts, const betting::ButtonStates& buttons,
+                          const std::optional<WinFigures>& win,
+                          const std::optional<betting::LinkConditionTables>& links, double in_play) {
+    out.write_record({whole(amounts.bonus_index), whole(amounts.tax_index), whole(amounts.stake_index)});
+    write_amounts_line(out, amounts);
+    write_buttons(out, buttons);
+    write_win(out, win);
+    out.write_record({DatValue{links.has_value()}});
+    if (links) {
+        const int rows = static_cast<int>(std::nearbyint(in_play));
+        write_link_block(out, *links, LinkLayout::Betting, std::min(rows, betting::kMaxRows), in_play);
+    }
+}
+
+void read_betting_middle(DatReader& in, Amounts& amounts, betting::ButtonStates& buttons,
+                         std::optional<WinFigures>& win, std::optional<betting::LinkConditionTables>& links,
+                         int in_play) {
+    const ListSizes lists = betting_list_sizes();
+    amounts.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
+    amounts.tax_index = read_list_index(in, lists.tax, "tax choice");
+    amounts.stake_index = read_list_index(in, lists.stake, "stake choice");
+    read_amount_texts(in, amounts);
+    read_buttons(in, buttons);
+    win = read_win(in);
+    if (read_bool(in)) {
+        links = default_link_tables();
+        read_link_block(in, *links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows));
+    }
+}
+
 DatValue nullable_as_blank(const std::optional<std::string>& v) { return text(v ? *v : std::string(" ")); }
 DatValue nullable_as_null(const std::optional<std::string>& v) { return v ? text(*v) : DatValue{rt::DatNull{}}; }
 
@@ -445,17 +478,7 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
         f.rows.push_back(std::move(row));
     }
     for (long long i = 0; i < rows; ++i) f.match_event_counts.push_back(read_int16(in, "events of a match"));
-    const ListSizes lists = betting_list_sizes();
-    f.amounts.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
-    f.amounts.tax_index = read_list_index(in, lists.tax, "tax choice");
-    f.amounts.stake_index = read_list_index(in, lists.stake, "stake choice");
-    read_amount_texts(in, f.amounts);
-    read_buttons(in, f.buttons);
-    f.win = read_win(in);
-    if (read_bool(in)) {
-        f.links = default_link_tables();
-        read_link_block(in, *f.links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows));
-    }
+    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, in_play);
     if (f.win) {
         FootballSystemFile::BetBlock b;
         b.cmdtabulato_tag = read_text(in);
@@ -530,15 +553,7 @@ std::string write_football_system(const FootballSystemFile& f) {
         out.write_record({nullable_as_blank(row.schedule_number)});
     }
     for (int n : f.match_event_counts) out.write_record({whole(n)});
-    out.write_record({whole(f.amounts.bonus_index), whole(f.amounts.tax_index), whole(f.amounts.stake_index)});
-    write_amounts_line(out, f.amounts);
-    write_buttons(out, f.buttons);
-    write_win(out, f.win);
-    out.write_record({DatValue{f.links.has_value()}});
-    if (f.links) {
-        const int in_play = static_cast<int>(std::nearbyint(f.matches_in_play));
-        write_link_block(out, *f.links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows), f.matches_in_play);
-    }
+    write_betting_middle(out, f.amounts, f.buttons, f.win, f.links, f.matches_in_play);
     if (f.win) {
         if (!f.bet_block) throw Error("bets are generated but the bet list is missing");
         check_bet_count(f.amounts, f.bet_block->bets.size());
@@ -580,15 +595,7 @@ std::string write_f1_system(const F1SystemFile& f) {
     for (const auto& row : f.rows)
         for (const auto& v : row) line.push_back(v ? DatValue{static_cast<float>(*v)} : text(" "));
     if (!line.empty()) out.write_items(line);
-    out.write_record({whole(f.amounts.bonus_index), whole(f.amounts.tax_index), whole(f.amounts.stake_index)});
-    write_amounts_line(out, f.amounts);
-    write_buttons(out, f.buttons);
-    write_win(out, f.win);
-    out.write_record({DatValue{f.links.has_value()}});
-    if (f.links) {
-        const int in_play = static_cast<int>(std::nearbyint(f.drivers_in_play));
-        write_link_block(out, *f.links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows), f.drivers_in_play);
-    }
+    write_betting_middle(out, f.amounts, f.buttons, f.win, f.links, f.drivers_in_play);
     if (f.win) {
         if (!f.bet_block) throw Error("bets are generated but the bet list is missing");
         const auto& b = *f.bet_block;
@@ -636,18 +643,7 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
         }
         f.rows.push_back(row);
     }
-    const ListSizes lists = betting_list_sizes();
-    f.amounts.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
-    f.amounts.tax_index = read_list_index(in, lists.tax, "tax choice");
-    f.amounts.stake_index = read_list_index(in, lists.stake, "stake choice");
-    read_amount_texts(in, f.amounts);
-    read_buttons(in, f.buttons);
-    f.win = read_win(in);
-    const int in_play = static_cast<int>(std::nearbyint(f.drivers_in_play));
-    if (read_bool(in)) {
-        f.links = default_link_tables();
-        read_link_block(in, *f.links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows));
-    }
+    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, static_cast<int>(std::nearbyint(f.drivers_in_play)));
     if (f.win) {
         F1SystemFile::BetBlock b;
         b.cmdtabulato_tag = read_text(in);
