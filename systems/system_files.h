@@ -166,6 +166,21 @@ betting::GeneratedBetList saved_bet_lists(const BetBlock& b) {
     return list;
 }
 
+// Its reverse for a writer: the bets of `list` into the block's bets, with
+// their stakes when the block is stabilised (the per-match lists and any
+// per-bet extra are each window's own).
+template <class BetBlock>
+void put_saved_bets(BetBlock& b, const betting::GeneratedBetList& list) {
+    b.bets.resize(list.size());
+    for (std::size_t j = 0; j < list.size(); ++j) {
+        auto& bet = b.bets[j];
+        bet.event_codes = j < list.bet_event_codes.size() ? list.bet_event_codes[j] : "";
+        bet.total_odds = list.bet_total_odds[j];
+        bet.stake = b.stabilised && j < list.bet_stakes.size() ? list.bet_stakes[j] : 0.0f;
+        bet.odds_texts = j < list.bet_odds_texts.size() ? list.bet_odds_texts[j] : "";
+    }
+}
+
 // ---- Formula 1 system (name & "nuf.dat") ------------------------------------
 struct F1SystemFile {
     struct Bet {

@@ -84,14 +84,7 @@ F1SystemFile f1_system_file(Form_f1g& w) {
         b.max_events_per_match = bets.most_match_events;
         b.stabilised = m.Command13_tag == "stab";
         b.multiples_of_3 = w.cmbstabilizza->ListIndex() == 1;
-        for (std::size_t j = 0; j < bets.size(); ++j) {
-            F1SystemFile::Bet bet;
-            bet.event_codes = j < bets.bet_event_codes.size() ? bets.bet_event_codes[j] : "";
-            bet.total_odds = bets.bet_total_odds[j];
-            bet.stake = b.stabilised && j < bets.bet_stakes.size() ? bets.bet_stakes[j] : 0.0f;
-            bet.odds_texts = j < bets.bet_odds_texts.size() ? bets.bet_odds_texts[j] : "";
-            b.bets.push_back(std::move(bet));
-        }
+        systems::put_saved_bets(b, bets);
         for (const MatchInPlay& driver : bets.matches) {
             b.match_codes.push_back(driver.code);
             std::array<int, systems::kMatchEventSlots> event_slots{};

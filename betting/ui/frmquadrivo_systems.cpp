@@ -94,15 +94,9 @@ FootballSystemFile football_system_file(frmquadrivo& w) {
         b.max_events_per_match = bets.most_match_events;
         b.stabilised = m.Command13_tag == "stab";
         b.multiples_of_3 = m.stabilisation_mode == StabilisationMode::MultiplesOf3;
-        for (std::size_t j = 0; j < bets.size(); ++j) {
-            FootballSystemFile::Bet bet;
-            bet.event_codes = j < bets.bet_event_codes.size() ? bets.bet_event_codes[j] : "";
-            bet.total_odds = bets.bet_total_odds[j];
-            bet.stake = b.stabilised && j < bets.bet_stakes.size() ? bets.bet_stakes[j] : 0.0f;
-            bet.odds_texts = j < bets.bet_odds_texts.size() ? bets.bet_odds_texts[j] : "";
-            bet.schedule = j < bets.matches.size() ? bets.matches[j].schedule : "";
-            b.bets.push_back(std::move(bet));
-        }
+        systems::put_saved_bets(b, bets);
+        for (std::size_t j = 0; j < b.bets.size(); ++j)
+            b.bets[j].schedule = j < bets.matches.size() ? bets.matches[j].schedule : "";
         for (const MatchInPlay& match : bets.matches) {
             b.match_codes.push_back(match.code);
             b.match_schedules.push_back(match.schedule);
