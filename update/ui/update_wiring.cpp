@@ -10,6 +10,7 @@
 #include "update/ui/Form_msg.h"
 
 #include <QEventLoop>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <QPointer>
@@ -122,6 +123,18 @@ QPointer<Installed> g_installed;
 std::unique_ptr<UpdateView> main_window_update_view(MDIForm1& main)
 {
     return std::make_unique<MainWindowView>(main);
+}
+
+void recover_archive_update_at_start(const std::string& program_folder)
+{
+    try {
+        const RecoveryResult r = recover_interrupted_update(qd::shell::folder_in(program_folder, "archivi"));
+        if (r.outcome != RecoveryOutcome::Clean) qInfo("%s", describe_recovery(r).c_str());
+    } catch (const std::exception& e) {
+        qWarning("archive update recovery: %s", e.what());
+    } catch (...) {
+        qWarning("archive update recovery failed");
+    }
 }
 
 UpdateController* archive_update_controller()

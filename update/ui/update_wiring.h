@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
 #include "update/update_controller.h"
 
@@ -21,6 +22,12 @@ struct UpdateWiringOptions {
 // Fills the hooks of `main` (already loaded: its "nomess" state read). The
 // controller lives as long as the main window.
 UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions options = {});
+
+// At start, before anything reads the archive folder of `program_folder`:
+// completes or undoes an archive update that the end of the process
+// interrupted. Says what it did (or why it could not) on the log; never
+// throws (a refused recovery is reported again by the next update).
+void recover_archive_update_at_start(const std::string& program_folder);
 
 // The controller installed into the main window (nullptr before).
 UpdateController* archive_update_controller();
