@@ -8,6 +8,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "update/ui/Form_msg.h"
+#include "update/update_settings.h"
 
 #include <QEventLoop>
 #include <QtGlobal>
@@ -155,7 +156,14 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
     UpdateSettings settings;
     settings.archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");
     settings.program_folder = mod_var::program_folder;
-    settings.url = options.url.isEmpty() ? QUrl(QString::fromUtf8(qd::shell::web::kUpdateFile)) : options.url;
+    if (options.url.isEmpty()) {
+        // The settings file's address, read once here at start.
+        const UpdateAddress address = read_update_address(mod_var::program_folder, qd::shell::web::kUpdateFile);
+        if (!address.note.empty()) qWarning("%s", address.note.c_str());
+        settings.url = address.url;
+    } else {
+        settings.url = options.url;
+    }
     settings.creators = std::move(options.creators);
     inst->controller = std::make_unique<UpdateController>(*inst->view, *downloader, std::move(settings),
                                                           main.mnuNotificaAggiornamenti->isChecked());

@@ -14,7 +14,7 @@ class MDIForm1;
 namespace qd::update::ui {
 
 struct UpdateWiringOptions {
-    QUrl url;                                 // empty: the program's update address
+    QUrl url;  // empty: update_url of quadrivo.ini in the program folder, else the program's address
     UpdateDownloader* downloader = nullptr;   // nullptr: a network downloader owned by the main window
     ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
 };
