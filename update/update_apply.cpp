@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "archives/archive_desc.h"
@@ -64,6 +65,38 @@ bool sync_path(const fs::path& p, bool directory)
     ::close(fd);
     return ok;
 }
+
+// The archive folder held by one update or recovery at a time, across
+// processes (a lock on the folder itself: no file is left behind).
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+    {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder that cannot be opened is reported by the steps that use it.
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            held_elsewhere_ = errno == EWOULDBLOCK;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held_elsewhere() const { return held_elsewhere_; }
+
+private:
+    int fd_ = -1;
+    bool held_elsewhere_ = false;
+};
+
+constexpr std::string_view busy_message = "another copy of the program is updating the archives";
+
+// recover_interrupted_update with the folder already held.
+RecoveryResult recover_locked(const std::string& folder, const RecoveryOptions& options);
 
 // --- the record of a replacement and the steps shared with the recovery
 
@@ -454,8 +487,10 @@ void validate_update(const UpdateText& text)
 
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options)
 {
+    const FolderLock lock{fs::path(folder)};
+    if (lock.held_elsewhere()) throw UpdateError(std::string(busy_message));
     try {
-        recover_interrupted_update(folder);
+        recover_locked(folder, {});
     } catch (const std::exception& e) {
         throw UpdateError(std::string("an earlier update was interrupted and cannot be completed: ") + e.what());
     }
@@ -574,7 +609,9 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     return result;
 }
 
-RecoveryResult recover_interrupted_update(const std::string& folder_text, const RecoveryOptions& options)
+namespace {
+
+RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOptions& options)
 {
     const fs::path folder(folder_text);
     const Hook step = [&](ApplyStep s, int k) {
@@ -628,12 +665,26 @@ RecoveryResult recover_interrupted_update(const std::string& folder_text, const 
     return result;
 }
 
+}  // namespace
+
+RecoveryResult recover_interrupted_update(const std::string& folder, const RecoveryOptions& options)
+{
+    const FolderLock lock{fs::path(folder)};
+    if (lock.held_elsewhere()) {
+        RecoveryResult busy;
+        busy.outcome = RecoveryOutcome::Busy;
+        return busy;
+    }
+    return recover_locked(folder, options);
+}
+
 std::string describe_recovery(const RecoveryResult& r)
 {
     std::string files;
     for (const std::string& a : r.archives) files += (files.empty() ? "" : ", ") + a;
     switch (r.outcome) {
     case RecoveryOutcome::Clean: return {};
+    case RecoveryOutcome::Busy: return std::string(busy_message) + ": nothing recovered";
     case RecoveryOutcome::Discarded: return "leftovers of an unfinished update removed: " + files;
     case RecoveryOutcome::Completed: {
         std::string s = "an interrupted archive update was completed: " + files;

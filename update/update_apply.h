@@ -121,6 +121,7 @@ enum class RecoveryOutcome {
     Discarded,   // no record: copies or archives kept aside were removed
     Completed,   // the interrupted replacement was completed
     RolledBack,  // the interrupted undoing was finished
+    Busy,        // another process updates the archive folder: nothing done
 };
 struct RecoveryResult {
     RecoveryOutcome outcome = RecoveryOutcome::Clean;
@@ -135,6 +136,9 @@ struct RecoveryOptions {
 };
 
 // Completes or undoes an interrupted application in `folder` (see above).
+// An application or a recovery holds the folder against other processes: a
+// recovery while another process holds it does nothing (Busy), and an
+// application then is refused.
 // Throws UpdateError, leaving the folder as it found it, when the record
 // cannot be read or names a file that is not an archive, and when a step
 // fails (a rename refused): the next recovery tries again.

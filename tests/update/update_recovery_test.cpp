@@ -322,3 +322,48 @@ TEST(UpdateRecovery, a_record_written_by_the_update_completes_with_the_archives_
     db::Database d = db::Database::open(dir.path() / "CA0001.MDB", {.read_only = true});
     EXPECT_EQ(d.scalar("SELECT c1 FROM calendario").to_text(), "5");
 }
+
+TEST(UpdateRecovery, while_another_process_updates_the_folder_a_start_recovers_nothing_and_an_update_is_refused)
+{
+    // A process ends while it holds the folder mid-replacement: its end
+    // releases the folder. Meanwhile the folder is not touched by others.
+    const Versions v;
+    const UpdateText text = the_update();
+    test::TempDir dir;
+    copy_folder(v.template_dir.path(), dir.path());
+    int pipe_to_parent[2];
+    int pipe_to_child[2];
+    ASSERT_EQ(::pipe(pipe_to_parent), 0);
+    ASSERT_EQ(::pipe(pipe_to_child), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ApplyOptions o;
+        o.before_step = [&](ApplyStep s, int k) {
+            if (s == ApplyStep::Replace && k == 1) {
+                char c = 'x';
+                (void)!::write(pipe_to_parent[1], &c, 1);  // halfway: tell the parent
+                (void)!::read(pipe_to_child[0], &c, 1);    // and wait for it
+                ::_exit(ended_at_step);
+            }
+        };
+        try {
+            apply_archive_update(dir.str(), text, o);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(pipe_to_parent[0], &c, 1), 1);
+    const Snapshot halfway = test::folder_snapshot(dir.path());
+    EXPECT_EQ(recover_interrupted_update(dir.str()).outcome, RecoveryOutcome::Busy);
+    EXPECT_THROW(apply_archive_update(dir.str(), text, {}), UpdateError);
+    EXPECT_EQ(test::folder_snapshot(dir.path()), halfway);
+    (void)!::write(pipe_to_child[1], &c, 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), ended_at_step);
+    EXPECT_EQ(recover_interrupted_update(dir.str()).outcome, RecoveryOutcome::Completed);
+    EXPECT_EQ(v.which(dir.path()), "after");
+    for (int fd : {pipe_to_parent[0], pipe_to_parent[1], pipe_to_child[0], pipe_to_child[1]}) ::close(fd);
+}
