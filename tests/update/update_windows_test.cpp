@@ -15,6 +15,11 @@
 #include "update/update_container.h"
 #include "update/update_download.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -93,6 +98,56 @@ private:
         s->disconnectFromHost();
     }
     QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffer_;
+};
+
+// A one-file https server with a certificate made for the test by the
+// openssl command (for 127.0.0.1).
+class TinyHttpsServer : public QObject {
+    Q_OBJECT
+public:
+    QByteArray body;
+    QSslCertificate certificate;
+    int requests = 0;
+
+    // False when no certificate could be made (no openssl command).
+    bool start(const QString& folder)
+    {
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                  folder + "/key.pem", "-out", folder + "/cert.pem"});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) return false;
+        QFile cert(folder + "/cert.pem");
+        QFile key(folder + "/key.pem");
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return false;
+        certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate);
+        tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+        server_.setSslConfiguration(tls);
+        connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        return !certificate.isNull() && server_.listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const { return QUrl(QString("https://127.0.0.1:%1/download/quad100.zlb").arg(server_.serverPort())); }
+
+private:
+    void answer(QTcpSocket* s)
+    {
+        buffer_[s] += s->readAll();
+        if (!buffer_[s].contains("\r\n\r\n")) return;
+        buffer_.remove(s);
+        ++requests;
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+    QSslServer server_;
     QHash<QTcpSocket*, QByteArray> buffer_;
 };
 
@@ -325,6 +380,32 @@ private slots:
         QCOMPARE(fake2.requests[0], QUrl(QString::fromUtf8(qd::shell::web::kUpdateFile)));
         QCOMPARE(services_->calls_of("message_box").size(), std::size_t(1));
         for (const char* name : {"tmp100.zlb", "tmp100.dat", "quad100.zlb"}) QVERIFY(!fs::exists(archives() + name));
+    }
+
+    void the_update_comes_over_https_from_the_address_of_the_settings_file()
+    {
+        TinyHttpsServer https;
+        if (!https.start(folder())) QSKIP("no certificate for a local https server (openssl command missing)");
+        https.body = bytes(update_file("15/01/2027", ""));
+        const std::string ini = (folder() + "/quadrivo.ini").toStdString();
+        qd::rt::write_file_atomic(ini, "update_url=" + https.url().toString().toStdString() + "\r\n");
+        struct Case {
+            const char* what;
+            bool trusted;  // the server's certificate is trusted
+        };
+        // A certificate nobody vouches for is refused; trusted, the update applies.
+        for (const Case c : {Case{"untrusted", false}, Case{"trusted", true}}) {
+            NetworkUpdateDownloader downloader(nullptr, 10000);
+            if (c.trusted) downloader.trust_certificates({https.certificate});
+            install_archive_update(*main_, {QUrl(), &downloader});
+            services_->calls.clear();
+            main_->mnuaggiorna_Click();
+            QVERIFY2(services_->calls_of("message_box").size() == (c.trusted ? 0u : 1u), c.what);
+            QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"),
+                     std::string(c.trusted ? "15/01/2027\r\n" : "12/01/2027\r\n"));
+        }
+        QCOMPARE(https.requests, 1);  // the untrusted connection sent no request
+        fs::remove(ini);
     }
 
     void the_start_completes_an_update_the_end_of_the_process_interrupted()
