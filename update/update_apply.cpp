@@ -310,8 +310,40 @@ void undo_replacement(const fs::path& folder, Record record, const Hook& step)
     sync_path(folder, true);
 }
 
+// Removes a lock file of the database layer that no process holds (one left
+// by a process that ended while it had the database open). The database
+// layer takes a new one when a lock file goes while it opens it.
+void remove_if_unheld(const fs::path& lock)
+{
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.c_str());
+    ::close(fd);
+}
+
+// The lock file names of archives and of their copies: "ca0001.ldb" (the
+// archive "ca0001.mdb") and "ca0001.mdb.ldb" (its copy "ca0001.mdb.upd").
+bool archive_lock_name(const std::string& lower)
+{
+    if (!lower.ends_with(".ldb")) return false;
+    const std::string stem = lower.substr(0, lower.size() - 4);
+    return update_archive_kind(stem + ".mdb") || update_archive_kind(stem);
+}
+
+// After a recovery that found something: lock files of archives and copies
+// that a process ended with.
+void sweep_unheld_locks(const fs::path& folder)
+{
+    std::error_code ec;
+    std::vector<fs::path> locks;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (archive_lock_name(archives::ascii_lower(it->path().filename().string()))) locks.push_back(it->path());
+    for (const fs::path& l : locks) remove_if_unheld(l);
+}
+
 // Names of the folder's leftovers of an application that wrote no record:
-// copies ("<archive>.upd" and their side files), archives kept aside
+// copies ("<archive>.upd", their side files and their lock file
+// "<archive>.ldb" when no process holds it), archives kept aside
 // ("<archive>.old", "<archive>.old.tmp"), the record's temporary file.
 std::vector<std::string> leftover_files(const fs::path& folder)
 {
@@ -324,7 +356,8 @@ std::vector<std::string> leftover_files(const fs::path& folder)
             out.push_back(name);
             continue;
         }
-        for (std::string_view suffix : {".upd", ".old", ".old.tmp"}) {
+        for (std::string_view suffix : {".upd", ".upd-journal", ".upd-wal", ".upd-shm", ".old", ".old.tmp",
+                                        ".ldb"}) {
             if (lower.size() > suffix.size() && lower.ends_with(suffix) &&
                 update_archive_kind(lower.substr(0, lower.size() - suffix.size()))) {
                 out.push_back(name);
@@ -625,13 +658,21 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
         // No record: the archives are the old ones; copies and archives kept
         // aside (and a record that was never put in place) are leftovers.
         for (const std::string& name : leftover_files(folder)) {
-            if (name.size() > 4 && name.ends_with(".upd")) remove_database_quietly(folder / name);
-            else remove_quietly(folder / name);
+            const std::string lower = archives::ascii_lower(name);
+            if (lower.ends_with(".ldb")) {
+                remove_if_unheld(folder / name);
+                if (fs::exists(folder / name, ec)) continue;  // in use: not a leftover
+            } else if (lower.ends_with(".upd")) {
+                remove_database_quietly(folder / name);
+            } else {
+                remove_quietly(folder / name);
+            }
             if (fs::exists(folder / name, ec)) throw UpdateError(name + ": a leftover of an update cannot be removed");
             result.archives.push_back(name);
         }
         if (!result.archives.empty()) {
             result.outcome = RecoveryOutcome::Discarded;
+            sweep_unheld_locks(folder);
             sync_path(folder, true);
         }
         return result;
@@ -663,6 +704,7 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
         undo_replacement(folder, record, step);
         result.outcome = RecoveryOutcome::RolledBack;
     }
+    sweep_unheld_locks(folder);
     return result;
 }
 

@@ -3,10 +3,15 @@
 // before or wholly after it; also when the recovery itself is interrupted.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 #include <set>
 
 #include "archives/catalogue_build.h"
@@ -256,16 +261,23 @@ TEST(UpdateRecovery, leftovers_without_a_record_are_removed_and_other_files_kept
     test::TempDir dir;
     make_folder(dir.path());
     const Snapshot before = test::folder_snapshot(dir.path());
-    for (const char* name : {"ca0001.mdb.upd", "ca0001.mdb.upd-journal", "cl0001.mdb.old", "cl0001.mdb.old.tmp",
-                             "ca0009.mdb.upd", "updstep.tmp"})
+    // Copies, their side files and lock files (also without the copy: the
+    // process ended between the lock and the file), archives kept aside, an
+    // archive's lock file nobody holds.
+    for (const char* name : {"ca0001.mdb.upd", "ca0001.mdb.upd-journal", "ca0001.mdb.ldb", "cl0001.mdb.old",
+                             "cl0001.mdb.old.tmp", "ca0009.mdb.upd", "updstep.tmp", "ca0002.mdb.ldb",
+                             "cl0002.mdb.upd-journal", "ca0001.ldb"})
         rt::write_file_atomic((dir.path() / name).string(), "partial");
-    // Not leftovers of an update: left alone.
-    for (const char* name : {"notes.old", "drawtc.mdb.upd", "ca0001.mdb.bak"})
-        rt::write_file_atomic((dir.path() / name).string(), "mine");
+    // Not leftovers of an update: left alone; so is a lock file in use.
+    const char* others[] = {"notes.old", "drawtc.mdb.upd", "ca0001.mdb.bak", "drawtc.ldb", "cl0001.ldb"};
+    for (const char* name : others) rt::write_file_atomic((dir.path() / name).string(), "mine");
+    const int held = ::open((dir.path() / "cl0001.ldb").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
     const RecoveryResult r = recover_interrupted_update(dir.str());
+    ::close(held);
     EXPECT_EQ(r.outcome, RecoveryOutcome::Discarded);
     Snapshot expected = before;
-    for (const char* name : {"notes.old", "drawtc.mdb.upd", "ca0001.mdb.bak"}) expected[name] = "mine";
+    for (const char* name : others) expected[name] = "mine";
     EXPECT_EQ(test::folder_snapshot(dir.path()), expected);
     EXPECT_FALSE(describe_recovery(r).empty());
     EXPECT_EQ(recover_interrupted_update(dir.str()).outcome, RecoveryOutcome::Clean);
@@ -366,4 +378,49 @@ TEST(UpdateRecovery, while_another_process_updates_the_folder_a_start_recovers_n
     EXPECT_EQ(recover_interrupted_update(dir.str()).outcome, RecoveryOutcome::Completed);
     EXPECT_EQ(v.which(dir.path()), "after");
     for (int fd : {pipe_to_parent[0], pipe_to_parent[1], pipe_to_child[0], pipe_to_child[1]}) ::close(fd);
+}
+
+TEST(UpdateRecovery, a_process_killed_at_spread_moments_of_the_update_is_recovered_whole)
+{
+    // Kills that land inside steps too (a copy half written, a list file
+    // half replaced), spread over the time an update takes.
+    const Versions v;
+    const UpdateText text = the_update();
+    const auto run_until_killed = [&](const fs::path& folder, std::chrono::microseconds after) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                apply_archive_update(folder.string(), text, {});
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(after);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFSIGNALED(status);
+    };
+    // How long an update takes here.
+    test::TempDir timing;
+    copy_folder(v.template_dir.path(), timing.path());
+    const auto t0 = std::chrono::steady_clock::now();
+    apply_archive_update(timing.str(), text, {});
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    constexpr int kills = 60;
+    int killed = 0;
+    std::set<std::string> outcomes;
+    for (int i = 0; i < kills; ++i) {
+        test::TempDir dir;
+        copy_folder(v.template_dir.path(), dir.path());
+        // From before the start to past the end (a fork costs time too).
+        const auto after = took * (i + 1) * 3 / (2 * kills);
+        if (run_until_killed(dir.path(), after)) ++killed;
+        recover_interrupted_update(dir.str());
+        const std::string state = v.which(dir.path());
+        EXPECT_TRUE(state == "before" || state == "after") << "killed after " << after.count() << " us: " << state;
+        outcomes.insert(state);
+    }
+    EXPECT_GT(killed, kills / 4) << "the kills landed during the update (it takes " << took.count() << " us)";
 }
