@@ -718,6 +718,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), d(std::make_unique<Imp
 }
 
 FlexGrid::~FlexGrid() {
+    // A grid going away tells no one that its cells moved: the headings that
+    // follow it may already be gone.
+    blockSignals(true);
     // The children outlive our state: stop them from reaching it.
     d->hheader->viewport()->removeEventFilter(this);
     d->vheader->viewport()->removeEventFilter(this);

@@ -234,7 +234,9 @@ std::size_t frm_pronostici::Pronostici_CercaPartite(const PredictionsSource& sou
 }
 
 void frm_pronostici::show_rows(std::size_t first, std::size_t end) {
-    // The view counts the rows under the header row: data row i is its row i.
+    // The view counts the rows under the header row: data row i is its row i,
+    // once the view has every row.
+    MSFlexGrid1->update_now();
     for (std::size_t i = 0; i < table_.size(); ++i) MSFlexGrid1->setRowHidden(static_cast<int>(i), i < first || i >= end);
 }
 
