@@ -140,6 +140,7 @@ void frm_pronostici::inizializza_griglia() {
         const double w[4] = {800, 800, 1890, 970};
         for (int c = 0; c < 4; ++c) {
             b->setTextMatrix(0, c, tr_text(heads[c]));
+            b->set_cell_font_bold(0, c, true);
             b->setColWidth(c, w[c]);
             b->setColAlignment(c, qd::ui::flexAlignCenterCenter);
         }
@@ -152,6 +153,56 @@ void frm_pronostici::fit_columns() {
     for (int c = 0; c < pr::prediction_columns; ++c) {
         MSFlexGrid1->setColWidth(c, column_widths[c]);
         MSFlexGrid1->widen_col_to_texts(c);
+    }
+}
+
+void frm_pronostici::fit_bet_texts() {
+    // The grids of bets keep their size. Their columns share it by their
+    // texts (date, league and event whole, the match the rest), and their font
+    // steps down from the window's until every text fits, to a readable 6.5
+    // points at the least; a match that is still too long is cut with a mark.
+    constexpr double smallest = 6.5;
+    constexpr int inset = 2 * 2 + 1;  // the cell's text inset and a pixel of air
+    constexpr double bet_widths[4] = {800, 800, 1890, 970};
+    int total = 0;
+    for (double w : bet_widths) total += qd::ui::twips_to_px(w);
+    struct Plan {
+        QFont font;
+        int widths[4] = {};
+        bool matches_fit = false;
+    };
+    auto plan_for = [&](double size) {
+        Plan p;
+        p.font = font();
+        p.font.setPointSizeF(size);
+        QFont bold = p.font;
+        bold.setBold(true);
+        const QFontMetrics fm(p.font), fm_bold(bold);
+        int need[4] = {};
+        for (const auto* g : MSFlexGrid2)
+            for (int r = 0; r < g->Rows(); ++r)
+                for (int c = 0; c < 4; ++c)
+                    need[c] = std::max(need[c], (r == 0 ? fm_bold : fm).horizontalAdvance(g->TextMatrix(r, c)) + inset);
+        for (int c : {0, 1, 3}) p.widths[c] = std::max(need[c], qd::ui::twips_to_px(bet_widths[c]) / 2);
+        p.widths[2] = total - p.widths[0] - p.widths[1] - p.widths[3];
+        p.matches_fit = p.widths[2] >= need[2];
+        return p;
+    };
+    double size = font().pointSizeF() > 0 ? font().pointSizeF() : 8.0;
+    Plan plan = plan_for(size);
+    while (!plan.matches_fit && size > smallest) {
+        size = std::max(smallest, size - 0.5);
+        plan = plan_for(size);
+    }
+    const QFontMetrics fm(plan.font);
+    for (auto* g : MSFlexGrid2) {
+        g->setFont(plan.font);
+        for (int c = 0; c < 4; ++c) g->setColWidth(c, qd::ui::px_to_twips(plan.widths[c]));
+        const int room = plan.widths[2] - inset;
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QString match = g->TextMatrix(r, 2);
+            if (fm.horizontalAdvance(match) > room) g->setTextMatrix(r, 2, fm.elidedText(match, Qt::ElideRight, room));
+        }
     }
 }
 
@@ -226,6 +277,7 @@ std::size_t frm_pronostici::Pronostici_CercaPartite(const PredictionsSource& sou
             b->setTextMatrix(leg + 1, 3, l.event);
         }
     }
+    fit_bet_texts();
     Picture2->setVisible(!bets_.empty());
     Picture3->setVisible(!bets_.empty());
     fit_columns();

@@ -72,6 +72,7 @@ private:
     void show_rows(std::size_t first, std::size_t end);
     void layout_panels();
     void fit_columns();
+    void fit_bet_texts();
     QImage render_full();
     std::vector<qd::predictions::PredictionRow> table_;
     std::vector<qd::predictions::ProposedBet> bets_;

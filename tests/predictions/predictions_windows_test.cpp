@@ -16,6 +16,7 @@
 #include "platform/print/qt_printer.h"
 #include "platform/print/recording_surface.h"
 #include "platform/ui/services.h"
+#include "platform/ui/twips.h"
 #include "predictions/ui/Form_piramide.h"
 #include "predictions/ui/betting_entry.h"
 #include "platform/db/db.h"
@@ -260,6 +261,22 @@ private slots:
             for (const auto& row : w->table()) kept.push_back(row[pr::col_match]);
             QVERIFY2(printed_matches == kept, qPrintable(QString("%1 matches: %2 printed of %3 kept")
                                                               .arg(c.matches).arg(printed_matches.size()).arg(kept.size())));
+
+            // the grids of bets keep their size; every text fits its column,
+            // a match too long for it cut with a mark, dates and events whole
+            for (const auto* b : w->MSFlexGrid2) {
+                QFont head = b->font();
+                head.setBold(true);
+                QVERIFY(b->font().pointSizeF() >= 6.5);
+                for (int r = 0; r < b->Rows(); ++r)
+                    for (int col = 0; col < b->Cols(); ++col) {
+                        const QString text = b->TextMatrix(r, col);
+                        const int room = qd::ui::twips_to_px(b->ColWidth(col)) - 4;
+                        QVERIFY2(QFontMetrics(r == 0 ? head : b->font()).horizontalAdvance(text) <= room, qPrintable(text));
+                        if (r > 0 && col != 2 && !text.isEmpty())
+                            QVERIFY(!text.contains(QChar(0x2026)));
+                    }
+            }
 
             // the screen comes back with its columns
             QVERIFY(w->VScroll1->isVisible());
