@@ -799,6 +799,9 @@ Database Database::open(const fs::path& path, OpenOptions options) {
             throw DbError(rc, "Could not use '" + real.filename().string() + "'; file already in use");
         throw DbError(rc, "Cannot lock '" + real.string() + "'");
     }
+    // Holding the lock, no compaction of this file is running: a temporary
+    // copy beside it is the leftover of one that was killed.
+    detail::remove_compaction_leftovers(real);
     impl->db = detail::open_connection(real, options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     apply_options(*impl);
     return Database(impl);

@@ -67,6 +67,12 @@ void register_jet_rules(sqlite3* db);
 // Opens a raw connection with our rules registered. Throws DbError.
 sqlite3* open_connection(const std::filesystem::path& path, int flags);
 
+// The temporary copy a compaction of `real` writes beside it.
+std::filesystem::path compaction_temp_path(const std::filesystem::path& real);
+// Removes that copy and its journal, left by a compaction that was killed.
+// Only while the database is locked (no compaction of it can be running).
+void remove_compaction_leftovers(const std::filesystem::path& real);
+
 // --- inter-connection lock (a sidecar "<name>.ldb" locked with flock)
 class LockFile {
 public:

@@ -644,6 +644,47 @@ TEST(DbFiles, compaction_keeps_data_and_a_failing_step_leaves_the_original_byte_
     EXPECT_TRUE(rs.seek("=", {"TEAM 7"}));
 }
 
+// A compaction killed midway (here: a process ended between the copy and its
+// check) leaves its temporary copy beside the archive; the archive's next
+// opening removes it and its journal, and nothing else.
+TEST(DbFiles, the_leftovers_of_a_killed_compaction_go_when_the_archive_is_next_opened) {
+    qd::test::TempDir dir;
+    const fs::path p = dir.path() / "cl0001.mdb";
+    {
+        auto db = Database::create(p);
+        db.create_table(TableDef{"archivio"}.add(FieldDef::text("squadra")));
+        db.execute("INSERT INTO archivio VALUES ('Inter')");
+    }
+    const fs::path temp = dir.path() / "~compact-cl0001.mdb.tmp";
+    pid_t pid = fork();
+    if (pid == 0) {
+        CompactOptions opt;
+        opt.before_step = [](CompactStep s) {
+            if (s == CompactStep::Check) _exit(0);
+        };
+        compact_database(p, opt);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(temp)) << "the killed compaction left its copy";
+    std::ofstream(temp.string() + "-journal", std::ios::binary) << "j";
+    // Files that are not this archive's leftovers.
+    const std::vector<std::string> others = {"~compact-cl0002.mdb.tmp", "cl0001.mdb.tmp", "notes.tmp",
+                                             "~compact-cl0001.mdb.tmp.bak"};
+    for (const std::string& f : others) std::ofstream(dir.path() / f, std::ios::binary) << "x";
+
+    {
+        auto db = Database::open(dir.path() / "CL0001.MDB");
+        EXPECT_EQ(db.scalar("SELECT squadra FROM archivio"), Value("Inter"));
+    }
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(temp.string() + "-journal"));
+    for (const std::string& f : others) EXPECT_TRUE(fs::exists(dir.path() / f)) << f;
+    EXPECT_TRUE(fs::exists(p));
+}
+
 TEST(DbFiles, compacting_a_damaged_file_fails_and_keeps_it) {
     qd::test::TempDir dir;
     const fs::path p = dir.path() / "ca0003.mdb";
