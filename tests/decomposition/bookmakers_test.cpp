@@ -50,13 +50,15 @@ TEST(BookmakerFiles, short_files_keep_the_defaults_of_the_missing_columns) {
 // Every line the reader accepts can be written back: the name and the
 // reserved value go back byte for byte (the value in the form it came in,
 // bare or quoted, never through a number formatter); any other line is
-// refused naming its line.
+// refused naming its line. Only blanks around the values and a missing
+// reserved value (then "1") are tidied on the way.
 TEST(BookmakerFiles, a_hostile_line_is_refused_by_its_line_or_written_back_byte_for_byte) {
     const std::string nines(309, '9');  // beyond the largest double
     struct Case {
         std::string line;
         bool accepted;
         long refused_line = 3;
+        std::string tidied = {};  // the line written back, when not the same bytes
     };
     const Case cases[] = {
         {"\"Snai\",1", true},
@@ -68,6 +70,8 @@ TEST(BookmakerFiles, a_hostile_line_is_refused_by_its_line_or_written_back_byte_
         {"\"A\",007", true},
         {"\"A,B\",1", true},
         {"\"#NULL#\",1", true},
+        {" \"A\" , 1.5 ", true, 0, "\"A\",1.5"},
+        {"\"A\"", true, 0, "\"A\",1"},
         {"\"Totos\xEC \x81\",1", true},
         {"\"A\",\"x\"", true},
         {"\"A\",\"1.538597E+81\"", true},
@@ -106,10 +110,11 @@ TEST(BookmakerFiles, a_hostile_line_is_refused_by_its_line_or_written_back_byte_
         }
         BookmakerColumns read;
         ASSERT_NO_THROW(read = parse_bookmaker_columns(bytes)) << c.line;
-        const bool quoted = c.line.back() == '"';
+        const bool quoted = c.line.back() == '"' && c.tidied.empty();
         const std::string again = bookmaker_columns_bytes(read, quoted ? ReservedForm::Quoted : ReservedForm::Number);
         const std::size_t at = 2 * (quoted ? filler.size() + 2 : filler.size());  // the fillers gain quotes
-        EXPECT_EQ(again.substr(at, c.line.size() + 2), c.line + "\r\n") << c.line;
+        const std::string expected = c.tidied.empty() ? c.line : c.tidied;
+        EXPECT_EQ(again.substr(at, expected.size() + 2), expected + "\r\n") << c.line;
         EXPECT_EQ(parse_bookmaker_columns(again), read) << c.line;
         // Written the other way, the columns still read back: a quoted value
         // goes bare as itself when it is a number, else as its leading digits.
