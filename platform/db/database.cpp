@@ -1117,8 +1117,9 @@ std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& p
             const int code = sqlite3_extended_errcode(c.db);
             std::string msg = sqlite3_errmsg(c.db);
             try { c.exec("ROLLBACK TO qd_row_numbers; RELEASE qd_row_numbers"); } catch (...) {}
-            const int mapped = detail::map_sqlite_error(code);
-            throw DbError(mapped ? mapped : err::sql_error, "Cannot run \"" + std::string(sql) + "\": " + msg);
+            int mapped = detail::map_sqlite_error(code);
+            if ((code & 0xFF) == SQLITE_ERROR || mapped == 0) mapped = err::sql_error;  // as throw_sqlite
+            throw DbError(mapped, "Cannot run \"" + std::string(sql) + "\": " + msg);
         }
     }
     if (rc != SQLITE_DONE)

@@ -677,6 +677,18 @@ TEST_F(DbFixture, a_counter_never_gives_the_number_of_a_deleted_row) {
     EXPECT_EQ(add_numbered(db, "first"), 1);
 }
 
+// Keeping the numbers wraps the delete: a delete that fails midway leaves no
+// transaction open and the rows as they were.
+TEST_F(DbFixture, a_failing_delete_of_numbered_rows_leaves_no_transaction_open) {
+    add_numbered(db, "a");
+    add_numbered(db, "b");
+    EXPECT_NE(error_code_of([&] { db.execute("DELETE FROM calendario WHERE ID = abs(-9223372036854775807 - ID)"); }), 0);
+    EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0);
+    EXPECT_EQ(db.transaction_depth(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM calendario"), Value(2));
+    EXPECT_EQ(add_numbered(db, "c"), 3);
+}
+
 TEST_F(DbFixture, compaction_and_reopening_keep_the_counter) {
     for (const char* c1 : {"a", "b", "c"}) add_numbered(db, c1);
     db.execute("DELETE FROM calendario WHERE ID = 3");
