@@ -92,6 +92,7 @@ void delete_database(const fs::path& path) {
     }
     if (!fs::remove(real, ec) || ec) throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + ec.message());
     remove_side_files(real);
+    detail::remove_compaction_leftovers(real);
 }
 
 namespace detail {

@@ -44,7 +44,7 @@ struct CompactOptions {
 // database is open elsewhere, file_not_found, compact_failed otherwise).
 // A compaction killed midway leaves the temporary file
 // ("~compact-<name>.tmp") and its journal; the next Database::open of the
-// file removes them.
+// file, or its deletion, removes them.
 void compact_database(const std::filesystem::path& path, const CompactOptions& options = {});
 
 }  // namespace qd::db

@@ -803,6 +803,12 @@ TEST(DbFiles, the_leftovers_of_a_killed_compaction_go_when_the_archive_is_next_o
     EXPECT_FALSE(fs::exists(temp.string() + "-journal"));
     for (const std::string& f : others) EXPECT_TRUE(fs::exists(dir.path() / f)) << f;
     EXPECT_TRUE(fs::exists(p));
+
+    // Deleting an archive takes its leftovers with it.
+    std::ofstream(temp, std::ios::binary) << "x";
+    delete_database(p);
+    EXPECT_FALSE(fs::exists(temp));
+    for (const std::string& f : others) EXPECT_TRUE(fs::exists(dir.path() / f)) << f;
 }
 
 TEST(DbFiles, compacting_a_damaged_file_fails_and_keeps_it) {
