@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "betting/amounts.h"
 #include "betting/event_catalogue.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -110,12 +111,6 @@ double unit_stake_value(std::string_view text) {
     }
 }
 
-float round_win(float win, float bonus_percent) {
-    win = win + bonus_percent * (win / 100.0f);
-    const auto back = rt::parse_amount(rt::format_single(win, "###,##0.00"));
-    return back ? static_cast<float>(*back) : win;
-}
-
 StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t i, std::string_view unit_stake_text,
                               std::string_view bonus_text) {
     StakeAndWin r;
@@ -128,9 +123,14 @@ StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t
     }
     const float odds = i >= 1 && i <= bets.bet_total_odds.size() ? bets.bet_total_odds[i - 1] : 0.0f;
     const auto bonus = rt::parse_amount(bonus_text);
-    r.win = round_win(r.stake * odds, bonus ? static_cast<float>(*bonus) : 0.0f);
+    const float win =
+        betting::win_with_bonus(static_cast<double>(r.stake), odds, bonus ? static_cast<float>(*bonus) : 0.0f);
+    r.win_text = betting::amount_text(static_cast<double>(win));
+    r.win = betting::read_amount_single(r.win_text);
     return r;
 }
+
+std::string total_odds_text(float total_odds) { return betting::amount_text(static_cast<double>(total_odds)); }
 
 void allinea_sx(print::PrintSurface& p, const std::string& text, double right, double y) {
     p.set_current_y(y);

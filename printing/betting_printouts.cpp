@@ -96,9 +96,9 @@ std::int64_t sviluppo(print::PrintSurface& p, const DevelopmentInput& in, bool c
         p.set_font_size(8);
         y += m.h / 2;
         p.line(S, y, E, y);
-        y = l_riga_small(p, m, x, y, odds_word + " " + rt::format_single(bets.bet_total_odds[bet - 1], "###,##0.00"));
+        y = l_riga_small(p, m, x, y, odds_word + " " + total_odds_text(bets.bet_total_odds[bet - 1]));
         p.line(S, y, E, y);
-        y = l_riga_small(p, m, x, y, win_word + " " + rt::format_single(sw.win, "###,##0.00"));
+        y = l_riga_small(p, m, x, y, win_word + " " + sw.win_text);
         p.line(S, y, E, y);
         if (!left) {
             p.set_font_size(8);
