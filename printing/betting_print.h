@@ -89,8 +89,10 @@ StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t
 // taken as the decimal point.
 double unit_stake_value(std::string_view unit_stake_text);
 
-// Text right-aligned so that it ends at `right`, on line y.
+// Text right-aligned so that it ends at `right`, on line y; the second form
+// fits it into its cell.
 void allinea_sx(print::PrintSurface& p, const std::string& text, double right, double y);
+void allinea_sx(print::PrintSurface& p, const std::string& text, TextCell cell, double right, double y);
 // Text centred between from and to with no blanking of "0" (decomposition windows).
 void centre_text(print::PrintSurface& p, const std::string& text, double from, double to, double y);
 
