@@ -115,6 +115,8 @@ public:
     double text_width(std::string_view text) const;
     // Points in one unit across of the current scale mode.
     double point_scale_x() const { return points_per_unit_x(scale_mode_); }
+    // Points in one unit down.
+    double point_scale_y() const { return points_per_unit_y(scale_mode_); }
     // Height of one line of the current font (the same for every text).
     double text_height(std::string_view text = "A") const;
 

@@ -129,11 +129,19 @@ FittedText fit_text(const PrintSurface& p, std::string_view text, double left, d
 void print_fitted(PrintSurface& p, const FittedText& f, double y) {
     const double size = p.font_size();
     const double line = p.text_height();
-    p.set_current_y(y);
     p.set_current_x(f.x);
-    if (f.font_size != size) p.set_font_size(f.font_size);
-    p.print_inline(f.text);
-    if (f.font_size != size) p.set_font_size(size);
+    if (f.font_size != size) {
+        // A smaller text stands on the same baseline.
+        const double ascent = text_measurer().metrics(p.font()).ascent;
+        p.set_font_size(f.font_size);
+        const double lower = (ascent - text_measurer().metrics(p.font()).ascent) / p.point_scale_y();
+        p.set_current_y(y + lower);
+        p.print_inline(f.text);
+        p.set_font_size(size);
+    } else {
+        p.set_current_y(y);
+        p.print_inline(f.text);
+    }
     p.set_current_x(0);
     p.set_current_y(y + line);
 }

@@ -53,7 +53,8 @@ struct FittedText {
 FittedText fit_text(const PrintSurface& p, std::string_view text, double left, double right,
                     CellAlign align = CellAlign::Centre, std::optional<double> anchor = std::nullopt);
 
-// Prints the fitted text on line y and ends the line as PrintSurface::print
+// Prints the fitted text on line y (a smaller font on the same baseline as
+// the surface's font) and ends the line as PrintSurface::print
 // does at the surface's own font (CurrentX 0, CurrentY one line of that font
 // lower); the font size is left as it was.
 void print_fitted(PrintSurface& p, const FittedText& fitted, double y);

@@ -151,7 +151,9 @@ TEST(CentraInColonna, centres_the_text_between_the_bounds_and_ends_the_line) {
             EXPECT_NEAR(texts[0].x + texts[0].width / 2, c.base + c.from + (c.to - c.from) / 2, kEps);
             EXPECT_GE(texts[0].x, c.base + c.from);
             EXPECT_LE(texts[0].x + texts[0].width, c.base + c.to);
-            EXPECT_NEAR(texts[0].y, c.y, kEps);
+            // A smaller text stands on the line's baseline (10 points, lines of 12 points).
+            EXPECT_NEAR(texts[0].baseline_pt, c.y * 12 + 10 * print::MonospaceMeasurer::kAscentEm, 1e-6);
+            if (texts[0].font.size == 10) EXPECT_NEAR(texts[0].y, c.y, kEps);
         }
         EXPECT_NEAR(p.current_x(), 0, kEps);
         EXPECT_NEAR(p.current_y(), c.y + line_height(10), kEps);

@@ -88,7 +88,8 @@ TEST(ProbabilityTable, cell_texts) {
     EXPECT_EQ(probability_cell_text(45.5f), "45,5");
     EXPECT_EQ(probability_cell_text(33.3f), "33,3");
     EXPECT_EQ(probability_team_text(std::nullopt), "");
-    EXPECT_EQ(probability_team_text(std::string("Borussia Mönchengladbach")), "Borussia Mönch");
+    // The whole name: its cell fits it, with a mark where it is cut (no silent cut at 14 characters).
+    EXPECT_EQ(probability_team_text(std::string("Borussia Mönchengladbach")), "Borussia Mönchengladbach");
     EXPECT_EQ(probability_team_text(std::string("Inter")), "Inter");
 
     // a cup match (day 0), a Null team and Null values print empty cells, rules drawn all the same
