@@ -714,10 +714,14 @@ void Form_f1g::cmbScomm_Click() {
 }
 
 // The win labels follow the bets with the new bonus, as in the football
-// window; without a range over bets already generated nothing changes.
+// window. A single bet, or a win past the maximum payable one, goes through
+// the refresh (generated again, or "Integrali" asks); without a range over
+// bets already generated nothing changes.
 void Form_f1g::cmbbonus_Click() {
     if (bonus_with_range(model_.summary, model_.bets.bet_total_odds, model_.bets.bet_stakes, amount_inputs()))
         show_summary();
+    else if (model_.summary.max_total_odds > 0.0f)
+        aggiorna_prospetto();
 }
 
 void Form_f1g::cmbtassap_Click() {
