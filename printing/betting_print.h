@@ -15,8 +15,8 @@
 
 #include "betting/bet_generation.h"
 #include "platform/print/print_surface.h"
-#include "printing/page_header.h"
-#include "printing/print_helpers.h"
+#include "platform/print/page_header.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 

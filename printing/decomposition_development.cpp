@@ -10,7 +10,7 @@
 #include "platform/runtime/text_format.h"
 #include "printing/decomposition_cells.h"
 #include "printing/f1_development_printout.h"
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 

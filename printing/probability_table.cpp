@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/runtime/text_format.h"
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 

@@ -11,7 +11,7 @@
 
 #include "platform/db/db.h"
 #include "platform/print/print_surface.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::printing {
 

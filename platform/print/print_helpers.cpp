@@ -1,4 +1,4 @@
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 

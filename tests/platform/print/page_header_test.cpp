@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/print/recording_surface.h"
-#include "printing/page_header.h"
-#include "printing/print_helpers.h"
+#include "platform/print/page_header.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 namespace {
