@@ -886,7 +886,14 @@ void frmquadrivo::stake_handler(bool) {
 
 void frmquadrivo::cmbScomm_Click() { stake_handler(false); }
 
-void frmquadrivo::cmbbonus_Click() { aggiorna_prospetto(); }
+void frmquadrivo::cmbbonus_Click() {
+    // Over bets already generated the win range follows the new bonus; else
+    // the refresh (a single bet generated again, the count's state).
+    if (bonus_with_range(model_.summary, model_.bets.bet_total_odds, model_.bets.bet_stakes, amount_inputs()))
+        show_summary();
+    else
+        aggiorna_prospetto();
+}
 
 void frmquadrivo::cmbtassap_Click() {
     tax_changed(model_.summary, amount_inputs());

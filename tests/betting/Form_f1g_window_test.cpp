@@ -108,6 +108,12 @@ private slots:
         w->cmbScomm->setListIndex(1);
         w->cmbScomm->setListIndex(0);
         QCOMPARE(w->lbltotoalescomm_0->text(), QString("6,30"));  // the tax stays on the total
+        // A bonus: the win figures follow the bets at once, without "Integrali" again.
+        w->cmbbonus->setListIndex(10);
+        QCOMPARE(w->lblvinmax->text(), QString("26,40"));
+        QCOMPARE(w->lblvinmin->text(), QString("3,96"));
+        w->cmbbonus->setListIndex(0);
+        QCOMPARE(w->lblvinmax->text(), QString("24,00"));
 
         // Stabilise and undo.
         QVERIFY(w->Command13->isEnabled());
