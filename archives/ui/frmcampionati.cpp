@@ -905,7 +905,6 @@ void frmcampionati::Form_Unload(bool&)
     Timer1->stop();
     close_league();
     model_.team_names_database.close();
-    if (auto* main = ::MDIForm1::instance()) main->abilita_menu();
 }
 
 void frmcampionati::cmbserie_Click()

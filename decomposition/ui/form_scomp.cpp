@@ -250,7 +250,6 @@ void form_scomp::Form_Load() {
         for (const std::string& name : load_bookmaker_names(std::filesystem::path(mod_var::program_folder) / "bkm2.dat"))
             List1->AddItem(q(name));
     }
-    if (MDIForm1* main = MDIForm1::instance()) main->disabilita_menu();
     cmbstabilizza->AddItem(tr_text("Normale"));
     cmbstabilizza->AddItem(tr_text("Multipli di 3"));
     cmbstabilizza->setListIndex(0);
@@ -418,8 +417,6 @@ void form_scomp::cmdesci_Click() {
     if (QWidget* main = qd::ui::main_window()) main->setWindowTitle(q(mod_var::program_title()));
     if (qd::ui::Form* betting = qd::ui::find_form("frmquadrivo")) {
         qd::shell::ui::call_procedure(betting, "ritorno_da_scomposizione");
-    } else if (MDIForm1* main = MDIForm1::instance()) {
-        main->abilita_menu();
     }
     qd::ui::do_events();
 }

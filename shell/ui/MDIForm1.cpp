@@ -143,6 +143,10 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     });
 
     build_menus();
+    // The three main menus follow the loaded windows.
+    qd::ui::set_loaded_forms_observer([] {
+        if (MDIForm1* main = MDIForm1::instance()) main->update_main_menus();
+    });
     // A child window with a menu bar of its own (property "qd_own_menu": the
     // systems manager's one disabled blank title) stands in for the main
     // menus while it is the active child; the main menus come back as they were.
@@ -158,6 +162,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
         child_menu_title->setVisible(own);
     });
     initialize();
+    update_main_menus();
 }
 
 MDIForm1::~MDIForm1()
@@ -165,6 +170,7 @@ MDIForm1::~MDIForm1()
     // The menu bar goes before the client area: no more menu swaps.
     if (mdiArea) disconnect(mdiArea, &QMdiArea::subWindowActivated, this, nullptr);
     if (g_instance == this) {
+        qd::ui::set_loaded_forms_observer({});
         g_instance = nullptr;
         qd::ui::set_main_window(nullptr, nullptr);
     }
@@ -413,20 +419,35 @@ QWidget* MDIForm1::load_fresh(const QString& name)
 
 // --- menus -----------------------------------------------------------------
 
-void MDIForm1::disabilita_menu()
+void MDIForm1::update_main_menus()
 {
+    bool enabled = main_menu_holds_ == 0;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (enabled && qd::shell::ui::disables_main_menus(f)) enabled = false;
     for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
-        m->menuAction()->setEnabled(false);  // the title in the menu bar
-        m->setEnabled(false);
+        if (!m) continue;
+        m->menuAction()->setEnabled(enabled);  // the title in the menu bar
+        m->setEnabled(enabled);
     }
 }
 
-void MDIForm1::abilita_menu()
+bool MDIForm1::main_menus_enabled() const
 {
-    for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
-        m->menuAction()->setEnabled(true);
-        m->setEnabled(true);
-    }
+    return mnufile && mnufile->menuAction()->isEnabled();
+}
+
+MDIForm1::MainMenusHold::MainMenusHold(MDIForm1* main) : main_(main)
+{
+    if (!main_) return;
+    ++main_->main_menu_holds_;
+    main_->update_main_menus();
+}
+
+MDIForm1::MainMenusHold::~MainMenusHold()
+{
+    if (!main_) return;
+    --main_->main_menu_holds_;
+    main_->update_main_menus();
 }
 
 // --- commands ----------------------------------------------------------------
@@ -524,7 +545,6 @@ void MDIForm1::mnucampionato_crea_Click()
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
     qd::ui::do_events();
-    disabilita_menu();
 }
 
 void MDIForm1::mnucampionato_seleziona_Click()
@@ -536,7 +556,6 @@ void MDIForm1::mnucampionato_seleziona_Click()
     init_or_unload(w, "iniz_cmpionati");
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
-    disabilita_menu();
     qd::ui::do_events();
 }
 
@@ -595,7 +614,6 @@ void MDIForm1::mnusccalcio_Click()
         setWindowTitle(qs(mod_var::program_title()));
         chooser = qd::shell::ui::create_window("Form_scelta_camp");
         if (!chooser) return;
-        disabilita_menu();
         if (QWidget* l = control(chooser, "Label2", 0)) {
             set_caption(l, QString::fromUtf8("Elaborazione Archivi ..."));
             l->setVisible(true);
@@ -630,7 +648,6 @@ void MDIForm1::mnuscformula1_Click()
         setWindowTitle(qs(mod_var::program_title()));
         QWidget* picker = qd::shell::ui::create_window("Form_f1e");
         if (!picker) return;
-        disabilita_menu();
         if (auto* sub = qd::ui::window_frame(picker)) sub->show();
         picker->show();
         qd::ui::do_events();
@@ -662,7 +679,6 @@ void MDIForm1::predictions(const char* level)
             mod_var::prediction_level.clear();
             return;
         }
-        disabilita_menu();
         set_caption(chooser, "Pronostici");
         if (QWidget* l = control(chooser, "Label2", 0)) {
             set_caption(l, QString::fromUtf8("Elaborazione Archivi ..."));

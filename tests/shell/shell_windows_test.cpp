@@ -47,7 +47,6 @@ public:
         resize(qd::ui::twips_to_px(6000), qd::ui::twips_to_px(4500));
     }
     QStringList calls;
-    bool unload_enables_menus = true;
     bool fail_init = false;     // iniz_cmpionati throws, as a window whose archive cannot be read
     bool fail_unload = false;   // Form_Unload throws
 public slots:
@@ -64,7 +63,6 @@ protected:
     void Form_Unload(bool&) override
     {
         if (fail_unload) throw qd::Error("unload failed");
-        if (unload_enables_menus && MDIForm1::instance()) MDIForm1::instance()->abilita_menu();
     }
 };
 
@@ -164,7 +162,7 @@ private slots:
     void init()
     {
         if (mod_var::current_language != "italiano") main_->mnuItaliano_Click();
-        main_->abilita_menu();
+        main_->update_main_menus();
     }
     void cleanup() { unload_all(); }
 
