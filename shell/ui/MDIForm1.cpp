@@ -155,12 +155,9 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     child_menu_title->setProperty("qd_no_translate", true);  // three blanks
     child_menu_title->setEnabled(false);
     child_menu_title->setVisible(false);
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        const bool own = sub && sub->widget() && sub->widget()->property("qd_own_menu").toBool();
-        for (QAction* a : menuBar()->actions())
-            if (a != child_menu_title) a->setVisible(!own);
-        child_menu_title->setVisible(own);
-    });
+    // The swap follows the active child and is undone as soon as that child
+    // is unloaded, even when no other child becomes active after it.
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { update_main_menus(); });
     initialize();
     update_main_menus();
 }
@@ -421,6 +418,15 @@ QWidget* MDIForm1::load_fresh(const QString& name)
 
 void MDIForm1::update_main_menus()
 {
+    if (child_menu_title && mdiArea) {
+        const QMdiSubWindow* sub = mdiArea->activeSubWindow();
+        const QWidget* child = sub ? sub->widget() : nullptr;
+        const auto* form = qobject_cast<const qd::ui::Form*>(child);
+        const bool own = child && child->property("qd_own_menu").toBool() && (!form || form->is_loaded());
+        for (QAction* a : menuBar()->actions())
+            if (a != child_menu_title) a->setVisible(!own);
+        child_menu_title->setVisible(own);
+    }
     bool enabled = main_menu_holds_ == 0;
     for (qd::ui::Form* f : qd::ui::Forms())
         if (enabled && qd::shell::ui::disables_main_menus(f)) enabled = false;
@@ -433,7 +439,9 @@ void MDIForm1::update_main_menus()
 
 bool MDIForm1::main_menus_enabled() const
 {
-    return mnufile && mnufile->menuAction()->isEnabled();
+    // The menu itself: its title in the bar also reads disabled while a
+    // child's own menu bar stands in for it.
+    return mnufile && mnufile->isEnabled();
 }
 
 MDIForm1::MainMenusHold::MainMenusHold(MDIForm1* main) : main_(main)
