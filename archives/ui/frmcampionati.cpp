@@ -1,6 +1,7 @@
 #include "archives/ui/frmcampionati.h"
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QRegularExpressionValidator>
 
 #include <filesystem>
@@ -500,10 +501,49 @@ void frmcampionati::iniz_cmpionati(bool avvio)
     }
 }
 
+bool frmcampionati::may_leave_match_day()
+{
+    if (!model_.unsaved) return true;
+    QString day = tr_it("Giornata");
+    if (model_.shown_match_day && *model_.shown_match_day - 1 < List1->ListCount())
+        day = List1->List(*model_.shown_match_day - 1).trimmed();
+    const int answer = MsgBox(tr_it("Le modifiche alla") + " " + day + " " + tr_it("non sono state salvate.") + "\n" +
+                                  tr_it("Sì: salva; No: scarta le modifiche; Annulla: resta qui."),
+                              vbYesNoCancel | vbQuestion, title_2012(), this);
+    if (answer == vbYes) {
+        Command2_Click();  // a refused save has said why and keeps the day unsaved
+        return !model_.unsaved;
+    }
+    if (answer == vbNo) {
+        set_unsaved(false);
+        return true;
+    }
+    return false;
+}
+
 void frmcampionati::ListView1_Click()
 {
     ListItem* item = ListView1->SelectedItem();
     if (!item) return;
+    if (model_.unsaved) {
+        // The question is about the league shown: its item is selected again
+        // while it is asked, and stays selected when the user stays.
+        int shown = 0;
+        int target = 0;
+        for (int i = 1; i <= ListView1->count(); ++i) {
+            if (s(ListView1->ListItems(i)->Tag()) == model_.open_file) shown = i;
+            if (ListView1->ListItems(i) == item) target = i;
+        }
+        if (shown > 0 && shown != target) {
+            ListView1->select_item(shown);
+            if (!may_leave_match_day()) return;
+            ListView1->select_item(target);
+            item = ListView1->SelectedItem();
+            if (!item) return;
+        } else if (!may_leave_match_day()) {
+            return;
+        }
+    }
     HourglassPointer hourglass;
     RedrawFreeze freeze(main_window());
     List1->Clear();
@@ -577,6 +617,17 @@ void frmcampionati::List1_Click()
 {
     const int index = List1->ListIndex();
     if (index < 0) return;
+    if (model_.unsaved && model_.shown_match_day && *model_.shown_match_day != index + 1) {
+        // The typed match day is asked about with its own day selected; the
+        // list stays there when the user stays.
+        {
+            const QSignalBlocker quiet(List1);
+            List1->setListIndex(*model_.shown_match_day - 1);
+        }
+        if (!may_leave_match_day()) return;
+        List1->setListIndex(index);  // loads the chosen day
+        return;
+    }
     const int teams = selected_team_count();
     for (int k = 1; k <= 30; ++k) {
         set_text_by_program(txtsquadre[static_cast<std::size_t>(k)], {});
@@ -894,10 +945,17 @@ void frmcampionati::Command6_Click()
 
 void frmcampionati::Command4_Click()
 {
+    if (!may_leave_match_day()) return;
     close_league();
     model_.team_names_database.close();
     if (Form* casa = find_form("frmCasaFuoricasa")) casa->Unload();
     Unload();
+}
+
+void frmcampionati::Form_QueryUnload(bool& cancel)
+{
+    // Closing the window by any path asks about a typed match day first.
+    if (!may_leave_match_day()) cancel = true;
 }
 
 void frmcampionati::Form_Unload(bool&)

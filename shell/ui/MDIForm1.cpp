@@ -356,8 +356,15 @@ void MDIForm1::load()
 
 void MDIForm1::closeEvent(QCloseEvent* e)
 {
-    // Unloading the main window ends the process.
-    for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->close();
+    // Unloading the main window ends the process, unless a window refuses to
+    // go (a typed, unsaved match day the user chose to stay on).
+    std::vector<QPointer<qd::ui::Form>> forms(qd::ui::Forms().begin(), qd::ui::Forms().end());
+    for (const QPointer<qd::ui::Form>& f : forms) {
+        if (f && f->is_loaded() && !f->close()) {
+            e->ignore();
+            return;
+        }
+    }
     e->accept();
     QApplication::quit();
 }

@@ -399,11 +399,106 @@ private slots:
         w->Timer1_Timer();
         QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeResting);
         QTRY_VERIFY_WITH_TIMEOUT(w->model().shape_red, 1500);  // the timer itself ticks
-        w->List1->setListIndex(1);  // another match day: edits dropped, mark off
+        services_->message_answers.push_back(qd::ui::vbNo);
+        w->List1->setListIndex(1);  // another match day, edits dropped: mark off
         QVERIFY(!w->Timer1->isActive());
         QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeResting);
         w->Command6_Click();  // clearing results that hold nothing: no mark
         QVERIFY(!w->model().unsaved);
+    }
+
+    // A typed, unsaved match day is never dropped in silence: moving to
+    // another match day, to another league or closing the window asks first.
+    // Yes saves it and goes on, No drops it and goes on, Cancel stays on it
+    // with the typing kept; in both languages.
+    void a_typed_match_day_is_asked_about_before_it_is_left_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("english");
+        for (const char* move : {"day", "league", "close", "exit button"})
+            for (int answer : {int(qd::ui::vbYes), int(qd::ui::vbNo), int(qd::ui::vbCancel)})
+                QTest::addRow("%s, answer %d", move, answer) << QString(move) << answer << false;
+        QTest::newRow("day in English, cancel") << "day" << int(qd::ui::vbCancel) << true;
+        QTest::newRow("close in English, yes") << "close" << int(qd::ui::vbYes) << true;
+    }
+    void a_typed_match_day_is_asked_about_before_it_is_left()
+    {
+        QFETCH(QString, move);
+        QFETCH(int, answer);
+        QFETCH(bool, english);
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        const std::string a = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")},
+                                          {m("Alfa", "Gamma", "2", "2"), m("Beta", "Delta", "3", "1")});
+        make_league("B", "2021/2022", 4, {m("Uno", "Due", "1", "1"), m("Tre", "Quattro", "0", "1")});
+        QPointer<frmcampionati> w(open_window().release());
+        w->show();
+        QCOMPARE(w->model().open_file, a);
+        QCOMPARE(w->List1->ListIndex(), 0);
+        QTest::keyClick(w->txtgolfuori1[16], Qt::Key_Backspace);
+        QTest::keyClicks(w->txtgolfuori1[16], "4");  // 1-0 becomes 1-4
+        QVERIFY(w->model().unsaved);
+
+        services_->message_answers.push_back(answer);
+        bool closed = false;
+        if (move == "day") {
+            w->List1->setCurrentRow(1);  // as a click on "Giornata 2"
+        } else if (move == "league") {
+            for (int i = 1; i <= w->ListView1->count(); ++i)
+                if (w->ListView1->ListItems(i)->Tag().toStdString() != a) {
+                    w->ListView1->select_item(i);
+                    break;
+                }
+            w->ListView1_Click();
+        } else if (move == "close") {
+            closed = w->close();
+        } else {
+            w->Command4_Click();
+            closed = !w->is_loaded();
+        }
+        QCOMPARE(messages().size(), std::size_t{1});
+        const auto ask = messages().at(0);
+        QCOMPARE(ask.buttons, qd::ui::vbYesNoCancel | qd::ui::vbQuestion);
+        QCOMPARE(ask.text, english ? QString("The changes to Round 1 have not been saved.\nYes: save; No: discard the changes; "
+                                             "Cancel: stay here.")
+                                   : QString("Le modifiche alla Giornata 1 non sono state salvate.\nSì: salva; No: scarta le "
+                                             "modifiche; Annulla: resta qui."));
+
+        const auto stored = apri(folder_, a, 4).read_match_day(1);
+        QVERIFY(stored);
+        QCOMPARE(stored->matches[0].ft_away.value_or(""), std::string(answer == qd::ui::vbYes ? "4" : "0"));
+        if (answer == qd::ui::vbCancel) {
+            // Nothing moved: the same league, the same day, the typing kept and still marked.
+            QVERIFY(!closed);
+            QVERIFY(w && w->is_loaded());
+            QCOMPARE(w->model().open_file, a);
+            QCOMPARE(w->List1->ListIndex(), 0);
+            QCOMPARE(w->txtgolfuori1[16]->Text(), QString("4"));
+            QVERIFY(w->model().unsaved);
+        } else if (move == "day") {
+            QCOMPARE(w->List1->ListIndex(), 1);
+            QCOMPARE(w->txtgolfuori1[16]->Text(), QString("2"));
+            QVERIFY(!w->model().unsaved);
+        } else if (move == "league") {
+            QVERIFY(w->model().open_file != a);
+            QCOMPARE(w->txtsquadre[1]->Text(), QString("Uno"));
+            QVERIFY(!w->model().unsaved);
+        } else {
+            QVERIFY(closed);
+        }
+        if (w && w->is_loaded()) {
+            w->model().unsaved = false;
+            w->Unload();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (english) {
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
+        }
     }
 
     void delete_asks_and_only_yes_deletes()
