@@ -1,4 +1,5 @@
 #include "archives/ui/Form_coppa.h"
+#include "archives/ui/unsaved_question.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -517,6 +518,23 @@ void Form_coppa::cmdesci_Click()
     for (const char* name : {"home_results_window", "away_results_window"})
         if (Form* f = find_form(name); f && f != this) f->Unload();
     Unload();
+}
+
+void Form_coppa::Form_QueryUnload(bool& cancel)
+{
+    if (model_.editor.state() == archives::CupEditorState::Closed || !frame_modifica->isVisible()) return;
+    switch (ask_about_unsaved(tr_it("La partita in modifica non è stata salvata."), this)) {
+    case UnsavedAnswer::Save:
+        cmdsalva_Click();  // a refused save has said why and keeps the editor open
+        cancel = model_.editor.state() != archives::CupEditorState::Closed;
+        return;
+    case UnsavedAnswer::Discard:
+        cmdannulla_Click();  // a new row's provisional record goes with it
+        return;
+    case UnsavedAnswer::Stay:
+        cancel = true;
+        return;
+    }
 }
 
 void Form_coppa::Form_Unload(bool&)

@@ -1,4 +1,5 @@
 #include "archives/ui/Form_f1.h"
+#include "archives/ui/unsaved_question.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -730,6 +731,36 @@ void Form_f1::cmdesci_Click()
 {
     if (model_.editor != F1EditorMode::Closed) return;
     Unload();
+}
+
+void Form_f1::Form_QueryUnload(bool& cancel)
+{
+    if (model_.editor != F1EditorMode::Closed) {
+        switch (ask_about_unsaved(tr_text("La riga in modifica non è stata salvata."), this)) {
+        case UnsavedAnswer::Save:
+            cmdsalva_Click();  // a refused save keeps the editor open
+            cancel = model_.editor != F1EditorMode::Closed;
+            return;
+        case UnsavedAnswer::Discard:
+            return;  // the unloading drops a new row's provisional record
+        case UnsavedAnswer::Stay:
+            cancel = true;
+            return;
+        }
+    }
+    if (!Frame_newgp->isHidden()) {
+        switch (ask_about_unsaved(tr_text("Il nuovo Gran Premio non è stato salvato."), this)) {
+        case UnsavedAnswer::Save:
+            cmdcomfermagp_Click();  // a refused grand prix keeps its panel open
+            cancel = !Frame_newgp->isHidden();
+            return;
+        case UnsavedAnswer::Discard:
+            return;
+        case UnsavedAnswer::Stay:
+            cancel = true;
+            return;
+        }
+    }
 }
 
 void Form_f1::Form_Unload(bool& cancel)

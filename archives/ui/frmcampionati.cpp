@@ -10,6 +10,7 @@
 #include "archives/league_catalogue.h"
 #include "archives/standings_print.h"
 #include "archives/ui/standings_heading.h"
+#include "archives/ui/unsaved_question.h"
 #include "platform/db/db.h"
 #include "platform/print/printer_service.h"
 #include "platform/runtime/dates.h"
@@ -507,16 +508,15 @@ bool frmcampionati::may_leave_match_day()
     QString day = tr_it("Giornata");
     if (model_.shown_match_day && *model_.shown_match_day - 1 < List1->ListCount())
         day = List1->List(*model_.shown_match_day - 1).trimmed();
-    const int answer = MsgBox(tr_it("Le modifiche alla") + " " + day + " " + tr_it("non sono state salvate.") + "\n" +
-                                  tr_it("Sì: salva; No: scarta le modifiche; Annulla: resta qui."),
-                              vbYesNoCancel | vbQuestion, title_2012(), this);
-    if (answer == vbYes) {
+    switch (ask_about_unsaved(tr_it("Le modifiche alla") + " " + day + " " + tr_it("non sono state salvate."), this)) {
+    case UnsavedAnswer::Save:
         Command2_Click();  // a refused save has said why and keeps the day unsaved
         return !model_.unsaved;
-    }
-    if (answer == vbNo) {
+    case UnsavedAnswer::Discard:
         set_unsaved(false);
         return true;
+    case UnsavedAnswer::Stay:
+        break;
     }
     return false;
 }

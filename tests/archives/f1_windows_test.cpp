@@ -197,6 +197,69 @@ private slots:
         w->cmdannulla_Click();
     }
 
+    // Closing the window with a row in the editor, or a new grand prix typed
+    // in its panel, asks first: Yes saves, No drops (the provisional row goes
+    // too), Cancel stays with what was typed.
+    void closing_with_an_open_editor_asks_to_save_it_data()
+    {
+        QTest::addColumn<bool>("grand_prix");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("rows");
+        for (bool gp : {false, true}) {
+            const char* what = gp ? "new grand prix" : "row";
+            QTest::addRow("%s, yes", what) << gp << int(qd::ui::vbYes) << true << 2;
+            QTest::addRow("%s, no", what) << gp << int(qd::ui::vbNo) << true << 1;
+            QTest::addRow("%s, cancel", what) << gp << int(qd::ui::vbCancel) << false << 1;
+        }
+    }
+    void closing_with_an_open_editor_asks_to_save_it()
+    {
+        QFETCH(bool, grand_prix);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, rows);
+        const std::string file =
+            championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}}, {{"Vettel", "Red Bull"}});
+        auto w = open_window();
+        if (grand_prix) {
+            w->cmdnewgp_Click();
+            w->txtnewgp[2]->setText("Malesia");
+            w->Combo1->setListIndex(0);
+            w->Combo1_Click();
+            for (std::size_t i = 0; i < w->txtpilota.size(); ++i) {
+                if (!w->txtpilota[i]->isVisible()) continue;
+                w->txtpilota[i]->setText(QString("Pilota %1").arg(i + 1));
+                w->txtscuderia[i]->setText("Scuderia");
+            }
+        } else {
+            w->Command1_Click();
+            QTest::keyClicks(w->txtarchivio[3], "Webber");
+            QTest::keyClicks(w->txtarchivio[4], "Red Bull");
+            QTest::keyClicks(w->txtarchivio[6], "3");
+        }
+        services_->message_answers.push_back(answer);
+        QCOMPARE(w->close(), closed);
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages().at(0), QString(grand_prix ? "Il nuovo Gran Premio non è stato salvato." : "La riga in modifica non è stata salvata.") +
+                                       "\nSì: salva; No: scarta le modifiche; Annulla: resta qui.");
+        if (closed) {
+            w.release()->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            QVERIFY((grand_prix ? w->Frame_newgp : w->frame_modifica)->isVisible());
+            QCOMPARE(grand_prix ? w->txtnewgp[2]->text() : w->txtarchivio[3]->text(), QString(grand_prix ? "Malesia" : "Webber"));
+            if (grand_prix) w->Command3_Click();
+            else w->cmdannulla_Click();
+            w.reset();
+        }
+        auto d = open_f1_archive(folder_, file);
+        const auto grands_prix = d.scalar("SELECT COUNT(DISTINCT gpn) FROM archivio").to_int();
+        const auto drivers = d.scalar("SELECT COUNT(*) FROM archivio").to_int();
+        if (grand_prix) QCOMPARE(int(grands_prix), rows);
+        else QCOMPARE(int(drivers), rows);
+    }
+
     void cancelling_a_new_row_removes_only_the_provisional_row()
     {
         const std::string file = championship("Formula 1", "2011", {}, {});

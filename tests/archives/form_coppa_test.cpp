@@ -251,6 +251,57 @@ private slots:
         QCOMPARE(qd::ui::frozen_window(), nullptr);
     }
 
+    // Closing the window with a match open in the editor asks first: Yes
+    // saves it (a save that is refused keeps the window and the editor), No
+    // drops it with its provisional row, Cancel stays with the typing kept.
+    void closing_with_a_match_in_the_editor_asks_to_save_it_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("yes, a whole match") << int(qd::ui::vbYes) << true << true << 1;
+        QTest::newRow("yes, team B missing") << int(qd::ui::vbYes) << false << false << 0;
+        QTest::newRow("no") << int(qd::ui::vbNo) << true << true << 0;
+        QTest::newRow("cancel") << int(qd::ui::vbCancel) << true << false << 0;
+    }
+    void closing_with_a_match_in_the_editor_asks_to_save_it()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, complete);
+        QFETCH(bool, closed);
+        QFETCH(int, stored);
+        create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        w->ListView1->select_item(1);
+        w->ListView1_Click();
+        w->Command1_Click();
+        QVERIFY(w->frame_modifica->isVisible());
+        retype(w->txtarchivio[1], "120308");
+        type(w->txtarchivio[2], "Milan");
+        if (complete) type(w->txtarchivio[3], "Ajax");
+        services_->message_answers.push_back(answer);
+        const std::size_t before = messages().size();
+        QCOMPARE(w->close(), closed);
+        QVERIFY(messages().size() >= before + 1);
+        QCOMPARE(messages().at(int(before)), QString("La partita in modifica non è stata salvata.\nSì: salva; No: scarta le modifiche; "
+                                                     "Annulla: resta qui."));
+        QCOMPARE(services_->calls_of("message_box").at(before).buttons, qd::ui::vbYesNoCancel | qd::ui::vbQuestion);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(archive_window() != nullptr, !closed);
+        if (!closed) {
+            QVERIFY(w->frame_modifica->isVisible());
+            QCOMPARE(w->txtarchivio[2]->Text(), QString("Milan"));
+            w->cmdannulla_Click();
+        }
+        auto db = qd::db::Database::open(fs::path(folder()) / "cl0001.mdb");
+        const auto matches = read_cup_matches(db);
+        QCOMPARE(int(matches.size()), stored);
+        if (stored) QCOMPARE(matches[0].cells[0].value_or(""), std::string("Milan"));
+    }
+
     void creation_refuses_a_listed_name_and_cancel_shows_the_archive_window_again()
     {
         create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
