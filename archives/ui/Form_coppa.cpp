@@ -714,6 +714,12 @@ void Form_coppa::cmdsalva_Click()
     switch (result) {
     case archives::CupSaveResult::MissingKey:
         return;
+    case archives::CupSaveResult::UnreadableDate:
+        MsgBox(tr_it("Impossibile salvare la partita.") + " " + tr_it("Data") + " (\"" + txtarchivio[1]->Text() + "\"): " +
+                   tr_it("non è una data valida (gg/mm/aa o gg/mm/aaaa)."),
+               vbInformation, title_2012(), this);
+        txtarchivio[1]->setFocus();
+        return;
     case archives::CupSaveResult::Duplicate:
         MsgBox(tr_it("Partita già inserita in archivio."), vbOKOnly, title_2012(), this);
         return;
@@ -848,11 +854,9 @@ void Form_coppa::txtarchivio_GotFocus(int index)
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
 }
 
-void Form_coppa::txtarchivio_LostFocus(int index)
+void Form_coppa::txtarchivio_LostFocus(int)
 {
-    if (index != 1) return;
-    const std::string kept = archives::date_box_on_leave(s(txtarchivio[1]->Text()));
-    if (kept != s(txtarchivio[1]->Text())) set_box_by_program(1, q(kept));
+    // A date box that holds no date keeps what was typed: the save names it.
 }
 
 bool Form_coppa::eventFilter(QObject* watched, QEvent* event)

@@ -251,6 +251,56 @@ private slots:
         QCOMPARE(qd::ui::frozen_window(), nullptr);
     }
 
+    // The date box takes the date it proposes whole ("dd/mm/yyyy") as well as
+    // "dd/mm/yy"; a date that cannot be read whole is refused with the box
+    // named and stays as typed, never stored as another date.
+    void the_match_date_is_typed_whole_and_an_unreadable_one_is_refused_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("four-digit year") << "17092024" << "17/09/2024" << "17/09/2024";
+        QTest::newRow("two-digit year") << "170924" << "17/09/24" << "17/09/2024";
+        QTest::newRow("three year digits") << "1709202" << "17/09/202" << "";
+        QTest::newRow("no such day") << "31022024" << "31/02/2024" << "";
+        QTest::newRow("more than the box takes") << "170920245" << "17/09/2024" << "17/09/2024";
+    }
+    void the_match_date_is_typed_whole_and_an_unreadable_one_is_refused()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        create_cup_archive(folder(), "Coppa Uefa", "2024/2025");
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        w->ListView1->select_item(1);
+        w->ListView1_Click();
+        w->Command1_Click();
+        QCOMPARE(w->txtarchivio[1]->Text().size(), 10);  // the proposed date, whole
+        retype(w->txtarchivio[1], keys);
+        QCOMPARE(w->txtarchivio[1]->Text(), shown);
+        type(w->txtarchivio[2], "Milan");  // the date box is left
+        QCOMPARE(w->txtarchivio[1]->Text(), shown);
+        type(w->txtarchivio[3], "Ajax");
+        const int before = messages().size();
+        w->cmdsalva_Click();
+        if (stored.isEmpty()) {
+            QCOMPARE(messages().size(), before + 1);
+            QCOMPARE(messages().last(), "Impossibile salvare la partita. Data (\"" + shown +
+                                            "\"): non è una data valida (gg/mm/aa o gg/mm/aaaa).");
+            QVERIFY(w->frame_modifica->isVisible());
+            QCOMPARE(w->txtarchivio[1]->Text(), shown);
+            w->cmdannulla_Click();
+        } else {
+            QCOMPARE(messages().size(), before);
+            QVERIFY(!w->frame_modifica->isVisible());
+            QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), stored);
+        }
+        auto db = qd::db::Database::open(fs::path(folder()) / "cl0001.mdb");
+        QCOMPARE(read_cup_matches(db).size(), std::size_t(stored.isEmpty() ? 0 : 1));
+    }
+
     // Closing the window with a match open in the editor asks first: Yes
     // saves it (a save that is refused keeps the window and the editor), No
     // drops it with its provisional row, Cancel stays with the typing kept.
