@@ -967,8 +967,13 @@ void frmcampionati::Form_Unload(bool&)
 
 void frmcampionati::cmbserie_Click()
 {
-    cmbGiornate->setListIndex(21);
-    cmbsquadre->setListIndex(12);
+    // The team count and the match days of the picked league, together.
+    const archives::CreationPreset preset =
+        archives::creation_preset(model_.archive_folder, archives::codice_serie_desc(s(cmbserie->Text())));
+    const int teams = cmbsquadre->findText(QString::number(preset.teams));
+    const int days = cmbGiornate->findText(QString::number(preset.match_days));
+    if (teams >= 0) cmbsquadre->setListIndex(teams);
+    if (days >= 0) cmbGiornate->setListIndex(days);
     cmbsquadre->setEnabled(true);
 }
 

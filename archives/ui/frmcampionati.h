@@ -87,7 +87,8 @@ public:
     void txtdate_GotFocus(int k);
     void txtdate_KeyPress();
     void lblRiempiDate_Click();
-    void cmbserie_Click();
+    // A league picked in the creation panel: its team count and match days.
+    Q_INVOKABLE void cmbserie_Click();
 
     LeagueWindowModel& model() { return model_; }
     const LeagueWindowModel& model() const { return model_; }

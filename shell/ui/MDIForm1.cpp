@@ -557,6 +557,9 @@ void MDIForm1::mnucampionato_crea_Click()
         for (int y = 1998; y <= 2024; ++y) c->addItem(QString("%1/%2").arg(y).arg(y + 1));
         c->setCurrentIndex(0);
     }
+    // The first league's team count and match days, together (the window's
+    // own pick of a league; a window without it keeps the counts above).
+    qd::shell::ui::call_procedure(w, "cmbserie_Click");
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
     qd::ui::do_events();

@@ -545,12 +545,38 @@ private slots:
         mod_var::reload_translations();
     }
 
+    // Picking a league sets its team count and its match days together: those
+    // of its newest archived season, else 18 teams and 34 match days; what
+    // the user had chosen before never stays half.
+    void picking_a_league_sets_its_team_count_and_match_days_together()
+    {
+        creazione_campionato(folder_, {"UK1", "2012/2013", 22, 42});
+        creazione_campionato(folder_, {"UK1", "2013/2014", 20, 38});
+        auto w = open_window();
+        const struct {
+            const char* league;
+            const char* teams;
+            const char* days;
+        } picks[] = {{"English Premier League", "20", "38"},
+                     {"Argentina (First Division)", "18", "34"},
+                     {"English Premier League", "20", "38"}};
+        for (const auto& p : picks) {
+            // The user's own choice before the pick.
+            w->cmbsquadre->setText("12");
+            w->cmbGiornate->setText("9");
+            w->cmbserie->setText(p.league);
+            QCOMPARE(w->cmbserie->Text(), QString(p.league));
+            QCOMPARE(w->cmbsquadre->Text(), QString(p.teams));
+            QCOMPARE(w->cmbGiornate->Text(), QString(p.days));
+        }
+    }
+
     void creation_panel_presets_and_duplicate_refusal()
     {
         make_league("UK1", "2012/2013", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
         auto w = open_window();
         w->cmbserie->setListIndex(5);
-        QCOMPARE(w->cmbGiornate->Text(), QString("27"));
+        QCOMPARE(w->cmbGiornate->Text(), QString("34"));  // no usable archived season: 18 teams, double round
         QCOMPARE(w->cmbsquadre->Text(), QString("18"));
         QCOMPARE(w->cmbserie->ListCount(), 44);
         QCOMPARE(w->cmbserie->List(0), QString("Argentina (First Division)"));
