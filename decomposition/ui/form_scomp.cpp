@@ -131,6 +131,10 @@ void form_scomp::build_controls() {
         Image3[static_cast<std::size_t>(i)] = cell(Frame8, QString("Image3_%1").arg(i));
         Image3[static_cast<std::size_t>(i)]->setText(QString::fromUtf8("\u25B2"));
     }
+    // The hint blinks yellow and white: on navy both read well over 4.5:1
+    // (on the light grey of the rows, yellow would hardly show).
+    Frame8->setAttribute(Qt::WA_StyledBackground);
+    Frame8->setStyleSheet("QFrame#Frame8 { background: rgb(0,0,128); } QLabel { color: rgb(255,255,255); }");
     lblmessaggio = cell(Frame8, "lblmessaggio");
     lblmessaggio->setText("Clicca sulle intestazioni di colonna per ordinare la scommessa.");
     hint->addWidget(Image3[0]);
