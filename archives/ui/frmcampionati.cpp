@@ -159,11 +159,12 @@ void frmcampionati::build_layout()
     cmbGiornate->setObjectName("cmbGiornate");
     move_twips(cmbGiornate, 4680, 650, 645, 330);
     for (int i = 6; i <= 50; ++i) cmbGiornate->AddItem(QString::number(i));
-    paint_label(label(pic_crea, nullptr, "Campionato", 6255, 120, 2670, 225), {}, kWhite, false);
+    // The league combo spans the list below it: the longest league name reads whole.
+    paint_label(label(pic_crea, nullptr, "Campionato", 5550, 120, 3465, 225), {}, kWhite, false);
     cmbserie = new ComboBox(pic_crea);
     cmbserie->setObjectName("cmbserie");
     cmbserie->setProperty("qd_no_translate", true);
-    move_twips(cmbserie, 6255, 360, 2670, 330);
+    move_twips(cmbserie, 5550, 360, 3465, 330);
     for (std::string_view name : archives::creation_list()) cmbserie->AddItem(q(std::string(name)));
     connect(cmbserie, &ComboBox::Click, this, guarded(this, &frmcampionati::cmbserie_Click));
     Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1150);

@@ -1,6 +1,8 @@
 // The league archive window offscreen: editor key filter, team-name
 // completion, save checks, unsaved mark, deletion, creation mode, standings
 // and the entry point of the team-performance view.
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/services.h"
+#include "platform/ui/skin.h"
 #include "shell/mod_var.h"
 
 namespace fs = std::filesystem;
@@ -543,6 +546,31 @@ private slots:
         QVERIFY2(!ask.contains("stagione"), qPrintable(ask));
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
+    }
+
+    // Every league of the creation panel's list reads whole in its combo box
+    // (its edit field), not only the one shown first.
+    void every_league_name_fits_the_creation_combo_box()
+    {
+        auto w = open_window();
+        qd::ui::Skin(qd::ui::Skin::Kind::ChildWindow).ApplySkin(w.get());  // as the program shows it
+        w->pic_campionato->hide();
+        w->pic_crea->show();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QComboBox* combo = w->cmbserie;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.frame = true;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        const QFontMetrics fm(combo->font());
+        QVERIFY(combo->count() > 40);
+        for (int i = 0; i < combo->count(); ++i)
+            QVERIFY2(fm.horizontalAdvance(combo->itemText(i)) <= field.width(),
+                     qPrintable(QString("%1: %2 > %3").arg(combo->itemText(i)).arg(fm.horizontalAdvance(combo->itemText(i))).arg(field.width())));
+        // Inside the panel.
+        QVERIFY(combo->geometry().right() < w->pic_crea->width());
     }
 
     // Picking a league sets its team count and its match days together: those
