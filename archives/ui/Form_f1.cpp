@@ -869,6 +869,13 @@ void Form_f1::cmdsalva_Click()
         MsgBox(tr_text("Impossibile inserire. Nome Pilota presente nel Gran Premio."), vbOKOnly, title_2012(), this);
         cmdannulla_Click();
         return;
+    case SaveResult::Outcome::UnreadableDate:
+        // Named, and kept as typed: never emptied or stored as another date.
+        MsgBox(tr_text("Impossibile salvare.") + " " + tr_text("Data") + " (\"" + txtarchivio[1]->text() + "\"): " +
+                   tr_text("non è una data valida (gg/mm/aa o gg/mm/aaaa)."),
+               vbInformation, title_2012(), this);
+        txtarchivio[1]->setFocus();
+        return;
     case SaveResult::Outcome::Missing:
         model_.editor = F1EditorMode::Closed;   // nothing left to delete
         cmdannulla_Click();
@@ -1001,10 +1008,9 @@ void Form_f1::txtarchivio_Edited(int index)
     }
 }
 
-void Form_f1::txtarchivio_LostFocus(int index)
+void Form_f1::txtarchivio_LostFocus(int)
 {
-    if (index != 1) return;
-    if (!rt::parse_date_typed(s(txtarchivio[1]->text()).c_str())) txtarchivio[1]->setText({});
+    // A date box that holds no date keeps what was typed: the save names it.
 }
 
 // --- whole grands prix ---------------------------------------------------------------------------------

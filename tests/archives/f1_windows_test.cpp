@@ -190,10 +190,20 @@ private slots:
         QCOMPARE(driver->text(), QString("Vettel"));
         QTest::keyClick(driver, Qt::Key_Backspace);   // removes the selected completion
         QCOMPARE(driver->text(), QString("V"));
-        // A date that is no date is emptied when the box is left.
+        // A date that is no date stays as typed when the box is left; the save
+        // refuses it with the box named, and stores nothing.
         date->setText("31/02/2011");
         w->txtarchivio_LostFocus(1);
-        QCOMPARE(date->text(), QString());
+        QCOMPARE(date->text(), QString("31/02/2011"));
+        driver->setText("Vettel");
+        w->txtarchivio[0]->setText("1");
+        w->txtarchivio[2]->setText("Australia");
+        w->txtarchivio[4]->setText("Red Bull");
+        w->cmdsalva_Click();
+        QVERIFY(!messages().isEmpty());
+        QCOMPARE(messages().last(), QString("Impossibile salvare. Data (\"31/02/2011\"): non è una data valida (gg/mm/aa o gg/mm/aaaa)."));
+        QVERIFY(w->frame_modifica->isVisible());
+        QCOMPARE(date->text(), QString("31/02/2011"));
         w->cmdannulla_Click();
     }
 
