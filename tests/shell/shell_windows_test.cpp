@@ -173,6 +173,22 @@ private slots:
     // menus are on (E) or off (D). The cup and Formula 1 archive windows leave
     // them on; the league window, the chooser, the betting windows (loaded
     // hidden too), the grand-prix picker and the handicap window keep them off.
+    // Closing the main window stops when a window refuses to go (a typed,
+    // unsaved match day the user stays on): the program keeps running.
+    void closing_the_main_window_stops_at_a_window_that_stays()
+    {
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        main_->mnucampionato_seleziona_Click();
+        auto* w = static_cast<FakeWindow*>(qd::ui::find_form("frmcampionati"));
+        QVERIFY(w);
+        w->fail_unload = true;  // its unloading does not happen
+        QVERIFY(!main_->close());
+        QVERIFY(main_->isVisible());
+        QVERIFY(qd::ui::find_form("frmcampionati"));
+        w->fail_unload = false;
+        QVERIFY(w->Unload());
+    }
+
     void main_menus_follow_the_loaded_windows_data()
     {
         QTest::addColumn<QString>("steps");
