@@ -222,6 +222,7 @@ private slots:
             QTest::addRow("%s, no", what) << gp << int(qd::ui::vbNo) << true << 1;
             QTest::addRow("%s, cancel", what) << gp << int(qd::ui::vbCancel) << false << 1;
         }
+        QTest::newRow("row in English, cancel") << false << int(qd::ui::vbCancel) << false << 1;
     }
     void closing_with_an_open_editor_asks_to_save_it()
     {
@@ -229,6 +230,12 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         QFETCH(int, rows);
+        const bool english = QByteArray(QTest::currentDataTag()).contains("English");
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
         const std::string file =
             championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}}, {{"Vettel", "Red Bull"}});
         auto w = open_window();
@@ -251,8 +258,12 @@ private slots:
         services_->message_answers.push_back(answer);
         QCOMPARE(w->close(), closed);
         QCOMPARE(messages().size(), 1);
-        QCOMPARE(messages().at(0), QString(grand_prix ? "Il nuovo Gran Premio non è stato salvato." : "La riga in modifica non è stata salvata.") +
-                                       "\nSì: salva; No: scarta le modifiche; Annulla: resta qui.");
+        if (english)
+            QCOMPARE(messages().at(0), QString("The row being edited has not been saved.\nYes: save; No: discard the changes; "
+                                               "Cancel: stay here."));
+        else
+            QCOMPARE(messages().at(0), QString(grand_prix ? "Il nuovo Gran Premio non è stato salvato." : "La riga in modifica non è stata salvata.") +
+                                           "\nSì: salva; No: scarta le modifiche; Annulla: resta qui.");
         if (closed) {
             w.release()->deleteLater();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -268,6 +279,10 @@ private slots:
         const auto drivers = d.scalar("SELECT COUNT(*) FROM archivio").to_int();
         if (grand_prix) QCOMPARE(int(grands_prix), rows);
         else QCOMPARE(int(drivers), rows);
+        if (english) {
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
+        }
     }
 
     void cancelling_a_new_row_removes_only_the_provisional_row()

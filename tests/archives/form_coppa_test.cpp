@@ -264,12 +264,19 @@ private slots:
         QTest::newRow("three year digits") << "1709202" << "17/09/202" << "";
         QTest::newRow("no such day") << "31022024" << "31/02/2024" << "";
         QTest::newRow("more than the box takes") << "170920245" << "17/09/2024" << "17/09/2024";
+        QTest::newRow("three year digits, in English") << "1709202" << "17/09/202" << "";
     }
     void the_match_date_is_typed_whole_and_an_unreadable_one_is_refused()
     {
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         QFETCH(QString, stored);
+        const bool english = QByteArray(QTest::currentDataTag()).contains("English");
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, dir_.path().toStdString() + "/lang.mdb", fs::copy_options::overwrite_existing);
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
         create_cup_archive(folder(), "Coppa Uefa", "2024/2025");
         main_->mnucompetizioni_Click();
         Form_coppa* w = archive_window();
@@ -287,8 +294,10 @@ private slots:
         w->cmdsalva_Click();
         if (stored.isEmpty()) {
             QCOMPARE(messages().size(), before + 1);
-            QCOMPARE(messages().last(), "Impossibile salvare la partita. Data (\"" + shown +
-                                            "\"): non è una data valida (gg/mm/aa o gg/mm/aaaa).");
+            QCOMPARE(messages().last(), english ? "Cannot save the match. Date (\"" + shown +
+                                                      "\"): is not a valid date (dd/mm/yy or dd/mm/yyyy)."
+                                                : "Impossibile salvare la partita. Data (\"" + shown +
+                                                      "\"): non è una data valida (gg/mm/aa o gg/mm/aaaa).");
             QVERIFY(w->frame_modifica->isVisible());
             QCOMPARE(w->txtarchivio[1]->Text(), shown);
             w->cmdannulla_Click();
@@ -299,6 +308,11 @@ private slots:
         }
         auto db = qd::db::Database::open(fs::path(folder()) / "cl0001.mdb");
         QCOMPARE(read_cup_matches(db).size(), std::size_t(stored.isEmpty() ? 0 : 1));
+        if (english) {
+            fs::remove(dir_.path().toStdString() + "/lang.mdb");
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
+        }
     }
 
     // Closing the window with a match open in the editor asks first: Yes
