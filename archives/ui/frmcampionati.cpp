@@ -1024,6 +1024,12 @@ void frmcampionati::Command1_Click()
 {
     // The menu that opens the window in creation mode sets the caption.
     model_.mode = mode_of_caption(Command1->text());
+    if (model_.mode == LeagueWindowMode::Manage && model_.unsaved) {
+        // The standings rank saved match days only: the typed one is asked
+        // about first, and the editor shows the stored day afterwards.
+        if (!may_leave_match_day()) return;
+        List1_Click();
+    }
     HourglassPointer hourglass;
     window_frame(this)->hide();
     do_events();

@@ -419,7 +419,7 @@ private slots:
         QTest::addColumn<QString>("move");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("english");
-        for (const char* move : {"day", "league", "close", "exit button"})
+        for (const char* move : {"day", "league", "close", "exit button", "standings"})
             for (int answer : {int(qd::ui::vbYes), int(qd::ui::vbNo), int(qd::ui::vbCancel)})
                 QTest::addRow("%s, answer %d", move, answer) << QString(move) << answer << false;
         QTest::newRow("day in English, cancel") << "day" << int(qd::ui::vbCancel) << true;
@@ -457,6 +457,8 @@ private slots:
                     break;
                 }
             w->ListView1_Click();
+        } else if (move == "standings") {
+            w->Command1_Click();  // "Classifica"
         } else if (move == "close") {
             closed = w->close();
         } else {
@@ -489,6 +491,11 @@ private slots:
         } else if (move == "league") {
             QVERIFY(w->model().open_file != a);
             QCOMPARE(w->txtsquadre[1]->Text(), QString("Uno"));
+            QVERIFY(!w->model().unsaved);
+        } else if (move == "standings") {
+            QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Standings);
+            // The editor behind shows the day as stored, no unsaved mark.
+            QCOMPARE(w->txtgolfuori1[16]->Text(), QString(answer == qd::ui::vbYes ? "4" : "0"));
             QVERIFY(!w->model().unsaved);
         } else {
             QVERIFY(closed);
