@@ -130,6 +130,9 @@ public:
     // scaled by zoom_percent of its size at its own resolution. The next drawing
     // begins a new page.
     void print_image_page(const RasterImage& image, double zoom_percent = 100.0);
+    // The zoom for print_image_page: `wanted` percent, or less when the image
+    // would not fit the printable area of the page it goes on at that zoom.
+    double fit_zoom_percent(const RasterImage& image, double wanted) const;
 
     // --- document --------------------------------------------------------
     void new_page();
