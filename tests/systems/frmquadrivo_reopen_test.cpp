@@ -413,8 +413,11 @@ private slots:
             QVERIFY(!again);
             QVERIFY(!loaded<Form_scelta_camp>("Form_scelta_camp"));
             QVERIFY(qd::ui::Forms().empty());
+            // A declined reopening leaves nothing that keeps the main menus off.
+            QVERIFY(main_->main_menus_enabled());
             return;
         }
+        QVERIFY(!main_->main_menus_enabled());
         QVERIFY(again && again->isVisible());
         // The other selections stay; the bets are those of what is selected now.
         QCOMPARE(shown(*again).selected.size(), 3);
@@ -579,6 +582,7 @@ private slots:
         QCOMPARE(messages().back(), QString("Impossibile ripristinare la scommessa."));
         QVERIFY(qd::ui::Forms().empty());
         QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+        QVERIFY(main_->main_menus_enabled());
     }
 
     void a_damaged_file_is_refused_and_nothing_is_loaded_data() {
