@@ -396,8 +396,11 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr)
+        if (auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr) {
             sub->setVisible(e->type() == QEvent::ShowToParent);
+            // A hidden child's own menu bar no longer stands in for the main menus.
+            update_main_menus();
+        }
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -429,7 +432,8 @@ void MDIForm1::update_main_menus()
         const QMdiSubWindow* sub = mdiArea->activeSubWindow();
         const QWidget* child = sub ? sub->widget() : nullptr;
         const auto* form = qobject_cast<const qd::ui::Form*>(child);
-        const bool own = child && child->property("qd_own_menu").toBool() && (!form || form->is_loaded());
+        const bool own = child && child->property("qd_own_menu").toBool() && (!form || form->is_loaded()) &&
+                         sub->isVisible();
         for (QAction* a : menuBar()->actions())
             if (a != child_menu_title) a->setVisible(!own);
         child_menu_title->setVisible(own);

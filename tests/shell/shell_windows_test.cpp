@@ -192,6 +192,36 @@ private slots:
     // menus are on (E) or off (D). The cup and Formula 1 archive windows leave
     // them on; the league window, the chooser, the betting windows (loaded
     // hidden too), the grand-prix picker and the handicap window keep them off.
+    // A child with its own blank menu bar stands in for the main titles only
+    // while it is shown and active; hidden or unloaded, the titles come back
+    // at once (no blank menu bar left until a later repaint).
+    void a_childs_own_menu_bar_goes_when_the_child_is_hidden_or_unloaded()
+    {
+        auto titles_shown = [this] {
+            return main_->mnufile->menuAction()->isVisible() && main_->mnuguida->menuAction()->isVisible() &&
+                   !main_->child_menu_title->isVisible();
+        };
+        auto* other = new FakeWindow("Form_coppa", nullptr);
+        main_->attach_child(other);
+        other->show();
+        auto* w = new FakeWindow("frmapri", nullptr);
+        w->setProperty("qd_own_menu", true);
+        main_->attach_child(w);
+        w->show();
+        main_->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        QVERIFY(!titles_shown());
+        w->hide();
+        QVERIFY(titles_shown());
+        w->show();
+        main_->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        QVERIFY(!titles_shown());
+        QVERIFY(w->Unload());
+        QVERIFY(titles_shown());
+        QVERIFY(other->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(titles_shown());
+    }
+
     // Closing the main window stops when a window refuses to go (a typed,
     // unsaved match day the user stays on): the program keeps running.
     void closing_the_main_window_stops_at_a_window_that_stays()
