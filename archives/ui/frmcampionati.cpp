@@ -620,13 +620,23 @@ void frmcampionati::List1_Click()
     if (index < 0) return;
     if (model_.unsaved && model_.shown_match_day && *model_.shown_match_day != index + 1) {
         // The typed match day is asked about with its own day selected; the
-        // list stays there when the user stays.
-        {
-            const QSignalBlocker quiet(List1);
-            List1->setListIndex(*model_.shown_match_day - 1);
-        }
-        if (!may_leave_match_day()) return;
-        List1->setListIndex(index);  // loads the chosen day
+        // list stays there when the user stays. Asked once the list has
+        // finished with the click or key (it selects the clicked row after
+        // telling of the change), so the row shown selected is the day shown.
+        if (match_day_question_pending_) return;
+        match_day_question_pending_ = true;
+        QTimer::singleShot(0, this, [this, index] {
+            match_day_question_pending_ = false;
+            run_handler(this, [this, index] {
+                if (!model_.unsaved || !model_.shown_match_day) return;
+                {
+                    const QSignalBlocker quiet(List1);
+                    List1->setListIndex(*model_.shown_match_day - 1);
+                }
+                if (!may_leave_match_day()) return;
+                List1->setListIndex(index);  // loads the chosen day
+            });
+        });
         return;
     }
     const int teams = selected_team_count();

@@ -165,6 +165,7 @@ private:
 
     LeagueWindowModel model_;
     int program_change_depth_ = 0;  // > 0 while code sets a cell's text
+    bool match_day_question_pending_ = false;
 };
 
 // Registers the window with the main window's registry (name "frmcampionati").

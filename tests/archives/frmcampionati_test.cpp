@@ -404,7 +404,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->model().shape_red, 1500);  // the timer itself ticks
         services_->message_answers.push_back(qd::ui::vbNo);
         w->List1->setListIndex(1);  // another match day, edits dropped: mark off
-        QVERIFY(!w->Timer1->isActive());
+        QTRY_VERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->List1->ListIndex(), 1);
         QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeResting);
         w->Command6_Click();  // clearing results that hold nothing: no mark
         QVERIFY(!w->model().unsaved);
@@ -449,7 +450,10 @@ private slots:
         services_->message_answers.push_back(answer);
         bool closed = false;
         if (move == "day") {
-            w->List1->setCurrentRow(1);  // as a click on "Giornata 2"
+            // A click on "Giornata 2"; the question comes once the list has handled it.
+            const QRect row = w->List1->visualItemRect(w->List1->item(1));
+            QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, row.center());
+            QTRY_COMPARE(messages().size(), std::size_t{1});
         } else if (move == "league") {
             for (int i = 1; i <= w->ListView1->count(); ++i)
                 if (w->ListView1->ListItems(i)->Tag().toStdString() != a) {
@@ -482,6 +486,9 @@ private slots:
             QVERIFY(w && w->is_loaded());
             QCOMPARE(w->model().open_file, a);
             QCOMPARE(w->List1->ListIndex(), 0);
+            // The row shown selected is the day shown.
+            QCOMPARE(w->List1->selectedItems().size(), 1);
+            QCOMPARE(w->List1->row(w->List1->selectedItems().front()), 0);
             QCOMPARE(w->txtgolfuori1[16]->Text(), QString("4"));
             QVERIFY(w->model().unsaved);
         } else if (move == "day") {
