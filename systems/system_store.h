@@ -33,6 +33,19 @@ bool is_save_name(std::string_view name);
 bool is_rename_name(std::string_view name);
 // The save box's key filter: the character to insert for `code`, or 0 to drop it.
 int filter_name_key(int code);
+// The save box's length limit (the saved files' names rely on it).
+inline constexpr std::size_t save_name_max_length = 10;
+// The save box after an edit: `before` is its text before the edit, `after`
+// what the typing or pasting made of it. What the edit added passes the key
+// filter (capitals become lower case, other characters are dropped) and stops
+// at the length limit: what would pass it is not taken. `refused` tells that
+// something typed was not taken; `cursor` is the place after what was taken.
+struct SaveNameEdit {
+    std::string text;
+    std::size_t cursor = 0;
+    bool refused = false;
+};
+SaveNameEdit edit_save_name(std::string_view before, std::string_view after);
 
 struct ListedSystem {
     std::string name;

@@ -316,7 +316,6 @@ void Form_f1g::Form_Unload(bool& cancel)
     model_.database.close();
     if (auto* main = ::MDIForm1::instance()) {
         main->setWindowTitle(tr_text("Quadrivo Orbis") + " 2012");
-        main->abilita_menu();
     }
     if (mod_dichiarazioni::is_form_loaded("Form_f1e")) find_form("Form_f1e")->Unload();
 }

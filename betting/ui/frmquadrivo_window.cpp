@@ -1172,7 +1172,6 @@ void frmquadrivo::Form_Unload(bool&) {
     } catch (const std::exception&) {
     }
     if (QWidget* main = qd::ui::main_window()) main->setWindowTitle(q(mod_var::program_title()));
-    if (MDIForm1* main = MDIForm1::instance()) main->abilita_menu();
     for (const char* name : {"Form_scelta_camp", "Form_f1e"})
         if (qd::ui::Form* f = qd::ui::find_form(name)) f->Unload();
     qd::ui::do_events();

@@ -143,6 +143,10 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     });
 
     build_menus();
+    // The three main menus follow the loaded windows.
+    qd::ui::set_loaded_forms_observer([] {
+        if (MDIForm1* main = MDIForm1::instance()) main->update_main_menus();
+    });
     // A child window with a menu bar of its own (property "qd_own_menu": the
     // systems manager's one disabled blank title) stands in for the main
     // menus while it is the active child; the main menus come back as they were.
@@ -151,13 +155,11 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     child_menu_title->setProperty("qd_no_translate", true);  // three blanks
     child_menu_title->setEnabled(false);
     child_menu_title->setVisible(false);
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        const bool own = sub && sub->widget() && sub->widget()->property("qd_own_menu").toBool();
-        for (QAction* a : menuBar()->actions())
-            if (a != child_menu_title) a->setVisible(!own);
-        child_menu_title->setVisible(own);
-    });
+    // The swap follows the active child and is undone as soon as that child
+    // is unloaded, even when no other child becomes active after it.
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { update_main_menus(); });
     initialize();
+    update_main_menus();
 }
 
 MDIForm1::~MDIForm1()
@@ -165,6 +167,7 @@ MDIForm1::~MDIForm1()
     // The menu bar goes before the client area: no more menu swaps.
     if (mdiArea) disconnect(mdiArea, &QMdiArea::subWindowActivated, this, nullptr);
     if (g_instance == this) {
+        qd::ui::set_loaded_forms_observer({});
         g_instance = nullptr;
         qd::ui::set_main_window(nullptr, nullptr);
     }
@@ -353,8 +356,15 @@ void MDIForm1::load()
 
 void MDIForm1::closeEvent(QCloseEvent* e)
 {
-    // Unloading the main window ends the process.
-    for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->close();
+    // Unloading the main window ends the process, unless a window refuses to
+    // go (a typed, unsaved match day the user chose to stay on).
+    std::vector<QPointer<qd::ui::Form>> forms(qd::ui::Forms().begin(), qd::ui::Forms().end());
+    for (const QPointer<qd::ui::Form>& f : forms) {
+        if (f && f->is_loaded() && !f->close()) {
+            e->ignore();
+            return;
+        }
+    }
     e->accept();
     QApplication::quit();
 }
@@ -386,8 +396,11 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr)
+        if (auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr) {
             sub->setVisible(e->type() == QEvent::ShowToParent);
+            // A hidden child's own menu bar no longer stands in for the main menus.
+            update_main_menus();
+        }
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -413,20 +426,47 @@ QWidget* MDIForm1::load_fresh(const QString& name)
 
 // --- menus -----------------------------------------------------------------
 
-void MDIForm1::disabilita_menu()
+void MDIForm1::update_main_menus()
 {
+    if (child_menu_title && mdiArea) {
+        const QMdiSubWindow* sub = mdiArea->activeSubWindow();
+        const QWidget* child = sub ? sub->widget() : nullptr;
+        const auto* form = qobject_cast<const qd::ui::Form*>(child);
+        const bool own = child && child->property("qd_own_menu").toBool() && (!form || form->is_loaded()) &&
+                         sub->isVisible();
+        for (QAction* a : menuBar()->actions())
+            if (a != child_menu_title) a->setVisible(!own);
+        child_menu_title->setVisible(own);
+    }
+    bool enabled = main_menu_holds_ == 0;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (enabled && qd::shell::ui::disables_main_menus(f)) enabled = false;
     for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
-        m->menuAction()->setEnabled(false);  // the title in the menu bar
-        m->setEnabled(false);
+        if (!m) continue;
+        m->menuAction()->setEnabled(enabled);  // the title in the menu bar
+        m->setEnabled(enabled);
     }
 }
 
-void MDIForm1::abilita_menu()
+bool MDIForm1::main_menus_enabled() const
 {
-    for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
-        m->menuAction()->setEnabled(true);
-        m->setEnabled(true);
-    }
+    // The menu itself: its title in the bar also reads disabled while a
+    // child's own menu bar stands in for it.
+    return mnufile && mnufile->isEnabled();
+}
+
+MDIForm1::MainMenusHold::MainMenusHold(MDIForm1* main) : main_(main)
+{
+    if (!main_) return;
+    ++main_->main_menu_holds_;
+    main_->update_main_menus();
+}
+
+MDIForm1::MainMenusHold::~MainMenusHold()
+{
+    if (!main_) return;
+    --main_->main_menu_holds_;
+    main_->update_main_menus();
 }
 
 // --- commands ----------------------------------------------------------------
@@ -521,10 +561,12 @@ void MDIForm1::mnucampionato_crea_Click()
         for (int y = 1998; y <= 2024; ++y) c->addItem(QString("%1/%2").arg(y).arg(y + 1));
         c->setCurrentIndex(0);
     }
+    // The first league's team count and match days, together (the window's
+    // own pick of a league; a window without it keeps the counts above).
+    qd::shell::ui::call_procedure(w, "cmbserie_Click");
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
     qd::ui::do_events();
-    disabilita_menu();
 }
 
 void MDIForm1::mnucampionato_seleziona_Click()
@@ -536,7 +578,6 @@ void MDIForm1::mnucampionato_seleziona_Click()
     init_or_unload(w, "iniz_cmpionati");
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
-    disabilita_menu();
     qd::ui::do_events();
 }
 
@@ -595,7 +636,6 @@ void MDIForm1::mnusccalcio_Click()
         setWindowTitle(qs(mod_var::program_title()));
         chooser = qd::shell::ui::create_window("Form_scelta_camp");
         if (!chooser) return;
-        disabilita_menu();
         if (QWidget* l = control(chooser, "Label2", 0)) {
             set_caption(l, QString::fromUtf8("Elaborazione Archivi ..."));
             l->setVisible(true);
@@ -630,7 +670,6 @@ void MDIForm1::mnuscformula1_Click()
         setWindowTitle(qs(mod_var::program_title()));
         QWidget* picker = qd::shell::ui::create_window("Form_f1e");
         if (!picker) return;
-        disabilita_menu();
         if (auto* sub = qd::ui::window_frame(picker)) sub->show();
         picker->show();
         qd::ui::do_events();
@@ -662,7 +701,6 @@ void MDIForm1::predictions(const char* level)
             mod_var::prediction_level.clear();
             return;
         }
-        disabilita_menu();
         set_caption(chooser, "Pronostici");
         if (QWidget* l = control(chooser, "Label2", 0)) {
             set_caption(l, QString::fromUtf8("Elaborazione Archivi ..."));

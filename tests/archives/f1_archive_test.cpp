@@ -304,7 +304,8 @@ TEST(F1RowEditor, save_refuses_empty_or_blank_boxes_and_unstorable_names)
     const Case cases[] = {
         {{"", "27/03/2011", "Australia", "Vettel", "Red Bull", "", ""}, SaveResult::Outcome::Incomplete, 0},
         {{"1", "27/03/2011", "Australia", "   ", "Red Bull", "", ""}, SaveResult::Outcome::Incomplete, 3},
-        {{"1", "31/02/2011", "Australia", "Vettel", "Red Bull", "", ""}, SaveResult::Outcome::Incomplete, 1},
+        {{"1", "31/02/2011", "Australia", "Vettel", "Red Bull", "", ""}, SaveResult::Outcome::UnreadableDate, 1},
+        {{"1", "27/03/201", "Australia", "Vettel", "Red Bull", "", ""}, SaveResult::Outcome::UnreadableDate, 1},
         {{"1", "27/03/2011", "Australia", "Vettel", "Red \xE2\x9C\x93 Bull", "", ""}, SaveResult::Outcome::Unstorable, 4},
     };
     for (const Case& k : cases) {

@@ -698,7 +698,6 @@ private slots:
         std::unique_ptr<MDIForm1> main(new MDIForm1());
         main->load();
         main->show();
-        main->disabilita_menu();
         main->setWindowTitle("Quadrivo Orbis 2012 - sistema");
         auto* w = new frmquadrivo;
         w->iniz();

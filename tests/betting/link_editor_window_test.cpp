@@ -1,5 +1,6 @@
 // The link condition editors driven offscreen as a user drives them: from the
 // football betting window, and from fake decomposition and Formula 1 hosts.
+#include <QPointer>
 #include <QtTest>
 
 #include <QSpinBox>
@@ -122,6 +123,36 @@ private slots:
         unload_all();
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
+    }
+
+    // "Applica Filtro" while the range pop-up of "Chiudi Link" is still open:
+    // the pop-up goes with the editor, nothing of it is left on the screen.
+    void apply_takes_the_open_range_pop_up_with_the_editor() {
+        frmquadrivo* w = betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}),
+                                         match_with("Gamma", {{5, "4,50"}, {3, "1,50"}}),
+                                         match_with("Epsilon", {{19, "1,75"}, {20, "2,00"}})});
+        w->Command8_Click();
+        LinkEditorWindow* e = editor("form_ANDLINK2");
+        QVERIFY(e);
+        choose(e->cmbtipo[0], 2);
+        choose(e->cmbtipo[2], 1);
+        press(e->lblammessi[1], Qt::RightButton);
+        press(e->cmdandlik[2]);
+        choose(e->cmbtipo[1], 2);
+        press(e->lblcosecutivi[1]);
+        press(e->cmdandlik[2]);
+        press(e->cmdframelink_ok);
+        LinkPopupWindow* p = popup("and_link2_tot2");
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(p->Label1_2->text(), QString("Link n. 1"));
+        QVERIFY(e->Command1->isEnabled());
+        QPointer<LinkPopupWindow> left(p);
+        press(e->Command1);  // "Applica Filtro"
+        QTRY_VERIFY(!mod_dichiarazioni::is_form_loaded("form_ANDLINK2"));
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("and_link2_tot2"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!left || !left->isVisible());
+        QVERIFY(w->isVisible());
     }
 
     void betting_window_builds_two_links_with_a_range_and_totals_and_applies() {

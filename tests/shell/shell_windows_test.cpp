@@ -22,6 +22,7 @@
 #include "shell/ui/window_registry.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -50,7 +51,6 @@ public:
         resize(qd::ui::twips_to_px(6000), qd::ui::twips_to_px(4500));
     }
     QStringList calls;
-    bool unload_enables_menus = true;
     bool fail_init = false;     // iniz_cmpionati throws, as a window whose archive cannot be read
     bool fail_unload = false;   // Form_Unload throws
 public slots:
@@ -67,7 +67,6 @@ protected:
     void Form_Unload(bool&) override
     {
         if (fail_unload) throw qd::Error("unload failed");
-        if (unload_enables_menus && MDIForm1::instance()) MDIForm1::instance()->abilita_menu();
     }
 };
 
@@ -183,9 +182,121 @@ private slots:
     void init()
     {
         if (mod_var::current_language != "italiano") main_->mnuItaliano_Click();
-        main_->abilita_menu();
+        main_->update_main_menus();
     }
     void cleanup() { unload_all(); }
+
+    // The menus File, Archivi and Gestione Scommesse follow the loaded
+    // windows, in whatever order they open and close. Steps: "+command" runs
+    // a main menu command, "-Name" unloads that window; after each step the
+    // menus are on (E) or off (D). The cup and Formula 1 archive windows leave
+    // them on; the league window, the chooser, the betting windows (loaded
+    // hidden too), the grand-prix picker and the handicap window keep them off.
+    // A child with its own blank menu bar stands in for the main titles only
+    // while it is shown and active; hidden or unloaded, the titles come back
+    // at once (no blank menu bar left until a later repaint).
+    void a_childs_own_menu_bar_goes_when_the_child_is_hidden_or_unloaded()
+    {
+        auto titles_shown = [this] {
+            return main_->mnufile->menuAction()->isVisible() && main_->mnuguida->menuAction()->isVisible() &&
+                   !main_->child_menu_title->isVisible();
+        };
+        auto* other = new FakeWindow("Form_coppa", nullptr);
+        main_->attach_child(other);
+        other->show();
+        auto* w = new FakeWindow("frmapri", nullptr);
+        w->setProperty("qd_own_menu", true);
+        main_->attach_child(w);
+        w->show();
+        main_->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        QVERIFY(!titles_shown());
+        w->hide();
+        QVERIFY(titles_shown());
+        w->show();
+        main_->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        QVERIFY(!titles_shown());
+        QVERIFY(w->Unload());
+        QVERIFY(titles_shown());
+        QVERIFY(other->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(titles_shown());
+    }
+
+    // Closing the main window stops when a window refuses to go (a typed,
+    // unsaved match day the user stays on): the program keeps running.
+    void closing_the_main_window_stops_at_a_window_that_stays()
+    {
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        main_->mnucampionato_seleziona_Click();
+        auto* w = static_cast<FakeWindow*>(qd::ui::find_form("frmcampionati"));
+        QVERIFY(w);
+        w->fail_unload = true;  // its unloading does not happen
+        QVERIFY(!main_->close());
+        QVERIFY(main_->isVisible());
+        QVERIFY(qd::ui::find_form("frmcampionati"));
+        w->fail_unload = false;
+        QVERIFY(w->Unload());
+    }
+
+    void main_menus_follow_the_loaded_windows_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("menus");
+        QTest::newRow("cup archive alone") << "+cup -Form_coppa" << "EE";
+        QTest::newRow("Formula 1 archive alone") << "+f1 -Form_f1" << "EE";
+        QTest::newRow("league over the Formula 1 archive, archive closed first")
+            << "+f1 +league -Form_f1 -frmcampionati" << "EDDE";
+        QTest::newRow("league then cup, league closed first") << "+league +cup -frmcampionati -Form_coppa" << "DDEE";
+        QTest::newRow("league window opened twice") << "+league +league -frmcampionati" << "DDE";
+        QTest::newRow("league creation") << "+create -frmcampionati" << "DE";
+        QTest::newRow("chooser closed before its hidden betting window")
+            << "+football -Form_scelta_camp -frmquadrivo" << "DDE";
+        QTest::newRow("betting window closed before its chooser")
+            << "+football -frmquadrivo -Form_scelta_camp" << "DDE";
+        QTest::newRow("predictions chooser") << "+predictions -Form_scelta_camp -frmquadrivo" << "DDE";
+        QTest::newRow("Formula 1 betting window before its picker") << "+f1bet -Form_f1g -Form_f1e" << "DDE";
+        QTest::newRow("handicap over the cup archive") << "+cup +handicap -Form_handicap -Form_coppa" << "EDEE";
+        QTest::newRow("handicap and league, handicap closed first")
+            << "+league +handicap -Form_handicap -frmcampionati" << "DDDE";
+        QTest::newRow("football analysis and handicap interleaved")
+            << "+football +handicap -frmquadrivo -Form_handicap -Form_scelta_camp" << "DDDDE";
+    }
+    void main_menus_follow_the_loaded_windows()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, menus);
+        auto fake = [](const char* name) {
+            return [name](QWidget* p) -> QWidget* { return new FakeWindow(name, p); };
+        };
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        for (const char* name : {"Form_coppa", "Form_f1", "Form_scelta_camp", "frmquadrivo", "Form_f1e", "Form_f1g"})
+            qd::shell::ui::register_window_factory(name, fake(name));
+        const QHash<QString, void (MDIForm1::*)()> commands = {
+            {"cup", &MDIForm1::mnucompetizioni_Click},     {"f1", &MDIForm1::mnuformula1_Click},
+            {"league", &MDIForm1::mnucampionato_seleziona_Click}, {"create", &MDIForm1::mnucampionato_crea_Click},
+            {"football", &MDIForm1::mnusccalcio_Click},    {"predictions", &MDIForm1::mnuAlta_Click},
+            {"f1bet", &MDIForm1::mnuscformula1_Click},     {"handicap", &MDIForm1::mnuhandicap_Click}};
+        QString seen;
+        for (const QString& step : steps.split(' ')) {
+            if (step.startsWith('+')) {
+                QVERIFY2(commands.contains(step.mid(1)), qPrintable(step));
+                (main_->*commands.value(step.mid(1)))();
+            } else {
+                qd::ui::Form* f = qd::ui::find_form(step.mid(1));
+                QVERIFY2(f, qPrintable(step));
+                QVERIFY(f->Unload());
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const bool on = main_->main_menus_enabled();
+            for (QMenu* m : {main_->mnuarchivi, main_->mnu_quadrivo}) QCOMPARE(m->isEnabled(), on);
+            QVERIFY(main_->mnupronostici->isEnabled());
+            seen += on ? 'E' : 'D';
+        }
+        QCOMPARE(seen, menus);
+        mod_var::prediction_level.clear();
+        for (const char* name : {"Form_coppa", "Form_f1", "Form_scelta_camp", "frmquadrivo", "Form_f1e", "Form_f1g"})
+            qd::shell::ui::register_window_factory(name, {});
+    }
 
     void start_up_writes_lang_and_leaves_main_window_in_italian()
     {

@@ -195,11 +195,7 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
         qd::shell::ui::run_handler(m, [&] {
             bool done = false;
             QEventLoop loop;
-            m->disabilita_menu();
-            struct MenusBack {
-                MDIForm1* m;
-                ~MenusBack() { m->abilita_menu(); }
-            } menus_back{m};
+            MDIForm1::MainMenusHold menus_off(m);
             const bool started = c->update_command([&] {
                 done = true;
                 loop.quit();
