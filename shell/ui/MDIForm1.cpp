@@ -768,21 +768,30 @@ void MDIForm1::open_page(const QString& url)
     }
 }
 
-void MDIForm1::companion_Click()
+// A program of the program folder that cannot be started is said, with its
+// name, instead of leaving the menu command without an effect.
+void MDIForm1::start_folder_program(const char* file_name)
 {
+    bool started = false;
     try {
-        qd::ui::start_program_in_folder(qd::shell::web::kCompanionProgram);
+        started = qd::ui::start_program_in_folder(QString::fromUtf8(file_name));
     } catch (...) {
     }
+    if (!started)
+        qd::ui::MsgBox(tr_text("Impossibile avviare il programma") + " " + QString::fromUtf8(file_name) + ": " +
+                           tr_text("non si trova nella cartella del programma."),
+                       qd::ui::vbExclamation, {}, this);
+}
+
+void MDIForm1::companion_Click()
+{
+    start_folder_program(qd::shell::web::kCompanionProgram);
 }
 
 void MDIForm1::mnugiudalinea_Click()
 {
     if (mod_var::current_language == "italiano") {
-        try {
-            qd::ui::start_program_in_folder(qd::shell::web::kHelpProgram);
-        } catch (...) {
-        }
+        start_folder_program(qd::shell::web::kHelpProgram);
     } else {
         open_page(qd::shell::web::kEnglishManual);
     }

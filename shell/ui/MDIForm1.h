@@ -94,6 +94,7 @@ public:
     void mnucampionato_crea_Click();
     void mnuNotificaAggiornamenti_Click();
     void companion_Click();
+    void start_folder_program(const char* file_name);
     void mnugiudalinea_Click();
     void mnuprimoutilizzo_Click();
     void mnuinfo_Click();

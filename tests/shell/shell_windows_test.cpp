@@ -155,6 +155,7 @@ private slots:
             {"&Crea", "&Create"},
             {"Elaborazione dati in corso attendere...", "Processing data, please wait..."},
             {"ELABORAZIONE COMPLETATA", "PROCESSING COMPLETED"},
+            {"Impossibile avviare il programma", "Cannot start the program"},
         };
         qd::shell::write_translation_database((folder() + "/lang.mdb").toStdString(), rows);
         fs::create_directories((folder() + "/archivi").toStdString());
@@ -540,6 +541,25 @@ private slots:
         QCOMPARE(int(urls.size()), 2);
         QCOMPARE(urls[0].text, QString(qd::shell::web::kEnglishManual));
         QCOMPARE(urls[1].text, QString(qd::shell::web::kLiveResults));
+    }
+
+    void a_missing_help_or_companion_program_is_said_by_name()
+    {
+        services_->start_program_result = false;
+        services_->calls.clear();
+        main_->mnugiudalinea_Click();
+        main_->companion_Click();
+        main_->mnuInglese_Click();
+        main_->companion_Click();
+        services_->start_program_result = true;
+        auto boxes = services_->calls_of("message_box");
+        QCOMPARE(int(boxes.size()), 3);
+        QVERIFY(boxes[0].text.contains("guida.exe"));
+        QVERIFY(boxes[0].text.startsWith("Impossibile avviare il programma"));
+        QVERIFY(boxes[1].text.contains(qd::shell::web::kCompanionProgram));
+        QVERIFY(boxes[2].text.startsWith("Cannot start the program"));
+        QVERIFY(boxes[2].text.contains(qd::shell::web::kCompanionProgram));
+        main_->mnuItaliano_Click();
     }
 
     void handicap_window_reads_and_writes_hnd_dat()
