@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "betting/bet_generation.h"
 #include "betting/f1_betting.h"
+#include "betting/link_conditions.h"
 #include "betting/link_filter.h"
 #include "betting/win_check.h"
 #include "tests/betting/working_table_fixture.h"
@@ -20,9 +22,8 @@ using qd::test::selection_rows;
 
 namespace {
 
-std::string codes_of(const GeneratedBetList& list, std::size_t j) { return list.bet_event_codes[j]; }
-std::string odds_of(const GeneratedBetList& list, std::size_t j) { return list.bet_odds_texts[j]; }
-BetCodeTable code_table(const GeneratedBetList& list, int n) { return read_bet_codes(list.bet_event_codes, n); }
+std::string codes_of(const GeneratedBetList& list, std::size_t j) { return list.bet_event_codes(j); }
+std::string odds_of(const GeneratedBetList& list, std::size_t j) { return list.bet_odds_texts(j); }
 
 // FNV-1a over every bet's codes, odds texts and total odds bits, in order.
 std::uint64_t digest(const GeneratedBetList& list) {
@@ -154,8 +155,9 @@ TEST(BetTexts, event_codes_by_position_follow_the_codes_text) {
     for (const Pinned& p : pinned_generations()) {
         SCOPED_TRACE(p.name);
         const std::size_t n = p.list.matches.size();
-        const BetCodeTable table = code_table(p.list, static_cast<int>(n));
+        const BetCodeTable table = read_bet_codes(p.list, static_cast<int>(n));
         ASSERT_EQ(table.bet_count(), p.list.size());
+        EXPECT_EQ(table.codes, read_bet_codes(p.list.all_bet_event_codes(), static_cast<int>(n)).codes);
         for (std::size_t j = 0; j < p.list.size(); j += 97) {
             const std::string codes = codes_of(p.list, j);
             ASSERT_EQ(codes.size(), 2 * n);
@@ -166,6 +168,45 @@ TEST(BetTexts, event_codes_by_position_follow_the_codes_text) {
                     EXPECT_EQ(table.codes[j * n + m - 1], expected);
                 }
             }
+        }
+    }
+}
+
+TEST(BetTexts, the_link_filter_reads_the_bets_as_their_codes_text) {
+    std::mt19937 rng(2012);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (const Pinned& p : pinned_generations()) {
+        SCOPED_TRACE(p.name);
+        const int n = static_cast<int>(p.list.matches.size());
+        for (int round = 0; round < 4; ++round) {
+            auto t = std::make_unique<LinkConditionTables>();
+            reset_system_conditions(*t);
+            t->link_panel_counts[0] = 3;
+            for (int c = 1; c <= 3; ++c) {
+                t->link_panel_counts[c] = 4;
+                t->link_hold_range[c] = {static_cast<std::int16_t>(pick(0, 2)), static_cast<std::int16_t>(pick(2, 4))};
+                for (int d = 1; d <= 4; ++d) {
+                    t->has_admitted_hit_counts[c][d] = static_cast<std::int16_t>(pick(0, 1) ? -1 : 0);
+                    t->has_admitted_run_lengths[c][d] = static_cast<std::int16_t>(pick(0, 1) ? -1 : 0);
+                    // An event of the match on that row, or a row passed over.
+                    for (int m = 1; m <= std::min(n, 13); ++m) {
+                        const auto& events = p.list.matches[static_cast<std::size_t>(m - 1)].events;
+                        t->and_panel_events[c][d][m] = static_cast<std::int16_t>(
+                            pick(0, 3) ? events[static_cast<std::size_t>(pick(0, static_cast<int>(events.size()) - 1))] : 0);
+                    }
+                    for (int k = 0; k <= 13; ++k) {
+                        t->admitted_hit_counts[c][d][k] = static_cast<std::int16_t>(pick(0, 2) ? k : 500);
+                        t->admitted_run_lengths[c][d][k] = static_cast<std::int16_t>(pick(0, 2) ? k : 500);
+                    }
+                }
+            }
+            for (int b = 0; b <= 3; ++b) t->admitted_link_totals(b) = static_cast<std::int16_t>(pick(0, 1) ? b : 100);
+            const CompiledLinkFilter compiled(*t, n);
+            std::vector<std::uint32_t> expected;
+            for (std::size_t j = 0; j < p.list.size(); ++j)
+                if (compiled.passes(CompiledLinkFilter::pack(codes_of(p.list, j))))
+                    expected.push_back(static_cast<std::uint32_t>(j + 1));
+            EXPECT_EQ(passing_bets(p.list, *t), expected) << "round " << round;
         }
     }
 }
