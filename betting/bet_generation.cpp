@@ -121,6 +121,15 @@ void GeneratedBetList::set_bet_texts(const std::vector<std::string_view>& codes,
         const std::string_view o = j < odds_texts.size() ? odds_texts[j] : std::string_view();
         for (std::size_t m = 0; m < positions; ++m) {
             const auto key = std::make_pair(cut(c, m, positions, 2), cut(o, m, positions, 6));
+            // Bets in generation order mostly repeat the piece of the bet before.
+            if (j > 0) {
+                const std::uint16_t before = rows_[(j - 1) * positions + m];
+                const BetPiece& p = pieces_[m][before];
+                if (p.code_text == key.first && p.odds_text == key.second) {
+                    rows_[j * positions + m] = before;
+                    continue;
+                }
+            }
             auto [it, added] = seen[m].try_emplace(key, static_cast<std::uint16_t>(pieces_[m].size()));
             if (added) {
                 if (pieces_[m].size() > std::numeric_limits<std::uint16_t>::max())
