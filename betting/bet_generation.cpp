@@ -81,15 +81,19 @@ std::vector<std::string> GeneratedBetList::all_bet_odds_texts() const {
 }
 
 int GeneratedBetList::event_at(std::size_t b, std::size_t m) const {
-    if (b < 1 || b > row_count() || m < 1 || m > positions_) return 0;
-    return piece(b - 1, m - 1).code;
+    if (b < 1 || b > row_count() || m < 1) return 0;
+    if (m <= positions_) return piece(b - 1, m - 1).code;
+    // Beyond the positions: further along a long tail.
+    const std::string& tail = piece(b - 1, positions_ - 1).code_text;
+    const std::size_t at = 2 * (m - positions_);
+    return at + 2 <= tail.size() ? (tail[at] - '0') * 10 + (tail[at + 1] - '0') : 0;
 }
 
 namespace {
 
 BetPiece make_piece(std::string code_text, std::string odds_text) {
     BetPiece p{std::move(code_text), std::move(odds_text), 0};
-    if (p.code_text.size() == 2) p.code = (p.code_text[0] - '0') * 10 + (p.code_text[1] - '0');
+    if (p.has_code()) p.code = (p.code_text[0] - '0') * 10 + (p.code_text[1] - '0');
     return p;
 }
 
@@ -105,8 +109,14 @@ std::string_view cut(std::string_view text, std::size_t m, std::size_t positions
 void GeneratedBetList::set_bet_texts(const std::vector<std::string_view>& codes,
                                      const std::vector<std::string_view>& odds_texts) {
     const std::size_t bets = std::max(codes.size(), odds_texts.size());
-    std::size_t positions = 0;
-    for (std::string_view c : codes) positions = std::max(positions, (c.size() + 1) / 2);
+    std::size_t longest = 0, pairs = 0;
+    for (std::string_view c : codes) {
+        longest = std::max(longest, (c.size() + 1) / 2);
+        pairs += (c.size() + 1) / 2;
+    }
+    // A damaged text of great length keeps its rest in the last position
+    // instead of widening every row.
+    std::size_t positions = bets == 0 ? 0 : std::min(longest, (pairs + bets - 1) / bets);
     if (positions == 0)
         for (std::string_view o : odds_texts)
             if (!o.empty()) positions = 1;

@@ -37,12 +37,14 @@ struct MatchInPlay {
 
 // One event a bet takes at a match position, as the bet's texts carry it.
 struct BetPiece {
-    std::string code_text;  // the two digits of the code ("05"); shorter only in a bet read from its texts
+    // The two digits of the code ("05"); other lengths only in a bet read
+    // from its texts.
+    std::string code_text;
     std::string odds_text;  // the odds text ("  1,50"; a longer text whole)
-    // code_text's two characters read as digits ((c1 - '0') * 10 + c2 - '0',
-    // whatever they are); 0 unless code_text has two characters.
+    // code_text's first two characters read as digits ((c1 - '0') * 10 +
+    // c2 - '0', whatever they are); 0 when it has fewer.
     int code = 0;
-    bool two_chars() const { return code_text.size() == 2; }
+    bool has_code() const { return code_text.size() >= 2; }
 };
 
 // The bets of a betting window, stored flat: each bet is a row of piece
@@ -77,9 +79,15 @@ public:
     int event_at(std::size_t b, std::size_t m) const;
 
     // --- the flat store --------------------------------------------------------
-    // Match positions per row; every piece's code text holds at most two
-    // characters, and a piece after one of fewer than two holds none.
+    // Match positions per row. Every piece's code text holds at most two
+    // characters, but at the last position a bet read from a longer codes
+    // text keeps the rest there (a long tail); a piece after one of fewer
+    // than two characters holds none.
     std::size_t positions() const { return positions_; }
+    // Whether element j's codes go on in its last piece beyond two characters.
+    bool long_tail(std::size_t j) const {
+        return j < row_count() && piece(j, positions_ - 1).code_text.size() > 2;
+    }
     // The rows held (elements 0 .. row_count() - 1 have one).
     std::size_t row_count() const { return positions_ == 0 ? 0 : rows_.size() / positions_; }
     // The pieces of position m (from 0).
@@ -92,6 +100,8 @@ public:
     // Replaces the rows by bets given by their texts (a saved system's): the
     // codes cut every two characters, the odds texts every six, the last
     // position taking what is left, so each bet's texts read back as given.
+    // The positions are the longest codes text's pairs, at most the average
+    // over the bets (rounded up), so the store stays the size of the texts.
     // Element j takes codes[j] and odds_texts[j] ("" where one is shorter);
     // the per-bet vectors are left to the caller.
     void set_bet_texts(const std::vector<std::string_view>& codes, const std::vector<std::string_view>& odds_texts);

@@ -252,10 +252,11 @@ CompiledLinkFilter::PackedRows CompiledLinkFilter::pack(std::string_view codes) 
 CompiledLinkFilter::PackedRows CompiledLinkFilter::pack(const GeneratedBetList& list, std::size_t j) {
     PackedRows rows{};
     if (j >= list.row_count()) return rows;
+    if (list.long_tail(j)) return pack(list.bet_event_codes(j));
     const std::size_t n = std::min(list.positions(), rows.size());
     for (std::size_t m = 0; m < n; ++m) {
         const BetPiece& p = list.piece(j, m);
-        if (!p.two_chars()) break;
+        if (!p.has_code()) break;
         rows[m] = static_cast<std::uint8_t>(p.code);
     }
     return rows;
@@ -340,11 +341,16 @@ public:
         std::vector<std::vector<std::int16_t>> piece_codes(positions);
         for (std::size_t m = 0; m < positions; ++m)
             for (const BetPiece& p : list.pieces(m))
-                piece_codes[m].push_back(p.two_chars() ? static_cast<std::int16_t>(static_cast<std::uint8_t>(p.code)) : -1);
+                piece_codes[m].push_back(p.has_code() ? static_cast<std::int16_t>(static_cast<std::uint8_t>(p.code)) : -1);
         const std::size_t with_rows = std::min(n, list.row_count());
         for (std::size_t b = 0; b < with_rows; ++b) {
-            const std::uint16_t* r = list.row(b);
             std::uint8_t* base = bytes + (b / 16) * rows * 16 + b % 16;
+            if (list.long_tail(b)) {
+                const CompiledLinkFilter::PackedRows packed = CompiledLinkFilter::pack(list.bet_event_codes(b));
+                for (std::size_t m = 0; m < rows; ++m) base[m * 16] = packed[m];
+                continue;
+            }
+            const std::uint16_t* r = list.row(b);
             for (std::size_t m = 0; m < positions; ++m) {
                 const std::int16_t code = piece_codes[m][r[m]];
                 if (code < 0) break;

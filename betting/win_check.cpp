@@ -192,7 +192,7 @@ BetCodeTable read_bet_codes(const GeneratedBetList& bets, int match_count)
     for (std::size_t m = 0; m < positions; ++m)
         for (const BetPiece& p : bets.pieces(m)) {
             std::int16_t code = -1;
-            if (p.two_chars()) {
+            if (p.has_code()) {
                 const char d1 = p.code_text[0], d2 = p.code_text[1];
                 const bool digits = d1 >= '0' && d1 <= '9' && d2 >= '0' && d2 <= '9';
                 code = digits && analysis::is_event_code(p.code) ? static_cast<std::int16_t>(p.code) : 0;
@@ -201,8 +201,13 @@ BetCodeTable read_bet_codes(const GeneratedBetList& bets, int match_count)
         }
     const std::size_t with_rows = std::min(bets.size(), bets.row_count());
     for (std::size_t b = 0; b < with_rows; ++b) {
-        const std::uint16_t* r = bets.row(b);
         std::uint8_t* out = t.codes.data() + b * n;
+        if (bets.long_tail(b)) {
+            const BetCodeTable one = read_bet_codes(std::vector<std::string>{bets.bet_event_codes(b)}, match_count);
+            std::copy(one.codes.begin(), one.codes.end(), out);
+            continue;
+        }
+        const std::uint16_t* r = bets.row(b);
         for (std::size_t m = 0; m < positions; ++m) {
             const std::int16_t code = piece_codes[m][r[m]];
             if (code < 0) break;

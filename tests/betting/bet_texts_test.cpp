@@ -210,3 +210,57 @@ TEST(BetTexts, the_link_filter_reads_the_bets_as_their_codes_text) {
         }
     }
 }
+
+TEST(BetTexts, bets_given_by_their_texts_read_as_those_texts_damaged_or_not) {
+    std::vector<std::string> long_among_short(100, "030405");
+    long_among_short.push_back(std::string(1000, '0') + std::string(1000, '7'));
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"as written", {"030519", "030520", "040519"}},
+        {"odd, short and long", {"0305199", "03", "", "1", "030519202122"}},
+        {"letters", {"xy05", "0a03", "05"}},
+        {"one long among short ones", long_among_short},
+    };
+    std::mt19937 rng(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (const auto& [name, codes] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> odds;
+        for (std::size_t j = 0; j < codes.size(); ++j) odds.push_back(std::string(j % 3 * 7, ' ') + "1,50");
+        GeneratedBetList list;
+        list.set_bet_texts({codes.begin(), codes.end()}, {odds.begin(), odds.end()});
+        list.bet_total_odds.assign(codes.size(), 1.5f);
+        list.matches.resize(3);
+        // The store stays about the size of the texts, whatever one text's length.
+        EXPECT_LE(list.positions(), 13u);
+        EXPECT_EQ(list.all_bet_event_codes(), codes);
+        EXPECT_EQ(list.all_bet_odds_texts(), odds);
+        for (std::size_t j = 0; j < codes.size(); ++j) {
+            const std::string& c = codes[j];
+            EXPECT_EQ(CompiledLinkFilter::pack(list, j), CompiledLinkFilter::pack(c)) << j;
+            for (std::size_t m = 1; m <= 40; ++m)
+                ASSERT_EQ(list.event_at(j + 1, m), 2 * m <= c.size() ? (c[2 * m - 2] - '0') * 10 + (c[2 * m - 1] - '0') : 0)
+                    << j << " " << m;
+        }
+        for (const int n : {1, 3, 6, 20})
+            EXPECT_EQ(read_bet_codes(list, n).codes, read_bet_codes(codes, n).codes) << n;
+        for (const int rows : {13, 20}) {
+            auto t = std::make_unique<LinkConditionTables>();
+            reset_system_conditions(*t);
+            t->link_panel_counts[0] = 1;
+            t->link_panel_counts[1] = 2;
+            t->link_hold_range[1] = {1, 2};
+            for (int d = 1; d <= 2; ++d) {
+                t->has_admitted_hit_counts[1][d] = -1;
+                for (int m = 1; m <= rows; ++m) t->and_panel_events[1][d][m] = static_cast<std::int16_t>(pick(0, 1) ? 5 : 7);
+                for (int k = 0; k <= rows; ++k) t->admitted_hit_counts[1][d][k] = static_cast<std::int16_t>(k % 2 ? k : 500);
+            }
+            for (int b = 0; b <= 1; ++b) t->admitted_link_totals(b) = static_cast<std::int16_t>(b);
+            const FilterOptions o{rows, true};
+            const CompiledLinkFilter compiled(*t, 3, o);
+            std::vector<std::uint32_t> expected;
+            for (std::size_t j = 0; j < codes.size(); ++j)
+                if (compiled.passes(CompiledLinkFilter::pack(codes[j]))) expected.push_back(static_cast<std::uint32_t>(j + 1));
+            EXPECT_EQ(passing_bets(list, *t, o), expected) << rows;
+        }
+    }
+}

@@ -272,6 +272,7 @@ TEST(SystemFiles, saved_bets_pass_through_a_bet_list_byte_for_byte) {
           {"0305192021", "  1,80  4,50"},
           {"1", "abc"}}},
         {"odds texts only", {{"", "  1,80"}, {"", ""}}},
+        {"one codes text of great length", {{"0305", "  1,80  2,00"}, {std::string(4000, '9'), "  1,80"}}},
         {"no texts", {{"", ""}, {"", ""}}},
     };
     for (const Case& c : cases) {
