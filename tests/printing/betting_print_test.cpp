@@ -225,7 +225,8 @@ TEST(BetBoxes, three_box_geometries_and_their_cells) {
         const std::string schedule = c.style == BoxStyle::Football ? "21" : "";
         l_riga(rec, m, c.style, x0, next, BetRow{schedule, 123, match, "GG/NG", "GG", "  1,80"});
         EXPECT_EQ(rule_columns(rec, m, x0), c.rules);
-        EXPECT_TRUE(std::all_of(rec.lines().begin(), rec.lines().end(),
+        const auto row_lines = rec.lines();
+        EXPECT_TRUE(std::all_of(row_lines.begin(), row_lines.end(),
                                 [](const auto& l) { return l.x1 == l.x2; }));  // rows draw no horizontal rule
         texts = rec.texts();
         ASSERT_EQ(texts.size(), c.cells.size());
