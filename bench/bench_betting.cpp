@@ -1,6 +1,7 @@
 // Bet generation, link filter, count and choice lists at the sizes of the
 // betting window's limits.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -87,7 +88,8 @@ static void BM_CountFiveHundredMatches(benchmark::State& state) {
 BENCHMARK(BM_CountFiveHundredMatches)->Unit(benchmark::kMicrosecond);
 
 static void BM_CountFiveHundredMatchesFromTheWorkingTable(benchmark::State& state) {
-    const auto path = std::filesystem::temp_directory_path() / "qd_bench_betting_tmp.mdb";
+    const auto path = std::filesystem::temp_directory_path() /
+        ("qd_bench_betting_tmp-" + std::to_string(::getpid()) + ".mdb");
     {
         qd::db::Database database = qd::db::Database::create_fresh(path, qd::db::OpenOptions{false, false, true});
         database.create_table(working_table_def());

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,7 +156,8 @@ void football_system_bets_through_a_bet_list(benchmark::State& state) {
 BENCHMARK(football_system_bets_through_a_bet_list)->Unit(benchmark::kMillisecond);
 
 void list_4000_systems(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "qd_bench_systems";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("qd_bench_systems-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 4000; ++i)
         std::ofstream(folder / ("s" + std::to_string(i) + std::string(suffix(kAllKinds[i % 4]))), std::ios::binary) << "x";
@@ -174,7 +176,8 @@ BENCHMARK(list_4000_systems)->Unit(benchmark::kMillisecond);
 namespace {
 
 struct ReopenFixture {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "qd_bench_reopen";
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("qd_bench_reopen-" + std::to_string(::getpid()));
     std::shared_ptr<qd::ui::ScriptedUiServices> services = std::make_shared<qd::ui::ScriptedUiServices>();
     qd::ui::ScopedServices scope{services};
     std::string bytes;

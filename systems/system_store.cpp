@@ -138,11 +138,26 @@ fs::path SystemStore::file_of(std::string_view name, SystemKind kind) const {
     return exact;
 }
 
+namespace {
+
+// A leftover temp*.dat of the original's working files.
+bool is_temp_dat(const std::string& lowered) {
+    if (lowered.size() < 8 || lowered.compare(0, 4, "temp") != 0 || lowered.compare(lowered.size() - 4, 4, ".dat") != 0)
+        return false;
+    return !kind_of_file(lowered);  // a saved system named temp...
+}
+
+}  // namespace
+
 void SystemStore::delete_temp_files() const {
     for (const fs::path& p : files_in(folder_)) {
-        std::string f = lower(file_name_of(p));
-        if (f.size() < 8 || f.compare(0, 4, "temp") != 0 || f.compare(f.size() - 4, 4, ".dat") != 0) continue;
-        if (kind_of_file(f)) continue;  // a saved system named temp...
+        const std::string name = file_name_of(p);
+        bool leftover = is_temp_dat(lower(name));
+        // The temporary file of a write cut short ("abcscp.dat.tmp"): only
+        // those of the files this folder holds, never a user's own .tmp.
+        if (const std::string target = rt::atomic_write_target(name); !target.empty())
+            leftover = leftover || kind_of_file(target) || is_temp_dat(lower(target));
+        if (!leftover) continue;
         std::error_code ec;
         fs::remove(p, ec);
     }

@@ -53,7 +53,8 @@ public:
     std::filesystem::path file_of(std::string_view name, SystemKind kind) const;
 
     // The manager's set-up: deletes the leftover temp*.dat files, sparing files
-    // that end in a system suffix (a system named temp1).
+    // that end in a system suffix (a system named temp1), and the temporary
+    // files that a write cut short left beside a system file ("abcscp.dat.tmp").
     void delete_temp_files() const;
     // The saved systems, kind by kind (football system, football
     // decomposition, Formula 1 system, Formula 1 decomposition), each kind by

@@ -2,7 +2,7 @@
 
 #include "platform/print/printer_service.h"
 #include "platform/ui/forms.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"

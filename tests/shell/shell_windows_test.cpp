@@ -22,6 +22,9 @@
 #include "shell/ui/window_registry.h"
 
 #include <QComboBox>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -119,6 +122,22 @@ class ShellWindowsTest : public QObject {
     {
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Runs `act` on the modal dialog of type T as soon as it shows; closes any
+    // other modal window that shows instead, so a test never hangs.
+    template <class T, class F>
+    static void on_modal(F act, int tries = 300)
+    {
+        QTimer::singleShot(10, [act, tries]() mutable {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<T*>(modal)) {
+                act(box);
+                return;
+            }
+            if (tries > 0) on_modal<T>(act, tries - 1);
+            else if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
     }
 
 private slots:
@@ -576,6 +595,84 @@ private slots:
             check(QString::fromUtf8(t));
         missing.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
+    }
+
+    // The standard buttons of the real message and input boxes read "Sì"/"No"
+    // ... in Italian and "Yes"/"No" ... in English, from the program's own
+    // translation table, and follow a language switch from the next box on.
+    void standard_buttons_speak_the_language_of_the_moment()
+    {
+        // The program's translation table in a program folder of its own.
+        QTemporaryDir real;
+        QVERIFY(QFile::copy(QStringLiteral(QD_LANG_MDB), real.filePath("lang.mdb")));
+        const std::string saved_folder = mod_var::program_folder;
+        mod_var::program_folder = real.path().toStdString();
+        mod_var::reload_translations();
+        struct Restore {
+            std::string folder;
+            ~Restore()
+            {
+                mod_var::program_folder = folder;
+                mod_var::current_language = "italiano";
+                mod_var::reload_translations();
+                qd::ui::set_text_translator({});
+            }
+        } restore{saved_folder};
+        qd::shell::ui::install_standard_button_captions();
+
+        struct Case {
+            const char* language;
+            int buttons;
+            QStringList texts;  // in the order of the box's answers
+        };
+        const QString si = QString::fromUtf8("Sì");
+        const Case cases[] = {
+            {"italiano", qd::ui::vbYesNo | qd::ui::vbQuestion, {si, "No"}},
+            {"inglese", qd::ui::vbYesNo | qd::ui::vbQuestion, {"Yes", "No"}},
+            {"italiano", qd::ui::vbYesNoCancel, {si, "No", "Annulla"}},
+            {"inglese", qd::ui::vbYesNoCancel, {"Yes", "No", "Cancel"}},
+            {"italiano", qd::ui::vbOKCancel, {"OK", "Annulla"}},
+            {"inglese", qd::ui::vbOKCancel, {"OK", "Cancel"}},
+            {"italiano", qd::ui::vbAbortRetryIgnore, {"Interrompi", "Riprova", "Ignora"}},
+            {"inglese", qd::ui::vbRetryCancel, {"Retry", "Cancel"}},
+            {"italiano", qd::ui::vbYesNo, {si, "No"}},  // and back again
+        };
+        qd::ui::QtUiServices real_boxes;
+        for (const Case& c : cases) {
+            mod_var::current_language = c.language;
+            const auto answers = qd::ui::message_box_answers(c.buttons);
+            QCOMPARE(answers.size(), std::size_t(c.texts.size()));
+            for (std::size_t i = 0; i < answers.size(); ++i)
+                QCOMPARE(qd::ui::standard_button_text(answers[i]), c.texts[int(i)]);
+            // The real box: its buttons' captions, and the last one answers.
+            QStringList shown;
+            on_modal<QMessageBox>([&](QMessageBox* box) {
+                for (QAbstractButton* b : box->buttons()) shown << b->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == c.texts.back()) b->click();
+            });
+            const int answer = real_boxes.message_box("Domanda?", c.buttons, "Quadrivo", main_);
+            shown.sort();
+            QStringList expected = c.texts;
+            expected.sort();
+            QCOMPARE(shown, expected);
+            QCOMPARE(answer, answers.back());
+        }
+
+        // The input box's two buttons.
+        for (const char* language : {"inglese", "italiano"}) {
+            mod_var::current_language = language;
+            QStringList shown;
+            on_modal<QInputDialog>([&](QInputDialog* box) {
+                for (QPushButton* b : box->findChildren<QPushButton*>()) shown << b->text();
+                box->reject();
+            });
+            QVERIFY(real_boxes.input_box("Nome?", "Quadrivo", "x", main_).isEmpty());
+            shown.sort();
+            const QStringList expected =
+                std::string(language) == "inglese" ? QStringList{"Cancel", "OK"} : QStringList{"Annulla", "OK"};
+            QCOMPARE(shown, expected);
+        }
     }
 
     void justify_turns_left_paragraphs_justified_and_keeps_centred_ones()

@@ -142,11 +142,14 @@ private slots:
     }
 
     void listing_selects_sorts_and_widens() {
-        for (const char* f : {"bnus.dat", "anus.dat", "ascp.dat", "temp2.dat", "nus.dat"}) put(systems_ / f, "x");
+        for (const char* f : {"bnus.dat", "anus.dat", "ascp.dat", "temp2.dat", "nus.dat", "abcscp.dat.tmp", "notes.tmp"})
+            put(systems_ / f, "x");
         frmapri* w = open("apri");
         QVERIFY(w->Picture2->isVisibleTo(w));
         QCOMPARE(w->ListView1->count(), 3);
         QVERIFY(!fs::exists(systems_ / "temp2.dat"));
+        QVERIFY(!fs::exists(systems_ / "abcscp.dat.tmp"));  // a save killed midway
+        QVERIFY(fs::exists(systems_ / "notes.tmp"));        // not one of the program's
         QVERIFY(!fs::exists(systems_ / "nus.dat"));
         QVERIFY(std::abs(w->ListView1->column_width(0) - 2800.0) < 20);
         QCOMPARE(w->ListView1->ListItems(1)->Text(), QString("a"));
