@@ -71,9 +71,9 @@ BetRowTable gather_bet_rows(const betting::GeneratedBetList& bets, std::size_t i
                             const Translator& translate) {
     const std::size_t n = bets.matches.size();
     BetRowTable rows(n + 1);
-    if (i < 1 || i > bets.bet_event_codes.size()) return rows;
-    const std::string& codes = bets.bet_event_codes[i - 1];
-    const std::string& odds = i <= bets.bet_odds_texts.size() ? bets.bet_odds_texts[i - 1] : std::string();
+    if (i < 1 || i > bets.size()) return rows;
+    const std::string codes = bets.bet_event_codes(i - 1);
+    const std::string odds = bets.bet_odds_texts(i - 1);
     for (std::size_t j = 1; j <= n; ++j) {
         const betting::MatchInPlay& match = bets.matches[j - 1];
         BetRow& row = rows[j];

@@ -245,7 +245,7 @@ private slots:
         choose(w, "Webber", 4, "1,50");
         choose(w, "Webber", 5, "2,00");
         w->Command12_Click();
-        QCOMPARE(w->model().bets.bet_event_codes, (std::vector<std::string>{"0604", "0605"}));
+        QCOMPARE(w->model().bets.all_bet_event_codes(), (std::vector<std::string>{"0604", "0605"}));
         // The coming race has no result yet: the drivers are named, nothing is judged.
         w->Command14_Click();
         QCOMPARE(messages().last(), QString("Impossibile effettuare il Controllo Vincite.\r\n"

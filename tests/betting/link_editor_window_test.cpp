@@ -260,9 +260,9 @@ private slots:
         QCOMPARE(t.admitted_link_totals(2), std::int16_t{2});
         QCOMPARE(t.admitted_link_totals(0), std::int16_t{100});
         const GeneratedBetList direct = keep_bets(regenerated, passing_bets(regenerated, t, FilterOptions{13, true}));
-        QVERIFY(!direct.bet_event_codes.empty());
-        QVERIFY(direct.bet_event_codes.size() < regenerated.bet_event_codes.size());
-        QCOMPARE(w->model().bets.bet_event_codes, direct.bet_event_codes);
+        QVERIFY(!direct.empty());
+        QVERIFY(direct.size() < regenerated.size());
+        QCOMPARE(w->model().bets.all_bet_event_codes(), direct.all_bet_event_codes());
 
         // Reopening shows the stored conditions from link 1, panel 1.
         w->Command8_Click();

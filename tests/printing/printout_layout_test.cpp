@@ -42,6 +42,7 @@ GeneratedBetList long_bets(const std::vector<std::string>& matches, std::size_t 
                                         j % 3 == 0 ? "..." : std::to_string(1000 + j), j % 3 == 0 ? "..." : "12",
                                         {3, 21, 42, 57}});
     const int events[] = {3, 21, 42, 57};
+    std::vector<std::string> codes, odds_texts;
     for (std::size_t i = 0; i < count; ++i) {
         std::string ev, odds;
         for (std::size_t j = 0; j < matches.size(); ++j) {
@@ -49,10 +50,11 @@ GeneratedBetList long_bets(const std::vector<std::string>& matches, std::size_t 
             ev += (e < 10 ? "0" : "") + std::to_string(e);
             odds += "999,00";
         }
-        b.bet_event_codes.push_back(ev);
-        b.bet_odds_texts.push_back(odds);
+        codes.push_back(ev);
+        odds_texts.push_back(odds);
         b.bet_total_odds.push_back(123456.78f);
     }
+    b.set_bet_texts({codes.begin(), codes.end()}, {odds_texts.begin(), odds_texts.end()});
     b.most_match_events = 4;
     return b;
 }
