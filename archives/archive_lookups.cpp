@@ -212,6 +212,53 @@ MatchText split_match_text(std::string_view partita)
     return {std::string(partita.substr(0, dash)), std::string(partita.substr(dash + 1))};
 }
 
+MatchText split_match_text(std::string_view partita, const KnownTeams& known)
+{
+    for (std::size_t dash = partita.find('-'); dash != std::string_view::npos; dash = partita.find('-', dash + 1)) {
+        const std::string_view home = partita.substr(0, dash), away = partita.substr(dash + 1);
+        if (known && known(home, away)) return {std::string(home), std::string(away)};
+    }
+    return split_match_text(partita);
+}
+
+MatchText split_match_text(std::string_view partita, std::string_view home, std::string_view away)
+{
+    if (home.empty() && away.empty()) return split_match_text(partita);
+    const std::string home_grid = grid_form(home), away_grid = grid_form(away);
+    return split_match_text(partita, [&](std::string_view h, std::string_view a) {
+        return (h == home || h == home_grid) && (a == away || a == away_grid);
+    });
+}
+
+namespace {
+
+// Whether h and a name the pair home, away: whole, in grid form, or by the
+// date lookups' rule of the first ten characters (both sides given).
+bool names_pair(std::string_view h, std::string_view a, const std::string& home, const std::string& away)
+{
+    if ((h == home || h == grid_form(home)) && (a == away || a == grid_form(away))) return true;
+    if (h.empty() || a.empty()) return false;
+    const std::string h10 = left_chars(h, 10), a10 = left_chars(a, 10);
+    return h10 == left_chars(home, char_count(h10)) && a10 == left_chars(away, char_count(a10));
+}
+
+// The pairs a league archive holds (its first `slots` cells of each day).
+KnownTeams league_pairs(const LeagueArchive& archive, int slots)
+{
+    return [&archive, slots](std::string_view h, std::string_view a) {
+        for (const std::vector<Match>& row : archive.rows) {
+            const int n = std::min<int>(slots, static_cast<int>(row.size()));
+            for (int i = 0; i < n; ++i) {
+                const Match& m = row[static_cast<std::size_t>(i)];
+                if (names_pair(h, a, text_of(m.home_team), text_of(m.away_team))) return true;
+            }
+        }
+        return false;
+    };
+}
+
+}  // namespace
+
 std::string left_chars(std::string_view text, std::size_t n)
 {
     std::size_t i = 0;
@@ -338,7 +385,7 @@ std::string ArchiveLookups::ottienidata(std::string_view serie, std::string_view
         if (!archive) return {};
         const int n = match_slots(teams_of(chosen->desc));
 
-        const MatchText parts = split_match_text(partita);
+        const MatchText parts = split_match_text(partita, league_pairs(*archive, n));
         const std::string h10 = left_chars(parts.home, 10), a10 = left_chars(parts.away, 10);
         const std::size_t h10_len = char_count(h10), a10_len = char_count(a10);
         const bool ten_rule = !betting || (h10_len == 10 && a10_len == 10);
@@ -384,7 +431,11 @@ std::string ArchiveLookups::ottienidata2(std::string_view serie, std::string_vie
         const CupArchive* archive =
             cached_archive(folder_, chosen->file_name, cup_archive_prefix, cache_->cup_archives, read_cup_archive);
         if (!archive) return {};
-        const MatchText parts = split_match_text(partita);
+        const MatchText parts = split_match_text(partita, [&](std::string_view h, std::string_view a) {
+            for (const CupMatch& m : archive->newest_first)
+                if (m.team_a() && m.team_b() && names_pair(h, a, *m.team_a(), *m.team_b())) return true;
+            return false;
+        });
         const std::string h10 = left_chars(parts.home, 10), a10 = left_chars(parts.away, 10);
         const std::size_t h10_len = char_count(h10), a10_len = char_count(a10);
         for (const CupMatch& m : archive->newest_first) {
@@ -427,7 +478,7 @@ HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_v
         if (!archive) return out;
         out.archive_found = true;
         const int n = match_slots(teams_of(chosen->desc));
-        const MatchText parts = split_match_text(partita);
+        const MatchText parts = split_match_text(partita, league_pairs(*archive, n));
 
         auto in_analysis_window = [&](const Match& m) {
             if (!m.date || !settings.analysis_date || !settings.day_count) return false;

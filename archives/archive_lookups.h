@@ -14,6 +14,7 @@
 // window may call a lookup once per row.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +63,15 @@ struct MatchText {
     std::string away;  // after it
 };
 MatchText split_match_text(std::string_view partita);
+// Team names hold hyphens ("Paris Saint-Germain", "AS Saint-Étienne"), so a
+// "home-away" text is cut right only by knowing its names: the cut at the
+// first "-" whose two sides `known` accepts; the first "-" when none does.
+using KnownTeams = std::function<bool(std::string_view home, std::string_view away)>;
+MatchText split_match_text(std::string_view partita, const KnownTeams& known);
+// The cut of a text built from `home` "-" `away` (each whole or in its grid
+// form): the two names as the text holds them; the first "-" when the text is
+// not theirs or the names are not known ("").
+MatchText split_match_text(std::string_view partita, std::string_view home, std::string_view away);
 // The first `n` characters of a UTF-8 text (all of it when shorter).
 std::string left_chars(std::string_view text, std::size_t n);
 std::size_t char_count(std::string_view text);

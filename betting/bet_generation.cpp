@@ -191,6 +191,8 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
         if (row.events.empty()) continue;
         MatchInPlay m;
         m.name = row.home_team + "-" + row.away_team;
+        m.home = row.home_team;
+        m.away = row.away_team;
         m.match_number = row.match_number;
         m.code = row.schedule_code.value_or("...");
         m.schedule = row.schedule_number.value_or("...");
@@ -258,6 +260,20 @@ WinRange win_range(const TotalOddsRange& odds, double unit_stake, float bonus_pe
 void ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r) {
     if (l < 0 || r >= static_cast<std::int64_t>(matrice.size()) || l >= r) return;
     std::sort(matrice.begin() + l, matrice.begin() + r + 1);
+}
+
+void attach_team_names(GeneratedBetList& list, const std::vector<SelectionRow>& rows) {
+    for (MatchInPlay& m : list.matches) {
+        const SelectionRow* found = nullptr;
+        for (const SelectionRow& row : rows) {
+            if (m.name != row.home_team + "-" + row.away_team) continue;
+            if (!found || row.match_number == m.match_number) found = &row;
+            if (row.match_number == m.match_number) break;
+        }
+        if (!found) continue;
+        m.home = found->home_team;
+        m.away = found->away_team;
+    }
 }
 
 }  // namespace qd::betting

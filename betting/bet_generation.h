@@ -33,6 +33,9 @@ struct MatchInPlay {
     std::string code;            // "172", "..." when Null
     std::string schedule;        // "177", "..." when Null
     std::vector<int> events;     // the selected codes, ascending
+    // The two teams of `name` when known ("" for a list read back from its
+    // texts): names hold hyphens, so `name` alone cannot be cut right.
+    std::string home, away;
 };
 
 // One event a bet takes at a match position, as the bet's texts carry it.
@@ -132,6 +135,11 @@ std::string bet_odds_text(float odds);
 // result is built whole before it is returned.
 GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint64_t limit = kMaxIntegralBets,
                                const GenerationProgress& progress = {}, std::size_t progress_step = 4096);
+
+// Gives the matches of `list` whose name is a row's home "-" away (the row of
+// the same match number, else any row) that row's two team names: a list
+// read back from a saved system knows its matches by name only.
+void attach_team_names(GeneratedBetList& list, const std::vector<SelectionRow>& rows);
 
 // The lowest and highest total odds (0, 0 for no bets).
 struct TotalOddsRange {

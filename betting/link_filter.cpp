@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "archives/archive_lookups.h"
 #include "betting/event_catalogue.h"
 
 #if defined(__SSE2__)
@@ -514,9 +515,9 @@ std::vector<EditorLine> editor_rows(const GeneratedBetList& list, int rows) {
         }
         const MatchInPlay& match = list.matches[m];
         line.items.push_back({kNoEventItem, 0});
-        const auto dash = match.name.find('-');
-        line.home_label = match.name.substr(0, dash);
-        line.away_label = dash == std::string::npos ? std::string() : match.name.substr(dash + 1);
+        archives::MatchText teams = archives::split_match_text(match.name, match.home, match.away);
+        line.home_label = std::move(teams.home);
+        line.away_label = std::move(teams.away);
         for (int code : match.events) {
             if (code == 0) break;
             line.items.push_back({editor_item_text(code), code});

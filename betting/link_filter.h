@@ -98,7 +98,8 @@ inline constexpr const char* kClosedRowLabel = ". . . . . .";
 // characters, " - ", the value text.
 std::string editor_item_text(int code);
 // The rows for the matches in play of `list`: for each match the "no event"
-// item and one item per event; the team labels split at the first "-"; rows
+// item and one item per event; the team labels the match's two teams (a text
+// without known teams split at its first "-"); rows
 // after the last match closed. Matches beyond `rows` are left out.
 std::vector<EditorLine> editor_rows(const GeneratedBetList& list, int rows = 13);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archives/archive_lookups.h"
 #include "betting/event_catalogue.h"
 
 namespace qd::decomposition {
@@ -35,10 +36,15 @@ std::string football_event_text(std::string_view type, std::string_view value) {
     return s;
 }
 
-std::pair<std::string, std::string> split_match(std::string_view text) {
-    const auto dash = text.find('-');
-    if (dash == std::string_view::npos) return {std::string(text), std::string()};
-    return {std::string(text.substr(0, dash)), std::string(text.substr(dash + 1))};
+std::pair<std::string, std::string> split_match(std::string_view text, std::string_view home, std::string_view away) {
+    archives::MatchText teams = archives::split_match_text(text, home, away);
+    return {std::move(teams.home), std::move(teams.away)};
+}
+
+std::pair<std::string, std::string> split_driver_text(std::string_view text) {
+    const auto sep = text.find(" - ");
+    if (sep == std::string_view::npos) return split_match(text);
+    return {std::string(text.substr(0, sep + 1)), std::string(text.substr(sep + 2))};
 }
 
 std::vector<betting::EditorLine> football_decomposition_lines(const DecompositionModel& model) {
@@ -54,7 +60,7 @@ std::vector<betting::EditorLine> football_decomposition_lines(const Decompositio
         line.caption = football_event_text(row.lblsel, row.lblev);
         const int code = row.event_code != 0 ? row.event_code : betting::EventCatalogue::code_of(row.lblsel, row.lblev).value_or(0);
         line.items = {{line.caption, code}};
-        std::tie(line.home_label, line.away_label) = split_match(row.lbldesc);
+        std::tie(line.home_label, line.away_label) = split_match(row.lbldesc, row.home_team, row.away_team);
         if (static_cast<std::size_t>(r) < model.lblperc.size()) line.percentage = model.lblperc[static_cast<std::size_t>(r)];
         lines.push_back(std::move(line));
     }
@@ -93,7 +99,7 @@ std::optional<std::vector<betting::EditorLine>> f1_betting_lines(int maximum_win
         const betting::MatchInPlay& driver = bets.matches[static_cast<std::size_t>(i - 1)];
         betting::EditorLine line;
         line.items.push_back({betting::kNoEventItem, 0});
-        std::tie(line.home_label, line.away_label) = split_match(driver.name);
+        std::tie(line.home_label, line.away_label) = split_driver_text(driver.name);
         for (std::size_t j = 0; j < driver.events.size() && j < 10; ++j) {
             const int code = driver.events[j];
             if (code == 0) break;

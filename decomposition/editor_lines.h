@@ -25,8 +25,14 @@ inline constexpr const char* kClosedCheckCaption = " . . . . . . ";
 // characters: "°" is one), " - ", the value text.
 std::string football_event_text(std::string_view type, std::string_view value);
 
-// The home and away parts of a match text, cut at its first "-".
-std::pair<std::string, std::string> split_match(std::string_view text);
+// The home and away parts of a match text: where the match's own names meet
+// when they are known (team names hold hyphens), else at its first "-".
+std::pair<std::string, std::string> split_match(std::string_view text, std::string_view home = {},
+                                                std::string_view away = {});
+// The driver and team parts of a Formula 1 "driver - team" text, cut at the
+// "-" of its first " - " (driver names hold hyphens); at its first "-"
+// without one.
+std::pair<std::string, std::string> split_driver_text(std::string_view text);
 
 // form_scomp.carica_partite: 20 check-box lines; rows 1..N with the row's
 // event text, teams and coverage; the other lines closed.
@@ -39,8 +45,8 @@ std::vector<betting::EditorLine> f1_decomposition_lines(const DecompositionModel
 // Form_f1g.carica_partite after the bets are refreshed: nothing (nullopt)
 // when the user declined at the maximum-win question (flag -1); else one line
 // per driver in play (the "no event" item and the text of each chosen event,
-// translated, in column order), the team part of "driver - team" after the
-// first "-", the other lines closed.
+// translated, in column order), the driver and team parts of "driver - team",
+// the other lines closed.
 std::optional<std::vector<betting::EditorLine>> f1_betting_lines(int maximum_win_declined_flag,
                                                                  const betting::GeneratedBetList& bets, int drivers,
                                                                  const TextTranslate& translate);

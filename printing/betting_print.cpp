@@ -96,6 +96,8 @@ BetRowTable gather_bet_rows(const betting::GeneratedBetList& bets, std::size_t i
         }
         }
         row.match = match.name;
+        row.home = match.home;
+        row.away = match.away;
         row.code = schedule_code(match.code);
     }
     return rows;

@@ -41,6 +41,7 @@ struct BetRow {
     std::string type;
     std::string value;
     std::string odds;
+    std::string home, away;  // the match's two teams when known ("" else)
     bool operator==(const BetRow&) const = default;
 };
 

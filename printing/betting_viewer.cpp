@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "archives/archive_lookups.h"
 #include "betting/print_panels.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -39,11 +40,13 @@ std::optional<ViewerBet> viewer_bet(const betting::GeneratedBetList& bets, std::
         out.tipo = row.type;
         out.cod = code_text(row.code);
         out.palinsesto = row.schedule;
-        const auto dash = row.match.find('-');
-        out.split_match = dash != std::string::npos;
+        // Cut where the match's own names meet ("Paris Saint-Germain-AS
+        // Saint-Étienne"), not at the first hyphen.
+        out.split_match = row.match.find('-') != std::string::npos;
         if (out.split_match) {
-            out.partiteA = row.match.substr(0, dash);
-            out.partiteB = row.match.substr(dash + 1);
+            archives::MatchText teams = archives::split_match_text(row.match, row.home, row.away);
+            out.partiteA = std::move(teams.home);
+            out.partiteB = std::move(teams.away);
         }
         out.quota = row.odds;
     }

@@ -166,6 +166,12 @@ void apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgr
         const FootballSystemFile::BetBlock& b = *f.bet_block;
         m.cmdtabulato_tag = b.cmdtabulato_tag;
         m.bets = saved_bets(b);
+        try {
+            // The file names its matches only; the grid's rows know their teams.
+            attach_team_names(m.bets, read_selection_rows(m.working_database));
+        } catch (const std::exception&) {
+            // Without them the viewer cuts a match text at its first "-".
+        }
         s.lblnumpartite = std::to_string(m.bets.matches.size());
         const TotalOddsRange odds = total_odds_range(m.bets.bet_total_odds);
         s.min_total_odds = odds.min_total_odds;

@@ -7,6 +7,7 @@
 #include "archives/catalogue_build.h"
 #include "archives/cup_archive.h"
 #include "archives/league_database.h"
+#include "tests/archives/season_data.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::archives;
@@ -108,6 +109,65 @@ TEST(MatchTexts, split_grid_form_and_name_rule)
     EXPECT_FALSE(team_text_matches("inter", std::string("Internazionale")));
     EXPECT_FALSE(team_text_matches("Inter", std::nullopt));
     EXPECT_TRUE(team_text_matches("", std::string("Milan")));
+}
+
+TEST(MatchTexts, hyphenated_real_team_names_split_where_the_two_names_meet)
+{
+    QD_REQUIRE_SHARED_FILE(file, "openfootball/2014-15/fr.1.json");
+    const qd::test::FootballSeason season = qd::test::load_football_season(file);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const MatchDay& day : season.match_days)
+        for (const Match& m : day.matches)
+            if (m.home_team && m.away_team) pairs.emplace_back(*m.home_team, *m.away_team);
+    const KnownTeams in_season = [&](std::string_view h, std::string_view a) {
+        for (const auto& [home, away] : pairs)
+            if (h == home && a == away) return true;
+        return false;
+    };
+    int hyphenated = 0;
+    for (const auto& [home, away] : pairs) {
+        if (home.find('-') == std::string::npos && away.find('-') == std::string::npos) continue;
+        ++hyphenated;
+        const std::string text = home + "-" + away;
+        SCOPED_TRACE(text);
+        const MatchText by_names = split_match_text(text, home, away);
+        EXPECT_EQ(by_names.home, home);
+        EXPECT_EQ(by_names.away, away);
+        const MatchText by_season = split_match_text(text, in_season);
+        EXPECT_EQ(by_season.home, home);
+        EXPECT_EQ(by_season.away, away);
+        // The grid's forms of the same names.
+        const MatchText grid = split_match_text(grid_form(home) + "-" + grid_form(away), home, away);
+        EXPECT_EQ(grid.home, grid_form(home));
+        EXPECT_EQ(grid.away, grid_form(away));
+    }
+    // Paris Saint-Germain and AS Saint-Étienne: 38 matches each, 2 between them.
+    EXPECT_EQ(hyphenated, 74);
+
+    struct Case {
+        const char* text;
+        const char* home;
+        const char* away;
+        const char* want_home;
+        const char* want_away;
+    };
+    const Case cases[] = {
+        {"Paris Saint-Germain FC-Olympique de Marseille", "Paris Saint-Germain FC", "Olympique de Marseille",
+         "Paris Saint-Germain FC", "Olympique de Marseille"},
+        {"AS Saint-Étienne-Paris Saint-Germain", "AS Saint-Étienne", "Paris Saint-Germain", "AS Saint-Étienne",
+         "Paris Saint-Germain"},
+        {"Paris Saint-Germain (FRA)-FC Porto (POR)", "Paris Saint-Germain (FRA)", "FC Porto (POR)",
+         "Paris Saint-Germain (FRA)", "FC Porto (POR)"},
+        // Names unknown, or not the text's: the first "-".
+        {"AS Saint-Étienne-FC Lorient", "", "", "AS Saint", "Étienne-FC Lorient"},
+        {"AS Saint-Étienne-FC Lorient", "Olympique Lyonnais", "FC Lorient", "AS Saint", "Étienne-FC Lorient"},
+        {"Lille", "Lille", "", "Lille", ""},
+    };
+    for (const Case& c : cases) {
+        const MatchText t = split_match_text(c.text, c.home, c.away);
+        EXPECT_EQ(t.home, c.want_home) << c.text;
+        EXPECT_EQ(t.away, c.want_away) << c.text;
+    }
 }
 
 struct LookupFixture : ::testing::Test {
@@ -242,6 +302,30 @@ TEST_F(LookupFixture, home_and_away_results_colours_and_exclusions)
     r = lk.ottieniGOL("Ita - B", "Milan-Roma", s);
     EXPECT_FALSE(r.archive_found);
     EXPECT_TRUE(r.home.empty());
+}
+
+TEST_F(LookupFixture, dates_and_results_of_hyphenated_teams_are_found_by_their_names)
+{
+    make_league(folder(), "A", "2014/2015",
+                {{played("Paris Saint-Germain", "Olympique Lyonnais", "1", "1", "0", "1", {2014, 10, 5}),
+                  played("AS Saint-Étienne", "FC Lorient", "1", "0", "1", "0", {2014, 10, 4})},
+                 {played("FC Lorient", "Paris Saint-Germain", "1", "2", "0", "1", {2014, 10, 18}),
+                  played("Olympique Lyonnais", "AS Saint-Étienne", "2", "2", "1", "0", {2014, 10, 19})}});
+    rebuild_catalogue_lists(folder());
+    ArchiveLookups lk(folder());
+    // The grid's longer names meet the archive's by their first ten characters
+    // only when the text is cut between the two teams.
+    const LeagueDateQuery bet{LeagueDateCopy::Betting, "2014/2015", Date{2014, 10, 5}};
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Paris Saint-Germain FC-Olympique Lyonnais SASP", bet), "05/10/2014");
+    EXPECT_EQ(lk.ottienidata("Ita - A", "AS Saint-Étienne Loire-FC Lorient Bretagne", bet), "04/10/2014");
+    EXPECT_EQ(lk.ottienidata("Ita - A", "Paris Saint-Germain-AS Saint-Étienne", bet), "");
+
+    HomeAwaySettings s{false, "2014/2015", true, std::nullopt, std::nullopt};
+    HomeAwayResults r = lk.ottieniGOL("Ita - A", "AS Saint-Étienne-FC Lorient", s);
+    ASSERT_EQ(r.home.size(), 1u);
+    EXPECT_EQ(r.home[0].teams, "AS Saint-Étienne-FC Lorient");
+    ASSERT_EQ(r.away.size(), 1u);
+    EXPECT_EQ(r.away[0].teams, "AS Saint-Étienne-FC Lorient");
 }
 
 TEST(ResultColours, table)

@@ -62,8 +62,9 @@ TEST(BettingRealData, first_round_of_ligue1_selection_generation_editor_and_filt
     const auto lines = editor_rows(list, 13);
     EXPECT_EQ(lines[1].home_label, "ESTAC Troyes");
     EXPECT_EQ(lines[1].away_label, "Paris Saint-Germain");
-    EXPECT_EQ(lines[2].home_label, "AS Saint");
-    EXPECT_EQ(lines[2].away_label, "Étienne-FC Lorient");
+    // Cut between the two teams, not at the hyphen of Saint-Étienne.
+    EXPECT_EQ(lines[2].home_label, "AS Saint-Étienne");
+    EXPECT_EQ(lines[2].away_label, "FC Lorient");
     EXPECT_EQ(lines[2].items.size(), 3u);
     EXPECT_FALSE(lines[3].enabled);
 
@@ -78,4 +79,36 @@ TEST(BettingRealData, first_round_of_ligue1_selection_generation_editor_and_filt
     t->has_admitted_hit_counts[1][1] = -1;
     t->admitted_hit_counts[1][1][1] = 1;
     EXPECT_EQ(passing_bets(list, *t), (std::vector<std::uint32_t>{3, 4}));
+}
+
+TEST(BettingRealData, a_list_read_back_by_its_texts_takes_the_team_names_of_the_grid_rows) {
+    QD_REQUIRE_SHARED_FILE(file, "openfootball/2014-15/fr.1.json");
+    const qd::test::FootballSeason season = qd::test::load_football_season(file);
+    std::vector<SelectionRow> rows;
+    GeneratedBetList saved;
+    int number = 0;
+    for (const auto& day : season.match_days)
+        for (const auto& m : day.matches) {
+            const std::string name = *m.home_team + "-" + *m.away_team;
+            if (name.find("Saint-") == std::string::npos || rows.size() >= 6) continue;
+            rows.push_back({++number, *m.home_team, *m.away_team, std::nullopt, std::nullopt, {}});
+            saved.matches.push_back({name, number, "...", "...", {3}});
+        }
+    ASSERT_EQ(rows.size(), 6u);
+    // A match named as no row is left without names; a row of another
+    // number but the same teams still names the match.
+    saved.matches.push_back({"Paris Saint-Germain FC-Olympique de Marseille", 99, "...", "...", {3}});
+    saved.matches[0].match_number = 42;
+    attach_team_names(saved, rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(saved.matches[i].home, rows[i].home_team);
+        EXPECT_EQ(saved.matches[i].away, rows[i].away_team);
+    }
+    EXPECT_EQ(saved.matches.back().home, "");
+    EXPECT_EQ(saved.matches.back().away, "");
+    // Generated bets know their teams from the rows they are made of.
+    rows[0].events = {{3, "1,50", 1.5f}};
+    const GeneratedBetList generated = generate_bets({rows[0]});
+    EXPECT_EQ(generated.matches[0].home, rows[0].home_team);
+    EXPECT_EQ(generated.matches[0].away, rows[0].away_team);
 }

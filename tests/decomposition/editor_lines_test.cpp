@@ -119,3 +119,51 @@ TEST(EditorLines, formula_one_betting_lines_and_the_declined_maximum_win) {
     EXPECT_FALSE((*lines)[2].enabled);
     EXPECT_FALSE(f1_betting_lines(-1, bets, 2, {}).has_value()) << "declined: no line written";
 }
+
+TEST(EditorLines, hyphenated_team_and_driver_names_are_cut_between_the_two_names) {
+    // Real names of the shared seasons (Ligue 1, Champions League) and of
+    // Formula 1 drivers; the match texts as the grid builds them.
+    struct Case {
+        const char* lbldesc;
+        const char* home;  // the row's full team names ("" when not known)
+        const char* away;
+        const char* want_home;
+        const char* want_away;
+    } cases[] = {
+        {"Paris Saint-Germain-AS Saint-Étienne", "Paris Saint-Germain", "AS Saint-Étienne", "Paris Saint-Germain",
+         "AS Saint-Étienne"},
+        {"AS Saint-Étienne-FC Lorient", "AS Saint-Étienne", "FC Lorient", "AS Saint-Étienne", "FC Lorient"},
+        // The grid's forms of longer names.
+        {"Paris Saint-Ge.-Olympique Lyon.", "Paris Saint-Germain (FRA)", "Olympique Lyonnais", "Paris Saint-Ge.",
+         "Olympique Lyon."},
+        {"X-Y-Z", "", "", "X", "Y-Z"},
+    };
+    DecompositionModel m;
+    const int n = static_cast<int>(std::size(cases));
+    for (int r = 0; r < n; ++r) {
+        EventRow& row = m.rows[static_cast<std::size_t>(r)];
+        row.lblsel = std::string(qd::betting::EventCatalogue::type_text(3));
+        row.lblev = std::string(qd::betting::EventCatalogue::value_text(3));
+        row.lbldesc = cases[r].lbldesc;
+        row.home_team = cases[r].home;
+        row.away_team = cases[r].away;
+        row.event_code = 3;
+    }
+    m.frame2_tag = std::to_string(n);
+    m.ridimensiona_quote();
+    const auto lines = football_decomposition_lines(m);
+    for (int r = 0; r < n; ++r) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(r)].home_label, cases[r].want_home) << cases[r].lbldesc;
+        EXPECT_EQ(lines[static_cast<std::size_t>(r)].away_label, cases[r].want_away) << cases[r].lbldesc;
+    }
+
+    qd::betting::GeneratedBetList bets;
+    bets.matches.push_back({"Jean-Éric Vergne - Toro Rosso", 1, "...", "...", {4}});
+    bets.matches.push_back({"Heinz-Harald Frentzen - Jordan-Mugen-Honda", 2, "...", "...", {7}});
+    const auto f1 = f1_betting_lines(0, bets, 2, {});
+    ASSERT_TRUE(f1.has_value());
+    EXPECT_EQ((*f1)[0].home_label, "Jean-Éric Vergne ");
+    EXPECT_EQ((*f1)[0].away_label, " Toro Rosso");
+    EXPECT_EQ((*f1)[1].home_label, "Heinz-Harald Frentzen ");
+    EXPECT_EQ((*f1)[1].away_label, " Jordan-Mugen-Honda");
+}
