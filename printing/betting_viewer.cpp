@@ -41,9 +41,14 @@ std::optional<ViewerBet> viewer_bet(const betting::GeneratedBetList& bets, std::
         out.cod = code_text(row.code);
         out.palinsesto = row.schedule;
         // Cut where the match's own names meet ("Paris Saint-Germain-AS
-        // Saint-Étienne"), not at the first hyphen.
+        // Saint-Étienne"), not at the first hyphen; a Formula 1 "driver -
+        // team" text at its " - " ("Jean-Éric Vergne - Toro Rosso").
         out.split_match = row.match.find('-') != std::string::npos;
-        if (out.split_match) {
+        const auto driver_end = f1 ? row.match.find(" - ") : std::string::npos;
+        if (driver_end != std::string::npos) {
+            out.partiteA = row.match.substr(0, driver_end + 1);
+            out.partiteB = row.match.substr(driver_end + 2);
+        } else if (out.split_match) {
             archives::MatchText teams = archives::split_match_text(row.match, row.home, row.away);
             out.partiteA = std::move(teams.home);
             out.partiteB = std::move(teams.away);

@@ -56,3 +56,19 @@ TEST(ViewerBet, hyphenated_real_team_names_show_as_their_two_teams) {
         right += teams.count({unnamed->rows[k].partiteA, unnamed->rows[k].partiteB});
     EXPECT_LT(right, teams.size());
 }
+
+TEST(ViewerBet, hyphenated_driver_names_show_whole_beside_their_team) {
+    GeneratedBetList b;
+    b.matches.push_back({"Jean-Éric Vergne - Toro Rosso", 1, "...", "...", {4}});
+    b.matches.push_back({"Heinz-Harald Frentzen - Jordan-Mugen-Honda", 2, "...", "...", {7}});
+    b.matches.push_back({"Alonso - Ferrari", 3, "...", "...", {6}});
+    b.set_bet_texts({"040706"}, {"  1,50  2,00  3,00"});
+    b.bet_total_odds = {9.0f};
+    const auto v = viewer_bet(b, 1, "1,00", "0", true);
+    ASSERT_TRUE(v);
+    std::set<std::pair<std::string, std::string>> shown;
+    for (std::size_t k = 0; k < v->filled; ++k) shown.emplace(v->rows[k].partiteA, v->rows[k].partiteB);
+    EXPECT_EQ(shown, (std::set<std::pair<std::string, std::string>>{{"Jean-Éric Vergne ", " Toro Rosso"},
+                                                                    {"Heinz-Harald Frentzen ", " Jordan-Mugen-Honda"},
+                                                                    {"Alonso ", " Ferrari"}}));
+}
