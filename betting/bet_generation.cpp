@@ -252,6 +252,15 @@ float win_with_bonus(double unit_stake, float total_odds, float bonus_percent) {
     return win;
 }
 
+float win_on_net_stake(float net_stake, float total_odds, double bonus_percent) {
+    const double a = static_cast<float>(static_cast<double>(net_stake) * static_cast<double>(total_odds));
+    return static_cast<float>(bonus_percent * a / 100.0 + a);
+}
+
+float net_stake(float stake, double tax_percent) {
+    return static_cast<float>(static_cast<double>(stake) / ((tax_percent + 100) / 100));
+}
+
 WinRange win_range(const TotalOddsRange& odds, double unit_stake, float bonus_percent) {
     return {win_with_bonus(unit_stake, odds.min_total_odds, bonus_percent),
             win_with_bonus(unit_stake, odds.max_total_odds, bonus_percent)};

@@ -152,6 +152,14 @@ TotalOddsRange total_odds_range(const std::vector<float>& total_odds);
 // win := stake * odds (single), then win := win + bonus * (win / 100), each
 // step in single precision.
 float win_with_bonus(double unit_stake, float total_odds, float bonus_percent);
+// The decomposition windows' win of a bet, one rule for the viewer, the
+// development printouts, the win range and the winnings grid: stake x total
+// odds held in single, then the bonus percent of it added at double precision
+// and held in single; shown to the cent from the value (amount_text).
+float win_on_net_stake(float net_stake, float total_odds, double bonus_percent);
+// The stake net of the stake tax: the tax percent taken off (double quotient
+// held in single); the stake the decomposition windows' wins are paid on.
+float net_stake(float stake, double tax_percent);
 struct WinRange {
     float min_win = 0.0f;
     float max_win = 0.0f;

@@ -1,6 +1,8 @@
 #include "decomposition/bet_records.h"
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -59,6 +61,15 @@ std::string fit_cell(std::string_view text) {
 }
 
 std::string short_number(float value) { return rt::cstr(value); }
+std::string exact_number(float value) {
+    if (!std::isfinite(value)) return short_number(value);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    std::string s(buf, r.ptr);
+    for (char& c : s)
+        if (c == '.') c = ',';
+    return s;
+}
 std::string amount_number(double value) { return rt::format_number(value, "###,##0.00"); }
 
 float read_number(std::string_view text) {

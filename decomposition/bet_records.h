@@ -28,6 +28,9 @@ std::string fit_cell(std::string_view text);
 
 // Short form of a Single ("5,83", "4", "0,1695", "1,234568E+07").
 std::string short_number(float value);
+// Every digit a Single needs to read back as itself, decimal comma, no
+// exponent ("14,999999", "191182,47"): the win tags, shown to the cent.
+std::string exact_number(float value);
 // Amount form "###,##0.00" ("1.234,57").
 std::string amount_number(double value);
 // A number field read back: blanks around ignored, "," decimal, "."

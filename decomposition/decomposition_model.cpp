@@ -140,8 +140,9 @@ bool DecompositionModel::elabora_int(int g) {
                               [this](std::int64_t done, std::int64_t total) { hooks_or_none().progress(done, total); });
             // The new table, tags and counters replace the old ones together.
             grp.table.swap(dev.table);
-            grp.max_win_tag = short_number(dev.max_win);
-            grp.min_win_tag = short_number(dev.min_win);
+            // Every digit of the single: the win range shows them to the cent.
+            grp.max_win_tag = exact_number(dev.max_win);
+            grp.min_win_tag = exact_number(dev.min_win);
             if (event_group_counters.size() <= static_cast<std::size_t>(k)) ridimensiona_quote();
             auto& counters = event_group_counters[static_cast<std::size_t>(k)];
             counters.assign(static_cast<std::size_t>(count) + 1, 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "betting/bet_generation.h"
 #include "decomposition/combinations.h"
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/error.h"
@@ -49,7 +50,8 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
 
     BetRecord proto;
     proto.stake = read_number(short_number(static_cast<float>(u + u * t / 100.0)));
-    const float f = static_cast<float>(u * b / 100.0);
+    const float net = betting::net_stake(proto.stake, t);
+    const float bonus = static_cast<float>(b);
 
     std::array<double, 32> prefix{};
     std::int64_t c = 0;
@@ -68,8 +70,7 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
         if ((mask & ~won_mask) == 0) rec.flags = BetRecord::kWon;
         rec.odds = rounded_odds(total_odds);
         out_rec[c] = rec;
-        const float ft = f * total_odds;
-        const float w = static_cast<float>(u * static_cast<double>(total_odds) + static_cast<double>(ft));
+        const float w = betting::win_on_net_stake(net, rec.odds, bonus);
         if (w > max_win) max_win = w;
         if (first || w < min_win) min_win = w;
         first = false;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "betting/bet_generation.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
 #include "platform/runtime/error.h"
@@ -115,7 +116,6 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
     std::uint32_t won_mask = 0;
     for (int r = 0; r < n; ++r)
         if (rows[static_cast<std::size_t>(r)].won) won_mask |= 1u << r;
-    const float unit = static_cast<float>(u);
     const float generated = f1_generated_stake(u, tax);
 
     F1GroupResult out;
@@ -133,12 +133,11 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
         t.total_odds = static_cast<float>(rounded);
         t.won_flag = (mask & ~won_mask) == 0 ? -1 : 0;
         const bool keep = stabilised && !fresh;
-        const float stake = keep ? table.totals[static_cast<std::size_t>(c)].stake : unit;
-        const float b = static_cast<float>(bonus * (t.total_odds * stake) / 100.0f);
-        const float w = t.total_odds * stake + b;
+        t.stake = keep ? table.totals[static_cast<std::size_t>(c)].stake : generated;
+        // The bet's win as the viewer and the printout show it: on the stake net of the tax.
+        const float w = betting::win_on_net_stake(betting::net_stake(t.stake, tax), t.total_odds, bonus);
         if (!out.max_win || w > *out.max_win) out.max_win = w;
         if (!out.min_win || w < *out.min_win) out.min_win = w;
-        t.stake = keep ? stake : generated;
         ++c;
     });
 

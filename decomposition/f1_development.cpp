@@ -35,8 +35,9 @@ void f1_sviluppa_gruppo(DecompositionModel& m, int g) {
     const F1GroupResult res =
         develop_f1_group(fresh, f1_generator_rows(m), k, f1_amount_texts(m), m.command13_tag == "stab");
     m.f1_tables[static_cast<std::size_t>(g)] = std::move(fresh);
-    grp.max_win_tag = short_number(res.max_win.value_or(0.0f));
-    grp.min_win_tag = short_number(res.min_win.value_or(0.0f));
+    // Every digit of the single: the win range shows them to the cent.
+    grp.max_win_tag = exact_number(res.max_win.value_or(0.0f));
+    grp.min_win_tag = exact_number(res.min_win.value_or(0.0f));
     const int n = m.n();
     if (m.event_group_counters.size() <= static_cast<std::size_t>(k))
         m.event_group_counters.resize(static_cast<std::size_t>(kMaxGroup) + 1);

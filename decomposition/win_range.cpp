@@ -6,6 +6,7 @@
 #include "betting/amounts.h"
 #include "decomposition/bet_source.h"
 #include "decomposition/decomposition_model.h"
+#include "betting/bet_generation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -53,8 +54,9 @@ void write_panel(DecompositionModel& m, double count, const std::string& count_c
     const float min = m.decomposition_min_win.value_or(0.0f);
     const float max = m.decomposition_max_win.value_or(0.0f);
     if (count > 0) {
-        p.vinmin_caption = rt::format_single(min, "###,##0.00");
-        p.vinmax_caption = rt::format_single(max, "###,##0.00");
+        // To the cent from the value, as the viewer and the printouts show a bet's win.
+        p.vinmin_caption = betting::amount_text(static_cast<double>(min));
+        p.vinmax_caption = betting::amount_text(static_cast<double>(max));
         p.lblscomgen = count_caption;
         const std::optional<double> unit = locale_number(m.cmbScomm_tag);
         if (unit) {
@@ -122,7 +124,6 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
     const std::optional<double> bonus_reading = locale_number(m.cmbbonus_text);
     const float b = static_cast<float>(bonus_reading.value_or(0.0));
     const double t = leading(m.cmbtassap_text);
-    const float net_factor = static_cast<float>((t + 100.0) / 100.0);
     float w = 0.0f;
     for (int g = 0; g < kGroupCount; ++g) {
         if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
@@ -131,10 +132,8 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
             const auto n = static_cast<std::int64_t>(u);
             if (n < 1 || n > size) continue;  // not a bet of the table: counts nowhere
             const float q = bets.odds(g, n), s = bets.stake(g, n);
-            const float gross = q * s;
-            const float bonus = b * gross / 100.0f;
-            const float net = s / net_factor;
-            const float win = q * net + bonus;
+            // As the viewer and the printouts show the bet: bonus on the win of the net stake.
+            const float win = betting::win_on_net_stake(betting::net_stake(s, t), q, b);
             if (!m.decomposition_max_win || win > *m.decomposition_max_win) m.decomposition_max_win = win;
             if (!m.decomposition_min_win || win < *m.decomposition_min_win) m.decomposition_min_win = win;
             w = s * q + w;

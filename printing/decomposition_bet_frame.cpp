@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "decomposition/bet_records.h"
+#include "betting/bet_generation.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 
@@ -108,23 +109,21 @@ BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, 
         f.won = bet->won();
         if (best) {
             const float net = view.trova_importo(ind, g, true).value_or(A);
-            const float W = net * T;
-            f.win = amount(W) + " €";
+            f.win = amount(betting::win_on_net_stake(net, T, 0.0f)) + " €";
             if (has_bookmaker) f.bookmaker = src.bookmakers->names[static_cast<std::size_t>(b)];
             const int percent = multiple_bonus_percent(f.bookmaker, k);
             if (percent > 0) f.bonus = std::to_string(percent) + "%";
         } else {
             // The stake carries the stake tax; the win is paid on the net stake,
             // as in the window's win range and the printouts.
-            const float W = view.trova_importo(ind, g, true).value_or(A) * T;
             double bonus = 0;
             try {
                 bonus = rt::cdbl_text(bonus_text);
             } catch (...) {
                 bonus = 0;
             }
-            const float B = static_cast<float>(bonus * W / 100);
-            f.win = amount(W + B) + " €";
+            const float net = view.trova_importo(ind, g, true).value_or(A);
+            f.win = amount(betting::win_on_net_stake(net, T, static_cast<float>(bonus))) + " €";
         }
     }
     for (int r = shown + 1; r <= 13; ++r) {

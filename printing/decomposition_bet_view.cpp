@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "betting/bet_generation.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 
@@ -71,9 +72,8 @@ std::optional<float> DecompositionBetView::trova_importo(std::int64_t x, int xy,
             return std::nullopt;
         }
     }
-    const double divisor = (t + 100) / 100;
-    if (divisor == 0) return std::nullopt;
-    return static_cast<float>(static_cast<double>(b->stake) / divisor);
+    if ((t + 100) / 100 == 0) return std::nullopt;
+    return betting::net_stake(b->stake, t);
 }
 
 std::optional<std::int64_t> DecompositionBetView::trova_xfiltr(std::int64_t x, int xy) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "betting/bet_generation.h"
 #include "platform/print/text_fit.h"
 #include "platform/print/text_measurer.h"
 #include "platform/runtime/numbers.h"
@@ -71,7 +72,13 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
     print::PrintJob job(p);
     const DecompositionBetView* view = in.view;
     const bool best = view && view->source().best_bookmaker;
-    const double bonus_percent = safe_val(in.bonus_text).value_or(0);
+    // The bonus list holds decimals ("12,50"): read as the viewer reads it.
+    double bonus_percent = 0;
+    try {
+        bonus_percent = rt::cdbl_text(in.bonus_text);
+    } catch (...) {
+        bonus_percent = 0;
+    }
 
     // First page: header, page label, title.
     intestazione_licenza(p, true, tr);
@@ -184,11 +191,7 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
         const auto odds = view ? view->trova_quotatot(x, g) : std::nullopt;
         std::optional<double> win;
         std::string bonus_text;
-        if (net && odds) {
-            double w = static_cast<double>(static_cast<float>(static_cast<double>(*odds) * *net));
-            if (!best) w += w * bonus_percent / 100;
-            win = w;
-        }
+        if (net && odds) win = betting::win_on_net_stake(*net, *odds, best ? 0.0f : static_cast<float>(bonus_percent));
         std::optional<std::string> bookmaker;
         if (best) {
             bookmaker = view->trova_cod_quota(g, x, 0, 5);

@@ -1,5 +1,7 @@
 #include "printing/decomposition_f1_viewer.h"
 
+#include "betting/amounts.h"
+#include "betting/bet_generation.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 
@@ -13,10 +15,20 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+// A list's text read as the window reads it (decimal comma); 0 when it is none.
+double number_or_zero(const std::string& text) {
+    try {
+        return rt::cdbl_text(text);
+    } catch (...) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 F1ViewerDisplay f1_visualizza(const std::vector<F1ViewerSlot>& slots, int k, std::int64_t bet, std::int64_t position,
-                              std::int64_t offset, bool filtered, const std::string& bonus_text) {
+                              std::int64_t offset, bool filtered, const std::string& bonus_text,
+                              const std::string& tax_text) {
     F1ViewerDisplay d;
     const std::string filler = ". . . . . .";
     for (auto& row : d.rows) row = {filler, filler, filler, filler};
@@ -29,15 +41,17 @@ F1ViewerDisplay f1_visualizza(const std::vector<F1ViewerSlot>& slots, int k, std
         }
         if (available >= k) {
             const F1ViewerSlot& totals = slots[0];
-            d.quota_totale = rt::format_single(totals.total_odds, "###,##0.00");
+            d.quota_totale = betting::amount_text(static_cast<double>(totals.total_odds));
             d.importo = rt::format_single(totals.stake, "###,##0.00") + " €";
             d.vincita_red = totals.won_flag == -1;
-            product = totals.total_odds * totals.stake;
+            const float net = betting::net_stake(totals.stake, number_or_zero(tax_text));
+            product = totals.total_odds * net;
+            if (product != 0)
+                d.vincita = betting::amount_text(static_cast<double>(
+                                betting::win_on_net_stake(net, totals.total_odds,
+                                                        static_cast<float>(number_or_zero(bonus_text))))) +
+                            " €";
         }
-    }
-    if (product != 0) {
-        const float bonus = product * static_cast<float>(rt::cdbl_text(bonus_text)) / 100.0f;
-        d.vincita = rt::format_single(product + bonus, "###,##0.00") + " €";
     }
     d.running = offset + (filtered ? position : bet);
     return d;

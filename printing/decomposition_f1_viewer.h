@@ -29,8 +29,11 @@ struct F1ViewerDisplay {
 // slots: the bet's slots 0..k (fewer when the table holds fewer: the rows
 // that are missing show fillers and no amounts are shown). filtered: the
 // filtered list is walked (the running number counts positions); offset:
-// conta_Scommesse of k.
+// conta_Scommesse of k. The total odds and the win (on the stake net of the
+// stake tax `tax_text`, bonus added) to the cent from their values, as the
+// development printout and the win range show them.
 F1ViewerDisplay f1_visualizza(const std::vector<F1ViewerSlot>& slots, int k, std::int64_t bet, std::int64_t position,
-                              std::int64_t offset, bool filtered, const std::string& bonus_text);
+                              std::int64_t offset, bool filtered, const std::string& bonus_text,
+                              const std::string& tax_text = "0");
 
 }  // namespace qd::printing

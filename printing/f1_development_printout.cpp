@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "betting/amounts.h"
+#include "betting/bet_generation.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 #include "platform/print/print_helpers.h"
@@ -217,12 +219,13 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
             p.set_font_size(8);
             y += 0.5 * h;
             p.line(margin + tf, y, margin + bt, y);
-            const std::string odds_text = q ? rt::format_single(*q, "###,##0.00") : unread;
+            // To the cent from the values, as the viewer and the win range show them.
+            const std::string odds_text = q ? betting::amount_text(static_cast<double>(*q)) : unread;
             std::string win_text = unread;
-            if (q && net) {
-                const float w0 = static_cast<float>(number(*net)) * *q;
-                const float w = w0 + bonus * w0 / 100.0f;
-                win_text = rt::format_single(w, "###,##0.00");
+            const auto totals = bets.slot(g, b, 0);
+            if (q && net && totals) {
+                const float net_stake = betting::net_stake(totals->stake, number(in.tax_text));
+                win_text = betting::amount_text(static_cast<double>(betting::win_on_net_stake(net_stake, *q, bonus)));
             }
             y = l_riga_small(p, m, margin + bf, y, t("Quota Tot.") + " " + odds_text);
             p.line(margin + tf, y, margin + bt, y);

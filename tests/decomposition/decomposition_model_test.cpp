@@ -214,7 +214,8 @@ TEST_F(ModelTest, amount_changes_redevelop_ticked_groups_with_guards) {
     m.cmbtassap_Click("5");
     EXPECT_EQ(m.cmbScomm_tag, "2,00");
     EXPECT_EQ(state_string(m.groups[0].table[0]), fit_cell("#T#3#2,1"));
-    EXPECT_EQ(m.groups[0].max_win_tag, "15");  // 2 x 2,50 x 3,00
+    // 2 x 2,50 x 3,00, on the net stake 2,1 / 1,05 as the viewer takes it.
+    EXPECT_NEAR(qd::decomposition::read_number(m.groups[0].max_win_tag), 15.0f, 1e-5f);
     EXPECT_EQ(m.groups[2].table.size(), 1u);
     EXPECT_TRUE(m.groups[1].table.empty()) << "unticked groups are not developed";
 

@@ -8,6 +8,7 @@
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/numbers.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::decomposition;
@@ -46,8 +47,10 @@ TEST(Development, worked_example_gives_record_and_both_tags) {
     const GroupDevelopment dev = develop_group(rows_with_odds({2.10f, 1.85f, 1.50f}), 3, {1.0, 5.0, 10.0});
     ASSERT_EQ(dev.table.size(), 1u);
     EXPECT_EQ(state_string(dev.table[0]), fit_cell("#T#5,83#1,05"));
-    EXPECT_EQ(short_number(dev.max_win), "6,41025");
-    EXPECT_EQ(short_number(dev.min_win), "6,41025");
+    // The win of the bet as shown: recorded odds 5,83 on the net stake 1, bonus 10 %.
+    EXPECT_EQ(amount_number(dev.max_win), "6,41");
+    EXPECT_NEAR(dev.max_win, 6.413f, 1e-5f);
+    EXPECT_EQ(dev.min_win, dev.max_win);
 }
 
 TEST(Development, every_group_of_n_rows_with_counters_flags_and_extremes) {
@@ -68,14 +71,16 @@ TEST(Development, every_group_of_n_rows_with_counters_flags_and_extremes) {
             EXPECT_EQ(bet.won(), (mask & 0b10u) == 0) << "row 2 alone has not happened";
         });
         // Odds rise with the row: the first bet has the smallest win, the last
-        // the greatest.
-        float first = 1.0f, last = 1.0f;
+        // the greatest, each on its total odds as recorded (to the cent).
+        double first = 1.0, last = 1.0;
         for (int j = 1; j <= c.k; ++j) {
-            first *= 1.0f + 0.25f * static_cast<float>(j);
-            last *= 1.0f + 0.25f * static_cast<float>(c.n - c.k + j);
+            first *= 1.0 + 0.25 * j;
+            last *= 1.0 + 0.25 * (c.n - c.k + j);
         }
-        EXPECT_NEAR(dev.min_win, 2.0f * first, 1e-3f * first);
-        EXPECT_NEAR(dev.max_win, 2.0f * last, 1e-3f * last);
+        first = qd::rt::round_half_even(first * 100) / 100;
+        last = qd::rt::round_half_even(last * 100) / 100;
+        EXPECT_NEAR(dev.min_win, 2.0 * first, 1e-6 * first);
+        EXPECT_NEAR(dev.max_win, 2.0 * last, 1e-6 * last);
     }
     const GroupDevelopment n13 = develop_group(std::vector<EventRowInput>(13, {1.5f, true}), 13, {});
     EXPECT_EQ(event_string(n13.table.at(0)), "131 2 3 4 5 6 7 8 9 10111213");

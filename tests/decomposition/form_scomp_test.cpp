@@ -180,7 +180,8 @@ private slots:
         QCOMPARE(qd::decomposition::es_dati_str(qd::decomposition::state_string(m.groups[0].table[0]), 3).substr(0, 3),
                  std::string("2,1"));
         QCOMPARE(qd::decomposition::state_string(m.groups[2].table.back()).substr(0, 3), std::string("#F#"));
-        QCOMPARE(m.groups[0].max_win_tag, std::string("8,405"));  // 2 x 2,05 x 2,05
+        // 2 x 2,05 x 2,05 on the recorded total odds 4,20 (4,2025 to the cent), as the viewer shows it.
+        QVERIFY(std::abs(qd::decomposition::read_number(m.groups[0].max_win_tag) - 8.4f) < 1e-5f);
         // The betting window's question on the maximum payable win is the
         // only message: no development failed.
         for (const auto& c : services_->calls_of("message_box"))

@@ -86,7 +86,8 @@ TEST(WinRange, NothingChangesWhileHiddenOrReopening) {
 TEST(WinRange, FilteredPanelCountsTheKeptBetsOfTheGroupsThatTakePart) {
     for (const auto kind : {DecompositionKind::Football, DecompositionKind::Formula1}) {
         const char* k = kind == DecompositionKind::Formula1 ? "F1" : "football";
-        // One kept bet at 1,00 with 10 % tax (stored stake 1,1) and 10 % bonus.
+        // One kept bet at 1,00 with 10 % tax (stored stake 1,1) and 10 % bonus:
+        // 2 x 1 on the net stake, the bonus on that win, as the viewer shows the bet.
         DecompositionModel m = stakes_model(kind, "1,00", "10", "10");
         set_group(m, 0, {{3.0f, 1.1f}, {2.0f, 1.1f}});
         m.groups[0].lblfiltrate = "1";
@@ -98,7 +99,7 @@ TEST(WinRange, FilteredPanelCountsTheKeptBetsOfTheGroupsThatTakePart) {
         m.filtered_bet_lists[2] = {1};
         m.lblfiltrate12 = "1";
         vincita_max_min_filtrate(m, true);
-        EXPECT_EQ(texts(m), (PanelTexts{"2,22", "2,22", "1", "1,10", "1,10000000149012", "101,82", "101,82", "2,42",
+        EXPECT_EQ(texts(m), (PanelTexts{"2,20", "2,20", "1", "1,10", "1,10000000149012", "100,00", "100,00", "2,42",
                                         "120,00"}))
             << k;
         // No kept bet and an empty total: both extremes unset, panel empty.
