@@ -214,6 +214,10 @@ MatchText split_match_text(std::string_view partita)
 
 MatchText split_match_text(std::string_view partita, const KnownTeams& known)
 {
+    // One "-" leaves one cut: nothing to ask.
+    const std::size_t first = partita.find('-');
+    if (first == std::string_view::npos || partita.find('-', first + 1) == std::string_view::npos)
+        return split_match_text(partita);
     for (std::size_t dash = partita.find('-'); dash != std::string_view::npos; dash = partita.find('-', dash + 1)) {
         const std::string_view home = partita.substr(0, dash), away = partita.substr(dash + 1);
         if (known && known(home, away)) return {std::string(home), std::string(away)};
