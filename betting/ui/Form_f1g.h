@@ -69,8 +69,6 @@ struct F1BettingModel {
     std::string cmdtabulato_tag;             // "filtrate" after "Filtro And/Link"
     bool scomposizione = false;              // Cmdscomposizione.Tag "s": the grid's order
     std::optional<StabilisationSavedValues> stabilisation_saved_values;
-    // Printouts, viewer rows and windows asked for before they exist.
-    std::vector<std::string> recorded_calls;
 };
 
 class Form_f1g : public qd::ui::Form {

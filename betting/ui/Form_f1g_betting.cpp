@@ -1081,12 +1081,8 @@ void Form_f1g::Cmdscomposizione_Click() {
                        qd::ui::vbOKOnly, tr_text("Quadrivo Orbis") + " 2012", this);
         return;
     }
-    // The Formula 1 decomposition window takes the drivers in play when it
-    // is registered; until then the bets are regenerated in the grid's order.
-    if (!shell::ui::has_window_factory("form_f1L")) {
-        model_.recorded_calls.push_back("form_f1L");
-        return;
-    }
+    // The Formula 1 decomposition window takes the drivers in play, with
+    // the bets regenerated in the grid's order.
     qd::ui::HourglassPointer hourglass;
     qd::ui::do_events();
     QWidget* f1l = shell::ui::create_window("form_f1L");

@@ -237,7 +237,6 @@ void Form_f1g::txtalla_LostFocus() {
 // ---- printouts ----------------------------------------------------------------------------
 
 void Form_f1g::riepilogo_sc() {
-    model_.recorded_calls.push_back("riepilogo_sc");
     lblnumpartite->setText(lblpartsel->text());
     if (lblscomgen->text() == "1") {
         txtdalla->setText("1");
@@ -270,7 +269,6 @@ void Form_f1g::riepilogo_sc() {
 }
 
 void Form_f1g::sviluppo(bool) {
-    model_.recorded_calls.push_back("sviluppo");
     lblnumpartite->setText(lblpartsel->text());
     printing::DevelopmentInput in;
     in.window = printing::BettingWindow::F1;

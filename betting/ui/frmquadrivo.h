@@ -73,14 +73,6 @@ struct OddsPanelState {
     int row = 0, col = 0;  // the grid cell (row as filled when the panel opened)
 };
 
-// The recorded calls of the printouts and the viewer rows until their
-// routines are built: name and argument ("sviluppo", "False").
-struct RecordedCall {
-    std::string routine;
-    std::string argument;
-    bool operator==(const RecordedCall&) const = default;
-};
-
 // The state of the football betting window that its captions, tags and
 // colours held: read by saved systems, win checks and printouts.
 struct BettingWindowModel {
@@ -123,8 +115,6 @@ struct BettingWindowModel {
     // stabilised since it opened).
     std::optional<StabilisationSavedValues> stabilisation_saved_values;
     StabilisationMode stabilisation_mode = StabilisationMode::Normal;
-    // Printouts and viewer rows asked for.
-    std::vector<RecordedCall> recorded_calls;
     // The forecast of the league being searched (rows and pooled goal lists),
     // the search's mode, and the colour steps of the percentage cells.
     analysis::LeagueForecast league_forecast;
@@ -283,7 +273,8 @@ public:
     void Cmdavantivideo_Click();
     void cmdindietrovideo_Click();
     void Command15_Click();
-    // Printouts and viewer rows: recorded until their routines are built.
+    // Printouts (the summary and the development of the bets, through
+    // printing/) and the viewer's bet rows.
     void riepilogo_sc();
     void sviluppo(bool single);
     void PAGINA1();

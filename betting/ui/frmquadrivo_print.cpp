@@ -150,7 +150,6 @@ void frmquadrivo::Timer1_Timer() {
 // ---- printouts --------------------------------------------------------------------------
 
 void frmquadrivo::riepilogo_sc() {
-    model_.recorded_calls.push_back({"riepilogo_sc", model_.cmdtabulato_tag});
     lblnumpartite->setText(lblpartsel->text());
     if (lblscomgen->text() == "1") {
         txtdalla->setText("1");
@@ -203,9 +202,7 @@ void frmquadrivo::riepilogo_sc() {
     });
 }
 
-void frmquadrivo::sviluppo(bool single) {
-    model_.recorded_calls.push_back(
-        {"sviluppo", s8(txtdalla->Text()) + "-" + s8(txtalla->Text()) + (single ? " True" : " False")});
+void frmquadrivo::sviluppo(bool) {
     lblnumpartite->setText(lblpartsel->text());
     printing::DevelopmentInput in;
     in.window = printing::BettingWindow::Football;
@@ -257,7 +254,6 @@ void frmquadrivo::carica_video(std::int64_t bet) {
 }
 
 void frmquadrivo::svuota_campi_video() {
-    model_.recorded_calls.push_back({"svuota_campi_video", ""});
     for (std::size_t k = 0; k < printing::kViewerRows; ++k) {
         for (QLabel* l : {lblcod[k], lblpartiteA[k], lblpartiteB[k], lbltipo[k], lblevento[k], lblquota[k]})
             l->clear();
@@ -270,7 +266,6 @@ void frmquadrivo::svuota_campi_video() {
 }
 
 void frmquadrivo::txtvai_LostFocus() {
-    model_.recorded_calls.push_back({"txtvai_LostFocus", s8(txtvai->Text())});
     const auto check = printing::txtvai_check(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
     if (check.txtvai) txtvai->setText(q(*check.txtvai));
     const QColor panel = pic_video->palette().color(QPalette::Window);

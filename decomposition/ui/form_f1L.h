@@ -43,7 +43,7 @@ public:
 
     DecompositionModel& model() { return model_; }
     const DecompositionModel& model() const { return model_; }
-    // Later parts of the window (link filter, win checks, printouts, saving)
+    // The window's parts (link filter, win checks, printouts, saving)
     // install their steps here, as in form_scomp: each part a
     // DecompositionHooks overriding only its own steps. Not owned.
     void add_hooks(DecompositionHooks* hooks);

@@ -49,7 +49,7 @@ QLabel* cell(QWidget* parent, const QString& name) {
 }  // namespace
 
 // The window's own steps: a message when a group cannot be developed, the
-// progress bar; every other step goes to the hooks installed by later parts.
+// progress bar; every other step goes to the parts that installed their hooks.
 class form_scomp::OwnHooks : public HookParts {
 public:
     explicit OwnHooks(form_scomp* w) : w_(w) {}

@@ -45,8 +45,8 @@ public:
 
     DecompositionModel& model() { return model_; }
     const DecompositionModel& model() const { return model_; }
-    // Later parts of the window (filter, win range, stabilisation, best
-    // bookmakers, reduction ...) install their steps here, each part a
+    // The window's parts (filter, win range, stabilisation, best bookmakers,
+    // reduction ...) install their steps here, each part a
     // DecompositionHooks overriding only the steps it provides; every step
     // reaches every part in installation order. Not owned: a part removes
     // itself before it goes. The window's own steps (a message when a group
