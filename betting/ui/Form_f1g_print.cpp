@@ -291,7 +291,7 @@ void Form_f1g::cmdvideo_Click() {
     qd::ui::RedrawFreeze freeze(this);
     cmdvideo_tag = QString::number(qd::ui::height_twips(this));
     Command15_tag = QString::number(qd::ui::width_twips(this));
-    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, pic_f1}) w->hide();
+    show_main_panels(false);
     pic_video->adjustSize();
     pic_video->move(qd::ui::twips_to_px(105), qd::ui::twips_to_px(105));
     pic_video->show();
@@ -340,7 +340,7 @@ void Form_f1g::cmdindietrovideo_Click() {
 void Form_f1g::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
     pic_video->hide();
-    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, pic_f1}) w->show();
+    show_main_panels(true);
     svuota_campi_video();
     bool ok_w = false, ok_h = false;
     const double h = cmdvideo_tag.toDouble(&ok_h);

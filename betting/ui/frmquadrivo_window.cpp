@@ -200,49 +200,13 @@ void frmquadrivo::build_window_controls() {
     p5->addStretch(1);
     p5->addWidget(make_label("Label31", "Dettagli Partite", Picture5));
 
-    // Picture3: the counters.
-    Picture3 = panel("Picture3", this);
-    auto* p3 = new QHBoxLayout(Picture3);
-    p3->addWidget(make_label("Label2", "Partite", Picture3));
-    p3->addWidget(lblpartsel);
-    p3->addWidget(make_label("Label4", "Eventi", Picture3));
-    p3->addWidget(lbleventisel);
-
-    // Picture7: amounts, summary, the bet commands and the print options.
-    Picture7 = panel("Picture7", this);
-    auto* p7 = new QGridLayout(Picture7);
-    cmbvinmax = new qd::ui::ComboBox(Picture7);
-    cmbvinmax->setObjectName("cmbvinmax");
-    int row = 0;
-    p7->addWidget(Label7, row, 0);
-    p7->addWidget(cmbScomm, row, 1);
-    p7->addWidget(Label8_6, row, 2);
-    ++row;
-    p7->addWidget(make_label("Label8_2", "Bonus (%) ", Picture7), row, 0);
-    p7->addWidget(cmbbonus, row++, 1);
-    p7->addWidget(make_label("Label8_4", "Tassa sulla Puntata(%) ", Picture7), row, 0);
-    p7->addWidget(cmbtassap, row++, 1);
-    auto* max_label = make_label("Label8_3", "", Picture7);
-    max_label->setText(tr_text("Vincita Massima Pagabile") + QString::fromUtf8(" € "));
-    max_label->setProperty("qd_no_translate", true);
-    p7->addWidget(max_label, row, 0);
-    p7->addWidget(cmbvinmax, row++, 1);
-    p7->addWidget(Label8_0, row, 0);
-    p7->addWidget(lblscomgen, row, 1);
-    p7->addWidget(Shape9, row++, 2);
-    p7->addWidget(make_label("Label9", "Totale da Pagare", Picture7), row, 0);
-    p7->addWidget(lbltotoalescomm_0, row++, 1);
-    p7->addWidget(make_label("Label11", "Vincita Minima", Picture7), row, 0);
-    p7->addWidget(lblvinmin, row, 1);
-    p7->addWidget(lblresamin, row++, 2);
-    p7->addWidget(make_label("Label12", "Vincita Massima", Picture7), row, 0);
-    p7->addWidget(lblvinmax, row, 1);
-    p7->addWidget(lblresamax, row++, 2);
-    auto* bet_commands = new QHBoxLayout;
-    for (QPushButton* b : {Command12, Command8, Cmdscomposizione, cmdtabulato, cmdvideo}) bet_commands->addWidget(b);
-    p7->addLayout(bet_commands, row++, 0, 1, 3);
+    // The counters, the amounts with the summary and the bet commands, the
+    // bottom bar and the view toggles (betting_panels.cpp); the print options
+    // stand beside the summary, over the rows they print.
     pic_stampa = panel("pic_stampa", Picture7);
     auto* ps = new QGridLayout(pic_stampa);
+    ps->setContentsMargins(6, 2, 6, 2);
+    ps->setVerticalSpacing(1);
     ps->addWidget(make_label("Label10", "Opzioni di Stampa", pic_stampa), 0, 0, 1, 2);
     const char* options[3] = {"Riepilogo Scommesse", "Riepilogo + Sviluppo", "Sviluppo Scommesse"};
     for (int i = 0; i < 3; ++i) {
@@ -253,33 +217,17 @@ void frmquadrivo::build_window_controls() {
     Option1[1]->setChecked(true);
     txtdalla = make_box("txtdalla", pic_stampa);
     txtalla = make_box("txtalla", pic_stampa);
-    ps->addWidget(make_label("Label13", "Dalla Scommessa N.", pic_stampa), 4, 0);
-    ps->addWidget(txtdalla, 4, 1);
-    ps->addWidget(make_label("Label14", "Alla Scommessa N.", pic_stampa), 5, 0);
-    ps->addWidget(txtalla, 5, 1);
+    for (qd::ui::TextBox* t : {txtdalla, txtalla}) t->setMinimumWidth(t->fontMetrics().horizontalAdvance("0000000"));
+    ps->addWidget(make_label("Label13", "Dalla Scommessa N.", pic_stampa), 1, 2);
+    ps->addWidget(txtdalla, 1, 3);
+    ps->addWidget(make_label("Label14", "Alla Scommessa N.", pic_stampa), 2, 2);
+    ps->addWidget(txtalla, 2, 3);
     cmdstampa = make_button("cmdstampa", "Stampa", pic_stampa);
     cmdannullastampa = make_button("cmdannullastampa", "Annulla", pic_stampa);
-    ps->addWidget(cmdstampa, 6, 0);
-    ps->addWidget(cmdannullastampa, 6, 1);
+    ps->addWidget(cmdstampa, 3, 2);
+    ps->addWidget(cmdannullastampa, 3, 3);
     pic_stampa->hide();
-    p7->addWidget(pic_stampa, row++, 0, 1, 3);
-
-    // Picture4: check, stabilisation, save, new search, exit.
-    Picture4 = panel("Picture4", this);
-    auto* p4 = new QHBoxLayout(Picture4);
-    Command3 = make_button("Command3", "Nuova Ricerca", Picture4);
-    cmdesci = make_button("cmdesci", "Esci", Picture4);
-    for (QWidget* w : std::initializer_list<QWidget*>{Command14, Command13, cmbstabilizza, Command18, Command9, Command3,
-                                                      cmdesci})
-        p4->addWidget(w);
-
-    // Picture8: view toggles, clearing, probability print.
-    Picture8 = panel("Picture8", this);
-    auto* p8 = new QHBoxLayout(Picture8);
-    Command20 = make_button("Command20", "Partite in Gioco", Picture8);
-    Command19 = make_button("Command19", "Quote Inserite", Picture8);
-    Command10 = make_button("Command10", "Stampa Probabilità", Picture8);
-    for (QPushButton* b : {Command20, Command19, Command11, Command10}) p8->addWidget(b);
+    picture7_grid->addWidget(pic_stampa, 0, 6, 5, 1, Qt::AlignTop);
 
     // pic_video: the bet viewer.
     pic_video = panel("pic_video", this);
@@ -451,14 +399,7 @@ void frmquadrivo::iniz_window() {
     MSFlexGrid3->setColAlignment(1, qd::ui::flexAlignCenterCenter);
 
     // The maximum payable win kept in maxsc.dat.
-    const int index = read_max_payable_index(mod_var::archive_folder + "maxsc.dat");
-    {
-        QSignalBlocker quiet(cmbvinmax);
-        cmbvinmax->Clear();
-        for (int k = 0; k < kMaxPayableItems; ++k) cmbvinmax->AddItem(q(max_payable_item(k)));
-        cmbvinmax->setCurrentIndex(-1);
-    }
-    cmbvinmax->setListIndex(index);
+    fill_max_payable_list();
     {
         QSignalBlocker quiet(cmbstabilizza);
         cmbstabilizza->setListIndex(0);
@@ -545,30 +486,11 @@ void frmquadrivo::MSFlexGrid1_Scroll() {
 
 // ---- event selection -----------------------------------------------------------------
 
-std::array<QPushButton*, kRememberedButtons> frmquadrivo::remembered_buttons() const {
-    return {Command10, Command11, Command12, Command8, Command13, Command14, Command9,
-            Command3, cmdvideo, cmdtabulato, cmdannullastampa, cmdstampa, cmdesci};
-}
+void frmquadrivo::salva_pulsanti() { remember_buttons(model_.saved_button_states); }
 
-void frmquadrivo::salva_pulsanti() {
-    ButtonStates states{};
-    const auto buttons = remembered_buttons();
-    for (int k = 0; k < kRememberedButtons; ++k) states[static_cast<std::size_t>(k)] = buttons[static_cast<std::size_t>(k)]->isEnabled();
-    model_.saved_button_states.fill(states);
-}
+void frmquadrivo::disabilita_pulsanti() { disable_remembered_buttons(model_.saved_button_states); }
 
-void frmquadrivo::disabilita_pulsanti() {
-    salva_pulsanti();
-    for (QPushButton* b : remembered_buttons()) b->setEnabled(false);
-}
-
-void frmquadrivo::abilita_pulsanti() {
-    const auto states = model_.saved_button_states.take();
-    if (!states) return;
-    const auto buttons = remembered_buttons();
-    for (int k = 0; k < kRememberedButtons; ++k)
-        if ((*states)[static_cast<std::size_t>(k)]) buttons[static_cast<std::size_t>(k)]->setEnabled(true);
-}
+void frmquadrivo::abilita_pulsanti() { enable_remembered_buttons(model_.saved_button_states); }
 
 int frmquadrivo::message(const QString& text, int buttons) {
     return qd::ui::MsgBox(text, buttons, q(mod_var::program_title()), this);
@@ -896,14 +818,8 @@ void frmquadrivo::cmbtassap_Click() {
 }
 
 void frmquadrivo::cmbvinmax_Click() {
-    if (cmbvinmax->ListIndex() < 0) return;
-    lblvincitamassima->setText(q(max_payable_whole(s8(cmbvinmax->Text()))));
-    try {
-        write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
-    } catch (const std::exception& e) {
-        message(tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + QString::fromUtf8(e.what()),
-                qd::ui::vbExclamation);
-    }
+    QString error;
+    if (!keep_max_payable(error)) message(error, qd::ui::vbExclamation);
 }
 
 // ---- stabilisation ------------------------------------------------------------------------

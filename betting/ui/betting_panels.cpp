@@ -1,0 +1,273 @@
+#include "betting/ui/betting_panels.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+
+#include <exception>
+
+#include "betting/amounts_panel.h"
+#include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
+
+namespace qd::betting::ui {
+
+using qd::shell::ui::tr_text;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QFrame* panel(const char* name, QWidget* parent) {
+    auto* p = new QFrame(parent);
+    p->setObjectName(name);
+    p->setFrameShape(QFrame::StyledPanel);
+    return p;
+}
+
+QPushButton* button(const char* name, const char* caption, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setEnabled(false);
+    return b;
+}
+
+QLabel* caption(const char* name, const char* text, QWidget* parent) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// A label whose text is a value, never a caption to translate.
+QLabel* value(const char* name, QWidget* parent) {
+    QLabel* l = caption(name, "", parent);
+    l->setProperty("qd_no_translate", true);
+    return l;
+}
+
+qd::ui::ComboBox* list(const char* name, QWidget* parent) {
+    auto* c = new qd::ui::ComboBox(parent);
+    c->setObjectName(name);
+    c->setProperty("qd_no_translate", true);
+    return c;
+}
+
+void show_state(QWidget* w, const ControlState& s) {
+    w->setEnabled(s.enabled);
+    w->setVisible(s.visible);
+}
+
+}  // namespace
+
+void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCaptions& captions) {
+    unit_stake_caption_ = captions.unit_stake;
+
+    Picture3 = panel("Picture3", window);
+    auto* p3 = new QHBoxLayout(Picture3);
+    p3->setContentsMargins(6, 2, 6, 2);
+    p3->addWidget(caption("Label2", captions.matches, Picture3));
+    lblpartsel = value("lblpartsel", Picture3);
+    p3->addWidget(lblpartsel);
+    p3->addSpacing(8);
+    p3->addWidget(caption("Label4", captions.events, Picture3));
+    lbleventisel = value("lbleventisel", Picture3);
+    p3->addWidget(lbleventisel);
+
+    Picture8 = panel("Picture8", window);
+    picture8_row = new QHBoxLayout(Picture8);
+    picture8_row->setContentsMargins(4, 2, 4, 2);
+    Command20 = button("Command20", captions.in_play, Picture8);
+    Command19 = button("Command19", "Quote Inserite", Picture8);
+    Command11 = button("Command11", "Cancella Selezioni", Picture8);
+    Command10 = button("Command10", "Stampa Probabilità", Picture8);
+    for (QPushButton* b : {Command20, Command19, Command10}) b->setEnabled(true);
+    for (QPushButton* b : {Command20, Command19, Command11, Command10}) picture8_row->addWidget(b);
+
+    // Picture7: the amounts in columns 0..2, the summary figures in 3..5,
+    // the bet commands on the row below.
+    Picture7 = panel("Picture7", window);
+    picture7_grid = new QGridLayout(Picture7);
+    picture7_grid->setContentsMargins(6, 4, 6, 4);
+    picture7_grid->setHorizontalSpacing(8);
+    picture7_grid->setVerticalSpacing(3);
+    Label7 = value("Label7", Picture7);
+    cmbScomm = list("cmbScomm", Picture7);
+    Label8_6 = value("Label8_6", Picture7);
+    Label8_6->setText(QString::fromUtf8("€"));
+    cmbbonus = list("cmbbonus", Picture7);
+    cmbtassap = list("cmbtassap", Picture7);
+    cmbvinmax = list("cmbvinmax", Picture7);
+    for (qd::ui::ComboBox* c : {cmbScomm, cmbbonus, cmbtassap, cmbvinmax}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(9);
+    }
+    auto* max_label = value("Label8_3", Picture7);
+    max_label->setText(tr_text("Vincita Massima Pagabile") + QString::fromUtf8(" €"));
+    int row = 0;
+    picture7_grid->addWidget(Label7, row, 0);
+    picture7_grid->addWidget(cmbScomm, row, 1);
+    picture7_grid->addWidget(Label8_6, row++, 2);
+    picture7_grid->addWidget(caption("Label8_2", "Bonus (%) ", Picture7), row, 0);
+    picture7_grid->addWidget(cmbbonus, row++, 1);
+    picture7_grid->addWidget(caption("Label8_4", "Tassa sulla Puntata(%) ", Picture7), row, 0);
+    picture7_grid->addWidget(cmbtassap, row++, 1);
+    picture7_grid->addWidget(max_label, row, 0);
+    picture7_grid->addWidget(cmbvinmax, row++, 1);
+
+    Label8_0 = value("Label8_0", Picture7);
+    lblscomgen = value("lblscomgen", Picture7);
+    lblnumpartite = value("lblnumpartite", Picture7);
+    lblnumpartite->hide();
+    lbltotoalescomm_0 = value("lbltotoalescomm_0", Picture7);
+    lblvinmin = value("lblvinmin", Picture7);
+    lblvinmax = value("lblvinmax", Picture7);
+    lblresamin = value("lblresamin", Picture7);
+    lblresamax = value("lblresamax", Picture7);
+    lblvincitamassima = value("lblvincitamassima", Picture7);
+    lblvincitamassima->hide();
+    Shape9 = new QFrame(Picture7);
+    Shape9->setObjectName("Shape9");
+    Shape9->setFixedSize(16, 16);
+    Shape9->setAutoFillBackground(true);
+    // Room for the longest figures ("99.999.999,99", "-99.999,99%"), so that
+    // a new figure never moves the columns.
+    const QFontMetrics fm(Picture7->font());
+    for (QLabel* l : {lblscomgen, lbltotoalescomm_0, lblvinmin, lblvinmax})
+        l->setMinimumWidth(fm.horizontalAdvance("99.999.999,99"));
+    for (QLabel* l : {lblresamin, lblresamax}) l->setMinimumWidth(fm.horizontalAdvance("-999.999,99%"));
+    picture7_grid->setColumnMinimumWidth(2, 8);
+    picture7_grid->setColumnStretch(2, 1);
+    row = 0;
+    picture7_grid->addWidget(Label8_0, row, 3);
+    picture7_grid->addWidget(lblscomgen, row, 4);
+    picture7_grid->addWidget(Shape9, row++, 5);
+    picture7_grid->addWidget(caption("Label9", "Totale da Pagare", Picture7), row, 3);
+    picture7_grid->addWidget(lbltotoalescomm_0, row++, 4);
+    picture7_grid->addWidget(caption("Label11", "Vincita Minima", Picture7), row, 3);
+    picture7_grid->addWidget(lblvinmin, row, 4);
+    picture7_grid->addWidget(lblresamin, row++, 5);
+    picture7_grid->addWidget(caption("Label12", "Vincita Massima", Picture7), row, 3);
+    picture7_grid->addWidget(lblvinmax, row, 4);
+    picture7_grid->addWidget(lblresamax, row++, 5);
+    Command12 = button("Command12", "Integrali", Picture7);
+    Command8 = button("Command8", "Filtro And/Link", Picture7);
+    Cmdscomposizione = button("Cmdscomposizione", "Scomposizione", Picture7);
+    cmdtabulato = button("cmdtabulato", "Tabulato", Picture7);
+    cmdvideo = button("cmdvideo", "Video", Picture7);
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* b : {Command12, Command8, Cmdscomposizione, cmdtabulato, cmdvideo}) commands->addWidget(b);
+    picture7_grid->addLayout(commands, row, 0, 1, 6);
+
+    Picture4 = panel("Picture4", window);
+    auto* p4 = new QHBoxLayout(Picture4);
+    p4->setContentsMargins(4, 2, 4, 2);
+    cmbstabilizza = list("cmbstabilizza", Picture4);
+    cmbstabilizza->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Command14 = button("Command14", "Controllo Vincita", Picture4);
+    Command13 = button("Command13", "Stabilizza Resa", Picture4);
+    Command18 = button("Command18", "Annulla Stabilizzazione", Picture4);
+    Command18->hide();
+    Command9 = button("Command9", "Salva Scommessa", Picture4);
+    Command3 = button("Command3", "Nuova Ricerca", Picture4);
+    cmdesci = button("cmdesci", "Esci", Picture4);
+    Command3->setEnabled(true);
+    cmdesci->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{Command14, Command13, cmbstabilizza, Command18, Command9,
+                                                      Command3, cmdesci})
+        p4->addWidget(w);
+}
+
+void BettingPanels::show_summary_controls(const BettingSummary& s) {
+    lbleventisel->setText(q(s.lbleventisel));
+    lblpartsel->setText(q(s.lblpartsel));
+    lblnumpartite->setText(q(s.lblnumpartite));
+    lblscomgen->setText(q(s.lblscomgen));
+    lbltotoalescomm_0->setText(q(s.total_caption));
+    lblvinmin->setText(q(s.lblvinmin));
+    lblvinmax->setText(q(s.lblvinmax));
+    lblresamin->setText(q(s.lblresamin));
+    lblresamax->setText(q(s.lblresamax));
+    Label8_0->setText(tr_text(s.Label8_0) + " ");
+    // The unit-stake caption as the window shows it; "Scommesse ad Importo
+    // Variabile" as it is.
+    if (s.Label7 == kUnitStakeCaption) {
+        // The Formula 1 window shows its own caption as it is.
+        Label7->setText(unit_stake_caption_ ? QString::fromUtf8(unit_stake_caption_) : tr_text(s.Label7));
+    } else
+        Label7->setText(q(s.Label7));
+    show_state(Command8, s.Command8);
+    show_state(Command9, s.Command9);
+    show_state(Command11, s.Command11);
+    show_state(Command12, s.Command12);
+    show_state(Command13, s.Command13);
+    show_state(Command14, s.Command14);
+    show_state(Command18, s.Command18);
+    show_state(cmdvideo, s.cmdvideo);
+    show_state(cmdtabulato, s.cmdtabulato);
+    show_state(Cmdscomposizione, s.Cmdscomposizione);
+    cmbScomm->setVisible(s.cmbScomm.visible);
+    Label8_6->setVisible(s.Label8_6.visible);
+    cmbstabilizza->setVisible(s.cmbstabilizza.visible);
+    QPalette p = Shape9->palette();
+    p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
+    Shape9->setPalette(p);
+}
+
+AmountInputs BettingPanels::amounts_in_controls() const {
+    AmountInputs in;
+    in.stake = cmbScomm->Text().toStdString();
+    in.bonus = cmbbonus->Text().toStdString();
+    in.tax = cmbtassap->Text().toStdString();
+    in.max_payable = lblvincitamassima->text().toStdString();
+    return in;
+}
+
+void BettingPanels::fill_max_payable_list() {
+    {
+        const QSignalBlocker quiet(cmbvinmax);
+        cmbvinmax->Clear();
+        for (int k = 0; k < kMaxPayableItems; ++k) cmbvinmax->AddItem(q(max_payable_item(k)));
+        cmbvinmax->setCurrentIndex(-1);
+    }
+    cmbvinmax->setListIndex(read_max_payable_index(mod_var::archive_folder + "maxsc.dat"));
+}
+
+bool BettingPanels::keep_max_payable(QString& error) {
+    if (cmbvinmax->ListIndex() < 0) return true;
+    lblvincitamassima->setText(q(max_payable_whole(cmbvinmax->Text().toStdString())));
+    try {
+        write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
+    } catch (const std::exception& e) {
+        error = tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+std::array<QPushButton*, kRememberedButtons> BettingPanels::remembered_buttons() const {
+    return {Command10, Command11, Command12, Command8, Command13, Command14, Command9,
+            Command3, cmdvideo, cmdtabulato, cmdannullastampa, cmdstampa, cmdesci};
+}
+
+void BettingPanels::remember_buttons(ButtonStateMemory& memory) const {
+    ButtonStates states{};
+    const auto buttons = remembered_buttons();
+    for (std::size_t k = 0; k < buttons.size(); ++k) states[k] = buttons[k] && buttons[k]->isEnabled();
+    memory.fill(states);
+}
+
+void BettingPanels::disable_remembered_buttons(ButtonStateMemory& memory) const {
+    remember_buttons(memory);
+    for (QPushButton* b : remembered_buttons())
+        if (b) b->setEnabled(false);
+}
+
+void BettingPanels::enable_remembered_buttons(ButtonStateMemory& memory) const {
+    const auto states = memory.take();
+    if (!states) return;
+    const auto buttons = remembered_buttons();
+    for (std::size_t k = 0; k < buttons.size(); ++k)
+        if ((*states)[k] && buttons[k]) buttons[k]->setEnabled(true);
+}
+
+}  // namespace qd::betting::ui

@@ -1,0 +1,113 @@
+#pragma once
+// The panels both betting windows (football frmquadrivo, Formula 1 Form_f1g)
+// show under their grid, built and shown in one place: the counters
+// (Picture3), the view toggles (Picture8), the amounts with the summary and
+// the bet commands (Picture7), and the bottom bar of check, stabilisation,
+// save, new search and exit (Picture4). The controls keep the names the
+// windows give them; each window lays the panels out around its own grid and
+// adds its own parts (the football print options, the Formula 1 "Piloti
+// Frequenti" box).
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include <array>
+
+#include "betting/betting_summary.h"
+#include "betting/button_memory.h"
+#include "platform/ui/controls.h"
+
+class QGridLayout;
+class QHBoxLayout;
+
+namespace qd::betting::ui {
+
+// The captions that differ between the two windows.
+struct BettingPanelCaptions {
+    const char* matches;        // Picture3: "Partite" / "Piloti Selezionati"
+    const char* events;         // Picture3: "Eventi" / "Eventi Selezionati"
+    const char* in_play;        // Command20: "Partite in Gioco" / "Piloti in Gioco"
+    // Label7's unit-stake caption shown as it is (Formula 1); nullptr: the
+    // translated "Importo Unitario Scommessa".
+    const char* unit_stake;
+};
+
+class BettingPanels {
+public:
+    virtual ~BettingPanels() = default;
+
+    // Picture3: the counters.
+    QWidget* Picture3 = nullptr;
+    QLabel* lblpartsel = nullptr;
+    QLabel* lbleventisel = nullptr;
+    // Picture8: view toggles, clearing, probability print.
+    QWidget* Picture8 = nullptr;
+    QHBoxLayout* picture8_row = nullptr;
+    QPushButton* Command20 = nullptr;  // "Partite in Gioco" / "Tutte le Partite"
+    QPushButton* Command19 = nullptr;  // "Quote Inserite" / "Probabilità"
+    QPushButton* Command11 = nullptr;  // "Cancella Selezioni"
+    QPushButton* Command10 = nullptr;  // "Stampa Probabilità"
+    // Picture7: amounts (left), summary figures (right), bet commands.
+    QWidget* Picture7 = nullptr;
+    QGridLayout* picture7_grid = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8_6 = nullptr;  // the euro sign after the unit stake
+    QLabel* Label8_0 = nullptr;
+    QLabel* lblscomgen = nullptr;
+    QLabel* lblnumpartite = nullptr;      // hidden
+    QLabel* lbltotoalescomm_0 = nullptr;
+    QLabel* lblvinmin = nullptr;
+    QLabel* lblvinmax = nullptr;
+    QLabel* lblresamin = nullptr;
+    QLabel* lblresamax = nullptr;
+    QLabel* lblvincitamassima = nullptr;  // hidden: maximum payable win
+    QFrame* Shape9 = nullptr;
+    qd::ui::ComboBox* cmbScomm = nullptr;
+    qd::ui::ComboBox* cmbbonus = nullptr;
+    qd::ui::ComboBox* cmbtassap = nullptr;
+    qd::ui::ComboBox* cmbvinmax = nullptr;
+    QPushButton* Command12 = nullptr;  // Integrali
+    QPushButton* Command8 = nullptr;   // Filtro And/Link
+    QPushButton* Cmdscomposizione = nullptr;
+    QPushButton* cmdtabulato = nullptr;
+    QPushButton* cmdvideo = nullptr;
+    // Picture4: the bottom bar.
+    QWidget* Picture4 = nullptr;
+    qd::ui::ComboBox* cmbstabilizza = nullptr;
+    QPushButton* Command14 = nullptr;  // Controllo Vincita
+    QPushButton* Command13 = nullptr;  // Stabilizza Resa
+    QPushButton* Command18 = nullptr;  // Annulla Stabilizzazione
+    QPushButton* Command9 = nullptr;   // Salva Scommessa
+    QPushButton* Command3 = nullptr;   // Nuova Ricerca
+    QPushButton* cmdesci = nullptr;
+    // The print buttons of the remembered set (built by each window: the
+    // football print options panel, the Formula 1 hidden pair).
+    QPushButton* cmdstampa = nullptr;
+    QPushButton* cmdannullastampa = nullptr;
+
+protected:
+    // Builds the four panels and their controls in `window`.
+    void build_betting_panels(QWidget* window, const BettingPanelCaptions& captions);
+    // The summary in the controls (counters, figures, command states).
+    void show_summary_controls(const BettingSummary& s);
+    // The amounts as the count and generation read them.
+    AmountInputs amounts_in_controls() const;
+    // The maximum payable win list and the choice kept in maxsc.dat (shared
+    // by both windows).
+    void fill_max_payable_list();
+    // A choice in the maximum payable win list: shown and kept in maxsc.dat;
+    // false (with the reason) when it could not be kept.
+    bool keep_max_payable(QString& error);
+    // The 13 command buttons whose states are remembered while a panel
+    // takes the window over (salva_pulsanti, disabilita_pulsanti,
+    // abilita_pulsanti).
+    std::array<QPushButton*, kRememberedButtons> remembered_buttons() const;
+    void remember_buttons(ButtonStateMemory& memory) const;
+    void disable_remembered_buttons(ButtonStateMemory& memory) const;
+    void enable_remembered_buttons(ButtonStateMemory& memory) const;
+
+private:
+    const char* unit_stake_caption_ = nullptr;
+};
+
+}  // namespace qd::betting::ui
