@@ -306,11 +306,21 @@ void frmquadrivo::build_window_controls() {
     }
     auto* top = new QVBoxLayout(this);
     top->addWidget(Picture5);
+    // The grid keeps the width of its columns (the header buttons stand over
+    // them); the two grids stand together, centred in a wider window.
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(0);
+    pair->addWidget(Picture1);
+    pair->addWidget(pic_cod);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addLayout(pair, 1);
+    column->addWidget(Frame2_1);
     auto* grids = new QHBoxLayout;
-    grids->addWidget(Picture1, 1);
-    grids->addWidget(pic_cod);
+    grids->addStretch(1);
+    grids->addLayout(column);
+    grids->addStretch(1);
     top->addLayout(grids, 1);
-    top->addWidget(Frame2_1);
     auto* counters = new QHBoxLayout;
     counters->addWidget(Picture3);
     counters->addStretch(1);
@@ -322,8 +332,6 @@ void frmquadrivo::build_window_controls() {
     top->addWidget(pic_st_pr);
     top->addWidget(pic_bigprogress);
     top->addWidget(pic_cancella);
-    top->addWidget(lblnumpartite);
-    lblnumpartite->setVisible(false);
 
     // Load: the stabilisation modes.
     cmbstabilizza->AddItem(tr_text("Normale"));
