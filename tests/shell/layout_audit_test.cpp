@@ -55,8 +55,7 @@ namespace {
 
 // Windows whose layout is being redone on another branch: their findings are
 // reported but expected. This list goes when their layouts are done.
-const QStringList kLayoutInProgress = {"frmquadrivo", "Form_f1g", "form_scomp", "form_f1L",
-                                       "form_ANDLINK2", "form_ANDLINK", "Form_f1h"};
+const QStringList kLayoutInProgress = {"frmquadrivo", "Form_f1g", "form_scomp", "form_f1L", "form_ANDLINK"};
 
 // Sibling controls meant to lie on top of each other, with the reason.
 bool stacked(const QWidget* a, const QWidget* b)
