@@ -104,22 +104,31 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     pf->setSpacing(0);
     auto* header = new QWidget(pic_f1);
     header->setObjectName("header_strip");
-    header->setFixedHeight(twips_to_px(255));
     header->setMinimumWidth(twips_to_px(kGridWidth));
     pf->addWidget(header);
+    // Side by side from the left, each as wide as its column (the grid's
+    // column widths are read from them), none covering the next; the strip
+    // as high as they need.
+    auto* strip = new QHBoxLayout(header);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
     for (const HeaderButton& b : kButtons) {
         auto* button = new QPushButton(b.caption, header);
         button->setObjectName(QString("cmdprob2_%1").arg(b.index));
-        move_twips(button, b.left < 0 ? 0 : b.left, 0, b.width, 255);
         button->setStyleSheet(QString("QPushButton { background-color: %1; font: bold 7pt; border: 1px solid gray; "
                                       "padding: 0px; }")
                                   .arg(b.back.name()));
-        if (b.left < 0) button->hide();
+        button->setFixedWidth(twips_to_px(b.width));
+        if (b.left < 0)
+            button->hide();
+        else
+            strip->addWidget(button);
         cmdprob2[static_cast<std::size_t>(b.index)] = button;
         const int index = b.index;
         connect(button, &QPushButton::clicked, this,
                 [this, index] { qd::shell::ui::run_handler(this, [&] { cmdprob2_Click(index); }); });
     }
+    strip->addStretch(1);
     MSFlexGridF1 = new FlexGrid(pic_f1);
     MSFlexGridF1->setObjectName("MSFlexGridF1");
     MSFlexGridF1->setMinimumSize(twips_to_px(kGridWidth), twips_to_px(3000));

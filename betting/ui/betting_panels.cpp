@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <exception>
 
 #include "betting/amounts_panel.h"
@@ -135,6 +136,18 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
     for (QLabel* l : {lblscomgen, lbltotoalescomm_0, lblvinmin, lblvinmax})
         l->setMinimumWidth(fm.horizontalAdvance("99.999.999,99"));
     for (QLabel* l : {lblresamin, lblresamax}) l->setMinimumWidth(fm.horizontalAdvance("-999.999,99%"));
+    // Captions that change with the state keep the room of their longest.
+    {
+        const QFontMetrics lf(Label7->font());
+        int unit = 0, count = 0;
+        for (const char* t : {kUnitStakeCaption, "Scommesse ad Importo Variabile"})
+            unit = std::max(unit, lf.horizontalAdvance(tr_text(t)));
+        if (captions.unit_stake) unit = std::max(unit, lf.horizontalAdvance(QString::fromUtf8(captions.unit_stake)));
+        for (const char* t : {kGeneratedCaption, kFilteredCaption})
+            count = std::max(count, lf.horizontalAdvance(tr_text(t) + "  "));
+        Label7->setMinimumWidth(unit + 4);
+        Label8_0->setMinimumWidth(count + 4);
+    }
     picture7_grid->setColumnMinimumWidth(2, 8);
     picture7_grid->setColumnStretch(2, 1);
     row = 0;

@@ -184,7 +184,7 @@ void form_scomp::build_commands() {
     // The group buttons of the viewer are the group panel's cmdtipovis, shown
     // beside the bet.
     pctvisualizzazione->hide();
-    if (auto* outer = qobject_cast<QHBoxLayout*>(layout())) outer->insertWidget(0, pctvisualizzazione, 3);
+    frame_.columns->insertWidget(0, pctvisualizzazione, 3);
     connect(cmdindietrovideo, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdindietrovideo_Click));
     connect(Cmdavantivideo, &QPushButton::clicked, this, guarded(this, &form_scomp::Cmdavantivideo_Click));
     connect(cmdescivis, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdescivis_Click));
@@ -318,6 +318,7 @@ void form_scomp::cmdsviluppo_Click(int index) {
         return;
     }
     if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->hide();
+    panel.frame->hide();
     frame3->hide();
     pctvisualizzazione->show();
     // Frame2 stays beside the viewer: its group buttons choose the group.
@@ -344,6 +345,7 @@ void form_scomp::cmdescivis_Click() {
     decomposition::cmdescivis_Click(viewer_);
     pctvisualizzazione->hide();
     if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->show();
+    panel.frame->show();
     Frame2->show();
     frame3->show();
     show_viewer();
