@@ -163,6 +163,12 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
 
     // Creation: every caption translated, then the window's.
     qd::shell::ui::translate_captions(this);
+    // A translated heading longer than its column widens the column.
+    for (const HeaderButton& b : kButtons) {
+        QPushButton* button = cmdprob2[static_cast<std::size_t>(b.index)];
+        button->ensurePolished();
+        button->setFixedWidth(std::max(twips_to_px(b.width), button->minimumSizeHint().width()));
+    }
 }
 
 Form_f1g::~Form_f1g() { qd::ui::detach_children(this); }

@@ -71,11 +71,12 @@ void form_scomp::build_commands() {
         }
     }
 
-    // Group panel: "Inverti" and the bet-count caption.
+    // Group panel: the bet-count caption beside the totals it names, and
+    // "Inverti" under them.
     if (auto* grid = qobject_cast<QGridLayout*>(Frame2->layout())) {
         Label8_0 = new QLabel(Frame2);
         Label8_0->setObjectName("Label8_0");
-        grid->addWidget(Label8_0, 14, 0, 1, 3);
+        grid->addWidget(Label8_0, 13, 0);
         cmdinverti = button(Frame2, "Inverti", "cmdinverti");
         grid->addWidget(cmdinverti, 14, 3, 1, 2);
         connect(cmdinverti, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdinverti_Click));
