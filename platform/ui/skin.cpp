@@ -35,7 +35,7 @@ QComboBox {
 }
 QComboBox:disabled { background-color: #eef1f4; color: #8a96a3; }
 QComboBox QAbstractItemView { selection-background-color: #2f6fbd; selection-color: #ffffff; }
-QCheckBox, QRadioButton { spacing: 5px; background: transparent; }
+QCheckBox, QRadioButton { spacing: 5px; }
 QLabel { background: transparent; }
 QTableView, QTreeView, QListView {
     background-color: #ffffff; alternate-background-color: #f3f6fa; border: 1px solid #9fb0c4;

@@ -345,6 +345,19 @@ std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_a
                               QStringLiteral("lies outside the screen: %1 not inside %2")
                                   .arg(rect_text(window->frameGeometry()), rect_text(screen))});
     }
+    // A window that scrolls in its frame while the client area has room for it.
+    if (QWidget* viewport = window->parentWidget(); viewport && client_area) {
+        if (auto* sa = qobject_cast<QScrollArea*>(viewport->parentWidget())) {
+            const QWidget* frame = sa->parentWidget();
+            const QSize hidden = (window->size() - viewport->size()).expandedTo(QSize(0, 0));
+            const QSize room = client_area->size() - (frame ? frame->size() : QSize());
+            if ((hidden.width() > 0 && hidden.width() <= room.width()) ||
+                (hidden.height() > 0 && hidden.height() <= room.height()))
+                a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
+                                      QStringLiteral("scrolls %1 in its frame although the client area has room")
+                                          .arg(size_text(hidden))});
+        }
+    }
     const QSize hint = window->minimumSizeHint();
     if (hint.isValid() && (window->width() < hint.width() || window->height() < hint.height()))
         a.findings.push_back({window->objectName(), QStringLiteral("(window)"),

@@ -44,6 +44,7 @@
 #include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/shell/demo_archives.h"
 #include "tests/shell/layout_audit.h"
 #include "tests/support/test_support.h"
 #include "update/ui/Form_msg.h"
@@ -72,24 +73,6 @@ bool stacked(const QWidget* a, const QWidget* b)
     for (const Pair& p : pairs)
         if (an == QLatin1String(p.first) && bn == QLatin1String(p.second)) return true;
     return false;
-}
-
-qd::test::FootballSeason open_from(qd::test::FootballSeason s, int day)
-{
-    for (auto& d : s.match_days)
-        if (d.number >= day)
-            for (auto& m : d.matches) m.ft_home = m.ft_away = m.ht_home = m.ht_away = std::nullopt;
-    return s;
-}
-
-qd::test::CupSeason open_from_round(qd::test::CupSeason s, const std::string& round)
-{
-    bool open = false;
-    for (auto& m : s.matches) {
-        open = open || m.round == round;
-        if (open) m.match.ft_home = m.match.ft_away = m.match.ht_home = m.match.ht_away = std::nullopt;
-    }
-    return s;
 }
 
 template <class W>
@@ -177,24 +160,6 @@ class LayoutAuditTest : public QObject {
         main_->center_loaded_window(w);
         show_form(w);
         return w;
-    }
-
-    void f1_championship()
-    {
-        using namespace qd::archives;
-        const std::string file = create_f1_archive(archive_, {"Formula 1", std::nullopt, "2011"});
-        auto d = open_f1_archive(archive_, file, false);
-        const char* drivers[][2] = {{"Vettel", "Red Bull Racing"}, {"Webber", "Red Bull Racing"},
-                                    {"Alonso", "Ferrari"}, {"Hamilton", "McLaren Mercedes"}, {"Trulli", "Lotus"}};
-        std::vector<TypedEntry> typed;
-        for (auto& e : drivers) typed.push_back({e[0], e[1]});
-        write_typed_grand_prix(d, {"1", "27/03/2011", "Australia"}, typed);
-        write_typed_grand_prix(d, {"2", "10/04/2011", "Malesia"}, typed);
-        const qd::rt::Date day = *qd::rt::parse_date_dmy("27/03/2011");
-        const char* arrival[] = {"1", "5", "4", "2", "N"};
-        for (int i = 0; i < 5; ++i) write_position(d, day, drivers[i][0], PositionKind::Arrival, arrival[i]);
-        for (auto& e : typed) add_to_dictionaries(d, e.driver, "", e.team);
-        refresh_archive_list(archive_, ArchiveKind::Formula1);
     }
 
     void make_openers()
@@ -371,10 +336,6 @@ class LayoutAuditTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto fr = qd::test::shared_data_file("openfootball/2019-20/fr.1.json");
-        const auto de = qd::test::shared_data_file("openfootball/2019-20/de.1.json");
-        const auto cl = qd::test::shared_data_file("openfootball/2019-20/uefa.cl.json");
-        if (fr.empty() || de.empty() || cl.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
         dir_ = std::make_unique<qd::test::TempDir>();
         const std::string folder = dir_->str();
         archive_ = folder + "/archivi/";
@@ -388,12 +349,7 @@ private slots:
         mod_var::reload_translations();
         mod_var::language_step(folder);
         mod_var::archive_folder = archive_;
-        qd::test::archive_league(archive_, "FR1", "2019/2020", open_from(qd::test::load_football_season(fr), 29));
-        qd::test::archive_league(archive_, "GE1", "2019/2020", open_from(qd::test::load_football_season(de), 30));
-        qd::test::archive_cup(archive_, "Uefa Champions League", "2019/2020",
-                              open_from_round(qd::test::load_cup_season(cl), "Round of 16"));
-        qd::test::rebuild_lists(archive_);
-        f1_championship();
+        if (!qd::test::write_demo_archives(archive_)) QSKIP("shared test data missing: ../shared/data/openfootball");
 
         qd::archives::ui::register_frmcampionati();
         qd::archives::ui::register_f1_windows();
