@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <functional>
@@ -59,19 +60,46 @@ namespace {
 const QStringList kLayoutInProgress = {"frmquadrivo", "Form_f1g", "form_scomp", "form_f1L",
                                        "form_ANDLINK2", "form_ANDLINK", "Form_f1h"};
 
-// Sibling controls meant to lie on top of each other, with the reason.
+// Sibling controls meant to lie on top of each other, with the reason: the
+// window's name and the two controls' object names (patterns, an index
+// suffix "_N" matched by "_\\d+").
+struct StackedPanels {
+    const char* window;
+    const char* below;
+    const char* above;
+    const char* reason;
+};
+const StackedPanels kStacked[] = {
+    {"frmcampionati", R"(Label1_\d+)", R"(txt(date|squadre|golcasa1|golfuori1)_\d+)",
+     "a column's heading is drawn as the column's box behind its cells"},
+    {"frmcampionati", "lblcampionato|lblgiornate", "ListView1|List1|lblserie|lblstagione",
+     "a list's heading is drawn as the box behind the list and its column headings"},
+    {"frmcampionati", "shapesalva", "Command2", "the blinking frame around \"Salva\""},
+    {"frmcampionati", "pic_campionato", "picbutton", "the button strip stands on the league panel's lower band"},
+    {"Form_handicap", "Label2", R"(Shape1_\d+|Option1_\d+)", "the caption box behind the two options"},
+    {"Form_handicap", R"(Shape1_\d+)", R"(Option1_\d+)", "the coloured band behind an option"},
+    {"Form_handicap", "Label1", "Combo1", "the caption box behind the value box"},
+    {"Form_coppa", "Frame1", "cmdnuovacomp", "the creation button stands on the help panel"},
+    {"Form_f1", "Frame1", "cmdnuovacomp|cmdnuovogp", "the creation buttons stand on the help panel"},
+    {"Form_f1e", ".*", "Image[12]", "an empty picture frame of the window's artwork, drawing nothing"},
+    {"form_ProgressBar", "Shape1", ".*", "the bordered box behind the message and the progress strip"},
+    {"Form_f1e", R"(Shape\d+(_\d+)?)", ".*", "a filled band behind the captions and boxes standing on it"},
+};
+
 bool stacked(const QWidget* a, const QWidget* b)
 {
-    const QString an = a->objectName(), bn = b->objectName();
-    struct Pair {
-        const char* first;
-        const char* second;
-        const char* reason;
+    QString form;
+    for (const QWidget* p = a; p; p = p->parentWidget())
+        if (qobject_cast<const qd::ui::Form*>(p)) {
+            form = p->objectName();
+            break;
+        }
+    auto matches = [](const char* pattern, const QString& name) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(name).hasMatch();
     };
-    static const std::vector<Pair> pairs = {
-    };
-    for (const Pair& p : pairs)
-        if (an == QLatin1String(p.first) && bn == QLatin1String(p.second)) return true;
+    for (const StackedPanels& s : kStacked)
+        if (form == QLatin1String(s.window) && matches(s.below, a->objectName()) && matches(s.above, b->objectName()))
+            return true;
     return false;
 }
 
