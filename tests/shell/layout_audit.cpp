@@ -112,6 +112,8 @@ QString name_of(const QWidget* w)
 bool is_leaf_control(const QWidget* w)
 {
     if (qobject_cast<const QScrollArea*>(w)) return false;  // a container: its content is audited
+    // The program's own drawn controls (the progress strip) are whole controls too.
+    if (w->inherits("ZbProgress")) return true;
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
            qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
@@ -176,7 +178,8 @@ public:
         for (std::size_t i = 0; i < kids.size(); ++i)
             for (std::size_t j = i + 1; j < kids.size(); ++j) {
                 const QRect overlap = kids[i]->geometry().intersected(kids[j]->geometry());
-                if (overlap.isEmpty()) continue;
+                // Neighbours sharing a border line (up to 3 pixels) do not hide each other.
+                if (overlap.isEmpty() || overlap.width() <= 3 || overlap.height() <= 3) continue;
                 if (stacked_ && (stacked_(kids[i], kids[j]) || stacked_(kids[j], kids[i]))) continue;
                 add(kids[i], QStringLiteral("overlaps %1 by %2").arg(name_of(kids[j]), size_text(overlap.size())));
             }
@@ -344,6 +347,19 @@ std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_a
         a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
                               QStringLiteral("lies outside the screen: %1 not inside %2")
                                   .arg(rect_text(window->frameGeometry()), rect_text(screen))});
+    }
+    // A window that scrolls in its frame while the client area has room for it.
+    if (QWidget* viewport = window->parentWidget(); viewport && client_area) {
+        if (auto* sa = qobject_cast<QScrollArea*>(viewport->parentWidget())) {
+            const QWidget* frame = sa->parentWidget();
+            const QSize hidden = (window->size() - viewport->size()).expandedTo(QSize(0, 0));
+            const QSize room = client_area->size() - (frame ? frame->size() : QSize());
+            if ((hidden.width() > 0 && hidden.width() <= room.width()) ||
+                (hidden.height() > 0 && hidden.height() <= room.height()))
+                a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
+                                      QStringLiteral("scrolls %1 in its frame although the client area has room")
+                                          .arg(size_text(hidden))});
+        }
     }
     const QSize hint = window->minimumSizeHint();
     if (hint.isValid() && (window->width() < hint.width() || window->height() < hint.height()))

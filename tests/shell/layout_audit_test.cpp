@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <functional>
@@ -44,6 +45,7 @@
 #include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/shell/demo_archives.h"
 #include "tests/shell/layout_audit.h"
 #include "tests/support/test_support.h"
 #include "update/ui/Form_msg.h"
@@ -57,38 +59,47 @@ namespace {
 // reported but expected. This list goes when their layouts are done.
 const QStringList kLayoutInProgress = {"frmquadrivo", "Form_f1g", "form_scomp", "form_f1L", "form_ANDLINK"};
 
-// Sibling controls meant to lie on top of each other, with the reason.
+// Sibling controls meant to lie on top of each other, with the reason: the
+// window's name and the two controls' object names (patterns, an index
+// suffix "_N" matched by "_\\d+").
+struct StackedPanels {
+    const char* window;
+    const char* below;
+    const char* above;
+    const char* reason;
+};
+const StackedPanels kStacked[] = {
+    {"frmcampionati", R"(Label1_\d+)", R"(txt(date|squadre|golcasa1|golfuori1)_\d+)",
+     "a column's heading is drawn as the column's box behind its cells"},
+    {"frmcampionati", "lblcampionato|lblgiornate", "ListView1|List1|lblserie|lblstagione",
+     "a list's heading is drawn as the box behind the list and its column headings"},
+    {"frmcampionati", "shapesalva", "Command2", "the blinking frame around \"Salva\""},
+    {"frmcampionati", "pic_campionato", "picbutton", "the button strip stands on the league panel's lower band"},
+    {"Form_handicap", "Label2", R"(Shape1_\d+|Option1_\d+)", "the caption box behind the two options"},
+    {"Form_handicap", R"(Shape1_\d+)", R"(Option1_\d+)", "the coloured band behind an option"},
+    {"Form_handicap", "Label1", "Combo1", "the caption box behind the value box"},
+    {"Form_coppa", "Frame1", "cmdnuovacomp", "the creation button stands on the help panel"},
+    {"Form_f1", "Frame1", "cmdnuovacomp|cmdnuovogp", "the creation buttons stand on the help panel"},
+    {"Form_f1e", ".*", "Image[12]", "an empty picture frame of the window's artwork, drawing nothing"},
+    {"form_ProgressBar", "Shape1", ".*", "the bordered box behind the message and the progress strip"},
+    {"Form_f1e", R"(Shape\d+(_\d+)?)", ".*", "a filled band behind the captions and boxes standing on it"},
+};
+
 bool stacked(const QWidget* a, const QWidget* b)
 {
-    const QString an = a->objectName(), bn = b->objectName();
-    struct Pair {
-        const char* first;
-        const char* second;
-        const char* reason;
+    QString form;
+    for (const QWidget* p = a; p; p = p->parentWidget())
+        if (qobject_cast<const qd::ui::Form*>(p)) {
+            form = p->objectName();
+            break;
+        }
+    auto matches = [](const char* pattern, const QString& name) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(name).hasMatch();
     };
-    static const std::vector<Pair> pairs = {
-    };
-    for (const Pair& p : pairs)
-        if (an == QLatin1String(p.first) && bn == QLatin1String(p.second)) return true;
+    for (const StackedPanels& s : kStacked)
+        if (form == QLatin1String(s.window) && matches(s.below, a->objectName()) && matches(s.above, b->objectName()))
+            return true;
     return false;
-}
-
-qd::test::FootballSeason open_from(qd::test::FootballSeason s, int day)
-{
-    for (auto& d : s.match_days)
-        if (d.number >= day)
-            for (auto& m : d.matches) m.ft_home = m.ft_away = m.ht_home = m.ht_away = std::nullopt;
-    return s;
-}
-
-qd::test::CupSeason open_from_round(qd::test::CupSeason s, const std::string& round)
-{
-    bool open = false;
-    for (auto& m : s.matches) {
-        open = open || m.round == round;
-        if (open) m.match.ft_home = m.match.ft_away = m.match.ht_home = m.match.ht_away = std::nullopt;
-    }
-    return s;
 }
 
 template <class W>
@@ -176,24 +187,6 @@ class LayoutAuditTest : public QObject {
         main_->center_loaded_window(w);
         show_form(w);
         return w;
-    }
-
-    void f1_championship()
-    {
-        using namespace qd::archives;
-        const std::string file = create_f1_archive(archive_, {"Formula 1", std::nullopt, "2011"});
-        auto d = open_f1_archive(archive_, file, false);
-        const char* drivers[][2] = {{"Vettel", "Red Bull Racing"}, {"Webber", "Red Bull Racing"},
-                                    {"Alonso", "Ferrari"}, {"Hamilton", "McLaren Mercedes"}, {"Trulli", "Lotus"}};
-        std::vector<TypedEntry> typed;
-        for (auto& e : drivers) typed.push_back({e[0], e[1]});
-        write_typed_grand_prix(d, {"1", "27/03/2011", "Australia"}, typed);
-        write_typed_grand_prix(d, {"2", "10/04/2011", "Malesia"}, typed);
-        const qd::rt::Date day = *qd::rt::parse_date_dmy("27/03/2011");
-        const char* arrival[] = {"1", "5", "4", "2", "N"};
-        for (int i = 0; i < 5; ++i) write_position(d, day, drivers[i][0], PositionKind::Arrival, arrival[i]);
-        for (auto& e : typed) add_to_dictionaries(d, e.driver, "", e.team);
-        refresh_archive_list(archive_, ArchiveKind::Formula1);
     }
 
     void make_openers()
@@ -370,10 +363,6 @@ class LayoutAuditTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const auto fr = qd::test::shared_data_file("openfootball/2019-20/fr.1.json");
-        const auto de = qd::test::shared_data_file("openfootball/2019-20/de.1.json");
-        const auto cl = qd::test::shared_data_file("openfootball/2019-20/uefa.cl.json");
-        if (fr.empty() || de.empty() || cl.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
         dir_ = std::make_unique<qd::test::TempDir>();
         const std::string folder = dir_->str();
         archive_ = folder + "/archivi/";
@@ -387,12 +376,7 @@ private slots:
         mod_var::reload_translations();
         mod_var::language_step(folder);
         mod_var::archive_folder = archive_;
-        qd::test::archive_league(archive_, "FR1", "2019/2020", open_from(qd::test::load_football_season(fr), 29));
-        qd::test::archive_league(archive_, "GE1", "2019/2020", open_from(qd::test::load_football_season(de), 30));
-        qd::test::archive_cup(archive_, "Uefa Champions League", "2019/2020",
-                              open_from_round(qd::test::load_cup_season(cl), "Round of 16"));
-        qd::test::rebuild_lists(archive_);
-        f1_championship();
+        if (!qd::test::write_demo_archives(archive_)) QSKIP("shared test data missing: ../shared/data/openfootball");
 
         qd::archives::ui::register_frmcampionati();
         qd::archives::ui::register_f1_windows();

@@ -504,7 +504,8 @@ private slots:
     {
         auto* w = new FakeWindow("frmtest", main_);
         main_->attach_child(w);
-        qd::ui::window_frame(w)->resize(qd::ui::twips_to_px(3000), qd::ui::twips_to_px(2000));
+        qd::ui::set_width_twips(w, 3000);
+        qd::ui::set_height_twips(w, 2000);
         mod_dichiarazioni::center_in_main_window(w);
         const double cw = qd::ui::scale_width_twips(main_->mdiArea);
         const double ch = qd::ui::scale_height_twips(main_->mdiArea);
