@@ -273,6 +273,10 @@ private:
     void drop_stabilisation();
     void busy_panel(bool on);
     void show_unit_stake_again();
+    StakeFields stake_fields() {
+        return {model_.summary, model_.bets, model_.lblvalorescommessainiziale, model_.Command13_tag,
+                model_.stabilisation_saved_values};
+    }
     void set_progress_captions(const QString& text);
     int message(const QString& text, int buttons);
     bool ask_payable(float max_win);

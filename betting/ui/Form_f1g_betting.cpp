@@ -739,92 +739,23 @@ void Form_f1g::busy_panel(bool on) {
 }
 
 void Form_f1g::Command13_Click() {
-    BettingSummary& s = model_.summary;
-    if (model_.lblvalorescommessainiziale.empty()) {
-        model_.stabilisation_saved_values = save_stabilisation_values(s);
-        model_.lblvalorescommessainiziale = std::to_string(cmbScomm->ListIndex());
-    }
-    s.Command13.enabled = false;
-    Command13->setEnabled(false);
-    model_.bets.bet_stakes.clear();
     const auto mode = cmbstabilizza->ListIndex() == 1 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
-    StabilisationInput in;
-    in.total_odds = &model_.bets.bet_total_odds;
-    in.total_to_pay = read_amount(s.total_caption);
-    in.unit_stake = read_amount(s8(cmbScomm->Text()));
-    in.stake_index = cmbScomm->ListIndex();
-    in.first_stake_index = static_cast<int>(rt::val(model_.lblvalorescommessainiziale));
-    in.last_stake_index = cmbScomm->ListCount() - 1;
-    in.mode = mode;
-    in.tax = s8(cmbtassap->Text());
-    in.bonus = read_amount_single(s8(cmbbonus->Text()));
-    in.raise = [this](int index) {
-        model_.Command13_tag = "stab";
-        cmbScomm->setListIndex(index);
-        model_.Command13_tag.clear();
-        return RaisedStake{read_amount(s8(cmbScomm->Text())), read_amount(model_.summary.total_caption)};
-    };
-    in.step = [this, mode](int step) {
+    StabilisationView view;
+    view.busy = [this](bool on) { busy_panel(on); };
+    view.step = [this, mode](int step) {
         // The step caption stays Italian in both languages.
         set_progress_captions(QString::fromUtf8(stabilisation_step_text(mode)) + "  " + QString::number(step));
         qd::ui::do_events();
     };
-    busy_panel(true);
-    StabilisationResult r;
-    try {
-        r = stabilise(in);
-    } catch (const std::exception&) {
-        r.outcome = StabilisationOutcome::Refused;
-    }
-    if (r.outcome == StabilisationOutcome::Refused) {
-        message(tr_text(kStabilisationRefused), qd::ui::vbOKOnly | qd::ui::vbInformation);
-        model_.bets.bet_stakes.clear();
-        busy_panel(false);
-        show_summary();
-        Command13->setEnabled(false);
-        return;
-    }
-    if (r.warning) message(tr_text(kStabilisationWarning), qd::ui::vbOKOnly | qd::ui::vbInformation);
-    model_.bets.bet_stakes = std::move(r.stakes);
-    show_stabilised(s, r);
-    model_.Command13_tag = "stab";
-    busy_panel(false);
-    show_summary();
+    view.tell = [this](const QString& text) { message(text, qd::ui::vbOKOnly | qd::ui::vbInformation); };
+    stabilise_yield(stake_fields(), mode, view);
 }
 
-void Form_f1g::Command18_Click() {
-    BettingSummary& s = model_.summary;
-    show_unit_stake_controls(s);
-    model_.Command13_tag.clear();
-    show_summary();
-    if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
-        const int index = static_cast<int>(std::lround(rt::val(model_.lblvalorescommessainiziale)));
-        if (index != cmbScomm->ListIndex()) cmbScomm->setListIndex(index);
-        model_.lblvalorescommessainiziale.clear();
-        restore_stabilisation_values(s, *model_.stabilisation_saved_values);
-    } else {
-        // A stabilisation this window did not make (a reopened system).
-        if (s.max_total_odds > 0.0f)
-            stake_with_range(s, amount_inputs());
-        else
-            set_total_to_pay(s, label_number(lblscomgen), amount_inputs());
-    }
-    model_.bets.bet_stakes.clear();
-    s.cmdvideo.enabled = true;
-    s.cmdtabulato.enabled = true;
-    s.Command13.enabled = true;
-    model_.lblvalorescommessainiziale.clear();
-    show_summary();
-}
+void Form_f1g::Command18_Click() { cancel_stabilisation(stake_fields()); }
 
 // ---- commands -----------------------------------------------------------------------------------
 
-void Form_f1g::show_unit_stake_again() {
-    model_.summary.Label7 = kUnitStakeCaption;
-    model_.summary.cmbScomm.visible = true;
-    model_.summary.Label8_6.visible = true;
-    show_summary();
-}
+void Form_f1g::show_unit_stake_again() { show_unit_stake(model_.summary); }
 
 void Form_f1g::Command12_Click() {
     if (label_number(lblpartsel) == 0) return;

@@ -5,9 +5,13 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
+#include "betting/amounts.h"
 #include "betting/amounts_panel.h"
+#include "betting/print_panels.h"
+#include "platform/runtime/numbers.h"
 #include "shell/mod_var.h"
 #include "shell/ui/translate_captions.h"
 
@@ -281,6 +285,91 @@ void BettingPanels::enable_remembered_buttons(ButtonStateMemory& memory) const {
     const auto buttons = remembered_buttons();
     for (std::size_t k = 0; k < buttons.size(); ++k)
         if ((*states)[k] && buttons[k]) buttons[k]->setEnabled(true);
+}
+
+void BettingPanels::stabilise_yield(const StakeFields& f, StabilisationMode mode, const StabilisationView& view) {
+    BettingSummary& s = f.summary;
+    if (f.initial_stake_index.empty()) {
+        f.saved_values = save_stabilisation_values(s);
+        f.initial_stake_index = std::to_string(cmbScomm->ListIndex());
+    }
+    s.Command13.enabled = false;
+    Command13->setEnabled(false);
+    f.bets.bet_stakes.clear();
+
+    StabilisationInput in;
+    in.total_odds = &f.bets.bet_total_odds;
+    in.total_to_pay = read_amount(s.total_caption);
+    in.unit_stake = read_amount(cmbScomm->Text().toStdString());
+    in.stake_index = cmbScomm->ListIndex();
+    in.first_stake_index = static_cast<int>(box_number(f.initial_stake_index));
+    in.last_stake_index = cmbScomm->ListCount() - 1;
+    in.mode = mode;
+    in.tax = cmbtassap->Text().toStdString();
+    in.bonus = read_amount_single(cmbbonus->Text().toStdString());
+    // A raise selects the next stake: its handler shows the new total.
+    in.raise = [this, &f](int index) {
+        f.Command13_tag = "stab";
+        cmbScomm->setListIndex(index);
+        f.Command13_tag.clear();
+        return RaisedStake{read_amount(cmbScomm->Text().toStdString()), read_amount(f.summary.total_caption)};
+    };
+    in.step = view.step;
+    view.busy(true);
+    StabilisationResult r;
+    try {
+        r = stabilise(in);
+    } catch (const std::exception&) {
+        r.outcome = StabilisationOutcome::Refused;
+    }
+    if (r.outcome == StabilisationOutcome::Refused) {
+        view.tell(tr_text(kStabilisationRefused));
+        f.bets.bet_stakes.clear();
+        view.busy(false);
+        show_summary_controls(s);
+        Command13->setEnabled(false);
+        return;
+    }
+    if (r.warning) view.tell(tr_text(kStabilisationWarning));
+    f.bets.bet_stakes = std::move(r.stakes);
+    show_stabilised(s, r);
+    f.Command13_tag = "stab";
+    view.busy(false);
+    show_summary_controls(s);
+    Command18->raise();
+}
+
+void BettingPanels::cancel_stabilisation(const StakeFields& f) {
+    BettingSummary& s = f.summary;
+    show_unit_stake_controls(s);
+    f.Command13_tag.clear();
+    show_summary_controls(s);
+    if (!f.initial_stake_index.empty() && f.saved_values) {
+        const int index = static_cast<int>(std::lround(box_number(f.initial_stake_index)));
+        if (index != cmbScomm->ListIndex()) cmbScomm->setListIndex(index);
+        f.initial_stake_index.clear();
+        restore_stabilisation_values(s, *f.saved_values);
+    } else {
+        // A stabilisation this window did not make (a reopened system): no
+        // texts of its own to put back; the amounts of the unit stake.
+        if (s.max_total_odds > 0.0f)
+            stake_with_range(s, amounts_in_controls());
+        else
+            set_total_to_pay(s, box_number(lblscomgen->text().toStdString()), amounts_in_controls());
+    }
+    f.bets.bet_stakes.clear();
+    s.cmdvideo.enabled = true;
+    s.cmdtabulato.enabled = true;
+    s.Command13.enabled = true;
+    f.initial_stake_index.clear();
+    show_summary_controls(s);
+}
+
+void BettingPanels::show_unit_stake(BettingSummary& s) {
+    s.Label7 = kUnitStakeCaption;
+    s.cmbScomm.visible = true;
+    s.Label8_6.visible = true;
+    show_summary_controls(s);
 }
 
 }  // namespace qd::betting::ui

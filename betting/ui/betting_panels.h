@@ -12,9 +12,14 @@
 #include <QPushButton>
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
 
+#include "betting/bet_generation.h"
 #include "betting/betting_summary.h"
 #include "betting/button_memory.h"
+#include "betting/stabilisation.h"
 #include "platform/ui/controls.h"
 
 class QGridLayout;
@@ -30,6 +35,25 @@ struct BettingPanelCaptions {
     // Label7's unit-stake caption shown as it is (Formula 1); nullptr: the
     // translated "Importo Unitario Scommessa".
     const char* unit_stake;
+};
+
+// The window state the amounts panel's commands change: the summary, the
+// bets' stakes, the stake index before a stabilisation ("" none), the
+// stabilisation Tag ("stab") and the texts kept at the first stabilisation.
+struct StakeFields {
+    BettingSummary& summary;
+    GeneratedBetList& bets;
+    std::string& initial_stake_index;  // lblvalorescommessainiziale
+    std::string& Command13_tag;
+    std::optional<StabilisationSavedValues>& saved_values;
+};
+
+// What a stabilisation asks of its window: the busy panel on or off, the
+// caption of each step, a message to the user.
+struct StabilisationView {
+    std::function<void(bool on)> busy;
+    std::function<void(int step)> step;
+    std::function<void(const QString& text)> tell;
 };
 
 class BettingPanels {
@@ -105,6 +129,15 @@ protected:
     void remember_buttons(ButtonStateMemory& memory) const;
     void disable_remembered_buttons(ButtonStateMemory& memory) const;
     void enable_remembered_buttons(ButtonStateMemory& memory) const;
+    // "Stabilizza Resa": the bets' stakes raised until every bet yields
+    // (or the user is told it cannot be done), shown in the summary.
+    void stabilise_yield(const StakeFields& f, StabilisationMode mode, const StabilisationView& view);
+    // "Annulla Stabilizzazione": the unit stake and the figures from before
+    // the stabilisation (or, for a stabilisation this window did not make,
+    // the figures of the unit stake).
+    void cancel_stabilisation(const StakeFields& f);
+    // The unit-stake caption and list shown again.
+    void show_unit_stake(BettingSummary& s);
 
 private:
     const char* unit_stake_caption_ = nullptr;

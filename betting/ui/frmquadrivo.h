@@ -428,6 +428,10 @@ private:
     void drop_stabilisation();
     void rewrite_side_grid();
     void show_unit_stake_again();
+    StakeFields stake_fields() {
+        return {model_.summary, model_.bets, model_.lblvalorescommessainiziale, model_.Command13_tag,
+                model_.stabilisation_saved_values};
+    }
     void busy_panel(bool on);
     int message(const QString& text, int buttons);
     AmountInputs amounts_now() const { return amount_inputs(); }
