@@ -55,12 +55,6 @@ QLabel* label(const char* name, const char* caption, QWidget* parent) {
     return l;
 }
 
-std::int64_t rounded_box(const qd::ui::TextBox* box) {
-    const double v = box_number(s8(box->Text()));
-    if (!std::isfinite(v) || std::abs(v) > 9e15) return 0;
-    return static_cast<std::int64_t>(rt::round_half_even(v));
-}
-
 }  // namespace
 
 void Form_f1g::build_print_controls() {
@@ -218,71 +212,21 @@ void Form_f1g::cmdannullastampa_Click() {
 
 // The range boxes are kept inside the system as in the football window, so
 // the development never asks for a bet that does not exist.
-void Form_f1g::txtdalla_LostFocus() {
-    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
-    if (const auto fixed = printing::range_box_correction(s8(txtdalla->Text()), bets, true)) {
-        txtdalla->setText(q(*fixed));
-        txtdalla->setFocus();
-    }
-}
+void Form_f1g::txtdalla_LostFocus() { correct_range_box(txtdalla, true); }
 
-void Form_f1g::txtalla_LostFocus() {
-    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
-    if (const auto fixed = printing::range_box_correction(s8(txtalla->Text()), bets, false)) {
-        txtalla->setText(q(*fixed));
-        txtalla->setFocus();
-    }
-}
+void Form_f1g::txtalla_LostFocus() { correct_range_box(txtalla, false); }
 
 // ---- printouts ----------------------------------------------------------------------------
 
 void Form_f1g::riepilogo_sc() {
-    lblnumpartite->setText(lblpartsel->text());
-    if (lblscomgen->text() == "1") {
-        txtdalla->setText("1");
-        txtalla->setText("1");
-    }
-    printing::SummaryInput in;
-    in.window = printing::BettingWindow::F1;
-    in.bets = &model_.bets;
-    in.lbleventisel = s8(lbleventisel->text());
-    in.lblpartsel = s8(lblpartsel->text());
-    in.lblscomgen = s8(lblscomgen->text());
-    in.bonus_text = s8(cmbbonus->currentText());
-    in.tax_text = s8(cmbtassap->currentText());
-    in.total_tag = model_.summary.total_tag;
-    in.total_caption = s8(lbltotoalescomm_0->text());
-    in.lblvinmin = s8(lblvinmin->text());
-    in.lblvinmax = s8(lblvinmax->text());
-    in.lblresamin = s8(lblresamin->text());
-    in.lblresamax = s8(lblresamax->text());
-    in.filtered = model_.cmdtabulato_tag == "filtrate";
-    in.unit_stake_text = s8(cmbScomm->currentText());
+    printing::SummaryInput in = summary_print_input(printing::BettingWindow::F1, model_.summary, model_.bets,
+                                                    model_.cmdtabulato_tag == "filtrate", txtdalla, txtalla);
     for (const MatchInPlay& m : model_.bets.matches) in.block_labels.push_back(std::to_string(m.match_number));
-    in.links = &link_condition_tables();
-    qd::ui::HourglassPointer hourglass;
-    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
-        print::PrintJob job(p);
-        printing::riepilogo_sc(p, in, translated);
-        job.end_doc();
-    });
+    print_summary(this, in);
 }
 
 void Form_f1g::sviluppo(bool) {
-    lblnumpartite->setText(lblpartsel->text());
-    printing::DevelopmentInput in;
-    in.window = printing::BettingWindow::F1;
-    in.bets = &model_.bets;
-    in.first = rounded_box(txtdalla);
-    in.last = rounded_box(txtalla);
-    in.unit_stake_text = s8(cmbScomm->currentText());
-    in.bonus_text = s8(cmbbonus->currentText());
-    qd::ui::HourglassPointer hourglass;
-    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
-        print::PrintJob job(p);
-        printing::sviluppo(p, in, false, translated);
-        job.end_doc();
-    });
+    print_development(this, development_print_input(printing::BettingWindow::F1, model_.bets, txtdalla, txtalla));
 }
 
 // ---- viewer -------------------------------------------------------------------------------

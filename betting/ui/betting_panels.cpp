@@ -12,7 +12,11 @@
 #include "betting/amounts_panel.h"
 #include "betting/print_panels.h"
 #include "platform/runtime/numbers.h"
+#include "betting/link_conditions.h"
+#include "platform/ui/guards.h"
 #include "shell/mod_var.h"
+#include "printing/betting_viewer.h"
+#include "shell/ui/printout.h"
 #include "shell/ui/translate_captions.h"
 
 namespace qd::betting::ui {
@@ -370,6 +374,88 @@ void BettingPanels::show_unit_stake(BettingSummary& s) {
     s.cmbScomm.visible = true;
     s.Label8_6.visible = true;
     show_summary_controls(s);
+}
+
+void BettingPanels::correct_range_box(qd::ui::TextBox* box, bool first) {
+    const auto bets = static_cast<std::int64_t>(box_number(lblscomgen->text().toStdString()));
+    if (const auto fixed = printing::range_box_correction(box->Text().toStdString(), bets, first)) {
+        box->setText(q(*fixed));
+        box->setFocus();
+    }
+}
+
+namespace {
+
+std::int64_t rounded_box(const qd::ui::TextBox* box) {
+    const double v = box_number(box->Text().toStdString());
+    if (!std::isfinite(v) || std::abs(v) > 9e15) return 0;
+    return static_cast<std::int64_t>(rt::round_half_even(v));
+}
+
+std::string translated(const std::string& s) { return mod_var::translate_text(s); }
+
+}  // namespace
+
+printing::SummaryInput BettingPanels::summary_print_input(printing::BettingWindow window, const BettingSummary& s,
+                                                          const GeneratedBetList& bets, bool filtered,
+                                                          qd::ui::TextBox* from, qd::ui::TextBox* to) {
+    lblnumpartite->setText(lblpartsel->text());
+    if (lblscomgen->text() == "1") {
+        from->setText("1");
+        to->setText("1");
+    }
+    printing::SummaryInput in;
+    in.window = window;
+    in.bets = &bets;
+    in.lbleventisel = lbleventisel->text().toStdString();
+    in.lblpartsel = lblpartsel->text().toStdString();
+    in.lblscomgen = lblscomgen->text().toStdString();
+    in.bonus_text = cmbbonus->currentText().toStdString();
+    in.tax_text = cmbtassap->currentText().toStdString();
+    in.total_tag = s.total_tag;
+    in.total_caption = lbltotoalescomm_0->text().toStdString();
+    in.lblvinmin = lblvinmin->text().toStdString();
+    in.lblvinmax = lblvinmax->text().toStdString();
+    in.lblresamin = lblresamin->text().toStdString();
+    in.lblresamax = lblresamax->text().toStdString();
+    in.filtered = filtered;
+    in.unit_stake_text = cmbScomm->currentText().toStdString();
+    in.links = &link_condition_tables();
+    return in;
+}
+
+printing::DevelopmentInput BettingPanels::development_print_input(printing::BettingWindow window,
+                                                                  const GeneratedBetList& bets,
+                                                                  const qd::ui::TextBox* from,
+                                                                  const qd::ui::TextBox* to) {
+    lblnumpartite->setText(lblpartsel->text());
+    printing::DevelopmentInput in;
+    in.window = window;
+    in.bets = &bets;
+    in.first = rounded_box(from);
+    in.last = rounded_box(to);
+    in.unit_stake_text = cmbScomm->currentText().toStdString();
+    in.bonus_text = cmbbonus->currentText().toStdString();
+    return in;
+}
+
+void BettingPanels::print_summary(QWidget* window, const printing::SummaryInput& in) {
+    qd::ui::HourglassPointer hourglass;
+    qd::shell::ui::run_printout(window, [&](print::PrintSurface& p) {
+        print::PrintJob job(p);
+        printing::riepilogo_sc(p, in, translated);
+        job.end_doc();
+    });
+}
+
+void BettingPanels::print_development(QWidget* window, const printing::DevelopmentInput& in) {
+    qd::ui::HourglassPointer hourglass;
+    // The single-bet form is printed by the summary inside its own document.
+    qd::shell::ui::run_printout(window, [&](print::PrintSurface& p) {
+        print::PrintJob job(p);
+        printing::sviluppo(p, in, false, translated);
+        job.end_doc();
+    });
 }
 
 }  // namespace qd::betting::ui

@@ -21,6 +21,7 @@
 #include "betting/button_memory.h"
 #include "betting/stabilisation.h"
 #include "platform/ui/controls.h"
+#include "printing/betting_printouts.h"
 
 class QGridLayout;
 class QHBoxLayout;
@@ -138,6 +139,21 @@ protected:
     void cancel_stabilisation(const StakeFields& f);
     // The unit-stake caption and list shown again.
     void show_unit_stake(BettingSummary& s);
+    // A print range box left with a number outside 1..bets generated: put
+    // back inside and given the focus again (`first`: "Dalla Scommessa N.").
+    void correct_range_box(qd::ui::TextBox* box, bool first);
+    // The summary printout's input as the panels show it (the window adds its
+    // system name, block labels and match dates); with a single bet the
+    // print range boxes say 1 to 1.
+    printing::SummaryInput summary_print_input(printing::BettingWindow window, const BettingSummary& s,
+                                               const GeneratedBetList& bets, bool filtered, qd::ui::TextBox* from,
+                                               qd::ui::TextBox* to);
+    // The development printout's input for the range in the two boxes.
+    printing::DevelopmentInput development_print_input(printing::BettingWindow window, const GeneratedBetList& bets,
+                                                       const qd::ui::TextBox* from, const qd::ui::TextBox* to);
+    // Runs a printout through the program's printer, the hourglass showing.
+    void print_summary(QWidget* window, const printing::SummaryInput& in);
+    void print_development(QWidget* window, const printing::DevelopmentInput& in);
 
 private:
     const char* unit_stake_caption_ = nullptr;
