@@ -273,6 +273,7 @@ private:
     void drop_stabilisation();
     void busy_panel(bool on);
     void show_unit_stake_again();
+    ViewerNavigation viewer_navigation();
     StakeFields stake_fields() {
         return {model_.summary, model_.bets, model_.lblvalorescommessainiziale, model_.Command13_tag,
                 model_.stabilisation_saved_values};

@@ -31,7 +31,6 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 std::string translated(const std::string& s) { return mod_var::translate_text(s); }
 
-const QColor kArrowEnabled(128, 128, 255);
 const QColor kRowBlue(191, 232, 249);
 const QColor kRowGrey(224, 224, 224);
 const QColor kViewerBack(192, 192, 255);
@@ -242,44 +241,21 @@ void Form_f1g::cmdvideo_Click() {
     pic_video->raise();
     resize(std::max(width(), pic_video->width() + qd::ui::twips_to_px(330)),
            std::max(pic_video->height() + qd::ui::twips_to_px(700), 200));
-    txtvai->setText("1");
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
-    const auto bets = static_cast<std::int64_t>(model_.bets.size());
-    Cmdavantivideo->setEnabled(bets > 1);
-    set_back(Cmdavantivideo, bets > 1 ? kArrowEnabled : kViewerBack, QPalette::Button);
-    cmdindietrovideo->setEnabled(false);
-    set_back(cmdindietrovideo, kViewerBack, QPalette::Button);
-    carica_video(1);
+    viewer_navigation().open();
 }
 
-void Form_f1g::cmdvai_Click() {
-    const VaiStep step = vai_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    carica_video(step.bet);
-    lblconta->setText(q(step.lblconta));
-    if (step.arrows.avanti) Cmdavantivideo->setEnabled(*step.arrows.avanti);
-    if (step.arrows.indietro) cmdindietrovideo->setEnabled(*step.arrows.indietro);
+ViewerNavigation Form_f1g::viewer_navigation() {
+    return {txtvai, Cmdavantivideo, cmdindietrovideo, lblconta, kViewerBack,
+            [this](std::int64_t bet) { carica_video(bet); }, static_cast<std::int64_t>(model_.bets.size())};
 }
 
-void Form_f1g::Cmdavantivideo_Click() {
-    const auto step = avanti_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    if (!step) return;
-    txtvai->setText(q(step->txtvai));
-    if (step->disable_avanti) {
-        Cmdavantivideo->setEnabled(false);
-        set_back(Cmdavantivideo, kViewerBack, QPalette::Button);
-    }
-    txtvai_LostFocus();
-    cmdvai_Click();
-}
+void Form_f1g::cmdvai_Click() { viewer_navigation().vai(); }
 
-void Form_f1g::cmdindietrovideo_Click() {
-    const auto step = indietro_step(s8(txtvai->Text()));
-    if (!step) return;
-    txtvai->setText(q(step->txtvai));
-    txtvai_LostFocus();
-    cmdvai_Click();
-}
+void Form_f1g::Cmdavantivideo_Click() { viewer_navigation().next(); }
+
+void Form_f1g::cmdindietrovideo_Click() { viewer_navigation().previous(); }
 
 void Form_f1g::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
@@ -329,17 +305,6 @@ void Form_f1g::svuota_campi_video() {
     txtvai->setText({});
 }
 
-void Form_f1g::txtvai_LostFocus() {
-    const auto check = printing::txtvai_check(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    if (check.txtvai) txtvai->setText(q(*check.txtvai));
-    if (check.indietro) {
-        cmdindietrovideo->setEnabled(*check.indietro);
-        set_back(cmdindietrovideo, *check.indietro ? kArrowEnabled : kViewerBack, QPalette::Button);
-    }
-    if (check.avanti) {
-        Cmdavantivideo->setEnabled(*check.avanti);
-        set_back(Cmdavantivideo, *check.avanti ? kArrowEnabled : kViewerBack, QPalette::Button);
-    }
-}
+void Form_f1g::txtvai_LostFocus() { viewer_navigation().box_left(); }
 
 }  // namespace qd::betting::ui

@@ -458,4 +458,55 @@ void BettingPanels::print_development(QWidget* window, const printing::Developme
     });
 }
 
+// ---- bet viewer ----------------------------------------------------------------
+
+const QColor kArrowLit(128, 128, 255);
+
+void ViewerNavigation::light(QPushButton* arrow, bool on) {
+    arrow->setEnabled(on);
+    QPalette p = arrow->palette();
+    p.setColor(QPalette::Button, on ? kArrowLit : unlit);
+    arrow->setAutoFillBackground(true);
+    arrow->setPalette(p);
+}
+
+void ViewerNavigation::open() {
+    txtvai->setText("1");
+    light(Cmdavantivideo, bets > 1);
+    light(cmdindietrovideo, false);
+    show(1);
+}
+
+void ViewerNavigation::vai() {
+    const VaiStep step = vai_step(txtvai->Text().toStdString(), bets);
+    show(step.bet);
+    lblconta->setText(q(step.lblconta));
+    if (step.arrows.avanti) Cmdavantivideo->setEnabled(*step.arrows.avanti);
+    if (step.arrows.indietro) cmdindietrovideo->setEnabled(*step.arrows.indietro);
+}
+
+void ViewerNavigation::next() {
+    const auto step = avanti_step(txtvai->Text().toStdString(), bets);
+    if (!step) return;
+    txtvai->setText(q(step->txtvai));
+    if (step->disable_avanti) light(Cmdavantivideo, false);
+    box_left();
+    vai();
+}
+
+void ViewerNavigation::previous() {
+    const auto step = indietro_step(txtvai->Text().toStdString());
+    if (!step) return;
+    txtvai->setText(q(step->txtvai));
+    box_left();
+    vai();
+}
+
+void ViewerNavigation::box_left() {
+    const auto check = printing::txtvai_check(txtvai->Text().toStdString(), bets);
+    if (check.txtvai) txtvai->setText(q(*check.txtvai));
+    if (check.indietro) light(cmdindietrovideo, *check.indietro);
+    if (check.avanti) light(Cmdavantivideo, *check.avanti);
+}
+
 }  // namespace qd::betting::ui

@@ -57,6 +57,27 @@ struct StabilisationView {
     std::function<void(const QString& text)> tell;
 };
 
+// The bet viewer's way through the bets, the same in both windows: the
+// number box, "Vai", "Avanti" and "Indietro" (lit while they lead somewhere),
+// the shown position.
+struct ViewerNavigation {
+    qd::ui::TextBox* txtvai;
+    QPushButton* Cmdavantivideo;
+    QPushButton* cmdindietrovideo;
+    QLabel* lblconta;
+    QColor unlit;                              // an arrow's face when it leads nowhere
+    std::function<void(std::int64_t)> show;    // carica_video
+    std::int64_t bets = 0;
+
+    void open();      // at the first bet
+    void vai();       // cmdvai_Click
+    void next();      // Cmdavantivideo_Click
+    void previous();  // cmdindietrovideo_Click
+    void box_left();  // txtvai_LostFocus
+private:
+    void light(QPushButton* arrow, bool on);
+};
+
 class BettingPanels {
 public:
     virtual ~BettingPanels() = default;

@@ -34,7 +34,6 @@ std::string s8(const QString& s) { return s.toStdString(); }
 
 std::string translated(const std::string& s) { return mod_var::translate_text(s); }
 
-const QColor kArrowEnabled(128, 128, 255);
 const QColor kRowBlue(191, 232, 249);
 const QColor kRowGrey(224, 224, 224);
 
@@ -209,18 +208,6 @@ void frmquadrivo::svuota_campi_video() {
     txtvai->setText({});
 }
 
-void frmquadrivo::txtvai_LostFocus() {
-    const auto check = printing::txtvai_check(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    if (check.txtvai) txtvai->setText(q(*check.txtvai));
-    const QColor panel = pic_video->palette().color(QPalette::Window);
-    if (check.indietro) {
-        cmdindietrovideo->setEnabled(*check.indietro);
-        set_back(cmdindietrovideo, *check.indietro ? kArrowEnabled : panel, QPalette::Button);
-    }
-    if (check.avanti) {
-        Cmdavantivideo->setEnabled(*check.avanti);
-        set_back(Cmdavantivideo, *check.avanti ? kArrowEnabled : panel, QPalette::Button);
-    }
-}
+void frmquadrivo::txtvai_LostFocus() { viewer_navigation().box_left(); }
 
 }  // namespace qd::betting::ui

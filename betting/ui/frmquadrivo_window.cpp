@@ -48,7 +48,6 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 
-const QColor kArrowEnabled(128, 128, 255);
 
 QPushButton* make_button(const char* name, const char* caption, QWidget* parent, bool enabled = true) {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -74,12 +73,6 @@ QWidget* panel(const char* name, QWidget* parent) {
     p->setObjectName(name);
     p->setFrameShape(QFrame::StyledPanel);
     return p;
-}
-
-void set_back_colour(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
 }
 
 // The number shown by a label ("" and text without a number read as 0).
@@ -1127,45 +1120,22 @@ void frmquadrivo::cmdvideo_Click() {
     pic_video->raise();
     resize(pic_video->sizeHint().width() + qd::ui::twips_to_px(325),
            pic_video->sizeHint().height() + qd::ui::twips_to_px(700));
-    txtvai->setText("1");
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
-    const auto bets = static_cast<std::int64_t>(model_.bets.size());
-    Cmdavantivideo->setEnabled(bets > 1);
-    set_back_colour(Cmdavantivideo, bets > 1 ? kArrowEnabled : pic_video->palette().color(QPalette::Window));
-    cmdindietrovideo->setEnabled(false);
-    set_back_colour(cmdindietrovideo, pic_video->palette().color(QPalette::Window));
-    carica_video(1);
+    viewer_navigation().open();
     qd::ui::do_events();
 }
 
-void frmquadrivo::cmdvai_Click() {
-    const VaiStep step = vai_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    carica_video(step.bet);
-    lblconta->setText(q(step.lblconta));
-    if (step.arrows.avanti) Cmdavantivideo->setEnabled(*step.arrows.avanti);
-    if (step.arrows.indietro) cmdindietrovideo->setEnabled(*step.arrows.indietro);
+ViewerNavigation frmquadrivo::viewer_navigation() {
+    return {txtvai, Cmdavantivideo, cmdindietrovideo, lblconta, pic_video->palette().color(QPalette::Window),
+            [this](std::int64_t bet) { carica_video(bet); }, static_cast<std::int64_t>(model_.bets.size())};
 }
 
-void frmquadrivo::Cmdavantivideo_Click() {
-    const auto step = avanti_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    if (!step) return;
-    txtvai->setText(q(step->txtvai));
-    if (step->disable_avanti) {
-        Cmdavantivideo->setEnabled(false);
-        set_back_colour(Cmdavantivideo, pic_video->palette().color(QPalette::Window));
-    }
-    txtvai_LostFocus();
-    cmdvai_Click();
-}
+void frmquadrivo::cmdvai_Click() { viewer_navigation().vai(); }
 
-void frmquadrivo::cmdindietrovideo_Click() {
-    const auto step = indietro_step(s8(txtvai->Text()));
-    if (!step) return;
-    txtvai->setText(q(step->txtvai));
-    txtvai_LostFocus();
-    cmdvai_Click();
-}
+void frmquadrivo::Cmdavantivideo_Click() { viewer_navigation().next(); }
+
+void frmquadrivo::cmdindietrovideo_Click() { viewer_navigation().previous(); }
 
 void frmquadrivo::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
