@@ -292,8 +292,26 @@ void Form_f1g::carica_griglia(bool quote)
     int r = 1;
     for (rs.record_count() > 0 ? rs.move_first() : void(); !rs.eof(); rs.move_next(), ++r)
         fill_grid_row(r, model_.grid_rows[static_cast<std::size_t>(r) - 1], rs);
+    fit_columns_to_text();
     g.setRedraw(true);
     if (g.Rows() > 1) g.setTopRow(1);
+}
+
+void Form_f1g::fit_columns_to_text()
+{
+    // A column as wide as its longest text ("McLaren Mercedes") or its
+    // heading, whichever is wider; the heading button follows its column.
+    FlexGrid& g = *MSFlexGridF1;
+    const QFontMetrics fm(g.font());
+    for (int c = 0; c <= 8; ++c) {
+        QPushButton* head = cmdprob2[static_cast<std::size_t>(c == 0 ? 8 : c - 1)];
+        int need = 0;
+        for (int r = 1; r < g.Rows(); ++r) need = std::max(need, fm.horizontalAdvance(g.TextMatrix(r, c)) + 10);
+        if (need <= head->minimumWidth()) continue;
+        const int width = need;
+        head->setFixedWidth(width);
+        g.setColWidth(c, px_to_twips(width));
+    }
 }
 
 void Form_f1g::cmdprob2_Click(int index)

@@ -269,6 +269,7 @@ private:
     void build_betting_controls();
     void show_main_panels(bool on);
     void fill_grid_row(int r, const F1Entry& e, const db::Recordset& rs);
+    void fit_columns_to_text();
     void close_odds_panel();
     void drop_stabilisation();
     void busy_panel(bool on);

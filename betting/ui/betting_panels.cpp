@@ -81,6 +81,9 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
     p3->addWidget(caption("Label4", captions.events, Picture3));
     lbleventisel = value("lbleventisel", Picture3);
     p3->addWidget(lbleventisel);
+    // Room for the counts from the start, so that the first selection does
+    // not widen the row beyond the window.
+    for (QLabel* l : {lblpartsel, lbleventisel}) l->setMinimumWidth(l->fontMetrics().horizontalAdvance("9999"));
 
     Picture8 = panel("Picture8", window);
     picture8_row = new QHBoxLayout(Picture8);

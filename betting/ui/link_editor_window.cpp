@@ -306,7 +306,8 @@ void LinkEditorWindow::build() {
     Label1_2->setProperty("qd_no_translate", true);
     paint(Label1_2, kRed, kWhite);
     auto* ammessi = make_label("Label1_6", "  Ammessi", Picture5, 45, 795, 1100, 315);
-    ammessi->setStyleSheet("color: #ffff00;");
+    // Yellow on navy, as the other captions of the link box: readable.
+    paint(ammessi, kNavy, kYellow, false);
     lblnlink = make_label("lblnlink", "", Picture5, 1170, 795, 1290, 315, false);
     paint(lblnlink, kWhite);
     QWidget* Picture8 = make_box("Picture8", Picture5, kBlue, 90, 1395, 2385, 960);
