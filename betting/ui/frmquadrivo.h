@@ -427,6 +427,7 @@ private:
     void close_odds_panel();
     void drop_stabilisation();
     void rewrite_side_grid();
+    void fit_side_grid();
     void show_unit_stake_again();
     ViewerNavigation viewer_navigation();
     StakeFields stake_fields() {

@@ -603,6 +603,20 @@ void frmquadrivo::drop_stabilisation() {
     model_.summary.cmbstabilizza.visible = true;
 }
 
+void frmquadrivo::fit_side_grid() {
+    // The side grid's columns as wide as their texts (a league label of 15
+    // characters) or their sort buttons, the buttons with them.
+    qd::ui::FlexGrid& side = *MSFlexGrid3;
+    const QFontMetrics fm(side.font());
+    for (int c = 0; c <= 1; ++c) {
+        QPushButton* head = cmdprob[c == 0 ? 85 : 86];
+        int need = head->sizeHint().width();
+        for (int r = 0; r < side.Rows(); ++r) need = std::max(need, fm.horizontalAdvance(side.TextMatrix(r, c)) + 10);
+        side.setColWidth(c, qd::ui::px_to_twips(need));
+        head->setFixedWidth(need);
+    }
+}
+
 void frmquadrivo::rewrite_side_grid() {
     // Row for row the matches of the grid: schedule code and league label.
     qd::ui::FlexGrid& side = *MSFlexGrid3;
