@@ -759,23 +759,9 @@ void Form_f1g::show_unit_stake_again() { show_unit_stake(model_.summary); }
 
 void Form_f1g::Command12_Click() {
     if (label_number(lblpartsel) == 0) return;
-    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    {
-        qd::ui::BusyCommands busy(this);
-        model_.summary.Command18.visible = false;
-        model_.summary.Command13.visible = true;
-        model_.summary.cmbstabilizza.visible = true;
-        model_.cmdtabulato_tag = "integrali";
-        show_unit_stake_again();
-        if (!controllo_scommesse_generate()) return;
-        model_.bets.bet_stakes.clear();
-        busy_panel(true);
-        qd::ui::do_events();
-        genera(0);
-        busy_panel(false);
-    }
-    show_summary();
-    qd::ui::do_events();
+    integral_bets(
+        this, stake_fields(), model_.cmdtabulato_tag, [this] { return controllo_scommesse_generate(); },
+        [this] { genera(0); }, [this](bool on) { busy_panel(on); });
 }
 
 void Form_f1g::Command8_Click() {

@@ -13,6 +13,7 @@
 #include "betting/print_panels.h"
 #include "platform/runtime/numbers.h"
 #include "betting/link_conditions.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "shell/mod_var.h"
 #include "printing/betting_viewer.h"
@@ -459,6 +460,28 @@ void BettingPanels::print_development(QWidget* window, const printing::Developme
         printing::sviluppo(p, in, false, translated);
         job.end_doc();
     });
+}
+
+void BettingPanels::integral_bets(QWidget* window, const StakeFields& f, std::string& cmdtabulato_tag,
+                                  const std::function<bool()>& count, const std::function<void()>& generate,
+                                  const std::function<void(bool)>& busy) {
+    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    {
+        qd::ui::BusyCommands commands_wait(window);
+        f.summary.Command18.visible = false;
+        f.summary.Command13.visible = true;
+        f.summary.cmbstabilizza.visible = true;
+        cmdtabulato_tag = "integrali";
+        show_unit_stake(f.summary);
+        if (!count()) return;
+        f.bets.bet_stakes.clear();
+        busy(true);
+        qd::ui::do_events();
+        generate();
+        busy(false);
+    }
+    show_summary_controls(f.summary);
+    qd::ui::do_events();
 }
 
 // ---- bet viewer ----------------------------------------------------------------

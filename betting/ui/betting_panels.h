@@ -160,6 +160,13 @@ protected:
     void cancel_stabilisation(const StakeFields& f);
     // The unit-stake caption and list shown again.
     void show_unit_stake(BettingSummary& s);
+    // "Integrali": the stabilisation commands back as before one, the bets
+    // counted (`count`, false when refused: nothing more happens) and
+    // generated again (`generate`) with the busy panel showing, in `window`
+    // whose commands wait meanwhile.
+    void integral_bets(QWidget* window, const StakeFields& f, std::string& cmdtabulato_tag,
+                       const std::function<bool()>& count, const std::function<void()>& generate,
+                       const std::function<void(bool)>& busy);
     // A print range box left with a number outside 1..bets generated: put
     // back inside and given the focus again (`first`: "Dalla Scommessa N.").
     void correct_range_box(qd::ui::TextBox* box, bool first);
