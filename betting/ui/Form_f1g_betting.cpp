@@ -27,6 +27,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -47,25 +48,7 @@ double label_number(const QLabel* l) { return rt::val(s8(l->text())); }
 constexpr const char* kLinksGoQuestion =
     "Attenzione! La modifica, conferma o aggiunta di eventi comporta l'eliminazione dei quadri And/Link impostati.";
 
-QPushButton* make_button(const char* name, const char* caption, QWidget* parent, bool enabled = false) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setEnabled(enabled);
-    return b;
-}
-
-QLabel* make_label(const char* name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(name);
-    return l;
-}
-
-// A label whose text is a value, never a caption to translate.
-QLabel* value_label(const char* name, QWidget* parent) {
-    QLabel* l = make_label(name, "", parent);
-    l->setProperty("qd_no_translate", true);
-    return l;
-}
+using qd::ui::value_label;
 
 qd::ui::ComboBox* make_combo(const char* name, QWidget* parent, bool editable) {
     auto* c = new qd::ui::ComboBox(parent);
@@ -128,16 +111,16 @@ void Form_f1g::build_betting_controls() {
     auto* pq = new QGridLayout(picquote2);
     lblsdescrserie2 = value_label("lblsdescrserie2", picquote2);
     pq->addWidget(lblsdescrserie2, 0, 0, 1, 2);
-    Label1 = make_label("Label1", "Codice Evento", picquote2);
+    Label1 = qd::ui::named_label("Label1", "Codice Evento", picquote2);
     cmbevento2 = make_combo("cmbevento2", picquote2, true);
     pq->addWidget(Label1, 1, 0);
     pq->addWidget(cmbevento2, 1, 1);
-    Label2 = make_label("Label2_q", "Quota", picquote2);
+    Label2 = qd::ui::named_label("Label2_q", "Quota", picquote2);
     cmbquota2 = make_combo("cmbquota2", picquote2, true);
     pq->addWidget(Label2, 2, 0);
     pq->addWidget(cmbquota2, 2, 1);
-    Command1 = make_button("Command1", "Conferma", picquote2, true);
-    Command2 = make_button("Command2", "Annulla", picquote2, true);
+    Command1 = qd::ui::named_button("Command1", "Conferma", picquote2, true);
+    Command2 = qd::ui::named_button("Command2", "Annulla", picquote2, true);
     pq->addWidget(Command1, 3, 0);
     pq->addWidget(Command2, 3, 1);
     picquote2->hide();
@@ -147,8 +130,8 @@ void Form_f1g::build_betting_controls() {
 
     // The print pair of the remembered buttons, kept hidden (the print
     // options are a panel of their own, Form_f1g_print.cpp).
-    cmdstampa = make_button("cmdstampa", "Stampa", Picture7);
-    cmdannullastampa = make_button("cmdannullastampa", "Annulla", Picture7);
+    cmdstampa = qd::ui::named_button("cmdstampa", "Stampa", Picture7, false);
+    cmdannullastampa = qd::ui::named_button("cmdannullastampa", "Annulla", Picture7, false);
     cmdstampa->hide();
     cmdannullastampa->hide();
     // The modes as given, untranslated.

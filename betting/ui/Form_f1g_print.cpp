@@ -16,6 +16,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "printing/betting_printouts.h"
 #include "printing/betting_viewer.h"
 #include "shell/mod_var.h"
@@ -43,15 +44,11 @@ void set_back(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::
 }
 
 QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    return b;
+    return qd::ui::named_button(name, caption, parent, true);
 }
 
 QLabel* label(const char* name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(name);
-    return l;
+    return qd::ui::named_label(name, caption, parent);
 }
 
 }  // namespace

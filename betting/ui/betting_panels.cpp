@@ -15,6 +15,7 @@
 #include "betting/link_conditions.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "printing/betting_viewer.h"
 #include "shell/ui/printout.h"
@@ -36,24 +37,10 @@ QFrame* panel(const char* name, QWidget* parent) {
 }
 
 QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setEnabled(false);
-    return b;
+    return qd::ui::named_button(name, caption, parent, false);
 }
 
-QLabel* caption(const char* name, const char* text, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(name);
-    return l;
-}
-
-// A label whose text is a value, never a caption to translate.
-QLabel* value(const char* name, QWidget* parent) {
-    QLabel* l = caption(name, "", parent);
-    l->setProperty("qd_no_translate", true);
-    return l;
-}
+using qd::ui::value_label;
 
 qd::ui::ComboBox* list(const char* name, QWidget* parent) {
     auto* c = new qd::ui::ComboBox(parent);
@@ -75,12 +62,12 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
     Picture3 = panel("Picture3", window);
     auto* p3 = new QHBoxLayout(Picture3);
     p3->setContentsMargins(6, 2, 6, 2);
-    p3->addWidget(caption("Label2", captions.matches, Picture3));
-    lblpartsel = value("lblpartsel", Picture3);
+    p3->addWidget(qd::ui::named_label("Label2", captions.matches, Picture3));
+    lblpartsel = value_label("lblpartsel", Picture3);
     p3->addWidget(lblpartsel);
     p3->addSpacing(8);
-    p3->addWidget(caption("Label4", captions.events, Picture3));
-    lbleventisel = value("lbleventisel", Picture3);
+    p3->addWidget(qd::ui::named_label("Label4", captions.events, Picture3));
+    lbleventisel = value_label("lbleventisel", Picture3);
     p3->addWidget(lbleventisel);
     // Room for the counts from the start, so that the first selection does
     // not widen the row beyond the window.
@@ -103,9 +90,9 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
     picture7_grid->setContentsMargins(6, 4, 6, 4);
     picture7_grid->setHorizontalSpacing(8);
     picture7_grid->setVerticalSpacing(3);
-    Label7 = value("Label7", Picture7);
+    Label7 = value_label("Label7", Picture7);
     cmbScomm = list("cmbScomm", Picture7);
-    Label8_6 = value("Label8_6", Picture7);
+    Label8_6 = value_label("Label8_6", Picture7);
     Label8_6->setText(QString::fromUtf8("€"));
     cmbbonus = list("cmbbonus", Picture7);
     cmbtassap = list("cmbtassap", Picture7);
@@ -114,29 +101,29 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(9);
     }
-    auto* max_label = value("Label8_3", Picture7);
+    auto* max_label = value_label("Label8_3", Picture7);
     max_label->setText(tr_text("Vincita Massima Pagabile") + QString::fromUtf8(" €"));
     int row = 0;
     picture7_grid->addWidget(Label7, row, 0);
     picture7_grid->addWidget(cmbScomm, row, 1);
     picture7_grid->addWidget(Label8_6, row++, 2);
-    picture7_grid->addWidget(caption("Label8_2", "Bonus (%) ", Picture7), row, 0);
+    picture7_grid->addWidget(qd::ui::named_label("Label8_2", "Bonus (%) ", Picture7), row, 0);
     picture7_grid->addWidget(cmbbonus, row++, 1);
-    picture7_grid->addWidget(caption("Label8_4", "Tassa sulla Puntata(%) ", Picture7), row, 0);
+    picture7_grid->addWidget(qd::ui::named_label("Label8_4", "Tassa sulla Puntata(%) ", Picture7), row, 0);
     picture7_grid->addWidget(cmbtassap, row++, 1);
     picture7_grid->addWidget(max_label, row, 0);
     picture7_grid->addWidget(cmbvinmax, row++, 1);
 
-    Label8_0 = value("Label8_0", Picture7);
-    lblscomgen = value("lblscomgen", Picture7);
-    lblnumpartite = value("lblnumpartite", Picture7);
+    Label8_0 = value_label("Label8_0", Picture7);
+    lblscomgen = value_label("lblscomgen", Picture7);
+    lblnumpartite = value_label("lblnumpartite", Picture7);
     lblnumpartite->hide();
-    lbltotoalescomm_0 = value("lbltotoalescomm_0", Picture7);
-    lblvinmin = value("lblvinmin", Picture7);
-    lblvinmax = value("lblvinmax", Picture7);
-    lblresamin = value("lblresamin", Picture7);
-    lblresamax = value("lblresamax", Picture7);
-    lblvincitamassima = value("lblvincitamassima", Picture7);
+    lbltotoalescomm_0 = value_label("lbltotoalescomm_0", Picture7);
+    lblvinmin = value_label("lblvinmin", Picture7);
+    lblvinmax = value_label("lblvinmax", Picture7);
+    lblresamin = value_label("lblresamin", Picture7);
+    lblresamax = value_label("lblresamax", Picture7);
+    lblvincitamassima = value_label("lblvincitamassima", Picture7);
     lblvincitamassima->hide();
     Shape9 = new QFrame(Picture7);
     Shape9->setObjectName("Shape9");
@@ -166,12 +153,12 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
     picture7_grid->addWidget(Label8_0, row, 3);
     picture7_grid->addWidget(lblscomgen, row, 4);
     picture7_grid->addWidget(Shape9, row++, 5);
-    picture7_grid->addWidget(caption("Label9", "Totale da Pagare", Picture7), row, 3);
+    picture7_grid->addWidget(qd::ui::named_label("Label9", "Totale da Pagare", Picture7), row, 3);
     picture7_grid->addWidget(lbltotoalescomm_0, row++, 4);
-    picture7_grid->addWidget(caption("Label11", "Vincita Minima", Picture7), row, 3);
+    picture7_grid->addWidget(qd::ui::named_label("Label11", "Vincita Minima", Picture7), row, 3);
     picture7_grid->addWidget(lblvinmin, row, 4);
     picture7_grid->addWidget(lblresamin, row++, 5);
-    picture7_grid->addWidget(caption("Label12", "Vincita Massima", Picture7), row, 3);
+    picture7_grid->addWidget(qd::ui::named_label("Label12", "Vincita Massima", Picture7), row, 3);
     picture7_grid->addWidget(lblvinmax, row, 4);
     picture7_grid->addWidget(lblresamax, row++, 5);
     Command12 = button("Command12", "Integrali", Picture7);

@@ -33,6 +33,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -50,17 +51,10 @@ std::string s8(const QString& s) { return s.toStdString(); }
 
 
 QPushButton* make_button(const char* name, const char* caption, QWidget* parent, bool enabled = true) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setEnabled(enabled);
-    return b;
+    return qd::ui::named_button(name, caption, parent, enabled);
 }
 
-QLabel* make_label(const char* name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(name);
-    return l;
-}
+using qd::ui::named_label;
 
 qd::ui::TextBox* make_box(const char* name, QWidget* parent) {
     auto* t = new qd::ui::TextBox(parent);
@@ -117,19 +111,19 @@ void frmquadrivo::build_window_controls() {
     static_cast<QFrame*>(picquote)->setFrameShape(QFrame::Box);
     picquote->setAutoFillBackground(true);
     auto* pq = new QGridLayout(picquote);
-    lblsdescrserie = make_label("lblsdescrserie", "", picquote);
+    lblsdescrserie = named_label("lblsdescrserie", "", picquote);
     lblsdescrserie->setProperty("qd_no_translate", true);
     txtPalinsesto = make_box("txtPalinsesto", picquote);
     pq->addWidget(lblsdescrserie, 0, 0, 1, 2);
-    pq->addWidget(make_label("Label1", "Palinsesto", picquote), 1, 0);
+    pq->addWidget(named_label("Label1", "Palinsesto", picquote), 1, 0);
     pq->addWidget(txtPalinsesto, 1, 1);
-    pq->addWidget(make_label("Label5", "Codice Partita", picquote), 2, 0);
+    pq->addWidget(named_label("Label5", "Codice Partita", picquote), 2, 0);
     cmbevento->setParent(picquote);
     cmbevento->setEditable(true);
     cmbevento->setCompleter(nullptr);
     cmbevento->setInsertPolicy(QComboBox::NoInsert);
     pq->addWidget(cmbevento, 2, 1);
-    pq->addWidget(make_label("Label6", "Quota", picquote), 3, 0);
+    pq->addWidget(named_label("Label6", "Quota", picquote), 3, 0);
     cmbquota->setParent(picquote);
     cmbquota->setEditable(true);
     cmbquota->setCompleter(nullptr);
@@ -182,7 +176,7 @@ void frmquadrivo::build_window_controls() {
     // Picture5: title and the result links.
     Picture5 = panel("Picture5", this);
     auto* p5 = new QHBoxLayout(Picture5);
-    lbltitolo = make_label("lbltitolo", "", Picture5);
+    lbltitolo = named_label("lbltitolo", "", Picture5);
     lbltitolo->setProperty("qd_no_translate", true);
     p5->addWidget(lbltitolo);
     p5->addWidget(Label3_5);
@@ -191,7 +185,7 @@ void frmquadrivo::build_window_controls() {
     Label3_6->hide();
     for (QLabel* l : lblverris) p5->addWidget(l);
     p5->addStretch(1);
-    p5->addWidget(make_label("Label31", "Dettagli Partite", Picture5));
+    p5->addWidget(named_label("Label31", "Dettagli Partite", Picture5));
 
     // The counters, the amounts with the summary and the bet commands, the
     // bottom bar and the view toggles (betting_panels.cpp); the print options
@@ -200,7 +194,7 @@ void frmquadrivo::build_window_controls() {
     auto* ps = new QGridLayout(pic_stampa);
     ps->setContentsMargins(6, 2, 6, 2);
     ps->setVerticalSpacing(1);
-    ps->addWidget(make_label("Label10", "Opzioni di Stampa", pic_stampa), 0, 0, 1, 2);
+    ps->addWidget(named_label("Label10", "Opzioni di Stampa", pic_stampa), 0, 0, 1, 2);
     const char* options[3] = {"Riepilogo Scommesse", "Riepilogo + Sviluppo", "Sviluppo Scommesse"};
     for (int i = 0; i < 3; ++i) {
         Option1[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromUtf8(options[i]), pic_stampa);
@@ -211,9 +205,9 @@ void frmquadrivo::build_window_controls() {
     txtdalla = make_box("txtdalla", pic_stampa);
     txtalla = make_box("txtalla", pic_stampa);
     for (qd::ui::TextBox* t : {txtdalla, txtalla}) t->setMinimumWidth(t->fontMetrics().horizontalAdvance("0000000"));
-    ps->addWidget(make_label("Label13", "Dalla Scommessa N.", pic_stampa), 1, 2);
+    ps->addWidget(named_label("Label13", "Dalla Scommessa N.", pic_stampa), 1, 2);
     ps->addWidget(txtdalla, 1, 3);
-    ps->addWidget(make_label("Label14", "Alla Scommessa N.", pic_stampa), 2, 2);
+    ps->addWidget(named_label("Label14", "Alla Scommessa N.", pic_stampa), 2, 2);
     ps->addWidget(txtalla, 2, 3);
     cmdstampa = make_button("cmdstampa", "Stampa", pic_stampa);
     cmdannullastampa = make_button("cmdannullastampa", "Annulla", pic_stampa);
@@ -225,21 +219,21 @@ void frmquadrivo::build_window_controls() {
     // pic_video: the bet viewer.
     pic_video = panel("pic_video", this);
     auto* pv = new QGridLayout(pic_video);
-    pv->addWidget(make_label("Label16", "Sviluppo Scommesse - Visualizzazione Video", pic_video), 0, 0, 1, 4);
-    pv->addWidget(make_label("Label28", "Totale Scommesse", pic_video), 1, 0);
-    lbltotsc = make_label("lbltotsc", "", pic_video);
+    pv->addWidget(named_label("Label16", "Sviluppo Scommesse - Visualizzazione Video", pic_video), 0, 0, 1, 4);
+    pv->addWidget(named_label("Label28", "Totale Scommesse", pic_video), 1, 0);
+    lbltotsc = named_label("lbltotsc", "", pic_video);
     lbltotsc->setProperty("qd_no_translate", true);
     pv->addWidget(lbltotsc, 1, 1);
-    pv->addWidget(make_label("Label29", "Totale Importo", pic_video), 1, 2);
-    lbltotimp = make_label("lbltotimp", "", pic_video);
+    pv->addWidget(named_label("Label29", "Totale Importo", pic_video), 1, 2);
+    lbltotimp = named_label("lbltotimp", "", pic_video);
     lbltotimp->setProperty("qd_no_translate", true);
     pv->addWidget(lbltotimp, 1, 3);
-    pv->addWidget(make_label("Label22", "Vai alla Scommessa N.", pic_video), 2, 0);
+    pv->addWidget(named_label("Label22", "Vai alla Scommessa N.", pic_video), 2, 0);
     txtvai = make_box("txtvai", pic_video);
     pv->addWidget(txtvai, 2, 1);
     cmdvai = make_button("cmdvai", "Vai", pic_video);
     pv->addWidget(cmdvai, 2, 2);
-    lblconta = make_label("lblconta", "", pic_video);
+    lblconta = named_label("lblconta", "", pic_video);
     lblconta->setProperty("qd_no_translate", true);
     pv->addWidget(lblconta, 2, 3);
     cmdindietrovideo = make_button("cmdindietrovideo", "Indietro", pic_video);
@@ -253,7 +247,7 @@ void frmquadrivo::build_window_controls() {
     // pic_st_pr: the probability print options.
     pic_st_pr = panel("pic_st_pr", this);
     auto* pp = new QGridLayout(pic_st_pr);
-    pp->addWidget(make_label("Label24_1", "Tabulato Probabilità Eventi", pic_st_pr), 0, 0, 1, 2);
+    pp->addWidget(named_label("Label24_1", "Tabulato Probabilità Eventi", pic_st_pr), 0, 0, 1, 2);
     for (int i = 0; i < 3; ++i) {
         auto* c = new qd::ui::CheckBox(QString("Sezione %1").arg(i + 1), pic_st_pr);
         c->setObjectName(QString("check_st_pr_%1").arg(i));
@@ -263,9 +257,9 @@ void frmquadrivo::build_window_controls() {
     check_st_pr[0]->setChecked(true);
     txtdallapart = make_box("txtdallapart", pic_st_pr);
     txtallapart = make_box("txtallapart", pic_st_pr);
-    pp->addWidget(make_label("Label25", "dalla Partita N.", pic_st_pr), 4, 0);
+    pp->addWidget(named_label("Label25", "dalla Partita N.", pic_st_pr), 4, 0);
     pp->addWidget(txtdallapart, 4, 1);
-    pp->addWidget(make_label("Label26", "alla Partita N.", pic_st_pr), 5, 0);
+    pp->addWidget(named_label("Label26", "alla Partita N.", pic_st_pr), 5, 0);
     pp->addWidget(txtallapart, 5, 1);
     cmd_stampa_pr = make_button("cmd_stampa_pr", "Stampa", pic_st_pr);
     cmdannulla_st_pr = make_button("cmdannulla_st_pr", "Annulla", pic_st_pr);
@@ -276,13 +270,13 @@ void frmquadrivo::build_window_controls() {
     // Busy and clearing notices.
     pic_bigprogress = panel("pic_bigprogress", this);
     auto* pb = new QHBoxLayout(pic_bigprogress);
-    lblmsgprogress_0 = make_label("lblmsgprogress_0", "", pic_bigprogress);
+    lblmsgprogress_0 = named_label("lblmsgprogress_0", "", pic_bigprogress);
     lblmsgprogress_0->setProperty("qd_no_translate", true);
     pb->addWidget(lblmsgprogress_0);
     pic_bigprogress->hide();
     pic_cancella = panel("pic_cancella", this);
     auto* pcn = new QHBoxLayout(pic_cancella);
-    lblcancella = make_label("lblcancella", "Cancellazione Eventi in Corso", pic_cancella);
+    lblcancella = named_label("lblcancella", "Cancellazione Eventi in Corso", pic_cancella);
     pcn->addWidget(lblcancella);
     pic_cancella->hide();
 
