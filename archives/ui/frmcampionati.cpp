@@ -167,7 +167,7 @@ void frmcampionati::build_layout()
     move_twips(cmbserie, 5550, 360, 3465, 330);
     for (std::string_view name : archives::creation_list()) cmbserie->AddItem(q(std::string(name)));
     connect(cmbserie, &ComboBox::Click, this, guarded(this, &frmcampionati::cmbserie_Click));
-    Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1150);
+    Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1125);
     Label5->setWordWrap(true);
     paint_label(Label5, {}, kWhite, false);
     paint_label(label(pic_crea, nullptr, "Elenco Campionati", 5550, 850, 3465, 225), {}, kWhite, false);
@@ -180,11 +180,11 @@ void frmcampionati::build_layout()
 
     // --- league panel
     pic_campionato = panel(this, "pic_campionato", 120, 120, 11880, 6975, QColor(0, 0, 128));
-    QLabel* league_frame = label(pic_campionato, nullptr, "CAMPIONATO", 90, 135, 3675, 2055);
+    QLabel* league_frame = label(pic_campionato, "lblcampionato", "CAMPIONATO", 90, 135, 3675, 2055);
     league_frame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     paint_label(league_frame, QColor(255, 255, 192), kBlack, true);
-    for (QLabel* h : {label(pic_campionato, nullptr, "Serie", 180, 420, 2220, 225),
-                      label(pic_campionato, nullptr, "Stagione", 2385, 420, 1005, 225)}) {
+    for (QLabel* h : {label(pic_campionato, "lblserie", "Serie", 180, 420, 2220, 225),
+                      label(pic_campionato, "lblstagione", "Stagione", 2385, 420, 1005, 225)}) {
         h->setAlignment(Qt::AlignCenter);
         paint_label(h, QColor(0, 0, 192), kWhite, true);
     }
@@ -192,7 +192,7 @@ void frmcampionati::build_layout()
     ListView1->setObjectName("ListView1");
     move_twips(ListView1, 180, 645, 3465, 1380);
     connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { run_handler(this, [this] { ListView1_Click(); }); });
-    QLabel* days_frame = label(pic_campionato, nullptr, "Giornate", 1830, 2190, 1920, 3165);
+    QLabel* days_frame = label(pic_campionato, "lblgiornate", "Giornate", 1830, 2190, 1920, 3165);
     days_frame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     paint_label(days_frame, QColor(191, 232, 249), kBlack, true);
     List1 = new ListBox(pic_campionato);

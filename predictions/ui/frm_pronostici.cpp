@@ -90,7 +90,7 @@ frm_pronostici::frm_pronostici(QWidget* parent) : qd::ui::Form("frm_pronostici",
 
     VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
     VScroll1->setObjectName("VScroll1");
-    move_twips(VScroll1, 13920, 0, 300, 6495);
+    move_twips(VScroll1, 13920, 0, 300, 6465);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
     Command2 = new QPushButton("STAMPA", this);

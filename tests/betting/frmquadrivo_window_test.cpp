@@ -540,10 +540,22 @@ private slots:
         QCOMPARE(last_message(), QString("L'intervallo specificato per la stampa dello sviluppo non è corretto."));
         QVERIFY(w->pic_stampa->isVisible());
         w->Option1[0]->setChecked(true);
-        w->cmdstampa_Click();
+        {
+            // Only the summary: one document, of the generated (not filtered) bets.
+            auto* rec = new qd::print::RecordingSurface;
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            w->cmdstampa_Click();
+            QCOMPARE(rec->documents_ended(), 1);
+            bool generated = false, filtered = false;
+            for (const auto& t : rec->texts()) {
+                generated = generated || t.text == "Scommesse Generate";
+                filtered = filtered || t.text == "Scommesse Filtrate";
+            }
+            QVERIFY(generated);
+            QVERIFY(!filtered);
+        }
         QVERIFY(!w->pic_stampa->isVisible());
         QVERIFY(w->Option1[1]->isChecked());
-        QCOMPARE(w->model().recorded_calls.back(), (qd::betting::ui::RecordedCall{"riepilogo_sc", "integrali"}));
 
         // Probability print: the last match lowered, sections in order, size back.
         w->Command10_Click();
