@@ -17,6 +17,7 @@
 
 #include "analysis/ui/Form_scelta_camp.h"
 #include "archives/archive_list_panel.h"
+#include "archives/catalogue_build.h"
 #include "archives/f1_archive.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
@@ -392,6 +393,9 @@ private slots:
         qd::analysis::ui::register_Form_scelta_camp();
         qd::systems::ui::register_frmapri();
 
+        // The start routine rebuilds the catalogue lists as the program's does.
+        mod_var::set_catalogue_rebuild(
+            [](const std::string& folder) { qd::archives::rebuild_catalogue_lists(folder); });
         mod_var::start_main_program_files();
         main_ = new MDIForm1();
         main_->load();
