@@ -164,7 +164,7 @@ class LayoutAuditTest : public QObject {
     }
 
     // A statistics grid of a few matches in the football betting window.
-    qd::betting::ui::frmquadrivo* betting_window(int matches)
+    qd::betting::ui::frmquadrivo* betting_window(int matches, int events_per_match = 2)
     {
         std::vector<qd::test::FixtureMatch> rows;
         const char* teams[] = {"Internazionale", "Fiorentina", "Borussia Mönchengladbach", "Atalanta",
@@ -174,7 +174,8 @@ class LayoutAuditTest : public QObject {
             qd::test::FixtureMatch m;
             m.home = teams[(2 * i) % 12];
             m.away = teams[(2 * i + 1) % 12];
-            m.odds = {{3, i % 2 ? "1,80" : "2,05"}, {19, "3,10"}};
+            m.odds = {{3, i % 2 ? "1,80" : "2,05"}};
+            if (events_per_match > 1) m.odds.push_back({19, "3,10"});
             rows.push_back(m);
         }
         const fs::path tmp = dir_->path() / "tmp.mdb";
@@ -184,7 +185,7 @@ class LayoutAuditTest : public QObject {
         w->iniz();
         w->open_working_table(tmp.string());
         w->carica_quote();
-        for (int i = 0; i < matches; ++i) w->model().match_event_counts[i + 1] = 2;
+        for (int i = 0; i < matches; ++i) w->model().match_event_counts[i + 1] = events_per_match;
         w->aggiorna_prospetto();
         main_->center_loaded_window(w);
         show_form(w);
@@ -332,7 +333,7 @@ class LayoutAuditTest : public QObject {
             return QStringList{"form_ANDLINK2"};
         });
         add("form_scomp", [](LayoutAuditTest& t) {
-            if (auto* w = t.betting_window(9)) {
+            if (auto* w = t.betting_window(9, 1)) {
                 w->controllo_scommesse_generate();
                 w->aggiorna_prospetto();
                 w->Cmdscomposizione_Click();
