@@ -3,7 +3,8 @@
 // a statistics grid to show, on the client area of a 1366 x 768 and of a
 // 1920 x 1080 screen, in Italian and in English: no control is cut, crushed,
 // hidden outside the window or drawn over another, and unticked check boxes
-// show their box.
+// show their box. With QD_LAYOUT_AUDIT_REPORT set to a file name, every
+// finding of the run is written there, one a line.
 #include <QtTest>
 
 #include <QApplication>
