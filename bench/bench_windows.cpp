@@ -69,10 +69,12 @@ struct Program {
     }
 };
 
+// Made on first use, gone before the application (main).
+std::unique_ptr<Program> g_program;
 Program& program()
 {
-    static Program p;
-    return p;
+    if (!g_program) g_program = std::make_unique<Program>();
+    return *g_program;
 }
 
 template <class Open>
@@ -126,5 +128,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_program) g_program->close_all();
+    g_program.reset();
     return 0;
 }
