@@ -62,10 +62,12 @@ void open_window_by_name(const QString& name)
     } else if (name == "Form_scelta_camp") main->mnusccalcio_Click();
     else if (name == "pronostici") main->mnuAlta_Click();
     else if (name == "frmquadrivo") {
-        // The chooser's CALCOLO over the leagues it ticks itself.
+        // The chooser's CALCOLO by match day over the leagues it ticks itself.
         main->mnusccalcio_Click();
-        if (auto* c = qobject_cast<qd::analysis::ui::Form_scelta_camp*>(qd::ui::find_form("Form_scelta_camp")))
+        if (auto* c = qobject_cast<qd::analysis::ui::Form_scelta_camp*>(qd::ui::find_form("Form_scelta_camp"))) {
+            c->Option1[0]->click();
             c->cmdconferma_camp->click();
+        }
     } else if (name == "Form_f1g") {
         // The picker's first coming grand prix, confirmed.
         main->mnuscformula1_Click();
