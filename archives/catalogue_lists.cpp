@@ -246,6 +246,26 @@ std::optional<std::vector<ListDayRecord>> read_list_day(const std::string& folde
     return parse_list_day(*bytes);
 }
 
+CreationPreset creation_preset(const std::string& folder, std::string_view code)
+{
+    CreationPreset preset;
+    std::optional<std::vector<ListDayRecord>> records;
+    try {
+        records = read_list_day(folder);
+    } catch (const std::exception&) {
+        return preset;
+    }
+    if (!records) return preset;
+    const ListDayRecord* newest = nullptr;
+    for (const ListDayRecord& r : *records) {
+        if (!r.desc.serie || *r.desc.serie != code || !r.desc.stagione) continue;
+        if (r.teams() < 6 || r.teams() > 30 || r.match_days < 6 || r.match_days > 50) continue;
+        if (!newest || *r.desc.stagione > *newest->desc.stagione) newest = &r;
+    }
+    if (newest) preset = {newest->teams(), static_cast<int>(newest->match_days)};
+    return preset;
+}
+
 std::optional<ListDayRecord> find_list_day_record(const std::string& folder, std::string_view code,
                                                   std::string_view season)
 {

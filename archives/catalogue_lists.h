@@ -114,6 +114,19 @@ std::optional<std::vector<ListDayRecord>> read_list_day(const std::string& folde
 std::optional<ListDayRecord> find_list_day_record(const std::string& folder, std::string_view code,
                                                   std::string_view season);
 
+// The team count and the match days the creation panel proposes, together,
+// when a league is picked: those of the league's newest archived season
+// (list_day.dat, season text descending) when its counts fit the panel's
+// lists (6 to 30 teams, 6 to 50 match days); otherwise 18 teams and their
+// double round of 34 match days. A list_day.dat that cannot be read counts
+// as none.
+struct CreationPreset {
+    int teams = 18;
+    int match_days = 34;
+    bool operator==(const CreationPreset&) const = default;
+};
+CreationPreset creation_preset(const std::string& folder, std::string_view code);
+
 // ---- user input that reaches a list file --------------------------------
 // A name typed by the user (a competition or championship name, a season) can
 // be written into a list file: it holds no double quote and no line break.

@@ -85,7 +85,9 @@ CupSaveResult CupMatchEditor::save(db::Database& database, const CupEditorBoxes&
 {
     if (state_ == CupEditorState::Closed || !row_id_) return CupSaveResult::RowGone;
     const std::optional<rt::Date> date = read_typed_date(boxes[1]);
-    if (!date || !stored_box_text(boxes[2]) || !stored_box_text(boxes[3])) return CupSaveResult::MissingKey;
+    if (!stored_box_text(boxes[1]) || !stored_box_text(boxes[2]) || !stored_box_text(boxes[3]))
+        return CupSaveResult::MissingKey;
+    if (!date) return CupSaveResult::UnreadableDate;
 
     db::Transaction tx(database);
     db::Recordset rs = row_by_id(database, *row_id_);
@@ -185,11 +187,6 @@ std::string date_box_after_change(std::string_view text, bool deleting_key)
     std::string out(text);
     if (!deleting_key && (out.size() == 2 || out.size() == 5)) out += '/';
     return out;
-}
-
-std::string date_box_on_leave(std::string_view text)
-{
-    return read_typed_date(text) ? std::string(text) : std::string();
 }
 
 }  // namespace qd::archives

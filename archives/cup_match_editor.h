@@ -35,7 +35,8 @@ enum class CupEditorState { Closed, NewRow, Edit };
 
 enum class CupSaveResult {
     Saved,         // the row holds the boxes; the editor is closed
-    MissingKey,    // date, team A or team B empty (or the date not a date): nothing written
+    MissingKey,    // date, team A or team B empty: nothing written
+    UnreadableDate,  // the date box holds a text that is not a whole date: nothing written
     Duplicate,     // another match has this date and teams: nothing written
     RowGone,       // the row was deleted meanwhile: nothing written, the editor is closed
 };
@@ -97,15 +98,16 @@ std::optional<std::string> complete_team_name(db::Database& database, std::strin
 // Team boxes: a text of exactly one character becomes upper case.
 std::string team_box_text(std::string_view text);
 // Date box: the characters a key press may add (digits; Backspace is handled
-// by the box), and at most 8 typed characters.
-inline constexpr int date_box_max_typed = 8;
+// by the box), and at most 10 typed characters: "dd/mm/yyyy" whole, as the
+// box is first filled, as well as "dd/mm/yy".
+inline constexpr int date_box_max_typed = 10;
 bool date_box_accepts(char32_t ch);
 // Date box after a change: "/" appended when the text has 2 or 5 characters
 // and the last key was not Backspace or Delete.
 std::string date_box_after_change(std::string_view text, bool deleting_key);
-// Date box on leaving it: a text that is not a date becomes empty.
-std::string date_box_on_leave(std::string_view text);
-// A typed date: "dd/mm/yy" or "dd/mm/yyyy".
+// A typed date: "dd/mm/yy" or "dd/mm/yyyy", read whole (a text with anything
+// more or less is no date, never another date). A text that is not a date
+// stays in the box as typed; the save refuses it (UnreadableDate).
 std::optional<rt::Date> read_typed_date(std::string_view text);
 // A box's text as stored: nullopt when empty or only blanks, else trimmed.
 std::optional<std::string> stored_box_text(std::string_view text);

@@ -415,7 +415,7 @@ SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& typ
         }
     const std::optional<rt::Date> date = rt::parse_date_typed(b[1]);
     if (!date) {
-        r.outcome = SaveResult::Outcome::Incomplete;
+        r.outcome = SaveResult::Outcome::UnreadableDate;
         r.box = 1;
         return r;
     }

@@ -185,7 +185,8 @@ std::optional<F1Row> read_f1_row(db::Database& database, std::int64_t id);
 struct SaveResult {
     enum class Outcome {
         Saved,
-        Incomplete,   // one of N. GP, Data, Gran Premio, Pilota, Team empty (or blank), or no valid date
+        Incomplete,   // one of N. GP, Data, Gran Premio, Pilota, Team empty (or blank)
+        UnreadableDate,  // Data holds a text that is not a whole date (box 1)
         Duplicate,    // another row has this date and driver (the row keeps its stored values)
         Missing,      // the row is gone
         Unstorable,   // a name holds a character the files cannot hold

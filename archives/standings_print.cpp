@@ -1,6 +1,6 @@
 #include "archives/standings_print.h"
 
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::archives {
 

@@ -10,7 +10,7 @@
 
 #include "archives/standings.h"
 #include "platform/print/print_surface.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::archives {
 

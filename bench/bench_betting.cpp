@@ -1,6 +1,7 @@
 // Bet generation, link filter, count and choice lists at the sizes of the
 // betting window's limits.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -26,6 +27,19 @@ static void BM_GenerateTwentyThousandBets(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GenerateTwentyThousandBets)->Unit(benchmark::kMillisecond);
+
+// The codes and odds texts of every one of 20,000 bets, made from the flat
+// store as a printout or a saved system asks for them.
+static void BM_TextsOfTwentyThousandBets(benchmark::State& state) {
+    const GeneratedBetList list = generate_bets(rows_with_counts({10, 10, 8, 5, 5}));
+    for (auto _ : state) {
+        std::size_t chars = 0;
+        for (std::size_t j = 0; j < list.size(); ++j)
+            chars += list.bet_event_codes(j).size() + list.bet_odds_texts(j).size();
+        benchmark::DoNotOptimize(chars);
+    }
+}
+BENCHMARK(BM_TextsOfTwentyThousandBets)->Unit(benchmark::kMillisecond);
 
 // 20,000 bets on 13 matches (2 x5, 5 x4, 1 x4) against 20 links of 50 panels
 // testing hits and runs.
@@ -74,7 +88,8 @@ static void BM_CountFiveHundredMatches(benchmark::State& state) {
 BENCHMARK(BM_CountFiveHundredMatches)->Unit(benchmark::kMicrosecond);
 
 static void BM_CountFiveHundredMatchesFromTheWorkingTable(benchmark::State& state) {
-    const auto path = std::filesystem::temp_directory_path() / "qd_bench_betting_tmp.mdb";
+    const auto path = std::filesystem::temp_directory_path() /
+        ("qd_bench_betting_tmp-" + std::to_string(::getpid()) + ".mdb");
     {
         qd::db::Database database = qd::db::Database::create_fresh(path, qd::db::OpenOptions{false, false, true});
         database.create_table(working_table_def());

@@ -22,21 +22,21 @@ namespace {
 
 using namespace qd;
 
-betting::GeneratedBetList bets_of(std::size_t matches, std::size_t count) {
+// Long names: every match text wider than its cell, so every one is fitted.
+constexpr const char* kLongMatch = "FC Internazionale Milano-Paris Saint-Germain FC ";
+
+betting::GeneratedBetList bets_of(std::size_t matches, std::size_t count, bool long_names = false) {
     betting::GeneratedBetList b;
     for (std::size_t j = 1; j <= matches; ++j)
-        b.matches.push_back({"Squadra Casa " + std::to_string(j) + "-Squadra Ospite", static_cast<int>(j),
+        b.matches.push_back({(long_names ? kLongMatch : "Squadra Casa ") + std::to_string(j) + "-Squadra Ospite", static_cast<int>(j),
                              j % 3 ? std::to_string(100 + j) : "...", std::to_string(j), {3, 4}});
     std::string ev, odds;
     for (std::size_t j = 0; j < matches; ++j) {
         ev += j % 2 ? "03" : "04";
         odds += "  1,50";
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        b.bet_event_codes.push_back(ev);
-        b.bet_odds_texts.push_back(odds);
-        b.bet_total_odds.push_back(192.2f);
-    }
+    b.set_bet_texts(std::vector<std::string_view>(count, ev), std::vector<std::string_view>(count, odds));
+    b.bet_total_odds.assign(count, 192.2f);
     b.most_match_events = 2;
     return b;
 }
@@ -68,6 +68,26 @@ void BM_DevelopmentPdf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DevelopmentPdf)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DevelopmentRecordingLongNames(benchmark::State& state) {
+    const auto b = bets_of(13, static_cast<std::size_t>(state.range(0)), true);
+    for (auto _ : state) {
+        print::RecordingSurface p;
+        development(p, b);
+        benchmark::DoNotOptimize(p.ops().size());
+    }
+}
+BENCHMARK(BM_DevelopmentRecordingLongNames)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_DevelopmentPdfLongNames(benchmark::State& state) {
+    const auto b = bets_of(13, static_cast<std::size_t>(state.range(0)), true);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        print::PdfFileSurface p((dir.path() + "/dev.pdf").toStdString());
+        development(p, b);
+    }
+}
+BENCHMARK(BM_DevelopmentPdfLongNames)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 printing::F1DecompositionBets f1_integral(int n) {
     printing::F1DecompositionBets bets;

@@ -106,6 +106,43 @@ void BM_SeekUpdate100k(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekUpdate100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// 100,000 AddNew/Update in one transaction into a table with a counter (the
+// archive import, the update, the search's working table by date); arg 1:
+// the table had rows deleted first, so its numbers are kept beside it.
+void BM_CounterInsert100k(benchmark::State& state) {
+    const bool kept = state.range(0) != 0;
+    const fs::path dir = bench_dir("counter");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = Database::create_fresh(dir / "tmp.mdb", scratch());
+        TableDef cal{"calendario"};
+        cal.add(FieldDef::counter("ID"));
+        for (int i = 1; i <= 8; ++i) cal.add(FieldDef::text(std::string("c").append(std::to_string(i))));
+        cal.add_index("ID", {"ID"}, true, true).add_index("c1", {"c1"});
+        db.create_table(cal);
+        auto rs = db.open_table("calendario");
+        if (kept) {
+            rs.add_new();
+            rs.set("c1", "x");
+            rs.update();
+            db.execute("DELETE FROM calendario");
+        }
+        std::vector<Field> f;
+        for (int i = 0; i < rs.field_count(); ++i) f.push_back(rs.field(i));
+        state.ResumeTiming();
+        db.begin();
+        for (int r = 0; r < 100000; ++r) {
+            rs.add_new();
+            for (int i = 1; i <= 8; ++i) f[static_cast<size_t>(i)].set("Team " + std::to_string((r + i) % 500));
+            rs.update();
+        }
+        db.commit();
+        benchmark::DoNotOptimize(rs.record_count());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CounterInsert100k)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // Opening 1,500 small league archives (shared, durable) and reading one row each.
 void BM_Open1500Archives(benchmark::State& state) {
     const fs::path dir = bench_dir("open");

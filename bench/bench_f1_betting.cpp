@@ -2,6 +2,7 @@
 // 13 drivers allow under 20,000 bets, its link filter, and the reads of a
 // table of 1,000 driver entries (grid refill, count, code check).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -32,7 +33,8 @@ std::vector<F1Entry> thirteen_drivers() {
 }
 
 struct Table {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "qd_bench_f1_betting.mdb";
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+        ("qd_bench_f1_betting-" + std::to_string(::getpid()) + ".mdb");
     db::Database db;
     Table() {
         db = db::Database::create_fresh(path, db::OpenOptions{.scratch = true});

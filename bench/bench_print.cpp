@@ -11,8 +11,8 @@
 #include "platform/print/qt_printer.h"
 #include "platform/print/qt_text_measurer.h"
 #include "platform/print/recording_surface.h"
-#include "printing/page_header.h"
-#include "printing/print_helpers.h"
+#include "platform/print/page_header.h"
+#include "platform/print/print_helpers.h"
 #include "printing/f1_probability_table.h"
 #include "printing/probability_table.h"
 

@@ -9,10 +9,13 @@
 #include <fstream>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
 
+#include "bench/betting_rows.h"
+#include "betting/bet_generation.h"
 #include "betting/link_conditions.h"
 #include "decomposition/bookmakers.h"
 #include "decomposition/ui/form_scomp.h"
@@ -133,8 +136,28 @@ void football_decomposition_parse(benchmark::State& state) {
 }
 BENCHMARK(football_decomposition_parse)->Unit(benchmark::kMillisecond);
 
+// The 20,000 bets of the window's largest generation as a saved bet block
+// read into a bet list and written back from it (reopening and saving a
+// system).
+void football_system_bets_through_a_bet_list(benchmark::State& state) {
+    const qd::betting::GeneratedBetList generated =
+        qd::betting::generate_bets(qd::bench::rows_with_counts({10, 10, 8, 5, 5}));
+    FootballSystemFile::BetBlock b;
+    b.stabilised = true;
+    qd::systems::put_saved_bets(b, generated);
+    for (auto _ : state) {
+        const qd::betting::GeneratedBetList list = saved_bet_lists(b);
+        FootballSystemFile::BetBlock again;
+        again.stabilised = true;
+        put_saved_bets(again, list);
+        benchmark::DoNotOptimize(again);
+    }
+}
+BENCHMARK(football_system_bets_through_a_bet_list)->Unit(benchmark::kMillisecond);
+
 void list_4000_systems(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() / "qd_bench_systems";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("qd_bench_systems-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 4000; ++i)
         std::ofstream(folder / ("s" + std::to_string(i) + std::string(suffix(kAllKinds[i % 4]))), std::ios::binary) << "x";
@@ -153,7 +176,8 @@ BENCHMARK(list_4000_systems)->Unit(benchmark::kMillisecond);
 namespace {
 
 struct ReopenFixture {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "qd_bench_reopen";
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+        ("qd_bench_reopen-" + std::to_string(::getpid()));
     std::shared_ptr<qd::ui::ScriptedUiServices> services = std::make_shared<qd::ui::ScriptedUiServices>();
     qd::ui::ScopedServices scope{services};
     std::string bytes;

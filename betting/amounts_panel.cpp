@@ -60,6 +60,38 @@ void stake_with_range(BettingSummary& s, const AmountInputs& in) {
     s.lblresamin = yield_text(static_cast<double>(w_min), t);
 }
 
+bool bonus_with_range(BettingSummary& s, const std::vector<float>& total_odds, const std::vector<float>& stakes,
+                      const AmountInputs& in) {
+    if (s.max_total_odds <= 0.0f || total_odds.empty() || s.lblscomgen == "1") return false;
+    const float bonus = read_amount_single(in.bonus);
+    const bool stabilised = stakes.size() == total_odds.size() + 1;
+    float w_max = 0.0f, w_min = 0.0f;
+    if (stabilised) {
+        for (std::size_t i = 1; i <= total_odds.size(); ++i) {
+            float w = total_odds[i - 1] * stakes[i];
+            w = w + bonus * (w / 100.0f);
+            if (i == 1 || w > w_max) w_max = w;
+            if (i == 1 || w < w_min) w_min = w;
+        }
+    } else {
+        w_max = win_with_bonus(read_amount(in.stake), s.max_total_odds, bonus);
+    }
+    // A win above the maximum payable one is asked about by "Integrali".
+    if (check_payable(s, w_max, in) == PayableCheck::Ask) return false;
+    if (!stabilised) {
+        stake_with_range(s, in);
+        return true;
+    }
+    s.lblvinmax = amount_text(static_cast<double>(w_max));
+    s.lblvinmin = amount_text(static_cast<double>(w_min));
+    s.vinmax_tag = single_tag(w_max);
+    s.vinmin_tag = single_tag(w_min);
+    const double t = read_amount(s.total_caption);
+    s.lblresamax = yield_text(static_cast<double>(w_max), t);
+    s.lblresamin = yield_text(static_cast<double>(w_min), t);
+    return true;
+}
+
 void tax_changed(BettingSummary& s, const AmountInputs& in) {
     s.total_caption = taxed_caption(read_amount(s.total_tag), in);
     // Yields only over a win range; without one they stay empty.

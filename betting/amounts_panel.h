@@ -4,6 +4,7 @@
 // the file that keeps the chosen maximum payable win (list index, one line
 // ended by CR LF) for both betting windows.
 #include <string>
+#include <vector>
 
 #include "betting/betting_summary.h"
 
@@ -17,6 +18,15 @@ void stake_total_without_range(BettingSummary& s, const AmountInputs& in);
 // total to pay with the tax (Tag before it), the win range of the new stake
 // with the bonus, and the yields on the taxed total.
 void stake_with_range(BettingSummary& s, const AmountInputs& in);
+// Bonus chosen while the win range of generated bets is shown: the range
+// follows the bets with the new bonus (the bets themselves do not change):
+// over the unit stake, or over each bet's stake when the stakes are
+// stabilised (stakes[i] for bet i, element 0 unused); the yields on the
+// total to pay. Returns false, changing nothing, when no range is shown,
+// for a single bet (the refresh generates it again) and when the new highest
+// win passes the maximum payable one not yet accepted ("Integrali" asks).
+bool bonus_with_range(BettingSummary& s, const std::vector<float>& total_odds, const std::vector<float>& stakes,
+                      const AmountInputs& in);
 // Stake tax chosen: the caption shows the Tag's total with the tax ("" for
 // 0,00); with a win range shown the yields are taken on it again.
 void tax_changed(BettingSummary& s, const AmountInputs& in);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "betting/amounts.h"
 #include "betting/event_catalogue.h"
@@ -47,12 +48,128 @@ BetCount count_bets(db::Database& database) {
     return c;
 }
 
-int GeneratedBetList::event_at(std::size_t b, std::size_t m) const {
-    if (b < 1 || b > bet_event_codes.size()) return 0;
-    const std::string& s = bet_event_codes[b - 1];
-    if (m < 1 || 2 * m > s.size()) return 0;
-    return (s[2 * m - 2] - '0') * 10 + (s[2 * m - 1] - '0');
+// --- the flat store ---------------------------------------------------------------
+
+std::string GeneratedBetList::bet_event_codes(std::size_t j) const {
+    std::string s;
+    if (j >= row_count()) return s;
+    s.reserve(2 * positions_);
+    const std::uint16_t* r = row(j);
+    for (std::size_t m = 0; m < positions_; ++m) s += pieces_[m][r[m]].code_text;
+    return s;
 }
+
+std::string GeneratedBetList::bet_odds_texts(std::size_t j) const {
+    std::string s;
+    if (j >= row_count()) return s;
+    s.reserve(6 * positions_);
+    const std::uint16_t* r = row(j);
+    for (std::size_t m = 0; m < positions_; ++m) s += pieces_[m][r[m]].odds_text;
+    return s;
+}
+
+std::vector<std::string> GeneratedBetList::all_bet_event_codes() const {
+    std::vector<std::string> out(size());
+    for (std::size_t j = 0; j < out.size(); ++j) out[j] = bet_event_codes(j);
+    return out;
+}
+
+std::vector<std::string> GeneratedBetList::all_bet_odds_texts() const {
+    std::vector<std::string> out(size());
+    for (std::size_t j = 0; j < out.size(); ++j) out[j] = bet_odds_texts(j);
+    return out;
+}
+
+int GeneratedBetList::event_at(std::size_t b, std::size_t m) const {
+    if (b < 1 || b > row_count() || m < 1) return 0;
+    if (m <= positions_) return piece(b - 1, m - 1).code;
+    // Beyond the positions: further along a long tail.
+    const std::string& tail = piece(b - 1, positions_ - 1).code_text;
+    const std::size_t at = 2 * (m - positions_);
+    return at + 2 <= tail.size() ? (tail[at] - '0') * 10 + (tail[at + 1] - '0') : 0;
+}
+
+namespace {
+
+BetPiece make_piece(std::string code_text, std::string odds_text) {
+    BetPiece p{std::move(code_text), std::move(odds_text), 0};
+    if (p.has_code()) p.code = (p.code_text[0] - '0') * 10 + (p.code_text[1] - '0');
+    return p;
+}
+
+// Piece m of `text` cut every `width` characters, the last of `positions`
+// taking what is left.
+std::string_view cut(std::string_view text, std::size_t m, std::size_t positions, std::size_t width) {
+    const std::size_t from = std::min(m * width, text.size());
+    return m + 1 == positions ? text.substr(from) : text.substr(from, width);
+}
+
+}  // namespace
+
+void GeneratedBetList::set_bet_texts(const std::vector<std::string_view>& codes,
+                                     const std::vector<std::string_view>& odds_texts) {
+    const std::size_t bets = std::max(codes.size(), odds_texts.size());
+    std::size_t longest = 0, pairs = 0;
+    for (std::string_view c : codes) {
+        longest = std::max(longest, (c.size() + 1) / 2);
+        pairs += (c.size() + 1) / 2;
+    }
+    // A damaged text of great length keeps its rest in the last position
+    // instead of widening every row.
+    std::size_t positions = bets == 0 ? 0 : std::min(longest, (pairs + bets - 1) / bets);
+    if (positions == 0)
+        for (std::string_view o : odds_texts)
+            if (!o.empty()) positions = 1;
+    positions_ = positions;
+    pieces_.assign(positions, {});
+    rows_.assign(bets * positions, 0);
+    if (positions == 0) return;
+    // Equal pieces are stored once per position.
+    std::vector<std::map<std::pair<std::string_view, std::string_view>, std::uint16_t>> seen(positions);
+    for (std::size_t j = 0; j < bets; ++j) {
+        const std::string_view c = j < codes.size() ? codes[j] : std::string_view();
+        const std::string_view o = j < odds_texts.size() ? odds_texts[j] : std::string_view();
+        for (std::size_t m = 0; m < positions; ++m) {
+            const auto key = std::make_pair(cut(c, m, positions, 2), cut(o, m, positions, 6));
+            // Bets in generation order mostly repeat the piece of the bet before.
+            if (j > 0) {
+                const std::uint16_t before = rows_[(j - 1) * positions + m];
+                const BetPiece& p = pieces_[m][before];
+                if (p.code_text == key.first && p.odds_text == key.second) {
+                    rows_[j * positions + m] = before;
+                    continue;
+                }
+            }
+            auto [it, added] = seen[m].try_emplace(key, static_cast<std::uint16_t>(pieces_[m].size()));
+            if (added) {
+                if (pieces_[m].size() > std::numeric_limits<std::uint16_t>::max())
+                    throw Error("too many different events at one match position");
+                pieces_[m].push_back(make_piece(std::string(key.first), std::string(key.second)));
+            }
+            rows_[j * positions + m] = it->second;
+        }
+    }
+}
+
+GeneratedBetList GeneratedBetList::with_bets(const std::vector<std::uint32_t>& numbers) const {
+    GeneratedBetList out;
+    out.matches = matches;
+    out.most_match_events = most_match_events;
+    out.positions_ = positions_;
+    out.pieces_ = pieces_;
+    out.bet_total_odds.reserve(numbers.size());
+    out.rows_.reserve(numbers.size() * positions_);
+    const std::size_t rows = row_count();
+    for (std::uint32_t b : numbers) {
+        const std::size_t j = static_cast<std::size_t>(b) - 1;
+        out.bet_total_odds.push_back(bet_total_odds.at(j));
+        if (j < rows) out.rows_.insert(out.rows_.end(), row(j), row(j) + positions_);
+        else out.rows_.insert(out.rows_.end(), positions_, 0);
+    }
+    return out;
+}
+
+// --- generation ----------------------------------------------------------------------
 
 std::string bet_odds_text(float odds) {
     std::string t = amount_text(static_cast<double>(odds));
@@ -68,13 +185,8 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
     const std::size_t n_bets = static_cast<std::size_t>(count.bets);
 
     GeneratedBetList list;
-    // The matches in play with their event texts, computed once per event.
-    struct Slot {
-        std::vector<std::string> codes, odds_texts;
-        std::vector<float> odds;
-    };
-    std::vector<Slot> slots;
-    std::size_t odds_chars = 0;
+    // The matches in play with their pieces, one per event; the odds of each.
+    std::vector<std::vector<float>> odds;
     for (const SelectionRow& row : rows) {
         if (row.events.empty()) continue;
         MatchInPlay m;
@@ -85,43 +197,36 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
         std::vector<SelectedEvent> events = row.events;
         std::stable_sort(events.begin(), events.end(),
                          [](const SelectedEvent& a, const SelectedEvent& b) { return a.code < b.code; });
-        Slot s;
-        std::size_t widest = 0;
+        if (events.size() > std::numeric_limits<std::uint16_t>::max()) throw Error("too many events in one match");
+        std::vector<BetPiece> pieces;
+        std::vector<float> o;
         for (const SelectedEvent& e : events) {
             m.events.push_back(e.code);
-            s.codes.push_back(EventCatalogue::two_digits(e.code));
-            s.odds_texts.push_back(bet_odds_text(e.odds));
-            widest = std::max(widest, s.odds_texts.back().size());
-            s.odds.push_back(e.odds);
+            pieces.push_back(make_piece(EventCatalogue::two_digits(e.code), bet_odds_text(e.odds)));
+            o.push_back(e.odds);
         }
-        odds_chars += widest;
         list.most_match_events = std::max(list.most_match_events, static_cast<int>(events.size()));
         list.matches.push_back(std::move(m));
-        slots.push_back(std::move(s));
+        list.pieces_.push_back(std::move(pieces));
+        odds.push_back(std::move(o));
     }
-    const std::size_t n_matches = slots.size();
+    const std::size_t n_matches = odds.size();
+    list.positions_ = n_matches;
 
-    list.bet_event_codes.resize(n_bets);
-    list.bet_odds_texts.resize(n_bets);
-    list.bet_total_odds.assign(n_bets, 1.0f);
+    list.rows_.resize(n_bets * n_matches);
+    list.bet_total_odds.resize(n_bets);
     // Odometer over the event ranks: the last match varies fastest.
-    std::vector<std::size_t> rank(n_matches, 0);
-    for (std::size_t b = 0; b < n_bets; ++b) {
-        std::string& codes = list.bet_event_codes[b];
-        std::string& texts = list.bet_odds_texts[b];
-        codes.reserve(2 * n_matches);
-        texts.reserve(odds_chars);
+    std::vector<std::uint16_t> rank(n_matches, 0);
+    std::uint16_t* out = list.rows_.data();
+    for (std::size_t b = 0; b < n_bets; ++b, out += n_matches) {
         float total = 1.0f;
         for (std::size_t j = 0; j < n_matches; ++j) {
-            const Slot& s = slots[j];
-            const std::size_t r = rank[j];
-            codes += s.codes[r];
-            texts += s.odds_texts[r];
-            total = total * s.odds[r];
+            out[j] = rank[j];
+            total = total * odds[j][rank[j]];
         }
         list.bet_total_odds[b] = total;
         for (std::size_t j = n_matches; j-- > 0;) {
-            if (++rank[j] < slots[j].codes.size()) break;
+            if (++rank[j] < odds[j].size()) break;
             rank[j] = 0;
         }
         if (progress && progress_step && (b + 1) % progress_step == 0) progress(b + 1, n_bets);

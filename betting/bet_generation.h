@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "betting/selection.h"
@@ -34,14 +35,24 @@ struct MatchInPlay {
     std::vector<int> events;     // the selected codes, ascending
 };
 
-// The bets of a betting window. Bet b (counted from 1) is element b - 1 of
-// the per-bet vectors; match position m (from 1) is matches[m - 1].
-struct GeneratedBetList {
-    // Two digits per match in play, in match order ("030519").
-    std::vector<std::string> bet_event_codes;
-    // Six characters per match in play: the odds "###,##0.00" padded on the
-    // left to six (a longer text whole).
-    std::vector<std::string> bet_odds_texts;
+// One event a bet takes at a match position, as the bet's texts carry it.
+struct BetPiece {
+    // The two digits of the code ("05"); other lengths only in a bet read
+    // from its texts.
+    std::string code_text;
+    std::string odds_text;  // the odds text ("  1,50"; a longer text whole)
+    // code_text's first two characters read as digits ((c1 - '0') * 10 +
+    // c2 - '0', whatever they are); 0 when it has fewer.
+    int code = 0;
+    bool has_code() const { return code_text.size() >= 2; }
+};
+
+// The bets of a betting window, stored flat: each bet is a row of piece
+// numbers, one per match position, into the pieces of that position; its
+// texts are made when asked for. Bet b (counted from 1) is element b - 1 of
+// the per-bet vectors and rows; match position m (from 1) is matches[m - 1].
+class GeneratedBetList {
+public:
     // Product of the bet's odds, single precision, multiplied in match order.
     std::vector<float> bet_total_odds;
     // Per-bet stakes after a yield stabilisation; empty while every bet
@@ -52,9 +63,59 @@ struct GeneratedBetList {
 
     std::size_t size() const { return bet_total_odds.size(); }
     bool empty() const { return bet_total_odds.empty(); }
-    // The event code of bet b (from 1) at match position m (from 1); 0 beyond
-    // the bet's matches.
+
+    // The texts of element j: two digits per match in play in match order
+    // ("030519"), and six characters per match in play, the odds
+    // "###,##0.00" padded on the left to six (a longer text whole). "" for
+    // an element without a row.
+    std::string bet_event_codes(std::size_t j) const;
+    std::string bet_odds_texts(std::size_t j) const;
+    // The same texts of every element, in order.
+    std::vector<std::string> all_bet_event_codes() const;
+    std::vector<std::string> all_bet_odds_texts() const;
+    // The event code of bet b (from 1) at match position m (from 1): the two
+    // characters at m of its codes text read as digits; 0 beyond the bet's
+    // matches.
     int event_at(std::size_t b, std::size_t m) const;
+
+    // --- the flat store --------------------------------------------------------
+    // Match positions per row. Every piece's code text holds at most two
+    // characters, but at the last position a bet read from a longer codes
+    // text keeps the rest there (a long tail); a piece after one of fewer
+    // than two characters holds none.
+    std::size_t positions() const { return positions_; }
+    // Whether element j's codes go on in its last piece beyond two characters.
+    bool long_tail(std::size_t j) const {
+        return j < row_count() && piece(j, positions_ - 1).code_text.size() > 2;
+    }
+    // The rows held (elements 0 .. row_count() - 1 have one).
+    std::size_t row_count() const { return positions_ == 0 ? 0 : rows_.size() / positions_; }
+    // The pieces of position m (from 0).
+    const std::vector<BetPiece>& pieces(std::size_t m) const { return pieces_[m]; }
+    // The row of element j (positions() piece numbers); j < row_count().
+    const std::uint16_t* row(std::size_t j) const { return rows_.data() + j * positions_; }
+    // The piece of element j at position m (from 0); j < row_count(), m < positions().
+    const BetPiece& piece(std::size_t j, std::size_t m) const { return pieces_[m][rows_[j * positions_ + m]]; }
+
+    // Replaces the rows by bets given by their texts (a saved system's): the
+    // codes cut every two characters, the odds texts every six, the last
+    // position taking what is left, so each bet's texts read back as given.
+    // The positions are the longest codes text's pairs, at most the average
+    // over the bets (rounded up), so the store stays the size of the texts.
+    // Element j takes codes[j] and odds_texts[j] ("" where one is shorter);
+    // the per-bet vectors are left to the caller.
+    void set_bet_texts(const std::vector<std::string_view>& codes, const std::vector<std::string_view>& odds_texts);
+    // The list with only the bets numbered in `numbers` (1-based, each at most
+    // size()), in that order: rows and total odds; matches and the most
+    // events per match kept; no per-bet stakes.
+    GeneratedBetList with_bets(const std::vector<std::uint32_t>& numbers) const;
+
+private:
+    friend GeneratedBetList generate_bets(const std::vector<SelectionRow>&, std::uint64_t,
+                                          const std::function<void(std::size_t, std::size_t)>&, std::size_t);
+    std::size_t positions_ = 0;
+    std::vector<std::vector<BetPiece>> pieces_;  // per position
+    std::vector<std::uint16_t> rows_;            // element j, position m: rows_[j * positions_ + m]
 };
 
 // Called every `step` bets with (bets done, total); may be empty.

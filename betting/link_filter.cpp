@@ -249,6 +249,19 @@ CompiledLinkFilter::PackedRows CompiledLinkFilter::pack(std::string_view codes) 
     return rows;
 }
 
+CompiledLinkFilter::PackedRows CompiledLinkFilter::pack(const GeneratedBetList& list, std::size_t j) {
+    PackedRows rows{};
+    if (j >= list.row_count()) return rows;
+    if (list.long_tail(j)) return pack(list.bet_event_codes(j));
+    const std::size_t n = std::min(list.positions(), rows.size());
+    for (std::size_t m = 0; m < n; ++m) {
+        const BetPiece& p = list.piece(j, m);
+        if (!p.has_code()) break;
+        rows[m] = static_cast<std::uint8_t>(p.code);
+    }
+    return rows;
+}
+
 bool CompiledLinkFilter::passes(const PackedRows& bet) const {
     const Impl& x = *impl_;
     int held = 0;
@@ -316,18 +329,33 @@ public:
         }
     }
 
-    std::vector<std::uint32_t> passing(const std::vector<std::string>& codes) const {
-        const std::size_t n = codes.size();
+    std::vector<std::uint32_t> passing(const GeneratedBetList& list) const {
+        const std::size_t n = list.size();
         const std::size_t batches = (n + 15) / 16;
         const auto rows = static_cast<std::size_t>(rows_);
         std::vector<__m128i> cols(std::max<std::size_t>(batches * rows, 1), _mm_setzero_si128());
         auto* bytes = reinterpret_cast<std::uint8_t*>(cols.data());
-        for (std::size_t b = 0; b < n; ++b) {
-            const std::string& s = codes[b];
-            const std::size_t m_end = std::min(s.size() / 2, rows);
+        // Each position's pieces read once as row codes; a row ends at the
+        // first piece without two characters (the pieces after it hold none).
+        const std::size_t positions = std::min(list.positions(), rows);
+        std::vector<std::vector<std::int16_t>> piece_codes(positions);
+        for (std::size_t m = 0; m < positions; ++m)
+            for (const BetPiece& p : list.pieces(m))
+                piece_codes[m].push_back(p.has_code() ? static_cast<std::int16_t>(static_cast<std::uint8_t>(p.code)) : -1);
+        const std::size_t with_rows = std::min(n, list.row_count());
+        for (std::size_t b = 0; b < with_rows; ++b) {
             std::uint8_t* base = bytes + (b / 16) * rows * 16 + b % 16;
-            for (std::size_t m = 0; m < m_end; ++m)
-                base[m * 16] = static_cast<std::uint8_t>((s[2 * m] - '0') * 10 + (s[2 * m + 1] - '0'));
+            if (list.long_tail(b)) {
+                const CompiledLinkFilter::PackedRows packed = CompiledLinkFilter::pack(list.bet_event_codes(b));
+                for (std::size_t m = 0; m < rows; ++m) base[m * 16] = packed[m];
+                continue;
+            }
+            const std::uint16_t* r = list.row(b);
+            for (std::size_t m = 0; m < positions; ++m) {
+                const std::int16_t code = piece_codes[m][r[m]];
+                if (code < 0) break;
+                base[m * 16] = static_cast<std::uint8_t>(code);
+            }
         }
         std::vector<std::uint32_t> kept;
         kept.reserve(n);
@@ -445,31 +473,19 @@ private:
 std::vector<std::uint32_t> passing_bets(const GeneratedBetList& list, const LinkConditionTables& t,
                                         const FilterOptions& options) {
 #if defined(__SSE2__)
-    return BatchFilter(t, options).passing(list.bet_event_codes);
+    return BatchFilter(t, options).passing(list);
 #else
     const CompiledLinkFilter filter(t, static_cast<int>(list.matches.size()), options);
     std::vector<std::uint32_t> kept;
     kept.reserve(list.size());
     for (std::size_t b = 0; b < list.size(); ++b)
-        if (filter.passes(CompiledLinkFilter::pack(list.bet_event_codes[b])))
-            kept.push_back(static_cast<std::uint32_t>(b + 1));
+        if (filter.passes(CompiledLinkFilter::pack(list, b))) kept.push_back(static_cast<std::uint32_t>(b + 1));
     return kept;
 #endif
 }
 
 GeneratedBetList keep_bets(const GeneratedBetList& list, const std::vector<std::uint32_t>& kept) {
-    GeneratedBetList out;
-    out.matches = list.matches;
-    out.most_match_events = list.most_match_events;
-    out.bet_event_codes.reserve(kept.size());
-    out.bet_odds_texts.reserve(kept.size());
-    out.bet_total_odds.reserve(kept.size());
-    for (std::uint32_t b : kept) {
-        out.bet_event_codes.push_back(list.bet_event_codes[b - 1]);
-        out.bet_odds_texts.push_back(list.bet_odds_texts[b - 1]);
-        out.bet_total_odds.push_back(list.bet_total_odds[b - 1]);
-    }
-    return out;
+    return list.with_bets(kept);
 }
 
 // --- editor rows -----------------------------------------------------------------

@@ -53,6 +53,8 @@ public:
     // A bet's row codes packed for passes(): 32 bytes, row m at byte m - 1.
     using PackedRows = std::array<std::uint8_t, 32>;
     static PackedRows pack(std::string_view bet_event_codes);
+    // The same from element j of a bet list, without its texts.
+    static PackedRows pack(const GeneratedBetList& list, std::size_t j);
     bool passes(const PackedRows& rows) const;
     struct Impl;
 private:

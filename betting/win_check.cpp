@@ -178,6 +178,45 @@ BetCodeTable read_bet_codes(const std::vector<std::string>& bet_event_codes, int
     return t;
 }
 
+BetCodeTable read_bet_codes(const GeneratedBetList& bets, int match_count)
+{
+    BetCodeTable t;
+    t.match_count = match_count;
+    if (match_count <= 0) return t;
+    const auto n = static_cast<std::size_t>(match_count);
+    t.codes.assign(bets.size() * n, 0);
+    // Each position's pieces judged once: a code when both characters are
+    // digits naming an event, 0 otherwise, and -1 where the codes end.
+    const std::size_t positions = std::min(bets.positions(), n);
+    std::vector<std::vector<std::int16_t>> piece_codes(positions);
+    for (std::size_t m = 0; m < positions; ++m)
+        for (const BetPiece& p : bets.pieces(m)) {
+            std::int16_t code = -1;
+            if (p.has_code()) {
+                const char d1 = p.code_text[0], d2 = p.code_text[1];
+                const bool digits = d1 >= '0' && d1 <= '9' && d2 >= '0' && d2 <= '9';
+                code = digits && analysis::is_event_code(p.code) ? static_cast<std::int16_t>(p.code) : 0;
+            }
+            piece_codes[m].push_back(code);
+        }
+    const std::size_t with_rows = std::min(bets.size(), bets.row_count());
+    for (std::size_t b = 0; b < with_rows; ++b) {
+        std::uint8_t* out = t.codes.data() + b * n;
+        if (bets.long_tail(b)) {
+            const BetCodeTable one = read_bet_codes(std::vector<std::string>{bets.bet_event_codes(b)}, match_count);
+            std::copy(one.codes.begin(), one.codes.end(), out);
+            continue;
+        }
+        const std::uint16_t* r = bets.row(b);
+        for (std::size_t m = 0; m < positions; ++m) {
+            const std::int16_t code = piece_codes[m][r[m]];
+            if (code < 0) break;
+            out[m] = static_cast<std::uint8_t>(code);
+        }
+    }
+    return t;
+}
+
 WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& won_by_position,
                          const std::vector<float>& total_odds, const std::vector<float>& stakes,
                          std::string_view unit_stake_text)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "betting/bet_generation.h"
 #include "betting/event_catalogue.h"
 #include "betting/won_events.h"
 #include "platform/db/db.h"
@@ -90,6 +91,8 @@ struct BetCodeTable {
 // From the code strings (two digits per match in play); a bet whose string is
 // shorter than 2N, or holds a pair that is not a code, can never win (code 0).
 BetCodeTable read_bet_codes(const std::vector<std::string>& bet_event_codes, int match_count);
+// The same from a bet list's flat store, without making its texts.
+BetCodeTable read_bet_codes(const GeneratedBetList& bets, int match_count);
 
 struct WinnerRow {
     std::int64_t bet_number = 0;  // 1-based

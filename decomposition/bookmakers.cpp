@@ -70,12 +70,37 @@ std::vector<bool> red_dot_rows(const BookmakerOdds& odds, const std::vector<int>
 
 namespace {
 
-// The value of the leading digits of a text (0 when it has none).
-double leading_digits_value(std::string_view text) {
+// A number as a bare item of the file: an optional sign, digits with at most
+// one point (at least one digit), an optional exponent ("E+81").
+bool is_bare_number(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') ++digits;
+        else if (t[i] == '.' && !point) point = true;
+        else break;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        const std::size_t start = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        if (i == start) return false;
+    }
+    return i == t.size();
+}
+
+// The reserved value as a bare item: its own text when that is a number (so
+// a value no number formatter could write again, "1.538597E+81" or hundreds
+// of digits, goes back as it came), else its leading digits, else 0.
+std::string bare_reserved(std::string_view text) {
+    if (is_bare_number(text)) return std::string(text);
     std::size_t n = 0;
     while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
-    if (n == 0) return 0.0;
-    return std::strtod(std::string(text.substr(0, n)).c_str(), nullptr);
+    return n == 0 ? std::string("0") : std::string(text.substr(0, n));
 }
 
 }  // namespace
@@ -86,7 +111,16 @@ BookmakerColumns parse_bookmaker_columns(std::string_view bytes, const Bookmaker
     std::vector<rt::DatItem> items;
     std::size_t n = 0;
     while (n < columns.size() && reader.next_record(items)) {
-        if (!items.empty()) columns[n].name = items[0].str();
+        // Only what the writers write is read: a line the writer could not
+        // write back (a name with a double quote, a second value that is a
+        // mark or a bare word) is damage, named by its line.
+        if (items.size() > 2) throw RecordError("more than two values on a line", reader.line_number());
+        if (items[0].kind != rt::DatKind::Text)
+            throw RecordError("the bookmaker name is not in double quotes", reader.line_number());
+        if (items.size() > 1 && items[1].kind != rt::DatKind::Text &&
+            !(items[1].kind == rt::DatKind::Number && is_bare_number(items[1].text)))
+            throw RecordError("the second value is neither a number nor a text in double quotes", reader.line_number());
+        columns[n].name = items[0].str();
         if (items.size() > 1) columns[n].reserved = items[1].str();
         ++n;
     }
@@ -96,10 +130,12 @@ BookmakerColumns parse_bookmaker_columns(std::string_view bytes, const Bookmaker
 std::string bookmaker_columns_bytes(const BookmakerColumns& columns, ReservedForm form) {
     rt::DatWriter w;
     for (const BookmakerColumn& c : columns) {
-        if (form == ReservedForm::Quoted)
+        if (form == ReservedForm::Quoted) {
             w.write_record({c.name, c.reserved});
-        else
-            w.write_record({c.name, leading_digits_value(c.reserved)});
+        } else {
+            w.write_items({c.name});
+            w.write_number_items(bare_reserved(c.reserved), true);
+        }
     }
     return w.bytes();
 }
@@ -112,10 +148,19 @@ BookmakerColumns default_best_bookmaker_columns() {
     return c;
 }
 
+BookmakerColumns read_bookmaker_file(const std::filesystem::path& file, const BookmakerColumns& defaults) {
+    const std::string bytes = rt::read_file_bytes(file.string());
+    try {
+        return parse_bookmaker_columns(bytes, defaults);
+    } catch (const RecordError& e) {
+        throw RecordError(file.string() + ", line " + std::to_string(e.line()) + ": " + e.what(), e.line());
+    }
+}
+
 BookmakerColumns load_bookmaker_columns(const std::filesystem::path& file, const BookmakerColumns& created) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) save_bookmaker_columns(file, created);
-    return parse_bookmaker_columns(rt::read_file_bytes(file.string()), created);
+    return read_bookmaker_file(file, created);
 }
 
 void save_bookmaker_columns(const std::filesystem::path& file, const BookmakerColumns& columns, ReservedForm form) {
@@ -172,7 +217,7 @@ OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
     for (int b = 0; b < kBookmakers; ++b) {
         const auto i = static_cast<std::size_t>(b);
         out.columns[i].name = in.names[i];
-        out.columns[i].reserved = rt::dat_number(leading_digits_value(in.reserved[i]));
+        out.columns[i].reserved = bare_reserved(in.reserved[i]);
     }
     return out;
 }

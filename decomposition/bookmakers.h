@@ -67,18 +67,25 @@ using BookmakerColumns = std::array<BookmakerColumn, kBookmakers>;
 enum class ReservedForm { Number, Quoted };
 
 // Columns read from file bytes (Windows-1252): line n gives column n; lines
-// beyond ten are ignored; columns without a line keep `defaults`. Throws
-// qd::RecordError on a malformed line.
+// beyond ten are ignored; columns without a line keep `defaults`. A line is
+// the name in double quotes, then optionally the reserved value, a bare
+// number or a text in double quotes, kept as the text read. Throws
+// qd::RecordError (with the line) on any other line, so that every column
+// read can be written back.
 BookmakerColumns parse_bookmaker_columns(std::string_view bytes, const BookmakerColumns& defaults = {});
-// The ten lines: the name in double quotes, then the reserved value (as a
-// number: the value of its leading digits).
+// The ten lines: the name in double quotes, then the reserved value: quoted,
+// or bare: its text as read when that is a number (never reformatted), else
+// its leading digits, else 0.
 std::string bookmaker_columns_bytes(const BookmakerColumns& columns, ReservedForm form = ReservedForm::Number);
 // bkm3.dat when the odds panel opens and finds none: ten empty names.
 BookmakerColumns empty_bookmaker_columns();
 // bkm.dat when the best-bookmaker development finds none: "Bookmaker 1" ...
 BookmakerColumns default_best_bookmaker_columns();
+// Reads an existing bookmaker file. Throws qd::FileError, or qd::RecordError
+// whose text names the file and the line.
+BookmakerColumns read_bookmaker_file(const std::filesystem::path& file, const BookmakerColumns& defaults = {});
 // Reads `file`, creating it with `created` first when it is missing.
-// Throws qd::FileError / qd::RecordError.
+// Throws qd::FileError / qd::RecordError (naming the file and line).
 BookmakerColumns load_bookmaker_columns(const std::filesystem::path& file, const BookmakerColumns& created);
 // Writes the file whole (the old one stays when the write fails: throws
 // qd::FileError).

@@ -25,7 +25,7 @@ void carica_partite2(DecompositionModel& model, const betting::GeneratedBetList&
     if (bets.size() != 1) throw Error("the hand-over needs exactly one bet");
     const std::size_t n = bets.matches.size();
     if (n > model.rows.size()) throw Error("more matches than event rows");
-    const std::string& odds = bets.bet_odds_texts.at(0);
+    const std::string odds = bets.bet_odds_texts(0);
     clear_rows(model);
     for (std::size_t i = 0; i < n; ++i) {
         const betting::MatchInPlay& m = bets.matches[i];

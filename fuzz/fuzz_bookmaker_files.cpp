@@ -1,7 +1,7 @@
 // The bookmaker files (bkm.dat, bkm3.dat: ten columns; bkm2.dat: the
 // suggestion list): any bytes give ten columns or a RecordError, never a
-// crash; the columns read are written again (reserved value bare or quoted)
-// and read back with the same names.
+// crash; the columns read can always be written again (reserved value bare or
+// quoted) and read back with the same names, a bare value byte for byte.
 #include <string>
 #include <vector>
 
@@ -20,16 +20,24 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         QD_FUZZ_CHECK(e.line() >= 1, "a malformed line is named");
         return 0;
     }
-    for (const BookmakerColumn& c : columns)
-        if (c.name.find('"') != std::string::npos || c.reserved.find('"') != std::string::npos) return 0;
-
-    const BookmakerColumns quoted = parse_bookmaker_columns(bookmaker_columns_bytes(columns, ReservedForm::Quoted));
-    const BookmakerColumns bare = parse_bookmaker_columns(bookmaker_columns_bytes(columns, ReservedForm::Number));
+    // Every column read can be written back, both ways (a file the writer
+    // refuses would block every later save).
+    std::string quoted_bytes, bare_bytes;
+    try {
+        quoted_bytes = bookmaker_columns_bytes(columns, ReservedForm::Quoted);
+        bare_bytes = bookmaker_columns_bytes(columns, ReservedForm::Number);
+    } catch (const qd::Error&) {
+        QD_FUZZ_CHECK(false, "the columns read can be written back");
+    }
+    const BookmakerColumns quoted = parse_bookmaker_columns(quoted_bytes);
+    const BookmakerColumns bare = parse_bookmaker_columns(bare_bytes);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         QD_FUZZ_CHECK(quoted[i] == columns[i], "a column survives a write with the value quoted");
         QD_FUZZ_CHECK(bare[i].name == columns[i].name, "a name survives a write with the value bare");
         QD_FUZZ_CHECK(!bare[i].reserved.empty(), "the bare value is a number");
     }
+    QD_FUZZ_CHECK(bookmaker_columns_bytes(bare, ReservedForm::Number) == bare_bytes,
+                  "a bare value goes back byte for byte");
 
     // The suggestion list: every name written is read back in order.
     std::vector<std::string> names;

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "betting/amounts.h"
 #include "betting/event_catalogue.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 
@@ -70,9 +71,9 @@ BetRowTable gather_bet_rows(const betting::GeneratedBetList& bets, std::size_t i
                             const Translator& translate) {
     const std::size_t n = bets.matches.size();
     BetRowTable rows(n + 1);
-    if (i < 1 || i > bets.bet_event_codes.size()) return rows;
-    const std::string& codes = bets.bet_event_codes[i - 1];
-    const std::string& odds = i <= bets.bet_odds_texts.size() ? bets.bet_odds_texts[i - 1] : std::string();
+    if (i < 1 || i > bets.size()) return rows;
+    const std::string codes = bets.bet_event_codes(i - 1);
+    const std::string odds = bets.bet_odds_texts(i - 1);
     for (std::size_t j = 1; j <= n; ++j) {
         const betting::MatchInPlay& match = bets.matches[j - 1];
         BetRow& row = rows[j];
@@ -110,12 +111,6 @@ double unit_stake_value(std::string_view text) {
     }
 }
 
-float round_win(float win, float bonus_percent) {
-    win = win + bonus_percent * (win / 100.0f);
-    const auto back = rt::parse_amount(rt::format_single(win, "###,##0.00"));
-    return back ? static_cast<float>(*back) : win;
-}
-
 StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t i, std::string_view unit_stake_text,
                               std::string_view bonus_text) {
     StakeAndWin r;
@@ -128,20 +123,26 @@ StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t
     }
     const float odds = i >= 1 && i <= bets.bet_total_odds.size() ? bets.bet_total_odds[i - 1] : 0.0f;
     const auto bonus = rt::parse_amount(bonus_text);
-    r.win = round_win(r.stake * odds, bonus ? static_cast<float>(*bonus) : 0.0f);
+    const float win =
+        betting::win_with_bonus(static_cast<double>(r.stake), odds, bonus ? static_cast<float>(*bonus) : 0.0f);
+    r.win_text = betting::amount_text(static_cast<double>(win));
+    r.win = betting::read_amount_single(r.win_text);
     return r;
 }
 
+std::string total_odds_text(float total_odds) { return betting::amount_text(static_cast<double>(total_odds)); }
+
 void allinea_sx(print::PrintSurface& p, const std::string& text, double right, double y) {
-    p.set_current_y(y);
-    p.set_current_x(right - p.text_width(text));
-    p.print(text);
+    const double pad = print::kCellPaddingPoints / p.point_scale_x();
+    print::print_in_cell(p, text, 0, right + pad, y, print::CellAlign::Right, right);
+}
+
+void allinea_sx(print::PrintSurface& p, const std::string& text, TextCell cell, double right, double y) {
+    print::print_in_cell(p, text, cell.left, cell.right, y, print::CellAlign::Right, right);
 }
 
 void centre_text(print::PrintSurface& p, const std::string& text, double from, double to, double y) {
-    p.set_current_y(y);
-    p.set_current_x(from + (to - from) / 2 - p.text_width(text) / 2);
-    p.print(text);
+    print::print_in_cell(p, text, from, to, y);
 }
 
 namespace {
@@ -191,9 +192,9 @@ double intestazione_scommessa(print::PrintSurface& p, const BoxMetrics& m, BoxSt
     p.line(x0, y0 + m.row(), at(m, x0, 57), y0 + m.row());
     column_rules(p, m, style, x0, y0);
     if (style == BoxStyle::Football) {
-        centraincolonna(p, t("Pal."), 0, x0, at(m, x0, 5), ty);
-        centraincolonna(p, t("Cod."), 0, x0, at(m, x0, 18), ty);
-        centraincolonna(p, t("Partite"), 0, at(m, x0, 15), at(m, x0, 35), ty);
+        centraincolonna(p, t("Pal."), 0, x0, at(m, x0, 5), ty, TextCell{x0, at(m, x0, 6)});
+        centraincolonna(p, t("Cod."), 0, x0, at(m, x0, 18), ty, TextCell{at(m, x0, 6), at(m, x0, 13)});
+        centraincolonna(p, t("Partite"), 0, at(m, x0, 15), at(m, x0, 35), ty, TextCell{at(m, x0, 13), at(m, x0, 35)});
         centraincolonna(p, t("Tipologia"), 0, at(m, x0, 35), at(m, x0, 45), ty);
         centraincolonna(p, "Sel.", 0, at(m, x0, 45), at(m, x0, 50), ty);
         centraincolonna(p, t("Quota"), 0, at(m, x0, 50), at(m, x0, 57), ty);
@@ -217,10 +218,10 @@ double l_riga(print::PrintSurface& p, const BoxMetrics& m, BoxStyle style, doubl
         style == BoxStyle::F1Decomposition && !row.schedule.empty() ? row.schedule : code_text(row.code);
     switch (style) {
     case BoxStyle::Football:
-        centraincolonna(p, row.schedule, 0, x0, at(m, x0, 5), ty, zero);
-        centraincolonna(p, code, 0, x0, at(m, x0, 18), ty, zero);
-        centraincolonna(p, row.match, 0, at(m, x0, 22), at(m, x0, 25), ty, zero);
-        centraincolonna(p, row.type, 0, at(m, x0, 40), at(m, x0, 40), ty, zero);
+        centraincolonna(p, row.schedule, 0, x0, at(m, x0, 5), ty, TextCell{x0, at(m, x0, 6)}, zero);
+        centraincolonna(p, code, 0, x0, at(m, x0, 18), ty, TextCell{at(m, x0, 6), at(m, x0, 13)}, zero);
+        centraincolonna(p, row.match, 0, at(m, x0, 22), at(m, x0, 25), ty, TextCell{at(m, x0, 13), at(m, x0, 35)}, zero);
+        centraincolonna(p, row.type, 0, at(m, x0, 40), at(m, x0, 40), ty, TextCell{at(m, x0, 35), at(m, x0, 45)}, zero);
         centraincolonna(p, row.value, 0, at(m, x0, 45), at(m, x0, 50), ty, zero);
         centraincolonna(p, row.odds, 0, at(m, x0, 50), at(m, x0, 57), ty, zero);
         break;
@@ -244,9 +245,8 @@ double l_riga_small(print::PrintSurface& p, const BoxMetrics& m, double x0, doub
     p.set_font_size(8);
     p.line(at(m, x0, 35), y0, at(m, x0, 35), y0 + m.row());
     p.line(at(m, x0, 57), y0, at(m, x0, 57), y0 + m.row());
-    p.set_current_x(at(m, x0, 57) - m.w[1] / 2 - p.text_width(text));
-    p.set_current_y(y0 + m.row() - 1.125 * m.h);
-    p.print(text);
+    print::print_in_cell(p, text, at(m, x0, 35), at(m, x0, 57), y0 + m.row() - 1.125 * m.h, print::CellAlign::Right,
+                         at(m, x0, 57) - m.w[1] / 2);
     return y0 + m.row();
 }
 

@@ -15,8 +15,8 @@
 
 #include "betting/bet_generation.h"
 #include "platform/print/print_surface.h"
-#include "printing/page_header.h"
-#include "printing/print_helpers.h"
+#include "platform/print/page_header.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 
@@ -69,13 +69,18 @@ enum class RowTexts {
 BetRowTable gather_bet_rows(const betting::GeneratedBetList& bets, std::size_t i, RowTexts texts,
                             const Translator& translate = untranslated);
 
-// Stake of bet i and its win (stake x total odds, bonus added, rounded to
-// cents); no stake tax, no maximum payable win.
+// Stake of bet i and its win (stake x total odds, bonus added, as the
+// summary's win range computes it); no stake tax, no maximum payable win.
 struct StakeAndWin {
     float stake = 0;
     std::string stake_text;  // as printed in the heading
     float win = 0;
+    std::string win_text;    // "###,##0.00" to the cent, as the summary shows a win
 };
+// A bet's total odds to the cent ("###,##0.00"), as the summary shows its
+// figures: from the value itself, not from its seven-digit text, so 14.174999
+// reads "14,17" everywhere.
+std::string total_odds_text(float total_odds);
 // Stake: bet_stakes(i) when the list holds stabilised stakes (element i for
 // bet i), else the unit stake text with a decimal comma ("2,00").
 StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t i, std::string_view unit_stake_text,
@@ -83,11 +88,11 @@ StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t
 // The unit stake text read as a number: the third character from the end
 // taken as the decimal point.
 double unit_stake_value(std::string_view unit_stake_text);
-// A win rounded to cents through its "###,##0.00" text.
-float round_win(float win, float bonus_percent);
 
-// Text right-aligned so that it ends at `right`, on line y.
+// Text right-aligned so that it ends at `right`, on line y; the second form
+// fits it into its cell.
 void allinea_sx(print::PrintSurface& p, const std::string& text, double right, double y);
+void allinea_sx(print::PrintSurface& p, const std::string& text, TextCell cell, double right, double y);
 // Text centred between from and to with no blanking of "0" (decomposition windows).
 void centre_text(print::PrintSurface& p, const std::string& text, double from, double to, double y);
 

@@ -5,7 +5,7 @@
 #include "betting/event_catalogue.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 
@@ -25,6 +25,10 @@ double number_of(const std::string& text) {
         return 0;
     }
 }
+
+// An amount with its sign; "..." (and no sign) for a figure the window left empty.
+std::string amount_or_dots(const std::string& amount) { return amount.empty() ? std::string("...") : "€ " + amount; }
+std::string figure_or_dots(const std::string& figure) { return figure.empty() ? std::string("...") : figure; }
 
 }  // namespace
 
@@ -96,9 +100,9 @@ std::int64_t sviluppo(print::PrintSurface& p, const DevelopmentInput& in, bool c
         p.set_font_size(8);
         y += m.h / 2;
         p.line(S, y, E, y);
-        y = l_riga_small(p, m, x, y, odds_word + " " + rt::format_single(bets.bet_total_odds[bet - 1], "###,##0.00"));
+        y = l_riga_small(p, m, x, y, odds_word + " " + total_odds_text(bets.bet_total_odds[bet - 1]));
         p.line(S, y, E, y);
-        y = l_riga_small(p, m, x, y, win_word + " " + rt::format_single(sw.win, "###,##0.00"));
+        y = l_riga_small(p, m, x, y, win_word + " " + sw.win_text);
         p.line(S, y, E, y);
         if (!left) {
             p.set_font_size(8);
@@ -296,11 +300,8 @@ void stampa_andlink_sc(print::PrintSurface& p, BettingWindow window, const betti
             const std::string hit_text = "AND N." + number + "  " + t("Ammessi:") + " " + admitted_list(hits, 13);
             const std::string run_text = t("Consecutivi:") + " " + admitted_list(runs, 13);
             y = p.current_y();
-            p.set_current_x(x0 + 1);
-            p.print(hit_text);
-            p.set_current_y(y);
-            p.set_current_x(x0 + m.w[50]);
-            p.print(run_text);
+            print::print_in_cell(p, hit_text, x0 + 1, x0 + m.w[50], y, print::CellAlign::Left, x0 + 1);
+            print::print_in_cell(p, run_text, x0 + m.w[50], W, y, print::CellAlign::Left, x0 + m.w[50]);
             p.print();
             p.set_current_y(p.current_y() - 0.5);
         }
@@ -355,11 +356,11 @@ SummaryPlan plan_summary(const SummaryInput& in, const Translator& t) {
                  {t(football ? "Partite in Gioco" : "Piloti in gioco"), in.lblpartsel},
                  {"Bonus", in.bonus_text == "0" ? "..." : in.bonus_text + "%"}};
     plan.box2 = {{t(in.filtered ? "Scommesse Filtrate" : "Scommesse Generate"), in.lblscomgen},
-                 {t("Importo Scommesse"), "€ " + in.total_tag},
+                 {t("Importo Scommesse"), amount_or_dots(in.total_tag)},
                  {t("Tassa sulla Puntata"), in.tax_text == "0" ? "..." : in.tax_text + "%"},
-                 {t("Totale da Pagare"), "€ " + in.total_caption}};
-    plan.box3 = {t("Vincita Minima"), "€ " + in.lblvinmin, t("Resa") + " " + in.lblresamin,
-                 t("Vincita Massima"), "€ " + in.lblvinmax, t("Resa") + " " + in.lblresamax};
+                 {t("Totale da Pagare"), amount_or_dots(in.total_caption)}};
+    plan.box3 = {t("Vincita Minima"), amount_or_dots(in.lblvinmin), t("Resa") + " " + figure_or_dots(in.lblresamin),
+                 t("Vincita Massima"), amount_or_dots(in.lblvinmax), t("Resa") + " " + figure_or_dots(in.lblresamax)};
     plan.one_bet = in.lblscomgen == "1";
     if (!plan.one_bet && in.bets != nullptr) {
         const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max(0.0, number_of(in.lblpartsel))),
@@ -390,12 +391,14 @@ void riepilogo_sc(print::PrintSurface& p, const SummaryInput& in, const Translat
     p.line(X, Y, X + 25, Y);
     p.line(X, Y + 5, X + 25, Y + 5);
     p.line(X, Y, X, Y + 5);
-    p.line(X + 20, Y, X + 20, Y + 5);
+    // The divider leaves the values room for the widest bonus ("119,00%").
+    const double divider = X + 18.5;
+    p.line(divider, Y, divider, Y + 5);
     p.line(X + 25, Y, X + 25, Y + 5);
     static constexpr double heights[] = {0.25, 1.5, 2.75, 4};
     for (std::size_t k = 0; k < plan.box1.size(); ++k) {
-        centraincolonna(p, plan.box1[k].caption, 0, X, X + 20, Y + heights[k]);
-        allinea_sx(p, plan.box1[k].value, X + 24.75, Y + heights[k]);
+        centraincolonna(p, plan.box1[k].caption, 0, X, divider, Y + heights[k]);
+        allinea_sx(p, plan.box1[k].value, TextCell{divider, X + 25}, X + 24.75, Y + heights[k]);
     }
     // Box 2.
     p.set_font_size(10);
@@ -406,7 +409,7 @@ void riepilogo_sc(print::PrintSurface& p, const SummaryInput& in, const Translat
     p.line(X + 64, Y, X + 64, Y + 5);
     for (std::size_t k = 0; k < plan.box2.size(); ++k) {
         centraincolonna(p, plan.box2[k].caption, 0, X + 26, X + 49, Y + heights[k]);
-        allinea_sx(p, plan.box2[k].value, X + 63.75, Y + heights[k]);
+        allinea_sx(p, plan.box2[k].value, TextCell{X + 49, X + 64}, X + 63.75, Y + heights[k]);
     }
     // Box 3.
     p.line(X + 65, Y, X + 94, Y);

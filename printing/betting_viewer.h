@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "betting/bet_generation.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::printing {
 

@@ -1,7 +1,7 @@
 #include "printing/decomposition_cells.h"
 
 #include "platform/runtime/text_format.h"
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 

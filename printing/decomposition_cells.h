@@ -7,7 +7,7 @@
 
 #include "platform/print/print_surface.h"
 #include "printing/betting_print.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::printing {
 

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/print/text_fit.h"
 #include "platform/print/text_measurer.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 #include "printing/decomposition_cells.h"
 #include "printing/f1_development_printout.h"
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 
@@ -20,18 +21,6 @@ constexpr const char* kUnreadable = " . . . ";
 std::string amount(std::optional<double> v) {
     if (!v || !std::isfinite(*v)) return kUnreadable;
     return rt::format_number(*v, "###,##0.00");
-}
-
-// The first `n` characters of a UTF-8 text.
-std::string first_chars(const std::string& s, std::size_t n) {
-    std::size_t count = 0, i = 0;
-    while (i < s.size()) {
-        if (count == n) return s.substr(0, i);
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        ++count;
-    }
-    return s;
 }
 
 // A number rounded to a 16-bit code; -1 (no code) when it does not fit.
@@ -176,9 +165,8 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
             BetRow& r = rows[static_cast<std::size_t>(j)];
             r.code = -1;
             r.schedule = view->trova_palinsesto(x, j, g).value_or("");
-            std::string match = view->trova_partite(x, j, g).value_or("");
-            if (print::utf8_length(match) >= 23) match = first_chars(match, 22);
-            r.match = std::move(match);
+            // A long match is fitted into its cell (smaller, then cut with a mark).
+            r.match = view->trova_partite(x, j, g).value_or("");
             r.type = view->trova_tipo(x, j, g).value_or("");
             r.value = view->trova_evento(x, j, g).value_or("");
             if (best) {
@@ -226,9 +214,8 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
         if (best && bookmaker) {
             p.set_font_size(14);
             const std::string text = *bookmaker + bonus_text;
-            p.set_current_x(x0 + (x0 + offset + totals) / 2 - p.text_width(text) / 2);
-            p.set_current_y(p.current_y() - 1.5);
-            p.print(text);
+            print::print_in_cell(p, text, x0 + offset, x0 + totals, p.current_y() - 1.5, print::CellAlign::Centre,
+                                 x0 + (x0 + offset + totals) / 2);
             p.set_font_size(8);
         }
         // The integral printout keeps no gap near the foot of a page.

@@ -12,7 +12,7 @@
 #include "platform/print/print_surface.h"
 #include "printing/decomposition_bet_view.h"
 #include "printing/decomposition_walker.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::printing {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/print/text_fit.h"
 #include "platform/runtime/text_format.h"
 
 namespace qd::printing {
@@ -141,11 +142,9 @@ void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, dou
             }
             p.set_font_size(8);
             y = p.current_y();
-            p.set_current_x(x + 1);
-            p.print(admitted_text(in, l, d, tr));
-            p.set_current_x(x + W(50));
-            p.set_current_y(y);
-            p.print(runs_text(in, l, d, tr));
+            print::print_in_cell(p, admitted_text(in, l, d, tr), x + 1, x + W(50), y, print::CellAlign::Left, x + 1);
+            print::print_in_cell(p, runs_text(in, l, d, tr), x + W(50), p.scale_width(), y, print::CellAlign::Left,
+                                 x + W(50));
             p.set_current_y(y + 2 * h - 0.5);
         }
         p.set_current_y(p.current_y() + 0.5);

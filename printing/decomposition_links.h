@@ -10,7 +10,7 @@
 #include "betting/link_conditions.h"
 #include "platform/print/print_surface.h"
 #include "printing/decomposition_cells.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::printing {
 

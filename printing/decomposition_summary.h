@@ -13,7 +13,7 @@
 #include "platform/print/print_surface.h"
 #include "printing/betting_printouts.h"
 #include "printing/decomposition_links.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::printing {
 

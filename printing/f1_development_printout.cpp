@@ -4,7 +4,7 @@
 
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/print/print_surface.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::printing {
 

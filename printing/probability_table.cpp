@@ -3,20 +3,11 @@
 #include <array>
 
 #include "platform/runtime/text_format.h"
-#include "printing/print_helpers.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 
 namespace {
-
-std::size_t utf8_prefix(const std::string& text, std::size_t chars) {
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < chars && i < text.size(); ++k) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-    }
-    return std::min(i, text.size());
-}
 
 std::vector<HeaderCaption> plain_columns(const std::vector<const char*>& captions) {
     std::vector<HeaderCaption> out;
@@ -85,10 +76,7 @@ std::string probability_cell_text(const std::optional<float>& value) {
     return value ? rt::cstr(*value) : std::string();
 }
 
-std::string probability_team_text(const std::optional<std::string>& team) {
-    if (!team) return {};
-    return team->substr(0, utf8_prefix(*team, 14));
-}
+std::string probability_team_text(const std::optional<std::string>& team) { return team.value_or(std::string()); }
 
 ProbabilityRowSource working_table_rows(db::Recordset& rs, std::vector<std::string> labels, std::vector<int> days,
                                         std::vector<int> event_codes) {

@@ -11,7 +11,7 @@
 
 #include "platform/db/db.h"
 #include "platform/print/print_surface.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 
 namespace qd::printing {
 
@@ -64,7 +64,8 @@ std::size_t probability_table_pages(std::size_t rows);
 // The text a percentage prints as: the number's own text with decimal comma
 // (50, 45,5); empty for Null.
 std::string probability_cell_text(const std::optional<float>& value);
-// A team as its cell prints it: the first 14 characters; empty for Null.
+// A team as its cell prints it: the whole name, which the cell fits (a
+// smaller font, then cut with a mark); empty for Null.
 std::string probability_team_text(const std::optional<std::string>& team);
 
 // Prints positions first..last (1-based, inclusive; the caller checks

@@ -115,6 +115,9 @@ int main(int argc, char** argv)
     qd::decomposition::ui::register_form_f1L_system_writer();
     qd::decomposition::ui::register_form_scomp_system_reader();
     qd::decomposition::ui::register_form_f1L_system_reader();
+    // An archive update the end of the process interrupted is completed or
+    // undone before anything reads the archive folder.
+    qd::update::ui::recover_archive_update_at_start(QCoreApplication::applicationDirPath().toStdString());
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
     if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);

@@ -153,16 +153,18 @@ template <class BetBlock>
 betting::GeneratedBetList saved_bet_lists(const BetBlock& b) {
     betting::GeneratedBetList list;
     list.most_match_events = b.max_events_per_match;
-    list.bet_event_codes.reserve(b.bets.size());
+    std::vector<std::string_view> codes, odds_texts;
+    codes.reserve(b.bets.size());
+    odds_texts.reserve(b.bets.size());
     list.bet_total_odds.reserve(b.bets.size());
-    list.bet_odds_texts.reserve(b.bets.size());
     if (b.stabilised) list.bet_stakes.reserve(b.bets.size());
     for (const auto& bet : b.bets) {
-        list.bet_event_codes.push_back(bet.event_codes);
+        codes.push_back(bet.event_codes);
+        odds_texts.push_back(bet.odds_texts);
         list.bet_total_odds.push_back(bet.total_odds);
-        list.bet_odds_texts.push_back(bet.odds_texts);
         if (b.stabilised) list.bet_stakes.push_back(bet.stake);
     }
+    list.set_bet_texts(codes, odds_texts);
     return list;
 }
 
@@ -174,10 +176,10 @@ void put_saved_bets(BetBlock& b, const betting::GeneratedBetList& list) {
     b.bets.resize(list.size());
     for (std::size_t j = 0; j < list.size(); ++j) {
         auto& bet = b.bets[j];
-        bet.event_codes = j < list.bet_event_codes.size() ? list.bet_event_codes[j] : "";
+        bet.event_codes = list.bet_event_codes(j);
         bet.total_odds = list.bet_total_odds[j];
         bet.stake = b.stabilised && j < list.bet_stakes.size() ? list.bet_stakes[j] : 0.0f;
-        bet.odds_texts = j < list.bet_odds_texts.size() ? list.bet_odds_texts[j] : "";
+        bet.odds_texts = list.bet_odds_texts(j);
     }
 }
 

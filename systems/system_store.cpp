@@ -92,7 +92,7 @@ std::optional<SystemKind> kind_of_file(std::string_view file_name) {
 }
 
 bool is_save_name(std::string_view name) {
-    if (name.empty() || name.size() > 10) return false;
+    if (name.empty() || name.size() > save_name_max_length) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@';
     });
@@ -112,6 +112,40 @@ int filter_name_key(int k) {
     if (k > 122) return 0;
     if (k >= 'A' && k <= 'Z') return k + 32;
     return k;
+}
+
+SaveNameEdit edit_save_name(std::string_view before, std::string_view after) {
+    // The edit replaced before[prefix, before.size() - suffix) with after[prefix, after.size() - suffix).
+    std::size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    SaveNameEdit out;
+    auto keep = [&out](std::string_view part, std::string& into) {
+        for (char ch : part)
+            if (int k = filter_name_key(static_cast<unsigned char>(ch)); k > 8) into += static_cast<char>(k);
+            else out.refused = true;
+    };
+    std::string head, added, tail;
+    keep(after.substr(0, prefix), head);
+    keep(after.substr(after.size() - suffix), tail);
+    keep(after.substr(prefix, after.size() - suffix - prefix), added);
+    const std::size_t room = head.size() + tail.size() < save_name_max_length
+                                 ? save_name_max_length - head.size() - tail.size()
+                                 : 0;
+    if (added.size() > room) {
+        added.resize(room);
+        out.refused = true;
+    }
+    out.text = head + added + tail;
+    if (out.text.size() > save_name_max_length) {  // a text already too long (set by the program)
+        out.text.resize(save_name_max_length);
+        out.refused = true;
+    }
+    out.cursor = std::min(head.size() + added.size(), out.text.size());
+    return out;
 }
 
 void copy_system_file(const fs::path& from, const fs::path& to, const SystemStore::FileWriter& writer) {
@@ -138,11 +172,26 @@ fs::path SystemStore::file_of(std::string_view name, SystemKind kind) const {
     return exact;
 }
 
+namespace {
+
+// A leftover temp*.dat of the original's working files.
+bool is_temp_dat(const std::string& lowered) {
+    if (lowered.size() < 8 || lowered.compare(0, 4, "temp") != 0 || lowered.compare(lowered.size() - 4, 4, ".dat") != 0)
+        return false;
+    return !kind_of_file(lowered);  // a saved system named temp...
+}
+
+}  // namespace
+
 void SystemStore::delete_temp_files() const {
     for (const fs::path& p : files_in(folder_)) {
-        std::string f = lower(file_name_of(p));
-        if (f.size() < 8 || f.compare(0, 4, "temp") != 0 || f.compare(f.size() - 4, 4, ".dat") != 0) continue;
-        if (kind_of_file(f)) continue;  // a saved system named temp...
+        const std::string name = file_name_of(p);
+        bool leftover = is_temp_dat(lower(name));
+        // The temporary file of a write cut short ("abcscp.dat.tmp"): only
+        // those of the files this folder holds, never a user's own .tmp.
+        if (const std::string target = rt::atomic_write_target(name); !target.empty())
+            leftover = leftover || kind_of_file(target) || is_temp_dat(lower(target));
+        if (!leftover) continue;
         std::error_code ec;
         fs::remove(p, ec);
     }

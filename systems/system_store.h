@@ -33,6 +33,19 @@ bool is_save_name(std::string_view name);
 bool is_rename_name(std::string_view name);
 // The save box's key filter: the character to insert for `code`, or 0 to drop it.
 int filter_name_key(int code);
+// The save box's length limit (the saved files' names rely on it).
+inline constexpr std::size_t save_name_max_length = 10;
+// The save box after an edit: `before` is its text before the edit, `after`
+// what the typing or pasting made of it. What the edit added passes the key
+// filter (capitals become lower case, other characters are dropped) and stops
+// at the length limit: what would pass it is not taken. `refused` tells that
+// something typed was not taken; `cursor` is the place after what was taken.
+struct SaveNameEdit {
+    std::string text;
+    std::size_t cursor = 0;
+    bool refused = false;
+};
+SaveNameEdit edit_save_name(std::string_view before, std::string_view after);
 
 struct ListedSystem {
     std::string name;
@@ -53,7 +66,8 @@ public:
     std::filesystem::path file_of(std::string_view name, SystemKind kind) const;
 
     // The manager's set-up: deletes the leftover temp*.dat files, sparing files
-    // that end in a system suffix (a system named temp1).
+    // that end in a system suffix (a system named temp1), and the temporary
+    // files that a write cut short left beside a system file ("abcscp.dat.tmp").
     void delete_temp_files() const;
     // The saved systems, kind by kind (football system, football
     // decomposition, Formula 1 system, Formula 1 decomposition), each kind by

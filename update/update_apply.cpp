@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <map>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "archives/archive_desc.h"
@@ -53,14 +55,7 @@ struct Staged {
     fs::path backup;         // real + ".old" while replacing
     bool existed = false;
     bool backed_up = false;
-    bool replaced = false;
 };
-
-void remove_quietly(const fs::path& p)
-{
-    std::error_code ec;
-    fs::remove(p, ec);
-}
 
 // Flushes a file (or, with directory, a folder's entries) to disk.
 bool sync_path(const fs::path& p, bool directory)
@@ -70,6 +65,308 @@ bool sync_path(const fs::path& p, bool directory)
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// The archive folder held by one update or recovery at a time, across
+// processes (a lock on the folder itself: no file is left behind).
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+    {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder that cannot be opened is reported by the steps that use it.
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            held_elsewhere_ = errno == EWOULDBLOCK;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held_elsewhere() const { return held_elsewhere_; }
+
+private:
+    int fd_ = -1;
+    bool held_elsewhere_ = false;
+};
+
+constexpr std::string_view busy_message = "another copy of the program is updating the archives";
+
+// recover_interrupted_update with the folder already held.
+RecoveryResult recover_locked(const std::string& folder, const RecoveryOptions& options);
+
+// --- the record of a replacement and the steps shared with the recovery
+
+using Hook = std::function<void(ApplyStep, int)>;
+
+fs::path staged_path(const fs::path& real) { return fs::path(real.string() + std::string(staged_suffix)); }
+fs::path backup_path(const fs::path& real) { return fs::path(real.string() + std::string(backup_suffix)); }
+fs::path record_path(const fs::path& folder) { return folder / std::string(apply_record_file); }
+
+void remove_quietly(const fs::path& p)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+// A copy removed with the side files and the lock file the database layer
+// keeps beside it (a process ended while the copy was open leaves them).
+void remove_database_quietly(const fs::path& p)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+    for (const char* side : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(p.string() + side), ec);
+    fs::path lock = p;
+    lock.replace_extension(".ldb");
+    fs::remove(lock, ec);
+}
+
+// What the record says (a few CR LF lines):
+//   updstep 1
+//   replace | undo
+//   the line for "lstupd" (Windows-1252)
+//   lists=0 | lists=1
+//   one line per archive: 1 or 0 (it existed), comma, its file name
+//   end
+constexpr std::string_view record_magic = "updstep 1";
+
+struct Record {
+    struct Entry {
+        std::string file;  // the archive's name in the folder
+        bool existed = false;
+    };
+    bool undoing = false;
+    std::string last_update;
+    bool rebuild_lists = false;
+    std::vector<Entry> entries;
+};
+
+std::string format_record(const Record& r)
+{
+    std::string out = std::string(record_magic) + "\r\n";
+    out += r.undoing ? "undo\r\n" : "replace\r\n";
+    out += r.last_update + "\r\n";
+    out += r.rebuild_lists ? "lists=1\r\n" : "lists=0\r\n";
+    for (const Record::Entry& e : r.entries) out += (e.existed ? "1," : "0,") + e.file + "\r\n";
+    out += "end\r\n";
+    return out;
+}
+
+Record parse_record(std::string_view bytes)
+{
+    const auto fail = [](const std::string& why) -> Record {
+        throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update is damaged: " + why);
+    };
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t nl = bytes.find('\n', pos);
+        if (nl == std::string_view::npos) return fail("it does not end with a line end");
+        std::string line(bytes.substr(pos, nl - pos));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        pos = nl + 1;
+    }
+    if (lines.size() < 5 || lines[0] != record_magic || lines.back() != "end") return fail("incomplete");
+    Record r;
+    if (lines[1] == "undo") r.undoing = true;
+    else if (lines[1] != "replace") return fail("unknown state \"" + lines[1] + "\"");
+    r.last_update = lines[2];
+    if (lines[3] == "lists=1") r.rebuild_lists = true;
+    else if (lines[3] != "lists=0") return fail("unknown line \"" + lines[3] + "\"");
+    for (std::size_t i = 4; i + 1 < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (l.size() < 3 || (l[0] != '0' && l[0] != '1') || l[1] != ',') return fail("unknown line \"" + l + "\"");
+        Record::Entry e{l.substr(2), l[0] == '1'};
+        // Only archives of this folder: nothing else is ever renamed or removed.
+        if (!update_archive_kind(archives::ascii_lower(e.file))) return fail("\"" + e.file + "\" is not an archive");
+        r.entries.push_back(std::move(e));
+    }
+    return r;
+}
+
+// Written whole (temporary file, flush, rename) and made durable with the
+// folder's entries, so that a crash leaves the old record, the new one or none.
+void write_record(const fs::path& folder, const Record& r)
+{
+    rt::write_file_atomic(record_path(folder).string(), format_record(r));
+    if (!sync_path(folder, true)) throw UpdateError("the record of the update cannot be written to disk");
+}
+
+// `backup` becomes the archive as it is: a hard link, or a flushed copy put
+// in place by rename.
+void keep_aside(const fs::path& real, const fs::path& backup)
+{
+    std::error_code ec;
+    fs::remove(backup, ec);
+    ec.clear();
+    fs::create_hard_link(real, backup, ec);
+    if (!ec) return;
+    const fs::path temp(backup.string() + ".tmp");
+    ec.clear();
+    fs::copy_file(real, temp, fs::copy_options::overwrite_existing, ec);
+    if (!ec && !sync_path(temp, false)) ec = std::make_error_code(std::errc::io_error);
+    if (!ec) fs::rename(temp, backup, ec);
+    if (ec) {
+        remove_quietly(temp.string());
+        throw UpdateError(real.filename().string() + ": the archive cannot be kept aside: " + ec.message());
+    }
+}
+
+// Every copy still staged replaces its archive.
+void replace_all(const fs::path& folder, const Record& record, const Hook& step)
+{
+    for (std::size_t k = 0; k < record.entries.size(); ++k) {
+        const fs::path real = folder / record.entries[k].file;
+        const fs::path staged = staged_path(real);
+        std::error_code ec;
+        if (!fs::exists(staged, ec)) continue;  // replaced before
+        step(ApplyStep::Replace, static_cast<int>(k));
+        fs::rename(staged, real, ec);
+        if (ec)
+            throw UpdateError(record.entries[k].file + ": the updated archive cannot replace it: " + ec.message());
+    }
+    if (!sync_path(folder, true)) throw UpdateError("the updated archives cannot be written to disk");
+}
+
+struct FinishReport {
+    bool lists_rebuilt = false;
+    archives::CatalogueReport lists;
+    std::string last_update_error;
+};
+
+// After every copy has replaced its archive: the lists, "lstupd", the
+// archives kept aside, the record. Each step may run again after a crash.
+FinishReport finish_replacement(const fs::path& folder, const Record& record, const Hook& step)
+{
+    FinishReport out;
+    if (record.rebuild_lists) {
+        step(ApplyStep::Lists, 0);
+        out.lists_rebuilt = true;
+        try {
+            out.lists = archives::rebuild_catalogue_lists(folder.string());
+        } catch (const std::exception& e) {
+            out.lists.unwritten_files.push_back(std::string("list.dat: ") + e.what());
+        }
+    }
+    step(ApplyStep::LastUpdate, 0);
+    try {
+        rt::write_file_atomic((folder / std::string(last_update_file)).string(), record.last_update + "\r\n");
+    } catch (const std::exception& e) {
+        out.last_update_error = e.what();
+    }
+    for (std::size_t k = 0; k < record.entries.size(); ++k) {
+        if (!record.entries[k].existed) continue;
+        step(ApplyStep::Cleanup, static_cast<int>(k));
+        remove_quietly(backup_path(folder / record.entries[k].file).string());
+    }
+    sync_path(folder, true);
+    step(ApplyStep::Unmark, 0);
+    remove_quietly(record_path(folder).string());
+    sync_path(folder, true);
+    return out;
+}
+
+// Puts back every archive kept aside, removes the archives the update
+// created and every copy, then the record. The record first says so, so
+// that a recovery after a crash here goes on undoing.
+void undo_replacement(const fs::path& folder, Record record, const Hook& step)
+{
+    if (!record.undoing) {
+        record.undoing = true;
+        step(ApplyStep::Mark, 0);
+        write_record(folder, record);
+    }
+    for (std::size_t k = 0; k < record.entries.size(); ++k) {
+        const Record::Entry& e = record.entries[k];
+        const fs::path real = folder / e.file;
+        const fs::path staged = staged_path(real);
+        const fs::path backup = backup_path(real);
+        std::error_code ec;
+        if (e.existed) {
+            if (fs::exists(backup, ec)) {
+                step(ApplyStep::Restore, static_cast<int>(k));
+                // A backup that is still a link to the archive leaves both:
+                // it is removed below.
+                fs::rename(backup, real, ec);
+                if (ec) throw UpdateError(e.file + ": the archive cannot be put back: " + ec.message());
+            }
+        } else if (!fs::exists(staged, ec)) {
+            step(ApplyStep::Restore, static_cast<int>(k));
+            remove_database_quietly(real);  // created by the update
+        }
+        remove_database_quietly(staged);
+        remove_quietly((backup.string() + ".tmp"));
+    }
+    if (!sync_path(folder, true)) throw UpdateError("the archives put back cannot be written to disk");
+    for (const Record::Entry& e : record.entries)
+        if (e.existed) remove_quietly(backup_path(folder / e.file).string());
+    step(ApplyStep::Unmark, 0);
+    remove_quietly(record_path(folder).string());
+    sync_path(folder, true);
+}
+
+// Removes a lock file of the database layer that no process holds (one left
+// by a process that ended while it had the database open). The database
+// layer takes a new one when a lock file goes while it opens it.
+void remove_if_unheld(const fs::path& lock)
+{
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.c_str());
+    ::close(fd);
+}
+
+// The lock file names of archives and of their copies: "ca0001.ldb" (the
+// archive "ca0001.mdb") and "ca0001.mdb.ldb" (its copy "ca0001.mdb.upd").
+bool archive_lock_name(const std::string& lower)
+{
+    if (!lower.ends_with(".ldb")) return false;
+    const std::string stem = lower.substr(0, lower.size() - 4);
+    return update_archive_kind(stem + ".mdb") || update_archive_kind(stem);
+}
+
+// After a recovery that found something: lock files of archives and copies
+// that a process ended with.
+void sweep_unheld_locks(const fs::path& folder)
+{
+    std::error_code ec;
+    std::vector<fs::path> locks;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (archive_lock_name(archives::ascii_lower(it->path().filename().string()))) locks.push_back(it->path());
+    for (const fs::path& l : locks) remove_if_unheld(l);
+}
+
+// Names of the folder's leftovers of an application that wrote no record:
+// copies ("<archive>.upd", their side files and their lock file
+// "<archive>.ldb" when no process holds it), archives kept aside
+// ("<archive>.old", "<archive>.old.tmp"), the record's temporary file.
+std::vector<std::string> leftover_files(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string lower = archives::ascii_lower(name);
+        if (lower == std::string(apply_record_file) + ".tmp") {
+            out.push_back(name);
+            continue;
+        }
+        for (std::string_view suffix : {".upd", ".upd-journal", ".upd-wal", ".upd-shm", ".old", ".old.tmp",
+                                        ".ldb"}) {
+            if (lower.size() > suffix.size() && lower.ends_with(suffix) &&
+                update_archive_kind(lower.substr(0, lower.size() - suffix.size()))) {
+                out.push_back(name);
+                break;
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // The value a row element gives its field: nullopt leaves the field unset.
@@ -224,8 +521,18 @@ void validate_update(const UpdateText& text)
 
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options)
 {
+    const FolderLock lock{fs::path(folder)};
+    if (lock.held_elsewhere()) throw UpdateError(std::string(busy_message));
+    try {
+        recover_locked(folder, {});
+    } catch (const std::exception& e) {
+        throw UpdateError(std::string("an earlier update was interrupted and cannot be completed: ") + e.what());
+    }
     validate_update(text);
-    const auto step = [&](ApplyStep s, int block) {
+    const std::string last_update_line = rt::utf8_to_cp1252(text.header.date_text);
+    if (last_update_line.find_first_of("\r\n") != std::string::npos)
+        throw UpdateError("the update date holds a line break");
+    const Hook step = [&](ApplyStep s, int block) {
         if (options.before_step) options.before_step(s, block);
     };
 
@@ -233,8 +540,13 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     std::map<std::string, std::size_t> by_name;
     ApplyResult result;
     const auto discard = [&] {
-        for (const Staged& s : staged) remove_quietly(s.staged);
+        for (const Staged& s : staged) {
+            remove_database_quietly(s.staged);
+            if (s.backed_up) remove_quietly(s.backup);
+        }
     };
+    Record record;
+    record.last_update = last_update_line;
     try {
         const int count = static_cast<int>(text.blocks.size());
         for (int i = 0; i < count; ++i) {
@@ -249,8 +561,8 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
                 s.name = b.name;
                 s.existed = archives::file_exists_nocase(folder, b.name);
                 s.real = s.existed ? fs::path(archives::file_in_folder(folder, b.name)) : fs::path(folder) / b.name;
-                s.staged = fs::path(s.real.string() + std::string(staged_suffix));
-                s.backup = fs::path(s.real.string() + std::string(backup_suffix));
+                s.staged = staged_path(s.real);
+                s.backup = backup_path(s.real);
                 db::delete_database(s.staged);
                 staged.push_back(s);
                 it = by_name.emplace(b.name, staged.size() - 1).first;
@@ -292,57 +604,141 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         for (const Staged& s : staged)
             if (!sync_path(s.staged, false)) throw UpdateError(s.name + ": the updated archive cannot be written to disk");
 
-        // Every block has staged: the copies replace the archives.
+        // Every block has staged: the archives are kept aside, then the
+        // record makes the replacement one that a recovery can complete.
         for (std::size_t k = 0; k < staged.size(); ++k) {
             Staged& s = staged[k];
-            step(ApplyStep::Replace, static_cast<int>(k));
-            std::error_code ec;
-            if (s.existed) {
-                remove_quietly(s.backup);
-                fs::create_hard_link(s.real, s.backup, ec);
-                if (ec) {
-                    ec.clear();
-                    fs::copy_file(s.real, s.backup, fs::copy_options::overwrite_existing, ec);
-                }
-                if (ec) throw UpdateError(s.name + ": the archive cannot be kept aside: " + ec.message());
-                s.backed_up = true;
+            record.entries.push_back({s.real.filename().string(), s.existed});
+            if (!s.existed) {
+                record.rebuild_lists = true;
+                continue;
             }
-            fs::rename(s.staged, s.real, ec);
-            if (ec) throw UpdateError(s.name + ": the updated archive cannot replace it: " + ec.message());
-            s.replaced = true;
+            step(ApplyStep::Backup, static_cast<int>(k));
+            s.backed_up = true;  // from here a half-made copy is removed too
+            keep_aside(s.real, s.backup);
         }
+        step(ApplyStep::Mark, 0);
+        write_record(fs::path(folder), record);
     } catch (...) {
-        // Put back what was replaced, then drop every copy.
-        for (Staged& s : staged) {
-            if (!s.replaced) continue;
-            std::error_code ec;
-            if (s.backed_up) fs::rename(s.backup, s.real, ec);
-            else remove_quietly(s.real);
-        }
-        for (Staged& s : staged) if (s.backed_up) remove_quietly(s.backup);
         discard();
+        remove_quietly(record_path(fs::path(folder)).string() + ".tmp");
         throw;
     }
-    sync_path(fs::path(folder), true);
-    for (Staged& s : staged) {
-        if (s.backed_up) remove_quietly(s.backup);
-        (s.existed ? result.replaced : result.created).push_back(s.name);
-    }
-    if (!result.created.empty()) {
-        result.lists_rebuilt = true;
-        try {
-            result.lists = archives::rebuild_catalogue_lists(folder);
-        } catch (const std::exception& e) {
-            result.lists.unwritten_files.push_back(std::string("list.dat: ") + e.what());
-        }
-    }
     try {
-        rt::write_file_atomic((fs::path(folder) / std::string(last_update_file)).string(),
-                              rt::utf8_to_cp1252(text.header.date_text) + "\r\n");
-    } catch (const std::exception& e) {
-        result.last_update_error = e.what();
+        replace_all(fs::path(folder), record, step);
+    } catch (...) {
+        // Put back what was replaced and drop every copy; should that fail
+        // too, the record stays and the next recovery goes on with it.
+        try {
+            undo_replacement(fs::path(folder), record, step);
+        } catch (...) {
+        }
+        throw;
     }
+    const FinishReport finished = finish_replacement(fs::path(folder), record, step);
+    for (const Staged& s : staged) (s.existed ? result.replaced : result.created).push_back(s.name);
+    result.lists_rebuilt = finished.lists_rebuilt;
+    result.lists = finished.lists;
+    result.last_update_error = finished.last_update_error;
     return result;
+}
+
+namespace {
+
+RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOptions& options)
+{
+    const fs::path folder(folder_text);
+    const Hook step = [&](ApplyStep s, int k) {
+        if (options.before_step) options.before_step(s, k);
+    };
+    RecoveryResult result;
+    const fs::path record_file = record_path(folder);
+    std::error_code ec;
+    if (!fs::exists(record_file, ec)) {
+        // No record: the archives are the old ones; copies and archives kept
+        // aside (and a record that was never put in place) are leftovers.
+        for (const std::string& name : leftover_files(folder)) {
+            const std::string lower = archives::ascii_lower(name);
+            if (lower.ends_with(".ldb")) {
+                remove_if_unheld(folder / name);
+                if (fs::exists(folder / name, ec)) continue;  // in use: not a leftover
+            } else if (lower.ends_with(".upd")) {
+                remove_database_quietly(folder / name);
+            } else {
+                remove_quietly(folder / name);
+            }
+            if (fs::exists(folder / name, ec)) throw UpdateError(name + ": a leftover of an update cannot be removed");
+            result.archives.push_back(name);
+        }
+        if (!result.archives.empty()) {
+            result.outcome = RecoveryOutcome::Discarded;
+            sweep_unheld_locks(folder);
+            sync_path(folder, true);
+        }
+        return result;
+    }
+    std::string bytes;
+    try {
+        bytes = rt::read_file_bytes(record_file.string());
+    } catch (const std::exception& e) {
+        throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update cannot be read: " +
+                          e.what());
+    }
+    Record record = parse_record(bytes);
+    for (const Record::Entry& e : record.entries) result.archives.push_back(e.file);
+    bool complete = !record.undoing;
+    if (complete) {
+        // Every archive must be either still staged or already replaced.
+        for (const Record::Entry& e : record.entries)
+            if (!fs::exists(staged_path(folder / e.file), ec) && !fs::exists(folder / e.file, ec)) complete = false;
+    }
+    remove_quietly(record_file.string() + ".tmp");
+    if (complete) {
+        replace_all(folder, record, step);
+        const FinishReport finished = finish_replacement(folder, record, step);
+        result.outcome = RecoveryOutcome::Completed;
+        result.lists_rebuilt = finished.lists_rebuilt;
+        result.lists = finished.lists;
+        result.last_update_error = finished.last_update_error;
+    } else {
+        undo_replacement(folder, record, step);
+        result.outcome = RecoveryOutcome::RolledBack;
+    }
+    sweep_unheld_locks(folder);
+    return result;
+}
+
+}  // namespace
+
+RecoveryResult recover_interrupted_update(const std::string& folder, const RecoveryOptions& options)
+{
+    const FolderLock lock{fs::path(folder)};
+    if (lock.held_elsewhere()) {
+        RecoveryResult busy;
+        busy.outcome = RecoveryOutcome::Busy;
+        return busy;
+    }
+    return recover_locked(folder, options);
+}
+
+std::string describe_recovery(const RecoveryResult& r)
+{
+    std::string files;
+    for (const std::string& a : r.archives) files += (files.empty() ? "" : ", ") + a;
+    switch (r.outcome) {
+    case RecoveryOutcome::Clean: return {};
+    case RecoveryOutcome::Busy: return std::string(busy_message) + ": nothing recovered";
+    case RecoveryOutcome::Discarded: return "leftovers of an unfinished update removed: " + files;
+    case RecoveryOutcome::Completed: {
+        std::string s = "an interrupted archive update was completed: " + files;
+        for (const auto& k : r.lists.skipped) s += "; " + k.file_name + ": " + k.reason;
+        for (const auto& f : r.lists.unwritten_files) s += "; " + f;
+        if (!r.last_update_error.empty()) s += "; lstupd: " + r.last_update_error;
+        return s;
+    }
+    case RecoveryOutcome::RolledBack: return "an interrupted archive update was undone: " + files;
+    }
+    return {};
 }
 
 std::string applied_update_caption(const rt::Date& date)

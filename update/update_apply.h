@@ -6,11 +6,27 @@
 //     transaction the main table is emptied, a league's missing date fields
 //     are added, the rows are stored in text order, a cup's or Formula 1
 //     archive's season is set; then the copy is compacted and checked;
-//  3. when every block has staged, the copies replace the archives by rename;
-//  4. the catalogue lists are rebuilt once when an archive was created;
-//  5. "lstupd" is written (temporary file + rename).
-// A failure before step 3 removes the copies and leaves the archives, the
-// lists and "lstupd" as they were.
+//  3. when every block has staged, each archive is kept aside ("<name>.old",
+//     a hard link or a copy), then the record of the replacement
+//     ("updstep": the archives, whether each existed, the date for "lstupd",
+//     whether the lists are rebuilt) is written whole and flushed with its
+//     folder: from here on the update can be completed after a crash;
+//  4. the copies replace the archives by rename;
+//  5. the catalogue lists are rebuilt once when an archive was created;
+//  6. "lstupd" is written (temporary file + rename);
+//  7. the archives kept aside and then the record are removed.
+// A failure up to step 4 puts the archives back and removes the copies, so
+// the archives, the lists and "lstupd" are as they were.
+//
+// A crash or a kill at any point leaves either no record (then only copies
+// and archives kept aside lie in the folder, and the archives are the old
+// ones) or a whole record. recover_interrupted_update, run when the program
+// starts and before every update, removes the leftovers in the first case
+// and in the second completes the replacement (every copy renamed, lists,
+// "lstupd") or, when the record says the replacement was being undone,
+// finishes undoing it. Either way the folder ends wholly before or wholly
+// after the update, and a recovery interrupted itself is completed by the
+// next one.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -62,8 +78,22 @@ ArchiveCreators standard_archive_creators();
 // exceeds the fields of the layout it would be created with.
 void validate_update(const UpdateText& text);
 
-// Steps where tests make the application fail (before_step throws).
-enum class ApplyStep { Stage, Fill, Replace };
+// Steps of the application and of the recovery, where tests make them fail
+// (before_step throws) or end the process (before_step exits). The number
+// passed with a step is the block (Stage, Fill) or the archive in order of
+// first appearance (Backup, Replace, Restore, Cleanup); 0 for the others.
+enum class ApplyStep {
+    Stage,       // a block's archive is copied or created
+    Fill,        // a block's rows are stored in the copy
+    Backup,      // an archive is kept aside
+    Mark,        // the record is written (replacing, or undoing)
+    Replace,     // a copy replaces its archive
+    Restore,     // an archive kept aside is put back (undoing)
+    Lists,       // the catalogue lists are rebuilt
+    LastUpdate,  // "lstupd" is written
+    Cleanup,     // an archive kept aside is removed
+    Unmark,      // the record is removed
+};
 
 struct ApplyOptions {
     ArchiveCreators creators = standard_archive_creators();
@@ -82,10 +112,45 @@ struct ApplyResult {
 
 // Name of the last-update file in the archive folder.
 inline constexpr std::string_view last_update_file = "lstupd";
+// Name of the record of a replacement under way in the archive folder.
+inline constexpr std::string_view apply_record_file = "updstep";
 
-// Applies `text` to the archives of `folder` as described above. Throws
-// UpdateError (or qd::Error from the database layer, wrapped with the block)
-// and then leaves everything as it was.
+// What a recovery found and did.
+enum class RecoveryOutcome {
+    Clean,       // no record and no leftovers
+    Discarded,   // no record: copies or archives kept aside were removed
+    Completed,   // the interrupted replacement was completed
+    RolledBack,  // the interrupted undoing was finished
+    Busy,        // another process updates the archive folder: nothing done
+};
+struct RecoveryResult {
+    RecoveryOutcome outcome = RecoveryOutcome::Clean;
+    std::vector<std::string> archives;  // archives of the record, or leftovers removed
+    bool lists_rebuilt = false;
+    archives::CatalogueReport lists;
+    std::string last_update_error;      // "lstupd" could not be written
+};
+
+struct RecoveryOptions {
+    std::function<void(ApplyStep step, int archive)> before_step;
+};
+
+// Completes or undoes an interrupted application in `folder` (see above).
+// An application or a recovery holds the folder against other processes: a
+// recovery while another process holds it does nothing (Busy), and an
+// application then is refused.
+// Throws UpdateError, leaving the folder as it found it, when the record
+// cannot be read or names a file that is not an archive, and when a step
+// fails (a rename refused): the next recovery tries again.
+RecoveryResult recover_interrupted_update(const std::string& folder, const RecoveryOptions& options = {});
+
+// One line for a log about a recovery that did something (empty when Clean).
+std::string describe_recovery(const RecoveryResult& result);
+
+// Applies `text` to the archives of `folder` as described above, after a
+// recovery of an earlier interrupted application (whose failure refuses the
+// update). Throws UpdateError (or qd::Error from the database layer, wrapped
+// with the block) and then leaves everything as it was.
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options);
 
 // The caption of the update command after an update ("Aggiorna Archivi &on

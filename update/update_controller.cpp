@@ -82,7 +82,12 @@ void UpdateController::check_downloaded(DownloadResult r)
 {
     activity_ = Activity::None;
     view_.set_command_enabled(true);
-    if (!r.ok || !notifications_on_) return;  // the check ends without a word
+    if (!r.ok) {
+        // The check ends without a word, and keeps no working file.
+        remove_working_files();
+        return;
+    }
+    if (!notifications_on_) return;
     std::optional<UpdateHeader> header;
     if (last_checked_header_ && r.body == last_checked_body_) {
         header = last_checked_header_;
@@ -95,6 +100,7 @@ void UpdateController::check_downloaded(DownloadResult r)
             write_working_file(path(text_file), text);
             header = read_update_header(text);
         } catch (const std::exception&) {
+            remove_working_files();
             view_.set_notice_visible(false);  // no readable date: no notice
             return;
         }
@@ -144,9 +150,21 @@ void UpdateController::keep_download(const std::string& body)
     fs::rename(path(download_file), path(working_file), ec);
 }
 
+void UpdateController::remove_working_files()
+{
+    // The check's memory of the file goes with the files it wrote.
+    last_checked_body_.clear();
+    last_checked_header_.reset();
+    for (std::string_view name : {download_file, working_file, text_file}) {
+        remove_quietly(path(name));
+        remove_quietly(path(name) + ".tmp");
+    }
+}
+
 void UpdateController::update_downloaded(DownloadResult r)
 {
     if (!r.ok) {
+        remove_working_files();
         view_.show_download_failure();
         view_.hide_progress();
         end_update();
@@ -170,16 +188,24 @@ void UpdateController::update_downloaded(DownloadResult r)
             view_.process_events();
         };
         result = apply_archive_update(settings_.archive_folder, text, options);
-    } catch (const std::exception& e) {
+    } catch (...) {
+        // A refused or failed update keeps none of its files.
+        std::string detail = "unknown error";
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            detail = e.what();
+        } catch (...) {
+        }
+        remove_working_files();
         view_.hide_progress();
-        view_.show_update_failure(e.what());
+        view_.show_update_failure(detail);
         end_update();
         return;
     }
+    remove_working_files();
     view_.set_update_caption(applied_update_caption(text.header.date));
     view_.reset_progress_text();
-    remove_quietly(path(text_file));
-    remove_quietly(path(working_file));
 
     std::string warning;
     for (const auto& s : result.lists.skipped) warning += "\n" + s.file_name + ": " + s.reason;

@@ -99,6 +99,9 @@ private:
     void end_update();
     // Keeps the downloaded file as the update's working files; failures skipped.
     void keep_download(const std::string& body);
+    // Removes the working files (and their temporary names): after every
+    // update, and after a check or an update that failed.
+    void remove_working_files();
     std::string path(std::string_view name) const;
 
     UpdateView& view_;

@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QTimer>
 
 namespace qd::update {
@@ -41,6 +42,11 @@ void NetworkUpdateDownloader::start(const QUrl& url, Done done)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
     request.setTransferTimeout(timeout_ms_);
+    if (!extra_ca_.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(extra_ca_);
+        request.setSslConfiguration(tls);
+    }
     reply_ = manager_->get(request);
     const QString scheme = url.scheme();
     QNetworkReply* reply = reply_;

@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QUrl>
 
 #include <cstdint>
@@ -48,9 +49,12 @@ public:
     ~NetworkUpdateDownloader() override;
     void start(const QUrl& url, Done done) override;
     bool busy() const override { return reply_ != nullptr; }
+    // Certificates trusted besides the system's (a test server's own).
+    void trust_certificates(const QList<QSslCertificate>& certificates) { extra_ca_ = certificates; }
 
 private:
     void finish(DownloadResult result);
+    QList<QSslCertificate> extra_ca_;
     QNetworkAccessManager* manager_ = nullptr;
     QPointer<QNetworkReply> reply_;
     QTimer* timer_ = nullptr;

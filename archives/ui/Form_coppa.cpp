@@ -1,4 +1,5 @@
 #include "archives/ui/Form_coppa.h"
+#include "archives/ui/unsaved_question.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -519,6 +520,23 @@ void Form_coppa::cmdesci_Click()
     Unload();
 }
 
+void Form_coppa::Form_QueryUnload(bool& cancel)
+{
+    if (model_.editor.state() == archives::CupEditorState::Closed || !frame_modifica->isVisible()) return;
+    switch (ask_about_unsaved(tr_it("La partita in modifica non è stata salvata."), this)) {
+    case UnsavedAnswer::Save:
+        cmdsalva_Click();  // a refused save has said why and keeps the editor open
+        cancel = model_.editor.state() != archives::CupEditorState::Closed;
+        return;
+    case UnsavedAnswer::Discard:
+        cmdannulla_Click();  // a new row's provisional record goes with it
+        return;
+    case UnsavedAnswer::Stay:
+        cancel = true;
+        return;
+    }
+}
+
 void Form_coppa::Form_Unload(bool&)
 {
     close_archive();
@@ -696,6 +714,12 @@ void Form_coppa::cmdsalva_Click()
     switch (result) {
     case archives::CupSaveResult::MissingKey:
         return;
+    case archives::CupSaveResult::UnreadableDate:
+        MsgBox(tr_it("Impossibile salvare la partita.") + " " + tr_it("Data") + " (\"" + txtarchivio[1]->Text() + "\"): " +
+                   tr_it("non è una data valida (gg/mm/aa o gg/mm/aaaa)."),
+               vbInformation, title_2012(), this);
+        txtarchivio[1]->setFocus();
+        return;
     case archives::CupSaveResult::Duplicate:
         MsgBox(tr_it("Partita già inserita in archivio."), vbOKOnly, title_2012(), this);
         return;
@@ -830,11 +854,9 @@ void Form_coppa::txtarchivio_GotFocus(int index)
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
 }
 
-void Form_coppa::txtarchivio_LostFocus(int index)
+void Form_coppa::txtarchivio_LostFocus(int)
 {
-    if (index != 1) return;
-    const std::string kept = archives::date_box_on_leave(s(txtarchivio[1]->Text()));
-    if (kept != s(txtarchivio[1]->Text())) set_box_by_program(1, q(kept));
+    // A date box that holds no date keeps what was typed: the save names it.
 }
 
 bool Form_coppa::eventFilter(QObject* watched, QEvent* event)

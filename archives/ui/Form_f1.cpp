@@ -1,4 +1,5 @@
 #include "archives/ui/Form_f1.h"
+#include "archives/ui/unsaved_question.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -732,6 +733,36 @@ void Form_f1::cmdesci_Click()
     Unload();
 }
 
+void Form_f1::Form_QueryUnload(bool& cancel)
+{
+    if (model_.editor != F1EditorMode::Closed) {
+        switch (ask_about_unsaved(tr_text("La riga in modifica non è stata salvata."), this)) {
+        case UnsavedAnswer::Save:
+            cmdsalva_Click();  // a refused save keeps the editor open
+            cancel = model_.editor != F1EditorMode::Closed;
+            return;
+        case UnsavedAnswer::Discard:
+            return;  // the unloading drops a new row's provisional record
+        case UnsavedAnswer::Stay:
+            cancel = true;
+            return;
+        }
+    }
+    if (!Frame_newgp->isHidden()) {
+        switch (ask_about_unsaved(tr_text("Il nuovo Gran Premio non è stato salvato."), this)) {
+        case UnsavedAnswer::Save:
+            cmdcomfermagp_Click();  // a refused grand prix keeps its panel open
+            cancel = !Frame_newgp->isHidden();
+            return;
+        case UnsavedAnswer::Discard:
+            return;
+        case UnsavedAnswer::Stay:
+            cancel = true;
+            return;
+        }
+    }
+}
+
 void Form_f1::Form_Unload(bool& cancel)
 {
     (void)cancel;
@@ -837,6 +868,13 @@ void Form_f1::cmdsalva_Click()
     case SaveResult::Outcome::Duplicate:
         MsgBox(tr_text("Impossibile inserire. Nome Pilota presente nel Gran Premio."), vbOKOnly, title_2012(), this);
         cmdannulla_Click();
+        return;
+    case SaveResult::Outcome::UnreadableDate:
+        // Named, and kept as typed: never emptied or stored as another date.
+        MsgBox(tr_text("Impossibile salvare.") + " " + tr_text("Data") + " (\"" + txtarchivio[1]->text() + "\"): " +
+                   tr_text("non è una data valida (gg/mm/aa o gg/mm/aaaa)."),
+               vbInformation, title_2012(), this);
+        txtarchivio[1]->setFocus();
         return;
     case SaveResult::Outcome::Missing:
         model_.editor = F1EditorMode::Closed;   // nothing left to delete
@@ -970,10 +1008,9 @@ void Form_f1::txtarchivio_Edited(int index)
     }
 }
 
-void Form_f1::txtarchivio_LostFocus(int index)
+void Form_f1::txtarchivio_LostFocus(int)
 {
-    if (index != 1) return;
-    if (!rt::parse_date_typed(s(txtarchivio[1]->text()).c_str())) txtarchivio[1]->setText({});
+    // A date box that holds no date keeps what was typed: the save names it.
 }
 
 // --- whole grands prix ---------------------------------------------------------------------------------

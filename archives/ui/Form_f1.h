@@ -158,6 +158,8 @@ public:
     QAction* mnuannulladet = nullptr;
 
 protected:
+    // Closing with the editor open asks whether to save what it holds.
+    void Form_QueryUnload(bool& cancel) override;
     void Form_Unload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;

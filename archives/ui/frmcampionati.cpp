@@ -1,6 +1,7 @@
 #include "archives/ui/frmcampionati.h"
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QRegularExpressionValidator>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "archives/league_catalogue.h"
 #include "archives/standings_print.h"
 #include "archives/ui/standings_heading.h"
+#include "archives/ui/unsaved_question.h"
 #include "platform/db/db.h"
 #include "platform/print/printer_service.h"
 #include "platform/runtime/dates.h"
@@ -157,7 +159,7 @@ void frmcampionati::build_layout()
     cmbGiornate->setObjectName("cmbGiornate");
     move_twips(cmbGiornate, 4680, 650, 645, 330);
     for (int i = 6; i <= 50; ++i) cmbGiornate->AddItem(QString::number(i));
-    // The league box as wide as the list under it: the longest league name shows whole.
+    // The league combo spans the list below it: the longest league name reads whole.
     paint_label(label(pic_crea, nullptr, "Campionato", 5550, 120, 3465, 225), {}, kWhite, false);
     cmbserie = new ComboBox(pic_crea);
     cmbserie->setObjectName("cmbserie");
@@ -501,10 +503,48 @@ void frmcampionati::iniz_cmpionati(bool avvio)
     }
 }
 
+bool frmcampionati::may_leave_match_day()
+{
+    if (!model_.unsaved) return true;
+    QString day = tr_it("Giornata");
+    if (model_.shown_match_day && *model_.shown_match_day - 1 < List1->ListCount())
+        day = List1->List(*model_.shown_match_day - 1).trimmed();
+    switch (ask_about_unsaved(tr_it("Le modifiche alla") + " " + day + " " + tr_it("non sono state salvate."), this)) {
+    case UnsavedAnswer::Save:
+        Command2_Click();  // a refused save has said why and keeps the day unsaved
+        return !model_.unsaved;
+    case UnsavedAnswer::Discard:
+        set_unsaved(false);
+        return true;
+    case UnsavedAnswer::Stay:
+        break;
+    }
+    return false;
+}
+
 void frmcampionati::ListView1_Click()
 {
     ListItem* item = ListView1->SelectedItem();
     if (!item) return;
+    if (model_.unsaved) {
+        // The question is about the league shown: its item is selected again
+        // while it is asked, and stays selected when the user stays.
+        int shown = 0;
+        int target = 0;
+        for (int i = 1; i <= ListView1->count(); ++i) {
+            if (s(ListView1->ListItems(i)->Tag()) == model_.open_file) shown = i;
+            if (ListView1->ListItems(i) == item) target = i;
+        }
+        if (shown > 0 && shown != target) {
+            ListView1->select_item(shown);
+            if (!may_leave_match_day()) return;
+            ListView1->select_item(target);
+            item = ListView1->SelectedItem();
+            if (!item) return;
+        } else if (!may_leave_match_day()) {
+            return;
+        }
+    }
     HourglassPointer hourglass;
     RedrawFreeze freeze(main_window());
     List1->Clear();
@@ -578,6 +618,27 @@ void frmcampionati::List1_Click()
 {
     const int index = List1->ListIndex();
     if (index < 0) return;
+    if (model_.unsaved && model_.shown_match_day && *model_.shown_match_day != index + 1) {
+        // The typed match day is asked about with its own day selected; the
+        // list stays there when the user stays. Asked once the list has
+        // finished with the click or key (it selects the clicked row after
+        // telling of the change), so the row shown selected is the day shown.
+        if (match_day_question_pending_) return;
+        match_day_question_pending_ = true;
+        QTimer::singleShot(0, this, [this, index] {
+            match_day_question_pending_ = false;
+            run_handler(this, [this, index] {
+                if (!model_.unsaved || !model_.shown_match_day) return;
+                {
+                    const QSignalBlocker quiet(List1);
+                    List1->setListIndex(*model_.shown_match_day - 1);
+                }
+                if (!may_leave_match_day()) return;
+                List1->setListIndex(index);  // loads the chosen day
+            });
+        });
+        return;
+    }
     const int teams = selected_team_count();
     for (int k = 1; k <= 30; ++k) {
         set_text_by_program(txtsquadre[static_cast<std::size_t>(k)], {});
@@ -895,10 +956,17 @@ void frmcampionati::Command6_Click()
 
 void frmcampionati::Command4_Click()
 {
+    if (!may_leave_match_day()) return;
     close_league();
     model_.team_names_database.close();
     if (Form* casa = find_form("frmCasaFuoricasa")) casa->Unload();
     Unload();
+}
+
+void frmcampionati::Form_QueryUnload(bool& cancel)
+{
+    // Closing the window by any path asks about a typed match day first.
+    if (!may_leave_match_day()) cancel = true;
 }
 
 void frmcampionati::Form_Unload(bool&)
@@ -906,13 +974,17 @@ void frmcampionati::Form_Unload(bool&)
     Timer1->stop();
     close_league();
     model_.team_names_database.close();
-    if (auto* main = ::MDIForm1::instance()) main->abilita_menu();
 }
 
 void frmcampionati::cmbserie_Click()
 {
-    cmbGiornate->setListIndex(21);
-    cmbsquadre->setListIndex(12);
+    // The team count and the match days of the picked league, together.
+    const archives::CreationPreset preset =
+        archives::creation_preset(model_.archive_folder, archives::codice_serie_desc(s(cmbserie->Text())));
+    const int teams = cmbsquadre->findText(QString::number(preset.teams));
+    const int days = cmbGiornate->findText(QString::number(preset.match_days));
+    if (teams >= 0) cmbsquadre->setListIndex(teams);
+    if (days >= 0) cmbGiornate->setListIndex(days);
     cmbsquadre->setEnabled(true);
 }
 
@@ -962,6 +1034,12 @@ void frmcampionati::Command1_Click()
 {
     // The menu that opens the window in creation mode sets the caption.
     model_.mode = mode_of_caption(Command1->text());
+    if (model_.mode == LeagueWindowMode::Manage && model_.unsaved) {
+        // The standings rank saved match days only: the typed one is asked
+        // about first, and the editor shows the stored day afterwards.
+        if (!may_leave_match_day()) return;
+        List1_Click();
+    }
     HourglassPointer hourglass;
     window_frame(this)->hide();
     do_events();

@@ -87,12 +87,17 @@ public:
     void txtdate_GotFocus(int k);
     void txtdate_KeyPress();
     void lblRiempiDate_Click();
-    void cmbserie_Click();
+    // A league picked in the creation panel: its team count and match days.
+    Q_INVOKABLE void cmbserie_Click();
 
     LeagueWindowModel& model() { return model_; }
     const LeagueWindowModel& model() const { return model_; }
     // Team count T of the selected league item (its text); 0 when none.
     int selected_team_count() const;
+    // Whether the editor's typed, unsaved match day may be left: the user is
+    // asked to save it (Yes; a refused save keeps the user on it), to drop it
+    // (No) or to stay on it (Cancel). True at once when nothing is unsaved.
+    bool may_leave_match_day();
 
     // --- controls (1-based arrays as the original's control arrays)
     QWidget* pic_crea = nullptr;
@@ -136,6 +141,7 @@ public:
     std::array<qd::ui::TextBox*, 31> txtgolfuori1{};
 
 protected:
+    void Form_QueryUnload(bool& cancel) override;
     void Form_Unload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -159,6 +165,7 @@ private:
 
     LeagueWindowModel model_;
     int program_change_depth_ = 0;  // > 0 while code sets a cell's text
+    bool match_day_question_pending_ = false;
 };
 
 // Registers the window with the main window's registry (name "frmcampionati").

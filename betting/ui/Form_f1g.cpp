@@ -104,6 +104,12 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     MSFlexGridF1 = new FlexGrid(pic_f1);
     MSFlexGridF1->setObjectName("MSFlexGridF1");
     move_twips(MSFlexGridF1, 0, 255, kGridWidth, 5345);
+    // Each heading over its column as the grid draws it: "Campionato" over
+    // column 0, the event headings 0..7 over columns 1..8.
+    connect(MSFlexGridF1, &FlexGrid::CellsMoved, this, [this] {
+        align_heading_to_column(cmdprob2[8], *MSFlexGridF1, 0);
+        for (int c = 1; c <= 8; ++c) align_heading_to_column(cmdprob2[static_cast<std::size_t>(c - 1)], *MSFlexGridF1, c);
+    });
     pic_f1->hide();
 
     Picture3 = panel(this, "Picture3", 105, 0, 3600, 375);
@@ -310,7 +316,6 @@ void Form_f1g::Form_Unload(bool& cancel)
     model_.database.close();
     if (auto* main = ::MDIForm1::instance()) {
         main->setWindowTitle(tr_text("Quadrivo Orbis") + " 2012");
-        main->abilita_menu();
     }
     if (mod_dichiarazioni::is_form_loaded("Form_f1e")) find_form("Form_f1e")->Unload();
 }

@@ -146,6 +146,7 @@ public:
     void cmbevento2_LostFocus();
     void cmbquota2_LostFocus();
     void cmbScomm_Click();
+    void cmbbonus_Click();
     void cmbtassap_Click();
     void cmbvinmax_Click();
     AmountInputs amount_inputs() const;

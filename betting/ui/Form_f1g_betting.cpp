@@ -263,6 +263,7 @@ void Form_f1g::build_betting_controls() {
     connect(Command1, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command2_Click(); }); });
     connect(cmbScomm, &qd::ui::ComboBox::Click, this, [this] { shell::ui::run_handler(this, [&] { cmbScomm_Click(); }); });
+    connect(cmbbonus, &qd::ui::ComboBox::Click, this, [this] { shell::ui::run_handler(this, [&] { cmbbonus_Click(); }); });
     connect(cmbtassap, &qd::ui::ComboBox::Click, this, [this] { shell::ui::run_handler(this, [&] { cmbtassap_Click(); }); });
     connect(cmbvinmax, &qd::ui::ComboBox::Click, this, [this] { shell::ui::run_handler(this, [&] { cmbvinmax_Click(); }); });
     connect(Command12, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command12_Click(); }); });
@@ -710,6 +711,17 @@ void Form_f1g::cmbScomm_Click() {
         stake_total_without_range(s, amount_inputs());
     }
     show_summary();
+}
+
+// The win labels follow the bets with the new bonus, as in the football
+// window. A single bet, or a win past the maximum payable one, goes through
+// the refresh (generated again, or "Integrali" asks); without a range over
+// bets already generated nothing changes.
+void Form_f1g::cmbbonus_Click() {
+    if (bonus_with_range(model_.summary, model_.bets.bet_total_odds, model_.bets.bet_stakes, amount_inputs()))
+        show_summary();
+    else if (model_.summary.max_total_odds > 0.0f)
+        aggiorna_prospetto();
 }
 
 void Form_f1g::cmbtassap_Click() {

@@ -275,7 +275,6 @@ public:
         QWidget* picker = qd::ui::find_form("Form_f1e");
         if (!picker) picker = shell::ui::create_window("Form_f1e");
         if (!picker) return;
-        if (auto* main = ::MDIForm1::instance()) main->disabilita_menu();
         f1analysis::ui::set_window_visible(picker, true);
         qd::ui::do_events();
     }

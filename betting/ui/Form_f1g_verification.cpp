@@ -149,7 +149,7 @@ void Form_f1g::Command14_Click()
         return;
     }
     won_event_flags = f1_won_by_driver(in_play);
-    const BetCodeTable codes = read_bet_codes(model_.bets.bet_event_codes, static_cast<int>(in_play.size()));
+    const BetCodeTable codes = read_bet_codes(model_.bets, static_cast<int>(in_play.size()));
     const WinnersResult winners = judge_bets(codes, won_event_flags, model_.bets.bet_total_odds,
                                              model_.bets.bet_stakes, cmbScomm->currentText().toStdString());
     if (winners.rows.empty()) {

@@ -335,7 +335,6 @@ private:
         } else if (auto* main = MDIForm1::instance()) {
             // No betting window to run its closing steps: the main window as they leave it.
             main->setWindowTitle(q(mod_var::program_title()));
-            main->abilita_menu();
         }
         if (chooser_form_ && chooser_form_->is_loaded()) chooser_form_->Unload();
     }

@@ -213,7 +213,7 @@ void frmquadrivo::Command14_Click()
         return;
     }
 
-    const BetCodeTable codes = read_bet_codes(model_.bets.bet_event_codes, static_cast<int>(matches.size()));
+    const BetCodeTable codes = read_bet_codes(model_.bets, static_cast<int>(matches.size()));
     const WinnersResult winners = judge_bets(codes, model_.won_event_flags, model_.bets.bet_total_odds,
                                              model_.bets.bet_stakes, cmbScomm->currentText().toStdString());
     if (winners.rows.empty()) {

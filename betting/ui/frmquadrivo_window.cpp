@@ -180,7 +180,8 @@ void frmquadrivo::build_window_controls() {
     HScroll1->setRange(0, 54);
     f2->addWidget(HScroll1);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
-    connect(MSFlexGrid1, &qd::ui::FlexGrid::Scroll, this, [this] { MSFlexGrid1_Scroll(); });
+    // The headings follow the cells: scrolling, column widths, the grid's size.
+    connect(MSFlexGrid1, &qd::ui::FlexGrid::CellsMoved, this, [this] { MSFlexGrid1_Scroll(); });
     connect(MSFlexGrid1, &qd::ui::FlexGrid::MouseDown, this,
             [this](int button, int shift, double x, double y) {
                 qd::shell::ui::run_handler(this, [&] { MSFlexGrid1_MouseDown(button, shift, x, y); });
@@ -533,13 +534,10 @@ void frmquadrivo::Command20_Click() {
 void frmquadrivo::HScroll1_Change() { MSFlexGrid1->setLeftCol(HScroll1->value() + 2); }
 
 void frmquadrivo::MSFlexGrid1_Scroll() {
-    const int l = MSFlexGrid1->LeftCol();
-    for (int i = 0; i < kEventButtons; ++i) cmdprob[static_cast<std::size_t>(i)]->setVisible(false);
-    for (const HeaderSlot& s : visible_header_buttons(l)) {
-        QPushButton* b = cmdprob[static_cast<std::size_t>(s.button)];
-        b->move(header_button_lefts[static_cast<std::size_t>(s.slot)], 0);
-        b->setVisible(true);
-    }
+    // Each event button over its own column (event i in column i + 2) as the
+    // grid draws it now, hidden while its column is out of view.
+    for (int i = 0; i < kEventButtons; ++i)
+        qd::ui::align_heading_to_column(cmdprob[static_cast<std::size_t>(i)], *MSFlexGrid1, i + 2);
     MSFlexGrid3->setTopRow(MSFlexGrid1->TopRow());
 }
 
@@ -888,7 +886,14 @@ void frmquadrivo::stake_handler(bool) {
 
 void frmquadrivo::cmbScomm_Click() { stake_handler(false); }
 
-void frmquadrivo::cmbbonus_Click() { aggiorna_prospetto(); }
+void frmquadrivo::cmbbonus_Click() {
+    // Over bets already generated the win range follows the new bonus; else
+    // the refresh (a single bet generated again, the count's state).
+    if (bonus_with_range(model_.summary, model_.bets.bet_total_odds, model_.bets.bet_stakes, amount_inputs()))
+        show_summary();
+    else
+        aggiorna_prospetto();
+}
 
 void frmquadrivo::cmbtassap_Click() {
     tax_changed(model_.summary, amount_inputs());
@@ -1167,7 +1172,6 @@ void frmquadrivo::Form_Unload(bool&) {
     } catch (const std::exception&) {
     }
     if (QWidget* main = qd::ui::main_window()) main->setWindowTitle(q(mod_var::program_title()));
-    if (MDIForm1* main = MDIForm1::instance()) main->abilita_menu();
     for (const char* name : {"Form_scelta_camp", "Form_f1e"})
         if (qd::ui::Form* f = qd::ui::find_form(name)) f->Unload();
     qd::ui::do_events();

@@ -123,6 +123,10 @@ LinkEditorWindow::LinkEditorWindow(const QString& name, LinkEditorVariant varian
 
 LinkEditorWindow::~LinkEditorWindow() = default;
 
+void LinkEditorWindow::Form_Unload(bool&) {
+    if (qd::ui::Form* popup = qd::ui::find_form(popup_name())) popup->Unload();
+}
+
 QString LinkEditorWindow::translated(const char* italian) const { return shell::ui::tr_text(italian); }
 
 void LinkEditorWindow::report(const std::exception& e) noexcept {

@@ -95,6 +95,8 @@ public:
     QTimer* Timerled = nullptr;
 
 protected:
+    // Its range or totals pop-up goes with it, by every way out.
+    void Form_Unload(bool& cancel) override;
     void showEvent(QShowEvent* e) override;
 
 private:

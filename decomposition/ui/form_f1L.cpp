@@ -258,7 +258,6 @@ void form_f1L::Form_Initialize() {
 
 void form_f1L::Form_Load() {
     qd::ui::Skin().ApplySkin(this);
-    if (MDIForm1* main = MDIForm1::instance()) main->disabilita_menu();
     // The modes are shown as given, untranslated.
     cmbstabilizza->AddItem("Normale");
     cmbstabilizza->AddItem("Multipli di 3");
@@ -462,8 +461,6 @@ void form_f1L::cmdesci_Click() {
     Unload();
     if (qd::ui::Form* betting = qd::ui::find_form("Form_f1g")) {
         if (!qd::shell::ui::call_procedure(betting, "ritorno_da_scomposizione")) betting->show();
-    } else if (MDIForm1* main = MDIForm1::instance()) {
-        main->abilita_menu();
     }
     qd::ui::do_events();
 }

@@ -131,6 +131,10 @@ void form_scomp::build_controls() {
         Image3[static_cast<std::size_t>(i)] = cell(Frame8, QString("Image3_%1").arg(i));
         Image3[static_cast<std::size_t>(i)]->setText(QString::fromUtf8("\u25B2"));
     }
+    // The hint blinks yellow and white: on navy both read well over 4.5:1
+    // (on the light grey of the rows, yellow would hardly show).
+    Frame8->setAttribute(Qt::WA_StyledBackground);
+    Frame8->setStyleSheet("QFrame#Frame8 { background: rgb(0,0,128); } QLabel { color: rgb(255,255,255); }");
     lblmessaggio = cell(Frame8, "lblmessaggio");
     lblmessaggio->setText("Clicca sulle intestazioni di colonna per ordinare la scommessa.");
     hint->addWidget(Image3[0]);
@@ -250,7 +254,6 @@ void form_scomp::Form_Load() {
         for (const std::string& name : load_bookmaker_names(std::filesystem::path(mod_var::program_folder) / "bkm2.dat"))
             List1->AddItem(q(name));
     }
-    if (MDIForm1* main = MDIForm1::instance()) main->disabilita_menu();
     cmbstabilizza->AddItem(tr_text("Normale"));
     cmbstabilizza->AddItem(tr_text("Multipli di 3"));
     cmbstabilizza->setListIndex(0);
@@ -418,8 +421,6 @@ void form_scomp::cmdesci_Click() {
     if (QWidget* main = qd::ui::main_window()) main->setWindowTitle(q(mod_var::program_title()));
     if (qd::ui::Form* betting = qd::ui::find_form("frmquadrivo")) {
         qd::shell::ui::call_procedure(betting, "ritorno_da_scomposizione");
-    } else if (MDIForm1* main = MDIForm1::instance()) {
-        main->abilita_menu();
     }
     qd::ui::do_events();
 }

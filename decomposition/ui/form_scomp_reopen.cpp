@@ -77,9 +77,8 @@ void restore_bookmaker_files(const FootballDecompositionFile& f, ReductionState&
     }
     std::error_code ec;
     if (!std::filesystem::exists(bkm3, ec)) return;
-    const std::string bytes = rt::read_file_bytes(bkm3.string());
-    const BookmakerColumns columns = parse_bookmaker_columns(bytes, empty_bookmaker_columns());
-    rt::write_file_atomic(bkm.string(), bytes);
+    const BookmakerColumns columns = read_bookmaker_file(bkm3, empty_bookmaker_columns());
+    rt::write_file_atomic(bkm.string(), rt::read_file_bytes(bkm3.string()));
     for (int b = 0; b < kBookmakers; ++b)
         state.bookmaker_names[static_cast<std::size_t>(b)] = columns[static_cast<std::size_t>(b)].name;
 }

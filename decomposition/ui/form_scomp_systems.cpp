@@ -16,6 +16,8 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
 #include "systems/ui/system_windows.h"
 
 namespace qd::decomposition::ui {
@@ -169,7 +171,18 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
             f.bookmakers[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(b - 1)] = {
                 static_cast<float>(state.odds.code(e, b)), state.odds.odds(e, b)};
     std::error_code ec;
-    if (std::filesystem::exists(bkm3, ec)) f.bookmaker_file = parse_bookmaker_columns(rt::read_file_bytes(bkm3.string()));
+    if (std::filesystem::exists(bkm3, ec)) {
+        // The copy of bkm3.dat must be writable whole: a damaged file stops
+        // the save with its name and line, and the user can mend it.
+        try {
+            f.bookmaker_file = read_bookmaker_file(bkm3);
+        } catch (const RecordError& e) {
+            throw RecordError(qd::shell::ui::tr_text("Il file dei bookmaker è danneggiato; correggerlo o eliminarlo:")
+                                      .toStdString() +
+                                  "\n" + e.what(),
+                              e.line());
+        }
+    }
     f.sve_caption = m.command5_caption;
     return f;
 }
@@ -180,7 +193,10 @@ void register_form_scomp_system_writer() {
         {systems::SystemKind::FootballDecomposition, [](QWidget* window) {
              auto* w = qobject_cast<form_scomp*>(window);
              if (!w) throw Error("the decomposition window is not open");
-             const std::filesystem::path bkm3 = std::filesystem::path(qd::ui::program_folder().toStdString()) / "bkm3.dat";
+             // The program folder whose bkm3.dat the odds panel reads and writes.
+             const std::filesystem::path bkm3 = mod_var::program_folder.empty()
+                                                    ? std::filesystem::path()
+                                                    : std::filesystem::path(mod_var::program_folder) / "bkm3.dat";
              return systems::write_football_decomposition(football_decomposition_file(*w, bkm3));
          }});
 }

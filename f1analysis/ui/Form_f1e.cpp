@@ -498,7 +498,6 @@ void Form_f1e::Command4_Click()
 {
     Unload();
     if (mod_dichiarazioni::is_form_loaded("Form_f1g")) find_form("Form_f1g")->Unload();
-    if (auto* main = ::MDIForm1::instance()) main->abilita_menu();
 }
 
 void Form_f1e::Form_Unload(bool& cancel)

@@ -586,8 +586,22 @@ sqlite3_stmt* Database::Impl::cached(const std::string& sql) {
     check_open();
     auto it = stmt_cache.find(sql);
     if (it == stmt_cache.end()) {
-        if (stmt_cache.size() > 256) stmt_cache.clear();
-        it = stmt_cache.emplace(sql, std::make_unique<detail::Stmt>(db, sql)).first;
+        if (stmt_cache.size() > 256) {
+            stmt_cache.clear();
+            delete_targets.clear();
+        }
+        std::vector<std::string> deletes;
+        preparing_deletes = &deletes;
+        std::unique_ptr<detail::Stmt> prepared;
+        try {
+            prepared = std::make_unique<detail::Stmt>(db, sql);
+        } catch (...) {
+            preparing_deletes = nullptr;
+            throw;
+        }
+        preparing_deletes = nullptr;
+        if (!deletes.empty()) delete_targets[sql] = std::move(deletes);
+        it = stmt_cache.emplace(sql, std::move(prepared)).first;
     }
     sqlite3_stmt* s = it->second->get();
     sqlite3_reset(s);
@@ -597,6 +611,7 @@ sqlite3_stmt* Database::Impl::cached(const std::string& sql) {
 
 void Database::Impl::exec(std::string_view sql) {
     check_open();
+    ++row_numbers_gen;
     std::string q(sql);
     char* msg = nullptr;
     int rc = sqlite3_exec(db, q.c_str(), nullptr, nullptr, &msg);
@@ -699,6 +714,97 @@ void Database::Impl::refresh_tables() {
         if (auto c = w.lock()) detail::requery_cursor(*c);
 }
 
+bool detail::has_counter(const TableDef& def) {
+    for (const FieldDef& f : def.fields)
+        if (f.auto_increment) return true;
+    return false;
+}
+
+namespace {
+
+bool row_numbers_table_exists(sqlite3* db) {
+    return sqlite3_table_column_metadata(db, "main", detail::kRowNumbersTable, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr) == SQLITE_OK;
+}
+
+void step_done(Database::Impl& c, sqlite3_stmt* s, std::string_view what) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) detail::throw_sqlite(c.db, sqlite3_extended_errcode(c.db), err::io_error, what);
+}
+
+}  // namespace
+
+// The authorizer: while a statement is prepared through cached(), notes the
+// tables it deletes rows from. Never refuses anything.
+static int note_deletes(void* impl, int action, const char* table, const char*, const char* database, const char*) noexcept {
+    auto* c = static_cast<Database::Impl*>(impl);
+    if (action != SQLITE_DELETE || !c || !c->preparing_deletes || !table || !database) return SQLITE_OK;
+    if (std::strcmp(database, "main") != 0 || std::strncmp(table, "sqlite_", 7) == 0 ||
+        std::strcmp(table, detail::kRowNumbersTable) == 0)
+        return SQLITE_OK;
+    try {
+        c->preparing_deletes->emplace_back(table);
+    } catch (...) {
+    }
+    return SQLITE_OK;
+}
+
+void Database::Impl::keep_row_numbers(const detail::TableInfo& t) {
+    if (options.read_only) return;  // nothing can be deleted
+    ++row_numbers_gen;
+    step_done(*this,
+              cached(std::string("CREATE TABLE IF NOT EXISTS ") + detail::kRowNumbersTable +
+                     " (name TEXT PRIMARY KEY, last INTEGER NOT NULL)"),
+              "Cannot keep the row numbers");
+    sqlite3_stmt* s = cached(std::string("INSERT INTO ") + detail::kRowNumbersTable +
+                             " (name, last) SELECT ?1, coalesce(max(rowid), 0) FROM " + t.quoted +
+                             " WHERE 1 ON CONFLICT(name) DO UPDATE SET last = max(last, excluded.last)");
+    const std::string key = jet_lcase(t.def.name);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    step_done(*this, s, "Cannot keep the row numbers of " + t.def.name);
+}
+
+std::int64_t Database::Impl::kept_row_number(const detail::TableInfo& t) {
+    // Inside a transaction (bulk inserts) the numbers read stay valid.
+    const bool in_transaction = sqlite3_get_autocommit(db) == 0;
+    if (in_transaction) {
+        if (kept_cache_gen != row_numbers_gen) {
+            kept_cache.clear();
+            kept_table_exists = -1;
+            kept_cache_gen = row_numbers_gen;
+        }
+        if (auto it = kept_cache.find(&t); it != kept_cache.end()) return it->second;
+        if (kept_table_exists < 0) kept_table_exists = row_numbers_table_exists(db) ? 1 : 0;
+        if (kept_table_exists == 0) {
+            kept_cache[&t] = 0;
+            return 0;
+        }
+    } else if (!row_numbers_table_exists(db)) {
+        return 0;
+    }
+    sqlite3_stmt* s = cached(std::string("SELECT last FROM ") + detail::kRowNumbersTable + " WHERE name = ?1");
+    const std::string key = jet_lcase(t.def.name);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    std::int64_t last = 0;
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) last = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        detail::throw_sqlite(db, sqlite3_extended_errcode(db), err::io_error, "Cannot read the row numbers");
+    if (in_transaction) kept_cache[&t] = last;
+    return last;
+}
+
+void Database::Impl::forget_row_numbers(std::string_view table) {
+    ++row_numbers_gen;
+    if (options.read_only || !row_numbers_table_exists(db)) return;
+    sqlite3_stmt* s = cached(std::string("DELETE FROM ") + detail::kRowNumbersTable + " WHERE name = ?1");
+    const std::string key = jet_lcase(table);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    step_done(*this, s, "Cannot reset the row numbers of " + std::string(table));
+}
+
 void Database::Impl::touch_all_tables() {
     for (auto& [k, t] : tables) ++t->version;
     ++write_gen;
@@ -775,6 +881,7 @@ Database Database::create(const fs::path& path, std::string_view, OpenOptions op
         throw DbError(rc, "Cannot create '" + real.string() + "': the file is in use");
     remove_stale_side_files(real);
     impl->db = detail::open_connection(real, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_set_authorizer(impl->db, note_deletes, impl.get());
     apply_options(*impl);
     impl->exec("PRAGMA application_id=" + std::to_string(detail::kApplicationId));
     return Database(impl);
@@ -799,7 +906,11 @@ Database Database::open(const fs::path& path, OpenOptions options) {
             throw DbError(rc, "Could not use '" + real.filename().string() + "'; file already in use");
         throw DbError(rc, "Cannot lock '" + real.string() + "'");
     }
+    // Holding the lock, no compaction of this file is running: a temporary
+    // copy beside it is the leftover of one that was killed.
+    detail::remove_compaction_leftovers(real);
     impl->db = detail::open_connection(real, options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    sqlite3_set_authorizer(impl->db, note_deletes, impl.get());
     apply_options(*impl);
     return Database(impl);
 }
@@ -863,6 +974,7 @@ void Database::create_table(const TableDef& def) {
     conn_->exec("SAVEPOINT qd_ddl");
     try {
         conn_->exec(sql);
+        conn_->forget_row_numbers(def.name);
         conn_->exec("RELEASE qd_ddl");
     } catch (...) {
         try { conn_->exec("ROLLBACK TO qd_ddl; RELEASE qd_ddl"); } catch (...) {}
@@ -875,7 +987,15 @@ void Database::drop_table(std::string_view table) {
     if (!conn_) throw DbError(err::object_invalid, "The database is closed");
     conn_->check_writable();
     auto t = conn_->table(table);
-    conn_->exec("DROP TABLE " + t->quoted);
+    conn_->exec("SAVEPOINT qd_ddl");
+    try {
+        conn_->exec("DROP TABLE " + t->quoted);
+        conn_->forget_row_numbers(t->def.name);
+        conn_->exec("RELEASE qd_ddl");
+    } catch (...) {
+        try { conn_->exec("ROLLBACK TO qd_ddl; RELEASE qd_ddl"); } catch (...) {}
+        throw;
+    }
     ++t->version;
     conn_->tables.erase(jet_lcase(table));
 }
@@ -889,7 +1009,8 @@ std::vector<std::string> Database::table_names() const {
     std::vector<std::string> out;
     if (!conn_) return out;
     sqlite3_stmt* s = conn_->cached(
-        "SELECT name FROM sqlite_master WHERE type='table' AND substr(name,1,7) <> 'sqlite_' ORDER BY rowid");
+        "SELECT name FROM sqlite_master WHERE type='table' AND substr(name,1,7) <> 'sqlite_' AND name <> '" +
+        std::string(detail::kRowNumbersTable) + "' ORDER BY rowid");
     while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_reset(s);
     return out;
@@ -963,13 +1084,44 @@ Recordset Database::open_query(std::string_view sql, const std::vector<Value>& p
 std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& params) {
     if (!conn_) throw DbError(err::object_invalid, "The database is closed");
     Impl& c = *conn_;
-    sqlite3_stmt* s = c.cached(std::string(sql));
+    const std::string text(sql);
+    ++c.row_numbers_gen;
+    sqlite3_stmt* s = c.cached(text);
+    // Rows about to go from a table with a counter: its numbers are kept
+    // first, in the same transaction as the delete.
+    std::vector<std::shared_ptr<detail::TableInfo>> numbered;
+    if (auto d = c.delete_targets.find(text); d != c.delete_targets.end())
+        for (const std::string& name : std::vector<std::string>(d->second))
+            if (auto t = c.find_table(name); t && detail::has_counter(t->def)) numbered.push_back(t);
+    const bool keeping = !numbered.empty() && !c.options.read_only;
+    if (keeping) {
+        c.exec("SAVEPOINT qd_row_numbers");
+        try {
+            for (const auto& t : numbered) c.keep_row_numbers(*t);
+        } catch (...) {
+            try { c.exec("ROLLBACK TO qd_row_numbers; RELEASE qd_row_numbers"); } catch (...) {}
+            throw;
+        }
+        s = c.cached(text);  // the cache may have been renewed meanwhile
+    }
     detail::bind_all(s, params);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     }
     const bool wrote = !sqlite3_stmt_readonly(s);
     sqlite3_reset(s);
+    if (keeping) {
+        if (rc == SQLITE_DONE) {
+            c.exec("RELEASE qd_row_numbers");
+        } else {
+            const int code = sqlite3_extended_errcode(c.db);
+            std::string msg = sqlite3_errmsg(c.db);
+            try { c.exec("ROLLBACK TO qd_row_numbers; RELEASE qd_row_numbers"); } catch (...) {}
+            int mapped = detail::map_sqlite_error(code);
+            if ((code & 0xFF) == SQLITE_ERROR || mapped == 0) mapped = err::sql_error;  // as throw_sqlite
+            throw DbError(mapped, "Cannot run \"" + std::string(sql) + "\": " + msg);
+        }
+    }
     if (rc != SQLITE_DONE)
         detail::throw_sqlite(c.db, sqlite3_extended_errcode(c.db), err::sql_error, "Cannot run \"" + std::string(sql) + "\"");
     if (wrote) {

@@ -92,7 +92,23 @@ void delete_database(const fs::path& path) {
     }
     if (!fs::remove(real, ec) || ec) throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + ec.message());
     remove_side_files(real);
+    detail::remove_compaction_leftovers(real);
 }
+
+namespace detail {
+
+fs::path compaction_temp_path(const fs::path& real) {
+    return real.parent_path() / ("~compact-" + real.filename().string() + ".tmp");
+}
+
+void remove_compaction_leftovers(const fs::path& real) {
+    const fs::path temp = compaction_temp_path(real);
+    std::error_code ec;
+    fs::remove(temp, ec);
+    remove_side_files(temp);
+}
+
+}  // namespace detail
 
 void compact_database(const fs::path& path, const CompactOptions& options) {
     const fs::path real = resolve_case(path);
@@ -101,7 +117,7 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
     auto step = [&](CompactStep s) {
         if (options.before_step) options.before_step(s);
     };
-    const fs::path temp = real.parent_path() / ("~compact-" + real.filename().string() + ".tmp");
+    const fs::path temp = detail::compaction_temp_path(real);
     detail::LockFile lock;
     bool temp_made = false;
     try {
@@ -109,8 +125,7 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
         if (int rc = lock.acquire(real, true); rc != 0) lock_error(rc, real);
 
         step(CompactStep::Copy);
-        fs::remove(temp, ec);
-        remove_side_files(temp);
+        detail::remove_compaction_leftovers(real);
         {
             sqlite3* src = detail::open_connection(real, SQLITE_OPEN_READONLY);
             temp_made = true;

@@ -42,6 +42,9 @@ struct CompactOptions {
 // fails the original file is left byte-identical, the temporary file is
 // removed and DbError is thrown (exclusive_held / file_in_use when the
 // database is open elsewhere, file_not_found, compact_failed otherwise).
+// A compaction killed midway leaves the temporary file
+// ("~compact-<name>.tmp") and its journal; the next Database::open of the
+// file, or its deletion, removes them.
 void compact_database(const std::filesystem::path& path, const CompactOptions& options = {});
 
 }  // namespace qd::db

@@ -67,6 +67,16 @@ void register_jet_rules(sqlite3* db);
 // Opens a raw connection with our rules registered. Throws DbError.
 sqlite3* open_connection(const std::filesystem::path& path, int flags);
 
+// The side table of kept row numbers (hidden from table_names()).
+inline constexpr const char* kRowNumbersTable = "qd_row_numbers";
+bool has_counter(const TableDef& def);
+
+// The temporary copy a compaction of `real` writes beside it.
+std::filesystem::path compaction_temp_path(const std::filesystem::path& real);
+// Removes that copy and its journal, left by a compaction that was killed.
+// Only while the database is locked (no compaction of it can be running).
+void remove_compaction_leftovers(const std::filesystem::path& real);
+
 // --- inter-connection lock (a sidecar "<name>.ldb" locked with flock)
 class LockFile {
 public:
@@ -124,6 +134,29 @@ struct Database::Impl {
     std::shared_ptr<detail::TableInfo> find_table(std::string_view name);
     void reload_table(std::string_view name);
     void touch_all_tables();
+    // Row numbers of tables with a counter field are never given twice in a
+    // table, as the engine's AutoNumber: before rows of such a table are
+    // deleted, the highest number given in it so far is kept in the side
+    // table qd_row_numbers of the same database (created by the first such
+    // delete, written in the delete's transaction, carried by compaction);
+    // a new row gets one more than the larger of that and max(rowid). A file
+    // without the side table starts from max(rowid) + 1.
+    void keep_row_numbers(const detail::TableInfo& t);
+    std::int64_t kept_row_number(const detail::TableInfo& t);
+    // A table created or dropped numbers from 1 again.
+    void forget_row_numbers(std::string_view table);
+    // The tables a DELETE statement of `sql` removes rows from (found by the
+    // authorizer while the statement is prepared).
+    std::vector<std::string>* preparing_deletes = nullptr;
+    // Kept numbers read in the open transaction (no other connection can
+    // change them meanwhile), valid while row_numbers_gen stays: it moves with
+    // every statement that could change them (transaction control, DDL, SQL
+    // run through execute, keeping and forgetting).
+    std::uint64_t row_numbers_gen = 1;
+    std::uint64_t kept_cache_gen = 0;
+    int kept_table_exists = -1;   // -1 not known in this transaction
+    std::unordered_map<const detail::TableInfo*, std::int64_t> kept_cache;
+    std::unordered_map<std::string, std::vector<std::string>> delete_targets;   // by SQL text
     // Reads the definitions again after a rollback or SQL DDL, keeping the
     // TableInfo objects that open recordsets share (tables that no longer
     // exist are forgotten); query recordsets (Select) reload their rows.

@@ -346,14 +346,20 @@ public:
 
     bool in_primary(size_t i) const { return primary[i] != 0; }
 
-    // Auto-increment values are the row numbers: max + 1, as after the
-    // original's compaction.
+    // Auto-increment values are the row numbers: one more than any number
+    // the table ever gave (the rows it holds and the numbers kept when rows
+    // were deleted), never the number of a deleted row.
     std::int64_t next_counter() {
         std::int64_t last = 0;
         sqlite3_stmt* m = stmt("max", "SELECT max(rowid) FROM " + table->quoted);
         if (sqlite3_step(m) == SQLITE_ROW) last = sqlite3_column_int64(m, 0);
         sqlite3_reset(m);
-        return last + 1;
+        return std::max(last, conn->kept_row_number(*table)) + 1;
+    }
+
+    // Before rows go: the numbers given so far are kept (tables with a counter).
+    void keep_numbers() {
+        if (has_counter) conn->keep_row_numbers(*table);
     }
 
     bool in_order(size_t i) const {
@@ -519,6 +525,7 @@ public:
         cancel_edit();
         ensure_pos();
         need_row();
+        keep_numbers();
         sqlite3_stmt* s = stmt("del", "DELETE FROM " + table->quoted + " WHERE rowid=?1");
         sqlite3_bind_int64(s, 1, cur_key);
         int rc = sqlite3_step(s);
@@ -537,6 +544,7 @@ public:
     void delete_all() {
         check_updatable();
         cancel_edit();
+        keep_numbers();
         if (kind == RecordsetKind::Table) {
             sqlite3_stmt* s = stmt("delall", "DELETE FROM " + table->quoted);
             int rc = sqlite3_step(s);

@@ -136,6 +136,17 @@ void PrintSurface::print_image_page(const RasterImage& image, double zoom_percen
     new_page();
 }
 
+double PrintSurface::fit_zoom_percent(const RasterImage& image, double wanted) const {
+    if (wanted <= 0) wanted = 100;
+    if (image.empty()) return wanted;
+    // An image always starts a page of its own, in the orientation set now.
+    const PageSize area = page_size(orientation_);
+    const double dpi = image.dots_per_inch > 0 ? image.dots_per_inch : 96.0;
+    const double w_pt = image.width / dpi * kPointsPerInch, h_pt = image.height / dpi * kPointsPerInch;
+    const double fit = 100.0 * std::min(area.width / w_pt, area.height / h_pt);
+    return std::min(wanted, fit);
+}
+
 void PrintSurface::new_page() {
     ++page_;
     ++pending_pages_;

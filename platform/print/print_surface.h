@@ -113,6 +113,10 @@ public:
     void set_current_x(double x) { x_pt_ = x * points_per_unit_x(scale_mode_); }
     void set_current_y(double y) { y_pt_ = y * points_per_unit_y(scale_mode_); }
     double text_width(std::string_view text) const;
+    // Points in one unit across of the current scale mode.
+    double point_scale_x() const { return points_per_unit_x(scale_mode_); }
+    // Points in one unit down.
+    double point_scale_y() const { return points_per_unit_y(scale_mode_); }
     // Height of one line of the current font (the same for every text).
     double text_height(std::string_view text = "A") const;
 
@@ -130,6 +134,9 @@ public:
     // scaled by zoom_percent of its size at its own resolution. The next drawing
     // begins a new page.
     void print_image_page(const RasterImage& image, double zoom_percent = 100.0);
+    // The zoom for print_image_page: `wanted` percent, or less when the image
+    // would not fit the printable area of the page it goes on at that zoom.
+    double fit_zoom_percent(const RasterImage& image, double wanted) const;
 
     // --- document --------------------------------------------------------
     void new_page();

@@ -210,8 +210,15 @@ std::string read_file_bytes(const std::string& path) {
     return out;
 }
 
+std::string atomic_write_target(std::string_view file_name) {
+    if (file_name.size() <= kAtomicTempSuffix.size() ||
+        file_name.substr(file_name.size() - kAtomicTempSuffix.size()) != kAtomicTempSuffix)
+        return {};
+    return std::string(file_name.substr(0, file_name.size() - kAtomicTempSuffix.size()));
+}
+
 void write_file_atomic(const std::string& path, std::string_view bytes) {
-    const std::string tmp = path + ".tmp";
+    const std::string tmp = path + std::string(kAtomicTempSuffix);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw FileError("Cannot write " + tmp + ": " + std::strerror(errno));
     auto fail = [&](const char* what) {

@@ -24,4 +24,12 @@ std::string read_file_bytes(const std::string& path);            // throws FileE
 // replaced whole or not at all. Throws FileError.
 void write_file_atomic(const std::string& path, std::string_view bytes);
 
+// The suffix of write_file_atomic's temporary file. A write cut short (the
+// program killed) leaves "<name>.tmp" beside the file; a folder's clean-up
+// removes those whose <name> is one of its own files.
+inline constexpr std::string_view kAtomicTempSuffix = ".tmp";
+// The name of the file whose write left `file_name` ("abcscp.dat" for
+// "abcscp.dat.tmp"); "" when `file_name` is no such temporary file.
+std::string atomic_write_target(std::string_view file_name);
+
 }  // namespace qd::rt

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -475,8 +476,15 @@ void FlexGrid::Impl::paint_cell(QPainter* p, const QRect& cell_rect, const QRect
         p->setFont(f);
         p->setPen(fg);
         const int align = st.align >= 0 ? st.align : (r < fixed_rows ? columns[c].fixed_alignment : columns[c].alignment);
-        p->drawText(span_rect.adjusted(2, 0, -2, 0), int(to_qt_alignment(align, t)) | Qt::TextSingleLine,
-                    QString::fromUtf8(t.data(), qsizetype(t.size())));
+        QString shown = QString::fromUtf8(t.data(), qsizetype(t.size()));
+        int flags = int(to_qt_alignment(align, t));
+        if (q->wordWrap()) {
+            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            flags |= Qt::TextWordWrap;
+        } else {
+            flags |= Qt::TextSingleLine;
+        }
+        p->drawText(span_rect.adjusted(2, 0, -2, 0), flags, shown);
     }
     if (grid_lines) {
         p->setPen(fixed ? grid_color_fixed : grid_color);
@@ -710,6 +718,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), d(std::make_unique<Imp
 }
 
 FlexGrid::~FlexGrid() {
+    // A grid going away tells no one that its cells moved: the headings that
+    // follow it may already be gone.
+    blockSignals(true);
     // The children outlive our state: stop them from reaching it.
     d->hheader->viewport()->removeEventFilter(this);
     d->vheader->viewport()->removeEventFilter(this);
@@ -889,27 +900,28 @@ void FlexGrid::setColSel(int col) {
     d->queue_flush();
     emit SelChange();
 }
+// Where the cell is drawn now: a scrolling cell from the view's own position
+// of its column or row, which also holds when the view has aligned the last
+// column or row to its far edge.
 double FlexGrid::CellLeft() const {
-    double x = px_to_twips(frameWidth());
+    d->flush();
     const int fixed = d->fixed_cols;
-    for (int c = 0; c < std::min(d->col, fixed); ++c) x += ColWidth(c);
-    if (d->col >= fixed) {
-        const int left = LeftCol();
-        for (int c = left; c < d->col; ++c) x += ColWidth(c);
-        for (int c = d->col; c < left; ++c) x -= ColWidth(c);
+    if (d->col < fixed) {
+        int x = frameWidth();
+        for (int c = 0; c < d->col; ++c) x += d->col_width_px(c);
+        return px_to_twips(x);
     }
-    return x;
+    return px_to_twips(viewport()->x() + columnViewportPosition(d->col - fixed));
 }
 double FlexGrid::CellTop() const {
-    double y = px_to_twips(frameWidth());
+    d->flush();
     const int fixed = d->fixed_rows;
-    for (int r = 0; r < std::min(d->row, fixed); ++r) y += RowHeight(r);
-    if (d->row >= fixed) {
-        const int top = TopRow();
-        for (int r = top; r < d->row; ++r) y += RowHeight(r);
-        for (int r = d->row; r < top; ++r) y -= RowHeight(r);
+    if (d->row < fixed) {
+        int y = frameWidth();
+        for (int r = 0; r < d->row; ++r) y += d->row_height(r);
+        return px_to_twips(y);
     }
-    return y;
+    return px_to_twips(viewport()->y() + rowViewportPosition(d->row - fixed));
 }
 double FlexGrid::CellWidth() const { return ColWidth(d->col); }
 double FlexGrid::CellHeight() const { return RowHeight(d->row); }
@@ -1037,11 +1049,20 @@ void FlexGrid::setTopRow(int row) {
 }
 int FlexGrid::LeftCol() const {
     const_cast<FlexGrid*>(this)->d->flush();
+    // The first scrolling column drawn at the left of the scrolling area. At
+    // the last step of its bar the view aligns the last column to the right
+    // edge, so this is not always the bar's value.
+    const int shown = columnAt(0);
+    if (shown >= 0) return shown + d->fixed_cols;
     return horizontalScrollBar()->value() + d->fixed_cols;
 }
 void FlexGrid::setLeftCol(int col) {
     d->flush();
     horizontalScrollBar()->setValue(std::max(0, col - d->fixed_cols));
+}
+
+void FlexGrid::update_now() {
+    if (d->redraw) d->flush();
 }
 
 bool FlexGrid::Redraw() const { return d->redraw; }
@@ -1370,6 +1391,100 @@ void FlexGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (d->corner) d->corner->update();
     emit Scroll();
+    emit CellsMoved();
+}
+
+void FlexGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    emit CellsMoved();
+}
+
+QSize FlexGrid::content_size_px() const {
+    d->flush();
+    const int frame = 2 * frameWidth();
+    const int w = frame + (d->fixed_cols > 0 ? d->fixed_cols_width() : 0) + horizontalHeader()->length();
+    const int h = frame + (d->fixed_rows > 0 ? d->fixed_rows_height() : 0) + verticalHeader()->length();
+    return {w, h};
+}
+
+QRect FlexGrid::visible_column_rect(int col) const {
+    d->flush();
+    if (col < 0 || col >= d->cols) return {};
+    const QRect cells = viewport()->geometry();
+    int x1 = 0, x2 = 0, lo = 0, hi = 0;
+    if (col < d->fixed_cols) {
+        x1 = frameWidth();
+        for (int c = 0; c < col; ++c) x1 += d->col_width_px(c);
+        x2 = x1 + d->col_width_px(col);
+        lo = frameWidth();
+        hi = cells.left();
+    } else {
+        const int vc = col - d->fixed_cols;
+        if (vc >= model()->columnCount() || isColumnHidden(vc)) return {};
+        x1 = cells.left() + columnViewportPosition(vc);
+        x2 = x1 + columnWidth(vc);
+        lo = cells.left();
+        hi = cells.left() + cells.width();
+    }
+    x1 = std::max(x1, lo);
+    x2 = std::min(x2, hi);
+    if (x2 <= x1) return {};
+    const int top = frameWidth();
+    return QRect(x1, top, x2 - x1, std::max(0, height() - 2 * top));
+}
+
+void FlexGrid::widen_col_to_texts(int col) {
+    if (col < 0 || col >= d->cols) return;
+    QFont plain = font();
+    QFont bold = plain;
+    bold.setBold(true);
+    const QFontMetrics fm_plain(plain), fm_bold(bold);
+    constexpr int margins = 2 * 2 + 1;  // the cell's text inset on each side, and a pixel of air
+    const int now = d->col_width_px(col);
+    int need = now;
+    for (int r = 0; r < d->rows; ++r) {
+        const auto t = d->text(r, col);
+        if (t.empty()) continue;
+        const QFontMetrics& fm = d->style(r, col).bold ? fm_bold : fm_plain;
+        QString text = QString::fromUtf8(t.data(), qsizetype(t.size()));
+        if (!wordWrap()) {
+            // One line: the line ends show as blanks.
+            text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            need = std::max(need, fm.horizontalAdvance(text) + margins);
+            continue;
+        }
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        // Every word must fit a line; then widen until the wrapped lines fit the row.
+        int w = need;
+        for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            w = std::max(w, fm.horizontalAdvance(word) + margins);
+        const int row_h = d->row_height(r);
+        int widest = margins;
+        for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line) + margins);
+        while (w < widest &&
+               fm.boundingRect(QRect(0, 0, w - 4, 1 << 20), Qt::TextWordWrap, text).height() > row_h)
+            ++w;
+        need = std::max(need, w);
+    }
+    if (need > now) {
+        d->columns[col].width_px = need;
+        d->structure_changed();
+    }
+}
+
+void align_heading_to_column(QWidget* heading, const FlexGrid& grid, int col) {
+    if (!heading || !heading->parentWidget()) return;
+    const QRect r = grid.visible_column_rect(col);
+    if (r.isEmpty()) {
+        heading->hide();
+        return;
+    }
+    // The heading and the grid share their window, not necessarily a parent.
+    QWidget* top = grid.window();
+    const QPoint at = heading->parentWidget()->mapFrom(top, grid.mapTo(top, r.topLeft()));
+    heading->setGeometry(at.x(), heading->y(), r.width(), heading->height());
+    heading->show();
 }
 
 }  // namespace qd::ui

@@ -210,11 +210,32 @@ public:
     int LeftCol() const;
     void setLeftCol(int col);
     bool Redraw() const;
+    // Applies pending changes of rows, columns and sizes to the view now;
+    // otherwise they are applied when the event loop next runs. A grid about
+    // to be rendered into an image calls it first.
+    void update_now();
     // false: the grid stops drawing (and stops telling its view about changes)
     // until set true again; the usual frame around filling a large grid.
     void setRedraw(bool redraw);
     int ScrollBars() const;
     void setScrollBars(int mode);
+    // Word wrap (QTableView::setWordWrap, off by default): on, a cell's text
+    // breaks at its line ends (CR LF) and between words to fit the column.
+
+    // --- geometry as drawn now ----------------------------------------------
+    // Pixels that show every column and every row that is not hidden, with the
+    // frame and the fixed rows and columns, and no scroll bar.
+    QSize content_size_px() const;
+    // The part of column `col` that the grid shows now, in the grid's own
+    // pixel coordinates: the column's left and right edges clipped to the
+    // cells area (a fixed column to the fixed area, a scrolling column to the
+    // scrolling area), from the top to the bottom of the cells. Empty while
+    // nothing of the column shows (scrolled out, hidden, width 0).
+    QRect visible_column_rect(int col) const;
+    // Widens the column (never narrows it) until every text of it shows
+    // whole in its cell's font: on one line, or with word wrap on, in the
+    // lines that its row's height holds.
+    void widen_col_to_texts(int col);
     int HighLight() const;
     void setHighLight(int mode);
     bool GridLines() const;
@@ -273,6 +294,10 @@ signals:
     void RowColChange(); // after EnterCell
     void SelChange();    // the selection changed
     void Scroll();       // TopRow or LeftCol changed
+    // The cells moved on screen: the grid scrolled, a column or row changed
+    // size, or the grid itself was resized. Headings drawn apart from the
+    // grid follow it on this signal (align_heading_to_column).
+    void CellsMoved();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -283,6 +308,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     friend class FlexGridModel;
@@ -291,5 +317,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Lays a heading drawn apart from the grid (a button above it, in another
+// parent) over the part of column `col` that the grid shows now: the
+// column's left edge and width, the heading's own top and height. The
+// heading is hidden while nothing of the column shows.
+void align_heading_to_column(QWidget* heading, const FlexGrid& grid, int col);
 
 }  // namespace qd::ui

@@ -24,9 +24,24 @@ std::vector<Form*>& registry() {
     static std::vector<Form*> r;
     return r;
 }
+std::function<void()>& observer() {
+    static std::function<void()> o;
+    return o;
+}
+void notify_observer() {
+    // Called from constructors, destructors and close events: nothing leaves.
+    if (!observer()) return;
+    try {
+        observer()();
+    } catch (...) {
+    }
+}
 void unregister(Form* f) {
     auto& r = registry();
-    r.erase(std::remove(r.begin(), r.end(), f), r.end());
+    const auto it = std::remove(r.begin(), r.end(), f);
+    if (it == r.end()) return;
+    r.erase(it, r.end());
+    notify_observer();
 }
 QPointer<QWidget> g_main_window;
 QPointer<QWidget> g_client_area;
@@ -35,6 +50,7 @@ QPointer<QWidget> g_client_area;
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent) {
     setObjectName(name);
     registry().push_back(this);
+    notify_observer();
 }
 
 Form::~Form() { unregister(this); }
@@ -93,6 +109,8 @@ void Form::closeEvent(QCloseEvent* e) {
 }
 
 const std::vector<Form*>& Forms() { return registry(); }
+
+void set_loaded_forms_observer(std::function<void()> o) { observer() = std::move(o); }
 
 Form* find_form(const QString& name) {
     for (Form* f : registry())

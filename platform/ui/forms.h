@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QMdiSubWindow;
@@ -59,6 +60,10 @@ private:
 
 // The loaded windows, in the order they were loaded.
 const std::vector<Form*>& Forms();
+// Called after a window joins the loaded windows (from the Form constructor:
+// only its name is set then) and after it leaves them. The main window derives
+// the state of its menus from the loaded windows through it. Empty to stop.
+void set_loaded_forms_observer(std::function<void()> observer);
 // The loaded window with exactly this name (case counts), nullptr when none.
 Form* find_form(const QString& name);
 

@@ -43,6 +43,41 @@ int message_box_escape_answer(int buttons) {
     return 0;
 }
 
+// ------------------------------------------------------- standard button captions
+
+namespace {
+TextTranslator& text_translator() {
+    static TextTranslator t;
+    return t;
+}
+}  // namespace
+
+void set_text_translator(TextTranslator translator) { text_translator() = std::move(translator); }
+
+QString translated(const QString& italian) {
+    const TextTranslator& t = text_translator();
+    if (!t) return italian;
+    try {
+        const QString out = t(italian);
+        return out.isEmpty() ? italian : out;
+    } catch (...) {
+        return italian;  // a caption is never worth a failed box
+    }
+}
+
+QString standard_button_text(int answer) {
+    switch (answer) {
+    case vbOK: return translated("OK");
+    case vbCancel: return translated("Annulla");
+    case vbAbort: return translated("Interrompi");
+    case vbRetry: return translated("Riprova");
+    case vbIgnore: return translated("Ignora");
+    case vbYes: return translated(QString::fromUtf8("Sì"));
+    case vbNo: return translated("No");
+    default: return {};
+    }
+}
+
 // ---------------------------------------------------------------- Qt services
 
 int QtUiServices::message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) {
@@ -69,7 +104,9 @@ int QtUiServices::message_box(const QString& prompt, int buttons, const QString&
         case vbYes: sb = QMessageBox::Yes; break;
         case vbNo: sb = QMessageBox::No; break;
         }
-        made.emplace_back(box.addButton(sb), a);
+        QAbstractButton* b = box.addButton(sb);
+        b->setText(standard_button_text(a));
+        made.emplace_back(b, a);
     }
     const int def = message_box_default_answer(buttons);
     const int esc = message_box_escape_answer(buttons);
@@ -85,9 +122,14 @@ int QtUiServices::message_box(const QString& prompt, int buttons, const QString&
 
 QString QtUiServices::input_box(const QString& prompt, const QString& title, const QString& default_text,
                                 QWidget* parent) {
-    bool ok = false;
-    QString s = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, default_text, &ok);
-    return ok ? s : QString();
+    QInputDialog box(parent);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(default_text);
+    box.setOkButtonText(standard_button_text(vbOK));
+    box.setCancelButtonText(standard_button_text(vbCancel));
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 bool QtUiServices::open_url(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
@@ -99,18 +141,34 @@ bool QtUiServices::start_program(const QString& program_path, const QStringList&
     return QProcess::startDetached(fi.absoluteFilePath(), args, working_folder);
 }
 
+namespace {
+// A file or folder choice with its buttons in the user's language.
+QString run_file_dialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
+                        QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const char* accept_text) {
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, translated(QString::fromUtf8(accept_text)));
+    dialog.setLabelText(QFileDialog::Reject, standard_button_text(vbCancel));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.front();
+}
+}  // namespace
+
 QString QtUiServices::choose_folder(const QString& caption, const QString& start_folder, QWidget* parent) {
-    return QFileDialog::getExistingDirectory(parent, caption, start_folder);
+    return run_file_dialog(parent, caption, start_folder, {}, QFileDialog::Directory, QFileDialog::AcceptOpen, "Scegli");
 }
 
 QString QtUiServices::choose_open_file(const QString& caption, const QString& folder, const QString& filter,
                                        QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return run_file_dialog(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, "Apri");
 }
 
 QString QtUiServices::choose_save_file(const QString& caption, const QString& folder, const QString& filter,
                                        QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    return run_file_dialog(parent, caption, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave, "Salva");
 }
 
 // ----------------------------------------------------------- scripted services

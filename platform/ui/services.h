@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,6 +55,20 @@ int message_box_default_answer(int buttons);
 // Cancel when there is one, OK on vbOKOnly, 0 when the box cannot be closed
 // that way (vbYesNo, vbAbortRetryIgnore).
 int message_box_escape_answer(int buttons);
+
+// --- the captions of the standard buttons -------------------------------------
+// The buttons of message boxes, input boxes and file and folder choices speak
+// the user's language: their Italian captions ("OK", "Annulla", "Sì", "No",
+// "Interrompi", "Riprova", "Ignora", "Apri", "Salva", "Scegli") go through the
+// translator that the program installs (mod_var::translate_text, so a language
+// switch holds from the next box on); without one they stay Italian.
+using TextTranslator = std::function<QString(const QString& italian)>;
+void set_text_translator(TextTranslator translator);
+// An Italian text of the program through the installed translator.
+QString translated(const QString& italian);
+// The caption of the button that gives `answer` (vbYes -> "Sì", or "Yes" in
+// English); empty for a value that is no answer.
+QString standard_button_text(int answer);
 
 class UiServices {
 public:

@@ -1,6 +1,7 @@
 #include "predictions/ui/frm_pronostici.h"
 
 #include <QPainter>
+#include <QStyle>
 
 #include "platform/print/qt_printer.h"
 #include "platform/ui/twips.h"
@@ -16,6 +17,13 @@ namespace pr = qd::predictions;
 namespace {
 
 constexpr double picture1_base = 1680;   // table panel without rows
+constexpr double table_left = 360;
+constexpr double table_room = 13920 - table_left;  // from the table's left to the scroll bar
+constexpr double print_band_height = 1515;         // the title band over a printed table
+// The table panel is this much higher than the table.
+constexpr double picture1_below_table = picture1_base - pr::predictions_header_twips;
+const double column_widths[pr::prediction_columns] = {1000, 1000, 2730, 700, 800, 800, 800,
+                                                      800,  800,  800,  800, 900, 1550};
 constexpr double picture2_height = 6975;
 constexpr double picture3_height = 9135;
 constexpr double window_width = 14475, window_height = 7380;
@@ -113,11 +121,12 @@ void frm_pronostici::inizializza_griglia() {
         tr_text("Segna Casa"), tr_text("Segna F.Casa"), "Under/ Over", tr_text("Pari") + "/ " + tr_text("Dispari"),
         "GG/NG", tr_text("Somma") + "\r\nGol", tr_text("Risultato") + "\r\n45°/90°",
         tr_text("Risultati") + "\r\n" + tr_text("Esatti")};
-    const double widths[pr::prediction_columns] = {1000, 1000, 2730, 700, 800, 800, 800, 800, 800, 800, 800, 900, 1550};
+    g->setWordWrap(true);
     for (int c = 0; c < pr::prediction_columns; ++c) {
         g->setTextMatrix(0, c, headers[c]);
-        g->setColWidth(c, widths[c]);
+        g->setColWidth(c, column_widths[c]);
         g->setColAlignment(c, qd::ui::flexAlignCenterCenter);
+        g->set_cell_alignment(0, c, qd::ui::flexAlignCenterCenter);
         g->set_cell_back_color(0, c, QColor(255, 192, 128));
         g->set_cell_font_bold(0, c, true);
     }
@@ -131,19 +140,86 @@ void frm_pronostici::inizializza_griglia() {
         const double w[4] = {800, 800, 1890, 970};
         for (int c = 0; c < 4; ++c) {
             b->setTextMatrix(0, c, tr_text(heads[c]));
+            b->set_cell_font_bold(0, c, true);
             b->setColWidth(c, w[c]);
             b->setColAlignment(c, qd::ui::flexAlignCenterCenter);
         }
     }
 }
 
+void frm_pronostici::fit_columns() {
+    // Each column as wide as the table's layout gives it, or as its longest
+    // text needs (a date, a team pair, a two-line heading in its 500 twips).
+    for (int c = 0; c < pr::prediction_columns; ++c) {
+        MSFlexGrid1->setColWidth(c, column_widths[c]);
+        MSFlexGrid1->widen_col_to_texts(c);
+    }
+}
+
+void frm_pronostici::fit_bet_texts() {
+    // The grids of bets keep their size. Their columns share it by their
+    // texts (date, league and event whole, the match the rest), and their font
+    // steps down from the window's until every text fits, to a readable 6.5
+    // points at the least; a match that is still too long is cut with a mark.
+    constexpr double smallest = 6.5;
+    constexpr int inset = 2 * 2 + 1;  // the cell's text inset and a pixel of air
+    constexpr double bet_widths[4] = {800, 800, 1890, 970};
+    int total = 0;
+    for (double w : bet_widths) total += qd::ui::twips_to_px(w);
+    struct Plan {
+        QFont font;
+        int widths[4] = {};
+        bool matches_fit = false;
+    };
+    auto plan_for = [&](double size) {
+        Plan p;
+        p.font = font();
+        p.font.setPointSizeF(size);
+        QFont bold = p.font;
+        bold.setBold(true);
+        const QFontMetrics fm(p.font), fm_bold(bold);
+        int need[4] = {};
+        for (const auto* g : MSFlexGrid2)
+            for (int r = 0; r < g->Rows(); ++r)
+                for (int c = 0; c < 4; ++c)
+                    need[c] = std::max(need[c], (r == 0 ? fm_bold : fm).horizontalAdvance(g->TextMatrix(r, c)) + inset);
+        for (int c : {0, 1, 3}) p.widths[c] = std::max(need[c], qd::ui::twips_to_px(bet_widths[c]) / 2);
+        p.widths[2] = total - p.widths[0] - p.widths[1] - p.widths[3];
+        p.matches_fit = p.widths[2] >= need[2];
+        return p;
+    };
+    double size = font().pointSizeF() > 0 ? font().pointSizeF() : 8.0;
+    Plan plan = plan_for(size);
+    while (!plan.matches_fit && size > smallest) {
+        size = std::max(smallest, size - 0.5);
+        plan = plan_for(size);
+    }
+    const QFontMetrics fm(plan.font);
+    for (auto* g : MSFlexGrid2) {
+        g->setFont(plan.font);
+        for (int c = 0; c < 4; ++c) g->setColWidth(c, qd::ui::px_to_twips(plan.widths[c]));
+        const int room = plan.widths[2] - inset;
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QString match = g->TextMatrix(r, 2);
+            if (fm.horizontalAdvance(match) > room) g->setTextMatrix(r, 2, fm.elidedText(match, Qt::ElideRight, room));
+        }
+    }
+}
+
 void frm_pronostici::layout_panels() {
-    const std::size_t rows = table_.size();
-    const double table_height = pr::predictions_header_twips + static_cast<double>(rows) * pr::predictions_row_twips;
-    const double p1 = picture1_base + static_cast<double>(rows) * pr::predictions_row_twips;
+    // The table shows every row: as high as its rows, and as wide as its
+    // columns up to the scroll bar; a wider table scrolls sideways, its bar
+    // added under the last row instead of over it.
+    const QSize content = MSFlexGrid1->content_size_px();
+    const int room = qd::ui::twips_to_px(table_room);
+    const int width = std::min(content.width(), room);
+    int height = std::max(content.height(), qd::ui::twips_to_px(375));
+    if (content.width() > room) height += MSFlexGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MSFlexGrid1);
+    const double table_height = qd::ui::px_to_twips(height);
+    const double p1 = table_height + picture1_below_table;
     const double scroll = VScroll1->value();
     move_twips(Picture1, 0, -scroll, 13815, p1);
-    move_twips(MSFlexGrid1, 360, 0, 13455, std::max<double>(375, table_height));
+    MSFlexGrid1->setGeometry(qd::ui::twips_to_px(table_left), 0, width, height);
     move_twips(Picture2, 0, p1 - scroll, 13900, picture2_height);
     move_twips(Picture3, 0, p1 + picture2_height - scroll, 13900, picture3_height);
     // The range in twips of the whole sheet: an int, never a 16-bit counter.
@@ -201,32 +277,61 @@ std::size_t frm_pronostici::Pronostici_CercaPartite(const PredictionsSource& sou
             b->setTextMatrix(leg + 1, 3, l.event);
         }
     }
+    fit_bet_texts();
     Picture2->setVisible(!bets_.empty());
     Picture3->setVisible(!bets_.empty());
+    fit_columns();
     layout_panels();
     return kept.size();
 }
 
 void frm_pronostici::show_rows(std::size_t first, std::size_t end) {
-    for (std::size_t i = 0; i < table_.size(); ++i) MSFlexGrid1->setRowHidden(static_cast<int>(i) + 1, i < first || i >= end);
+    // The view counts the rows under the header row: data row i is its row i,
+    // once the view has every row.
+    MSFlexGrid1->update_now();
+    for (std::size_t i = 0; i < table_.size(); ++i) MSFlexGrid1->setRowHidden(static_cast<int>(i), i < first || i >= end);
 }
 
 QImage frm_pronostici::render_full() {
+    // The grids show what they hold now, not what the event loop last saw.
+    for (auto* g : findChildren<qd::ui::FlexGrid*>()) g->update_now();
     QImage image(size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     render(&image);
     return image;
 }
 
+void frm_pronostici::show_table_page(const pr::PredictionsTablePage& page) {
+    // The whole table of the page: every column and the page's rows, no
+    // scroll bar, the window as wide and high as they need.
+    if (!screen_size_.isValid()) screen_size_ = size();
+    show_rows(page.first_row, page.end_row);
+    MSFlexGrid1->setScrollBars(qd::ui::flexScrollNone);
+    const QSize table = MSFlexGrid1->content_size_px();
+    const int left = qd::ui::twips_to_px(table_left), top = qd::ui::twips_to_px(print_band_height);
+    const int panel_width = std::max(qd::ui::twips_to_px(13815), left + table.width() + left);
+    Picture1->setGeometry(0, 0, panel_width, top + table.height());
+    MSFlexGrid1->setGeometry(left, top, table.width(), table.height());
+    MSFlexGrid1->setTopRow(1);
+    MSFlexGrid1->setLeftCol(0);
+    const int margin = qd::ui::twips_to_px(120);
+    Frame1->setGeometry(margin, margin, std::max(qd::ui::twips_to_px(14235), panel_width),
+                        Picture1->height() + qd::ui::twips_to_px(300));
+    resize(std::max(screen_size_.width(), Frame1->geometry().right() + 1 + margin),
+           Frame1->geometry().bottom() + 1 + qd::ui::twips_to_px(300));
+}
+
 std::vector<qd::print::RasterImage> frm_pronostici::print_images() {
     std::vector<qd::print::RasterImage> images;
-    const QSize screen_size = size();
+    screen_size_ = size();
     const bool bets_shown = !bets_.empty();
+    const int scroll_bars = MSFlexGrid1->ScrollBars();
     // The screen layout comes back on every exit.
     struct Restore {
         frm_pronostici* w;
         QSize size;
         bool bets;
+        int scroll_bars;
         ~Restore() {
             w->title_band->hide();
             w->VScroll1->show();
@@ -236,12 +341,13 @@ std::vector<qd::print::RasterImage> frm_pronostici::print_images() {
             w->Picture2->setVisible(bets);
             w->Picture3->setVisible(bets);
             w->show_rows(0, w->table_.size());
+            w->MSFlexGrid1->setScrollBars(scroll_bars);
             w->resize(size);
             move_twips(w->Frame1, 120, 120, 14235, 6465);
             w->VScroll1->setValue(0);
             w->layout_panels();
         }
-    } restore{this, screen_size, bets_shown};
+    } restore{this, screen_size_, bets_shown, scroll_bars};
 
     VScroll1->setValue(0);
     title_band->show();
@@ -252,17 +358,13 @@ std::vector<qd::print::RasterImage> frm_pronostici::print_images() {
     Picture2->hide();
     Picture3->hide();
     for (const auto& page : pr::predictions_table_pages(table_.size())) {
-        show_rows(page.first_row, page.end_row);
-        const double grid_top = picture1_base - 375 + 0;  // under the title band
-        move_twips(Picture1, 0, 0, 13815, grid_top + page.table_height_twips);
-        move_twips(MSFlexGrid1, 360, grid_top, 13455, page.table_height_twips);
-        const double sheet = grid_top + page.table_height_twips;
-        move_twips(Frame1, 120, 120, 14235, sheet + 300);
-        resize(width(), qd::ui::twips_to_px(sheet + 600));
+        show_table_page(page);
         images.push_back(qd::print::to_raster_image(render_full()));
     }
     if (bets_shown) {
         Picture1->hide();
+        resize(screen_size_.width(), height());
+        move_twips(Frame1, 120, 120, 14235, 6465);
         for (QWidget* panel : {Picture2, Picture3}) {
             Picture2->hide();
             Picture3->hide();
@@ -282,10 +384,8 @@ void frm_pronostici::Command2_Click() {
     qd::shell::ui::run_printout(this, [&](qd::print::PrintSurface& p) {
         qd::print::PrintJob job(p);
         p.set_orientation(qd::print::Orientation::Landscape);
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            if (i > 0) p.new_page();
-            p.print_image_page(images[i], 115);
-        }
+        // Each image is a page of its own: print_image_page ends its page.
+        for (const auto& image : images) p.print_image_page(image, p.fit_zoom_percent(image, 115));
         job.end_doc();
     });
 }

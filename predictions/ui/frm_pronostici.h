@@ -48,6 +48,10 @@ public:
     // The printed pages: table pages of 30 matches, then one page per panel
     // of bets when there are bets. Each is the window's image at full size.
     std::vector<qd::print::RasterImage> print_images();
+    // The window laid out for one printed table page (print_images does it
+    // for each page): the title band, the header and the page's rows, every
+    // column whole, no scroll bar.
+    void show_table_page(const qd::predictions::PredictionsTablePage& page);
     void VScroll1_Change();
 
     QWidget* Frame1 = nullptr;
@@ -67,7 +71,10 @@ public:
 private:
     void show_rows(std::size_t first, std::size_t end);
     void layout_panels();
+    void fit_columns();
+    void fit_bet_texts();
     QImage render_full();
     std::vector<qd::predictions::PredictionRow> table_;
     std::vector<qd::predictions::ProposedBet> bets_;
+    QSize screen_size_;  // the window's size on screen while a printout lays it out
 };

@@ -81,7 +81,6 @@ Form_handicap::Form_handicap(QWidget* parent) : qd::ui::Form("Form_handicap", pa
         main->attach_child(this);
         main->Skin2.ApplySkin(this);
         main->Skin2.ApplySkinControl(Frame1);
-        main->disabilita_menu();
     }
     mod_dichiarazioni::fit_shape_to_frame(Shape3, Frame1);
     Shape3->lower();
@@ -126,5 +125,5 @@ void Form_handicap::cmdannulla_Click()
 
 void Form_handicap::Form_Unload(bool&)
 {
-    if (MDIForm1* main = MDIForm1::instance()) main->abilita_menu();
+    // The main menus come back with the window's unloading (MDIForm1::update_main_menus).
 }

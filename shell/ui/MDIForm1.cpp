@@ -2,7 +2,7 @@
 
 #include "platform/print/printer_service.h"
 #include "platform/ui/forms.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -144,6 +144,10 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     });
 
     build_menus();
+    // The three main menus follow the loaded windows.
+    qd::ui::set_loaded_forms_observer([] {
+        if (MDIForm1* main = MDIForm1::instance()) main->update_main_menus();
+    });
     // A child window with a menu bar of its own (property "qd_own_menu": the
     // systems manager's one disabled blank title) stands in for the main
     // menus while it is the active child; the main menus come back as they were.
@@ -152,18 +156,11 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     child_menu_title->setProperty("qd_no_translate", true);  // three blanks
     child_menu_title->setEnabled(false);
     child_menu_title->setVisible(false);
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        QWidget* shown = nullptr;
-        if (sub && sub->widget()) {
-            auto* sa = qobject_cast<QScrollArea*>(sub->widget());
-            shown = sa && sa->widget() ? sa->widget() : sub->widget();
-        }
-        const bool own = shown && shown->property("qd_own_menu").toBool();
-        for (QAction* a : menuBar()->actions())
-            if (a != child_menu_title) a->setVisible(!own);
-        child_menu_title->setVisible(own);
-    });
+    // The swap follows the active child and is undone as soon as that child
+    // is unloaded, even when no other child becomes active after it.
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { update_main_menus(); });
     initialize();
+    update_main_menus();
 }
 
 MDIForm1::~MDIForm1()
@@ -171,6 +168,7 @@ MDIForm1::~MDIForm1()
     // The menu bar goes before the client area: no more menu swaps.
     if (mdiArea) disconnect(mdiArea, &QMdiArea::subWindowActivated, this, nullptr);
     if (g_instance == this) {
+        qd::ui::set_loaded_forms_observer({});
         g_instance = nullptr;
         qd::ui::set_main_window(nullptr, nullptr);
     }
@@ -359,8 +357,15 @@ void MDIForm1::load()
 
 void MDIForm1::closeEvent(QCloseEvent* e)
 {
-    // Unloading the main window ends the process.
-    for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->close();
+    // Unloading the main window ends the process, unless a window refuses to
+    // go (a typed, unsaved match day the user chose to stay on).
+    std::vector<QPointer<qd::ui::Form>> forms(qd::ui::Forms().begin(), qd::ui::Forms().end());
+    for (const QPointer<qd::ui::Form>& f : forms) {
+        if (f && f->is_loaded() && !f->close()) {
+            e->ignore();
+            return;
+        }
+    }
     e->accept();
     QApplication::quit();
 }
@@ -401,6 +406,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
                 qd::ui::fit_window_frame(w, true);
             }
             sub->setVisible(e->type() == QEvent::ShowToParent);
+            // A hidden child's own menu bar no longer stands in for the main menus.
+            update_main_menus();
         }
     }
     return QMainWindow::eventFilter(watched, e);
@@ -427,20 +434,49 @@ QWidget* MDIForm1::load_fresh(const QString& name)
 
 // --- menus -----------------------------------------------------------------
 
-void MDIForm1::disabilita_menu()
+void MDIForm1::update_main_menus()
 {
+    if (child_menu_title && mdiArea) {
+        const QMdiSubWindow* sub = mdiArea->activeSubWindow();
+        // The child sits in its frame's scroll area.
+        const QWidget* child = qd::ui::window_in_frame(sub);
+        if (!child && sub) child = sub->widget();
+        const auto* form = qobject_cast<const qd::ui::Form*>(child);
+        const bool own = child && child->property("qd_own_menu").toBool() && (!form || form->is_loaded()) &&
+                         sub->isVisible();
+        for (QAction* a : menuBar()->actions())
+            if (a != child_menu_title) a->setVisible(!own);
+        child_menu_title->setVisible(own);
+    }
+    bool enabled = main_menu_holds_ == 0;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (enabled && qd::shell::ui::disables_main_menus(f)) enabled = false;
     for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
-        m->menuAction()->setEnabled(false);  // the title in the menu bar
-        m->setEnabled(false);
+        if (!m) continue;
+        m->menuAction()->setEnabled(enabled);  // the title in the menu bar
+        m->setEnabled(enabled);
     }
 }
 
-void MDIForm1::abilita_menu()
+bool MDIForm1::main_menus_enabled() const
 {
-    for (QMenu* m : {mnufile, mnuarchivi, mnu_quadrivo}) {
-        m->menuAction()->setEnabled(true);
-        m->setEnabled(true);
-    }
+    // The menu itself: its title in the bar also reads disabled while a
+    // child's own menu bar stands in for it.
+    return mnufile && mnufile->isEnabled();
+}
+
+MDIForm1::MainMenusHold::MainMenusHold(MDIForm1* main) : main_(main)
+{
+    if (!main_) return;
+    ++main_->main_menu_holds_;
+    main_->update_main_menus();
+}
+
+MDIForm1::MainMenusHold::~MainMenusHold()
+{
+    if (!main_) return;
+    --main_->main_menu_holds_;
+    main_->update_main_menus();
 }
 
 // --- commands ----------------------------------------------------------------
@@ -535,10 +571,12 @@ void MDIForm1::mnucampionato_crea_Click()
         for (int y = 1998; y <= 2024; ++y) c->addItem(QString("%1/%2").arg(y).arg(y + 1));
         c->setCurrentIndex(0);
     }
+    // The first league's team count and match days, together (the window's
+    // own pick of a league; a window without it keeps the counts above).
+    qd::shell::ui::call_procedure(w, "cmbserie_Click");
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
     qd::ui::do_events();
-    disabilita_menu();
 }
 
 void MDIForm1::mnucampionato_seleziona_Click()
@@ -550,7 +588,6 @@ void MDIForm1::mnucampionato_seleziona_Click()
     init_or_unload(w, "iniz_cmpionati");
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
-    disabilita_menu();
     qd::ui::do_events();
 }
 
@@ -609,7 +646,6 @@ void MDIForm1::mnusccalcio_Click()
         setWindowTitle(qs(mod_var::program_title()));
         chooser = qd::shell::ui::create_window("Form_scelta_camp");
         if (!chooser) return;
-        disabilita_menu();
         if (QWidget* l = control(chooser, "Label2", 0)) {
             set_caption(l, QString::fromUtf8("Elaborazione Archivi ..."));
             l->setVisible(true);
@@ -644,7 +680,6 @@ void MDIForm1::mnuscformula1_Click()
         setWindowTitle(qs(mod_var::program_title()));
         QWidget* picker = qd::shell::ui::create_window("Form_f1e");
         if (!picker) return;
-        disabilita_menu();
         if (auto* sub = qd::ui::window_frame(picker)) sub->show();
         picker->show();
         qd::ui::do_events();
@@ -676,7 +711,6 @@ void MDIForm1::predictions(const char* level)
             mod_var::prediction_level.clear();
             return;
         }
-        disabilita_menu();
         set_caption(chooser, "Pronostici");
         if (QWidget* l = control(chooser, "Label2", 0)) {
             set_caption(l, QString::fromUtf8("Elaborazione Archivi ..."));
@@ -744,21 +778,30 @@ void MDIForm1::open_page(const QString& url)
     }
 }
 
-void MDIForm1::companion_Click()
+// A program of the program folder that cannot be started is said, with its
+// name, instead of leaving the menu command without an effect.
+void MDIForm1::start_folder_program(const char* file_name)
 {
+    bool started = false;
     try {
-        qd::ui::start_program_in_folder(qd::shell::web::kCompanionProgram);
+        started = qd::ui::start_program_in_folder(QString::fromUtf8(file_name));
     } catch (...) {
     }
+    if (!started)
+        qd::ui::MsgBox(tr_text("Impossibile avviare il programma") + " " + QString::fromUtf8(file_name) + ": " +
+                           tr_text("non si trova nella cartella del programma."),
+                       qd::ui::vbExclamation, {}, this);
+}
+
+void MDIForm1::companion_Click()
+{
+    start_folder_program(qd::shell::web::kCompanionProgram);
 }
 
 void MDIForm1::mnugiudalinea_Click()
 {
     if (mod_var::current_language == "italiano") {
-        try {
-            qd::ui::start_program_in_folder(qd::shell::web::kHelpProgram);
-        } catch (...) {
-        }
+        start_folder_program(qd::shell::web::kHelpProgram);
     } else {
         open_page(qd::shell::web::kEnglishManual);
     }

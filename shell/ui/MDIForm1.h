@@ -64,8 +64,23 @@ public:
     // Prints a text on the default printer at line y, column x + x1 (x2 is
     // not used); failures are skipped.
     void centraincolonna(const std::string& text, float x, float x1, float x2, float y);
-    void disabilita_menu();
-    void abilita_menu();
+    // The menus File, Archivi and Gestione Scommesse are enabled exactly when
+    // no loaded window keeps them disabled (window_registry.h) and no hold
+    // is taken. Runs whenever a window is loaded or unloaded; a window whose
+    // declaration changes calls it.
+    void update_main_menus();
+    bool main_menus_enabled() const;
+    // Keeps the three menus disabled while it lives (the manual archive
+    // update, which opens no window of its own while it runs).
+    class MainMenusHold {
+    public:
+        explicit MainMenusHold(MDIForm1* main);
+        ~MainMenusHold();
+        MainMenusHold(const MainMenusHold&) = delete;
+        MainMenusHold& operator=(const MainMenusHold&) = delete;
+    private:
+        QPointer<MDIForm1> main_;
+    };
     void mnusccalcio_Click();
     void mnuscformula1_Click();
     void crea_progress();
@@ -79,6 +94,7 @@ public:
     void mnucampionato_crea_Click();
     void mnuNotificaAggiornamenti_Click();
     void companion_Click();
+    void start_folder_program(const char* file_name);
     void mnugiudalinea_Click();
     void mnuprimoutilizzo_Click();
     void mnuinfo_Click();
@@ -163,4 +179,5 @@ private:
     QWidget* load_fresh(const QString& name);
 
     QString tag_;
+    int main_menu_holds_ = 0;
 };

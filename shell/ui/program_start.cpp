@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/frmSplash.h"
+#include "shell/ui/translate_captions.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +17,7 @@ frmSplash* start_program(const QString& program_folder)
     qd::ui::set_program_folder(program_folder);
     mod_var::reload_translations();
     mod_var::language_step(program_folder.toStdString());
+    install_standard_button_captions();
     // The loading of the main window (run from the splash) needs the archive
     // folder before the start routine sets it for good.
     mod_var::archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");

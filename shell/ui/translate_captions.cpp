@@ -1,5 +1,7 @@
 #include "shell/ui/translate_captions.h"
 
+#include "platform/ui/services.h"
+
 #include "shell/mod_var.h"
 
 #include <QAbstractButton>
@@ -112,6 +114,11 @@ QString source_caption(const QObject* control)
 {
     QVariant src = control->property(kSource);
     return src.isValid() ? src.toString() : caption_of(control);
+}
+
+void install_standard_button_captions()
+{
+    qd::ui::set_text_translator([](const QString& italian) { return tr_text(italian); });
 }
 
 }  // namespace qd::shell::ui

@@ -28,6 +28,11 @@ void translate_captions(QWidget* window, bool with_title = true);
 // and for a window title (QWidget that is a window).
 void set_caption(QObject* control, const QString& italian);
 
+// From now on the standard buttons of message boxes, input boxes and file
+// choices (platform/ui/services.h) take their captions from tr_text, in the
+// language of the moment. The program start installs it.
+void install_standard_button_captions();
+
 // The recorded Italian source of a control's caption (its current caption
 // when none was recorded).
 QString source_caption(const QObject* control);

@@ -5,6 +5,7 @@
 #include "shell/ui/translate_captions.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -54,6 +55,16 @@ bool call_procedure(QWidget* window, const char* procedure, bool argument)
 {
     if (!window) return false;
     return QMetaObject::invokeMethod(window, procedure, Qt::DirectConnection, Q_ARG(bool, argument));
+}
+
+bool disables_main_menus(const QWidget* window)
+{
+    if (!window) return false;
+    const QVariant declared = window->property(kDisablesMainMenus);
+    if (declared.isValid()) return declared.toBool();
+    static const QStringList disabling = {"frmcampionati", "Form_scelta_camp", "frmquadrivo", "Form_f1e",
+                                          "Form_f1g",      "form_scomp",       "form_f1L",    "Form_handicap"};
+    return disabling.contains(window->objectName());
 }
 
 }  // namespace qd::shell::ui

@@ -35,4 +35,18 @@ QWidget* create_window(const QString& name);
 bool call_procedure(QWidget* window, const char* procedure);
 bool call_procedure(QWidget* window, const char* procedure, bool argument);
 
+// The main menus File, Archivi and Gestione Scommesse are disabled while a
+// window that needs it is loaded, shown or hidden (a betting window loaded
+// hidden behind its chooser, the chooser hidden behind its betting window):
+// the league archive window, the analysis chooser, the two betting windows,
+// the grand-prix picker, the two decomposition windows and the handicap
+// window. The cup and Formula 1 archive windows and their creation windows
+// keep them enabled (their own blank menu bar stands in while they are
+// active); so does the systems list until it opens a saved system, when it
+// sets the property below to true. The property, when set, overrides the rule
+// by name. The main window recomputes its menus whenever a window is loaded
+// or unloaded (MDIForm1::update_main_menus).
+inline constexpr const char* kDisablesMainMenus = "qd_disables_main_menus";
+bool disables_main_menus(const QWidget* window);
+
 }  // namespace qd::shell::ui

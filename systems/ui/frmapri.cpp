@@ -138,7 +138,8 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
     Label1 = prompt(Picture3, "Label1", QStringLiteral("Inserire il nome per la Scommessa"), 75, 105, 1845, 540);
     txtsistema = new QLineEdit(Picture3);
     txtsistema->setObjectName("txtsistema");
-    txtsistema->setMaxLength(10);
+    // No maxLength: the box's own limit would drop typing in silence; the
+    // filter below stops at the limit and says why.
     txtsistema->setGeometry(qd::ui::twips_to_px(75), qd::ui::twips_to_px(750), qd::ui::twips_to_px(1845),
                             qd::ui::twips_to_px(360));
     Command4 = control<QPushButton>(Picture3, "Command4", QStringLiteral("&Salva Scommessa"), 2122, 225, 2160, 360);
@@ -198,16 +199,18 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
         qd::shell::ui::run_handler(this, [&] { kept = ListView1_AfterLabelEdit(it, text); });
         return kept;
     });
+    // The save box's key filter: letters become lower case, other characters
+    // are not taken, typing stops at the length limit; the first time
+    // something typed is not taken the user is told why. (textEdited comes
+    // before textChanged, so the text before the edit is still at hand.)
+    connect(txtsistema, &QLineEdit::textChanged, this, [this] { save_name_before_ = txtsistema->text(); });
     connect(txtsistema, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        // The save box's key filter: letters become lower case; other characters are dropped.
-        QString kept;
-        for (QChar c : typed)
-            if (int k = c.unicode() < 256 ? filter_name_key(c.unicode()) : 0; k > 8) kept += QChar(k);
-        if (kept != typed) {
-            int pos = txtsistema->cursorPosition() - static_cast<int>(typed.size() - kept.size());
-            txtsistema->setText(kept);
-            txtsistema->setCursorPosition(std::max(0, pos));
+        const SaveNameEdit edit = edit_save_name(save_name_before_.toStdString(), typed.toStdString());
+        if (q(edit.text) != typed) {
+            txtsistema->setText(q(edit.text));
+            txtsistema->setCursorPosition(static_cast<int>(edit.cursor));
         }
+        if (edit.refused) qd::shell::ui::run_handler(this, [this] { tell_save_name_rule(); });
     });
     connect(Command4, &QPushButton::clicked, this, guarded(this, &frmapri::Command4_Click));
     connect(cmdapri, &QPushButton::clicked, this, guarded(this, &frmapri::cmdapri_Click));
@@ -331,10 +334,26 @@ void frmapri::ListView1_MouseDown(int button) {
 
 // ---- save ---------------------------------------------------------------------------
 
+void frmapri::tell_save_name_rule() {
+    if (save_name_rule_told_) return;
+    save_name_rule_told_ = true;
+    MsgBox(tr_text("Il nome della scommessa può avere al massimo 10 caratteri: lettere (scritte in minuscolo), cifre e @."),
+           qd::ui::vbInformation);
+}
+
 void frmapri::Command4_Click() {
     const QString name = txtsistema->text();
     if (name.isEmpty()) {
         MsgBox(tr_text("Inserire un nome per la scommessa."), qd::ui::vbInformation);
+        txtsistema->setFocus();
+        return;
+    }
+    if (!is_save_name(name.toStdString())) {
+        // Never cut or changed in silence: the name is left as it is and the
+        // rule said (the saved files' names hold only such names).
+        MsgBox(tr_text("Il nome della scommessa può avere al massimo 10 caratteri: lettere (scritte in minuscolo), cifre e @.") +
+                   QStringLiteral("\n\"") + name + QStringLiteral("\""),
+               qd::ui::vbInformation);
         txtsistema->setFocus();
         return;
     }

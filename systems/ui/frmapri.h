@@ -106,8 +106,12 @@ private:
     void close_manager();
     // Ends import and send: the manager opens afresh in mode "apri".
     void reopen_manager();
+    // The rule of the save box's names, said once per window when typing hits it.
+    void tell_save_name_rule();
 
     FrmapriModel model_;
+    QString save_name_before_;  // the save box's text before the edit being filtered
+    bool save_name_rule_told_ = false;
 };
 
 void register_frmapri();

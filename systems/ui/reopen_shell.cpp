@@ -9,6 +9,7 @@
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/window_registry.h"
 #include "systems/ui/system_windows.h"
 
 namespace qd::systems::ui {
@@ -72,7 +73,10 @@ void ManagerReopenShell::show_system_caption(const std::string& name) {
 }
 
 void ManagerReopenShell::disable_menus() {
-    if (auto* main = MDIForm1::instance()) main->disabilita_menu();
+    // The list that opens a system keeps the main menus disabled, hidden,
+    // until it closes; the windows of the system then keep them so.
+    if (manager_) manager_->setProperty(qd::shell::ui::kDisablesMainMenus, true);
+    if (auto* main = MDIForm1::instance()) main->update_main_menus();
 }
 
 void ManagerReopenShell::freeze_redraw() { qd::ui::LockWindowUpdate(qd::ui::main_window()); }

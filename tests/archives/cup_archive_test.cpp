@@ -323,7 +323,10 @@ TEST_F(CupFixture, editor_new_row_save_and_dictionary)
     EXPECT_FALSE(read_cup_matches(db)[0].team_a());
 
     EXPECT_EQ(ed.save(db, boxes("12/03/12", "", "Ajax")), CupSaveResult::MissingKey);
-    EXPECT_EQ(ed.save(db, boxes("31/02/12", "Milan", "Ajax")), CupSaveResult::MissingKey);
+    EXPECT_EQ(ed.save(db, boxes("", "Milan", "Ajax")), CupSaveResult::MissingKey);
+    // A date that cannot be read whole is refused, never stored as another date.
+    for (const char* date : {"31/02/12", "17/09/202", "17/09/20245", "17/09"})
+        EXPECT_EQ(ed.save(db, boxes(date, "Milan", "Ajax")), CupSaveResult::UnreadableDate) << date;
     EXPECT_EQ(ed.state(), CupEditorState::NewRow);
 
     CupEditorBoxes b = boxes("12/03/08", "Milan  ", " Ajax", "2", "   ");
@@ -462,11 +465,20 @@ TEST(CupEditorTyping, date_and_team_box_rules)
     EXPECT_FALSE(date_box_accepts(U'/'));
     EXPECT_FALSE(date_box_accepts(U'a'));
 
-    struct Leave {
+    // Typing a four-digit year: the whole date fits the box.
+    text.clear();
+    for (char c : std::string("17092024")) text = date_box_after_change(text + c, false);
+    EXPECT_EQ(text, "17/09/2024");
+    EXPECT_LE(static_cast<int>(text.size()), date_box_max_typed);
+    // Read whole: two or four year digits, nothing more or less.
+    struct Read {
         const char* text;
-        const char* kept;
-    } leaves[] = {{"12/03/08", "12/03/08"}, {"12/03/2008", "12/03/2008"}, {"31/02/08", ""}, {"12/03/", ""}, {"", ""}};
-    for (const Leave& l : leaves) EXPECT_EQ(date_box_on_leave(l.text), l.kept) << l.text;
+        std::optional<qd::rt::Date> date;
+    } reads[] = {{"17/09/2024", qd::rt::Date{2024, 9, 17}}, {"17/09/24", qd::rt::Date{2024, 9, 17}},
+                 {"12/03/08", qd::rt::Date{2008, 3, 12}},   {"17/09/202", std::nullopt},
+                 {"17/09/20245", std::nullopt},             {"31/02/08", std::nullopt},
+                 {"12/03/", std::nullopt}};
+    for (const Read& r : reads) EXPECT_EQ(read_typed_date(r.text), r.date) << r.text;
 
     EXPECT_EQ(team_box_text("j"), "J");
     EXPECT_EQ(team_box_text("è"), "È");

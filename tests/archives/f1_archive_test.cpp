@@ -304,7 +304,8 @@ TEST(F1RowEditor, save_refuses_empty_or_blank_boxes_and_unstorable_names)
     const Case cases[] = {
         {{"", "27/03/2011", "Australia", "Vettel", "Red Bull", "", ""}, SaveResult::Outcome::Incomplete, 0},
         {{"1", "27/03/2011", "Australia", "   ", "Red Bull", "", ""}, SaveResult::Outcome::Incomplete, 3},
-        {{"1", "31/02/2011", "Australia", "Vettel", "Red Bull", "", ""}, SaveResult::Outcome::Incomplete, 1},
+        {{"1", "31/02/2011", "Australia", "Vettel", "Red Bull", "", ""}, SaveResult::Outcome::UnreadableDate, 1},
+        {{"1", "27/03/201", "Australia", "Vettel", "Red Bull", "", ""}, SaveResult::Outcome::UnreadableDate, 1},
         {{"1", "27/03/2011", "Australia", "Vettel", "Red \xE2\x9C\x93 Bull", "", ""}, SaveResult::Outcome::Unstorable, 4},
     };
     for (const Case& k : cases) {
@@ -404,6 +405,9 @@ TEST(F1GrandPrixCopy, copies_the_newest_grand_prix_in_driver_order)
     EXPECT_EQ(r.rows, 3);
     EXPECT_EQ(count_rows(c.database), 12);   // the provisional row made way for the copy
     EXPECT_EQ(count_rows(c.database, "pilota IS NULL"), 0);
+    // Its identity names no row any more: no copied row took its number.
+    EXPECT_FALSE(read_f1_row(c.database, provisional));
+    EXPECT_FALSE(delete_provisional_row(c.database, provisional));
     F1Rows copied = load_f1_rows(c.database, {F1View::Kind::Circuit, "Turchia"});
     std::vector<std::string> drivers;
     for (const F1Row& row : copied.rows) {

@@ -190,11 +190,99 @@ private slots:
         QCOMPARE(driver->text(), QString("Vettel"));
         QTest::keyClick(driver, Qt::Key_Backspace);   // removes the selected completion
         QCOMPARE(driver->text(), QString("V"));
-        // A date that is no date is emptied when the box is left.
+        // A date that is no date stays as typed when the box is left; the save
+        // refuses it with the box named, and stores nothing.
         date->setText("31/02/2011");
         w->txtarchivio_LostFocus(1);
-        QCOMPARE(date->text(), QString());
+        QCOMPARE(date->text(), QString("31/02/2011"));
+        driver->setText("Vettel");
+        w->txtarchivio[0]->setText("1");
+        w->txtarchivio[2]->setText("Australia");
+        w->txtarchivio[4]->setText("Red Bull");
+        w->cmdsalva_Click();
+        QVERIFY(!messages().isEmpty());
+        QCOMPARE(messages().last(), QString("Impossibile salvare. Data (\"31/02/2011\"): non è una data valida (gg/mm/aa o gg/mm/aaaa)."));
+        QVERIFY(w->frame_modifica->isVisible());
+        QCOMPARE(date->text(), QString("31/02/2011"));
         w->cmdannulla_Click();
+    }
+
+    // Closing the window with a row in the editor, or a new grand prix typed
+    // in its panel, asks first: Yes saves, No drops (the provisional row goes
+    // too), Cancel stays with what was typed.
+    void closing_with_an_open_editor_asks_to_save_it_data()
+    {
+        QTest::addColumn<bool>("grand_prix");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("rows");
+        for (bool gp : {false, true}) {
+            const char* what = gp ? "new grand prix" : "row";
+            QTest::addRow("%s, yes", what) << gp << int(qd::ui::vbYes) << true << 2;
+            QTest::addRow("%s, no", what) << gp << int(qd::ui::vbNo) << true << 1;
+            QTest::addRow("%s, cancel", what) << gp << int(qd::ui::vbCancel) << false << 1;
+        }
+        QTest::newRow("row in English, cancel") << false << int(qd::ui::vbCancel) << false << 1;
+    }
+    void closing_with_an_open_editor_asks_to_save_it()
+    {
+        QFETCH(bool, grand_prix);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, rows);
+        const bool english = QByteArray(QTest::currentDataTag()).contains("English");
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        const std::string file =
+            championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}}, {{"Vettel", "Red Bull"}});
+        auto w = open_window();
+        if (grand_prix) {
+            w->cmdnewgp_Click();
+            w->txtnewgp[2]->setText("Malesia");
+            w->Combo1->setListIndex(0);
+            w->Combo1_Click();
+            for (std::size_t i = 0; i < w->txtpilota.size(); ++i) {
+                if (!w->txtpilota[i]->isVisible()) continue;
+                w->txtpilota[i]->setText(QString("Pilota %1").arg(i + 1));
+                w->txtscuderia[i]->setText("Scuderia");
+            }
+        } else {
+            w->Command1_Click();
+            QTest::keyClicks(w->txtarchivio[3], "Webber");
+            QTest::keyClicks(w->txtarchivio[4], "Red Bull");
+            QTest::keyClicks(w->txtarchivio[6], "3");
+        }
+        services_->message_answers.push_back(answer);
+        QCOMPARE(w->close(), closed);
+        QCOMPARE(messages().size(), 1);
+        if (english)
+            QCOMPARE(messages().at(0), QString("The row being edited has not been saved.\nYes: save; No: discard the changes; "
+                                               "Cancel: stay here."));
+        else
+            QCOMPARE(messages().at(0), QString(grand_prix ? "Il nuovo Gran Premio non è stato salvato." : "La riga in modifica non è stata salvata.") +
+                                           "\nSì: salva; No: scarta le modifiche; Annulla: resta qui.");
+        if (closed) {
+            w.release()->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            QVERIFY((grand_prix ? w->Frame_newgp : w->frame_modifica)->isVisible());
+            QCOMPARE(grand_prix ? w->txtnewgp[2]->text() : w->txtarchivio[3]->text(), QString(grand_prix ? "Malesia" : "Webber"));
+            if (grand_prix) w->Command3_Click();
+            else w->cmdannulla_Click();
+            w.reset();
+        }
+        auto d = open_f1_archive(folder_, file);
+        const auto grands_prix = d.scalar("SELECT COUNT(DISTINCT gpn) FROM archivio").to_int();
+        const auto drivers = d.scalar("SELECT COUNT(*) FROM archivio").to_int();
+        if (grand_prix) QCOMPARE(int(grands_prix), rows);
+        else QCOMPARE(int(drivers), rows);
+        if (english) {
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
+        }
     }
 
     void cancelling_a_new_row_removes_only_the_provisional_row()

@@ -251,6 +251,121 @@ private slots:
         QCOMPARE(qd::ui::frozen_window(), nullptr);
     }
 
+    // The date box takes the date it proposes whole ("dd/mm/yyyy") as well as
+    // "dd/mm/yy"; a date that cannot be read whole is refused with the box
+    // named and stays as typed, never stored as another date.
+    void the_match_date_is_typed_whole_and_an_unreadable_one_is_refused_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("four-digit year") << "17092024" << "17/09/2024" << "17/09/2024";
+        QTest::newRow("two-digit year") << "170924" << "17/09/24" << "17/09/2024";
+        QTest::newRow("three year digits") << "1709202" << "17/09/202" << "";
+        QTest::newRow("no such day") << "31022024" << "31/02/2024" << "";
+        QTest::newRow("more than the box takes") << "170920245" << "17/09/2024" << "17/09/2024";
+        QTest::newRow("three year digits, in English") << "1709202" << "17/09/202" << "";
+    }
+    void the_match_date_is_typed_whole_and_an_unreadable_one_is_refused()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        const bool english = QByteArray(QTest::currentDataTag()).contains("English");
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, dir_.path().toStdString() + "/lang.mdb", fs::copy_options::overwrite_existing);
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        create_cup_archive(folder(), "Coppa Uefa", "2024/2025");
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        w->ListView1->select_item(1);
+        w->ListView1_Click();
+        w->Command1_Click();
+        QCOMPARE(w->txtarchivio[1]->Text().size(), 10);  // the proposed date, whole
+        retype(w->txtarchivio[1], keys);
+        QCOMPARE(w->txtarchivio[1]->Text(), shown);
+        type(w->txtarchivio[2], "Milan");  // the date box is left
+        QCOMPARE(w->txtarchivio[1]->Text(), shown);
+        type(w->txtarchivio[3], "Ajax");
+        const int before = messages().size();
+        w->cmdsalva_Click();
+        if (stored.isEmpty()) {
+            QCOMPARE(messages().size(), before + 1);
+            QCOMPARE(messages().last(), english ? "Cannot save the match. Date (\"" + shown +
+                                                      "\"): is not a valid date (dd/mm/yy or dd/mm/yyyy)."
+                                                : "Impossibile salvare la partita. Data (\"" + shown +
+                                                      "\"): non è una data valida (gg/mm/aa o gg/mm/aaaa).");
+            QVERIFY(w->frame_modifica->isVisible());
+            QCOMPARE(w->txtarchivio[1]->Text(), shown);
+            w->cmdannulla_Click();
+        } else {
+            QCOMPARE(messages().size(), before);
+            QVERIFY(!w->frame_modifica->isVisible());
+            QCOMPARE(w->MSFlexGrid1->TextMatrix(1, 1), stored);
+        }
+        auto db = qd::db::Database::open(fs::path(folder()) / "cl0001.mdb");
+        QCOMPARE(read_cup_matches(db).size(), std::size_t(stored.isEmpty() ? 0 : 1));
+        if (english) {
+            fs::remove(dir_.path().toStdString() + "/lang.mdb");
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
+        }
+    }
+
+    // Closing the window with a match open in the editor asks first: Yes
+    // saves it (a save that is refused keeps the window and the editor), No
+    // drops it with its provisional row, Cancel stays with the typing kept.
+    void closing_with_a_match_in_the_editor_asks_to_save_it_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("yes, a whole match") << int(qd::ui::vbYes) << true << true << 1;
+        QTest::newRow("yes, team B missing") << int(qd::ui::vbYes) << false << false << 0;
+        QTest::newRow("no") << int(qd::ui::vbNo) << true << true << 0;
+        QTest::newRow("cancel") << int(qd::ui::vbCancel) << true << false << 0;
+    }
+    void closing_with_a_match_in_the_editor_asks_to_save_it()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, complete);
+        QFETCH(bool, closed);
+        QFETCH(int, stored);
+        create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        w->ListView1->select_item(1);
+        w->ListView1_Click();
+        w->Command1_Click();
+        QVERIFY(w->frame_modifica->isVisible());
+        retype(w->txtarchivio[1], "120308");
+        type(w->txtarchivio[2], "Milan");
+        if (complete) type(w->txtarchivio[3], "Ajax");
+        services_->message_answers.push_back(answer);
+        const std::size_t before = messages().size();
+        QCOMPARE(w->close(), closed);
+        QVERIFY(messages().size() >= before + 1);
+        QCOMPARE(messages().at(int(before)), QString("La partita in modifica non è stata salvata.\nSì: salva; No: scarta le modifiche; "
+                                                     "Annulla: resta qui."));
+        QCOMPARE(services_->calls_of("message_box").at(before).buttons, qd::ui::vbYesNoCancel | qd::ui::vbQuestion);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(archive_window() != nullptr, !closed);
+        if (!closed) {
+            QVERIFY(w->frame_modifica->isVisible());
+            QCOMPARE(w->txtarchivio[2]->Text(), QString("Milan"));
+            w->cmdannulla_Click();
+        }
+        auto db = qd::db::Database::open(fs::path(folder()) / "cl0001.mdb");
+        const auto matches = read_cup_matches(db);
+        QCOMPARE(int(matches.size()), stored);
+        if (stored) QCOMPARE(matches[0].cells[0].value_or(""), std::string("Milan"));
+    }
+
     void creation_refuses_a_listed_name_and_cancel_shows_the_archive_window_again()
     {
         create_cup_archive(folder(), "Coppa Uefa", "2011/2012");

@@ -1,6 +1,8 @@
 // The league archive window offscreen: editor key filter, team-name
 // completion, save checks, unsaved mark, deletion, creation mode, standings
 // and the entry point of the team-performance view.
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/services.h"
+#include "platform/ui/skin.h"
 #include "shell/mod_var.h"
 
 namespace fs = std::filesystem;
@@ -399,11 +402,120 @@ private slots:
         w->Timer1_Timer();
         QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeResting);
         QTRY_VERIFY_WITH_TIMEOUT(w->model().shape_red, 1500);  // the timer itself ticks
-        w->List1->setListIndex(1);  // another match day: edits dropped, mark off
-        QVERIFY(!w->Timer1->isActive());
+        services_->message_answers.push_back(qd::ui::vbNo);
+        w->List1->setListIndex(1);  // another match day, edits dropped: mark off
+        QTRY_VERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->List1->ListIndex(), 1);
         QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeResting);
         w->Command6_Click();  // clearing results that hold nothing: no mark
         QVERIFY(!w->model().unsaved);
+    }
+
+    // A typed, unsaved match day is never dropped in silence: moving to
+    // another match day, to another league or closing the window asks first.
+    // Yes saves it and goes on, No drops it and goes on, Cancel stays on it
+    // with the typing kept; in both languages.
+    void a_typed_match_day_is_asked_about_before_it_is_left_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("english");
+        for (const char* move : {"day", "league", "close", "exit button", "standings"})
+            for (int answer : {int(qd::ui::vbYes), int(qd::ui::vbNo), int(qd::ui::vbCancel)})
+                QTest::addRow("%s, answer %d", move, answer) << QString(move) << answer << false;
+        QTest::newRow("day in English, cancel") << "day" << int(qd::ui::vbCancel) << true;
+        QTest::newRow("close in English, yes") << "close" << int(qd::ui::vbYes) << true;
+    }
+    void a_typed_match_day_is_asked_about_before_it_is_left()
+    {
+        QFETCH(QString, move);
+        QFETCH(int, answer);
+        QFETCH(bool, english);
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        const std::string a = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")},
+                                          {m("Alfa", "Gamma", "2", "2"), m("Beta", "Delta", "3", "1")});
+        make_league("B", "2021/2022", 4, {m("Uno", "Due", "1", "1"), m("Tre", "Quattro", "0", "1")});
+        QPointer<frmcampionati> w(open_window().release());
+        w->show();
+        QCOMPARE(w->model().open_file, a);
+        QCOMPARE(w->List1->ListIndex(), 0);
+        QTest::keyClick(w->txtgolfuori1[16], Qt::Key_Backspace);
+        QTest::keyClicks(w->txtgolfuori1[16], "4");  // 1-0 becomes 1-4
+        QVERIFY(w->model().unsaved);
+
+        services_->message_answers.push_back(answer);
+        bool closed = false;
+        if (move == "day") {
+            // A click on "Giornata 2"; the question comes once the list has handled it.
+            const QRect row = w->List1->visualItemRect(w->List1->item(1));
+            QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, row.center());
+            QTRY_COMPARE(messages().size(), std::size_t{1});
+        } else if (move == "league") {
+            for (int i = 1; i <= w->ListView1->count(); ++i)
+                if (w->ListView1->ListItems(i)->Tag().toStdString() != a) {
+                    w->ListView1->select_item(i);
+                    break;
+                }
+            w->ListView1_Click();
+        } else if (move == "standings") {
+            w->Command1_Click();  // "Classifica"
+        } else if (move == "close") {
+            closed = w->close();
+        } else {
+            w->Command4_Click();
+            closed = !w->is_loaded();
+        }
+        QCOMPARE(messages().size(), std::size_t{1});
+        const auto ask = messages().at(0);
+        QCOMPARE(ask.buttons, qd::ui::vbYesNoCancel | qd::ui::vbQuestion);
+        QCOMPARE(ask.text, english ? QString("The changes to Round 1 have not been saved.\nYes: save; No: discard the changes; "
+                                             "Cancel: stay here.")
+                                   : QString("Le modifiche alla Giornata 1 non sono state salvate.\nSì: salva; No: scarta le "
+                                             "modifiche; Annulla: resta qui."));
+
+        const auto stored = apri(folder_, a, 4).read_match_day(1);
+        QVERIFY(stored);
+        QCOMPARE(stored->matches[0].ft_away.value_or(""), std::string(answer == qd::ui::vbYes ? "4" : "0"));
+        if (answer == qd::ui::vbCancel) {
+            // Nothing moved: the same league, the same day, the typing kept and still marked.
+            QVERIFY(!closed);
+            QVERIFY(w && w->is_loaded());
+            QCOMPARE(w->model().open_file, a);
+            QCOMPARE(w->List1->ListIndex(), 0);
+            // The row shown selected is the day shown.
+            QCOMPARE(w->List1->selectedItems().size(), 1);
+            QCOMPARE(w->List1->row(w->List1->selectedItems().front()), 0);
+            QCOMPARE(w->txtgolfuori1[16]->Text(), QString("4"));
+            QVERIFY(w->model().unsaved);
+        } else if (move == "day") {
+            QCOMPARE(w->List1->ListIndex(), 1);
+            QCOMPARE(w->txtgolfuori1[16]->Text(), QString("2"));
+            QVERIFY(!w->model().unsaved);
+        } else if (move == "league") {
+            QVERIFY(w->model().open_file != a);
+            QCOMPARE(w->txtsquadre[1]->Text(), QString("Uno"));
+            QVERIFY(!w->model().unsaved);
+        } else if (move == "standings") {
+            QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Standings);
+            // The editor behind shows the day as stored, no unsaved mark.
+            QCOMPARE(w->txtgolfuori1[16]->Text(), QString(answer == qd::ui::vbYes ? "4" : "0"));
+            QVERIFY(!w->model().unsaved);
+        } else {
+            QVERIFY(closed);
+        }
+        if (w && w->is_loaded()) {
+            w->model().unsaved = false;
+            w->Unload();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (english) {
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
+        }
     }
 
     void delete_asks_and_only_yes_deletes()
@@ -450,12 +562,63 @@ private slots:
         mod_var::reload_translations();
     }
 
+    // Every league of the creation panel's list reads whole in its combo box
+    // (its edit field), not only the one shown first.
+    void every_league_name_fits_the_creation_combo_box()
+    {
+        auto w = open_window();
+        qd::ui::Skin(qd::ui::Skin::Kind::ChildWindow).ApplySkin(w.get());  // as the program shows it
+        w->pic_campionato->hide();
+        w->pic_crea->show();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QComboBox* combo = w->cmbserie;
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.frame = true;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        const QFontMetrics fm(combo->font());
+        QVERIFY(combo->count() > 40);
+        for (int i = 0; i < combo->count(); ++i)
+            QVERIFY2(fm.horizontalAdvance(combo->itemText(i)) <= field.width(),
+                     qPrintable(QString("%1: %2 > %3").arg(combo->itemText(i)).arg(fm.horizontalAdvance(combo->itemText(i))).arg(field.width())));
+        // Inside the panel.
+        QVERIFY(combo->geometry().right() < w->pic_crea->width());
+    }
+
+    // Picking a league sets its team count and its match days together: those
+    // of its newest archived season, else 18 teams and 34 match days; what
+    // the user had chosen before never stays half.
+    void picking_a_league_sets_its_team_count_and_match_days_together()
+    {
+        creazione_campionato(folder_, {"UK1", "2012/2013", 22, 42});
+        creazione_campionato(folder_, {"UK1", "2013/2014", 20, 38});
+        auto w = open_window();
+        const struct {
+            const char* league;
+            const char* teams;
+            const char* days;
+        } picks[] = {{"English Premier League", "20", "38"},
+                     {"Argentina (First Division)", "18", "34"},
+                     {"English Premier League", "20", "38"}};
+        for (const auto& p : picks) {
+            // The user's own choice before the pick.
+            w->cmbsquadre->setText("12");
+            w->cmbGiornate->setText("9");
+            w->cmbserie->setText(p.league);
+            QCOMPARE(w->cmbserie->Text(), QString(p.league));
+            QCOMPARE(w->cmbsquadre->Text(), QString(p.teams));
+            QCOMPARE(w->cmbGiornate->Text(), QString(p.days));
+        }
+    }
+
     void creation_panel_presets_and_duplicate_refusal()
     {
         make_league("UK1", "2012/2013", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
         auto w = open_window();
         w->cmbserie->setListIndex(5);
-        QCOMPARE(w->cmbGiornate->Text(), QString("27"));
+        QCOMPARE(w->cmbGiornate->Text(), QString("34"));  // no usable archived season: 18 teams, double round
         QCOMPARE(w->cmbsquadre->Text(), QString("18"));
         QCOMPARE(w->cmbserie->ListCount(), 44);
         QCOMPARE(w->cmbserie->List(0), QString("Argentina (First Division)"));

@@ -6,6 +6,8 @@
 
 #include "archives/standings_print.h"
 #include "platform/print/recording_surface.h"
+#include "tests/printing/layout_expectations.h"
+#include "tests/support/test_support.h"
 
 using namespace qd::archives;
 using qd::print::LineOp;
@@ -175,4 +177,19 @@ TEST(StandingsPrint, a_printer_failure_abandons_the_document)
     const auto rows = grid_of(3);
     EXPECT_THROW(print_standings(surface, "T", rows), qd::print::PrintError);
     EXPECT_EQ(surface.documents_ended(), 0);
+}
+
+TEST(StandingsPrint, the_longest_team_names_fit_their_column)
+{
+    const auto names = qd::test::longest_team_names(24);
+    if (names.size() < 24) GTEST_SKIP() << "shared test data missing: ../shared/data/openfootball";
+    std::vector<StandingsRow> rows;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        StandingsRow r(names[i]);
+        for (int c = 0; c < 16; ++c) r.cl[static_cast<std::size_t>(c)] = c == 0 ? 114 : 38 + c;  // three-digit points
+        rows.push_back(r);
+    }
+    RecordingSurface surface;
+    print_standings(surface, "Classifica " + names[0] + " - Stagione 2021/2022", standings_grid_rows(rows));
+    qd::test::expect_fitted_layout(surface, "standings");
 }

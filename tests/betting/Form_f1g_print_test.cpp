@@ -26,8 +26,7 @@ void give_bets(Form_f1g& w) {
     GeneratedBetList& b = w.model().bets;
     b.matches = {MatchInPlay{"Vettel - Red Bull", 1, "...", "...", {4, 6}},
                  MatchInPlay{"Alonso - Ferrari", 0, "17", "...", {7}}};
-    b.bet_event_codes = {"0407", "0607"};
-    b.bet_odds_texts = {"  1,50  4,00", "  3,00  4,00"};
+    b.set_bet_texts({"0407", "0607"}, {"  1,50  4,00", "  3,00  4,00"});
     b.bet_total_odds = {6.0f, 12.0f};
     b.most_match_events = 2;
     w.lblpartsel->setText("2");

@@ -29,6 +29,7 @@
 using namespace qd::archives;
 using qd::betting::ui::Form_f1g;
 using qd::f1analysis::ui::Form_f1e;
+using qd::ui::FlexGrid;
 using qd::ui::ScriptedUiServices;
 
 class Form_f1gWindowTest : public QObject, public qd::test::F1BettingWindowFixture {
@@ -107,6 +108,12 @@ private slots:
         w->cmbScomm->setListIndex(1);
         w->cmbScomm->setListIndex(0);
         QCOMPARE(w->lbltotoalescomm_0->text(), QString("6,30"));  // the tax stays on the total
+        // A bonus: the win figures follow the bets at once, without "Integrali" again.
+        w->cmbbonus->setListIndex(10);
+        QCOMPARE(w->lblvinmax->text(), QString("26,40"));
+        QCOMPARE(w->lblvinmin->text(), QString("3,96"));
+        w->cmbbonus->setListIndex(0);
+        QCOMPARE(w->lblvinmax->text(), QString("24,00"));
 
         // Stabilise and undo.
         QVERIFY(w->Command13->isEnabled());
@@ -134,6 +141,37 @@ private slots:
         QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_f1g"));
         QVERIFY(!mod_dichiarazioni::is_form_loaded("Form_f1e"));
         QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+    }
+
+    // The headings drawn over the driver grid stand over their own columns
+    // ("Campionato" over column 0, event heading i over column i + 1), also
+    // after a column changes width and after the window is maximised.
+    void headings_stand_over_their_columns() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        FlexGrid& g = *w->MSFlexGridF1;
+        const auto expect_aligned = [&](const QString& when) {
+            QCoreApplication::processEvents();
+            for (int c = 0; c <= 8; ++c) {
+                QPushButton* b = w->cmdprob2[static_cast<std::size_t>(c == 0 ? 8 : c - 1)];
+                const QRect whole = g.visualRect(g.model()->index(0, c));
+                const QRect cell = whole.intersected(QRect(0, whole.top(), g.viewport()->width(), whole.height()));
+                if (cell.isEmpty()) {
+                    QVERIFY2(!b->isVisible(), qPrintable(when + QString(": heading of column %1 over no column").arg(c)));
+                    continue;
+                }
+                const int column_left = g.viewport()->mapTo(w, cell.topLeft()).x();
+                const int button_left = b->mapTo(w, QPoint(0, 0)).x();
+                QVERIFY2(b->isVisible() && button_left == column_left && b->width() == cell.width(),
+                         qPrintable(QString("%1: heading of column %2 at %3 wide %4, the column at %5 wide %6")
+                                        .arg(when).arg(c).arg(button_left).arg(b->width()).arg(column_left).arg(cell.width())));
+            }
+        };
+        expect_aligned("opened");
+        g.setColWidth(3, 2000);
+        expect_aligned("a wider column");
+        w->showMaximized();
+        expect_aligned("maximised");
     }
 
     void hidden_drivers_are_counted_limited_and_cleared() {
@@ -207,7 +245,7 @@ private slots:
         choose(w, "Webber", 4, "1,50");
         choose(w, "Webber", 5, "2,00");
         w->Command12_Click();
-        QCOMPARE(w->model().bets.bet_event_codes, (std::vector<std::string>{"0604", "0605"}));
+        QCOMPARE(w->model().bets.all_bet_event_codes(), (std::vector<std::string>{"0604", "0605"}));
         // The coming race has no result yet: the drivers are named, nothing is judged.
         w->Command14_Click();
         QCOMPARE(messages().last(), QString("Impossibile effettuare il Controllo Vincite.\r\n"

@@ -33,8 +33,8 @@ FixtureMatch match_with(int events, int first_code = 21) {
 TEST(BetGeneration, worked_example_codes_odds_texts_and_total_odds) {
     const GeneratedBetList list = generate_bets(selection_rows(worked_example()));
     ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list.bet_event_codes, (std::vector<std::string>{"030519", "030520", "040519", "040520"}));
-    EXPECT_EQ(list.bet_odds_texts[0], "  1,80  4,50  1,75");
+    EXPECT_EQ(list.all_bet_event_codes(), (std::vector<std::string>{"030519", "030520", "040519", "040520"}));
+    EXPECT_EQ(list.bet_odds_texts(0), "  1,80  4,50  1,75");
     const float expected = (1.8f * 4.5f) * 1.75f;
     EXPECT_EQ(list.bet_total_odds[0], expected);
     EXPECT_LT(list.bet_total_odds[0], 14.175f);
@@ -85,8 +85,8 @@ TEST(BetGeneration, order_of_events_and_matches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const GeneratedBetList list = generate_bets(selection_rows(c.matches));
-        EXPECT_EQ(list.bet_event_codes, c.codes);
-        if (!c.odds.empty()) EXPECT_EQ(list.bet_odds_texts, c.odds);
+        EXPECT_EQ(list.all_bet_event_codes(), c.codes);
+        if (!c.odds.empty()) EXPECT_EQ(list.all_bet_odds_texts(), c.odds);
     }
 }
 
@@ -143,7 +143,7 @@ TEST(BetGeneration, random_selections_equal_a_brute_force_enumeration) {
             continue;
         }
         const GeneratedBetList list = generate_bets(rows);
-        ASSERT_EQ(list.bet_event_codes, codes);
+        ASSERT_EQ(list.all_bet_event_codes(), codes);
         ASSERT_EQ(list.bet_total_odds, totals);
     }
 }

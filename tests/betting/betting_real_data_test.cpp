@@ -50,14 +50,14 @@ TEST(BettingRealData, first_round_of_ligue1_selection_generation_editor_and_filt
     EXPECT_EQ(count.matches_in_play, 3);
 
     const GeneratedBetList list = generate_bets(by_match);
-    EXPECT_EQ(list.bet_event_codes,
+    EXPECT_EQ(list.all_bet_event_codes(),
               (std::vector<std::string>{"290319", "290320", "290419", "290420", "290519", "290520"}));
     EXPECT_EQ(list.matches[1].name, "ESTAC Troyes-Paris Saint-Germain");
     EXPECT_EQ(list.matches[1].code, "4711");
     EXPECT_EQ(list.matches[0].code, "...");
     EXPECT_EQ(list.bet_total_odds[0], (1.70f * 9.50f) * 1.95f);
     // Grid order puts Saint-Étienne first.
-    EXPECT_EQ(generate_bets(by_grid).bet_event_codes[0], "190329");
+    EXPECT_EQ(generate_bets(by_grid).bet_event_codes(0), "190329");
 
     const auto lines = editor_rows(list, 13);
     EXPECT_EQ(lines[1].home_label, "ESTAC Troyes");

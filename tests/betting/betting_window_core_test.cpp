@@ -289,6 +289,48 @@ TEST(AmountsPanel, stake_change_over_a_win_range_shows_the_taxed_total_and_its_y
     EXPECT_EQ(s.lblresamin, "-70,28%");
 }
 
+TEST(AmountsPanel, integrali_then_stake_then_bonus_keeps_the_win_range_of_the_bets) {
+    // Integrali over four bets, then a new stake, then a new bonus: the win
+    // range follows the bets at every step and is never left empty.
+    const std::vector<float> odds = {1.2f, 3.6f, 2.0f, 2.5f};
+    const auto payable_10000 = [](const char* stake, const char* bonus) {
+        AmountInputs in = amounts(stake, bonus, "0");
+        in.max_payable = "10000";
+        return in;
+    };
+    BettingSummary s;
+    s.lblscomgen = "4";
+    s.total_caption = "4,00";
+    show_win_range(s, total_odds_range(odds), amounts("1,00", "0,00", "0"), odds.size());
+    EXPECT_EQ(s.lblvinmax, "3,60");
+    stake_with_range(s, amounts("10,00", "0,00", "0"));
+    EXPECT_EQ(s.lblvinmax, "36,00");
+    ASSERT_TRUE(bonus_with_range(s, odds, {}, payable_10000("10,00", "5,00")));
+    EXPECT_EQ(s.lblvinmax, "37,80");
+    EXPECT_EQ(s.lblvinmin, "12,60");
+    EXPECT_EQ(s.total_caption, "40,00");
+    EXPECT_EQ(s.lblresamax, "-5,50%");
+    EXPECT_TRUE(s.cmdvideo.enabled && s.cmdtabulato.enabled);
+    // Stabilised stakes: each bet's own stake.
+    ASSERT_TRUE(bonus_with_range(s, odds, {0.0f, 10.0f, 2.0f, 5.0f, 4.0f}, payable_10000("10,00", "10,00")));
+    EXPECT_EQ(s.lblvinmin, "7,92");   // 3,6 x 2 x 1,10
+    EXPECT_EQ(s.lblvinmax, "13,20");  // 1,2 x 10 x 1,10
+    // No range shown, a single bet, or a win past the maximum payable: the
+    // refresh runs instead and nothing is changed here.
+    BettingSummary cleared;
+    cleared.lblscomgen = "4";
+    EXPECT_FALSE(bonus_with_range(cleared, odds, {}, payable_10000("10,00", "5,00")));
+    EXPECT_TRUE(cleared.lblvinmax.empty());
+    BettingSummary single = s;
+    single.lblscomgen = "1";
+    EXPECT_FALSE(bonus_with_range(single, odds, {}, payable_10000("10,00", "5,00")));
+    AmountInputs payable = amounts("10,00", "50,00", "0");
+    payable.max_payable = "50";
+    BettingSummary over = s;
+    EXPECT_FALSE(bonus_with_range(over, odds, {}, payable));
+    EXPECT_EQ(over.lblvinmax, s.lblvinmax);
+}
+
 TEST(AmountsPanel, max_payable_items_and_maxsc_file) {
     EXPECT_EQ(max_payable_item(0), "1.000,00");
     EXPECT_EQ(max_payable_item(24), "25.000,00");

@@ -126,8 +126,8 @@ TEST_F(F1Table, generation_follows_schedule_codes_and_carries_each_driver) {
     EXPECT_EQ(count_f1_bets(tmp).matches_in_play, 3);
     const F1Generation g = generate_f1_bets(read_f1_entries_by_code(tmp));
     const std::vector<std::string> codes{"040504", "040505", "040507", "060504", "060505", "060507"};
-    EXPECT_EQ(g.list.bet_event_codes, codes);
-    EXPECT_EQ(g.list.bet_odds_texts[0], "  1,50  2,00  1,20");
+    EXPECT_EQ(g.list.all_bet_event_codes(), codes);
+    EXPECT_EQ(g.list.bet_odds_texts(0), "  1,50  2,00  1,20");
     EXPECT_FLOAT_EQ(g.list.bet_total_odds[0], 3.6f);
     const TotalOddsRange range = total_odds_range(g.list.bet_total_odds);
     EXPECT_FLOAT_EQ(range.min_total_odds, 3.6f);
@@ -151,7 +151,7 @@ TEST_F(F1Table, drivers_without_code_come_first_and_show_dots) {
     const F1Generation g = generate_f1_bets(read_f1_entries_by_code(tmp));
     EXPECT_EQ(g.list.matches[0].name, "Bruno - Gialla");
     EXPECT_EQ(g.list.matches[0].code, "...");
-    EXPECT_EQ(g.list.bet_event_codes[0], "050404");
+    EXPECT_EQ(g.list.bet_event_codes(0), "050404");
 }
 
 TEST_F(F1Table, grid_order_is_used_for_the_decomposition) {
@@ -195,9 +195,10 @@ TEST_F(F1Table, random_selections_give_every_combination_once) {
         }
         const F1Generation g = generate_f1_bets(entries);
         EXPECT_EQ(g.list.size(), count.bets);
-        const std::set<std::string> got(g.list.bet_event_codes.begin(), g.list.bet_event_codes.end());
+        const std::vector<std::string> all = g.list.all_bet_event_codes();
+        const std::set<std::string> got(all.begin(), all.end());
         EXPECT_EQ(got, expected);
-        EXPECT_TRUE(std::is_sorted(g.list.bet_event_codes.begin(), g.list.bet_event_codes.end()));
+        EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
     }
 }
 

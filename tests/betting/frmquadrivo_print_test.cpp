@@ -128,6 +128,35 @@ private slots:
         }
     }
 
+    void integrali_then_stake_and_bonus_keep_the_win_figures_on_screen_and_paper() {
+        auto w = generated({{"Milan", "Inter", {{3, "2,00"}, {4, "3,00"}}, "0450", "12"},
+                            {"Roma", "Lazio", {{19, "1,80"}, {20, "2,10"}}, {}, {}}});
+        QCOMPARE(w->lblscomgen->text(), QString("4"));
+        QCOMPARE(w->lblvinmax->text(), QString("6,30"));
+        w->cmdtabulato_Click();
+        QVERIFY(w->pic_stampa->isVisible());
+        w->cmbScomm->setListIndex(1);  // 2,00
+        QCOMPARE(w->lblvinmin->text(), QString("7,20"));
+        QCOMPARE(w->lblvinmax->text(), QString("12,60"));
+        w->cmbbonus->setListIndex(1000);  // 10,00
+        QCOMPARE(w->cmbbonus->Text(), QString("10,00"));
+        QCOMPARE(w->lblvinmin->text(), QString("7,92"));
+        QCOMPARE(w->lblvinmax->text(), QString("13,86"));
+        QVERIFY(!w->lblresamin->text().isEmpty());
+        QVERIFY(w->cmdtabulato->isEnabled());
+
+        auto* rec = new qd::print::RecordingSurface;
+        qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+        w->Option1[0]->setChecked(true);
+        w->cmdstampa_Click();
+        QCOMPARE(rec->documents_ended(), 1);
+        QStringList texts;
+        for (const auto& t : rec->texts()) texts << QString::fromStdString(t.text).trimmed();
+        QVERIFY(texts.contains(QString::fromUtf8("€ 7,92")));
+        QVERIFY(texts.contains(QString::fromUtf8("€ 13,86")));
+        for (const QString& t : texts) QVERIFY2(t != QString::fromUtf8("€"), "an amount sign without its amount");
+    }
+
     void a_failing_printer_is_told_and_the_panel_comes_back() {
         auto w = generated({{"Milan", "Inter", {{3, "2,00"}, {4, "3,00"}}, {}, {}}});
         auto* rec = new qd::print::RecordingSurface;
@@ -182,9 +211,11 @@ private slots:
         QVERIFY(w->cmdindietrovideo->isEnabled());
         w->Cmdavantivideo_Click();
         QCOMPARE(w->lblnscomm->text(), QString("4"));
-        // Bet 4: Milan X (3,00), Roma NG (2,10), Ajax Und. (1,50): 9,45 with 10% bonus.
+        // Bet 4: Milan X (3,00), Roma NG (2,10), Ajax Und. (1,50): 9,45 with 10% bonus,
+        // 10,3949995 in single precision: to the cent as the summary's highest win.
         QCOMPARE(w->lblquotatot->text(), QString("9,45"));
-        QCOMPARE(w->lblvalore->text(), QString::fromUtf8("€ 10,40"));
+        QCOMPARE(w->lblvalore->text(), QString::fromUtf8("€ 10,39"));
+        QCOMPARE(w->lblvinmax->text(), QString("10,39"));
         QCOMPARE(w->lblevento[2]->text(), QString("X"));
 
         // A go-to number between 0 and 0.5 shows bet 1, never a bet 0.

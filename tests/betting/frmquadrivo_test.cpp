@@ -139,7 +139,7 @@ private slots:
         QVERIFY(w->controllo_scommesse_generate());
         w->genera(0);
         const GeneratedBetList& bets = w->model().bets;
-        QCOMPARE(bets.bet_event_codes, (std::vector<std::string>{"030519", "030520", "040519", "040520"}));
+        QCOMPARE(bets.all_bet_event_codes(), (std::vector<std::string>{"030519", "030520", "040519", "040520"}));
         QCOMPARE(w->lblvinmin->text(), QString("14,17"));
         QCOMPARE(w->lblvinmax->text(), QString("28,80"));
         QCOMPARE(w->lblnumpartite->text(), QString("3"));
@@ -168,7 +168,7 @@ private slots:
         t.admitted_hit_counts[1][1][1] = 20;  // the kept state of one hit
         w->model().bets.bet_stakes = {0.f, 1.f, 1.f, 1.f, 1.f};
         w->controllo_filtro(0);
-        QCOMPARE(w->model().bets.bet_event_codes, (std::vector<std::string>{"040519", "040520"}));
+        QCOMPARE(w->model().bets.all_bet_event_codes(), (std::vector<std::string>{"040519", "040520"}));
         QVERIFY(w->model().bets.bet_stakes.empty());
         QCOMPARE(w->Label8_0->text(), QString("Scommesse Filtrate N. "));
         QCOMPARE(w->lblscomgen->text(), QString("2"));
@@ -189,7 +189,7 @@ private slots:
         std::unique_ptr<frmquadrivo> w(open_window({match_with("Alfa", {{9, "2,00"}}), match_with("Beta", {}),
                                                     match_with("Gamma", {{65, "15,00"}})}));
         QVERIFY(w->controllo_scommesse_generate());
-        QCOMPARE(w->model().bets.bet_event_codes, std::vector<std::string>{"0965"});
+        QCOMPARE(w->model().bets.all_bet_event_codes(), std::vector<std::string>{"0965"});
         w->model().bets = {};
         w->aggiorna_prospetto();
         QCOMPARE(w->model().bets.size(), std::size_t{1});

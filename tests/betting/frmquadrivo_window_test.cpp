@@ -131,6 +131,33 @@ class FrmquadrivoWindowTest : public QObject {
         return w;
     }
 
+    // Every event heading button stands over the part of its own column that
+    // the grid shows (event i in column i + 2), in the window's coordinates;
+    // the buttons of columns out of view are hidden.
+    static void expect_headings_over_columns(frmquadrivo& w, const QString& when) {
+        QCoreApplication::processEvents();
+        qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+        int shown = 0;
+        for (int i = 0; i < kEventButtons; ++i) {
+            QPushButton* b = w.cmdprob[static_cast<std::size_t>(i)];
+            QRect cell = g.visualRect(g.model()->index(0, i + 2 - g.FixedCols()));
+            cell = cell.intersected(QRect(0, cell.top(), g.viewport()->width(), cell.height()));
+            const QString what = QString("%1: heading %2").arg(when).arg(i);
+            if (cell.isEmpty()) {
+                QVERIFY2(!b->isVisible(), qPrintable(what + " shown over no column"));
+                continue;
+            }
+            ++shown;
+            QVERIFY2(b->isVisible(), qPrintable(what + " hidden over its column"));
+            const int column_left = g.viewport()->mapTo(&w, cell.topLeft()).x();
+            const int button_left = b->mapTo(&w, QPoint(0, 0)).x();
+            QVERIFY2(button_left == column_left && b->width() == cell.width(),
+                     qPrintable(QString("%1 at %2 wide %3, its column at %4 wide %5")
+                                    .arg(what).arg(button_left).arg(b->width()).arg(column_left).arg(cell.width())));
+        }
+        QVERIFY2(shown >= 8, qPrintable(when + ": fewer than 8 headings shown"));
+    }
+
     std::size_t messages() const { return services_->calls_of("message_box").size(); }
     QString last_message() const { return services_->calls_of("message_box").back().text; }
 
@@ -448,11 +475,52 @@ private slots:
         QVERIFY(w->cmdprob[62]->isVisible());
         QVERIFY(!w->cmdprob[53]->isVisible());
         QVERIFY(!w->cmdprob[0]->isVisible());
-        QCOMPARE(w->cmdprob[62]->x(), w->header_button_lefts[8]);
-        QCOMPARE(w->cmdprob[54]->x(), w->header_button_lefts[0]);
+        expect_headings_over_columns(*w, "last event columns");
+        if (QTest::currentTestFailed()) return;
         w->HScroll1->setValue(0);
         QVERIFY(w->cmdprob[0]->isVisible());
         QVERIFY(!w->cmdprob[9]->isVisible());
+    }
+
+    // The heading buttons over the statistics grid follow its columns: at
+    // every step of the window's bar and of the grid's own bar (whose last
+    // step aligns the last column to the right edge), after a column changes
+    // width, and after the window is resized and maximised; with and
+    // without the grid's vertical bar (8 and 9 or more matches).
+    void event_headings_stay_over_their_columns() {
+        for (const int matches : {8, 9, 14}) {
+            std::vector<qd::test::FixtureMatch> fixture;
+            for (int m = 0; m < matches; ++m)
+                fixture.push_back({"Casa" + std::to_string(m), "Ospite" + std::to_string(m), {}, {}, {}});
+            auto w = open_fixture(fixture);
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            const QString n = QString("%1 matches").arg(matches);
+            for (const int v : {0, 1, 2, 27, 53, w->HScroll1->maximum()}) {
+                w->HScroll1->setValue(v);
+                expect_headings_over_columns(*w, n + QString(", window bar at %1").arg(v));
+                if (QTest::currentTestFailed()) return;
+            }
+            QScrollBar* own = g.horizontalScrollBar();
+            for (const int v : {own->maximum() - 1, own->maximum(), 3}) {
+                own->setValue(v);
+                expect_headings_over_columns(*w, n + QString(", grid bar at %1 of %2").arg(v).arg(own->maximum()));
+                if (QTest::currentTestFailed()) return;
+            }
+            own->setValue(own->maximum());
+            g.setColWidth(60, 1200);
+            expect_headings_over_columns(*w, n + ", a wider column");
+            if (QTest::currentTestFailed()) return;
+            w->HScroll1->setValue(10);
+            g.setColWidth(12, 300);
+            expect_headings_over_columns(*w, n + ", a narrower column");
+            if (QTest::currentTestFailed()) return;
+            w->resize(1800, 1000);
+            expect_headings_over_columns(*w, n + ", a larger window");
+            if (QTest::currentTestFailed()) return;
+            w->showMaximized();
+            expect_headings_over_columns(*w, n + ", maximised");
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     void print_and_viewer_panels_give_the_window_back() {
@@ -630,7 +698,6 @@ private slots:
         std::unique_ptr<MDIForm1> main(new MDIForm1());
         main->load();
         main->show();
-        main->disabilita_menu();
         main->setWindowTitle("Quadrivo Orbis 2012 - sistema");
         auto* w = new frmquadrivo;
         w->iniz();

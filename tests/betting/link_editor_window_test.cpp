@@ -1,5 +1,6 @@
 // The link condition editors driven offscreen as a user drives them: from the
 // football betting window, and from fake decomposition and Formula 1 hosts.
+#include <QPointer>
 #include <QtTest>
 
 #include <QSpinBox>
@@ -124,6 +125,36 @@ private slots:
         mod_var::reload_translations();
     }
 
+    // "Applica Filtro" while the range pop-up of "Chiudi Link" is still open:
+    // the pop-up goes with the editor, nothing of it is left on the screen.
+    void apply_takes_the_open_range_pop_up_with_the_editor() {
+        frmquadrivo* w = betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}),
+                                         match_with("Gamma", {{5, "4,50"}, {3, "1,50"}}),
+                                         match_with("Epsilon", {{19, "1,75"}, {20, "2,00"}})});
+        w->Command8_Click();
+        LinkEditorWindow* e = editor("form_ANDLINK2");
+        QVERIFY(e);
+        choose(e->cmbtipo[0], 2);
+        choose(e->cmbtipo[2], 1);
+        press(e->lblammessi[1], Qt::RightButton);
+        press(e->cmdandlik[2]);
+        choose(e->cmbtipo[1], 2);
+        press(e->lblcosecutivi[1]);
+        press(e->cmdandlik[2]);
+        press(e->cmdframelink_ok);
+        LinkPopupWindow* p = popup("and_link2_tot2");
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(p->Label1_2->text(), QString("Link n. 1"));
+        QVERIFY(e->Command1->isEnabled());
+        QPointer<LinkPopupWindow> left(p);
+        press(e->Command1);  // "Applica Filtro"
+        QTRY_VERIFY(!mod_dichiarazioni::is_form_loaded("form_ANDLINK2"));
+        QVERIFY(!mod_dichiarazioni::is_form_loaded("and_link2_tot2"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!left || !left->isVisible());
+        QVERIFY(w->isVisible());
+    }
+
     void betting_window_builds_two_links_with_a_range_and_totals_and_applies() {
         frmquadrivo* w = betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}),
                                          match_with("Gamma", {{5, "4,50"}, {3, "1,50"}}),
@@ -229,9 +260,9 @@ private slots:
         QCOMPARE(t.admitted_link_totals(2), std::int16_t{2});
         QCOMPARE(t.admitted_link_totals(0), std::int16_t{100});
         const GeneratedBetList direct = keep_bets(regenerated, passing_bets(regenerated, t, FilterOptions{13, true}));
-        QVERIFY(!direct.bet_event_codes.empty());
-        QVERIFY(direct.bet_event_codes.size() < regenerated.bet_event_codes.size());
-        QCOMPARE(w->model().bets.bet_event_codes, direct.bet_event_codes);
+        QVERIFY(!direct.empty());
+        QVERIFY(direct.size() < regenerated.size());
+        QCOMPARE(w->model().bets.all_bet_event_codes(), direct.all_bet_event_codes());
 
         // Reopening shows the stored conditions from link 1, panel 1.
         w->Command8_Click();

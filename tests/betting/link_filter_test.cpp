@@ -200,6 +200,7 @@ TEST(LinkFilter, compiled_filter_agrees_with_the_rules_on_random_conditions) {
         GeneratedBetList list;
         list.matches.resize(static_cast<std::size_t>(matches));
         std::vector<std::uint32_t> expected;
+        std::vector<std::string> codes;
         const int bets = pick(1, 40);
         for (int bet = 0; bet < bets; ++bet) {
             std::vector<int> rows(static_cast<std::size_t>(matches));
@@ -207,11 +208,14 @@ TEST(LinkFilter, compiled_filter_agrees_with_the_rules_on_random_conditions) {
             const bool pass = bet_passes(*t, rows, matches, o);
             ASSERT_EQ(compiled.passes(CompiledLinkFilter::pack(codes_of(rows))), pass)
                 << "round " << round << " bet " << bet;
-            list.bet_event_codes.push_back(codes_of(rows));
-            list.bet_odds_texts.push_back("");
+            codes.push_back(codes_of(rows));
             list.bet_total_odds.push_back(1.f);
             if (pass) expected.push_back(static_cast<std::uint32_t>(bet + 1));
         }
+        list.set_bet_texts({codes.begin(), codes.end()}, {});
+        for (int bet = 0; bet < bets; ++bet)
+            ASSERT_EQ(compiled.passes(CompiledLinkFilter::pack(list, static_cast<std::size_t>(bet))),
+                      compiled.passes(CompiledLinkFilter::pack(codes[static_cast<std::size_t>(bet)])));
         // The whole list at once (16 bets at a time) keeps the same bets.
         ASSERT_EQ(passing_bets(list, *t, o), expected) << "round " << round;
     }
@@ -219,13 +223,12 @@ TEST(LinkFilter, compiled_filter_agrees_with_the_rules_on_random_conditions) {
 
 TEST(LinkFilter, keeping_bets_keeps_their_order_and_drops_the_stakes) {
     GeneratedBetList list;
-    list.bet_event_codes = {"03", "04", "05"};
-    list.bet_odds_texts = {"  1,00", "  2,00", "  3,00"};
+    list.set_bet_texts({"03", "04", "05"}, {"  1,00", "  2,00", "  3,00"});
     list.bet_total_odds = {1.f, 2.f, 3.f};
     list.bet_stakes = {0.f, 1.f, 2.f, 3.f};
     list.matches.resize(1);
     const GeneratedBetList kept = keep_bets(list, {1, 3});
-    EXPECT_EQ(kept.bet_event_codes, (std::vector<std::string>{"03", "05"}));
+    EXPECT_EQ(kept.all_bet_event_codes(), (std::vector<std::string>{"03", "05"}));
     EXPECT_EQ(kept.bet_total_odds, (std::vector<float>{1.f, 3.f}));
     EXPECT_TRUE(kept.bet_stakes.empty());
     EXPECT_EQ(kept.matches.size(), 1u);

@@ -47,6 +47,91 @@ TEST(BookmakerFiles, short_files_keep_the_defaults_of_the_missing_columns) {
     EXPECT_THROW(parse_bookmaker_columns("\"A,1\r\n"), RecordError);
 }
 
+// Every line the reader accepts can be written back: the name and the
+// reserved value go back byte for byte (the value in the form it came in,
+// bare or quoted, never through a number formatter); any other line is
+// refused naming its line. Only blanks around the values and a missing
+// reserved value (then "1") are tidied on the way.
+TEST(BookmakerFiles, a_hostile_line_is_refused_by_its_line_or_written_back_byte_for_byte) {
+    const std::string nines(309, '9');  // beyond the largest double
+    struct Case {
+        std::string line;
+        bool accepted;
+        long refused_line = 3;
+        std::string tidied = {};  // the line written back, when not the same bytes
+    };
+    const Case cases[] = {
+        {"\"Snai\",1", true},
+        {"\"\",1", true},
+        {"\"A\",1.538597E+81", true},
+        {"\"A\"," + nines, true},
+        {"\"A\",-0.5", true},
+        {"\"A\",.5", true},
+        {"\"A\",007", true},
+        {"\"A,B\",1", true},
+        {"\"#NULL#\",1", true},
+        {" \"A\" , 1.5 ", true, 0, "\"A\",1.5"},
+        {"\"A\"", true, 0, "\"A\",1"},
+        {"\"Totos\xEC \x81\",1", true},
+        {"\"A\",\"x\"", true},
+        {"\"A\",\"1.538597E+81\"", true},
+        {"\"A\",\"\"", true},
+        {"\"A\",\"" + nines + "x\"", true},
+        {"$$$\"C\",1", false},
+        {"Snai,1", false},
+        {"#NULL#,1", false},
+        {"#TRUE#,1", false},
+        {"\"A\",#NULL#", false},
+        {"\"A\",#FALSE#", false},
+        {"\"A\",abc", false},
+        {"\"A\",1\"2", false},
+        {"\"A\",--1", false},
+        {"\"A\",1e", false},
+        {"\"A\",.", false},
+        {"\"A\",1,2", false},
+        {"\"A\"x,1", false},
+        {"\"A,1", false, 4},  // the open quote runs on to the next line's quote
+        {",1", false},
+        {"\"A\",", false},
+    };
+    const std::string filler = "\"F\",1\r\n";
+    for (const Case& c : cases) {
+        // The line under test is line 3 of ten.
+        const std::string bytes = filler + filler + c.line + "\r\n" + filler + filler + filler + filler + filler +
+                                  filler + filler;
+        if (!c.accepted) {
+            try {
+                parse_bookmaker_columns(bytes);
+                ADD_FAILURE() << "accepted: " << c.line;
+            } catch (const RecordError& e) {
+                EXPECT_EQ(e.line(), c.refused_line) << c.line;
+            }
+            continue;
+        }
+        BookmakerColumns read;
+        ASSERT_NO_THROW(read = parse_bookmaker_columns(bytes)) << c.line;
+        const bool quoted = c.line.back() == '"' && c.tidied.empty();
+        const std::string again = bookmaker_columns_bytes(read, quoted ? ReservedForm::Quoted : ReservedForm::Number);
+        const std::size_t at = 2 * (quoted ? filler.size() + 2 : filler.size());  // the fillers gain quotes
+        const std::string expected = c.tidied.empty() ? c.line : c.tidied;
+        EXPECT_EQ(again.substr(at, expected.size() + 2), expected + "\r\n") << c.line;
+        EXPECT_EQ(parse_bookmaker_columns(again), read) << c.line;
+        // Written the other way, the columns still read back: a quoted value
+        // goes bare as itself when it is a number, else as its leading digits.
+        const BookmakerColumns other =
+            parse_bookmaker_columns(bookmaker_columns_bytes(read, quoted ? ReservedForm::Number : ReservedForm::Quoted));
+        EXPECT_EQ(other[2].name, read[2].name) << c.line;
+    }
+    BookmakerColumns quoted_values;
+    quoted_values[0].reserved = "1.538597E+81";
+    quoted_values[1].reserved = nines + "x";
+    quoted_values[2].reserved = "x";
+    const BookmakerColumns bare = parse_bookmaker_columns(bookmaker_columns_bytes(quoted_values));
+    EXPECT_EQ(bare[0].reserved, "1.538597E+81");
+    EXPECT_EQ(bare[1].reserved, nines);
+    EXPECT_EQ(bare[2].reserved, "0");
+}
+
 class FolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,6 +143,22 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };
+
+TEST_F(FolderTest, a_damaged_file_is_refused_naming_the_file_and_the_line) {
+    const fs::path bkm3 = dir / "bkm3.dat";
+    std::ofstream(bkm3, std::ios::binary) << "\"A\",1\r\n$$$\"C\",1\r\n";
+    for (auto read : {+[](const fs::path& f) { return read_bookmaker_file(f); },
+                      +[](const fs::path& f) { return load_bookmaker_columns(f, empty_bookmaker_columns()); }}) {
+        try {
+            read(bkm3);
+            ADD_FAILURE() << "a damaged file was read";
+        } catch (const RecordError& e) {
+            EXPECT_EQ(e.line(), 2);
+            EXPECT_NE(std::string(e.what()).find(bkm3.string() + ", line 2"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(rt::read_file_bytes(bkm3.string()), "\"A\",1\r\n$$$\"C\",1\r\n");  // left for the user to mend
+}
 
 TEST_F(FolderTest, a_missing_file_is_created_and_a_failed_save_keeps_the_old_file) {
     const fs::path bkm = dir / "bkm.dat";
@@ -111,6 +212,17 @@ TEST(OddsPanel, confirm_refusals_and_accepted_values) {
     EXPECT_FLOAT_EQ(ok.odds[0], 1234.5f);
     EXPECT_EQ(ok.codes[0], 12);
     EXPECT_EQ(ok.columns[0].reserved, "1");
+    // The reserved value read with the names goes back as it came, even where
+    // its number is beyond what a formatter writes.
+    in.reserved[1] = "1.538597E+81";
+    in.reserved[2] = std::string(309, '9');
+    in.reserved[3] = "x";
+    const OddsPanelConfirm kept = check_odds_panel(in);
+    ASSERT_TRUE(kept.accepted());
+    EXPECT_EQ(kept.columns[1].reserved, "1.538597E+81");
+    EXPECT_EQ(kept.columns[2].reserved, std::string(309, '9'));
+    EXPECT_EQ(kept.columns[3].reserved, "0");
+    EXPECT_EQ(parse_bookmaker_columns(bookmaker_columns_bytes(kept.columns)), kept.columns);
 }
 
 TEST(OddsPanel, suggestions_grow_by_new_names_only_and_one_empty_name) {

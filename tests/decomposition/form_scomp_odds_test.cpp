@@ -188,6 +188,44 @@ private slots:
         QTest::mouseClick(part.Command7, Qt::LeftButton);
         QVERIFY(!part.Framequote->isVisible());
     }
+
+    // bkm3.dat's reserved values go back through "Conferma" as they were
+    // read, even where no number formatter could write them; a damaged line
+    // is named by file and line when the panel opens, and the file is left
+    // for the user to mend.
+    void the_panel_writes_back_what_it_read_and_names_a_damaged_line() {
+        const fs::path bkm3 = dir_->path() / "bkm3.dat";
+        std::string bytes = "\"Snai\",1.538597E+81\r\n\"Strike\"," + std::string(309, '9') + "\r\n";
+        for (int b = 3; b <= 10; ++b) bytes += "\"B" + std::to_string(b) + "\",1\r\n";
+        qd::rt::write_file_atomic(bkm3.string(), bytes);
+        {
+            form_scomp w;
+            load(w, 2, "2,00");
+            w.show();
+            auto& part = w.odds_reduction();
+            QTest::mouseDClick(w.lbldesc[1], Qt::LeftButton);
+            QCOMPARE(part.txtbkm[1]->text(), QString("Strike"));
+            QTest::mouseClick(part.Command6, Qt::LeftButton);
+            QVERIFY(services_->calls_of("message_box").empty());
+            QVERIFY(!part.Framequote->isVisible());
+            QCOMPARE(qd::rt::read_file_bytes(bkm3.string()), bytes);
+            QCOMPARE(qd::rt::read_file_bytes((dir_->path() / "bkm.dat").string()), bytes);
+        }
+        const std::string damaged = "\"Snai\",1\r\n$$$\"C\",1\r\n";
+        qd::rt::write_file_atomic(bkm3.string(), damaged);
+        form_scomp w;
+        load(w, 2, "2,00");
+        w.show();
+        auto& part = w.odds_reduction();
+        services_->message_answers.push_back(qd::ui::vbOK);
+        QTest::mouseDClick(w.lbldesc[1], Qt::LeftButton);
+        const auto calls = services_->calls_of("message_box");
+        QCOMPARE(calls.size(), std::size_t{1});
+        QVERIFY2(calls[0].text.startsWith("Impossibile leggere i nomi dei bookmaker:\n"), qPrintable(calls[0].text));
+        QVERIFY2(calls[0].text.contains(QString::fromStdString(bkm3.string() + ", line 2")), qPrintable(calls[0].text));
+        QCOMPARE(qd::rt::read_file_bytes(bkm3.string()), damaged);
+        QTest::mouseClick(part.Command7, Qt::LeftButton);
+    }
 };
 
 QTEST_MAIN(FormScompOddsTest)

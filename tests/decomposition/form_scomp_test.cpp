@@ -2,6 +2,9 @@
 // matches chosen in the football betting window, "Scomposizione", group
 // ticks, amounts, "Esci".
 #include <QCheckBox>
+#include <QHash>
+
+#include <cmath>
 #include <QtTest>
 
 #include <filesystem>
@@ -45,6 +48,49 @@ private slots:
     void cleanup() {
         scope_.reset();
         dir_.reset();
+    }
+
+    // The blinking sort hint reads at a contrast of at least 4.5:1 in both
+    // of its states, as drawn on the screen (text colour against the colour
+    // behind it).
+    void the_sort_hint_reads_at_a_contrast_of_at_least_4_5_to_1() {
+        auto luminance = [](QColor c) {
+            auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+        };
+        auto* w = new form_scomp();
+        w->resize(1400, 900);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (int state = 0; state < 2; ++state) {
+            w->Timer2_Timer();  // yellow, then white
+            QVERIFY(w->Frame8->isVisible());
+            // As on the screen: the window drawn with everything behind the label.
+            const QImage image =
+                w->grab(QRect(w->lblmessaggio->mapTo(w, QPoint(0, 0)), w->lblmessaggio->size())).toImage();
+            // The colour behind the text is the commonest; the text's own is the farthest from it.
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+            QRgb back = counts.begin().key();
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                if (it.value() > counts[back]) back = it.key();
+            QColor text;
+            double farthest = -1;
+            for (auto it = counts.begin(); it != counts.end(); ++it) {
+                const double d = std::abs(luminance(QColor(it.key())) - luminance(QColor(back)));
+                if (d > farthest) {
+                    farthest = d;
+                    text = QColor(it.key());
+                }
+            }
+            const double a = luminance(text), b = luminance(QColor(back));
+            const double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+            QVERIFY2(ratio >= 4.5, qPrintable(QString("state %1: %2 on %3, %4:1")
+                                                  .arg(state).arg(text.name(), QColor(back).name()).arg(ratio)));
+        }
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void twenty_matches_decomposed_ticked_priced_and_left() {

@@ -25,8 +25,7 @@ GeneratedBetList single_bet(int n) {
         codes += j % 2 ? "03" : "19";
         odds += "  1,50";
     }
-    bets.bet_event_codes = {codes};
-    bets.bet_odds_texts = {odds};
+    bets.set_bet_texts({codes}, {odds});
     bets.bet_total_odds = {1.5f};
     return bets;
 }

@@ -4,11 +4,19 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <variant>
 
+#include <QHeaderView>
+#include <QScrollBar>
+
 #include "platform/print/printer_service.h"
+#include "platform/print/qt_printer.h"
 #include "platform/print/recording_surface.h"
 #include "platform/ui/services.h"
+#include "platform/ui/twips.h"
 #include "predictions/ui/Form_piramide.h"
 #include "predictions/ui/betting_entry.h"
 #include "platform/db/db.h"
@@ -49,6 +57,48 @@ void add_season(PredictionsSource& source, const char* file, const char* label, 
             source.labels.push_back(label);
         }
     }
+}
+
+// The first `count` matches of a season, every one a sure home win so that
+// every one is kept, each dated by the season's own date.
+PredictionsSource sure_wins(const char* file, const char* label, std::size_t count) {
+    const auto season = qd::test::load_football_season(qd::test::shared_data_file(file));
+    PredictionsSource source;
+    auto dates = std::make_shared<std::map<std::string, std::string>>();
+    for (const auto& day : season.match_days)
+        for (const auto& m : day.matches) {
+            if (source.grid_rows.size() == count) break;
+            std::vector<std::string> cells(65);
+            cells[0] = m.home_team.value_or("");
+            cells[1] = m.away_team.value_or("");
+            cells[2] = "80,0", cells[3] = "12,0", cells[4] = "8,0";
+            source.grid_rows.push_back(cells);
+            source.labels.push_back(label);
+            (*dates)[cells[0] + "-" + cells[1]] = m.date ? qd::rt::format_dmy(*m.date) : std::string();
+        }
+    source.league_check = [](const std::string&) { return 30; };
+    source.match_date = [dates](const std::string&, const std::string& match) {
+        for (const auto& [teams, date] : *dates)
+            if (teams.rfind(match.substr(0, 10), 0) == 0) return date;
+        return std::string();
+    };
+    return source;
+}
+
+// Pages of a recorded document: the first page, then one per page break.
+int pages_of(const qd::print::RecordingSurface& p) {
+    int pages = 0;
+    for (const auto& op : p.ops())
+        if (std::holds_alternative<qd::print::BeginDocOp>(op) || std::holds_alternative<qd::print::PageBreakOp>(op))
+            ++pages;
+    return pages;
+}
+
+std::vector<qd::print::ImageOp> images_on_pages(const qd::print::RecordingSurface& p) {
+    std::vector<qd::print::ImageOp> out;
+    for (const auto& op : p.ops())
+        if (const auto* i = std::get_if<qd::print::ImageOp>(&op)) out.push_back(*i);
+    return out;
 }
 
 }  // namespace
@@ -120,6 +170,140 @@ private slots:
         QVERIFY(w->Command2->isVisibleTo(w));
         QVERIFY(!w->title_band->isVisibleTo(w));
         QCOMPARE(w->VScroll1->value(), 0);
+        w->Unload();
+    }
+
+    // The printout: one page per table page and per panel of bets, no blank
+    // page; on each table page the whole table of its rows (every column and
+    // heading whole, no scroll bar) inside the printed picture, on the paper.
+    void predictions_printout_prints_every_kept_match_and_column_whole_one_page_each() {
+        if (qd::test::shared_data_file("openfootball/2014-15/fr.1.json").empty())
+            QSKIP("shared test data missing: ../shared/data/openfootball/2014-15/fr.1.json");
+        struct Case {
+            std::size_t matches;
+            int pages;
+        };
+        for (const Case c : {Case{7, 1}, Case{10, 3}, Case{30, 3}, Case{61, 5}}) {
+            const PredictionsSource source = sure_wins("openfootball/2014-15/fr.1.json", "Fra - L1", c.matches);
+            auto* w = new frm_pronostici;
+            w->show();
+            std::mt19937_64 rng(5);
+            QCOMPARE(w->Pronostici_CercaPartite(source, pr::threshold_alta, rng), c.matches);
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            // On screen too every row shows: no bar over the last one.
+            QCoreApplication::processEvents();
+            const int last = static_cast<int>(c.matches) - 1;
+            QVERIFY2(g.rowViewportPosition(last) + g.rowHeight(last) <= g.viewport()->height(),
+                     qPrintable(QString("%1 matches: the last row is hidden on screen").arg(c.matches)));
+            const std::vector<double> screen_widths = [&] {
+                std::vector<double> v;
+                for (int col = 0; col < pr::prediction_columns; ++col) v.push_back(g.ColWidth(col));
+                return v;
+            }();
+
+            std::vector<qd::print::ImageOp> images;
+            {
+                auto* rec = new qd::print::RecordingSurface;
+                qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+                w->Command2_Click();
+                QCOMPARE(rec->documents_ended(), 1);
+                QCOMPARE(pages_of(*rec), c.pages);
+                images = images_on_pages(*rec);
+            }
+            QCOMPARE(static_cast<int>(images.size()), c.pages);
+            const qd::print::PageSize area = qd::print::RecordingSurface::default_page();
+            for (int k = 0; k < c.pages; ++k) {
+                QCOMPARE(images[static_cast<std::size_t>(k)].page, k + 1);
+                // the picture lies on the landscape page
+                const auto& im = images[static_cast<std::size_t>(k)];
+                QVERIFY2(im.x_pt >= -0.01 && im.y_pt >= -0.01, qPrintable(QString("%1 %2 %3 %4 px %5x%6 zoom %7").arg(im.x_pt).arg(im.y_pt).arg(im.width_pt).arg(im.height_pt).arg(im.pixel_width).arg(im.pixel_height).arg(im.zoom_percent)));
+                QVERIFY(im.x_pt + im.width_pt <= area.height + 0.01 && im.y_pt + im.height_pt <= area.width + 0.01);
+            }
+
+            // Each table page as it was printed: the picture is the window at
+            // that layout, and the window shows the page's rows and every
+            // column whole.
+            std::vector<std::string> printed_matches;
+            const auto pages = pr::predictions_table_pages(c.matches);
+            QFont bold = g.font();
+            bold.setBold(true);
+            const QFontMetrics plain_fm(g.font()), bold_fm(bold);
+            for (std::size_t p = 0; p < pages.size(); ++p) {
+                w->show_table_page(pages[p]);
+                QCoreApplication::processEvents();
+                QCOMPARE(images[p].pixel_width, w->width());
+                QCOMPARE(images[p].pixel_height, w->height());
+                QVERIFY(!g.horizontalScrollBar()->isVisible());
+                QVERIFY(!g.verticalScrollBar()->isVisible());
+                QVERIFY(w->rect().contains(QRect(g.mapTo(w, QPoint(0, 0)), g.size())));
+                for (int col = 0; col < pr::prediction_columns; ++col) {
+                    QCOMPARE(g.visible_column_rect(col).width(), g.columnWidth(col));
+                    const int room = g.columnWidth(col) - 4;
+                    // the heading in its two lines, every cell on one line
+                    QString head = g.TextMatrix(0, col);
+                    head.replace("\r\n", "\n");
+                    QVERIFY2(bold_fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, head).height() <=
+                                 g.horizontalHeader()->height(),
+                             qPrintable(head));
+                    for (int r = 1; r <= static_cast<int>(c.matches); ++r)
+                        QVERIFY2(plain_fm.horizontalAdvance(g.TextMatrix(r, col)) <= room, qPrintable(g.TextMatrix(r, col)));
+                }
+                for (int r = 1; r <= static_cast<int>(c.matches); ++r) {
+                    const int vr = r - 1;
+                    if (g.isRowHidden(vr)) continue;
+                    QVERIFY(g.rowViewportPosition(vr) >= 0);
+                    QVERIFY(g.rowViewportPosition(vr) + g.rowHeight(vr) <= g.viewport()->height());
+                    printed_matches.push_back(g.text_utf8(r, pr::col_match));
+                }
+            }
+            // every kept match once, in the table's order
+            std::vector<std::string> kept;
+            for (const auto& row : w->table()) kept.push_back(row[pr::col_match]);
+            QVERIFY2(printed_matches == kept, qPrintable(QString("%1 matches: %2 printed of %3 kept")
+                                                              .arg(c.matches).arg(printed_matches.size()).arg(kept.size())));
+
+            // the grids of bets keep their size; every text fits its column,
+            // a match too long for it cut with a mark, dates and events whole
+            for (const auto* b : w->MSFlexGrid2) {
+                QFont head = b->font();
+                head.setBold(true);
+                QVERIFY(b->font().pointSizeF() >= 6.5);
+                for (int r = 0; r < b->Rows(); ++r)
+                    for (int col = 0; col < b->Cols(); ++col) {
+                        const QString text = b->TextMatrix(r, col);
+                        const int room = qd::ui::twips_to_px(b->ColWidth(col)) - 4;
+                        QVERIFY2(QFontMetrics(r == 0 ? head : b->font()).horizontalAdvance(text) <= room, qPrintable(text));
+                        if (r > 0 && col != 2 && !text.isEmpty())
+                            QVERIFY(!text.contains(QChar(0x2026)));
+                    }
+            }
+
+            // the screen comes back with its columns
+            QVERIFY(w->VScroll1->isVisible());
+            for (int col = 0; col < pr::prediction_columns; ++col) QCOMPARE(g.ColWidth(col), screen_widths[static_cast<std::size_t>(col)]);
+            w->Unload();
+        }
+    }
+
+    // The same printout on a PDF file: one page per picture, none blank.
+    void predictions_printout_on_pdf_has_one_page_per_picture() {
+        if (qd::test::shared_data_file("openfootball/2014-15/fr.1.json").empty())
+            QSKIP("shared test data missing: ../shared/data/openfootball/2014-15/fr.1.json");
+        QTemporaryDir dir;
+        const QString keep = qEnvironmentVariable("QD_KEEP_PRINTOUT");  // a folder to look at the file in
+        const std::filesystem::path file =
+            std::filesystem::path((keep.isEmpty() ? dir.path() : keep).toStdString()) / "pronostici.pdf";
+        auto* w = new frm_pronostici;
+        std::mt19937_64 rng(5);
+        w->Pronostici_CercaPartite(sure_wins("openfootball/2014-15/fr.1.json", "Fra - L1", 10), pr::threshold_alta, rng);
+        {
+            qd::print::ScopedPrinter printer{std::make_unique<qd::print::PdfFileSurface>(file)};
+            w->Command2_Click();
+        }
+        QFile pdf(QString::fromStdString(file.string()));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 3);
         w->Unload();
     }
 

@@ -36,8 +36,7 @@ GeneratedBetList three_matches() {
     b.matches = {MatchInPlay{"Milan-Inter", 1, "...", "...", {3, 4}},
                  MatchInPlay{"Roma-Lazio", 2, "123", "21", {19}},
                  MatchInPlay{"Ajax-PSV", 3, "7", "5", {29}}};
-    b.bet_event_codes = {"031929", "041929"};
-    b.bet_odds_texts = {"  1,50  1,80  2,00", "  3,20  1,80  2,00"};
+    b.set_bet_texts({"031929", "041929"}, {"  1,50  1,80  2,00", "  3,20  1,80  2,00"});
     b.bet_total_odds = {5.4f, 11.52f};
     b.most_match_events = 2;
     return b;
@@ -83,8 +82,7 @@ TEST(BetRows, gathered_codes_odds_texts_and_the_missing_schedule_code) {
 
     GeneratedBetList f1;
     f1.matches = {MatchInPlay{"Rossi - Ferrari", 0, "...", "...", {4}}, MatchInPlay{"Verdi", 0, "12", "...", {7}}};
-    f1.bet_event_codes = {"0407"};
-    f1.bet_odds_texts = {"  1,10  4,00"};
+    f1.set_bet_texts({"0407"}, {"  1,10  4,00"});
     f1.bet_total_odds = {4.4f};
     const auto shout = [](const std::string& s) { return "<" + s + ">"; };
     const BetRowTable shortened = gather_bet_rows(f1, 1, RowTexts::F1Short, shout);
@@ -115,7 +113,8 @@ TEST(BetStakeAndWin, unit_or_stabilised_stake_bonus_rounded_to_cents_without_tax
         {{}, 1, "2,00", "10,00", "2,00", 2.0f, 7.7f},
         {{}, 1, "2,00", "0,00", "2,00", 2.0f, 7.0f},
         {{}, 1, "2,00", "0", "2,00", 2.0f, 7.0f},
-        {{}, 1, "1500,00", "0,01", "1500,00", 1500.0f, 5250.53f},
+        // 5250.525 is 5250.5249... in single precision: to the cent as the summary rounds it.
+        {{}, 1, "1500,00", "0,01", "1500,00", 1500.0f, 5250.52f},
         {{}, 2, "1,00", "119,01", "1,00", 1.0f, 2703.68f},
         {{0.0f}, 1, "3,00", "0,00", "3,00", 3.0f, 10.5f},  // only element 0: the unit stake
         {{0.0f, 1.5f, 2.25f}, 2, "3,00", "0,00", "2,25", 2.25f, 2777.63f},
@@ -227,7 +226,8 @@ TEST(BetBoxes, three_box_geometries_and_their_cells) {
         const std::string schedule = c.style == BoxStyle::Football ? "21" : "";
         l_riga(rec, m, c.style, x0, next, BetRow{schedule, 123, match, "GG/NG", "GG", "  1,80"});
         EXPECT_EQ(rule_columns(rec, m, x0), c.rules);
-        EXPECT_TRUE(std::all_of(rec.lines().begin(), rec.lines().end(),
+        const auto row_lines = rec.lines();
+        EXPECT_TRUE(std::all_of(row_lines.begin(), row_lines.end(),
                                 [](const auto& l) { return l.x1 == l.x2; }));  // rows draw no horizontal rule
         texts = rec.texts();
         ASSERT_EQ(texts.size(), c.cells.size());

@@ -30,11 +30,8 @@ GeneratedBetList bets_of(std::size_t matches, std::size_t count, std::vector<std
         ev += "03";
         odds += "  1,50";
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        b.bet_event_codes.push_back(ev);
-        b.bet_odds_texts.push_back(odds);
-        b.bet_total_odds.push_back(3.5f);
-    }
+    b.set_bet_texts(std::vector<std::string_view>(count, ev), std::vector<std::string_view>(count, odds));
+    b.bet_total_odds.assign(count, 3.5f);
     b.most_match_events = 2;
     return b;
 }

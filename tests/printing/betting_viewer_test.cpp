@@ -20,8 +20,7 @@ GeneratedBetList viewer_fixture(std::size_t matches) {
         ev += "03";
         odds += "  3,50";
     }
-    b.bet_event_codes = {ev, ev};
-    b.bet_odds_texts = {odds, odds};
+    b.set_bet_texts({ev, ev}, {odds, odds});
     b.bet_total_odds = {3.5f, 1234.5f};
     return b;
 }

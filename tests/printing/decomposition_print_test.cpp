@@ -17,6 +17,8 @@
 #include "printing/decomposition_summary.h"
 #include "printing/decomposition_walker.h"
 #include "printing/f1_development_printout.h"
+#include "tests/printing/layout_expectations.h"
+#include "tests/support/test_support.h"
 
 namespace qd::printing {
 namespace {
@@ -662,6 +664,79 @@ TEST(SummaryPrintout, formula1_summary_prints_five_columns_and_enabled_ticked_gr
     EXPECT_NE(find_text(texts, "Yield "), nullptr);  // the whole label with its blanks is translated
     const auto lines = p.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) { return std::abs(l.y2 - 40.425) < 1e-9; }));
+}
+
+// --- long names -------------------------------------------------------------------
+
+// Matches of the longest team names of the shared seasons, two names each.
+std::vector<std::string> long_matches(std::size_t n) {
+    const auto names = qd::test::longest_team_names(2 * n);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < names.size() && out.size() < n; i += 2) out.push_back(names[i] + "-" + names[i + 1]);
+    return out;
+}
+
+TEST(PrintoutLayout, decomposition_development_summary_and_links_fit_the_longest_names) {
+    const auto matches = long_matches(12);
+    if (matches.size() < 12) GTEST_SKIP() << "shared test data missing: ../shared/data/openfootball";
+    // Development (integral, best bookmaker, reduced) with the names in every row.
+    DevelopmentFixture f;
+    BetViewSource s = f.source(true);
+    for (int r = 1; r <= 12; ++r)
+        s.event_strings[static_cast<std::size_t>(r)] = "#1234#" + std::to_string(r) + "#" +
+                                                       matches[static_cast<std::size_t>(r - 1)] +
+                                                       "#Handicap Finale#Under 4,5#Champ. L. " +
+                                                       matches[static_cast<std::size_t>(r - 1)] + "#999,00#" +
+                                                       std::to_string(r);
+    f.lookups.bookmakers.names[10] = "Bookmaker dal nome lunghissimo";
+    for (auto& b : f.tables[0]) b.bookmaker = 10;
+    const DecompositionBetView v(s);
+    {
+        auto p = make_printer();
+        print_development(p, f.input(v, "1", "10"), untranslated);
+        qd::test::expect_fitted_layout(p, "decomposition development");
+    }
+    {
+        BetList reduced{3, 1};
+        auto in = f.input(v, "1", "2");
+        in.list = DevelopmentList::Reduced;
+        in.reduced = &reduced;
+        auto p = make_printer();
+        print_development(p, in, untranslated);
+        qd::test::expect_fitted_layout(p, "reduced development");
+    }
+    // Summary with its link page, football and Formula 1.
+    for (auto kind : {DecompositionKindPrint::Football, DecompositionKindPrint::Formula1}) {
+        auto in = summary_fixture();
+        in.kind = kind;
+        in.system_name = "Sistema " + matches[0];
+        in.rows.clear();
+        for (const auto& m : matches)
+            in.rows.push_back({"1234", "1234", "Champ. L. " + m, m, "Handicap Finale", "Under 4,5", "999,00"});
+        in.unit_stake = "2.000,00";
+        in.tax = "20";
+        in.bonus = "119,00";
+        in.lblscomgen = "999.999";
+        in.total_to_pay = "9.999.999,99";
+        in.vinmin = in.vinmax = in.vinmaxott = "99.999.999,99";
+        in.resamin = in.resamax = in.resatotale = "-99.999,99%";
+        betting::LinkConditionTables t;
+        betting::reset_system_conditions(t);
+        t.link_panel_counts[0] = 1;
+        t.link_panel_counts[1] = 5;
+        for (int k = 0; k <= 13; ++k) {
+            t.admitted_hit_counts[1][1][static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k);
+            t.admitted_run_lengths[1][1][static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k);
+        }
+        t.link_hold_range[1] = {1, 5};
+        t.admitted_link_totals(1) = 1;
+        in.links.kind = kind;
+        in.links.tables = &t;
+        for (const auto& r : in.rows) in.links.rows.push_back({r.match, r.event_type, r.event_value});
+        auto p = make_printer();
+        print_decomposition_summary(p, in, untranslated);
+        qd::test::expect_fitted_layout(p, kind == DecompositionKindPrint::Football ? "summary" : "F1 summary");
+    }
 }
 
 // --- Formula 1 viewer ---------------------------------------------------------------

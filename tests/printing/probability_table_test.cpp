@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/print/recording_surface.h"
+#include "platform/print/text_fit.h"
 #include "printing/f1_probability_table.h"
 #include "printing/probability_table.h"
 
@@ -29,6 +30,17 @@ std::vector<std::string> texts_of(const RecordingSurface& p) {
 bool has_text(const RecordingSurface& p, const std::string& text) {
     const auto all = texts_of(p);
     return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+// The text whole, or cut to its cell: its beginning followed by the cut mark.
+bool has_fitted_text(const RecordingSurface& p, const std::string& text) {
+    const std::string mark(qd::print::kCutMark);
+    for (const std::string& t : texts_of(p)) {
+        if (t == text) return true;
+        if (t.size() > mark.size() && t.ends_with(mark) && text.starts_with(t.substr(0, t.size() - mark.size())))
+            return true;
+    }
+    return false;
 }
 
 ProbabilityRowSource numbered_rows(int columns) {
@@ -76,7 +88,8 @@ TEST(ProbabilityTable, cell_texts) {
     EXPECT_EQ(probability_cell_text(45.5f), "45,5");
     EXPECT_EQ(probability_cell_text(33.3f), "33,3");
     EXPECT_EQ(probability_team_text(std::nullopt), "");
-    EXPECT_EQ(probability_team_text(std::string("Borussia Mönchengladbach")), "Borussia Mönch");
+    // The whole name: its cell fits it, with a mark where it is cut (no silent cut at 14 characters).
+    EXPECT_EQ(probability_team_text(std::string("Borussia Mönchengladbach")), "Borussia Mönchengladbach");
     EXPECT_EQ(probability_team_text(std::string("Inter")), "Inter");
 
     // a cup match (day 0), a Null team and Null values print empty cells, rules drawn all the same
@@ -120,7 +133,7 @@ TEST(ProbabilityTable, sections_columns_and_captions) {
     for (const char* t : {"EN:Tabulato Probabilità Eventi - Sezione 1", "EN:(Valori espressi in percentuale)",
                           "EN:SERIE", "EN:PARTITE", "EN:SQUADRE A", "EN:SQUADRE B", "EN:Ris. Finale", "EN:Pari",
                           "EN:Disp", "GG/NG", "Under/Over", "GR", "Hnd C. (-1)", "H1", "2X"})
-        EXPECT_TRUE(has_text(p, t)) << t;
+        EXPECT_TRUE(has_fitted_text(p, t)) << t;  // "EN:Pari" is wider than its column
     RecordingSurface q;
     print_probability_table(q, s3, numbered_rows(26), 1, 1, translate_upper);
     EXPECT_TRUE(has_text(q, "Probabilità Risultato Esatto (90°)"));

@@ -22,6 +22,10 @@
 #include "shell/ui/window_registry.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -47,7 +51,6 @@ public:
         resize(qd::ui::twips_to_px(6000), qd::ui::twips_to_px(4500));
     }
     QStringList calls;
-    bool unload_enables_menus = true;
     bool fail_init = false;     // iniz_cmpionati throws, as a window whose archive cannot be read
     bool fail_unload = false;   // Form_Unload throws
 public slots:
@@ -64,7 +67,6 @@ protected:
     void Form_Unload(bool&) override
     {
         if (fail_unload) throw qd::Error("unload failed");
-        if (unload_enables_menus && MDIForm1::instance()) MDIForm1::instance()->abilita_menu();
     }
 };
 
@@ -121,6 +123,22 @@ class ShellWindowsTest : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Runs `act` on the modal dialog of type T as soon as it shows; closes any
+    // other modal window that shows instead, so a test never hangs.
+    template <class T, class F>
+    static void on_modal(F act, int tries = 300)
+    {
+        QTimer::singleShot(10, [act, tries]() mutable {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<T*>(modal)) {
+                act(box);
+                return;
+            }
+            if (tries > 0) on_modal<T>(act, tries - 1);
+            else if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -137,6 +155,7 @@ private slots:
             {"&Crea", "&Create"},
             {"Elaborazione dati in corso attendere...", "Processing data, please wait..."},
             {"ELABORAZIONE COMPLETATA", "PROCESSING COMPLETED"},
+            {"Impossibile avviare il programma", "Cannot start the program"},
         };
         qd::shell::write_translation_database((folder() + "/lang.mdb").toStdString(), rows);
         fs::create_directories((folder() + "/archivi").toStdString());
@@ -164,9 +183,121 @@ private slots:
     void init()
     {
         if (mod_var::current_language != "italiano") main_->mnuItaliano_Click();
-        main_->abilita_menu();
+        main_->update_main_menus();
     }
     void cleanup() { unload_all(); }
+
+    // The menus File, Archivi and Gestione Scommesse follow the loaded
+    // windows, in whatever order they open and close. Steps: "+command" runs
+    // a main menu command, "-Name" unloads that window; after each step the
+    // menus are on (E) or off (D). The cup and Formula 1 archive windows leave
+    // them on; the league window, the chooser, the betting windows (loaded
+    // hidden too), the grand-prix picker and the handicap window keep them off.
+    // A child with its own blank menu bar stands in for the main titles only
+    // while it is shown and active; hidden or unloaded, the titles come back
+    // at once (no blank menu bar left until a later repaint).
+    void a_childs_own_menu_bar_goes_when_the_child_is_hidden_or_unloaded()
+    {
+        auto titles_shown = [this] {
+            return main_->mnufile->menuAction()->isVisible() && main_->mnuguida->menuAction()->isVisible() &&
+                   !main_->child_menu_title->isVisible();
+        };
+        auto* other = new FakeWindow("Form_coppa", nullptr);
+        main_->attach_child(other);
+        other->show();
+        auto* w = new FakeWindow("frmapri", nullptr);
+        w->setProperty("qd_own_menu", true);
+        main_->attach_child(w);
+        w->show();
+        main_->mdiArea->setActiveSubWindow(qd::ui::mdi_frame_of(w));
+        QVERIFY(!titles_shown());
+        w->hide();
+        QVERIFY(titles_shown());
+        w->show();
+        main_->mdiArea->setActiveSubWindow(qd::ui::mdi_frame_of(w));
+        QVERIFY(!titles_shown());
+        QVERIFY(w->Unload());
+        QVERIFY(titles_shown());
+        QVERIFY(other->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(titles_shown());
+    }
+
+    // Closing the main window stops when a window refuses to go (a typed,
+    // unsaved match day the user stays on): the program keeps running.
+    void closing_the_main_window_stops_at_a_window_that_stays()
+    {
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        main_->mnucampionato_seleziona_Click();
+        auto* w = static_cast<FakeWindow*>(qd::ui::find_form("frmcampionati"));
+        QVERIFY(w);
+        w->fail_unload = true;  // its unloading does not happen
+        QVERIFY(!main_->close());
+        QVERIFY(main_->isVisible());
+        QVERIFY(qd::ui::find_form("frmcampionati"));
+        w->fail_unload = false;
+        QVERIFY(w->Unload());
+    }
+
+    void main_menus_follow_the_loaded_windows_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("menus");
+        QTest::newRow("cup archive alone") << "+cup -Form_coppa" << "EE";
+        QTest::newRow("Formula 1 archive alone") << "+f1 -Form_f1" << "EE";
+        QTest::newRow("league over the Formula 1 archive, archive closed first")
+            << "+f1 +league -Form_f1 -frmcampionati" << "EDDE";
+        QTest::newRow("league then cup, league closed first") << "+league +cup -frmcampionati -Form_coppa" << "DDEE";
+        QTest::newRow("league window opened twice") << "+league +league -frmcampionati" << "DDE";
+        QTest::newRow("league creation") << "+create -frmcampionati" << "DE";
+        QTest::newRow("chooser closed before its hidden betting window")
+            << "+football -Form_scelta_camp -frmquadrivo" << "DDE";
+        QTest::newRow("betting window closed before its chooser")
+            << "+football -frmquadrivo -Form_scelta_camp" << "DDE";
+        QTest::newRow("predictions chooser") << "+predictions -Form_scelta_camp -frmquadrivo" << "DDE";
+        QTest::newRow("Formula 1 betting window before its picker") << "+f1bet -Form_f1g -Form_f1e" << "DDE";
+        QTest::newRow("handicap over the cup archive") << "+cup +handicap -Form_handicap -Form_coppa" << "EDEE";
+        QTest::newRow("handicap and league, handicap closed first")
+            << "+league +handicap -Form_handicap -frmcampionati" << "DDDE";
+        QTest::newRow("football analysis and handicap interleaved")
+            << "+football +handicap -frmquadrivo -Form_handicap -Form_scelta_camp" << "DDDDE";
+    }
+    void main_menus_follow_the_loaded_windows()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, menus);
+        auto fake = [](const char* name) {
+            return [name](QWidget* p) -> QWidget* { return new FakeWindow(name, p); };
+        };
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        for (const char* name : {"Form_coppa", "Form_f1", "Form_scelta_camp", "frmquadrivo", "Form_f1e", "Form_f1g"})
+            qd::shell::ui::register_window_factory(name, fake(name));
+        const QHash<QString, void (MDIForm1::*)()> commands = {
+            {"cup", &MDIForm1::mnucompetizioni_Click},     {"f1", &MDIForm1::mnuformula1_Click},
+            {"league", &MDIForm1::mnucampionato_seleziona_Click}, {"create", &MDIForm1::mnucampionato_crea_Click},
+            {"football", &MDIForm1::mnusccalcio_Click},    {"predictions", &MDIForm1::mnuAlta_Click},
+            {"f1bet", &MDIForm1::mnuscformula1_Click},     {"handicap", &MDIForm1::mnuhandicap_Click}};
+        QString seen;
+        for (const QString& step : steps.split(' ')) {
+            if (step.startsWith('+')) {
+                QVERIFY2(commands.contains(step.mid(1)), qPrintable(step));
+                (main_->*commands.value(step.mid(1)))();
+            } else {
+                qd::ui::Form* f = qd::ui::find_form(step.mid(1));
+                QVERIFY2(f, qPrintable(step));
+                QVERIFY(f->Unload());
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const bool on = main_->main_menus_enabled();
+            for (QMenu* m : {main_->mnuarchivi, main_->mnu_quadrivo}) QCOMPARE(m->isEnabled(), on);
+            QVERIFY(main_->mnupronostici->isEnabled());
+            seen += on ? 'E' : 'D';
+        }
+        QCOMPARE(seen, menus);
+        mod_var::prediction_level.clear();
+        for (const char* name : {"Form_coppa", "Form_f1", "Form_scelta_camp", "frmquadrivo", "Form_f1e", "Form_f1g"})
+            qd::shell::ui::register_window_factory(name, {});
+    }
 
     void start_up_writes_lang_and_leaves_main_window_in_italian()
     {
@@ -412,6 +543,25 @@ private slots:
         QCOMPARE(urls[1].text, QString(qd::shell::web::kLiveResults));
     }
 
+    void a_missing_help_or_companion_program_is_said_by_name()
+    {
+        services_->start_program_result = false;
+        services_->calls.clear();
+        main_->mnugiudalinea_Click();
+        main_->companion_Click();
+        main_->mnuInglese_Click();
+        main_->companion_Click();
+        services_->start_program_result = true;
+        auto boxes = services_->calls_of("message_box");
+        QCOMPARE(int(boxes.size()), 3);
+        QVERIFY(boxes[0].text.contains("guida.exe"));
+        QVERIFY(boxes[0].text.startsWith("Impossibile avviare il programma"));
+        QVERIFY(boxes[1].text.contains(qd::shell::web::kCompanionProgram));
+        QVERIFY(boxes[2].text.startsWith("Cannot start the program"));
+        QVERIFY(boxes[2].text.contains(qd::shell::web::kCompanionProgram));
+        main_->mnuItaliano_Click();
+    }
+
     void handicap_window_reads_and_writes_hnd_dat()
     {
         const QString hnd = QString::fromStdString(mod_var::archive_folder) + "hnd.dat";
@@ -577,6 +727,84 @@ private slots:
             check(QString::fromUtf8(t));
         missing.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
+    }
+
+    // The standard buttons of the real message and input boxes read "Sì"/"No"
+    // ... in Italian and "Yes"/"No" ... in English, from the program's own
+    // translation table, and follow a language switch from the next box on.
+    void standard_buttons_speak_the_language_of_the_moment()
+    {
+        // The program's translation table in a program folder of its own.
+        QTemporaryDir real;
+        QVERIFY(QFile::copy(QStringLiteral(QD_LANG_MDB), real.filePath("lang.mdb")));
+        const std::string saved_folder = mod_var::program_folder;
+        mod_var::program_folder = real.path().toStdString();
+        mod_var::reload_translations();
+        struct Restore {
+            std::string folder;
+            ~Restore()
+            {
+                mod_var::program_folder = folder;
+                mod_var::current_language = "italiano";
+                mod_var::reload_translations();
+                qd::ui::set_text_translator({});
+            }
+        } restore{saved_folder};
+        qd::shell::ui::install_standard_button_captions();
+
+        struct Case {
+            const char* language;
+            int buttons;
+            QStringList texts;  // in the order of the box's answers
+        };
+        const QString si = QString::fromUtf8("Sì");
+        const Case cases[] = {
+            {"italiano", qd::ui::vbYesNo | qd::ui::vbQuestion, {si, "No"}},
+            {"inglese", qd::ui::vbYesNo | qd::ui::vbQuestion, {"Yes", "No"}},
+            {"italiano", qd::ui::vbYesNoCancel, {si, "No", "Annulla"}},
+            {"inglese", qd::ui::vbYesNoCancel, {"Yes", "No", "Cancel"}},
+            {"italiano", qd::ui::vbOKCancel, {"OK", "Annulla"}},
+            {"inglese", qd::ui::vbOKCancel, {"OK", "Cancel"}},
+            {"italiano", qd::ui::vbAbortRetryIgnore, {"Interrompi", "Riprova", "Ignora"}},
+            {"inglese", qd::ui::vbRetryCancel, {"Retry", "Cancel"}},
+            {"italiano", qd::ui::vbYesNo, {si, "No"}},  // and back again
+        };
+        qd::ui::QtUiServices real_boxes;
+        for (const Case& c : cases) {
+            mod_var::current_language = c.language;
+            const auto answers = qd::ui::message_box_answers(c.buttons);
+            QCOMPARE(answers.size(), std::size_t(c.texts.size()));
+            for (std::size_t i = 0; i < answers.size(); ++i)
+                QCOMPARE(qd::ui::standard_button_text(answers[i]), c.texts[int(i)]);
+            // The real box: its buttons' captions, and the last one answers.
+            QStringList shown;
+            on_modal<QMessageBox>([&](QMessageBox* box) {
+                for (QAbstractButton* b : box->buttons()) shown << b->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == c.texts.back()) b->click();
+            });
+            const int answer = real_boxes.message_box("Domanda?", c.buttons, "Quadrivo", main_);
+            shown.sort();
+            QStringList expected = c.texts;
+            expected.sort();
+            QCOMPARE(shown, expected);
+            QCOMPARE(answer, answers.back());
+        }
+
+        // The input box's two buttons.
+        for (const char* language : {"inglese", "italiano"}) {
+            mod_var::current_language = language;
+            QStringList shown;
+            on_modal<QInputDialog>([&](QInputDialog* box) {
+                for (QPushButton* b : box->findChildren<QPushButton*>()) shown << b->text();
+                box->reject();
+            });
+            QVERIFY(real_boxes.input_box("Nome?", "Quadrivo", "x", main_).isEmpty());
+            shown.sort();
+            const QStringList expected =
+                std::string(language) == "inglese" ? QStringList{"Cancel", "OK"} : QStringList{"Annulla", "OK"};
+            QCOMPARE(shown, expected);
+        }
     }
 
     void justify_turns_left_paragraphs_justified_and_keeps_centred_ones()

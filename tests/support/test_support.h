@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qd::test {
 
@@ -11,6 +12,10 @@ std::filesystem::path shared_data_dir();
 // Path of a file under shared_data_dir(), e.g. "openfootball/2021-22/it.1.json";
 // empty when missing.
 std::filesystem::path shared_data_file(const std::string& relative);
+
+// The longest distinct team names (in characters) of every season under
+// shared_data_dir()/openfootball, longest first; empty when the data is missing.
+std::vector<std::string> longest_team_names(std::size_t count);
 
 // A fresh temporary folder removed when the object goes out of scope.
 class TempDir {

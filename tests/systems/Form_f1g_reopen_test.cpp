@@ -235,6 +235,11 @@ private slots:
             QVERIFY(!again->lbltotoalescomm_0->text().isEmpty());
             QCOMPARE(again->lbltotoalescomm_0->text(), QString("8,16"));  // 4 bets of 2,00 and a tax of 2 %
         }
+        // Leaving the reopened window gives the main menus back.
+        again->cmdesci_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!form<Form_f1g>("Form_f1g") && !form<Form_f1e>("Form_f1e"));
+        QVERIFY(menus_enabled());
     }
 
     // The same driver in two grands prix of one championship: his two rows

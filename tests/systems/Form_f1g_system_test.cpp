@@ -137,7 +137,7 @@ private slots:
         QVERIFY(b.stabilised);
         QCOMPARE(b.bets.size(), bets.size());
         for (std::size_t j = 0; j < bets.size(); ++j) {
-            QCOMPARE(b.bets[j].event_codes, bets.bet_event_codes[j]);
+            QCOMPARE(b.bets[j].event_codes, bets.bet_event_codes(j));
             QCOMPARE(b.bets[j].total_odds, bets.bet_total_odds[j]);
             QCOMPARE(b.bets[j].stake, bets.bet_stakes[j]);
         }

@@ -299,6 +299,12 @@ private slots:
             QVERIFY(!r->panel.Command18->isVisible());
         }
         QCOMPARE(messages(), 0);
+        // The reopened decomposition keeps the main menus off; its "Esci" gives them back.
+        QVERIFY(!main_->main_menus_enabled());
+        r->cmdesci_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!qd::ui::find_form("form_f1L"));
+        if (!qd::ui::find_form("Form_f1g")) QVERIFY(main_->main_menus_enabled());
     }
 
     void the_reader_lays_the_file_over_the_window_and_develops_nothing_data() {

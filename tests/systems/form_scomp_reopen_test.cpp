@@ -25,6 +25,7 @@
 #include "shell/mod_var.h"
 #include "systems/system_files.h"
 #include "tests/systems/system_fixtures.h"
+#include "shell/ui/MDIForm1.h"
 #include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
 #include "tests/support/test_support.h"
@@ -395,6 +396,31 @@ private slots:
         QCOMPARE(r->odds_reduction().Command5->text(), QString("SVE"));
         QCOMPARE(r->model().panel.total_caption, std::string("0,00"));
         QVERIFY(services_->calls_of("message_box").empty());
+    }
+
+    // The reopening keeps the main menus off while the decomposition is open
+    // and gives them back with its "Esci".
+    void a_reopened_decomposition_gives_the_main_menus_back_when_it_closes() {
+        std::unique_ptr<MDIForm1> main(new MDIForm1());
+        main->show();
+        write_bookmaker_files("Snai");
+        form_scomp* w = decomposition(5, 250, 15);
+        QVERIFY(w);
+        QVERIFY(!main->main_menus_enabled());
+        QTest::mouseClick(w->Check1[0], Qt::LeftButton);
+        save(w, "menu");
+        close_all();
+        QVERIFY(main->main_menus_enabled());
+
+        reopen("menu#");
+        form_scomp* r = open_decomposition();
+        QVERIFY(r);
+        QVERIFY(!qd::ui::find_form("frmapri"));
+        QVERIFY(!main->main_menus_enabled());
+        r->cmdesci_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(qd::ui::Forms().empty());
+        QVERIFY(main->main_menus_enabled());
     }
 
     void a_damaged_file_is_refused_and_nothing_changes() {

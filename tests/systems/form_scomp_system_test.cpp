@@ -180,6 +180,61 @@ private slots:
         w->Unload();
     }
 
+    // bkm3.dat travels in every football decomposition file: any file the
+    // reader accepts saves through the manager with its values as they were
+    // read; a damaged one stops the save with a message naming the file and
+    // line, and no system file is written.
+    void a_football_save_carries_any_readable_bkm3_and_names_a_damaged_one() {
+        qd::decomposition::ui::register_form_scomp();
+        qd::decomposition::ui::register_form_scomp_system_writer();
+        const std::string nines(309, '9');
+        struct Case {
+            std::string second_line;
+            bool saved;
+        };
+        const Case cases[] = {
+            {"\"Totos\xEC\",1.538597E+81", true},
+            {"\"A,B\"," + nines, true},
+            {"\"#NULL#\",\"x\"", true},
+            {"$$$\"C\",1", false},
+            {"\"A\",abc", false},
+        };
+        int n = 0;
+        for (const Case& c : cases) {
+            const std::string bytes = "\"SNAI\",1\r\n" + c.second_line + "\r\n";
+            const fs::path bkm3 = dir_->path() / "bkm3.dat";
+            std::ofstream(bkm3, std::ios::binary | std::ios::trunc) << bytes;
+            auto* w = new form_scomp();
+            w->model().frame2_tag = "1";
+            w->model().rows[0].lblcod = "0001";
+            w->show_model();
+            w->cmdsalva_Click();
+            auto* manager = qobject_cast<qd::systems::ui::frmapri*>(qd::ui::find_form("frmapri"));
+            QVERIFY(manager);
+            const std::string name = "bkm" + std::to_string(++n);
+            manager->txtsistema->setText(QString::fromStdString(name));
+            const std::size_t messages = services_->calls_of("message_box").size();
+            manager->Command4_Click();
+            const fs::path file = dir_->path() / "sistemi" / (name + "scp.dat");
+            QCOMPARE(fs::exists(file), c.saved);
+            if (c.saved) {
+                const FootballDecompositionFile f = parse_football_decomposition(qd::rt::read_file_bytes(file.string()));
+                QVERIFY(f.bookmaker_file.has_value());
+                QCOMPARE(*f.bookmaker_file, qd::decomposition::parse_bookmaker_columns(bytes));
+            } else {
+                const auto calls = services_->calls_of("message_box");
+                QCOMPARE(calls.size(), messages + 1);
+                const QString text = calls.back().text;
+                QVERIFY2(text.startsWith("Impossibile salvare la scommessa.\n"), qPrintable(text));
+                QVERIFY2(text.contains(QString::fromStdString(bkm3.string() + ", line 2")), qPrintable(text));
+                if (auto* open = qd::ui::find_form("frmapri")) open->Unload();
+            }
+            QCOMPARE(qd::rt::read_file_bytes(bkm3.string()), bytes);  // the save never rewrites it
+            w->Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
     void the_f1_window_saves_what_it_shows_through_the_manager() {
         form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, four_drivers());
         QVERIFY(w);

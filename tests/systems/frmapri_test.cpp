@@ -1,6 +1,7 @@
 // The systems manager offscreen with scripted answers: saving the open system,
 // the overwrite question, a failing save, listing and sorting, rename by label
 // edit, delete, import and send, and "&Apri" handing over the chosen system.
+#include <QClipboard>
 #include <QtTest>
 
 #include <QLineEdit>
@@ -112,6 +113,85 @@ private slots:
         QCOMPARE(w->txtsistema->text(), QString("abc9@xyzwv"));
     }
 
+    // The name box stops at its limit while the user types or pastes, and
+    // says why the first time something typed is not taken; a name set
+    // otherwise that breaks the rule is refused whole at the save, never cut.
+    void the_name_box_stops_at_its_limit_and_says_why_once_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("typed");  // keys, or "paste:" and a text
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("ten letters typed") << "" << 0 << "abcdefghij" << "abcdefghij" << false;
+        QTest::newRow("capitals become lower case") << "" << 0 << "AbC" << "abc" << false;
+        QTest::newRow("an eleventh letter") << "" << 0 << "abcdefghijk" << "abcdefghij" << true;
+        QTest::newRow("typing in the middle of a full box") << "abcdefghij" << 3 << "X" << "abcdefghij" << true;
+        QTest::newRow("a blank") << "" << 0 << "ab c" << "abc" << true;
+        QTest::newRow("a long name pasted") << "" << 0 << QString("paste:") + QString(200, 'n') << "nnnnnnnnnn" << true;
+        QTest::newRow("pasted into the middle") << "abcdefgh" << 2 << "paste:XYZ" << "abxycdefgh" << true;
+    }
+    void the_name_box_stops_at_its_limit_and_says_why_once() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, told);
+        frmapri* w = open("nuovo");
+        w->txtsistema->setText(before);
+        w->txtsistema->setFocus();
+        w->txtsistema->setCursorPosition(cursor);
+        if (typed.startsWith("paste:")) {
+            QApplication::clipboard()->setText(typed.mid(6));
+            w->txtsistema->paste();
+        } else {
+            QTest::keyClicks(w->txtsistema, typed);
+        }
+        QCOMPARE(w->txtsistema->text(), shown);
+        const auto rule = QString("Il nome della scommessa può avere al massimo 10 caratteri: lettere (scritte in minuscolo), cifre e @.");
+        QCOMPARE(services_->calls_of("message_box").size(), std::size_t(told ? 1 : 0));
+        if (told) QCOMPARE(last_message(), rule);
+        // Said once: more refused typing goes on without a second message.
+        QTest::keyClicks(w->txtsistema, "!!");
+        QCOMPARE(services_->calls_of("message_box").size(), std::size_t(1));
+    }
+
+    void the_name_rule_is_said_in_english() {
+        fs::copy_file(QD_LANG_MDB, dir_->path() / "lang.mdb");
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        frmapri* w = open("nuovo");
+        w->txtsistema->setFocus();
+        QTest::keyClicks(w->txtsistema, "abcdefghijk");
+        QCOMPARE(w->txtsistema->text(), QString("abcdefghij"));
+        QCOMPARE(last_message(), QString("The bet name may have at most 10 characters: letters (written in lower case), digits and @."));
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+    }
+
+    void a_name_set_otherwise_that_breaks_the_rule_is_refused_not_cut() {
+        new qd::ui::Form("frmquadrivo");
+        frmapri* w = open("nuovo");
+        const QString long_name(200, 'a');
+        w->txtsistema->setText(long_name);
+        w->Command4_Click();
+        QVERIFY(last_message().startsWith("Il nome della scommessa può avere al massimo 10 caratteri"));
+        QCOMPARE(w->txtsistema->text(), long_name);
+        QVERIFY(w->is_loaded());
+        QVERIFY(fs::is_empty(systems_));
+        w->txtsistema->setText("Alfa");
+        w->Command4_Click();
+        QVERIFY(fs::is_empty(systems_));
+        // A listed name given capitals by a rename is refused too, its file untouched.
+        put(systems_ / "MioSistemanus.dat", "old");
+        w->Unload();
+        frmapri* again = open("nuovo");
+        services_->message_answers = {qd::ui::vbYes};
+        again->txtsistema->setText("MioSistema");
+        again->Command4_Click();
+        QVERIFY(last_message().endsWith("\n\"MioSistema\""));
+        QCOMPARE(get(systems_ / "MioSistemanus.dat"), std::string("old"));
+    }
+
     void a_taken_name_asks_and_a_failing_save_keeps_the_old_files() {
         new qd::ui::Form("frmquadrivo");
         put(systems_ / "ALFAscp.dat", "old decomposition");
@@ -142,11 +222,14 @@ private slots:
     }
 
     void listing_selects_sorts_and_widens() {
-        for (const char* f : {"bnus.dat", "anus.dat", "ascp.dat", "temp2.dat", "nus.dat"}) put(systems_ / f, "x");
+        for (const char* f : {"bnus.dat", "anus.dat", "ascp.dat", "temp2.dat", "nus.dat", "abcscp.dat.tmp", "notes.tmp"})
+            put(systems_ / f, "x");
         frmapri* w = open("apri");
         QVERIFY(w->Picture2->isVisibleTo(w));
         QCOMPARE(w->ListView1->count(), 3);
         QVERIFY(!fs::exists(systems_ / "temp2.dat"));
+        QVERIFY(!fs::exists(systems_ / "abcscp.dat.tmp"));  // a save killed midway
+        QVERIFY(fs::exists(systems_ / "notes.tmp"));        // not one of the program's
         QVERIFY(!fs::exists(systems_ / "nus.dat"));
         QVERIFY(std::abs(w->ListView1->column_width(0) - 2800.0) < 20);
         QCOMPARE(w->ListView1->ListItems(1)->Text(), QString("a"));

@@ -17,6 +17,7 @@
 #include "betting/link_conditions.h"
 #include "betting/ui/frmquadrivo.h"
 #include "betting/ui/frmquadrivo_systems.h"
+#include "decomposition/ui/form_scomp.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
@@ -176,6 +177,7 @@ private slots:
         qd::systems::ui::register_frmapri();
         qd::betting::ui::register_frmquadrivo_system_writer();
         qd::betting::ui::register_frmquadrivo_system_reader();
+        qd::decomposition::ui::register_form_scomp();
     }
     void init() {
         dir_ = std::make_unique<qd::test::TempDir>();
@@ -268,6 +270,116 @@ private slots:
         }
     }
 
+    // The reported road: reopen a system, decompose it and come back, print,
+    // open and close the systems manager through "Salva Scommessa", run the
+    // predictions, leave the betting window. The menus File, Archivi and
+    // Gestione Scommesse are off while a window that needs it is loaded and on
+    // again when the last one goes, whatever went on between.
+    void main_menus_follow_the_windows_along_a_reopened_system() {
+        int stage = 0;
+        auto enabled = [this, &stage] {
+            ++stage;
+            // The three always together; Pronostici and Guida never change.
+            const bool on = main_->mnufile->isEnabled();
+            if (main_->mnuarchivi->isEnabled() != on || main_->mnu_quadrivo->isEnabled() != on ||
+                !main_->mnupronostici->isEnabled() || !main_->mnuguida->isEnabled())
+                qFatal("the main menus are out of step at step %d", stage);
+            return on;
+        };
+        // The menu bar shows the main titles (no child's own menu bar stands in).
+        auto titles_shown = [this] {
+            for (QMenu* m : {main_->mnufile, main_->mnuarchivi, main_->mnu_quadrivo, main_->mnupronostici, main_->mnuguida})
+                if (!m->menuAction()->isVisible()) return false;
+            return !main_->child_menu_title->isVisible();
+        };
+        QVERIFY(enabled());
+        frmquadrivo* w = search_match_day_5();
+        QVERIFY(w);
+        QVERIFY(!enabled());
+        // One event on each of three matches: a system that decomposes.
+        w->resize(1400, 900);
+        for (int row : {2, 3, 4}) {
+            click_cell(*w, row, 2);
+            type_with_enter(w->cmbquota, "2");
+        }
+        QTest::mouseClick(w->Command12, Qt::LeftButton);  // "Integrali"
+        w->Command9_Click();                              // "Salva Scommessa"
+        QPointer<frmapri> manager = loaded<frmapri>("frmapri");
+        QVERIFY(manager);
+        manager->txtsistema->setText("giro");
+        manager->Command4_Click();
+        QVERIFY(fs::exists(systems_ / "gironus.dat"));
+        QVERIFY(!loaded<frmapri>("frmapri"));
+        QVERIFY(!enabled());  // the betting window is still open
+        QVERIFY(titles_shown());  // the manager's blank bar went with it
+        w->cmdesci_Click();
+        QVERIFY(enabled());
+
+        // "Apri Scommessa": the list alone leaves the menus on.
+        main_->mnuapri_Click();
+        manager = loaded<frmapri>("frmapri");
+        QVERIFY(manager);
+        QVERIFY(enabled());
+        QVERIFY(!titles_shown());
+        QVERIFY(select(*manager, "giro"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QVERIFY(!manager || !manager->is_loaded());
+        frmquadrivo* again = loaded<frmquadrivo>("frmquadrivo");
+        QVERIFY(again && again->isVisible());
+        QVERIFY(!enabled());
+
+        // "Scomposizione", a group ticked, "Esci": back to the betting window.
+        again->Cmdscomposizione_Click();
+        auto* scomp = loaded<qd::decomposition::ui::form_scomp>("form_scomp");
+        QVERIFY2(scomp, qPrintable(messages().join("|")));
+        QVERIFY(!enabled());
+        for (QCheckBox* c : scomp->Check1)
+            if (c && c->isEnabled()) {
+                c->click();
+                break;
+            }
+        scomp->cmdesci_Click();
+        QCoreApplication::processEvents();
+        QVERIFY(!loaded<qd::decomposition::ui::form_scomp>("form_scomp"));
+        QVERIFY(again->isVisible());
+        QVERIFY(!enabled());
+
+        // "Salva Scommessa" opens the manager; its "Esci" closes it.
+        again->Command9_Click();
+        manager = loaded<frmapri>("frmapri");
+        QVERIFY(manager);
+        QVERIFY(!enabled());
+        QVERIFY(!titles_shown());
+        manager->Command2_Click();
+        QCoreApplication::processEvents();
+        QVERIFY(!loaded<frmapri>("frmapri"));
+        QVERIFY(!enabled());
+        QVERIFY(titles_shown());
+
+        // "Pronostici", "Probab. Alta", Yes to every question.
+        for (int i = 0; i < 4; ++i) services_->message_answers.push_back(qd::ui::vbYes);
+        again->cmd_pronostici_Click();
+        again->cmd_probAlta_Click();
+        services_->message_answers.clear();
+        QVERIFY(!enabled());
+
+        again->cmdesci_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(enabled());
+        QVERIFY(titles_shown());
+        for (qd::ui::Form* f : qd::ui::Forms())
+            QVERIFY2(!qd::shell::ui::disables_main_menus(f), qPrintable(f->Name() + " is left loaded"));
+
+        // The plain reopening and Esci, once more.
+        main_->mnuapri_Click();
+        manager = loaded<frmapri>("frmapri");
+        QVERIFY(manager && select(*manager, "giro"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QVERIFY(!enabled());
+        loaded<frmquadrivo>("frmquadrivo")->cmdesci_Click();
+        QVERIFY(enabled());
+    }
+
     void a_saved_match_gone_from_the_archive_is_asked_about_data() {
         QTest::addColumn<int>("answer");
         QTest::newRow("no") << int(qd::ui::vbNo);
@@ -301,8 +413,11 @@ private slots:
             QVERIFY(!again);
             QVERIFY(!loaded<Form_scelta_camp>("Form_scelta_camp"));
             QVERIFY(qd::ui::Forms().empty());
+            // A declined reopening leaves nothing that keeps the main menus off.
+            QVERIFY(main_->main_menus_enabled());
             return;
         }
+        QVERIFY(!main_->main_menus_enabled());
         QVERIFY(again && again->isVisible());
         // The other selections stay; the bets are those of what is selected now.
         QCOMPARE(shown(*again).selected.size(), 3);
@@ -467,6 +582,7 @@ private slots:
         QCOMPARE(messages().back(), QString("Impossibile ripristinare la scommessa."));
         QVERIFY(qd::ui::Forms().empty());
         QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
+        QVERIFY(main_->main_menus_enabled());
     }
 
     void a_damaged_file_is_refused_and_nothing_is_loaded_data() {

@@ -253,3 +253,60 @@ TEST(SystemFiles, cup_archive_names_are_bare_cl_archives) {
         {"cl2122.mdbx", false}, {"xl2122.mdb", false}, {"cl21a2.mdb", false}, {"", false}};
     for (const auto& [name, ok] : cases) EXPECT_EQ(is_cup_archive_name(name), ok) << name;
 }
+
+TEST(SystemFiles, saved_bets_pass_through_a_bet_list_byte_for_byte) {
+    // Texts as the program writes them, and texts a hand-edited file may hold:
+    // odd lengths, letters, odds over six characters, empty and uneven bets.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> bets;  // (codes, odds texts)
+    };
+    const Case cases[] = {
+        {"written by the program",
+         {{"030519", "  1,80  4,50  1,75"}, {"030520", "  1,80  4,50  2,00"}, {"040519", "  3,201.250,00  1,75"}}},
+        {"uneven and damaged",
+         {{"0305199", "  1,80"},
+          {"", ""},
+          {"xy05", "1.250,00101,50 12,30  1,01"},
+          {"03", ""},
+          {"0305192021", "  1,80  4,50"},
+          {"1", "abc"}}},
+        {"odds texts only", {{"", "  1,80"}, {"", ""}}},
+        {"one codes text of great length", {{"0305", "  1,80  2,00"}, {std::string(4000, '9'), "  1,80"}}},
+        {"no texts", {{"", ""}, {"", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool stabilised : {false, true}) {
+            FootballSystemFile::BetBlock block;
+            block.stabilised = stabilised;
+            block.max_events_per_match = 3;
+            float odds = 1.5f;
+            for (const auto& [codes, texts] : c.bets) {
+                FootballSystemFile::Bet bet;
+                bet.event_codes = codes;
+                bet.odds_texts = texts;
+                bet.total_odds = odds;
+                bet.stake = stabilised ? odds * 2 : 0.0f;
+                odds += 1.25f;
+                block.bets.push_back(bet);
+            }
+            const qd::betting::GeneratedBetList list = saved_bet_lists(block);
+            ASSERT_EQ(list.size(), c.bets.size());
+            EXPECT_EQ(list.bet_stakes.size(), stabilised ? c.bets.size() : 0u);
+            for (std::size_t j = 0; j < c.bets.size(); ++j) {
+                EXPECT_EQ(list.bet_event_codes(j), c.bets[j].first) << j;
+                EXPECT_EQ(list.bet_odds_texts(j), c.bets[j].second) << j;
+                // A position's code counts only when both of its characters are there.
+                const std::string& codes = c.bets[j].first;
+                for (std::size_t m = 1; m <= 6; ++m)
+                    EXPECT_EQ(list.event_at(j + 1, m),
+                              2 * m <= codes.size() ? (codes[2 * m - 2] - '0') * 10 + (codes[2 * m - 1] - '0') : 0);
+            }
+            FootballSystemFile::BetBlock again;
+            again.stabilised = stabilised;
+            put_saved_bets(again, list);
+            EXPECT_EQ(again.bets, block.bets);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // saves that fail half-way, duplicate, rename, delete, import and send.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/runtime/codepage.h"
@@ -50,6 +51,31 @@ TEST(SystemStore, listing_goes_kind_by_kind_and_tidies_only_the_systems_folder) 
     put(import.path() / "qnus.dat", "x");
     EXPECT_EQ(tags(SystemStore(import.path()).list(false)), std::vector<std::string>{"q"});
     EXPECT_TRUE(fs::exists(import.path() / "nus.dat")) << "listing an import folder deletes nothing there";
+}
+
+// A save killed midway leaves the temporary file of its atomic write
+// ("abcscp.dat.tmp"); the manager's set-up removes those of the folder's own
+// files and leaves every other file, a user's .tmp included.
+TEST(SystemStore, the_set_up_removes_the_leftovers_of_cut_writes_and_nothing_else) {
+    qd::test::TempDir dir;
+    const std::vector<std::string> leftovers = {"abcscp.dat.tmp", "alfanus.dat.tmp", "ZSCF.DAT.tmp", "xnuf.dat.tmp",
+                                                "temp1.dat.tmp"};
+    const std::vector<std::string> kept = {"abcscp.dat",      "abcscp.dat.TMP", "abcscp.dat.tmp.bak", "notes.tmp",
+                                           "notes.txt.tmp",   ".tmp",           "tmpscp.mdb",         "abcscp.tmp",
+                                           "tmpscp.mdb-journal"};
+    for (const std::string& f : leftovers) put(dir.path() / f, "x");
+    for (const std::string& f : kept) put(dir.path() / f, "x");
+    fs::create_directories(dir.path() / "foldernus.dat.tmp");  // not a file: left alone
+    SystemStore store(dir.path());
+    store.delete_temp_files();
+    std::vector<std::string> expected = kept;
+    expected.push_back("foldernus.dat.tmp");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> now;
+    for (const auto& e : fs::directory_iterator(dir.path())) now.push_back(e.path().filename().string());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(tags(store.list()), std::vector<std::string>{"abc#"});
 }
 
 TEST(SystemStore, names_follow_the_save_box_and_rename_rules) {

@@ -225,7 +225,7 @@ TEST(UpdateController, a_manual_update_applies_records_the_date_and_shows_the_me
     EXPECT_EQ(rig.view.progress_count, 1);
 }
 
-TEST(UpdateController, a_failed_download_or_a_broken_file_changes_nothing_and_says_so)
+TEST(UpdateController, a_failed_or_refused_update_changes_nothing_says_so_and_keeps_no_working_file)
 {
     struct Case {
         const char* what;
@@ -233,21 +233,37 @@ TEST(UpdateController, a_failed_download_or_a_broken_file_changes_nothing_and_sa
         const char* event;
     };
     const std::string good = update_file("05/01/2027");
+    // Inflates to far more than its stated length.
+    std::string bomb = make_update_container(std::string(8 * 1024 * 1024, '\0'));
+    bomb[0] = 16;
+    bomb[1] = bomb[2] = bomb[3] = 0;
     const Case cases[] = {
         {"no connection", std::nullopt, "download failure"},
         {"cut file", good.substr(0, good.size() - 3), "update failure: "},
         {"not an update file", std::string("<html>404</html>"), "update failure: "},
+        {"compressed bomb", bomb, "update failure: "},
+        // A whole container of the largest text, which is no update text.
+        {"largest text, not an update", make_update_container(std::string(max_update_text_size, 'x')),
+         "update failure: "},
         {"refused name",
          make_update_container(
              test::UpdateTextBuilder().block("../ca0001.mdb", 3, "Ita", "2026/2027", "4", {"x,1,1"}).text()),
+         "update failure: "},
+        {"a value the archive refuses",
+         make_update_container(test::UpdateTextBuilder()
+                                   .block("ca0001.mdb", 3, "Ita", "2026/2027", "4", {"x,1,1"})
+                                   .block("cl0001.mdb", 3, "Coppa", "2026/2027", "", {"x,1,someday"})
+                                   .text()),
          "update failure: "},
     };
     for (const Case& c : cases) {
         Rig rig;
         archives::create_league_database(rig.archives / "ca0001.mdb", {"A", "2025/2026", 4, 6});
         rig.lstupd("01/01/2020\r\n");
-        rt::write_file_atomic((rig.archives / "tmp100.dat").string(), "earlier");
         const auto before = test::folder_snapshot(rig.archives);
+        // Working files of an earlier check go too.
+        rt::write_file_atomic((rig.archives / "tmp100.dat").string(), "earlier");
+        rt::write_file_atomic((rig.archives / "tmp100.zlb").string(), "earlier");
         rig.controller->update_command();
         if (c.body) rig.downloader.finish_ok(*c.body);
         else rig.downloader.finish_failed();
@@ -255,14 +271,35 @@ TEST(UpdateController, a_failed_download_or_a_broken_file_changes_nothing_and_sa
         EXPECT_EQ(rig.view.events[1].rfind(c.event, 0), 0u) << c.what << ": " << rig.view.events[1];
         EXPECT_FALSE(rig.view.progress) << c.what;
         EXPECT_EQ(rig.view.caption, "") << c.what;
-        auto after = test::folder_snapshot(rig.archives);
-        if (c.body) {
-            // The downloaded bytes are kept as the working file, nothing else changes.
-            EXPECT_EQ(after["tmp100.zlb"], *c.body);
-            after.erase("tmp100.zlb");
-            after["tmp100.dat"] = "earlier";
-        }
-        EXPECT_EQ(after, before) << c.what;
+        EXPECT_EQ(test::folder_snapshot(rig.archives), before) << c.what;
         EXPECT_EQ(rig.controller->state(), UpdateState::Idle);
+    }
+}
+
+TEST(UpdateController, a_failed_check_keeps_no_working_file_and_a_good_one_keeps_them)
+{
+    std::string bomb = make_update_container(std::string(8 * 1024 * 1024, '\0'));
+    bomb[0] = 16;
+    bomb[1] = bomb[2] = bomb[3] = 0;
+    const std::optional<std::string> failures[] = {
+        std::nullopt,  // the download fails
+        bomb,
+        make_update_container(std::string(max_update_text_size, 'x')),  // no header
+        std::string("broken"),
+    };
+    for (const auto& body : failures) {
+        Rig rig;
+        // A good check first: its files stay until the next check.
+        rig.controller->check_tick();
+        rig.downloader.finish_ok(update_file("05/01/2027"));
+        EXPECT_EQ(rig.file("tmp100.zlb"), update_file("05/01/2027"));
+        EXPECT_NE(rig.file("tmp100.dat"), "<none>");
+        rig.view.notice = false;
+        rig.controller->check_tick();
+        if (body) rig.downloader.finish_ok(*body);
+        else rig.downloader.finish_failed();
+        EXPECT_TRUE(test::folder_snapshot(rig.archives).empty()) << (body ? body->substr(0, 10) : "no download");
+        EXPECT_FALSE(rig.view.notice);
+        EXPECT_TRUE(rig.view.events.empty());
     }
 }

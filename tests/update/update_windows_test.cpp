@@ -1,5 +1,7 @@
 // The update over a local HTTP server: the downloader's bounds, and the main
-// window's update command, check, notice and message window offscreen.
+// window's update command, check, notice and message window offscreen; the
+// update address of the settings file through the download's seam.
+#include "archives/league_database.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
@@ -13,6 +15,11 @@
 #include "update/update_container.h"
 #include "update/update_download.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -91,6 +98,56 @@ private:
         s->disconnectFromHost();
     }
     QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffer_;
+};
+
+// A one-file https server with a certificate made for the test by the
+// openssl command (for 127.0.0.1).
+class TinyHttpsServer : public QObject {
+    Q_OBJECT
+public:
+    QByteArray body;
+    QSslCertificate certificate;
+    int requests = 0;
+
+    // False when no certificate could be made (no openssl command).
+    bool start(const QString& folder)
+    {
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                  folder + "/key.pem", "-out", folder + "/cert.pem"});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) return false;
+        QFile cert(folder + "/cert.pem");
+        QFile key(folder + "/key.pem");
+        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return false;
+        certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate);
+        tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+        server_.setSslConfiguration(tls);
+        connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        return !certificate.isNull() && server_.listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const { return QUrl(QString("https://127.0.0.1:%1/download/quad100.zlb").arg(server_.serverPort())); }
+
+private:
+    void answer(QTcpSocket* s)
+    {
+        buffer_[s] += s->readAll();
+        if (!buffer_[s].contains("\r\n\r\n")) return;
+        buffer_.remove(s);
+        ++requests;
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                 "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+    QSslServer server_;
     QHash<QTcpSocket*, QByteArray> buffer_;
 };
 
@@ -284,6 +341,97 @@ private slots:
         main_->mnuNotificaAggiornamenti->trigger();
         QVERIFY(main_->Timer1->isActive());
         QVERIFY(!fs::exists((folder() + "/nomess").toStdString()));
+    }
+
+    void the_update_downloads_from_the_address_of_the_settings_file()
+    {
+        // The address is read when the update is installed, as at start.
+        const std::string ini = (folder() + "/quadrivo.ini").toStdString();
+        const QUrl mirror("https://127.0.0.1:8443/mirror/quad100.zlb");
+        qd::rt::write_file_atomic(ini, "; Quadrivo Orbis\r\nupdate_url=" + mirror.toString().toStdString() + "\r\n");
+        FakeUpdateDownloader fake;
+        install_archive_update(*main_, {QUrl(), &fake});
+        // The command waits in its own loop: the download ends from there.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (fake.busy()) fake.finish_ok(update_file("12/01/2027", ""));
+        });
+        answer.start(10);
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        QCOMPARE(fake.requests.size(), std::size_t(1));
+        QCOMPARE(fake.requests[0], mirror);
+        QVERIFY(services_->calls_of("message_box").empty());
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("12/01/2027\r\n"));
+        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 12/01/2027)"));
+
+        // A plain http address is refused: the program's own address is used.
+        qd::rt::write_file_atomic(ini, "update_url=http://127.0.0.1:8080/mirror/quad100.zlb\r\n");
+        FakeUpdateDownloader fake2;
+        install_archive_update(*main_, {QUrl(), &fake2});
+        fs::remove(ini);
+        QTimer fail;
+        connect(&fail, &QTimer::timeout, this, [&] {
+            if (fake2.busy()) fake2.finish_failed();
+        });
+        fail.start(10);
+        main_->mnuaggiorna_Click();
+        QCOMPARE(fake2.requests.size(), std::size_t(1));
+        QCOMPARE(fake2.requests[0], QUrl(QString::fromUtf8(qd::shell::web::kUpdateFile)));
+        QCOMPARE(services_->calls_of("message_box").size(), std::size_t(1));
+        for (const char* name : {"tmp100.zlb", "tmp100.dat", "quad100.zlb"}) QVERIFY(!fs::exists(archives() + name));
+    }
+
+    void the_update_comes_over_https_from_the_address_of_the_settings_file()
+    {
+        TinyHttpsServer https;
+        if (!https.start(folder())) QSKIP("no certificate for a local https server (openssl command missing)");
+        https.body = bytes(update_file("15/01/2027", ""));
+        const std::string ini = (folder() + "/quadrivo.ini").toStdString();
+        qd::rt::write_file_atomic(ini, "update_url=" + https.url().toString().toStdString() + "\r\n");
+        struct Case {
+            const char* what;
+            bool trusted;  // the server's certificate is trusted
+        };
+        // A certificate nobody vouches for is refused; trusted, the update applies.
+        for (const Case c : {Case{"untrusted", false}, Case{"trusted", true}}) {
+            NetworkUpdateDownloader downloader(nullptr, 10000);
+            if (c.trusted) downloader.trust_certificates({https.certificate});
+            install_archive_update(*main_, {QUrl(), &downloader});
+            services_->calls.clear();
+            main_->mnuaggiorna_Click();
+            QVERIFY2(services_->calls_of("message_box").size() == (c.trusted ? 0u : 1u), c.what);
+            QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"),
+                     std::string(c.trusted ? "15/01/2027\r\n" : "12/01/2027\r\n"));
+        }
+        QCOMPARE(https.requests, 1);  // the untrusted connection sent no request
+        fs::remove(ini);
+    }
+
+    void the_start_completes_an_update_the_end_of_the_process_interrupted()
+    {
+        // As a process ended between two replacements leaves the folder: the
+        // record written, the first archive replaced, the second one staged.
+        const std::string a = archives() + "ca0031.mdb";
+        const std::string b = archives() + "ca0032.mdb";
+        qd::archives::create_league_database(a, {"A", "2025/2026", 4, 6});
+        qd::archives::create_league_database(b + ".upd", {"B", "2026/2027", 4, 6});
+        qd::rt::write_file_atomic(b, "old archive");
+        fs::copy_file(b, b + ".old");
+        qd::rt::write_file_atomic(a + ".old", "old archive");
+        qd::rt::write_file_atomic(archives() + "updstep",
+                                  "updstep 1\r\nreplace\r\n20/02/2027\r\nlists=0\r\n1,ca0031.mdb\r\n"
+                                  "1,ca0032.mdb\r\nend\r\n");
+        qd::update::ui::recover_archive_update_at_start(folder().toStdString());
+        QVERIFY(!fs::exists(archives() + "updstep"));
+        for (const std::string& f : {a + ".old", b + ".old", b + ".upd"}) QVERIFY2(!fs::exists(f), f.c_str());
+        QVERIFY(qd::rt::read_file_bytes(b) != "old archive");
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("20/02/2027\r\n"));
+        // And a damaged record is reported, never thrown, and left for the update to refuse.
+        qd::rt::write_file_atomic(archives() + "updstep", "damaged");
+        qd::update::ui::recover_archive_update_at_start(folder().toStdString());
+        QVERIFY(fs::exists(archives() + "updstep"));
+        fs::remove(archives() + "updstep");
     }
 };
 

@@ -8,8 +8,10 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "update/ui/Form_msg.h"
+#include "update/update_settings.h"
 
 #include <QEventLoop>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <QPointer>
@@ -124,6 +126,18 @@ std::unique_ptr<UpdateView> main_window_update_view(MDIForm1& main)
     return std::make_unique<MainWindowView>(main);
 }
 
+void recover_archive_update_at_start(const std::string& program_folder)
+{
+    try {
+        const RecoveryResult r = recover_interrupted_update(qd::shell::folder_in(program_folder, "archivi"));
+        if (r.outcome != RecoveryOutcome::Clean) qInfo("%s", describe_recovery(r).c_str());
+    } catch (const std::exception& e) {
+        qWarning("archive update recovery: %s", e.what());
+    } catch (...) {
+        qWarning("archive update recovery failed");
+    }
+}
+
 UpdateController* archive_update_controller()
 {
     return g_installed ? g_installed->controller.get() : nullptr;
@@ -142,7 +156,14 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
     UpdateSettings settings;
     settings.archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");
     settings.program_folder = mod_var::program_folder;
-    settings.url = options.url.isEmpty() ? QUrl(QString::fromUtf8(qd::shell::web::kUpdateFile)) : options.url;
+    if (options.url.isEmpty()) {
+        // The settings file's address, read once here at start.
+        const UpdateAddress address = read_update_address(mod_var::program_folder, qd::shell::web::kUpdateFile);
+        if (!address.note.empty()) qWarning("%s", address.note.c_str());
+        settings.url = address.url;
+    } else {
+        settings.url = options.url;
+    }
     settings.creators = std::move(options.creators);
     inst->controller = std::make_unique<UpdateController>(*inst->view, *downloader, std::move(settings),
                                                           main.mnuNotificaAggiornamenti->isChecked());
@@ -174,11 +195,7 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
         qd::shell::ui::run_handler(m, [&] {
             bool done = false;
             QEventLoop loop;
-            m->disabilita_menu();
-            struct MenusBack {
-                MDIForm1* m;
-                ~MenusBack() { m->abilita_menu(); }
-            } menus_back{m};
+            MDIForm1::MainMenusHold menus_off(m);
             const bool started = c->update_command([&] {
                 done = true;
                 loop.quit();

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
 #include "update/update_controller.h"
 
@@ -13,7 +14,7 @@ class MDIForm1;
 namespace qd::update::ui {
 
 struct UpdateWiringOptions {
-    QUrl url;                                 // empty: the program's update address
+    QUrl url;  // empty: update_url of quadrivo.ini in the program folder, else the program's address
     UpdateDownloader* downloader = nullptr;   // nullptr: a network downloader owned by the main window
     ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
 };
@@ -21,6 +22,12 @@ struct UpdateWiringOptions {
 // Fills the hooks of `main` (already loaded: its "nomess" state read). The
 // controller lives as long as the main window.
 UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions options = {});
+
+// At start, before anything reads the archive folder of `program_folder`:
+// completes or undoes an archive update that the end of the process
+// interrupted. Says what it did (or why it could not) on the log; never
+// throws (a refused recovery is reported again by the next update).
+void recover_archive_update_at_start(const std::string& program_folder);
 
 // The controller installed into the main window (nullptr before).
 UpdateController* archive_update_controller();

@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
+#include <cstring>
+#include <functional>
 #include <iterator>
 
 #include "platform/db/db.h"
@@ -610,6 +614,122 @@ TEST(DbFiles, read_only_open_refuses_writes) {
     EXPECT_EQ(error_code_of([&] { db.execute("DELETE FROM traduzioni"); }), err::read_only);
 }
 
+// ---------------------------------------------------------------- row numbers
+
+namespace {
+
+// Adds a row to "calendario" and returns the number its counter got.
+std::int64_t add_numbered(Database& db, const std::string& c1) {
+    auto rs = db.open_table("calendario");
+    rs.add_new();
+    const std::int64_t shown = rs.value("ID").to_int();
+    rs.set("c1", c1);
+    rs.update();
+    rs.set_bookmark(rs.last_modified());
+    EXPECT_EQ(rs.value("ID").to_int(), shown) << "the number shown on AddNew is the one stored";
+    return shown;
+}
+
+}  // namespace
+
+// As the engine's AutoNumber, a counter never gives a number twice in a
+// table, however its rows were deleted: code that keeps a row's number across
+// a delete never reaches another row by it.
+TEST_F(DbFixture, a_counter_never_gives_the_number_of_a_deleted_row) {
+    struct Case {
+        const char* how;
+        std::function<void(Database&, std::int64_t last)> remove;
+    };
+    const Case cases[] = {
+        {"the recordset deletes the last row",
+         [](Database& d, std::int64_t) {
+             auto rs = d.open_table("calendario");
+             rs.move_last();
+             rs.delete_row();
+         }},
+        {"SQL deletes it by its number",
+         [](Database& d, std::int64_t last) { d.execute("DELETE FROM calendario WHERE ID = ?", {last}); }},
+        {"SQL empties the table", [](Database& d, std::int64_t) { d.execute("DELETE FROM \"calendario\""); }},
+        {"the recordset empties the table", [](Database& d, std::int64_t) { d.open_table("calendario").delete_all(); }},
+        {"in a transaction", [](Database& d, std::int64_t last) {
+             Transaction t(d);
+             d.execute("DELETE FROM calendario WHERE ID >= ?", {last - 1});
+             t.commit();
+         }},
+    };
+    std::int64_t highest = 0;
+    for (const Case& c : cases) {
+        const std::int64_t a = add_numbered(db, "a");
+        const std::int64_t b = add_numbered(db, "b");
+        EXPECT_GT(a, highest) << c.how;
+        EXPECT_EQ(b, a + 1) << c.how;
+        c.remove(db, b);
+        const std::int64_t next = add_numbered(db, "next");
+        EXPECT_GT(next, b) << c.how;
+        highest = next;
+    }
+    // The side table of kept numbers is none of the program's tables.
+    EXPECT_EQ(db.table_names(), (std::vector<std::string>{"squadre", "calendario"}));
+    // A table created anew numbers from 1 again.
+    const TableDef def = db.table_def("calendario");
+    db.drop_table("calendario");
+    db.create_table(def);
+    EXPECT_EQ(add_numbered(db, "first"), 1);
+}
+
+// Keeping the numbers wraps the delete: a delete that fails midway leaves no
+// transaction open and the rows as they were.
+TEST_F(DbFixture, a_failing_delete_of_numbered_rows_leaves_no_transaction_open) {
+    add_numbered(db, "a");
+    add_numbered(db, "b");
+    EXPECT_NE(error_code_of([&] { db.execute("DELETE FROM calendario WHERE ID = abs(-9223372036854775807 - ID)"); }), 0);
+    EXPECT_NE(sqlite3_get_autocommit(db.handle()), 0);
+    EXPECT_EQ(db.transaction_depth(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM calendario"), Value(2));
+    EXPECT_EQ(add_numbered(db, "c"), 3);
+}
+
+TEST_F(DbFixture, compaction_and_reopening_keep_the_counter) {
+    for (const char* c1 : {"a", "b", "c"}) add_numbered(db, c1);
+    db.execute("DELETE FROM calendario WHERE ID = 3");
+    db.close();
+    compact_database(path);
+    db = Database::open(path);
+    EXPECT_EQ(add_numbered(db, "d"), 4);
+    db.close();
+    OpenOptions ro;
+    ro.read_only = true;
+    db = Database::open(path, ro);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM calendario"), Value(3));
+}
+
+// A file written before the numbers were kept (rows deleted without a trace)
+// starts from max(rowid) + 1, then never goes back.
+TEST_F(DbFixture, a_file_without_kept_numbers_starts_after_its_highest_row_and_never_goes_back) {
+    for (const char* c1 : {"a", "b", "c", "d", "e"}) add_numbered(db, c1);
+    db.close();
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        // The texts here are plain ASCII letters of one case: byte order is the engine's order.
+        sqlite3_create_collation(raw, "JET", SQLITE_UTF8, nullptr,
+                                 [](void*, int na, const void* a, int nb, const void* b) {
+                                     const int r = std::memcmp(a, b, static_cast<std::size_t>(std::min(na, nb)));
+                                     return r != 0 ? r : na - nb;
+                                 });
+        ASSERT_EQ(sqlite3_exec(raw, "DELETE FROM calendario WHERE rowid >= 4", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    db = Database::open(path);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'qd_row_numbers'"), Value(0));
+    const std::int64_t first = add_numbered(db, "f");
+    EXPECT_EQ(first, 4);
+    db.execute("DELETE FROM calendario WHERE ID = ?", {first});
+    EXPECT_EQ(add_numbered(db, "g"), 5);
+    db.open_table("calendario").delete_all();
+    EXPECT_EQ(add_numbered(db, "h"), 6);
+}
+
 TEST(DbFiles, compaction_keeps_data_and_a_failing_step_leaves_the_original_byte_identical) {
     qd::test::TempDir dir;
     const fs::path p = dir.path() / "cl0001.mdb";
@@ -642,6 +762,53 @@ TEST(DbFiles, compaction_keeps_data_and_a_failing_step_leaves_the_original_byte_
     auto rs = db.open_table("archivio");
     rs.set_index("squadra");
     EXPECT_TRUE(rs.seek("=", {"TEAM 7"}));
+}
+
+// A compaction killed midway (here: a process ended between the copy and its
+// check) leaves its temporary copy beside the archive; the archive's next
+// opening removes it and its journal, and nothing else.
+TEST(DbFiles, the_leftovers_of_a_killed_compaction_go_when_the_archive_is_next_opened) {
+    qd::test::TempDir dir;
+    const fs::path p = dir.path() / "cl0001.mdb";
+    {
+        auto db = Database::create(p);
+        db.create_table(TableDef{"archivio"}.add(FieldDef::text("squadra")));
+        db.execute("INSERT INTO archivio VALUES ('Inter')");
+    }
+    const fs::path temp = dir.path() / "~compact-cl0001.mdb.tmp";
+    pid_t pid = fork();
+    if (pid == 0) {
+        CompactOptions opt;
+        opt.before_step = [](CompactStep s) {
+            if (s == CompactStep::Check) _exit(0);
+        };
+        compact_database(p, opt);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(temp)) << "the killed compaction left its copy";
+    std::ofstream(temp.string() + "-journal", std::ios::binary) << "j";
+    // Files that are not this archive's leftovers.
+    const std::vector<std::string> others = {"~compact-cl0002.mdb.tmp", "cl0001.mdb.tmp", "notes.tmp",
+                                             "~compact-cl0001.mdb.tmp.bak"};
+    for (const std::string& f : others) std::ofstream(dir.path() / f, std::ios::binary) << "x";
+
+    {
+        auto db = Database::open(dir.path() / "CL0001.MDB");
+        EXPECT_EQ(db.scalar("SELECT squadra FROM archivio"), Value("Inter"));
+    }
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(temp.string() + "-journal"));
+    for (const std::string& f : others) EXPECT_TRUE(fs::exists(dir.path() / f)) << f;
+    EXPECT_TRUE(fs::exists(p));
+
+    // Deleting an archive takes its leftovers with it.
+    std::ofstream(temp, std::ios::binary) << "x";
+    delete_database(p);
+    EXPECT_FALSE(fs::exists(temp));
+    for (const std::string& f : others) EXPECT_TRUE(fs::exists(dir.path() / f)) << f;
 }
 
 TEST(DbFiles, compacting_a_damaged_file_fails_and_keeps_it) {

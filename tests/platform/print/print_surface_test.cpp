@@ -222,6 +222,42 @@ TEST(PrintSurface, an_image_gets_a_page_of_its_own_centred_at_its_zoom) {
     EXPECT_NEAR(im.y_pt, (66 * 12.0 - 36 * 1.15) / 2, 1e-9);
 }
 
+// Printable area 576 x 792 points portrait (792 x 576 landscape); images at
+// 96 dpi, so 96 pixels are 72 points.
+TEST(PrintSurface, an_image_zoom_is_the_wanted_one_or_less_so_the_image_fits_the_page) {
+    struct Case {
+        int width, height;
+        Orientation orientation;
+        double wanted, zoom;
+    };
+    const Case cases[] = {
+        {96, 48, Orientation::Portrait, 115, 115},                   // small: as wanted
+        {1056, 694, Orientation::Landscape, 115, 100.0 * 792 / 792},  // 792 pt wide: exactly the width
+        {1200, 300, Orientation::Landscape, 115, 100.0 * 792 / 900},  // too wide
+        {300, 1200, Orientation::Portrait, 115, 100.0 * 792 / 900},   // too high
+        {1200, 300, Orientation::Portrait, 115, 100.0 * 576 / 900},   // the same on a portrait page
+    };
+    for (const Case& c : cases) {
+        auto p = make_surface();
+        p.set_orientation(c.orientation);
+        RasterImage img;
+        img.width = c.width;
+        img.height = c.height;
+        img.dots_per_inch = 96;
+        img.pixels.assign(std::size_t(c.width) * std::size_t(c.height), 0xFFFFFFFFu);
+        const double zoom = p.fit_zoom_percent(img, c.wanted);
+        EXPECT_NEAR(zoom, c.zoom, 1e-9) << c.width << " x " << c.height;
+        p.print_image_page(img, zoom);
+        p.end_doc();
+        const auto& im = std::get<ImageOp>(p.ops()[1]);
+        const PageSize area = c.orientation == Orientation::Landscape ? PageSize{792, 576} : PageSize{576, 792};
+        EXPECT_GE(im.x_pt, -1e-9);
+        EXPECT_GE(im.y_pt, -1e-9);
+        EXPECT_LE(im.x_pt + im.width_pt, area.width + 1e-9);
+        EXPECT_LE(im.y_pt + im.height_pt, area.height + 1e-9);
+    }
+}
+
 TEST(PrinterService, tests_replace_the_default_printer_and_get_it_back) {
     PrintSurface* before = &printer();
     {

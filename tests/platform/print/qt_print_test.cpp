@@ -12,7 +12,7 @@
 
 #include "platform/print/qt_printer.h"
 #include "platform/print/qt_text_measurer.h"
-#include "printing/page_header.h"
+#include "platform/print/page_header.h"
 #include "tests/support/test_support.h"
 
 namespace qd::print {

@@ -1,6 +1,8 @@
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/twips.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -306,6 +308,86 @@ TEST(FlexGrid, top_row_scrolls_and_sizes_are_in_twips) {
     QSignalSpy scroll(&g, &FlexGrid::Scroll);
     g.setTopRow(20);
     EXPECT_GE(scroll.count(), 1);
+}
+
+// At the last step of its bar the view aligns the last column to the right
+// edge: LeftCol, CellLeft and the visible part of a column follow what is
+// drawn, and every such move is announced.
+TEST(FlexGrid, geometry_follows_the_view_at_every_scroll_step_and_column_width) {
+    FlexGrid g;
+    g.resize(300, 200);
+    g.setCols(30);
+    g.setRows(5);
+    g.setFixedRows(1);
+    g.setFixedCols(2);
+    for (int c = 0; c < 30; ++c) g.setColWidth(c, c < 2 ? 900 : 600);  // 60 and 40 pixels
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy moved(&g, &FlexGrid::CellsMoved);
+    QScrollBar* bar = g.horizontalScrollBar();
+    for (int v = 0; v <= bar->maximum(); ++v) {
+        bar->setValue(v);
+        const int left = g.LeftCol();
+        const QRect first = g.visible_column_rect(left);
+        ASSERT_FALSE(first.isEmpty()) << v;
+        EXPECT_EQ(first.left(), g.viewport()->x()) << "step " << v;
+        EXPECT_TRUE(g.visible_column_rect(left - 1).isEmpty() || left - 1 < g.FixedCols()) << "step " << v;
+        // the current cell's left edge, in twips, where the column is drawn
+        g.setCol(left);
+        EXPECT_NEAR(g.CellLeft(), px_to_twips(g.viewport()->x() + g.columnViewportPosition(left - 2)), 1e-9);
+    }
+    // the last step draws the last column whole at the right edge
+    const QRect last = g.visible_column_rect(29);
+    EXPECT_EQ(last.right() + 1, g.viewport()->x() + g.viewport()->width());
+    EXPECT_EQ(last.width(), 40);
+    // fixed columns stand in the fixed area
+    EXPECT_EQ(g.visible_column_rect(1), QRect(g.frameWidth() + 60, g.frameWidth(), 60, g.height() - 2 * g.frameWidth()));
+    EXPECT_GE(moved.count(), bar->maximum());
+    moved.clear();
+    g.setColWidth(29, 1200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(moved.count(), 1) << "a column width change moves the cells";
+    moved.clear();
+    g.resize(500, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(moved.count(), 1) << "a resize moves the cells";
+}
+
+// The grid's size without scroll bars counts the rows that show; a column
+// widens to its longest text, and with word wrap to a heading in its row.
+TEST(FlexGrid, content_size_and_columns_widened_to_their_texts) {
+    FlexGrid g;
+    g.setCols(2);
+    g.setRows(4);
+    g.setFixedRows(1);
+    g.setFixedCols(0);
+    g.setColWidth(0, 300);
+    g.setColWidth(1, 300);
+    g.setRowHeight(0, 500);
+    g.setTextMatrix(1, 0, "14/03/2022");
+    g.setTextMatrix(0, 1, "Risultati\r\nEsatti");
+    g.set_cell_font_bold(0, 1, true);
+    g.update_now();
+    g.setRowHidden(2, true);  // data row 3
+    const QSize size = g.content_size_px();
+    EXPECT_EQ(size.width(), 2 * g.frameWidth() + 40);
+    EXPECT_EQ(size.height(), 2 * g.frameWidth() + twips_to_px(500) + 2 * twips_to_px(240));
+    g.setWordWrap(true);
+    g.widen_col_to_texts(0);
+    g.widen_col_to_texts(1);
+    g.update_now();
+    QFont bold = g.font();
+    bold.setBold(true);
+    EXPECT_GE(g.columnWidth(0), QFontMetrics(g.font()).horizontalAdvance("14/03/2022") + 4);
+    EXPECT_GE(g.columnWidth(1), QFontMetrics(bold).horizontalAdvance("Risultati") + 4);
+    const int wide = g.columnWidth(1);
+    EXPECT_LE(QFontMetrics(bold).boundingRect(QRect(0, 0, wide - 4, 1000), Qt::TextWordWrap, "Risultati\nEsatti").height(),
+              twips_to_px(500));
+    // never narrower
+    g.setColWidth(1, 3000);
+    g.widen_col_to_texts(1);
+    g.update_now();
+    EXPECT_EQ(g.columnWidth(1), 200);
 }
 
 TEST(FlexGrid, redraw_off_defers_view_updates_but_not_the_data) {

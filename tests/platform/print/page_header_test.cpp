@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/print/recording_surface.h"
-#include "printing/page_header.h"
-#include "printing/print_helpers.h"
+#include "platform/print/page_header.h"
+#include "platform/print/print_helpers.h"
 
 namespace qd::printing {
 namespace {
@@ -123,12 +123,14 @@ TEST(CentraInColonna, centres_the_text_between_the_bounds_and_ends_the_line) {
         std::string text;
         double base, from, to, y;
         bool printed;
+        std::string shown = {};  // when it differs from text
     };
     const Case cases[] = {
         {"Pt", 0, 20, 24, 5.5, true},
         {"SQUADRE", 3, 0, 20, 5.0, true},
         {"Juventus", 4, 0, 20, 8.25, true},
-        {"Una squadra dal nome lunghissimo", 4, 0, 20, 9, true},  // runs across both bounds
+        // Wider than its column: smaller, then cut to the column with the mark.
+        {"Una squadra dal nome lunghissimo", 4, 0, 20, 9, true, "Una squadra dal nome lung…"},
         {"0", 4, 24, 28, 9.75, false},  // a zero cell prints empty
         {"00", 4, 24, 28, 9.75, true},
         {" 0", 4, 24, 28, 9.75, true},
@@ -145,9 +147,13 @@ TEST(CentraInColonna, centres_the_text_between_the_bounds_and_ends_the_line) {
         const auto texts = p.texts();
         ASSERT_EQ(texts.size(), c.printed ? 1u : 0u);
         if (c.printed) {
-            EXPECT_EQ(texts[0].text, c.text);
+            EXPECT_EQ(texts[0].text, c.shown.empty() ? c.text : c.shown);
             EXPECT_NEAR(texts[0].x + texts[0].width / 2, c.base + c.from + (c.to - c.from) / 2, kEps);
-            EXPECT_NEAR(texts[0].y, c.y, kEps);
+            EXPECT_GE(texts[0].x, c.base + c.from);
+            EXPECT_LE(texts[0].x + texts[0].width, c.base + c.to);
+            // A smaller text stands on the line's baseline (10 points, lines of 12 points).
+            EXPECT_NEAR(texts[0].baseline_pt, c.y * 12 + 10 * print::MonospaceMeasurer::kAscentEm, 1e-6);
+            if (texts[0].font.size == 10) EXPECT_NEAR(texts[0].y, c.y, kEps);
         }
         EXPECT_NEAR(p.current_x(), 0, kEps);
         EXPECT_NEAR(p.current_y(), c.y + line_height(10), kEps);

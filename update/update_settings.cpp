@@ -1,0 +1,95 @@
+#include "update/update_settings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace qd::update {
+
+namespace {
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool same_key(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool valid_utf8(std::string_view s)
+{
+    const QString q = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    const QByteArray back = q.toUtf8();
+    return std::string_view(back.constData(), static_cast<std::size_t>(back.size())) == s;
+}
+
+UpdateAddress fallback(std::string_view default_url, std::string note)
+{
+    UpdateAddress a;
+    a.url = QUrl(QString::fromUtf8(default_url.data(), static_cast<qsizetype>(default_url.size())));
+    a.note = std::move(note);
+    return a;
+}
+
+}  // namespace
+
+UpdateAddress update_address_from_settings(std::string_view bytes, std::string_view default_url)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    std::optional<std::string_view> value;
+    while (!bytes.empty()) {
+        const std::size_t nl = bytes.find('\n');
+        const std::string_view line = trim(bytes.substr(0, nl));
+        bytes = nl == std::string_view::npos ? std::string_view() : bytes.substr(nl + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        if (same_key(trim(line.substr(0, eq)), update_url_key)) value = trim(line.substr(eq + 1));
+    }
+    if (!value) return fallback(default_url, {});
+    const std::string shown(*value);
+    const std::string refused = std::string(settings_file) + ": " + std::string(update_url_key) + " \"" + shown +
+                                "\" refused (" ;
+    if (!valid_utf8(*value)) return fallback(default_url, refused + "not UTF-8 text); the program's address is used");
+    const QUrl url(QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size())), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return fallback(default_url, refused + "not an address); the program's address is used");
+    if (url.scheme() != "https")
+        return fallback(default_url, refused + "only https addresses are used); the program's address is used");
+    if (url.host().isEmpty())
+        return fallback(default_url, refused + "no host); the program's address is used");
+    UpdateAddress a;
+    a.url = url;
+    a.from_settings = true;
+    return a;
+}
+
+UpdateAddress read_update_address(const std::string& program_folder, std::string_view default_url)
+{
+    const fs::path file = fs::path(program_folder) / std::string(settings_file);
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return fallback(default_url, {});
+    const std::string unreadable = std::string(settings_file) + " cannot be read; the program's update address is used";
+    if (!fs::is_regular_file(file, ec)) return fallback(default_url, unreadable);
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > max_settings_size) return fallback(default_url, unreadable);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fallback(default_url, unreadable);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return fallback(default_url, unreadable);
+    return update_address_from_settings(bytes, default_url);
+}
+
+}  // namespace qd::update
