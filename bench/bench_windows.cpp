@@ -65,7 +65,6 @@ struct Program {
     {
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main->abilita_menu();
     }
 };
 

@@ -142,7 +142,6 @@ class LayoutAuditTest : public QObject {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != main_ && w->isVisible() && qobject_cast<qd::ui::Form*>(w)) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main_->abilita_menu();
     }
 
     // The main window as on a screen of `screen`: its client area (under the
