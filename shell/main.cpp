@@ -9,6 +9,8 @@
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/frmquadrivo.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "f1analysis/ui/Form_f1e.h"
+#include "platform/ui/list_view.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_f1L.h"
 #include "betting/ui/link_editor_window.h"
@@ -59,6 +61,22 @@ void open_window_by_name(const QString& name)
         if (auto* w = f1_archive()) w->cmdriepilogo_Click();
     } else if (name == "Form_scelta_camp") main->mnusccalcio_Click();
     else if (name == "pronostici") main->mnuAlta_Click();
+    else if (name == "frmquadrivo") {
+        // The chooser's CALCOLO by match day over the leagues it ticks itself.
+        main->mnusccalcio_Click();
+        if (auto* c = qobject_cast<qd::analysis::ui::Form_scelta_camp*>(qd::ui::find_form("Form_scelta_camp"))) {
+            c->Option1[0]->click();
+            c->cmdconferma_camp->click();
+        }
+    } else if (name == "Form_f1g") {
+        // The picker's first coming grand prix, confirmed.
+        main->mnuscformula1_Click();
+        if (auto* p = qobject_cast<qd::f1analysis::ui::Form_f1e*>(qd::ui::find_form("Form_f1e"))) {
+            p->ListView1->select_item(1);
+            p->ListView1_Click();
+            p->cmdconferma_Click();
+        }
+    }
     else if (name == "Form_f1e") main->mnuscformula1_Click();
     else if (name == "frmapri") main->mnuapri_Click();
     else if (name == "Form_handicap") main->mnuhandicap_Click();

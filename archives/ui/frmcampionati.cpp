@@ -134,7 +134,7 @@ void frmcampionati::build_layout()
 {
     setFont(arial(8.25));
     setCaption("Quadrivo Orbis - Archivio Campionati");
-    move_twips(this, 0, 0, 12225, 7215);
+    move_twips(this, 0, 0, 12725, 7215);
 
     // --- creation panel
     pic_crea = panel(this, "pic_crea", 120, 120, 9345, 2295, QColor(0, 0, 128));
@@ -179,7 +179,7 @@ void frmcampionati::build_layout()
     move_twips(ListView2, 5550, 1095, 3465, 975);
 
     // --- league panel
-    pic_campionato = panel(this, "pic_campionato", 120, 120, 11880, 6975, QColor(0, 0, 128));
+    pic_campionato = panel(this, "pic_campionato", 120, 120, 12380, 6975, QColor(0, 0, 128));
     QLabel* league_frame = label(pic_campionato, "lblcampionato", "CAMPIONATO", 90, 135, 3675, 2055);
     league_frame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     paint_label(league_frame, QColor(255, 255, 192), kBlack, true);
@@ -219,12 +219,12 @@ void frmcampionati::build_layout()
         }
     }
 
-    // The match-day editor.
-    Picture1 = panel(pic_campionato, "Picture1", 3840, 135, 7890, 5325);
+    // The match-day editor; a team cell shows the longest team names whole.
+    Picture1 = panel(pic_campionato, "Picture1", 3840, 135, 8390, 5325);
     Label1[6] = label(Picture1, "Label1_6", "Data", 45, 0, 1275, kLabelFullHeight);
-    Label1[2] = label(Picture1, "Label1_2", "PARTITE", 1335, 0, 4020, kLabelFullHeight);
-    Label1[0] = label(Picture1, "Label1_0", " Primo Tempo", 5475, 0, 1080, kLabelFullHeight);
-    Label1[1] = label(Picture1, "Label1_1", "Risultati Finali", 6765, 0, 1080, kLabelFullHeight);
+    Label1[2] = label(Picture1, "Label1_2", "PARTITE", 1335, 0, 4520, kLabelFullHeight);
+    Label1[0] = label(Picture1, "Label1_0", " Primo Tempo", 5975, 0, 1080, kLabelFullHeight);
+    Label1[1] = label(Picture1, "Label1_1", "Risultati Finali", 7265, 0, 1080, kLabelFullHeight);
     for (int i : {0, 1, 2, 6}) {
         Label1[static_cast<std::size_t>(i)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         paint_label(Label1[static_cast<std::size_t>(i)], QColor(192, 192, 255), kBlack, true, i < 2 ? 7 : 8.25);
@@ -245,7 +245,7 @@ void frmcampionati::build_layout()
             t->setObjectName(QString("txtsquadre_%1").arg(k));
             t->setAlignment(Qt::AlignCenter);
             t->setFont(cell_font);
-            move_twips(t, side == 0 ? 1335 : 3345, top, 2000, kRowHeight);
+            move_twips(t, side == 0 ? 1335 : 3595, top, 2250, kRowHeight);
             t->installEventFilter(this);
             connect(t, &TextBox::Change, this, [this, k] { run_handler(this, [this, k] { txtsquadre_Change(k); }); });
             txtsquadre[static_cast<std::size_t>(k)] = t;
@@ -259,7 +259,7 @@ void frmcampionati::build_layout()
                 g->setFont(cell_font);
                 g->setMaxLength(archives::goal_cell_max_length);
                 g->setValidator(goal_validator);
-                const double left = (half == 0 ? 5475 : 6765) + (side == 0 ? 0 : 540);
+                const double left = (half == 0 ? 5975 : 7265) + (side == 0 ? 0 : 540);
                 move_twips(g, left, top, 540, kRowHeight);
                 g->installEventFilter(this);
                 connect(g, &TextBox::Change, this, guarded(this, &frmcampionati::txtgol_Change));
@@ -335,7 +335,7 @@ void frmcampionati::build_layout()
     Label7->setAlignment(Qt::AlignCenter);
     Picture3->hide();
 
-    picbutton = panel(this, "picbutton", 7680, 6360, 4170, 585, QColor(0, 0, 128));
+    picbutton = panel(this, "picbutton", 8180, 6360, 4170, 585, QColor(0, 0, 128));
     Command1 = button(picbutton, "Command1", "Classifica", 120, 90, 1785, 375);
     Command4 = button(picbutton, "Command4", "Esci", 2280, 90, 1785, 375);
     Command1->setFont(arial(9.75));

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -119,6 +120,8 @@ Form* find_form(const QString& name) {
 
 // ------------------------------------------------------------------ frames
 
+QSize placed_extent(const QWidget* window);
+
 namespace {
 const char* const kWindowScroll = "qd_window_scroll";
 
@@ -200,6 +203,11 @@ private:
 };
 }  // namespace
 
+QWidget* window_in_frame(const QMdiSubWindow* sub) {
+    auto* sa = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;
+    return sa && sa->objectName() == QLatin1String(kWindowScroll) ? sa->widget() : nullptr;
+}
+
 void place_in_frame(QMdiSubWindow* sub, QWidget* window) {
     if (!sub || !window || scroll_of(window)) return;
     auto* sa = new WindowScroll(window);
@@ -224,7 +232,7 @@ void place_in_frame(QMdiSubWindow* sub, QWidget* window) {
 // The extent of a window's shown controls placed by position (no layout):
 // their bounding rectangle with the left and top margin repeated right and
 // below.
-static QSize placed_extent(const QWidget* window) {
+QSize placed_extent(const QWidget* window) {
     if (window->layout()) return QSize(0, 0);
     int right = 0, bottom = 0, left = INT_MAX, top = INT_MAX;
     for (QObject* o : window->children()) {
@@ -271,13 +279,29 @@ void set_window_frame_rect(QMdiSubWindow* sub, QWidget* window, const QRect& r) 
     QSize least = (r.size() - frame_borders(sub)).expandedTo(QSize(0, 0));
     if (r.width() == sub->width()) least.setWidth(window->minimumWidth());
     if (r.height() == sub->height()) least.setHeight(window->minimumHeight());
-    least = least.expandedTo(placed_extent(window));
     const QSize hint = window->sizeHint();
     if (hint.isValid()) least = least.expandedTo(hint);
     window->setMinimumSize(least);
-    if (sub->isMaximized() || sub->isMinimized()) return;
-    // The frame holds the whole window where the client area has room.
-    sub->setGeometry(within_client_area(QRect(r.topLeft(), frame_size_for(sub, r.size(), least)), sub, false));
+    if (!sub->isMaximized() && !sub->isMinimized()) {
+        // The frame holds the whole window where the client area has room.
+        sub->setGeometry(within_client_area(QRect(r.topLeft(), frame_size_for(sub, r.size(), least)), sub, false));
+    }
+    // Window code often sizes the window first and moves its controls after:
+    // once it is done, the window grows to hold the controls it shows.
+    if (!window->property("qd_extent_pending").toBool()) {
+        window->setProperty("qd_extent_pending", true);
+        QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
+            if (!w) return;
+            w->setProperty("qd_extent_pending", false);
+            QMdiSubWindow* frame = mdi_frame_of(w);
+            const QSize least = w->minimumSize().expandedTo(placed_extent(w));
+            if (!frame || least == w->minimumSize()) return;
+            w->setMinimumSize(least);
+            if (frame->isMaximized() || frame->isMinimized()) return;
+            frame->setGeometry(
+                within_client_area(QRect(frame->pos(), frame_size_for(frame, frame->size(), least)), frame, false));
+        });
+    }
 }
 
 void set_main_window(QWidget* main_window, QWidget* client_area) {

@@ -89,11 +89,17 @@ QWidget* main_client_area();
 
 // The MDI frame around a child window (through its scroll area), or nullptr.
 QMdiSubWindow* mdi_frame_of(const QWidget* window);
+// The window a frame holds in its scroll area, or nullptr.
+QWidget* window_in_frame(const QMdiSubWindow* sub);
 // Puts `window` into `sub` inside the scroll area (once).
 void place_in_frame(QMdiSubWindow* sub, QWidget* window);
 // The size a window asks for: the size its layout set (when it set one),
 // widened to its size hint.
 QSize asked_size(const QWidget* window);
+// The extent of a window's shown controls placed by position (no layout):
+// their bounding rectangle with the left and top margin repeated right and
+// below (at most 16 pixels). Empty for a window with a layout.
+QSize placed_extent(const QWidget* window);
 // Sizes a framed window at its opening: the window at least asked_size, the
 // frame around it within the client area, moved into the client area. With
 // `keep_frame_size` a frame larger than that (set by the window's own code)

@@ -34,6 +34,13 @@ void set_rect(QWidget* w, const QRect& r) {
         set_window_frame_rect(sub, w, r);
         return;
     }
+    // The frame itself, sized by the window's code: the same rule.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+        if (QWidget* window = window_in_frame(sub)) {
+            set_window_frame_rect(sub, window, r);
+            return;
+        }
+    }
     window_frame(w)->setGeometry(r);
 }
 }  // namespace

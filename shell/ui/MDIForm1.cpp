@@ -438,9 +438,9 @@ void MDIForm1::update_main_menus()
 {
     if (child_menu_title && mdiArea) {
         const QMdiSubWindow* sub = mdiArea->activeSubWindow();
-        const QWidget* child = sub ? sub->widget() : nullptr;
-        // The window stands inside the frame's scroll area.
-        if (const auto* sa = qobject_cast<const QScrollArea*>(child)) child = sa->widget();
+        // The child sits in its frame's scroll area.
+        const QWidget* child = qd::ui::window_in_frame(sub);
+        if (!child && sub) child = sub->widget();
         const auto* form = qobject_cast<const qd::ui::Form*>(child);
         const bool own = child && child->property("qd_own_menu").toBool() && (!form || form->is_loaded()) &&
                          sub->isVisible();

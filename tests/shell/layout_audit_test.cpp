@@ -3,7 +3,8 @@
 // a statistics grid to show, on the client area of a 1366 x 768 and of a
 // 1920 x 1080 screen, in Italian and in English: no control is cut, crushed,
 // hidden outside the window or drawn over another, and unticked check boxes
-// show their box.
+// show their box. With QD_LAYOUT_AUDIT_REPORT set to a file name, every
+// finding of the run is written there, one a line.
 #include <QtTest>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 #include "analysis/ui/Form_scelta_camp.h"
 #include "archives/archive_list_panel.h"
+#include "archives/catalogue_build.h"
 #include "archives/f1_archive.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
@@ -183,7 +185,7 @@ class LayoutAuditTest : public QObject {
         w->iniz();
         w->open_working_table(tmp.string());
         w->carica_quote();
-        for (int i = 0; i < matches; ++i) w->model().match_event_counts[i + 1] = events > 1 ? 2 : 1;
+        for (int i = 0; i < matches; ++i) w->model().match_event_counts[i + 1] = events;
         w->aggiorna_prospetto();
         main_->center_loaded_window(w);
         show_form(w);
@@ -392,6 +394,9 @@ private slots:
         qd::analysis::ui::register_Form_scelta_camp();
         qd::systems::ui::register_frmapri();
 
+        // The start routine rebuilds the catalogue lists as the program's does.
+        mod_var::set_catalogue_rebuild(
+            [](const std::string& folder) { qd::archives::rebuild_catalogue_lists(folder); });
         mod_var::start_main_program_files();
         main_ = new MDIForm1();
         main_->load();
