@@ -107,36 +107,52 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     header->setMinimumWidth(twips_to_px(kGridWidth));
     pf->addWidget(header);
     // Side by side from the left, each as wide as its column (the grid's
-    // column widths are first read from them, a caption wider than its
-    // column widening it); once the grid draws, each stands over its own
-    // column, wherever the grid scrolls or a column widens.
-    int strip_height = 0;
+    // column widths are read from them), none covering the next; the strip
+    // as high as they need.
+    auto* strip = new QHBoxLayout(header);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
     for (const HeaderButton& b : kButtons) {
         auto* button = new QPushButton(b.caption, header);
         button->setObjectName(QString("cmdprob2_%1").arg(b.index));
         button->setStyleSheet(QString("QPushButton { background-color: %1; font: bold 7pt; border: 1px solid gray; "
                                       "padding: 0px; }")
                                   .arg(b.back.name()));
-        const QSize hint = button->sizeHint();
-        button->setGeometry(twips_to_px(b.left < 0 ? 0 : b.left), 0, std::max(twips_to_px(b.width), hint.width()),
-                            hint.height());
-        strip_height = std::max(strip_height, hint.height());
-        if (b.left < 0) button->hide();
+        button->setFixedWidth(twips_to_px(b.width));
+        if (b.left < 0)
+            button->hide();
+        else
+            strip->addWidget(button);
         cmdprob2[static_cast<std::size_t>(b.index)] = button;
         const int index = b.index;
         connect(button, &QPushButton::clicked, this,
                 [this, index] { qd::shell::ui::run_handler(this, [&] { cmdprob2_Click(index); }); });
     }
-    header->setFixedHeight(strip_height);
+    strip->addStretch(1);
     MSFlexGridF1 = new FlexGrid(pic_f1);
     MSFlexGridF1->setObjectName("MSFlexGridF1");
     MSFlexGridF1->setMinimumSize(twips_to_px(kGridWidth), twips_to_px(3000));
     pf->addWidget(MSFlexGridF1, 1);
     // Each heading over its column as the grid draws it: "Campionato" over
-    // column 0, the event headings 0..7 over columns 1..8.
-    connect(MSFlexGridF1, &FlexGrid::CellsMoved, this, [this] {
-        align_heading_to_column(cmdprob2[8], *MSFlexGridF1, 0);
-        for (int c = 1; c <= 8; ++c) align_heading_to_column(cmdprob2[static_cast<std::size_t>(c - 1)], *MSFlexGridF1, c);
+    // column 0, the event headings 0..7 over columns 1..8. The strip starts
+    // where the first visible column starts and each heading is as wide as
+    // the visible part of its column, at every scroll position and width.
+    connect(MSFlexGridF1, &FlexGrid::CellsMoved, this, [this, strip, header] {
+        FlexGrid& g = *MSFlexGridF1;
+        int left = -1;
+        for (int c = 0; c <= 8; ++c) {
+            QPushButton* head = cmdprob2[static_cast<std::size_t>(c == 0 ? 8 : c - 1)];
+            const QRect r = g.visible_column_rect(c);
+            if (r.isEmpty()) {
+                head->hide();
+                continue;
+            }
+            if (left < 0) left = header->mapFrom(this, g.mapTo(this, r.topLeft())).x();
+            head->setFixedWidth(r.width());
+            head->show();
+        }
+        strip->setContentsMargins(std::max(0, left), 0, 0, 0);
+        strip->activate();  // now, not at the next pass of the event loop
     });
     pic_f1->hide();
 
@@ -312,8 +328,8 @@ void Form_f1g::fit_columns_to_text()
         QPushButton* head = cmdprob2[static_cast<std::size_t>(c == 0 ? 8 : c - 1)];
         int need = 0;
         for (int r = 1; r < g.Rows(); ++r) need = std::max(need, fm.horizontalAdvance(g.TextMatrix(r, c)) + 10);
-        if (need <= head->width()) continue;
-        head->resize(need, head->height());
+        if (need <= head->minimumWidth()) continue;
+        head->setFixedWidth(need);
         g.setColWidth(c, px_to_twips(need));
     }
 }

@@ -471,9 +471,14 @@ void frmquadrivo::HScroll1_Change() { MSFlexGrid1->setLeftCol(HScroll1->value() 
 
 void frmquadrivo::MSFlexGrid1_Scroll() {
     // Each event button over its own column (event i in column i + 2) as the
-    // grid draws it now, hidden while its column is out of view.
-    for (int i = 0; i < kEventButtons; ++i)
-        qd::ui::align_heading_to_column(cmdprob[static_cast<std::size_t>(i)], *MSFlexGrid1, i + 2);
+    // grid draws it now, hidden while its column is out of view or shows too
+    // little of itself at the grid's edge for its caption to be read.
+    for (int i = 0; i < kEventButtons; ++i) {
+        QPushButton* head = cmdprob[static_cast<std::size_t>(i)];
+        qd::ui::align_heading_to_column(head, *MSFlexGrid1, i + 2);
+        const bool cut_at_edge = head->width() < qd::ui::twips_to_px(MSFlexGrid1->ColWidth(i + 2));
+        if (head->isVisible() && cut_at_edge && head->width() < head->minimumSizeHint().width()) head->hide();
+    }
     MSFlexGrid3->setTopRow(MSFlexGrid1->TopRow());
 }
 
