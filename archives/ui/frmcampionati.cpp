@@ -1,5 +1,7 @@
 #include "archives/ui/frmcampionati.h"
 
+#include <algorithm>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QRegularExpressionValidator>
@@ -137,7 +139,7 @@ void frmcampionati::build_layout()
     move_twips(this, 0, 0, 12725, 7215);
 
     // --- creation panel
-    pic_crea = panel(this, "pic_crea", 120, 120, 9345, 2295, QColor(0, 0, 128));
+    pic_crea = panel(this, "pic_crea", 120, 120, 10245, 2295, QColor(0, 0, 128));
     pic_crea->hide();
     paint_label(label(pic_crea, nullptr, "Stagione", 360, 120, 1290, 225), {}, kWhite, false);
     Cmbstagione = new ComboBox(pic_crea);
@@ -160,23 +162,23 @@ void frmcampionati::build_layout()
     move_twips(cmbGiornate, 4680, 650, 645, 330);
     for (int i = 6; i <= 50; ++i) cmbGiornate->AddItem(QString::number(i));
     // The league combo spans the list below it: the longest league name reads whole.
-    paint_label(label(pic_crea, nullptr, "Campionato", 5550, 120, 3465, 225), {}, kWhite, false);
+    paint_label(label(pic_crea, nullptr, "Campionato", 5550, 120, 4365, 225), {}, kWhite, false);
     cmbserie = new ComboBox(pic_crea);
     cmbserie->setObjectName("cmbserie");
     cmbserie->setProperty("qd_no_translate", true);
-    move_twips(cmbserie, 5550, 360, 3465, 330);
+    move_twips(cmbserie, 5550, 360, 4365, 330);
     for (std::string_view name : archives::creation_list()) cmbserie->AddItem(q(std::string(name)));
     connect(cmbserie, &ComboBox::Click, this, guarded(this, &frmcampionati::cmbserie_Click));
     Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1125);
     Label5->setWordWrap(true);
     paint_label(Label5, {}, kWhite, false);
-    paint_label(label(pic_crea, nullptr, "Elenco Campionati", 5550, 850, 3465, 225), {}, kWhite, false);
+    paint_label(label(pic_crea, nullptr, "Elenco Campionati", 5550, 850, 4365, 225), {}, kWhite, false);
     for (QWidget* c : {static_cast<QWidget*>(Cmbstagione), static_cast<QWidget*>(cmbsquadre),
                        static_cast<QWidget*>(cmbGiornate)})
         narrow_combo(c);
     ListView2 = new ListView(pic_crea);
     ListView2->setObjectName("ListView2");
-    move_twips(ListView2, 5550, 1095, 3465, 975);
+    move_twips(ListView2, 5550, 1095, 4365, 975);
 
     // --- league panel
     pic_campionato = panel(this, "pic_campionato", 120, 120, 12380, 6975, QColor(0, 0, 128));
@@ -489,6 +491,19 @@ void frmcampionati::iniz_cmpionati(bool avvio)
         }
     }
     if (records.size() < 8) ListView1->set_column_width(2, 1250);
+    // Both lists show every season whole ("2019/2020"): the season column as
+    // wide as its longest text, the league column the rest of the list's
+    // width (less a scroll bar), never narrower than it was laid out.
+    for (ListView* lv : {ListView1, ListView2}) {
+        const QFontMetrics fm(lv->font());
+        int need = fm.horizontalAdvance(lv->column_text(2)) + 16;
+        for (int i = 1; i <= lv->count(); ++i)
+            need = std::max(need, fm.horizontalAdvance(lv->ListItems(i)->SubItems(2)) + 16);
+        const double season = std::max(lv->column_width(2), qd::ui::px_to_twips(need));
+        lv->set_column_width(2, season);
+        const double rest = qd::ui::px_to_twips(lv->width()) - season - 330;
+        if (rest > lv->column_width(1)) lv->set_column_width(1, rest);
+    }
     ListView1->setSortKey(3);
     ListView1->setSortOrder(lvwAscending);
     ListView1->setSorted(true);
