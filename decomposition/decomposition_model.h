@@ -20,8 +20,11 @@ namespace qd::decomposition {
 
 class DecompositionModel;
 
-// The steps of the refresh chains that other parts of the window provide.
-// Each does nothing until its part is built.
+// The steps of the refresh chains that the window's parts provide (the
+// stake stabilisation, link filter, win range, bookmaker and reduction parts
+// of form_scomp; the development of form_f1L). A part overrides the steps it
+// runs; a step no part overrides does nothing, as when the model is driven
+// without a window (its unit tests).
 class DecompositionHooks {
 public:
     virtual ~DecompositionHooks() = default;

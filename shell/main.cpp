@@ -4,10 +4,13 @@
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
+#include "platform/ui/forms.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/frmquadrivo.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "f1analysis/ui/Form_f1e.h"
+#include "platform/ui/list_view.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_f1L.h"
 #include "betting/ui/link_editor_window.h"
@@ -27,6 +30,60 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QTimer>
+
+namespace {
+
+// For screenshots of the windows (tools/screens.sh): QD_OPEN_WINDOW names a
+// window, opened after start-up as the menu (or the window's door) opens it.
+void open_window_by_name(const QString& name)
+{
+    MDIForm1* main = MDIForm1::instance();
+    if (!main) return;
+    auto f1_archive = [main] {
+        main->mnuformula1_Click();
+        return qobject_cast<qd::archives::ui::Form_f1*>(qd::ui::find_form("Form_f1"));
+    };
+    if (name == "frmcampionati") main->mnucampionato_seleziona_Click();
+    else if (name == "frmcampionati_crea") main->mnucampionato_crea_Click();
+    else if (name == "Form_coppa") main->mnucompetizioni_Click();
+    else if (name == "Form_coppa2") {
+        main->mnucompetizioni_Click();
+        if (auto* w = qobject_cast<qd::archives::ui::Form_coppa*>(qd::ui::find_form("Form_coppa"))) w->cmdnuovacomp_Click();
+    } else if (name == "Form_f1") f1_archive();
+    else if (name == "Form_f1a") {
+        if (auto* w = f1_archive()) w->cmdnuovacomp_Click();
+    } else if (name == "Form_f1b") {
+        if (auto* w = f1_archive()) w->cmdvis_gp_Click();
+    } else if (name == "Form_f1c") {
+        if (auto* w = f1_archive()) w->cmdpiloti_Click();
+    } else if (name == "Form_f1d") {
+        if (auto* w = f1_archive()) w->cmdriepilogo_Click();
+    } else if (name == "Form_scelta_camp") main->mnusccalcio_Click();
+    else if (name == "pronostici") main->mnuAlta_Click();
+    else if (name == "frmquadrivo") {
+        // The chooser's CALCOLO by match day over the leagues it ticks itself.
+        main->mnusccalcio_Click();
+        if (auto* c = qobject_cast<qd::analysis::ui::Form_scelta_camp*>(qd::ui::find_form("Form_scelta_camp"))) {
+            c->Option1[0]->click();
+            c->cmdconferma_camp->click();
+        }
+    } else if (name == "Form_f1g") {
+        // The picker's first coming grand prix, confirmed.
+        main->mnuscformula1_Click();
+        if (auto* p = qobject_cast<qd::f1analysis::ui::Form_f1e*>(qd::ui::find_form("Form_f1e"))) {
+            p->ListView1->select_item(1);
+            p->ListView1_Click();
+            p->cmdconferma_Click();
+        }
+    }
+    else if (name == "Form_f1e") main->mnuscformula1_Click();
+    else if (name == "frmapri") main->mnuapri_Click();
+    else if (name == "Form_handicap") main->mnuhandicap_Click();
+    else if (name == "frmSplash") main->mnuinfo_Click();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -68,6 +125,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
         QMetaObject::invokeMethod(splash, &frmSplash::Command1_Click, Qt::QueuedConnection);
         QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection);
+    }
+    if (const QString name = qEnvironmentVariable("QD_OPEN_WINDOW"); !name.isEmpty()) {
+        QMetaObject::invokeMethod(splash, &frmSplash::Command1_Click, Qt::QueuedConnection);
+        QTimer::singleShot(500, &app, [name] { open_window_by_name(name); });
     }
     return app.exec();
 }

@@ -68,10 +68,12 @@ Form_coppa2::Form_coppa2(QWidget* parent) : Form("Form_coppa2", parent)
 void Form_coppa2::build_layout()
 {
     setCaption("Creazione Archivi");
-    move_twips(this, 0, 0, 7800, 2655);
+    // The competition box wide enough for the longest competition, the list of
+    // saved archives beside it wide enough for its two columns.
+    move_twips(this, 0, 0, 8580, 2655);
     Frame1 = new QWidget(this);
     Frame1->setObjectName("Frame1");
-    move_twips(Frame1, 0, 0, 7800, 2655);
+    move_twips(Frame1, 0, 0, 8580, 2655);
     Frame1->setAutoFillBackground(true);
     QPalette pal = Frame1->palette();
     pal.setColor(QPalette::Window, QColor(0xD2, 0xD7, 0xF2));
@@ -82,11 +84,11 @@ void Form_coppa2::build_layout()
     Cmbstagione->setObjectName("Cmbstagione");
     move_twips(Cmbstagione, 120, 300, 1700, 330);
     Label1->setBuddy(Cmbstagione);
-    Label2 = label(Frame1, "Label2", "C&ompetizione", 1920, 60, 2500, 240);
+    Label2 = label(Frame1, "Label2", "C&ompetizione", 1920, 60, 2900, 240);
     Combo2 = new ComboBox(Frame1);
     Combo2->setObjectName("Combo2");
     Combo2->setProperty("qd_no_translate", true);
-    move_twips(Combo2, 1920, 300, 2500, 330);
+    move_twips(Combo2, 1920, 300, 2900, 330);
     Label2->setBuddy(Combo2);
     connect(Combo2, &ComboBox::Click, this, [this] { guarded(this, [this] { Combo2_Click(); }); });
     txtcomp = new TextBox(Frame1);
@@ -97,7 +99,7 @@ void Form_coppa2::build_layout()
                    "Per creare un nuovo archivio selezionare la stagione e il nome della competizione e cliccare su "
                    "conferma. Se si sceglie ''ALTRO'' dall'elenco delle competizioni, si deve indicare il nome della "
                    "Coppa.",
-                   120, 700, 4300, 900);
+                   120, 700, 4700, 900);
     Label3->setWordWrap(true);
     Label3->setStyleSheet("QLabel { font: 8.25pt \"Arial\"; color: rgb(0, 0, 128); }");
     cmdconferma = new QPushButton("&Conferma", Frame1);
@@ -105,15 +107,15 @@ void Form_coppa2::build_layout()
     move_twips(cmdconferma, 120, 1650, 2050, 375);
     Command1 = new QPushButton("&Annulla", Frame1);
     Command1->setObjectName("Command1");
-    move_twips(Command1, 2370, 1650, 2050, 375);
+    move_twips(Command1, 2770, 1650, 2050, 375);
     connect(cmdconferma, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdconferma_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Command1_Click(); }); });
-    Label4 = label(Frame1, "Label4", "Elenco Archivi Salvati", 4560, 60, 3120, 240);
+    Label4 = label(Frame1, "Label4", "Elenco Archivi Salvati", 4960, 60, 3500, 240);
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setStyleSheet("QLabel { color: rgb(255, 255, 255); background-color: rgb(0, 0, 255); }");
     ListView1 = new ListView(Frame1);
     ListView1->setObjectName("ListView1");
-    move_twips(ListView1, 4560, 300, 3120, 1725);
+    move_twips(ListView1, 4960, 300, 3500, 1725);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

@@ -174,8 +174,8 @@ void Form_f1::build_layout()
         l->setFont(small);
         l->setWordWrap(true);
     }
-    cmdnuovacomp = button(Frame1, "cmdnuovacomp", "&Crea Nuovo Campionato", 195, 1620, 2700, 345);
-    cmdnewgp = button(Frame1, "cmdnewgp", "Nuovo GP", 2955, 1620, 1365, 345);
+    cmdnuovacomp = button(Frame1, "cmdnuovacomp", "&Crea Nuovo Campionato", 195, 1620, 2865, 345);
+    cmdnewgp = button(Frame1, "cmdnewgp", "Nuovo GP", 3120, 1620, 1200, 345);
 
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");

@@ -48,7 +48,7 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
     move_twips(Label2, 165, 135, 3825, 465);
     Label1 = new QLabel("Gran Premi Disputati", Frame1);
     Label1->setObjectName("Label1");
-    move_twips(Label1, 4845, 240, 2895, 315);
+    move_twips(Label1, 4500, 240, 2415, 315);  // ends before the box
     Combo1 = new ComboBox(Frame1);
     Combo1->setObjectName("Combo1");
     Combo1->setEditable(false);

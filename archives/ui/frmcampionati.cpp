@@ -1,5 +1,7 @@
 #include "archives/ui/frmcampionati.h"
 
+#include <algorithm>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QRegularExpressionValidator>
@@ -134,10 +136,10 @@ void frmcampionati::build_layout()
 {
     setFont(arial(8.25));
     setCaption("Quadrivo Orbis - Archivio Campionati");
-    move_twips(this, 0, 0, 12225, 7215);
+    move_twips(this, 0, 0, 12725, 7215);
 
     // --- creation panel
-    pic_crea = panel(this, "pic_crea", 120, 120, 9345, 2295, QColor(0, 0, 128));
+    pic_crea = panel(this, "pic_crea", 120, 120, 10245, 2295, QColor(0, 0, 128));
     pic_crea->hide();
     paint_label(label(pic_crea, nullptr, "Stagione", 360, 120, 1290, 225), {}, kWhite, false);
     Cmbstagione = new ComboBox(pic_crea);
@@ -160,31 +162,31 @@ void frmcampionati::build_layout()
     move_twips(cmbGiornate, 4680, 650, 645, 330);
     for (int i = 6; i <= 50; ++i) cmbGiornate->AddItem(QString::number(i));
     // The league combo spans the list below it: the longest league name reads whole.
-    paint_label(label(pic_crea, nullptr, "Campionato", 5550, 120, 3465, 225), {}, kWhite, false);
+    paint_label(label(pic_crea, nullptr, "Campionato", 5550, 120, 4365, 225), {}, kWhite, false);
     cmbserie = new ComboBox(pic_crea);
     cmbserie->setObjectName("cmbserie");
     cmbserie->setProperty("qd_no_translate", true);
-    move_twips(cmbserie, 5550, 360, 3465, 330);
+    move_twips(cmbserie, 5550, 360, 4365, 330);
     for (std::string_view name : archives::creation_list()) cmbserie->AddItem(q(std::string(name)));
     connect(cmbserie, &ComboBox::Click, this, guarded(this, &frmcampionati::cmbserie_Click));
-    Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1150);
+    Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1125);
     Label5->setWordWrap(true);
     paint_label(Label5, {}, kWhite, false);
-    paint_label(label(pic_crea, nullptr, "Elenco Campionati", 5550, 850, 3465, 225), {}, kWhite, false);
+    paint_label(label(pic_crea, nullptr, "Elenco Campionati", 5550, 850, 4365, 225), {}, kWhite, false);
     for (QWidget* c : {static_cast<QWidget*>(Cmbstagione), static_cast<QWidget*>(cmbsquadre),
                        static_cast<QWidget*>(cmbGiornate)})
         narrow_combo(c);
     ListView2 = new ListView(pic_crea);
     ListView2->setObjectName("ListView2");
-    move_twips(ListView2, 5550, 1095, 3465, 975);
+    move_twips(ListView2, 5550, 1095, 4365, 975);
 
     // --- league panel
-    pic_campionato = panel(this, "pic_campionato", 120, 120, 11880, 6975, QColor(0, 0, 128));
-    QLabel* league_frame = label(pic_campionato, nullptr, "CAMPIONATO", 90, 135, 3675, 2055);
+    pic_campionato = panel(this, "pic_campionato", 120, 120, 12380, 6975, QColor(0, 0, 128));
+    QLabel* league_frame = label(pic_campionato, "lblcampionato", "CAMPIONATO", 90, 135, 3675, 2055);
     league_frame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     paint_label(league_frame, QColor(255, 255, 192), kBlack, true);
-    for (QLabel* h : {label(pic_campionato, nullptr, "Serie", 180, 420, 2220, 225),
-                      label(pic_campionato, nullptr, "Stagione", 2385, 420, 1005, 225)}) {
+    for (QLabel* h : {label(pic_campionato, "lblserie", "Serie", 180, 420, 2220, 225),
+                      label(pic_campionato, "lblstagione", "Stagione", 2385, 420, 1005, 225)}) {
         h->setAlignment(Qt::AlignCenter);
         paint_label(h, QColor(0, 0, 192), kWhite, true);
     }
@@ -192,7 +194,7 @@ void frmcampionati::build_layout()
     ListView1->setObjectName("ListView1");
     move_twips(ListView1, 180, 645, 3465, 1380);
     connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { run_handler(this, [this] { ListView1_Click(); }); });
-    QLabel* days_frame = label(pic_campionato, nullptr, "Giornate", 1830, 2190, 1920, 3165);
+    QLabel* days_frame = label(pic_campionato, "lblgiornate", "Giornate", 1830, 2190, 1920, 3165);
     days_frame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     paint_label(days_frame, QColor(191, 232, 249), kBlack, true);
     List1 = new ListBox(pic_campionato);
@@ -219,12 +221,12 @@ void frmcampionati::build_layout()
         }
     }
 
-    // The match-day editor.
-    Picture1 = panel(pic_campionato, "Picture1", 3840, 135, 7890, 5325);
+    // The match-day editor; a team cell shows the longest team names whole.
+    Picture1 = panel(pic_campionato, "Picture1", 3840, 135, 8390, 5325);
     Label1[6] = label(Picture1, "Label1_6", "Data", 45, 0, 1275, kLabelFullHeight);
-    Label1[2] = label(Picture1, "Label1_2", "PARTITE", 1335, 0, 4020, kLabelFullHeight);
-    Label1[0] = label(Picture1, "Label1_0", " Primo Tempo", 5475, 0, 1080, kLabelFullHeight);
-    Label1[1] = label(Picture1, "Label1_1", "Risultati Finali", 6765, 0, 1080, kLabelFullHeight);
+    Label1[2] = label(Picture1, "Label1_2", "PARTITE", 1335, 0, 4520, kLabelFullHeight);
+    Label1[0] = label(Picture1, "Label1_0", " Primo Tempo", 5975, 0, 1080, kLabelFullHeight);
+    Label1[1] = label(Picture1, "Label1_1", "Risultati Finali", 7265, 0, 1080, kLabelFullHeight);
     for (int i : {0, 1, 2, 6}) {
         Label1[static_cast<std::size_t>(i)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         paint_label(Label1[static_cast<std::size_t>(i)], QColor(192, 192, 255), kBlack, true, i < 2 ? 7 : 8.25);
@@ -245,7 +247,7 @@ void frmcampionati::build_layout()
             t->setObjectName(QString("txtsquadre_%1").arg(k));
             t->setAlignment(Qt::AlignCenter);
             t->setFont(cell_font);
-            move_twips(t, side == 0 ? 1335 : 3345, top, 2000, kRowHeight);
+            move_twips(t, side == 0 ? 1335 : 3595, top, 2250, kRowHeight);
             t->installEventFilter(this);
             connect(t, &TextBox::Change, this, [this, k] { run_handler(this, [this, k] { txtsquadre_Change(k); }); });
             txtsquadre[static_cast<std::size_t>(k)] = t;
@@ -259,7 +261,7 @@ void frmcampionati::build_layout()
                 g->setFont(cell_font);
                 g->setMaxLength(archives::goal_cell_max_length);
                 g->setValidator(goal_validator);
-                const double left = (half == 0 ? 5475 : 6765) + (side == 0 ? 0 : 540);
+                const double left = (half == 0 ? 5975 : 7265) + (side == 0 ? 0 : 540);
                 move_twips(g, left, top, 540, kRowHeight);
                 g->installEventFilter(this);
                 connect(g, &TextBox::Change, this, guarded(this, &frmcampionati::txtgol_Change));
@@ -335,7 +337,7 @@ void frmcampionati::build_layout()
     Label7->setAlignment(Qt::AlignCenter);
     Picture3->hide();
 
-    picbutton = panel(this, "picbutton", 7680, 6360, 4170, 585, QColor(0, 0, 128));
+    picbutton = panel(this, "picbutton", 8180, 6360, 4170, 585, QColor(0, 0, 128));
     Command1 = button(picbutton, "Command1", "Classifica", 120, 90, 1785, 375);
     Command4 = button(picbutton, "Command4", "Esci", 2280, 90, 1785, 375);
     Command1->setFont(arial(9.75));
@@ -489,6 +491,19 @@ void frmcampionati::iniz_cmpionati(bool avvio)
         }
     }
     if (records.size() < 8) ListView1->set_column_width(2, 1250);
+    // Both lists show every season whole ("2019/2020"): the season column as
+    // wide as its longest text, the league column the rest of the list's
+    // width (less a scroll bar), never narrower than it was laid out.
+    for (ListView* lv : {ListView1, ListView2}) {
+        const QFontMetrics fm(lv->font());
+        int need = fm.horizontalAdvance(lv->column_text(2)) + 16;
+        for (int i = 1; i <= lv->count(); ++i)
+            need = std::max(need, fm.horizontalAdvance(lv->ListItems(i)->SubItems(2)) + 16);
+        const double season = std::max(lv->column_width(2), qd::ui::px_to_twips(need));
+        lv->set_column_width(2, season);
+        const double rest = qd::ui::px_to_twips(lv->width()) - season - 330;
+        if (rest > lv->column_width(1)) lv->set_column_width(1, rest);
+    }
     ListView1->setSortKey(3);
     ListView1->setSortOrder(lvwAscending);
     ListView1->setSorted(true);

@@ -1,7 +1,11 @@
 #include "betting/ui/Form_f1g.h"
 #include "platform/ui/forms.h"
 
+#include <QHBoxLayout>
 #include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "archives/archive_folder.h"
 #include "f1analysis/forecast.h"
@@ -76,56 +80,103 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     Frame1 = panel(this, "Frame1", 0, 0, 0, 0);
     Frame1->hide();
 
+    // The title strip with "Verifica Risultati" at its right.
     Picture5 = panel(this, "Picture5", 105, 105, kGridWidth, 375);
     set_back(Picture5, QColor(0, 0, 128));
+    auto* p5 = new QHBoxLayout(Picture5);
+    p5->setContentsMargins(6, 3, 6, 3);
     lbltitolo = new QLabel(Picture5);
     lbltitolo->setObjectName("lbltitolo");
     lbltitolo->setStyleSheet("QLabel { color: white; font: bold; }");
-    move_twips(lbltitolo, 90, 60, 7000, 255);
     lblverris[0] = new QLabel("Verifica Risultati", Picture5);
     lblverris[0]->setObjectName("lblverris_0");
     lblverris[0]->setStyleSheet("QLabel { color: yellow; text-decoration: underline; }");
-    move_twips(lblverris[0], 9000, 60, 1800, 255);
     lblverris[0]->hide();
+    p5->addWidget(lbltitolo);
+    p5->addStretch(1);
+    p5->addWidget(lblverris[0]);
 
+    // The grid under its header buttons: the buttons stand over the columns
+    // whose widths they give; the grid takes the height the window gains.
     pic_f1 = panel(this, "pic_f1", 105, 480, kGridWidth, 5600);
+    auto* pf = new QVBoxLayout(pic_f1);
+    pf->setContentsMargins(0, 0, 0, 0);
+    pf->setSpacing(0);
+    auto* header = new QWidget(pic_f1);
+    header->setObjectName("header_strip");
+    header->setMinimumWidth(twips_to_px(kGridWidth));
+    pf->addWidget(header);
+    // Side by side from the left, each as wide as its column (the grid's
+    // column widths are read from them), none covering the next; the strip
+    // as high as they need.
+    auto* strip = new QHBoxLayout(header);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
     for (const HeaderButton& b : kButtons) {
-        auto* button = new QPushButton(b.caption, pic_f1);
+        auto* button = new QPushButton(b.caption, header);
         button->setObjectName(QString("cmdprob2_%1").arg(b.index));
-        move_twips(button, b.left < 0 ? 0 : b.left, 0, b.width, 255);
-        button->setStyleSheet(QString("QPushButton { background-color: %1; font: bold 7pt; border: 1px solid gray; }")
+        button->setStyleSheet(QString("QPushButton { background-color: %1; font: bold 7pt; border: 1px solid gray; "
+                                      "padding: 0px; }")
                                   .arg(b.back.name()));
-        if (b.left < 0) button->hide();
+        button->setFixedWidth(twips_to_px(b.width));
+        if (b.left < 0)
+            button->hide();
+        else
+            strip->addWidget(button);
         cmdprob2[static_cast<std::size_t>(b.index)] = button;
         const int index = b.index;
         connect(button, &QPushButton::clicked, this,
                 [this, index] { qd::shell::ui::run_handler(this, [&] { cmdprob2_Click(index); }); });
     }
+    strip->addStretch(1);
     MSFlexGridF1 = new FlexGrid(pic_f1);
     MSFlexGridF1->setObjectName("MSFlexGridF1");
-    move_twips(MSFlexGridF1, 0, 255, kGridWidth, 5345);
+    MSFlexGridF1->setMinimumSize(twips_to_px(kGridWidth), twips_to_px(3000));
+    pf->addWidget(MSFlexGridF1, 1);
     // Each heading over its column as the grid draws it: "Campionato" over
-    // column 0, the event headings 0..7 over columns 1..8.
-    connect(MSFlexGridF1, &FlexGrid::CellsMoved, this, [this] {
-        align_heading_to_column(cmdprob2[8], *MSFlexGridF1, 0);
-        for (int c = 1; c <= 8; ++c) align_heading_to_column(cmdprob2[static_cast<std::size_t>(c - 1)], *MSFlexGridF1, c);
+    // column 0, the event headings 0..7 over columns 1..8. The strip starts
+    // where the first visible column starts and each heading is as wide as
+    // the visible part of its column, at every scroll position and width.
+    connect(MSFlexGridF1, &FlexGrid::CellsMoved, this, [this, strip, header] {
+        FlexGrid& g = *MSFlexGridF1;
+        int left = -1;
+        for (int c = 0; c <= 8; ++c) {
+            QPushButton* head = cmdprob2[static_cast<std::size_t>(c == 0 ? 8 : c - 1)];
+            const QRect r = g.visible_column_rect(c);
+            if (r.isEmpty()) {
+                head->hide();
+                continue;
+            }
+            if (left < 0) left = header->mapFrom(this, g.mapTo(this, r.topLeft())).x();
+            head->setFixedWidth(r.width());
+            head->show();
+        }
+        strip->setContentsMargins(std::max(0, left), 0, 0, 0);
+        strip->activate();  // now, not at the next pass of the event loop
     });
     pic_f1->hide();
 
-    Picture3 = panel(this, "Picture3", 105, 0, 3600, 375);
-    Picture7 = panel(this, "Picture7", 105, 0, kGridWidth, 2600);
-    Picture8 = panel(this, "Picture8", 105, 0, 7700, 375);
-    Picture4 = panel(this, "Picture4", 105, 0, kGridWidth, 600);
+    // The counters, toggles, amounts and bottom bar (betting_panels.cpp),
+    // with "Piloti Frequenti" first among the toggles.
+    build_betting_panels(this, {"Piloti Selezionati", "Eventi Selezionati", "Piloti in Gioco", kF1UnitStakeCaption});
     Check1 = new CheckBox("Piloti Frequenti", Picture8);
     Check1->setObjectName("Check1");
-    move_twips(Check1, 0, 0, 1500, 375);
-    Command20 = new QPushButton("Piloti in Gioco", Picture8);
-    Command20->setObjectName("Command20");
-    move_twips(Command20, 1500, 0, 1500, 375);
-    Command19 = new QPushButton("Quote Inserite", Picture8);
-    Command19->setObjectName("Command19");
-    move_twips(Command19, 3000, 0, 1500, 375);
+    picture8_row->insertWidget(0, Check1);
     for (QWidget* p : {Picture3, Picture7, Picture8, Picture4}) p->hide();
+
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(6, 6, 6, 6);
+    top->setSpacing(5);
+    top->addWidget(Picture5);
+    top->addWidget(pic_f1, 1);
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(Picture3);
+    counters->addStretch(1);
+    counters->addWidget(Picture8);
+    top->addLayout(counters);
+    top->addWidget(Picture7);
+    top->addWidget(Picture4);
+
     install_verification_link();
     build_betting_controls();
     build_print_controls();
@@ -133,6 +184,12 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
 
     // Creation: every caption translated, then the window's.
     qd::shell::ui::translate_captions(this);
+    // A translated heading longer than its column widens the column.
+    for (const HeaderButton& b : kButtons) {
+        QPushButton* button = cmdprob2[static_cast<std::size_t>(b.index)];
+        button->ensurePolished();
+        button->setFixedWidth(std::max(twips_to_px(b.width), button->minimumSizeHint().width()));
+    }
 }
 
 Form_f1g::~Form_f1g() { qd::ui::detach_children(this); }
@@ -153,15 +210,7 @@ void Form_f1g::iniz_f1()
     model_.summary.generation_refused = false;
     // The maximum payable win: the list and the choice kept in maxsc.dat,
     // shared with the football window.
-    {
-        QStringList items;
-        for (int k = 0; k < kMaxPayableItems; ++k) items << QString::fromStdString(max_payable_item(k));
-        const QSignalBlocker quiet(cmbvinmax);
-        cmbvinmax->clear();
-        cmbvinmax->addItems(items);
-        cmbvinmax->setListIndex(-1);
-    }
-    cmbvinmax->setListIndex(read_max_payable_index(mod_var::archive_folder + "maxsc.dat"));
+    fill_max_payable_list();
     cmbstabilizza->setListIndex(0);
     Check1->setChecked(false);
 }
@@ -169,15 +218,12 @@ void Form_f1g::iniz_f1()
 void Form_f1g::resizeEvent(QResizeEvent* e)
 {
     Form::resizeEvent(e);
-    const double sw = scale_width_twips(this);
-    set_left_twips(Picture7, sw / 2 - width_twips(Picture7) / 2);
-    set_left_twips(Picture3, left_twips(Picture7));
-    set_left_twips(Picture8, left_twips(Picture7) + width_twips(Picture7) - width_twips(Picture8));
-    set_left_twips(Picture4, left_twips(Picture7) + width_twips(Picture7) - width_twips(Picture4));
-    set_top_twips(Picture3, top_twips(pic_f1) + height_twips(pic_f1) + 75);
-    set_top_twips(Picture7, top_twips(Picture3) + height_twips(Picture3) + 75);
-    set_top_twips(Picture4, top_twips(Picture7) + height_twips(Picture7) + 75);
-    set_top_twips(Picture8, top_twips(Picture3));
+}
+
+// The panels a print, viewer or winners panel takes the place of.
+void Form_f1g::show_main_panels(bool on)
+{
+    for (QWidget* w : {Picture5, pic_f1, Picture3, Picture7, Picture8, Picture4}) w->setVisible(on);
 }
 
 void Form_f1g::disegna()
@@ -187,11 +233,16 @@ void Form_f1g::disegna()
     for (QWidget* p : {Picture7, Picture3, Picture5, Picture8, Picture4}) p->show();
     qd::shell::ui::set_caption(lbltitolo, "Previsioni Statistiche per i Gran Premi Selezionati");
     QWidget* frame = window_frame(this);
-    const double h = top_twips(pic_f1) + height_twips(pic_f1) + 4000;
-    const double w = left_twips(pic_f1) + width_twips(pic_f1) + 200;
-    set_height_twips(frame, h);
-    set_width_twips(frame, w);
-    set_left_twips(lblverris[0], width_twips(Picture5) - width_twips(lblverris[0]) - 90);
+    pic_f1->show();
+    // The grid shows its rows (up to 20) without a scroll bar where the
+    // layout leaves room.
+    const int row_px = std::max(1, twips_to_px(MSFlexGridF1->RowHeight(0)));
+    const int rows_height = (std::min(MSFlexGridF1->Rows(), 21) + 1) * row_px;
+    MSFlexGridF1->setMinimumHeight(std::max(twips_to_px(3000), rows_height));
+    if (layout()) layout()->activate();
+    const QSize chrome = frame && frame != this ? frame->size() - size() : QSize();
+    const QSize wanted = sizeHint().expandedTo(minimumSizeHint()) + chrome;
+    if (frame) frame->resize(frame->size().expandedTo(wanted));
     set_normal_pointer();
     do_events();
     mod_dichiarazioni::center_in_main_window(this);
@@ -262,8 +313,25 @@ void Form_f1g::carica_griglia(bool quote)
     int r = 1;
     for (rs.record_count() > 0 ? rs.move_first() : void(); !rs.eof(); rs.move_next(), ++r)
         fill_grid_row(r, model_.grid_rows[static_cast<std::size_t>(r) - 1], rs);
+    fit_columns_to_text();
     g.setRedraw(true);
     if (g.Rows() > 1) g.setTopRow(1);
+}
+
+void Form_f1g::fit_columns_to_text()
+{
+    // A column as wide as its longest text ("McLaren Mercedes") or its
+    // heading, whichever is wider; the heading button follows its column.
+    FlexGrid& g = *MSFlexGridF1;
+    const QFontMetrics fm(g.font());
+    for (int c = 0; c <= 8; ++c) {
+        QPushButton* head = cmdprob2[static_cast<std::size_t>(c == 0 ? 8 : c - 1)];
+        int need = 0;
+        for (int r = 1; r < g.Rows(); ++r) need = std::max(need, fm.horizontalAdvance(g.TextMatrix(r, c)) + 10);
+        if (need <= head->minimumWidth()) continue;
+        head->setFixedWidth(need);
+        g.setColWidth(c, px_to_twips(need));
+    }
 }
 
 void Form_f1g::cmdprob2_Click(int index)

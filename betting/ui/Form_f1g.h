@@ -17,6 +17,7 @@
 #include "betting/f1_betting.h"
 #include "betting/link_filter.h"
 #include "betting/stabilisation.h"
+#include "betting/ui/betting_panels.h"
 #include "platform/db/db.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/flex_grid.h"
@@ -69,11 +70,9 @@ struct F1BettingModel {
     std::string cmdtabulato_tag;             // "filtrate" after "Filtro And/Link"
     bool scomposizione = false;              // Cmdscomposizione.Tag "s": the grid's order
     std::optional<StabilisationSavedValues> stabilisation_saved_values;
-    // Printouts, viewer rows and windows asked for before they exist.
-    std::vector<std::string> recorded_calls;
 };
 
-class Form_f1g : public qd::ui::Form {
+class Form_f1g : public qd::ui::Form, public BettingPanels {
     Q_OBJECT
 public:
     explicit Form_f1g(QWidget* parent = nullptr);
@@ -238,17 +237,7 @@ public:
     QWidget* Picture5 = nullptr;
     QLabel* lbltitolo = nullptr;
     std::array<QLabel*, 1> lblverris{};
-    QWidget* Picture3 = nullptr;
-    QWidget* Picture7 = nullptr;
-    QWidget* Picture8 = nullptr;
-    QWidget* Picture4 = nullptr;
-    QPushButton* Command19 = nullptr;
-    QPushButton* Command20 = nullptr;
     qd::ui::CheckBox* Check1 = nullptr;
-    QLabel* lblpartsel = nullptr;
-    QLabel* lbleventisel = nullptr;
-    QPushButton* Command11 = nullptr;   // "Cancella Selezioni"
-    QPushButton* Command10 = nullptr;   // "Stampa Probabilità"
     // odds panel
     QWidget* picquote2 = nullptr;
     QLabel* lblsdescrserie2 = nullptr;
@@ -259,37 +248,7 @@ public:
     QPushButton* Command1 = nullptr;    // "Conferma"
     QPushButton* Command2 = nullptr;    // "Annulla"
     // amounts and generation
-    qd::ui::ComboBox* cmbScomm = nullptr;
-    qd::ui::ComboBox* cmbbonus = nullptr;
-    qd::ui::ComboBox* cmbtassap = nullptr;
-    qd::ui::ComboBox* cmbvinmax = nullptr;
-    qd::ui::ComboBox* cmbstabilizza = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8_0 = nullptr;
-    QLabel* Label8_6 = nullptr;
-    QLabel* lblscomgen = nullptr;
-    QLabel* lblnumpartite = nullptr;
-    QLabel* lbltotoalescomm_0 = nullptr;
-    QLabel* lblvinmax = nullptr;
-    QLabel* lblvinmin = nullptr;
-    QLabel* lblresamax = nullptr;
-    QLabel* lblresamin = nullptr;
-    QLabel* lblvincitamassima = nullptr;
-    QWidget* Shape9 = nullptr;
-    QPushButton* Command12 = nullptr;   // "Integrali"
-    QPushButton* Command8 = nullptr;    // "Filtro And/Link"
-    QPushButton* Cmdscomposizione = nullptr;
-    QPushButton* cmdvideo = nullptr;
-    QPushButton* cmdtabulato = nullptr;
-    QPushButton* cmdstampa = nullptr;
-    QPushButton* cmdannullastampa = nullptr;
     // bottom bar
-    QPushButton* Command14 = nullptr;   // "Controllo Vincita"
-    QPushButton* Command13 = nullptr;   // "Stabilizza Resa"
-    QPushButton* Command18 = nullptr;   // "Annulla Stabilizzazione"
-    QPushButton* Command9 = nullptr;    // "Salva Scommessa"
-    QPushButton* Command3 = nullptr;    // "Nuova Ricerca"
-    QPushButton* cmdesci = nullptr;     // "Esci"
     // busy panel
     QWidget* pic_bigprogress = nullptr;
     QLabel* lblmsgprogress_0 = nullptr;
@@ -309,14 +268,20 @@ private:
     QString cmdannulla_st_pr_tag_, cmd_stampa_pr_tag_;  // the window's width and height while the panel shows
     QString Command14_tag_, Command16_tag_;   // the window's height and width while the winners show
     void build_betting_controls();
+    void show_main_panels(bool on);
     void fill_grid_row(int r, const F1Entry& e, const db::Recordset& rs);
+    void fit_columns_to_text();
     void close_odds_panel();
     void drop_stabilisation();
     void busy_panel(bool on);
     void show_unit_stake_again();
+    ViewerNavigation viewer_navigation();
+    StakeFields stake_fields() {
+        return {model_.summary, model_.bets, model_.lblvalorescommessainiziale, model_.Command13_tag,
+                model_.stabilisation_saved_values};
+    }
     void set_progress_captions(const QString& text);
     int message(const QString& text, int buttons);
-    std::array<QPushButton*, kRememberedButtons> remembered_buttons() const;
     bool ask_payable(float max_win);
     void restore_saved_state(const systems::F1SystemFile& file);
     bool annulla_running_ = false;

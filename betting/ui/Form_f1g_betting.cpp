@@ -27,6 +27,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -47,25 +48,7 @@ double label_number(const QLabel* l) { return rt::val(s8(l->text())); }
 constexpr const char* kLinksGoQuestion =
     "Attenzione! La modifica, conferma o aggiunta di eventi comporta l'eliminazione dei quadri And/Link impostati.";
 
-QPushButton* make_button(const char* name, const char* caption, QWidget* parent, bool enabled = false) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setEnabled(enabled);
-    return b;
-}
-
-QLabel* make_label(const char* name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(name);
-    return l;
-}
-
-// A label whose text is a value, never a caption to translate.
-QLabel* value_label(const char* name, QWidget* parent) {
-    QLabel* l = make_label(name, "", parent);
-    l->setProperty("qd_no_translate", true);
-    return l;
-}
+using qd::ui::value_label;
 
 qd::ui::ComboBox* make_combo(const char* name, QWidget* parent, bool editable) {
     auto* c = new qd::ui::ComboBox(parent);
@@ -74,11 +57,6 @@ qd::ui::ComboBox* make_combo(const char* name, QWidget* parent, bool editable) {
     c->setProperty("qd_no_translate", true);
     if (editable) c->setInsertPolicy(QComboBox::NoInsert);
     return c;
-}
-
-void show_state(QWidget* w, const ControlState& s) {
-    w->setEnabled(s.enabled);
-    w->setVisible(s.visible);
 }
 
 // Band colour of the field index of a column (0..7), as the grid paints it.
@@ -125,22 +103,6 @@ void Form_f1g::ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::in
 // ---- controls ------------------------------------------------------------------------------
 
 void Form_f1g::build_betting_controls() {
-    // Picture3: the counts.
-    auto* p3 = new QHBoxLayout(Picture3);
-    p3->setContentsMargins(2, 0, 2, 0);
-    p3->addWidget(make_label("Label2", "Piloti Selezionati", Picture3));
-    lblpartsel = value_label("lblpartsel", Picture3);
-    p3->addWidget(lblpartsel);
-    p3->addWidget(make_label("Label4", "Eventi Selezionati", Picture3));
-    lbleventisel = value_label("lbleventisel", Picture3);
-    p3->addWidget(lbleventisel);
-
-    // Picture8: the view toggles, "Cancella Selezioni", "Stampa Probabilità".
-    Command11 = make_button("Command11", "Cancella Selezioni", Picture8);
-    qd::ui::move_twips(Command11, 4500, 0, 1600, 375);
-    Command10 = make_button("Command10", "Stampa Probabilità", Picture8, true);
-    qd::ui::move_twips(Command10, 6100, 0, 1600, 375);
-
     // The odds panel over the grid.
     picquote2 = new QFrame(pic_f1);
     picquote2->setObjectName("picquote2");
@@ -149,16 +111,16 @@ void Form_f1g::build_betting_controls() {
     auto* pq = new QGridLayout(picquote2);
     lblsdescrserie2 = value_label("lblsdescrserie2", picquote2);
     pq->addWidget(lblsdescrserie2, 0, 0, 1, 2);
-    Label1 = make_label("Label1", "Codice Evento", picquote2);
+    Label1 = qd::ui::named_label("Label1", "Codice Evento", picquote2);
     cmbevento2 = make_combo("cmbevento2", picquote2, true);
     pq->addWidget(Label1, 1, 0);
     pq->addWidget(cmbevento2, 1, 1);
-    Label2 = make_label("Label2_q", "Quota", picquote2);
+    Label2 = qd::ui::named_label("Label2_q", "Quota", picquote2);
     cmbquota2 = make_combo("cmbquota2", picquote2, true);
     pq->addWidget(Label2, 2, 0);
     pq->addWidget(cmbquota2, 2, 1);
-    Command1 = make_button("Command1", "Conferma", picquote2, true);
-    Command2 = make_button("Command2", "Annulla", picquote2, true);
+    Command1 = qd::ui::named_button("Command1", "Conferma", picquote2, true);
+    Command2 = qd::ui::named_button("Command2", "Annulla", picquote2, true);
     pq->addWidget(Command1, 3, 0);
     pq->addWidget(Command2, 3, 1);
     picquote2->hide();
@@ -166,82 +128,15 @@ void Form_f1g::build_betting_controls() {
                        static_cast<QObject*>(cmbquota2), static_cast<QObject*>(cmbquota2->lineEdit())})
         o->installEventFilter(this);
 
-    // Picture7: amounts, summary and the bet commands.
-    auto* p7 = new QGridLayout(Picture7);
-    p7->setContentsMargins(4, 2, 4, 2);
-    Label7 = value_label("Label7", Picture7);
-    cmbScomm = make_combo("cmbScomm", Picture7, false);
-    Label8_6 = new QLabel(QString::fromUtf8("€"), Picture7);
-    Label8_6->setObjectName("Label8_6");
-    Label8_6->setProperty("qd_no_translate", true);
-    cmbbonus = make_combo("cmbbonus", Picture7, false);
-    cmbtassap = make_combo("cmbtassap", Picture7, false);
-    cmbvinmax = make_combo("cmbvinmax", Picture7, false);
-    lblvincitamassima = value_label("lblvincitamassima", Picture7);
-    lblvincitamassima->hide();
-    int row = 0;
-    p7->addWidget(Label7, row, 0);
-    p7->addWidget(cmbScomm, row, 1);
-    p7->addWidget(Label8_6, row++, 2);
-    p7->addWidget(make_label("Label8_2", "Bonus (%) ", Picture7), row, 0);
-    p7->addWidget(cmbbonus, row++, 1);
-    p7->addWidget(make_label("Label8_4", "Tassa sulla Puntata(%) ", Picture7), row, 0);
-    p7->addWidget(cmbtassap, row++, 1);
-    p7->addWidget(make_label("Label8_3", "Vincita Massima Pagabile", Picture7), row, 0);
-    p7->addWidget(cmbvinmax, row++, 1);
-    Label8_0 = value_label("Label8_0", Picture7);
-    lblscomgen = value_label("lblscomgen", Picture7);
-    lblnumpartite = value_label("lblnumpartite", Picture7);
-    lblnumpartite->hide();
-    lbltotoalescomm_0 = value_label("lbltotoalescomm_0", Picture7);
-    lblvinmin = value_label("lblvinmin", Picture7);
-    lblvinmax = value_label("lblvinmax", Picture7);
-    lblresamin = value_label("lblresamin", Picture7);
-    lblresamax = value_label("lblresamax", Picture7);
-    Shape9 = new QFrame(Picture7);
-    Shape9->setObjectName("Shape9");
-    Shape9->setFixedSize(16, 16);
-    Shape9->setAutoFillBackground(true);
-    row = 0;
-    p7->addWidget(Label8_0, row, 3);
-    p7->addWidget(lblscomgen, row, 4);
-    p7->addWidget(Shape9, row++, 5);
-    p7->addWidget(make_label("Label9", "Totale da Pagare", Picture7), row, 3);
-    p7->addWidget(lbltotoalescomm_0, row++, 4);
-    p7->addWidget(make_label("Label11", "Vincita Minima", Picture7), row, 3);
-    p7->addWidget(lblvinmin, row, 4);
-    p7->addWidget(lblresamin, row++, 5);
-    p7->addWidget(make_label("Label12", "Vincita Massima", Picture7), row, 3);
-    p7->addWidget(lblvinmax, row, 4);
-    p7->addWidget(lblresamax, row++, 5);
-    Command12 = make_button("Command12", "Integrali", Picture7);
-    Command8 = make_button("Command8", "Filtro And/Link", Picture7);
-    Cmdscomposizione = make_button("Cmdscomposizione", "Scomposizione", Picture7, true);
-    cmdvideo = make_button("cmdvideo", "Video", Picture7);
-    cmdtabulato = make_button("cmdtabulato", "Tabulato", Picture7);
-    cmdstampa = make_button("cmdstampa", "Stampa", Picture7);
-    cmdannullastampa = make_button("cmdannullastampa", "Annulla", Picture7);
+    // The print pair of the remembered buttons, kept hidden (the print
+    // options are a panel of their own, Form_f1g_print.cpp).
+    cmdstampa = qd::ui::named_button("cmdstampa", "Stampa", Picture7, false);
+    cmdannullastampa = qd::ui::named_button("cmdannullastampa", "Annulla", Picture7, false);
     cmdstampa->hide();
     cmdannullastampa->hide();
-    int col = 0;
-    for (QPushButton* b : {Command12, Command8, Cmdscomposizione, cmdvideo, cmdtabulato}) p7->addWidget(b, 4, col++);
-
-    // Picture4: check, stabilisation, save, new search, exit.
-    auto* p4 = new QHBoxLayout(Picture4);
-    p4->setContentsMargins(2, 0, 2, 0);
-    cmbstabilizza = make_combo("cmbstabilizza", Picture4, false);
+    // The modes as given, untranslated.
     cmbstabilizza->AddItem("Normale");
     cmbstabilizza->AddItem("Multipli di 3");
-    Command14 = make_button("Command14", "Controllo Vincita", Picture4);
-    Command13 = make_button("Command13", "Stabilizza Resa", Picture4);
-    Command18 = make_button("Command18", "Annulla Stabilizzazione", Picture4);
-    Command18->hide();
-    Command9 = make_button("Command9", "Salva Scommessa", Picture4);
-    Command3 = make_button("Command3", "Nuova Ricerca", Picture4, true);
-    cmdesci = make_button("cmdesci", "Esci", Picture4, true);
-    for (QWidget* w : std::initializer_list<QWidget*>{cmbstabilizza, Command14, Command13, Command18, Command9, Command3,
-                                                      cmdesci})
-        p4->addWidget(w);
 
     // The busy panel in front of the bottom bar.
     pic_bigprogress = new QFrame(this);
@@ -288,46 +183,9 @@ void Form_f1g::set_progress_captions(const QString& text) {
     lblmsgprogress_1->setText(text);
 }
 
-AmountInputs Form_f1g::amount_inputs() const {
-    AmountInputs in;
-    in.stake = s8(cmbScomm->Text());
-    in.bonus = s8(cmbbonus->Text());
-    in.tax = s8(cmbtassap->Text());
-    in.max_payable = s8(lblvincitamassima->text());
-    return in;
-}
+AmountInputs Form_f1g::amount_inputs() const { return amounts_in_controls(); }
 
-void Form_f1g::show_summary() {
-    const BettingSummary& s = model_.summary;
-    lbleventisel->setText(q(s.lbleventisel));
-    lblpartsel->setText(q(s.lblpartsel));
-    lblnumpartite->setText(q(s.lblnumpartite));
-    lblscomgen->setText(q(s.lblscomgen));
-    lbltotoalescomm_0->setText(q(s.total_caption));
-    lblvinmin->setText(q(s.lblvinmin));
-    lblvinmax->setText(q(s.lblvinmax));
-    lblresamin->setText(q(s.lblresamin));
-    lblresamax->setText(q(s.lblresamax));
-    Label8_0->setText(tr_text(s.Label8_0) + " ");
-    // The unit-stake caption and "Scommesse ad Importo Variabile" are shown as they are.
-    Label7->setText(s.Label7 == kUnitStakeCaption ? QString(kF1UnitStakeCaption) : q(s.Label7));
-    show_state(Command8, s.Command8);
-    show_state(Command9, s.Command9);
-    show_state(Command11, s.Command11);
-    show_state(Command12, s.Command12);
-    show_state(Command13, s.Command13);
-    show_state(Command14, s.Command14);
-    show_state(Command18, s.Command18);
-    show_state(cmdvideo, s.cmdvideo);
-    show_state(cmdtabulato, s.cmdtabulato);
-    show_state(Cmdscomposizione, s.Cmdscomposizione);
-    cmbScomm->setVisible(s.cmbScomm.visible);
-    Label8_6->setVisible(s.Label8_6.visible);
-    cmbstabilizza->setVisible(s.cmbstabilizza.visible);
-    QPalette p = Shape9->palette();
-    p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
-    Shape9->setPalette(p);
-}
+void Form_f1g::show_summary() { show_summary_controls(model_.summary); }
 
 // ---- choice lists ------------------------------------------------------------------------
 
@@ -421,31 +279,11 @@ void Form_f1g::controllo_eventi_piloti() {
     lblpartsel->setText(q(model_.summary.lblpartsel));
 }
 
-std::array<QPushButton*, kRememberedButtons> Form_f1g::remembered_buttons() const {
-    return {Command10, Command11, Command12, Command8, Command13, Command14, Command9,
-            Command3, cmdvideo, cmdtabulato, cmdannullastampa, cmdstampa, cmdesci};
-}
+void Form_f1g::salva_pulsanti() { remember_buttons(model_.saved_button_states); }
 
-void Form_f1g::salva_pulsanti() {
-    ButtonStates states{};
-    const auto buttons = remembered_buttons();
-    for (int k = 0; k < kRememberedButtons; ++k)
-        states[static_cast<std::size_t>(k)] = buttons[static_cast<std::size_t>(k)]->isEnabled();
-    model_.saved_button_states.fill(states);
-}
+void Form_f1g::disabilita_pulsanti() { disable_remembered_buttons(model_.saved_button_states); }
 
-void Form_f1g::disabilita_pulsanti() {
-    salva_pulsanti();
-    for (QPushButton* b : remembered_buttons()) b->setEnabled(false);
-}
-
-void Form_f1g::abilita_pulsanti() {
-    const auto states = model_.saved_button_states.take();
-    if (!states) return;
-    const auto buttons = remembered_buttons();
-    for (int k = 0; k < kRememberedButtons; ++k)
-        if ((*states)[static_cast<std::size_t>(k)]) buttons[static_cast<std::size_t>(k)]->setEnabled(true);
-}
+void Form_f1g::abilita_pulsanti() { enable_remembered_buttons(model_.saved_button_states); }
 
 void Form_f1g::MSFlexGridF1_MouseDown(int, int, double x, double y) {
     if (model_.odds_panel) return;
@@ -730,14 +568,8 @@ void Form_f1g::cmbtassap_Click() {
 }
 
 void Form_f1g::cmbvinmax_Click() {
-    if (cmbvinmax->ListIndex() < 0) return;
-    lblvincitamassima->setText(q(max_payable_whole(s8(cmbvinmax->Text()))));
-    try {
-        write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
-    } catch (const std::exception& e) {
-        message(tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + QString::fromUtf8(e.what()),
-                qd::ui::vbExclamation);
-    }
+    QString error;
+    if (!keep_max_payable(error)) message(error, qd::ui::vbExclamation);
 }
 
 // ---- count, generation, summary, filter ------------------------------------------------------
@@ -902,112 +734,29 @@ void Form_f1g::busy_panel(bool on) {
 }
 
 void Form_f1g::Command13_Click() {
-    BettingSummary& s = model_.summary;
-    if (model_.lblvalorescommessainiziale.empty()) {
-        model_.stabilisation_saved_values = save_stabilisation_values(s);
-        model_.lblvalorescommessainiziale = std::to_string(cmbScomm->ListIndex());
-    }
-    s.Command13.enabled = false;
-    Command13->setEnabled(false);
-    model_.bets.bet_stakes.clear();
     const auto mode = cmbstabilizza->ListIndex() == 1 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
-    StabilisationInput in;
-    in.total_odds = &model_.bets.bet_total_odds;
-    in.total_to_pay = read_amount(s.total_caption);
-    in.unit_stake = read_amount(s8(cmbScomm->Text()));
-    in.stake_index = cmbScomm->ListIndex();
-    in.first_stake_index = static_cast<int>(rt::val(model_.lblvalorescommessainiziale));
-    in.last_stake_index = cmbScomm->ListCount() - 1;
-    in.mode = mode;
-    in.tax = s8(cmbtassap->Text());
-    in.bonus = read_amount_single(s8(cmbbonus->Text()));
-    in.raise = [this](int index) {
-        model_.Command13_tag = "stab";
-        cmbScomm->setListIndex(index);
-        model_.Command13_tag.clear();
-        return RaisedStake{read_amount(s8(cmbScomm->Text())), read_amount(model_.summary.total_caption)};
-    };
-    in.step = [this, mode](int step) {
+    StabilisationView view;
+    view.busy = [this](bool on) { busy_panel(on); };
+    view.step = [this, mode](int step) {
         // The step caption stays Italian in both languages.
         set_progress_captions(QString::fromUtf8(stabilisation_step_text(mode)) + "  " + QString::number(step));
         qd::ui::do_events();
     };
-    busy_panel(true);
-    StabilisationResult r;
-    try {
-        r = stabilise(in);
-    } catch (const std::exception&) {
-        r.outcome = StabilisationOutcome::Refused;
-    }
-    if (r.outcome == StabilisationOutcome::Refused) {
-        message(tr_text(kStabilisationRefused), qd::ui::vbOKOnly | qd::ui::vbInformation);
-        model_.bets.bet_stakes.clear();
-        busy_panel(false);
-        show_summary();
-        Command13->setEnabled(false);
-        return;
-    }
-    if (r.warning) message(tr_text(kStabilisationWarning), qd::ui::vbOKOnly | qd::ui::vbInformation);
-    model_.bets.bet_stakes = std::move(r.stakes);
-    show_stabilised(s, r);
-    model_.Command13_tag = "stab";
-    busy_panel(false);
-    show_summary();
+    view.tell = [this](const QString& text) { message(text, qd::ui::vbOKOnly | qd::ui::vbInformation); };
+    stabilise_yield(stake_fields(), mode, view);
 }
 
-void Form_f1g::Command18_Click() {
-    BettingSummary& s = model_.summary;
-    show_unit_stake_controls(s);
-    model_.Command13_tag.clear();
-    show_summary();
-    if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
-        const int index = static_cast<int>(std::lround(rt::val(model_.lblvalorescommessainiziale)));
-        if (index != cmbScomm->ListIndex()) cmbScomm->setListIndex(index);
-        model_.lblvalorescommessainiziale.clear();
-        restore_stabilisation_values(s, *model_.stabilisation_saved_values);
-    } else {
-        // A stabilisation this window did not make (a reopened system).
-        if (s.max_total_odds > 0.0f)
-            stake_with_range(s, amount_inputs());
-        else
-            set_total_to_pay(s, label_number(lblscomgen), amount_inputs());
-    }
-    model_.bets.bet_stakes.clear();
-    s.cmdvideo.enabled = true;
-    s.cmdtabulato.enabled = true;
-    s.Command13.enabled = true;
-    model_.lblvalorescommessainiziale.clear();
-    show_summary();
-}
+void Form_f1g::Command18_Click() { cancel_stabilisation(stake_fields()); }
 
 // ---- commands -----------------------------------------------------------------------------------
 
-void Form_f1g::show_unit_stake_again() {
-    model_.summary.Label7 = kUnitStakeCaption;
-    model_.summary.cmbScomm.visible = true;
-    model_.summary.Label8_6.visible = true;
-    show_summary();
-}
+void Form_f1g::show_unit_stake_again() { show_unit_stake(model_.summary); }
 
 void Form_f1g::Command12_Click() {
     if (label_number(lblpartsel) == 0) return;
-    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    {
-        qd::ui::BusyCommands busy(this);
-        model_.summary.Command18.visible = false;
-        model_.summary.Command13.visible = true;
-        model_.summary.cmbstabilizza.visible = true;
-        model_.cmdtabulato_tag = "integrali";
-        show_unit_stake_again();
-        if (!controllo_scommesse_generate()) return;
-        model_.bets.bet_stakes.clear();
-        busy_panel(true);
-        qd::ui::do_events();
-        genera(0);
-        busy_panel(false);
-    }
-    show_summary();
-    qd::ui::do_events();
+    integral_bets(
+        this, stake_fields(), model_.cmdtabulato_tag, [this] { return controllo_scommesse_generate(); },
+        [this] { genera(0); }, [this](bool on) { busy_panel(on); });
 }
 
 void Form_f1g::Command8_Click() {
@@ -1093,12 +842,8 @@ void Form_f1g::Cmdscomposizione_Click() {
                        qd::ui::vbOKOnly, tr_text("Quadrivo Orbis") + " 2012", this);
         return;
     }
-    // The Formula 1 decomposition window takes the drivers in play when it
-    // is registered; until then the bets are regenerated in the grid's order.
-    if (!shell::ui::has_window_factory("form_f1L")) {
-        model_.recorded_calls.push_back("form_f1L");
-        return;
-    }
+    // The Formula 1 decomposition window takes the drivers in play, with
+    // the bets regenerated in the grid's order.
     qd::ui::HourglassPointer hourglass;
     qd::ui::do_events();
     QWidget* f1l = shell::ui::create_window("form_f1L");

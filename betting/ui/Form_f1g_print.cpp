@@ -16,6 +16,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "printing/betting_printouts.h"
 #include "printing/betting_viewer.h"
 #include "shell/mod_var.h"
@@ -31,7 +32,6 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 std::string translated(const std::string& s) { return mod_var::translate_text(s); }
 
-const QColor kArrowEnabled(128, 128, 255);
 const QColor kRowBlue(191, 232, 249);
 const QColor kRowGrey(224, 224, 224);
 const QColor kViewerBack(192, 192, 255);
@@ -44,21 +44,11 @@ void set_back(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::
 }
 
 QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    return b;
+    return qd::ui::named_button(name, caption, parent, true);
 }
 
 QLabel* label(const char* name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(name);
-    return l;
-}
-
-std::int64_t rounded_box(const qd::ui::TextBox* box) {
-    const double v = box_number(s8(box->Text()));
-    if (!std::isfinite(v) || std::abs(v) > 9e15) return 0;
-    return static_cast<std::int64_t>(rt::round_half_even(v));
+    return qd::ui::named_label(name, caption, parent);
 }
 
 }  // namespace
@@ -218,73 +208,21 @@ void Form_f1g::cmdannullastampa_Click() {
 
 // The range boxes are kept inside the system as in the football window, so
 // the development never asks for a bet that does not exist.
-void Form_f1g::txtdalla_LostFocus() {
-    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
-    if (const auto fixed = printing::range_box_correction(s8(txtdalla->Text()), bets, true)) {
-        txtdalla->setText(q(*fixed));
-        txtdalla->setFocus();
-    }
-}
+void Form_f1g::txtdalla_LostFocus() { correct_range_box(txtdalla, true); }
 
-void Form_f1g::txtalla_LostFocus() {
-    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
-    if (const auto fixed = printing::range_box_correction(s8(txtalla->Text()), bets, false)) {
-        txtalla->setText(q(*fixed));
-        txtalla->setFocus();
-    }
-}
+void Form_f1g::txtalla_LostFocus() { correct_range_box(txtalla, false); }
 
 // ---- printouts ----------------------------------------------------------------------------
 
 void Form_f1g::riepilogo_sc() {
-    model_.recorded_calls.push_back("riepilogo_sc");
-    lblnumpartite->setText(lblpartsel->text());
-    if (lblscomgen->text() == "1") {
-        txtdalla->setText("1");
-        txtalla->setText("1");
-    }
-    printing::SummaryInput in;
-    in.window = printing::BettingWindow::F1;
-    in.bets = &model_.bets;
-    in.lbleventisel = s8(lbleventisel->text());
-    in.lblpartsel = s8(lblpartsel->text());
-    in.lblscomgen = s8(lblscomgen->text());
-    in.bonus_text = s8(cmbbonus->currentText());
-    in.tax_text = s8(cmbtassap->currentText());
-    in.total_tag = model_.summary.total_tag;
-    in.total_caption = s8(lbltotoalescomm_0->text());
-    in.lblvinmin = s8(lblvinmin->text());
-    in.lblvinmax = s8(lblvinmax->text());
-    in.lblresamin = s8(lblresamin->text());
-    in.lblresamax = s8(lblresamax->text());
-    in.filtered = model_.cmdtabulato_tag == "filtrate";
-    in.unit_stake_text = s8(cmbScomm->currentText());
+    printing::SummaryInput in = summary_print_input(printing::BettingWindow::F1, model_.summary, model_.bets,
+                                                    model_.cmdtabulato_tag == "filtrate", txtdalla, txtalla);
     for (const MatchInPlay& m : model_.bets.matches) in.block_labels.push_back(std::to_string(m.match_number));
-    in.links = &link_condition_tables();
-    qd::ui::HourglassPointer hourglass;
-    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
-        print::PrintJob job(p);
-        printing::riepilogo_sc(p, in, translated);
-        job.end_doc();
-    });
+    print_summary(this, in);
 }
 
 void Form_f1g::sviluppo(bool) {
-    model_.recorded_calls.push_back("sviluppo");
-    lblnumpartite->setText(lblpartsel->text());
-    printing::DevelopmentInput in;
-    in.window = printing::BettingWindow::F1;
-    in.bets = &model_.bets;
-    in.first = rounded_box(txtdalla);
-    in.last = rounded_box(txtalla);
-    in.unit_stake_text = s8(cmbScomm->currentText());
-    in.bonus_text = s8(cmbbonus->currentText());
-    qd::ui::HourglassPointer hourglass;
-    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
-        print::PrintJob job(p);
-        printing::sviluppo(p, in, false, translated);
-        job.end_doc();
-    });
+    print_development(this, development_print_input(printing::BettingWindow::F1, model_.bets, txtdalla, txtalla));
 }
 
 // ---- viewer -------------------------------------------------------------------------------
@@ -293,56 +231,33 @@ void Form_f1g::cmdvideo_Click() {
     qd::ui::RedrawFreeze freeze(this);
     cmdvideo_tag = QString::number(qd::ui::height_twips(this));
     Command15_tag = QString::number(qd::ui::width_twips(this));
-    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, pic_f1}) w->hide();
+    show_main_panels(false);
     pic_video->adjustSize();
     pic_video->move(qd::ui::twips_to_px(105), qd::ui::twips_to_px(105));
     pic_video->show();
     pic_video->raise();
     resize(std::max(width(), pic_video->width() + qd::ui::twips_to_px(330)),
            std::max(pic_video->height() + qd::ui::twips_to_px(700), 200));
-    txtvai->setText("1");
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
-    const auto bets = static_cast<std::int64_t>(model_.bets.size());
-    Cmdavantivideo->setEnabled(bets > 1);
-    set_back(Cmdavantivideo, bets > 1 ? kArrowEnabled : kViewerBack, QPalette::Button);
-    cmdindietrovideo->setEnabled(false);
-    set_back(cmdindietrovideo, kViewerBack, QPalette::Button);
-    carica_video(1);
+    viewer_navigation().open();
 }
 
-void Form_f1g::cmdvai_Click() {
-    const VaiStep step = vai_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    carica_video(step.bet);
-    lblconta->setText(q(step.lblconta));
-    if (step.arrows.avanti) Cmdavantivideo->setEnabled(*step.arrows.avanti);
-    if (step.arrows.indietro) cmdindietrovideo->setEnabled(*step.arrows.indietro);
+ViewerNavigation Form_f1g::viewer_navigation() {
+    return {txtvai, Cmdavantivideo, cmdindietrovideo, lblconta, kViewerBack,
+            [this](std::int64_t bet) { carica_video(bet); }, static_cast<std::int64_t>(model_.bets.size())};
 }
 
-void Form_f1g::Cmdavantivideo_Click() {
-    const auto step = avanti_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    if (!step) return;
-    txtvai->setText(q(step->txtvai));
-    if (step->disable_avanti) {
-        Cmdavantivideo->setEnabled(false);
-        set_back(Cmdavantivideo, kViewerBack, QPalette::Button);
-    }
-    txtvai_LostFocus();
-    cmdvai_Click();
-}
+void Form_f1g::cmdvai_Click() { viewer_navigation().vai(); }
 
-void Form_f1g::cmdindietrovideo_Click() {
-    const auto step = indietro_step(s8(txtvai->Text()));
-    if (!step) return;
-    txtvai->setText(q(step->txtvai));
-    txtvai_LostFocus();
-    cmdvai_Click();
-}
+void Form_f1g::Cmdavantivideo_Click() { viewer_navigation().next(); }
+
+void Form_f1g::cmdindietrovideo_Click() { viewer_navigation().previous(); }
 
 void Form_f1g::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
     pic_video->hide();
-    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, pic_f1}) w->show();
+    show_main_panels(true);
     svuota_campi_video();
     bool ok_w = false, ok_h = false;
     const double h = cmdvideo_tag.toDouble(&ok_h);
@@ -387,17 +302,6 @@ void Form_f1g::svuota_campi_video() {
     txtvai->setText({});
 }
 
-void Form_f1g::txtvai_LostFocus() {
-    const auto check = printing::txtvai_check(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    if (check.txtvai) txtvai->setText(q(*check.txtvai));
-    if (check.indietro) {
-        cmdindietrovideo->setEnabled(*check.indietro);
-        set_back(cmdindietrovideo, *check.indietro ? kArrowEnabled : kViewerBack, QPalette::Button);
-    }
-    if (check.avanti) {
-        Cmdavantivideo->setEnabled(*check.avanti);
-        set_back(Cmdavantivideo, *check.avanti ? kArrowEnabled : kViewerBack, QPalette::Button);
-    }
-}
+void Form_f1g::txtvai_LostFocus() { viewer_navigation().box_left(); }
 
 }  // namespace qd::betting::ui

@@ -61,8 +61,7 @@ void Form_f1g::Command10_Click() {
     pic_st_pr->adjustSize();
     qd::ui::move_twips(pic_st_pr, 150, 50, qd::ui::px_to_twips(pic_st_pr->sizeHint().width()),
                        qd::ui::px_to_twips(pic_st_pr->sizeHint().height()));
-    Picture5->hide();
-    pic_f1->hide();
+    show_main_panels(false);
     pic_st_pr->show();
     pic_st_pr->raise();
     txtdallapart->setText("1");
@@ -100,8 +99,7 @@ void Form_f1g::cmdannulla_st_pr_Click() {
     const double w = cmdannulla_st_pr_tag_.toDouble(&ok_w);
     const double h = cmd_stampa_pr_tag_.toDouble(&ok_h);
     pic_st_pr->hide();
-    Picture5->show();
-    pic_f1->show();
+    show_main_panels(true);
     if (ok_w) qd::ui::set_width_twips(frame, w);
     if (ok_h) qd::ui::set_height_twips(frame, h);
     mod_dichiarazioni::center_in_main_window(this);

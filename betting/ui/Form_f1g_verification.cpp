@@ -178,9 +178,7 @@ void Form_f1g::Command14_Click()
     qd::ui::set_width_twips(pic_vincite, kWinnersPanelWidth + extra);
     lbltotalevincita->setText(qs(winners.total_text));
     lbltotalevincenti->setText(QString::number(winners.rows.size()));
-    pic_f1->hide();
-    Picture5->hide();
-    for (QWidget* p : {Picture3, Picture7, Picture8, Picture4}) p->hide();
+    show_main_panels(false);
     pic_vincite->show();
     pic_vincite->raise();
     qd::ui::set_width_twips(frame, qd::ui::width_twips(pic_vincite) + 325);
@@ -198,9 +196,7 @@ void Form_f1g::Command16_Click()
     const double width = Command16_tag_.toDouble(&ok);
     if (ok) qd::ui::set_width_twips(frame, width);
     pic_vincite->hide();
-    pic_f1->show();
-    Picture5->show();
-    for (QWidget* p : {Picture3, Picture7, Picture8, Picture4}) p->show();
+    show_main_panels(true);
     MSFlexGrid2->setRows(1);
     qd::ui::do_events();
 }

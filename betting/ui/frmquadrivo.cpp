@@ -47,23 +47,11 @@ private:
     ChoiceList list_;
 };
 
-QPushButton* button(const char* name, const char* caption, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setEnabled(false);
-    return b;
-}
-
 QLabel* label(const char* name, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setProperty("qd_no_translate", true);
     return l;
-}
-
-void show_state(QWidget* w, const ControlState& s) {
-    w->setEnabled(s.enabled);
-    w->setVisible(s.visible);
 }
 
 }  // namespace
@@ -72,50 +60,13 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     setWindowTitle("Quadrivo Orbis");
     cmbquota = new ComboBox(this);
     cmbevento = new ComboBox(this);
-    cmbScomm = new ComboBox(this);
-    cmbbonus = new ComboBox(this);
-    cmbtassap = new ComboBox(this);
-    cmbstabilizza = new ComboBox(this);
     cmbquota->setObjectName("cmbquota");
     cmbevento->setObjectName("cmbevento");
-    cmbScomm->setObjectName("cmbScomm");
-    cmbbonus->setObjectName("cmbbonus");
-    cmbtassap->setObjectName("cmbtassap");
-    cmbstabilizza->setObjectName("cmbstabilizza");
-    cmbScomm->setVisible(false);
-
     Label3_5 = label("Label3_5", this);
     Label3_6 = label("Label3_6", this);
-    Label7 = label("Label7", this);
-    Label8_0 = label("Label8_0", this);
-    Label8_6 = new QLabel(QString::fromUtf8("€"), this);
+    build_betting_panels(this, {"Partite", "Eventi", "Partite in Gioco", nullptr});
+    cmbScomm->setVisible(false);
     Label8_6->setVisible(false);
-    lbleventisel = label("lbleventisel", this);
-    lblpartsel = label("lblpartsel", this);
-    lblnumpartite = label("lblnumpartite", this);
-    lblscomgen = label("lblscomgen", this);
-    lbltotoalescomm_0 = label("lbltotoalescomm_0", this);
-    lblvinmin = label("lblvinmin", this);
-    lblvinmax = label("lblvinmax", this);
-    lblresamin = label("lblresamin", this);
-    lblresamax = label("lblresamax", this);
-    lblvincitamassima = label("lblvincitamassima", this);
-    lblvincitamassima->setVisible(false);
-    Shape9 = new QFrame(this);
-    Shape9->setObjectName("Shape9");
-    Shape9->setFixedSize(16, 16);
-    Shape9->setAutoFillBackground(true);
-
-    Command8 = button("Command8", "Filtro And/Link", this);
-    Command9 = button("Command9", "Salva Scommessa", this);
-    Command11 = button("Command11", "Cancella Selezioni", this);
-    Command12 = button("Command12", "Integrali", this);
-    Command13 = button("Command13", "Stabilizza Resa", this);
-    Command14 = button("Command14", "Controllo Vincita", this);
-    Command18 = button("Command18", "Annulla Stabilizzazione", this);
-    cmdvideo = button("cmdvideo", "Video", this);
-    cmdtabulato = button("cmdtabulato", "Tabulato", this);
-    Cmdscomposizione = button("Cmdscomposizione", "Scomposizione", this);
 
     build_search_controls();
     build_window_controls();
@@ -207,14 +158,7 @@ void frmquadrivo::carica_quote(SearchProgressView* chooser) {
 
 void frmquadrivo::set_search_progress_view(SearchProgressView* chooser) { chooser_ = chooser; }
 
-AmountInputs frmquadrivo::amount_inputs() const {
-    AmountInputs in;
-    in.stake = cmbScomm->Text().toStdString();
-    in.bonus = cmbbonus->Text().toStdString();
-    in.tax = cmbtassap->Text().toStdString();
-    in.max_payable = lblvincitamassima->text().toStdString();
-    return in;
-}
+AmountInputs frmquadrivo::amount_inputs() const { return amounts_in_controls(); }
 
 void frmquadrivo::withdraw_confirming_event() {
     // The count or the generation withdraws the event being confirmed: the
@@ -388,36 +332,7 @@ std::string frmquadrivo::num_partite(int num, int num2) {
     return name;
 }
 
-void frmquadrivo::show_summary() {
-    const BettingSummary& s = model_.summary;
-    lbleventisel->setText(q(s.lbleventisel));
-    lblpartsel->setText(q(s.lblpartsel));
-    lblnumpartite->setText(q(s.lblnumpartite));
-    lblscomgen->setText(q(s.lblscomgen));
-    lbltotoalescomm_0->setText(q(s.total_caption));
-    lblvinmin->setText(q(s.lblvinmin));
-    lblvinmax->setText(q(s.lblvinmax));
-    lblresamin->setText(q(s.lblresamin));
-    lblresamax->setText(q(s.lblresamax));
-    Label8_0->setText(tr_text(s.Label8_0) + " ");
-    Label7->setText(s.Label7 == "Scommesse ad Importo Variabile" ? q(s.Label7) : tr_text(s.Label7));
-    show_state(Command8, s.Command8);
-    show_state(Command9, s.Command9);
-    show_state(Command11, s.Command11);
-    show_state(Command12, s.Command12);
-    show_state(Command13, s.Command13);
-    show_state(Command14, s.Command14);
-    show_state(Command18, s.Command18);
-    show_state(cmdvideo, s.cmdvideo);
-    show_state(cmdtabulato, s.cmdtabulato);
-    show_state(Cmdscomposizione, s.Cmdscomposizione);
-    cmbScomm->setVisible(s.cmbScomm.visible);
-    Label8_6->setVisible(s.Label8_6.visible);
-    cmbstabilizza->setVisible(s.cmbstabilizza.visible);
-    QPalette p = Shape9->palette();
-    p.setColor(QPalette::Window, s.Shape9 == Indicator::Red ? QColor(255, 0, 0) : QColor(128, 128, 255));
-    Shape9->setPalette(p);
-}
+void frmquadrivo::show_summary() { show_summary_controls(model_.summary); }
 
 void register_frmquadrivo() {
     qd::shell::ui::register_window_factory("frmquadrivo", [](QWidget*) -> QWidget* { return new frmquadrivo(); });

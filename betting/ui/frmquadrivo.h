@@ -28,6 +28,7 @@
 #include "betting/print_panels.h"
 #include "betting/remark_selections.h"
 #include "betting/stabilisation.h"
+#include "betting/ui/betting_panels.h"
 #include "betting/win_check.h"
 #include "betting/grid_verification.h"
 #include "platform/db/db.h"
@@ -73,14 +74,6 @@ struct OddsPanelState {
     int row = 0, col = 0;  // the grid cell (row as filled when the panel opened)
 };
 
-// The recorded calls of the printouts and the viewer rows until their
-// routines are built: name and argument ("sviluppo", "False").
-struct RecordedCall {
-    std::string routine;
-    std::string argument;
-    bool operator==(const RecordedCall&) const = default;
-};
-
 // The state of the football betting window that its captions, tags and
 // colours held: read by saved systems, win checks and printouts.
 struct BettingWindowModel {
@@ -123,8 +116,6 @@ struct BettingWindowModel {
     // stabilised since it opened).
     std::optional<StabilisationSavedValues> stabilisation_saved_values;
     StabilisationMode stabilisation_mode = StabilisationMode::Normal;
-    // Printouts and viewer rows asked for.
-    std::vector<RecordedCall> recorded_calls;
     // The forecast of the league being searched (rows and pooled goal lists),
     // the search's mode, and the colour steps of the percentage cells.
     analysis::LeagueForecast league_forecast;
@@ -143,7 +134,7 @@ using FootballBettingModel = BettingWindowModel;
 
 class SearchChooser;
 
-class frmquadrivo : public qd::ui::Form {
+class frmquadrivo : public qd::ui::Form, public BettingPanels {
     Q_OBJECT
 public:
     explicit frmquadrivo(QWidget* parent = nullptr);
@@ -283,7 +274,8 @@ public:
     void Cmdavantivideo_Click();
     void cmdindietrovideo_Click();
     void Command15_Click();
-    // Printouts and viewer rows: recorded until their routines are built.
+    // Printouts (the summary and the development of the bets, through
+    // printing/) and the viewer's bet rows.
     void riepilogo_sc();
     void sviluppo(bool single);
     void PAGINA1();
@@ -352,46 +344,14 @@ public:
     // --- controls
     qd::ui::ComboBox* cmbquota;
     qd::ui::ComboBox* cmbevento;
-    qd::ui::ComboBox* cmbScomm;
-    qd::ui::ComboBox* cmbbonus;
-    qd::ui::ComboBox* cmbtassap;
-    qd::ui::ComboBox* cmbstabilizza;
     QLabel* Label3_5;
     QLabel* Label3_6;
-    QLabel* Label7;
-    QLabel* Label8_0;
-    QLabel* Label8_6;
-    QLabel* lbleventisel;
-    QLabel* lblpartsel;
-    QLabel* lblnumpartite;
-    QLabel* lblscomgen;
-    QLabel* lbltotoalescomm_0;
-    QLabel* lblvinmin;
-    QLabel* lblvinmax;
-    QLabel* lblresamin;
-    QLabel* lblresamax;
-    QLabel* lblvincitamassima;  // hidden: maximum payable win
-    QFrame* Shape9;
-    QPushButton* Command8;   // Filtro And/Link
-    QPushButton* Command9;   // Salva Scommessa
-    QPushButton* Command11;  // Cancella Selezioni
-    QPushButton* Command12;  // Integrali
-    QPushButton* Command13;  // Stabilizza Resa
-    QPushButton* Command14;  // Controllo Vincita
-    QPushButton* Command18;  // Annulla Stabilizzazione
-    QPushButton* cmdvideo;
-    QPushButton* cmdtabulato;
-    QPushButton* Cmdscomposizione;
 
     // Panels and the controls of the parts above.
     QWidget* Picture1;
     QWidget* pic_cod;
     QWidget* Frame2_1;
     QWidget* Picture5;
-    QWidget* Picture3;
-    QWidget* Picture7;
-    QWidget* Picture4;
-    QWidget* Picture8;
     QWidget* pic_video;
     QWidget* pic_stampa;
     QWidget* pic_st_pr;
@@ -409,18 +369,10 @@ public:
     qd::ui::TextBox* txtPalinsesto;
     QPushButton* Command4;   // Conferma
     QPushButton* Command7;   // Annulla
-    qd::ui::ComboBox* cmbvinmax;
-    QPushButton* Command3;   // Nuova Ricerca
-    QPushButton* cmdesci;
-    QPushButton* Command10;  // Stampa Probabilità
-    QPushButton* Command19;  // Quote Inserite / Probabilità Eventi
-    QPushButton* Command20;  // Partite in Gioco / Tutte le Partite
     // print options
     std::array<QRadioButton*, 3> Option1{};
     qd::ui::TextBox* txtdalla;
     qd::ui::TextBox* txtalla;
-    QPushButton* cmdstampa;
-    QPushButton* cmdannullastampa;
     // probability print
     std::array<qd::ui::CheckBox*, 3> check_st_pr{};
     qd::ui::TextBox* txtdallapart;
@@ -471,12 +423,17 @@ private:
     void withdraw_confirming_event();
     void set_progress_captions(const QString& text);
     void ask_payable_or_refuse(float max_win, bool& go_on);
-    std::array<QPushButton*, kRememberedButtons> remembered_buttons() const;
     void refill_views();
     void close_odds_panel();
     void drop_stabilisation();
     void rewrite_side_grid();
+    void fit_side_grid();
     void show_unit_stake_again();
+    ViewerNavigation viewer_navigation();
+    StakeFields stake_fields() {
+        return {model_.summary, model_.bets, model_.lblvalorescommessainiziale, model_.Command13_tag,
+                model_.stabilisation_saved_values};
+    }
     void busy_panel(bool on);
     int message(const QString& text, int buttons);
     AmountInputs amounts_now() const { return amount_inputs(); }

@@ -230,7 +230,13 @@ void frmquadrivo::disegna()
     in.codes_width = static_cast<int>(qd::ui::width_twips(pic_cod));
     const analysis::DisegnaLayout l = analysis::disegna_layout(in);
     g.setScrollBars(scroll_bars(l.scroll_bars));
-    g.setFixedHeight(qd::ui::twips_to_px(l.grid_height));
+    // The designed height is the grid's least: a taller window (maximised)
+    // gives the grid, and the side grid beside it, the height it gains.
+    g.setMinimumHeight(qd::ui::twips_to_px(l.grid_height));
+    g.setMaximumHeight(QWIDGETSIZE_MAX);
+    // Room for the vertical scroll bar beside the last column shown.
+    g.setFixedWidth(qd::ui::twips_to_px(l.grid_width));
+    fit_side_grid();
     Picture1->setVisible(true);
     if (QWidget* chooser = qd::ui::find_form("Form_scelta_camp")) {
         QWidget* f = qd::ui::window_frame(chooser);

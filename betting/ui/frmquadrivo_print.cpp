@@ -34,7 +34,6 @@ std::string s8(const QString& s) { return s.toStdString(); }
 
 std::string translated(const std::string& s) { return mod_var::translate_text(s); }
 
-const QColor kArrowEnabled(128, 128, 255);
 const QColor kRowBlue(191, 232, 249);
 const QColor kRowGrey(224, 224, 224);
 
@@ -43,12 +42,6 @@ void set_back(QWidget* w, const QColor& c, QPalette::ColorRole role = QPalette::
     p.setColor(role, c);
     w->setAutoFillBackground(true);
     w->setPalette(p);
-}
-
-std::int64_t rounded_box(const qd::ui::TextBox* box) {
-    const double v = box_number(s8(box->Text()));
-    if (!std::isfinite(v) || std::abs(v) > 9e15) return 0;
-    return static_cast<std::int64_t>(rt::round_half_even(v));
 }
 
 std::string system_name() {
@@ -124,21 +117,9 @@ void frmquadrivo::Option1_Click(int index) {
     txtalla->setEnabled(ranges);
 }
 
-void frmquadrivo::txtdalla_LostFocus() {
-    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
-    if (const auto fixed = printing::range_box_correction(s8(txtdalla->Text()), bets, true)) {
-        txtdalla->setText(q(*fixed));
-        txtdalla->setFocus();
-    }
-}
+void frmquadrivo::txtdalla_LostFocus() { correct_range_box(txtdalla, true); }
 
-void frmquadrivo::txtalla_LostFocus() {
-    const auto bets = static_cast<std::int64_t>(box_number(s8(lblscomgen->text())));
-    if (const auto fixed = printing::range_box_correction(s8(txtalla->Text()), bets, false)) {
-        txtalla->setText(q(*fixed));
-        txtalla->setFocus();
-    }
-}
+void frmquadrivo::txtalla_LostFocus() { correct_range_box(txtalla, false); }
 
 void frmquadrivo::Timer1_Timer() {
     if (printing::withdraw_single_bet_buttons(s8(lbleventisel->text()), s8(lblpartsel->text()))) {
@@ -150,36 +131,15 @@ void frmquadrivo::Timer1_Timer() {
 // ---- printouts --------------------------------------------------------------------------
 
 void frmquadrivo::riepilogo_sc() {
-    model_.recorded_calls.push_back({"riepilogo_sc", model_.cmdtabulato_tag});
-    lblnumpartite->setText(lblpartsel->text());
-    if (lblscomgen->text() == "1") {
-        txtdalla->setText("1");
-        txtalla->setText("1");
-    }
-    printing::SummaryInput in;
-    in.window = printing::BettingWindow::Football;
-    in.bets = &model_.bets;
+    printing::SummaryInput in = summary_print_input(printing::BettingWindow::Football, model_.summary, model_.bets,
+                                                    model_.cmdtabulato_tag == "filtrate", txtdalla, txtalla);
     in.system_name = system_name();
-    in.lbleventisel = s8(lbleventisel->text());
-    in.lblpartsel = s8(lblpartsel->text());
-    in.lblscomgen = s8(lblscomgen->text());
-    in.bonus_text = s8(cmbbonus->currentText());
-    in.tax_text = s8(cmbtassap->currentText());
-    in.total_tag = model_.summary.total_tag;
-    in.total_caption = s8(lbltotoalescomm_0->text());
-    in.lblvinmin = s8(lblvinmin->text());
-    in.lblvinmax = s8(lblvinmax->text());
-    in.lblresamin = s8(lblresamin->text());
-    in.lblresamax = s8(lblresamax->text());
-    in.filtered = model_.cmdtabulato_tag == "filtrate";
-    in.unit_stake_text = s8(cmbScomm->currentText());
     for (const MatchInPlay& m : model_.bets.matches) {
         const auto k = static_cast<std::size_t>(m.match_number);
         in.block_labels.push_back(k >= 1 && k <= model_.analysed_matches.size()
                                       ? model_.analysed_matches[k - 1].match_league_label
                                       : std::string());
     }
-    in.links = &link_condition_tables();
 
     // League dates are looked up in the season the analysis chose for that league.
     analysis::ChooserState chooser;
@@ -194,34 +154,14 @@ void frmquadrivo::riepilogo_sc() {
         return query;
     });
     in.dates = &dates;
-
-    qd::ui::HourglassPointer hourglass;
-    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
-        print::PrintJob job(p);
-        printing::riepilogo_sc(p, in, translated);
-        job.end_doc();
-    });
+    print_summary(this, in);
 }
 
-void frmquadrivo::sviluppo(bool single) {
-    model_.recorded_calls.push_back(
-        {"sviluppo", s8(txtdalla->Text()) + "-" + s8(txtalla->Text()) + (single ? " True" : " False")});
-    lblnumpartite->setText(lblpartsel->text());
-    printing::DevelopmentInput in;
-    in.window = printing::BettingWindow::Football;
-    in.bets = &model_.bets;
-    in.first = rounded_box(txtdalla);
-    in.last = rounded_box(txtalla);
-    in.unit_stake_text = s8(cmbScomm->currentText());
-    in.bonus_text = s8(cmbbonus->currentText());
+void frmquadrivo::sviluppo(bool) {
+    printing::DevelopmentInput in =
+        development_print_input(printing::BettingWindow::Football, model_.bets, txtdalla, txtalla);
     in.system_name = system_name();
-    qd::ui::HourglassPointer hourglass;
-    // The single-bet form is printed by the summary inside its own document.
-    qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
-        print::PrintJob job(p);
-        printing::sviluppo(p, in, false, translated);
-        job.end_doc();
-    });
+    print_development(this, in);
 }
 
 // ---- viewer --------------------------------------------------------------------------------
@@ -257,7 +197,6 @@ void frmquadrivo::carica_video(std::int64_t bet) {
 }
 
 void frmquadrivo::svuota_campi_video() {
-    model_.recorded_calls.push_back({"svuota_campi_video", ""});
     for (std::size_t k = 0; k < printing::kViewerRows; ++k) {
         for (QLabel* l : {lblcod[k], lblpartiteA[k], lblpartiteB[k], lbltipo[k], lblevento[k], lblquota[k]})
             l->clear();
@@ -269,19 +208,6 @@ void frmquadrivo::svuota_campi_video() {
     txtvai->setText({});
 }
 
-void frmquadrivo::txtvai_LostFocus() {
-    model_.recorded_calls.push_back({"txtvai_LostFocus", s8(txtvai->Text())});
-    const auto check = printing::txtvai_check(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    if (check.txtvai) txtvai->setText(q(*check.txtvai));
-    const QColor panel = pic_video->palette().color(QPalette::Window);
-    if (check.indietro) {
-        cmdindietrovideo->setEnabled(*check.indietro);
-        set_back(cmdindietrovideo, *check.indietro ? kArrowEnabled : panel, QPalette::Button);
-    }
-    if (check.avanti) {
-        Cmdavantivideo->setEnabled(*check.avanti);
-        set_back(Cmdavantivideo, *check.avanti ? kArrowEnabled : panel, QPalette::Button);
-    }
-}
+void frmquadrivo::txtvai_LostFocus() { viewer_navigation().box_left(); }
 
 }  // namespace qd::betting::ui

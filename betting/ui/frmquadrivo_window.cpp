@@ -33,6 +33,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -48,20 +49,12 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 
-const QColor kArrowEnabled(128, 128, 255);
 
 QPushButton* make_button(const char* name, const char* caption, QWidget* parent, bool enabled = true) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(name);
-    b->setEnabled(enabled);
-    return b;
+    return qd::ui::named_button(name, caption, parent, enabled);
 }
 
-QLabel* make_label(const char* name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(name);
-    return l;
-}
+using qd::ui::named_label;
 
 qd::ui::TextBox* make_box(const char* name, QWidget* parent) {
     auto* t = new qd::ui::TextBox(parent);
@@ -74,12 +67,6 @@ QWidget* panel(const char* name, QWidget* parent) {
     p->setObjectName(name);
     p->setFrameShape(QFrame::StyledPanel);
     return p;
-}
-
-void set_back_colour(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Button, c);
-    w->setPalette(p);
 }
 
 // The number shown by a label ("" and text without a number read as 0).
@@ -124,19 +111,19 @@ void frmquadrivo::build_window_controls() {
     static_cast<QFrame*>(picquote)->setFrameShape(QFrame::Box);
     picquote->setAutoFillBackground(true);
     auto* pq = new QGridLayout(picquote);
-    lblsdescrserie = make_label("lblsdescrserie", "", picquote);
+    lblsdescrserie = named_label("lblsdescrserie", "", picquote);
     lblsdescrserie->setProperty("qd_no_translate", true);
     txtPalinsesto = make_box("txtPalinsesto", picquote);
     pq->addWidget(lblsdescrserie, 0, 0, 1, 2);
-    pq->addWidget(make_label("Label1", "Palinsesto", picquote), 1, 0);
+    pq->addWidget(named_label("Label1", "Palinsesto", picquote), 1, 0);
     pq->addWidget(txtPalinsesto, 1, 1);
-    pq->addWidget(make_label("Label5", "Codice Partita", picquote), 2, 0);
+    pq->addWidget(named_label("Label5", "Codice Partita", picquote), 2, 0);
     cmbevento->setParent(picquote);
     cmbevento->setEditable(true);
     cmbevento->setCompleter(nullptr);
     cmbevento->setInsertPolicy(QComboBox::NoInsert);
     pq->addWidget(cmbevento, 2, 1);
-    pq->addWidget(make_label("Label6", "Quota", picquote), 3, 0);
+    pq->addWidget(named_label("Label6", "Quota", picquote), 3, 0);
     cmbquota->setParent(picquote);
     cmbquota->setEditable(true);
     cmbquota->setCompleter(nullptr);
@@ -190,7 +177,7 @@ void frmquadrivo::build_window_controls() {
     // Picture5: title and the result links.
     Picture5 = panel("Picture5", this);
     auto* p5 = new QHBoxLayout(Picture5);
-    lbltitolo = make_label("lbltitolo", "", Picture5);
+    lbltitolo = named_label("lbltitolo", "", Picture5);
     lbltitolo->setProperty("qd_no_translate", true);
     p5->addWidget(lbltitolo);
     p5->addWidget(Label3_5);
@@ -199,52 +186,16 @@ void frmquadrivo::build_window_controls() {
     Label3_6->hide();
     for (QLabel* l : lblverris) p5->addWidget(l);
     p5->addStretch(1);
-    p5->addWidget(make_label("Label31", "Dettagli Partite", Picture5));
+    p5->addWidget(named_label("Label31", "Dettagli Partite", Picture5));
 
-    // Picture3: the counters.
-    Picture3 = panel("Picture3", this);
-    auto* p3 = new QHBoxLayout(Picture3);
-    p3->addWidget(make_label("Label2", "Partite", Picture3));
-    p3->addWidget(lblpartsel);
-    p3->addWidget(make_label("Label4", "Eventi", Picture3));
-    p3->addWidget(lbleventisel);
-
-    // Picture7: amounts, summary, the bet commands and the print options.
-    Picture7 = panel("Picture7", this);
-    auto* p7 = new QGridLayout(Picture7);
-    cmbvinmax = new qd::ui::ComboBox(Picture7);
-    cmbvinmax->setObjectName("cmbvinmax");
-    int row = 0;
-    p7->addWidget(Label7, row, 0);
-    p7->addWidget(cmbScomm, row, 1);
-    p7->addWidget(Label8_6, row, 2);
-    ++row;
-    p7->addWidget(make_label("Label8_2", "Bonus (%) ", Picture7), row, 0);
-    p7->addWidget(cmbbonus, row++, 1);
-    p7->addWidget(make_label("Label8_4", "Tassa sulla Puntata(%) ", Picture7), row, 0);
-    p7->addWidget(cmbtassap, row++, 1);
-    auto* max_label = make_label("Label8_3", "", Picture7);
-    max_label->setText(tr_text("Vincita Massima Pagabile") + QString::fromUtf8(" € "));
-    max_label->setProperty("qd_no_translate", true);
-    p7->addWidget(max_label, row, 0);
-    p7->addWidget(cmbvinmax, row++, 1);
-    p7->addWidget(Label8_0, row, 0);
-    p7->addWidget(lblscomgen, row, 1);
-    p7->addWidget(Shape9, row++, 2);
-    p7->addWidget(make_label("Label9", "Totale da Pagare", Picture7), row, 0);
-    p7->addWidget(lbltotoalescomm_0, row++, 1);
-    p7->addWidget(make_label("Label11", "Vincita Minima", Picture7), row, 0);
-    p7->addWidget(lblvinmin, row, 1);
-    p7->addWidget(lblresamin, row++, 2);
-    p7->addWidget(make_label("Label12", "Vincita Massima", Picture7), row, 0);
-    p7->addWidget(lblvinmax, row, 1);
-    p7->addWidget(lblresamax, row++, 2);
-    auto* bet_commands = new QHBoxLayout;
-    for (QPushButton* b : {Command12, Command8, Cmdscomposizione, cmdtabulato, cmdvideo}) bet_commands->addWidget(b);
-    p7->addLayout(bet_commands, row++, 0, 1, 3);
+    // The counters, the amounts with the summary and the bet commands, the
+    // bottom bar and the view toggles (betting_panels.cpp); the print options
+    // stand beside the summary, over the rows they print.
     pic_stampa = panel("pic_stampa", Picture7);
     auto* ps = new QGridLayout(pic_stampa);
-    ps->addWidget(make_label("Label10", "Opzioni di Stampa", pic_stampa), 0, 0, 1, 2);
+    ps->setContentsMargins(6, 2, 6, 2);
+    ps->setVerticalSpacing(1);
+    ps->addWidget(named_label("Label10", "Opzioni di Stampa", pic_stampa), 0, 0, 1, 2);
     const char* options[3] = {"Riepilogo Scommesse", "Riepilogo + Sviluppo", "Sviluppo Scommesse"};
     for (int i = 0; i < 3; ++i) {
         Option1[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromUtf8(options[i]), pic_stampa);
@@ -254,52 +205,36 @@ void frmquadrivo::build_window_controls() {
     Option1[1]->setChecked(true);
     txtdalla = make_box("txtdalla", pic_stampa);
     txtalla = make_box("txtalla", pic_stampa);
-    ps->addWidget(make_label("Label13", "Dalla Scommessa N.", pic_stampa), 4, 0);
-    ps->addWidget(txtdalla, 4, 1);
-    ps->addWidget(make_label("Label14", "Alla Scommessa N.", pic_stampa), 5, 0);
-    ps->addWidget(txtalla, 5, 1);
+    for (qd::ui::TextBox* t : {txtdalla, txtalla}) t->setMinimumWidth(t->fontMetrics().horizontalAdvance("0000000"));
+    ps->addWidget(named_label("Label13", "Dalla Scommessa N.", pic_stampa), 1, 2);
+    ps->addWidget(txtdalla, 1, 3);
+    ps->addWidget(named_label("Label14", "Alla Scommessa N.", pic_stampa), 2, 2);
+    ps->addWidget(txtalla, 2, 3);
     cmdstampa = make_button("cmdstampa", "Stampa", pic_stampa);
     cmdannullastampa = make_button("cmdannullastampa", "Annulla", pic_stampa);
-    ps->addWidget(cmdstampa, 6, 0);
-    ps->addWidget(cmdannullastampa, 6, 1);
+    ps->addWidget(cmdstampa, 3, 2);
+    ps->addWidget(cmdannullastampa, 3, 3);
     pic_stampa->hide();
-    p7->addWidget(pic_stampa, row++, 0, 1, 3);
-
-    // Picture4: check, stabilisation, save, new search, exit.
-    Picture4 = panel("Picture4", this);
-    auto* p4 = new QHBoxLayout(Picture4);
-    Command3 = make_button("Command3", "Nuova Ricerca", Picture4);
-    cmdesci = make_button("cmdesci", "Esci", Picture4);
-    for (QWidget* w : std::initializer_list<QWidget*>{Command14, Command13, cmbstabilizza, Command18, Command9, Command3,
-                                                      cmdesci})
-        p4->addWidget(w);
-
-    // Picture8: view toggles, clearing, probability print.
-    Picture8 = panel("Picture8", this);
-    auto* p8 = new QHBoxLayout(Picture8);
-    Command20 = make_button("Command20", "Partite in Gioco", Picture8);
-    Command19 = make_button("Command19", "Quote Inserite", Picture8);
-    Command10 = make_button("Command10", "Stampa Probabilità", Picture8);
-    for (QPushButton* b : {Command20, Command19, Command11, Command10}) p8->addWidget(b);
+    picture7_grid->addWidget(pic_stampa, 0, 6, 5, 1, Qt::AlignTop);
 
     // pic_video: the bet viewer.
     pic_video = panel("pic_video", this);
     auto* pv = new QGridLayout(pic_video);
-    pv->addWidget(make_label("Label16", "Sviluppo Scommesse - Visualizzazione Video", pic_video), 0, 0, 1, 4);
-    pv->addWidget(make_label("Label28", "Totale Scommesse", pic_video), 1, 0);
-    lbltotsc = make_label("lbltotsc", "", pic_video);
+    pv->addWidget(named_label("Label16", "Sviluppo Scommesse - Visualizzazione Video", pic_video), 0, 0, 1, 4);
+    pv->addWidget(named_label("Label28", "Totale Scommesse", pic_video), 1, 0);
+    lbltotsc = named_label("lbltotsc", "", pic_video);
     lbltotsc->setProperty("qd_no_translate", true);
     pv->addWidget(lbltotsc, 1, 1);
-    pv->addWidget(make_label("Label29", "Totale Importo", pic_video), 1, 2);
-    lbltotimp = make_label("lbltotimp", "", pic_video);
+    pv->addWidget(named_label("Label29", "Totale Importo", pic_video), 1, 2);
+    lbltotimp = named_label("lbltotimp", "", pic_video);
     lbltotimp->setProperty("qd_no_translate", true);
     pv->addWidget(lbltotimp, 1, 3);
-    pv->addWidget(make_label("Label22", "Vai alla Scommessa N.", pic_video), 2, 0);
+    pv->addWidget(named_label("Label22", "Vai alla Scommessa N.", pic_video), 2, 0);
     txtvai = make_box("txtvai", pic_video);
     pv->addWidget(txtvai, 2, 1);
     cmdvai = make_button("cmdvai", "Vai", pic_video);
     pv->addWidget(cmdvai, 2, 2);
-    lblconta = make_label("lblconta", "", pic_video);
+    lblconta = named_label("lblconta", "", pic_video);
     lblconta->setProperty("qd_no_translate", true);
     pv->addWidget(lblconta, 2, 3);
     cmdindietrovideo = make_button("cmdindietrovideo", "Indietro", pic_video);
@@ -313,7 +248,7 @@ void frmquadrivo::build_window_controls() {
     // pic_st_pr: the probability print options.
     pic_st_pr = panel("pic_st_pr", this);
     auto* pp = new QGridLayout(pic_st_pr);
-    pp->addWidget(make_label("Label24_1", "Tabulato Probabilità Eventi", pic_st_pr), 0, 0, 1, 2);
+    pp->addWidget(named_label("Label24_1", "Tabulato Probabilità Eventi", pic_st_pr), 0, 0, 1, 2);
     for (int i = 0; i < 3; ++i) {
         auto* c = new qd::ui::CheckBox(QString("Sezione %1").arg(i + 1), pic_st_pr);
         c->setObjectName(QString("check_st_pr_%1").arg(i));
@@ -323,9 +258,9 @@ void frmquadrivo::build_window_controls() {
     check_st_pr[0]->setChecked(true);
     txtdallapart = make_box("txtdallapart", pic_st_pr);
     txtallapart = make_box("txtallapart", pic_st_pr);
-    pp->addWidget(make_label("Label25", "dalla Partita N.", pic_st_pr), 4, 0);
+    pp->addWidget(named_label("Label25", "dalla Partita N.", pic_st_pr), 4, 0);
     pp->addWidget(txtdallapart, 4, 1);
-    pp->addWidget(make_label("Label26", "alla Partita N.", pic_st_pr), 5, 0);
+    pp->addWidget(named_label("Label26", "alla Partita N.", pic_st_pr), 5, 0);
     pp->addWidget(txtallapart, 5, 1);
     cmd_stampa_pr = make_button("cmd_stampa_pr", "Stampa", pic_st_pr);
     cmdannulla_st_pr = make_button("cmdannulla_st_pr", "Annulla", pic_st_pr);
@@ -336,13 +271,13 @@ void frmquadrivo::build_window_controls() {
     // Busy and clearing notices.
     pic_bigprogress = panel("pic_bigprogress", this);
     auto* pb = new QHBoxLayout(pic_bigprogress);
-    lblmsgprogress_0 = make_label("lblmsgprogress_0", "", pic_bigprogress);
+    lblmsgprogress_0 = named_label("lblmsgprogress_0", "", pic_bigprogress);
     lblmsgprogress_0->setProperty("qd_no_translate", true);
     pb->addWidget(lblmsgprogress_0);
     pic_bigprogress->hide();
     pic_cancella = panel("pic_cancella", this);
     auto* pcn = new QHBoxLayout(pic_cancella);
-    lblcancella = make_label("lblcancella", "Cancellazione Eventi in Corso", pic_cancella);
+    lblcancella = named_label("lblcancella", "Cancellazione Eventi in Corso", pic_cancella);
     pcn->addWidget(lblcancella);
     pic_cancella->hide();
 
@@ -359,11 +294,21 @@ void frmquadrivo::build_window_controls() {
     }
     auto* top = new QVBoxLayout(this);
     top->addWidget(Picture5);
+    // The grid keeps the width of its columns (the header buttons stand over
+    // them); the two grids stand together, centred in a wider window.
+    auto* pair = new QHBoxLayout;
+    pair->setSpacing(0);
+    pair->addWidget(Picture1);
+    pair->addWidget(pic_cod);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addLayout(pair, 1);
+    column->addWidget(Frame2_1);
     auto* grids = new QHBoxLayout;
-    grids->addWidget(Picture1, 1);
-    grids->addWidget(pic_cod);
+    grids->addStretch(1);
+    grids->addLayout(column);
+    grids->addStretch(1);
     top->addLayout(grids, 1);
-    top->addWidget(Frame2_1);
     auto* counters = new QHBoxLayout;
     counters->addWidget(Picture3);
     counters->addStretch(1);
@@ -375,8 +320,6 @@ void frmquadrivo::build_window_controls() {
     top->addWidget(pic_st_pr);
     top->addWidget(pic_bigprogress);
     top->addWidget(pic_cancella);
-    top->addWidget(lblnumpartite);
-    lblnumpartite->setVisible(false);
 
     // Load: the stabilisation modes.
     cmbstabilizza->AddItem(tr_text("Normale"));
@@ -452,14 +395,7 @@ void frmquadrivo::iniz_window() {
     MSFlexGrid3->setColAlignment(1, qd::ui::flexAlignCenterCenter);
 
     // The maximum payable win kept in maxsc.dat.
-    const int index = read_max_payable_index(mod_var::archive_folder + "maxsc.dat");
-    {
-        QSignalBlocker quiet(cmbvinmax);
-        cmbvinmax->Clear();
-        for (int k = 0; k < kMaxPayableItems; ++k) cmbvinmax->AddItem(q(max_payable_item(k)));
-        cmbvinmax->setCurrentIndex(-1);
-    }
-    cmbvinmax->setListIndex(index);
+    fill_max_payable_list();
     {
         QSignalBlocker quiet(cmbstabilizza);
         cmbstabilizza->setListIndex(0);
@@ -535,38 +471,24 @@ void frmquadrivo::HScroll1_Change() { MSFlexGrid1->setLeftCol(HScroll1->value() 
 
 void frmquadrivo::MSFlexGrid1_Scroll() {
     // Each event button over its own column (event i in column i + 2) as the
-    // grid draws it now, hidden while its column is out of view.
-    for (int i = 0; i < kEventButtons; ++i)
-        qd::ui::align_heading_to_column(cmdprob[static_cast<std::size_t>(i)], *MSFlexGrid1, i + 2);
+    // grid draws it now, hidden while its column is out of view or shows too
+    // little of itself at the grid's edge for its caption to be read.
+    for (int i = 0; i < kEventButtons; ++i) {
+        QPushButton* head = cmdprob[static_cast<std::size_t>(i)];
+        qd::ui::align_heading_to_column(head, *MSFlexGrid1, i + 2);
+        const bool cut_at_edge = head->width() < qd::ui::twips_to_px(MSFlexGrid1->ColWidth(i + 2));
+        if (head->isVisible() && cut_at_edge && head->width() < head->minimumSizeHint().width()) head->hide();
+    }
     MSFlexGrid3->setTopRow(MSFlexGrid1->TopRow());
 }
 
 // ---- event selection -----------------------------------------------------------------
 
-std::array<QPushButton*, kRememberedButtons> frmquadrivo::remembered_buttons() const {
-    return {Command10, Command11, Command12, Command8, Command13, Command14, Command9,
-            Command3, cmdvideo, cmdtabulato, cmdannullastampa, cmdstampa, cmdesci};
-}
+void frmquadrivo::salva_pulsanti() { remember_buttons(model_.saved_button_states); }
 
-void frmquadrivo::salva_pulsanti() {
-    ButtonStates states{};
-    const auto buttons = remembered_buttons();
-    for (int k = 0; k < kRememberedButtons; ++k) states[static_cast<std::size_t>(k)] = buttons[static_cast<std::size_t>(k)]->isEnabled();
-    model_.saved_button_states.fill(states);
-}
+void frmquadrivo::disabilita_pulsanti() { disable_remembered_buttons(model_.saved_button_states); }
 
-void frmquadrivo::disabilita_pulsanti() {
-    salva_pulsanti();
-    for (QPushButton* b : remembered_buttons()) b->setEnabled(false);
-}
-
-void frmquadrivo::abilita_pulsanti() {
-    const auto states = model_.saved_button_states.take();
-    if (!states) return;
-    const auto buttons = remembered_buttons();
-    for (int k = 0; k < kRememberedButtons; ++k)
-        if ((*states)[static_cast<std::size_t>(k)]) buttons[static_cast<std::size_t>(k)]->setEnabled(true);
-}
+void frmquadrivo::abilita_pulsanti() { enable_remembered_buttons(model_.saved_button_states); }
 
 int frmquadrivo::message(const QString& text, int buttons) {
     return qd::ui::MsgBox(text, buttons, q(mod_var::program_title()), this);
@@ -676,6 +598,20 @@ void frmquadrivo::drop_stabilisation() {
     model_.summary.Command18.visible = false;
     model_.summary.Command13.visible = true;
     model_.summary.cmbstabilizza.visible = true;
+}
+
+void frmquadrivo::fit_side_grid() {
+    // The side grid's columns as wide as their texts (a league label of 15
+    // characters) or their sort buttons, the buttons with them.
+    qd::ui::FlexGrid& side = *MSFlexGrid3;
+    const QFontMetrics fm(side.font());
+    for (int c = 0; c <= 1; ++c) {
+        QPushButton* head = cmdprob[c == 0 ? 85 : 86];
+        int need = head->sizeHint().width();
+        for (int r = 0; r < side.Rows(); ++r) need = std::max(need, fm.horizontalAdvance(side.TextMatrix(r, c)) + 10);
+        side.setColWidth(c, qd::ui::px_to_twips(need));
+        head->setFixedWidth(need);
+    }
 }
 
 void frmquadrivo::rewrite_side_grid() {
@@ -901,14 +837,8 @@ void frmquadrivo::cmbtassap_Click() {
 }
 
 void frmquadrivo::cmbvinmax_Click() {
-    if (cmbvinmax->ListIndex() < 0) return;
-    lblvincitamassima->setText(q(max_payable_whole(s8(cmbvinmax->Text()))));
-    try {
-        write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
-    } catch (const std::exception& e) {
-        message(tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + QString::fromUtf8(e.what()),
-                qd::ui::vbExclamation);
-    }
+    QString error;
+    if (!keep_max_payable(error)) message(error, qd::ui::vbExclamation);
 }
 
 // ---- stabilisation ------------------------------------------------------------------------
@@ -922,115 +852,27 @@ void frmquadrivo::busy_panel(bool on) {
 }
 
 void frmquadrivo::Command13_Click() {
-    BettingSummary& s = model_.summary;
-    if (model_.lblvalorescommessainiziale.empty()) {
-        model_.stabilisation_saved_values = save_stabilisation_values(s);
-        model_.lblvalorescommessainiziale = std::to_string(cmbScomm->ListIndex());
-    }
-    s.Command13.enabled = false;
-    Command13->setEnabled(false);
-    model_.bets.bet_stakes.clear();
-
-    StabilisationInput in;
-    in.total_odds = &model_.bets.bet_total_odds;
-    in.total_to_pay = read_amount(s.total_caption);
-    in.unit_stake = read_amount(s8(cmbScomm->Text()));
-    in.stake_index = cmbScomm->ListIndex();
-    in.first_stake_index = static_cast<int>(box_number(model_.lblvalorescommessainiziale));
-    in.last_stake_index = cmbScomm->ListCount() - 1;
-    in.mode = model_.stabilisation_mode;
-    in.tax = s8(cmbtassap->Text());
-    in.bonus = read_amount_single(s8(cmbbonus->Text()));
-    in.raise = [this](int index) {
-        model_.Command13_tag = "stab";
-        cmbScomm->setListIndex(index);
-        model_.Command13_tag.clear();
-        return RaisedStake{read_amount(s8(cmbScomm->Text())), read_amount(model_.summary.total_caption)};
-    };
-    in.step = [this](int step) {
+    StabilisationView view;
+    view.busy = [this](bool on) { busy_panel(on); };
+    view.step = [this](int step) {
         lblmsgprogress_0->setText(tr_text(stabilisation_step_text(model_.stabilisation_mode)) + "  " +
                                   QString::number(step));
         qd::ui::do_events();
     };
-    busy_panel(true);
-    StabilisationResult r;
-    try {
-        r = stabilise(in);
-    } catch (const std::exception&) {
-        r.outcome = StabilisationOutcome::Refused;
-    }
-    if (r.outcome == StabilisationOutcome::Refused) {
-        message(tr_text(kStabilisationRefused), qd::ui::vbOKOnly | qd::ui::vbInformation);
-        model_.bets.bet_stakes.clear();
-        busy_panel(false);
-        show_summary();
-        Command13->setEnabled(false);
-        return;
-    }
-    if (r.warning) message(tr_text(kStabilisationWarning), qd::ui::vbOKOnly | qd::ui::vbInformation);
-    model_.bets.bet_stakes = std::move(r.stakes);
-    show_stabilised(s, r);
-    model_.Command13_tag = "stab";
-    busy_panel(false);
-    show_summary();
-    Command18->raise();
+    view.tell = [this](const QString& text) { message(text, qd::ui::vbOKOnly | qd::ui::vbInformation); };
+    stabilise_yield(stake_fields(), model_.stabilisation_mode, view);
 }
 
-void frmquadrivo::Command18_Click() {
-    BettingSummary& s = model_.summary;
-    show_unit_stake_controls(s);
-    model_.Command13_tag.clear();
-    show_summary();
-    if (!model_.lblvalorescommessainiziale.empty() && model_.stabilisation_saved_values) {
-        const int index = static_cast<int>(std::lround(box_number(model_.lblvalorescommessainiziale)));
-        if (index != cmbScomm->ListIndex())
-            cmbScomm->setListIndex(index);
-        model_.lblvalorescommessainiziale.clear();
-        restore_stabilisation_values(s, *model_.stabilisation_saved_values);
-    } else {
-        // A stabilisation this window did not make (a reopened system): no
-        // texts of its own to put back; the amounts of the unit stake.
-        model_.Command13_tag.clear();
-        if (s.max_total_odds > 0.0f)
-            stake_with_range(s, amount_inputs());
-        else
-            set_total_to_pay(s, label_number(lblscomgen), amount_inputs());
-    }
-    model_.bets.bet_stakes.clear();
-    s.cmdvideo.enabled = true;
-    s.cmdtabulato.enabled = true;
-    s.Command13.enabled = true;
-    model_.lblvalorescommessainiziale.clear();
-    show_summary();
-}
+void frmquadrivo::Command18_Click() { cancel_stabilisation(stake_fields()); }
 
 // ---- commands ---------------------------------------------------------------------------
 
-void frmquadrivo::show_unit_stake_again() {
-    model_.summary.Label7 = kUnitStakeCaption;
-    model_.summary.cmbScomm.visible = true;
-    model_.summary.Label8_6.visible = true;
-    show_summary();
-}
+void frmquadrivo::show_unit_stake_again() { show_unit_stake(model_.summary); }
 
 void frmquadrivo::Command12_Click() {
-    qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    {
-        qd::ui::BusyCommands busy(this);
-        model_.summary.Command18.visible = false;
-        model_.summary.Command13.visible = true;
-        model_.summary.cmbstabilizza.visible = true;
-        model_.cmdtabulato_tag = "integrali";
-        show_unit_stake_again();
-        if (!controllo_scommesse_generate()) return;
-        model_.bets.bet_stakes.clear();
-        busy_panel(true);
-        qd::ui::do_events();
-        genera(0);
-        busy_panel(false);
-    }
-    show_summary();
-    qd::ui::do_events();
+    integral_bets(
+        this, stake_fields(), model_.cmdtabulato_tag, [this] { return controllo_scommesse_generate(); },
+        [this] { genera(0); }, [this](bool on) { busy_panel(on); });
 }
 
 void frmquadrivo::Command8_Click() {
@@ -1281,45 +1123,22 @@ void frmquadrivo::cmdvideo_Click() {
     pic_video->raise();
     resize(pic_video->sizeHint().width() + qd::ui::twips_to_px(325),
            pic_video->sizeHint().height() + qd::ui::twips_to_px(700));
-    txtvai->setText("1");
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
-    const auto bets = static_cast<std::int64_t>(model_.bets.size());
-    Cmdavantivideo->setEnabled(bets > 1);
-    set_back_colour(Cmdavantivideo, bets > 1 ? kArrowEnabled : pic_video->palette().color(QPalette::Window));
-    cmdindietrovideo->setEnabled(false);
-    set_back_colour(cmdindietrovideo, pic_video->palette().color(QPalette::Window));
-    carica_video(1);
+    viewer_navigation().open();
     qd::ui::do_events();
 }
 
-void frmquadrivo::cmdvai_Click() {
-    const VaiStep step = vai_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    carica_video(step.bet);
-    lblconta->setText(q(step.lblconta));
-    if (step.arrows.avanti) Cmdavantivideo->setEnabled(*step.arrows.avanti);
-    if (step.arrows.indietro) cmdindietrovideo->setEnabled(*step.arrows.indietro);
+ViewerNavigation frmquadrivo::viewer_navigation() {
+    return {txtvai, Cmdavantivideo, cmdindietrovideo, lblconta, pic_video->palette().color(QPalette::Window),
+            [this](std::int64_t bet) { carica_video(bet); }, static_cast<std::int64_t>(model_.bets.size())};
 }
 
-void frmquadrivo::Cmdavantivideo_Click() {
-    const auto step = avanti_step(s8(txtvai->Text()), static_cast<std::int64_t>(model_.bets.size()));
-    if (!step) return;
-    txtvai->setText(q(step->txtvai));
-    if (step->disable_avanti) {
-        Cmdavantivideo->setEnabled(false);
-        set_back_colour(Cmdavantivideo, pic_video->palette().color(QPalette::Window));
-    }
-    txtvai_LostFocus();
-    cmdvai_Click();
-}
+void frmquadrivo::cmdvai_Click() { viewer_navigation().vai(); }
 
-void frmquadrivo::cmdindietrovideo_Click() {
-    const auto step = indietro_step(s8(txtvai->Text()));
-    if (!step) return;
-    txtvai->setText(q(step->txtvai));
-    txtvai_LostFocus();
-    cmdvai_Click();
-}
+void frmquadrivo::Cmdavantivideo_Click() { viewer_navigation().next(); }
+
+void frmquadrivo::cmdindietrovideo_Click() { viewer_navigation().previous(); }
 
 void frmquadrivo::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);

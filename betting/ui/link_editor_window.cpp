@@ -1,10 +1,13 @@
 #include "betting/ui/link_editor_window.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/ui/guards.h"
@@ -38,15 +41,20 @@ const QColor kPanel(0xC0, 0xC0, 0xFF);
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// A button whose caption must fit a narrow face (the link numbers) keeps
+// no padding around it, painted or plain.
+constexpr const char* kCompact = "qd_compact";
+
 void paint(QWidget* w, const QColor& back, const QColor& text = QColor(0, 0, 0), bool border = true) {
-    w->setStyleSheet(QString("background-color: %1; color: %2;%3")
-                         .arg(back.name(), text.name(), border ? " border: 1px solid black;" : ""));
+    w->setStyleSheet(QString("background-color: %1; color: %2;%3%4")
+                         .arg(back.name(), text.name(), border ? " border: 1px solid black;" : "",
+                              w->property(kCompact).toBool() ? " padding: 0px;" : ""));
     w->setProperty("qd_back_colour", back);
 }
 
 // Plain button face: no style of our own.
 void plain(QWidget* w) {
-    w->setStyleSheet({});
+    w->setStyleSheet(w->property(kCompact).toBool() ? QString("QPushButton { padding: 0px; }") : QString());
     w->setProperty("qd_back_colour", QVariant());
 }
 
@@ -76,6 +84,9 @@ QPushButton* make_button(const QString& name, const QString& caption, QWidget* p
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setEnabled(enabled);
+    // Buttons speak in the program's own font, not the window's large
+    // heading font, so that their captions fit their faces.
+    b->setFont(QApplication::font());
     move_twips(b, l, t, w, h);
     return b;
 }
@@ -97,6 +108,16 @@ int error_number(const std::exception& e) {
 }
 
 QString message_title() { return shell::ui::tr_text("Quadrivo Orbis") + " 2012"; }
+
+// A name in its cell, cut with "…" only when it is wider than the cell;
+// the whole name in the tooltip then.
+void show_fitted(QLabel* l, const QString& text) {
+    const QFontMetrics fm(l->font());
+    const int room = std::max(1, l->contentsRect().width() - 4);
+    const bool cut = fm.horizontalAdvance(text) > room;
+    l->setText(cut ? fm.elidedText(text, Qt::ElideRight, room) : text);
+    l->setToolTip(cut ? text : QString());
+}
 
 }  // namespace
 
@@ -162,34 +183,45 @@ void LinkEditorWindow::build() {
     setFont(QFont("Times New Roman", 12, QFont::Bold));
     const double row_area = 450 + 315.0 * rows;
     const double height = std::max(6825.0, row_area + 2300);
-    // The decomposition editor widens its rows (percentages) and its cells (0..21).
-    const double wide = decomposition ? 1250 : 0;
-    move_twips(this, 0, 0, (decomposition ? 11475 + wide : 10935) + 15, height);
+    // The decomposition editor widens its rows (percentages) and its cells
+    // (0..21); the betting editors widen their event column, so that a list's
+    // text shows whole beside its arrow.
+    const double event_extra = decomposition ? 0 : 600;
+    // Each team column is widened for long names ("Borussia Mönchengladbach").
+    const double team_extra = 300;
+    const double wide = (decomposition ? 1250 : event_extra + 150) + 2 * team_extra;
+    // The decomposition editor's two rows of link buttons stand in a taller strip.
+    const double strip_extra = decomposition ? 90 : 0;
+    move_twips(this, 0, 0, (decomposition ? 11475 + wide : 10935 + wide) + 15, height + strip_extra);
     setAutoFillBackground(true);
 
     // Top strip: link buttons.
-    QWidget* Picture2 = make_box("Picture2", this, kStrip, 180, 45, 10605 + wide, 795);
+    QWidget* Picture2 = make_box("Picture2", this, kStrip, 180, 45, 10605 + wide, 780 + strip_extra);
     make_label("Label1_1", "Seleziona il Link da impostare", Picture2, 3585, 0, 3600, 300);
     for (int i = 0; i < kMaxLinks; ++i) {
         const QString caption = decomposition ? QString("Link n. %1").arg(i + 1) : QString::number(i + 1);
         // The decomposition editor's longer captions stand in two rows of ten.
         auto* b = decomposition
                       ? make_button(QString("cmd_link_%1").arg(i), caption, Picture2, 113 + 1040.0 * (i % 10),
-                                    290 + 255.0 * (i / 10), 1000, 240, i == 0)
+                                    300 + 285.0 * (i / 10), 1000, 270, i == 0)
                       : make_button(QString("cmd_link_%1").arg(i), caption, Picture2, i == 19 ? 10005 : 113 + 520.0 * i,
                                     330, i == 19 ? 465 : 450, 330, i == 0);
         b->setProperty("qd_no_translate", true);
+        b->setProperty(kCompact, true);
+        plain(b);
         if (decomposition) b->setFont(QFont("Arial", 7, QFont::Bold));
         cmd_link[static_cast<std::size_t>(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_link_Click(i); });
     }
 
     // Right column: legend, totals, "Esci".
-    QWidget* Picture11 = make_box("Picture11", this, kStrip, 9435 + wide, 825, 1350, 840);
-    paint(make_label("Label1_3", "Libero", Picture11, 60, 0, 1200, 270), kGreen);
-    paint(make_label("Label1_4", "Abilitato", Picture11, 60, 255, 1200, 270), kLightYellow);
-    paint(make_label("Label1_5", "Disabilitato", Picture11, 60, 510, 1200, 270), QColor(0xC0, 0xC0, 0xC0));
-    QWidget* Picture3 = make_box("Picture3", this, decomposition ? kLightYellow : kStrip, 9435 + wide, 1665, 1350, 3645);
+    QWidget* Picture11 = make_box("Picture11", this, kStrip, 9435 + wide, 825 + strip_extra, 1350, 840);
+    // The legend's three rows touch without covering each other.
+    paint(make_label("Label1_3", "Libero", Picture11, 60, 0, 1200, 255), kGreen);
+    paint(make_label("Label1_4", "Abilitato", Picture11, 60, 255, 1200, 255), kLightYellow);
+    paint(make_label("Label1_5", "Disabilitato", Picture11, 60, 510, 1200, 255), QColor(0xC0, 0xC0, 0xC0));
+    QWidget* Picture3 = make_box("Picture3", this, decomposition ? kLightYellow : kStrip, 9435 + wide,
+                                 1665 + strip_extra, 1350, 3645);
     QLabel* Label1_0 = make_label("Label1_0", decomposition ? "Totale Link Attivi" : "    Totale    Link attivi",
                                   Picture3, 75, 30, 1185, 600);
     Label1_0->setWordWrap(true);
@@ -202,19 +234,20 @@ void LinkEditorWindow::build() {
     paint(Label1_7, kNavy, kWhite);
     for (int b = 0; b <= kMaxLinks + (decomposition ? 1 : 0); ++b) {
         auto* l = make_label(QString("lbltlink_%1").arg(b), QString::number(b), Picture3, 195 + 315.0 * (b % 3),
-                             1590 + 270.0 * (b / 3), 315, 270, false);
+                             1590 + 255.0 * (b / 3), 315, 255, false);
         if (b > kMaxLinks) {
             l->setText("...");
             paint(l, QColor(0xC0, 0xC0, 0xC0));
         }
         lbltlink.push_back(l);
     }
-    QWidget* Picture13 = make_box("Picture13", this, QColor(0, 0, 0xC0), 9435 + wide, 5310, 1350, 465);
+    QWidget* Picture13 = make_box("Picture13", this, QColor(0, 0, 0xC0), 9435 + wide, 5310 + strip_extra, 1350, 465);
     cmdandlik[8] = make_button("cmdandlik_8", "Esci", Picture13, 90, 60, 1140, 330);
 
     // Main panel: rows.
-    QWidget* Picture1 = make_box("Picture1", this, kPanel, 180, 915, 9165 + wide, row_area + 300);
-    QWidget* Picture4 = make_box("Picture4", Picture1, QColor(0xBF, 0xE8, 0xF9), 60, 90, 6405 + (decomposition ? 450 : 0), row_area);
+    QWidget* Picture1 = make_box("Picture1", this, kPanel, 180, 915 + strip_extra, 9165 + wide, row_area + 300);
+    QWidget* Picture4 = make_box("Picture4", Picture1, QColor(0xBF, 0xE8, 0xF9), 60, 90,
+                                 (decomposition ? 6405 + 450 : 6480) + event_extra + 2 * team_extra, row_area);
     n.assign(67, nullptr);
     auto add_n = [&](int index, const QString& caption, double l, double t, double w) {
         auto* lab = make_click_label(QString("n_%1").arg(index), caption, Picture4, l, t, w, 270);
@@ -222,17 +255,18 @@ void LinkEditorWindow::build() {
         n[static_cast<std::size_t>(index)] = lab;
         connect(lab, &ClickLabel::pressed, this, [this, lab](Qt::MouseButton) { n_Click(lab); });
     };
-    add_n(66, f1 ? "Piloti " : "Partite in Gioco", 390, 105, f1 ? 1755 : 3495);
+    add_n(66, f1 ? "Piloti " : "Partite in Gioco", 390, 105, f1 ? 1740 + team_extra : 3480 + 2 * team_extra);
     n[66]->setProperty("qd_no_translate", false);
     if (f1) {
-        add_n(0, "Scuderie", 2130, 105, 1755);
+        add_n(0, "Scuderie", 2130 + team_extra, 105, 1740 + team_extra);
         n[0]->setProperty("qd_no_translate", false);
     }
-    if (decomposition) add_n(0, "%", 3900, 105, 440);
+    if (decomposition) add_n(0, "%", 3900 + 2 * team_extra, 105, 440);
     lblpartite.assign(static_cast<std::size_t>(decomposition ? 60 : 2 * rows), nullptr);
-    QWidget* Picture7 = make_box("Picture7", Picture4, QColor(0xBF, 0xE8, 0xF9), 3960 + (decomposition ? 400 : 0), 90,
-                                 2490, row_area - 150);
-    nmnm_0 = make_click_label("nmnm_0", "Tipologia ed Evento", Picture7, 30, 15, 2340, 285);
+    QWidget* Picture7 = make_box("Picture7", Picture4, QColor(0xBF, 0xE8, 0xF9),
+                                 3960 + (decomposition ? 400 : 0) + 2 * team_extra, 90,
+                                 2490 + event_extra, row_area - 120);
+    nmnm_0 = make_click_label("nmnm_0", "Tipologia ed Evento", Picture7, 30, 15, 2340 + event_extra, 285);
     nmnm_0->setProperty("qd_no_translate", false);
     paint(nmnm_0, kYellow, kBlue);
     connect(nmnm_0, &ClickLabel::doubleClicked, this, [this] { nmnm_DblClick(); });
@@ -240,13 +274,14 @@ void LinkEditorWindow::build() {
         const double y = 450 + 315.0 * r;
         add_n(r < 13 ? 39 + r : r - 12, QString::number(r + 1), 60, y, 330);
         for (int side = 0; side < 2; ++side) {
-            auto* l = make_label(QString("lblpartite_%1").arg(2 * r + side), "", Picture4, side ? 2130 : 390, y, 1755,
-                                 270, false);
+            auto* l = make_label(QString("lblpartite_%1").arg(2 * r + side), "", Picture4,
+                                 side ? 2130 + team_extra : 390, y, 1740 + team_extra, 270, false);
             paint(l, kLightGrey);
             lblpartite[static_cast<std::size_t>(2 * r + side)] = l;
         }
         if (decomposition) {
-            auto* p = make_label(QString("lblpartite_%1").arg(40 + r), "", Picture4, 3900, y, 440, 270, false);
+            auto* p = make_label(QString("lblpartite_%1").arg(40 + r), "", Picture4, 3900 + 2 * team_extra, y, 440, 270,
+                                 false);
             paint(p, kLightGrey);
             lblpartite[static_cast<std::size_t>(40 + r)] = p;
             auto* box = new qd::ui::CheckBox("Check1", Picture7);
@@ -260,7 +295,7 @@ void LinkEditorWindow::build() {
             auto* combo = new qd::ui::ComboBox(Picture7);
             combo->setObjectName(QString("cmbtipo_%1").arg(r));
             combo->setFont(QFont("Courier New", 8, QFont::Bold));
-            move_twips(combo, 30, 330 + 315.0 * r, 2340, 300);
+            move_twips(combo, 30, 330 + 315.0 * r, 2340 + event_extra, 300);
             connect(combo, QOverload<int>::of(&QComboBox::activated), this,
                     [this, r](int index) { cmbtipo_Click(r, index); });
             cmbtipo.push_back(combo);
@@ -268,12 +303,15 @@ void LinkEditorWindow::build() {
     }
 
     // Link box.
-    QWidget* Picture5 = make_box("Picture5", Picture1, kPanel, 6510 + (decomposition ? 450 : 0), 90, 2745 + (decomposition ? 700 : 0), 4980);
+    QWidget* Picture5 = make_box("Picture5", Picture1, kPanel,
+                                 (decomposition ? 6510 + 450 : 6570) + event_extra + 2 * team_extra, 90,
+                                 2745 + (decomposition ? 700 : 0), std::min(4980.0, row_area + 300 - 180));
     Label1_2 = make_label("Label1_2", "Link n.", Picture5, 150, 105, 2295, 495);
     Label1_2->setProperty("qd_no_translate", true);
     paint(Label1_2, kRed, kWhite);
     auto* ammessi = make_label("Label1_6", "  Ammessi", Picture5, 45, 795, 1100, 315);
-    ammessi->setStyleSheet("color: #ffff00;");
+    // Yellow on navy, as the other captions of the link box: readable.
+    paint(ammessi, kNavy, kYellow, false);
     lblnlink = make_label("lblnlink", "", Picture5, 1170, 795, 1290, 315, false);
     paint(lblnlink, kWhite);
     QWidget* Picture8 = make_box("Picture8", Picture5, kBlue, 90, 1395, 2385, 960);
@@ -281,8 +319,11 @@ void LinkEditorWindow::build() {
     paint(Framepiumeno, QColor(0xFF, 0x80, 0x00), kWhite);
     cmdandlik[3] = make_button("cmdandlik_3", QString::fromUtf8("\u25B2"), Picture8, 45, 405, 405, 435, false);
     cmdandlik[4] = make_button("cmdandlik_4", QString::fromUtf8("\u25BC"), Picture8, 555, 405, 405, 435, false);
-    cmdandlik[3]->setProperty("qd_no_translate", true);
-    cmdandlik[4]->setProperty("qd_no_translate", true);
+    for (int i : {3, 4}) {
+        cmdandlik[static_cast<std::size_t>(i)]->setProperty("qd_no_translate", true);
+        cmdandlik[static_cast<std::size_t>(i)]->setProperty(kCompact, true);
+        plain(cmdandlik[static_cast<std::size_t>(i)]);
+    }
     cmdandlik[2] = make_button("cmdandlik_2", "Conferma", Picture8, 1050, 450, 1245, 360, false);
     const double cell_w = decomposition ? 300 : 360, cell_h = decomposition ? 270 : 315;
     const int per_line = decomposition ? 11 : 7;
@@ -293,7 +334,9 @@ void LinkEditorWindow::build() {
         for (int k = 0; k < cells; ++k) {
             const double x = 45 + (cell_w - 15) * (k % per_line);
             const double y = decomposition ? (k < 11 ? 300 : 570) : 315 + 300.0 * (k / 7);
-            auto* c = make_click_label(QString("%1_%2").arg(cell_name).arg(k), "...", box, x, y, cell_w, cell_h);
+            // Neighbouring cells touch, none covers the next.
+            auto* c = make_click_label(QString("%1_%2").arg(cell_name).arg(k), "...", box, x, y, cell_w - 15,
+                                       decomposition ? cell_h : 300);
             paint(c, kGrey);
             out.push_back(c);
             connect(c, &ClickLabel::pressed, this, [this, k, hits](Qt::MouseButton) {
@@ -306,13 +349,20 @@ void LinkEditorWindow::build() {
     cell_box("Picture10", "Label5", "Consecutivi", 3585, lblcosecutivi, "lblcosecutivi", false);
 
     // Bottom strip.
-    QWidget* Picture6 = make_box("Picture6", this, kPanel, 180, height - 960, 10605 + wide, 855);
+    // Bottom strip: the commands in a row, each as wide as its caption needs.
+    QWidget* Picture6 = make_box("Picture6", this, kPanel, 180, height + strip_extra - 960, 10605 + wide, 855);
     cmdandlik[7] = make_button("cmdandlik_7", f1 ? "Elimina" : "Elimina And", Picture6, 195, 240, 1290, 360, false);
     cmdandlik[6] = make_button("cmdandlik_6", "Elimina Link", Picture6, 1612, 240, 1500, 360);
     cmdandlik[0] = make_button("cmdandlik_0", "Annulla", Picture6, 3225, 240, 1290, 360);
     cmdframelink_ok = make_button("cmdframelink_ok", "Chiudi Link", Picture6, 4695, 255, 1445, 360);
     cmdandlik[1] = make_button("cmdandlik_1", "T- Link", Picture6, 6330, 255, 1260, 360);
     Command1 = make_button("Command1", "Applica Filtro", Picture6, 7965, 240, 2280, 375);
+    auto* commands = new QHBoxLayout(Picture6);
+    commands->setContentsMargins(12, 8, 12, 8);
+    commands->setSpacing(10);
+    for (QPushButton* b : {cmdandlik[7], cmdandlik[6], cmdandlik[0], cmdframelink_ok, cmdandlik[1]}) commands->addWidget(b);
+    commands->addStretch(1);
+    commands->addWidget(Command1);
     for (int i : {0, 1, 2, 3, 4, 6, 7, 8})
         connect(cmdandlik[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdandlik_Click(i); });
     connect(cmdframelink_ok, &QPushButton::clicked, this, [this] { cmdframelink_ok_Click(); });
@@ -584,8 +634,8 @@ void LinkEditorWindow::refresh() {
     for (std::size_t r = 0; r < s.rows.size(); ++r) {
         const EditorRowState& row = s.rows[r];
         if (2 * r + 1 < lblpartite.size() && lblpartite[2 * r]) {
-            lblpartite[2 * r]->setText(q(row.home_label));
-            lblpartite[2 * r + 1]->setText(q(row.away_label));
+            show_fitted(lblpartite[2 * r], q(row.home_label));
+            show_fitted(lblpartite[2 * r + 1], q(row.away_label));
         }
         if (s.variant == LinkEditorVariant::FootballDecomposition) {
             if (40 + r < lblpartite.size() && lblpartite[40 + r]) lblpartite[40 + r]->setText(q(row.percentage));

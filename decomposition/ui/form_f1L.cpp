@@ -33,10 +33,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-const char* const kGroupNames[12] = {"Ambi",        "Terni",       "Quaterne",    "Cinquine",
-                                     "Sestine",     "Settine",     "Gruppi da 8", "Gruppi da 9",
-                                     "Gruppi da 10", "Gruppi da 11", "Gruppi da 12", "Gruppi da 13"};
-
 QLabel* cell(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -74,7 +70,7 @@ public:
     }
     void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
         HookParts::development_failed(m, g, reason);
-        qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
+        qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(group_caption(g)) + "\n" +
                            QString::fromUtf8(reason.c_str()),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
     }
@@ -99,6 +95,8 @@ form_f1L::form_f1L(QWidget* parent)
     host_ = std::make_unique<WindowStabilisationHost>(this, cmbScomm, cmbstabilizza);
     Form_Initialize();
     Form_Load();
+    // Opens at the size its layout needs.
+    resize(sizeHint().expandedTo(minimumSizeHint()));
 }
 
 form_f1L::~form_f1L() { qd::ui::detach_children(this); }
@@ -111,8 +109,10 @@ void form_f1L::remove_hooks(DecompositionHooks* hooks) { own_hooks_->remove(hook
 
 void form_f1L::build_controls() {
     setCaption("Scomposizione Scommessa");
-    auto* outer = new QHBoxLayout(this);
-    auto* right = new QVBoxLayout;
+    // The rows above the win figures, the groups and amounts beside them,
+    // the commands along the bottom (group_panel.h).
+    frame_.build(this);
+    QVBoxLayout* right = frame_.right;
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName("Frame1");
@@ -145,43 +145,10 @@ void form_f1L::build_controls() {
         }
     }
     rows->setRowStretch(14, 1);
-    outer->addWidget(Frame1, 3);
-    outer->addLayout(right, 2);
+    frame_.left->addWidget(Frame1, 1);
 
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName("Frame2");
-    auto* groups = new QGridLayout(Frame2);
-    const char* group_heads[] = {"Tipo", "Integrali", "Filtrate", "Sviluppo"};
-    for (int c = 0; c < 4; ++c) {
-        QLabel* h = cell(Frame2, QString("lblgruppi%1").arg(c));
-        h->setText(group_heads[c]);
-        groups->addWidget(h, 0, c);
-    }
-    for (int g = 0; g < 13; ++g) {
-        lblint[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblint_%1").arg(g));
-        lblfiltrate[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblfiltrate_%1").arg(g));
-        groups->addWidget(lblint[static_cast<std::size_t>(g)], g + 1, 1);
-        groups->addWidget(lblfiltrate[static_cast<std::size_t>(g)], g + 1, 2);
-        if (g == 12) break;
-        auto* box = new QCheckBox(Frame2);
-        box->setObjectName(QString("Check1_%1").arg(g));
-        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        box->setChecked(true);
-        Check1[static_cast<std::size_t>(g)] = box;
-        auto* view = new QPushButton(kGroupNames[g], Frame2);
-        view->setObjectName(QString("cmdtipovis_%1").arg(g));
-        cmdtipovis[static_cast<std::size_t>(g)] = view;
-        auto* tipo = new QHBoxLayout;
-        tipo->addWidget(box);
-        tipo->addWidget(view);
-        groups->addLayout(tipo, g + 1, 0);
-        lblsvil[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblsvil_%1").arg(g));
-        groups->addWidget(lblsvil[static_cast<std::size_t>(g)], g + 1, 3);
-        connect(box, &QCheckBox::toggled, this, [this, g](bool) {
-            if (showing_) return;
-            qd::shell::ui::run_handler(this, [&] { Check1_Click(g); });
-        });
-    }
+    build_group_panel(this, false, true, true,
+                      [this](int g) { qd::shell::ui::run_handler(this, [&] { Check1_Click(g); }); }, showing_);
     right->addWidget(Frame2);
 
     frame3 = new QFrame(this);
@@ -196,17 +163,8 @@ void form_f1L::build_controls() {
     amounts->addWidget(Label21, 0, 0);
     amounts->addWidget(cmbScomm, 0, 1);
     amounts->addWidget(Label8_6, 0, 2);
-    auto add_list = [&](const char* name, const char* label, int row) {
-        auto* l = new QLabel(label, frame3);
-        l->setObjectName(QString("lbl_%1").arg(name));
-        auto* c = new qd::ui::ComboBox(frame3);
-        c->setObjectName(name);
-        amounts->addWidget(l, row, 0);
-        amounts->addWidget(c, row, 1);
-        return c;
-    };
-    cmbbonus = add_list("cmbbonus", "Bonus (%) ", 1);
-    cmbtassap = add_list("cmbtassap", "Tassa sulla Puntata(%) ", 2);
+    cmbbonus = add_amount_list(amounts, frame3, "cmbbonus", "Bonus (%) ", 1);
+    cmbtassap = add_amount_list(amounts, frame3, "cmbtassap", "Tassa sulla Puntata(%) ", 2);
     connect(cmbScomm, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_f1L::cmbScomm_Click));
     connect(cmbbonus, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_f1L::cmbbonus_Click));
     connect(cmbtassap, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_f1L::cmbtassap_Click));
@@ -219,8 +177,10 @@ void form_f1L::build_controls() {
     ProgressBar1 = new QProgressBar(frame3);
     ProgressBar1->setObjectName("ProgressBar1");
     amounts->addWidget(ProgressBar1, 4, 0, 1, 3);
-    amounts->addWidget(panel.build(frame3), 5, 0, 1, 3);
     right->addWidget(frame3);
+    right->addStretch(1);
+    // The win figures under the event rows.
+    frame_.left->addWidget(panel.build(this));
 
     Frame5 = new QFrame(this);
     Frame5->setObjectName("Frame5");
@@ -241,14 +201,13 @@ void form_f1L::build_controls() {
     commands->addWidget(cmdsalva);
     commands->addWidget(cmdesci);
     build_wincheck_controls(commands, rows);
-    right->addWidget(Frame5);
+    frame_.add_command_bar(Frame5);
     connect(Command2, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command2_Click));
     connect(cmdfiltro, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdfiltro_Click));
     connect(panel.Command13, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command13_Click));
     connect(panel.Command18, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command18_Click));
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdesci_Click));
     connect(cmdsalva, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdsalva_Click));
-    resize(1180, 560);
 }
 
 void form_f1L::Form_Initialize() {
@@ -272,15 +231,7 @@ void form_f1L::carica_quote() {
     const AmountLists lists = f1_amount_lists();
     auto fill = [&](qd::ui::ComboBox* combo, const std::vector<std::string>& items) {
         ProgressBar1->setMaximum(static_cast<int>(items.size()));
-        QStringList texts;
-        texts.reserve(static_cast<qsizetype>(items.size()));
-        for (const std::string& s : items) texts.push_back(q(s));
-        {
-            const QSignalBlocker block(combo);
-            combo->Clear();
-            combo->addItems(texts);
-            combo->setCurrentIndex(-1);
-        }
+        fill_amount_list(combo, items);
         ProgressBar1->setValue(static_cast<int>(items.size()));
         qd::ui::do_events();
     };
@@ -407,14 +358,8 @@ void form_f1L::cmdfiltro_Click() {
 }
 
 void form_f1L::show_ticks() {
-    showing_ = true;
-    for (int g = 0; g < kGroupCount; ++g) {
-        const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
-        Check1[static_cast<std::size_t>(g)]->setChecked(grp.ticked);
-        // While the viewer is open the ticks stay as they are.
-        Check1[static_cast<std::size_t>(g)]->setEnabled(grp.enabled && !viewer_.visible);
-    }
-    showing_ = false;
+    // While the viewer is open the ticks stay as they are.
+    show_group_ticks(model_, viewer_.visible, showing_);
 }
 
 void form_f1L::show_model() {
@@ -430,16 +375,12 @@ void form_f1L::show_model() {
         lblquote[i]->setText(q(row.lblquote));
         lblperc[i]->setText(i < model_.lblperc.size() ? q(model_.lblperc[i]) : QString());
     }
+    show_group_counts(model_);
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
-        const auto i = static_cast<std::size_t>(g);
-        lblint[i]->setText(grp.count > 0 ? QString::number(grp.count) : QString(kNoGroup));
-        lblfiltrate[i]->setText(q(grp.lblfiltrate));
-        lblsvil[i]->setText(tr_text(grp.lblsvil));
-        cmdtipovis[i]->setEnabled(viewer_.visible ? grp.cmdtipovis : grp.ticked && grp.count > 0);
+        cmdtipovis[static_cast<std::size_t>(g)]->setEnabled(viewer_.visible ? grp.cmdtipovis
+                                                                            : grp.ticked && grp.count > 0);
     }
-    lblint[12]->setText(q(model_.lblint12));
-    lblfiltrate[12]->setText(q(model_.lblfiltrate12));
     panel.show(model_);
     Label21->setText(q(model_.label21));
     cmbScomm->setVisible(model_.unit_stake_visible);

@@ -21,6 +21,7 @@
 #include "decomposition/handover.h"
 #include "decomposition/row_sort.h"
 #include "decomposition/viewer.h"
+#include "decomposition/ui/group_panel.h"
 #include "decomposition/ui/win_panel.h"
 #include "decomposition/ui/wincheck_panel.h"
 #include "platform/ui/controls.h"
@@ -35,7 +36,7 @@ struct F1DecompositionFile;
 
 namespace qd::decomposition::ui {
 
-class form_f1L : public qd::ui::Form {
+class form_f1L : public qd::ui::Form, public GroupPanel {
     Q_OBJECT
 public:
     explicit form_f1L(QWidget* parent = nullptr);
@@ -43,7 +44,7 @@ public:
 
     DecompositionModel& model() { return model_; }
     const DecompositionModel& model() const { return model_; }
-    // Later parts of the window (link filter, win checks, printouts, saving)
+    // The window's parts (link filter, win checks, printouts, saving)
     // install their steps here, as in form_scomp: each part a
     // DecompositionHooks overriding only its own steps. Not owned.
     void add_hooks(DecompositionHooks* hooks);
@@ -138,13 +139,10 @@ public:
     // --- controls (rows 1..13, groups 0..11, totals at 12)
     std::array<QLabel*, 14> lblcod{}, lblserie{}, lbldesc{}, lblev{}, lblquote{}, lblperc{};
     std::array<QPushButton*, 8> cmdord{};  // column headings 0 "Cod.", 2 "Pilota", 5 "Quota", 7 "GP"
-    std::array<QCheckBox*, 12> Check1{};
-    std::array<QLabel*, 13> lblint{}, lblfiltrate{};
-    std::array<QLabel*, 12> lblsvil{};
-    std::array<QPushButton*, 12> cmdtipovis{};
+    // (the group panel's Frame2, Check1, lblint, lblfiltrate, lblsvil and
+    // cmdtipovis: group_panel.h)
     std::array<QPushButton*, 2> cmdsviluppo{};
     QFrame* Frame1 = nullptr;
-    QFrame* Frame2 = nullptr;
     QFrame* frame3 = nullptr;
     QFrame* Frame5 = nullptr;
     QLabel* Label21 = nullptr;
@@ -199,6 +197,7 @@ private:
     SortDatabase sort_database_;
     std::string sort_direction_;
     bool showing_ = false;     // ticks set by show_model raise no handler
+    DecompositionFrame frame_;
     bool developing_ = false;  // a development is running: a second one waits for it
 };
 

@@ -98,7 +98,7 @@ void form_f1L::build_commands() {
     vis->addLayout(steps, 16, 0, 1, 6);
     vis->setRowStretch(17, 1);
     pctvisualizzazione->hide();
-    if (auto* outer = qobject_cast<QHBoxLayout*>(layout())) outer->insertWidget(0, pctvisualizzazione, 3);
+    frame_.columns->insertWidget(0, pctvisualizzazione, 3);
     connect(cmdindietrovideo, &QPushButton::clicked, this, guarded(this, &form_f1L::cmdindietrovideo_Click));
     connect(Cmdavantivideo, &QPushButton::clicked, this, guarded(this, &form_f1L::Cmdavantivideo_Click));
     connect(cmdescivis, &QPushButton::clicked, this, guarded(this, &form_f1L::cmdescivis_Click));
@@ -187,6 +187,7 @@ void form_f1L::cmdsviluppo_Click(int index) {
         return;
     }
     Frame1->hide();
+    panel.frame->hide();
     frame3->hide();
     Frame5->hide();
     pic_stampa->hide();
@@ -215,6 +216,7 @@ void form_f1L::cmdescivis_Click() {
     decomposition::cmdescivis_Click(viewer_);
     pctvisualizzazione->hide();
     Frame1->show();
+    panel.frame->show();
     frame3->show();
     Frame5->show();
     show_viewer();

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -36,10 +37,6 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 
-const char* const kGroupNames[12] = {"Ambi",        "Terni",       "Quaterne",    "Cinquine",
-                                     "Sestine",     "Settine",     "Gruppi da 8", "Gruppi da 9",
-                                     "Gruppi da 10", "Gruppi da 11", "Gruppi da 12", "Gruppi da 13"};
-
 QLabel* cell(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -49,14 +46,14 @@ QLabel* cell(QWidget* parent, const QString& name) {
 }  // namespace
 
 // The window's own steps: a message when a group cannot be developed, the
-// progress bar; every other step goes to the hooks installed by later parts.
+// progress bar; every other step goes to the parts that installed their hooks.
 class form_scomp::OwnHooks : public HookParts {
 public:
     explicit OwnHooks(form_scomp* w) : w_(w) {}
 
     void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
         HookParts::development_failed(m, g, reason);
-        qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(kGroupNames[g]) + "\n" +
+        qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(group_caption(g)) + "\n" +
                            QString::fromUtf8(reason.c_str()),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
     }
@@ -80,6 +77,8 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     Form_Initialize();
     Form_Load();
     odds_reduction_ = make_odds_reduction_part(this);
+    // Opens at the size its layout needs.
+    resize(sizeHint().expandedTo(minimumSizeHint()));
 }
 
 form_scomp::~form_scomp() { qd::ui::detach_children(this); }
@@ -94,16 +93,15 @@ void form_scomp::remove_hooks(DecompositionHooks* hooks) {
 
 void form_scomp::build_controls() {
     setCaption("Scomposizione Scommessa");
-    // Event rows on the left (scrolled), groups, amounts and commands on the
-    // right.
-    auto* outer = new QHBoxLayout(this);
+    // Event rows on the left (scrolled) above the win figures, groups and
+    // amounts on the right, the commands along the bottom (group_panel.h).
+    frame_.build(this);
     auto* rows_scroll = new QScrollArea(this);
     rows_scroll->setObjectName("rows_scroll");
     rows_scroll->setWidgetResizable(true);
     rows_scroll->setMinimumWidth(620);
-    outer->addWidget(rows_scroll, 3);
-    auto* right = new QVBoxLayout;
-    outer->addLayout(right, 2);
+    frame_.left->addWidget(rows_scroll, 1);
+    QVBoxLayout* right = frame_.right;
 
     Frame1 = new QFrame;
     Frame1->setObjectName("Frame1");
@@ -151,61 +149,20 @@ void form_scomp::build_controls() {
     Frame7->setObjectName("Frame7");
     rows->addWidget(Frame7, 21, 0, 1, 8);
     rows_scroll->setWidget(Frame1);
+    // The rows show whole where the screen has the room (20 rows with the
+    // reduction row and the hint); below that height they scroll.
+    rows_scroll->setMinimumHeight(std::min(Frame1->sizeHint().height() + 4, 440));
 
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName("Frame2");
-    auto* groups = new QGridLayout(Frame2);
-    const char* group_heads[] = {"Tipo", "Integrali", "Filtrate", "Ridotte", "Sviluppo"};
-    for (int c = 0; c < 5; ++c) {
-        QLabel* h = cell(Frame2, QString("lblgruppi%1").arg(c));
-        h->setText(group_heads[c]);
-        groups->addWidget(h, 0, c);
-    }
-    for (int g = 0; g < 13; ++g) {
-        lblint[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblint_%1").arg(g));
-        lblfiltrate[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblfiltrate_%1").arg(g));
-        lblridotte[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblridotte_%1").arg(g));
-        groups->addWidget(lblint[static_cast<std::size_t>(g)], g + 1, 1);
-        groups->addWidget(lblfiltrate[static_cast<std::size_t>(g)], g + 1, 2);
-        groups->addWidget(lblridotte[static_cast<std::size_t>(g)], g + 1, 3);
-        if (g == 12) break;
-        auto* box = new QCheckBox(Frame2);
-        box->setObjectName(QString("Check1_%1").arg(g));
-        // No caption: the box keeps its own size, so that a click lands on it.
-        box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        Check1[static_cast<std::size_t>(g)] = box;
-        auto* view = new QPushButton(kGroupNames[g], Frame2);
-        view->setObjectName(QString("cmdtipovis_%1").arg(g));
-        view->setEnabled(false);
-        cmdtipovis[static_cast<std::size_t>(g)] = view;
-        auto* tipo = new QHBoxLayout;
-        tipo->addWidget(box);
-        tipo->addWidget(view);
-        groups->addLayout(tipo, g + 1, 0);
-        lblsvil[static_cast<std::size_t>(g)] = cell(Frame2, QString("lblsvil_%1").arg(g));
-        groups->addWidget(lblsvil[static_cast<std::size_t>(g)], g + 1, 4);
-        connect(box, &QCheckBox::toggled, this, [this, g](bool) {
-            if (showing_) return;
-            qd::shell::ui::run_handler(this, [&] { Check1_Click(g); });
-        });
-    }
+    build_group_panel(this, true, false, false,
+                      [this](int g) { qd::shell::ui::run_handler(this, [&] { Check1_Click(g); }); }, showing_);
     right->addWidget(Frame2);
 
     frame3 = new QFrame(this);
     frame3->setObjectName("frame3");
     auto* amounts = new QGridLayout(frame3);
-    auto add_list = [&](const char* name, const char* label, int row) {
-        auto* l = new QLabel(label, frame3);
-        l->setObjectName(QString("lbl_%1").arg(name));
-        auto* c = new qd::ui::ComboBox(frame3);
-        c->setObjectName(name);
-        amounts->addWidget(l, row, 0);
-        amounts->addWidget(c, row, 1);
-        return c;
-    };
-    cmbScomm = add_list("cmbScomm", "Importo Unitario Scommessa", 0);
-    cmbbonus = add_list("cmbbonus", "Bonus (%) ", 1);
-    cmbtassap = add_list("cmbtassap", "Tassa sulla Puntata(%) ", 2);
+    cmbScomm = add_amount_list(amounts, frame3, "cmbScomm", "Importo Unitario Scommessa", 0);
+    cmbbonus = add_amount_list(amounts, frame3, "cmbbonus", "Bonus (%) ", 1);
+    cmbtassap = add_amount_list(amounts, frame3, "cmbtassap", "Tassa sulla Puntata(%) ", 2);
     connect(cmbScomm, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_scomp::cmbScomm_Click));
     connect(cmbbonus, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_scomp::cmbbonus_Click));
     connect(cmbtassap, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &form_scomp::cmbtassap_Click));
@@ -237,9 +194,9 @@ void form_scomp::build_controls() {
     commands->addWidget(cmbstabilizza);
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::cmdesci_Click));
     build_wincheck_controls(commands, rows);
-    right->addWidget(Frame5);
+    frame_.add_command_bar(Frame5);
+    right->addStretch(1);
 
-    resize(1180, 520);
     List1 = new qd::ui::ListBox(this);
     List1->setObjectName("List1");
     List1->hide();
@@ -274,15 +231,7 @@ void form_scomp::carica_quote() {
     ProgressBar1->setMaximum(3);
     ProgressBar1->setValue(0);
     auto fill = [&](qd::ui::ComboBox* combo, const std::vector<std::string>& items) {
-        QStringList texts;
-        texts.reserve(static_cast<qsizetype>(items.size()));
-        for (const std::string& s : items) texts.push_back(q(s));
-        {
-            const QSignalBlocker block(combo);
-            combo->Clear();
-            combo->addItems(texts);
-            combo->setCurrentIndex(-1);
-        }
+        fill_amount_list(combo, items);
         ProgressBar1->setValue(ProgressBar1->value() + 1);
         qd::ui::do_events();
     };
@@ -365,15 +314,7 @@ void form_scomp::cmbtassap_Click() {
     run_chain([&] { model_.cmbtassap_Click(text); });
 }
 
-void form_scomp::show_ticks() {
-    showing_ = true;
-    for (int g = 0; g < kGroupCount; ++g) {
-        const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
-        Check1[static_cast<std::size_t>(g)]->setChecked(grp.ticked);
-        Check1[static_cast<std::size_t>(g)]->setEnabled(grp.enabled);
-    }
-    showing_ = false;
-}
+void form_scomp::show_ticks() { show_group_ticks(model_, false, showing_); }
 
 void form_scomp::show_model() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
@@ -390,18 +331,9 @@ void form_scomp::show_model() {
         lblquote[i]->setText(q(row.lblquote));
         lblperc[i]->setText(i < model_.lblperc.size() ? q(model_.lblperc[i]) : QString());
     }
-    for (int g = 0; g < kGroupCount; ++g) {
-        const GroupState& grp = model_.groups[static_cast<std::size_t>(g)];
-        const auto i = static_cast<std::size_t>(g);
-        lblint[i]->setText(grp.count > 0 ? QString::number(grp.count) : QString(kNoGroup));
-        lblfiltrate[i]->setText(q(grp.lblfiltrate));
-        lblridotte[i]->setText(q(grp.lblridotte));
-        lblsvil[i]->setText(tr_text(grp.lblsvil));
-        cmdtipovis[i]->setEnabled(grp.cmdtipovis);
-    }
-    lblint[12]->setText(q(model_.lblint12));
-    lblfiltrate[12]->setText(q(model_.lblfiltrate12));
-    lblridotte[12]->setText(q(model_.lblridotte12));
+    show_group_counts(model_);
+    for (int g = 0; g < kGroupCount; ++g)
+        cmdtipovis[static_cast<std::size_t>(g)]->setEnabled(model_.groups[static_cast<std::size_t>(g)].cmdtipovis);
     cmdfiltro->setEnabled(model_.cmdfiltro_enabled);
     Frame7->setVisible(model_.frame7_visible);
     show_ticks();

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "decomposition/decomposition_model.h"
+#include "decomposition/ui/group_panel.h"
 #include "decomposition/ui/wincheck_panel.h"
 #include "decomposition/ui/win_panel.h"
 #include "decomposition/filter_commands.h"
@@ -37,7 +38,7 @@ struct FootballDecompositionFile;
 
 namespace qd::decomposition::ui {
 
-class form_scomp : public qd::ui::Form {
+class form_scomp : public qd::ui::Form, public GroupPanel {
     Q_OBJECT
 public:
     explicit form_scomp(QWidget* parent = nullptr);
@@ -45,8 +46,8 @@ public:
 
     DecompositionModel& model() { return model_; }
     const DecompositionModel& model() const { return model_; }
-    // Later parts of the window (filter, win range, stabilisation, best
-    // bookmakers, reduction ...) install their steps here, each part a
+    // The window's parts (filter, win range, stabilisation, best bookmakers,
+    // reduction ...) install their steps here, each part a
     // DecompositionHooks overriding only the steps it provides; every step
     // reaches every part in installation order. Not owned: a part removes
     // itself before it goes. The window's own steps (a message when a group
@@ -97,13 +98,10 @@ public:
 
     // --- controls (index as in the original arrays; rows 1..20)
     std::array<QLabel*, 21> lblPalinsesto{}, lblcod{}, lblserie{}, lbldesc{}, lblsel{}, lblev{}, lblquote{}, lblperc{};
-    std::array<QCheckBox*, 12> Check1{};
-    std::array<QLabel*, 13> lblint{}, lblfiltrate{}, lblridotte{};
-    std::array<QLabel*, 12> lblsvil{};
-    std::array<QPushButton*, 12> cmdtipovis{};
+    // (the group panel's Frame2, Check1, lblint, lblfiltrate, lblridotte,
+    // lblsvil and cmdtipovis: group_panel.h)
     std::array<QPushButton*, 3> cmdsviluppo{};
     QFrame* Frame1 = nullptr;
-    QFrame* Frame2 = nullptr;
     QFrame* frame3 = nullptr;
     QFrame* Frame5 = nullptr;
     QFrame* Frame7 = nullptr;
@@ -275,6 +273,7 @@ private:
     LinkFilterPart filter_part_;
     OddsReductionPart* odds_reduction_ = nullptr;  // a child QObject of the window
     bool showing_ = false;  // ticks set by show_model raise no handler
+    DecompositionFrame frame_;
     int timer2_ticks_ = 0;
 
     // --- win range and stake stabilisation (form_scomp_stakes.cpp)

@@ -71,11 +71,12 @@ void form_scomp::build_commands() {
         }
     }
 
-    // Group panel: "Inverti" and the bet-count caption.
+    // Group panel: the bet-count caption beside the totals it names, and
+    // "Inverti" under them.
     if (auto* grid = qobject_cast<QGridLayout*>(Frame2->layout())) {
         Label8_0 = new QLabel(Frame2);
         Label8_0->setObjectName("Label8_0");
-        grid->addWidget(Label8_0, 14, 0, 1, 3);
+        grid->addWidget(Label8_0, 13, 0);
         cmdinverti = button(Frame2, "Inverti", "cmdinverti");
         grid->addWidget(cmdinverti, 14, 3, 1, 2);
         connect(cmdinverti, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdinverti_Click));
@@ -184,7 +185,7 @@ void form_scomp::build_commands() {
     // The group buttons of the viewer are the group panel's cmdtipovis, shown
     // beside the bet.
     pctvisualizzazione->hide();
-    if (auto* outer = qobject_cast<QHBoxLayout*>(layout())) outer->insertWidget(0, pctvisualizzazione, 3);
+    frame_.columns->insertWidget(0, pctvisualizzazione, 3);
     connect(cmdindietrovideo, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdindietrovideo_Click));
     connect(Cmdavantivideo, &QPushButton::clicked, this, guarded(this, &form_scomp::Cmdavantivideo_Click));
     connect(cmdescivis, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdescivis_Click));
@@ -318,6 +319,7 @@ void form_scomp::cmdsviluppo_Click(int index) {
         return;
     }
     if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->hide();
+    panel.frame->hide();
     frame3->hide();
     pctvisualizzazione->show();
     // Frame2 stays beside the viewer: its group buttons choose the group.
@@ -344,6 +346,7 @@ void form_scomp::cmdescivis_Click() {
     decomposition::cmdescivis_Click(viewer_);
     pctvisualizzazione->hide();
     if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->show();
+    panel.frame->show();
     Frame2->show();
     frame3->show();
     show_viewer();

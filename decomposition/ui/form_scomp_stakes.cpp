@@ -28,7 +28,8 @@ private:
 };
 
 void form_scomp::install_stakes() {
-    if (auto* grid = qobject_cast<QGridLayout*>(frame3->layout())) grid->addWidget(panel.build(frame3), 6, 0, 1, 3);
+    // The win figures under the event rows.
+    frame_.left->addWidget(panel.build(this));
     stakes_host_ = std::make_unique<WindowStabilisationHost>(this, cmbScomm, cmbstabilizza);
     stakes_hooks_ = std::make_shared<StakesHooks>(this);
     add_hooks(stakes_hooks_.get());

@@ -13,6 +13,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QWidget* WinPanelControls::build(QWidget* parent) {
     auto* frame = new QFrame(parent);
+    this->frame = frame;
     frame->setObjectName("Frame6");
     auto* grid = new QGridLayout(frame);
     auto label = [&](const char* name, const char* caption, int row, int col) {

@@ -25,6 +25,7 @@ struct WinPanelControls {
     QLabel* lblresatotale = nullptr;
     QPushButton* Command13 = nullptr;  // "Stabilizza Resa"
     QPushButton* Command18 = nullptr;  // "Annulla Stabilizzazione"
+    QWidget* frame = nullptr;          // the panel (Frame6)
 
     // Builds the panel with its headings into `parent`'s new frame.
     QWidget* build(QWidget* parent);

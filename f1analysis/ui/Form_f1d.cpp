@@ -40,11 +40,11 @@ Form_f1d::Form_f1d(QWidget* parent) : Form("Form_f1d", parent)
     gf.setPointSizeF(8.25);
     MSFlexGrid1->setFont(gf);
     cmdesci = button(this, "cmdesci", "&Chiudi", 5625, 4440, 1215, 360);
-    Frame1 = panel(this, "Frame1", 1560, 4365, 3645, 495, QColor(0xD2, 0xD7, 0xF2));
+    Frame1 = panel(this, "Frame1", 1560, 4365, 3810, 495, QColor(0xD2, 0xD7, 0xF2));
     Label1 = label(Frame1, "Label1", "Visualizza", 135, 120, 1035, 240, kNavy);
     cmbvisualizza = new ComboBox(Frame1);
     cmbvisualizza->setObjectName("cmbvisualizza");
-    move_twips(cmbvisualizza, 1275, 60, 2235, 360);
+    move_twips(cmbvisualizza, 1275, 60, 2400, 360);
     cmbvisualizza->setStyleSheet("QComboBox { background: #FFFFC0; color: #000080; }");
     Shape1 = new Shape(Frame1);
     Shape1->setObjectName("Shape1");

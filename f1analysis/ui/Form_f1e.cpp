@@ -100,7 +100,7 @@ Form_f1e::Form_f1e(QWidget* parent) : Form("Form_f1e", parent)
     ProgressBar1 = new QProgressBar(Frame_comp);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setTextVisible(false);
-    move_twips(ProgressBar1, 90, 5925, 10935, 210);
+    move_twips(ProgressBar1, 90, 5910, 10935, 240);
     filled_shape(Frame_comp, "Shape7_1", 105, 6210, 4500, 585, 0xC0FFC0);
     Label2[8] = hint(Frame_comp, "Label2_8",
                      "Per eliminare uno o più Gran Premi dall'elenco utilizzare il tasto destro del Mouse", 135, 6240,

@@ -83,6 +83,7 @@ void classifica_piloti(Form_f1& archive, std::span<const int> points_table)
     const GridSize size = driver_grid_size(g.Rows(), g.RowHeight(0));
     set_width_twips(&g, size.width);
     set_height_twips(&g, size.height);
+    add_grid_frame(&g);
     const Decoration d = decoration(w);
     const double width = size.width + 700, height = size.height + 1100;
     set_outer_size(w, width, height);
@@ -121,6 +122,7 @@ void classifica_costruttori(Form_f1& archive)
     const GridSize size = constructors_grid_size(g.Rows(), g.RowHeight(0));
     set_width_twips(&g, size.width);
     set_height_twips(&g, size.height);
+    add_grid_frame(&g);
     const Decoration d = decoration(w);
     const double width = outer_width(w) + size.width + 200;
     const double height = height_twips(window_frame(w));

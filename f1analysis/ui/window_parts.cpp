@@ -1,5 +1,7 @@
 #include "f1analysis/ui/window_parts.h"
 
+#include <QFrame>
+
 #include "platform/ui/twips.h"
 
 namespace qd::f1analysis::ui {
@@ -42,6 +44,18 @@ bool window_visible(const QWidget* window)
     if (!window) return false;
     const QWidget* frame = qd::ui::window_frame(window);
     return window->isVisible() && (!frame || frame->isVisible());
+}
+
+}  // namespace qd::f1analysis::ui
+
+namespace qd::f1analysis::ui {
+
+void add_grid_frame(QWidget* grid)
+{
+    auto* frame = qobject_cast<QFrame*>(grid);
+    if (!frame) return;
+    const int f = 2 * frame->frameWidth();
+    frame->resize(frame->width() + f, frame->height() + f);
 }
 
 }  // namespace qd::f1analysis::ui

@@ -20,5 +20,8 @@ QColor rgb(std::uint32_t rrggbb);
 // Shows or hides a window together with its frame in the main window.
 void set_window_visible(QWidget* window, bool visible);
 bool window_visible(const QWidget* window);
+// A grid sized by its rows and columns in twips also holds its own frame, so
+// that rows and columns that fit show without scroll bars.
+void add_grid_frame(QWidget* grid);
 
 }  // namespace qd::f1analysis::ui

@@ -5,11 +5,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
+#include <climits>
 
 namespace qd::ui {
 
@@ -72,7 +78,7 @@ bool Form::run_unload() {
 bool Form::Unload() {
     if (!run_unload()) return false;
     hide();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (auto* sub = mdi_frame_of(this)) {
         sub->hide();
         sub->deleteLater();  // deletes this window with it
     } else {
@@ -98,7 +104,7 @@ void Form::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->deleteLater();
+    if (auto* sub = mdi_frame_of(this)) sub->deleteLater();
     else deleteLater();
 }
 
@@ -110,6 +116,192 @@ Form* find_form(const QString& name) {
     for (Form* f : registry())
         if (f->objectName() == name) return f;
     return nullptr;
+}
+
+// ------------------------------------------------------------------ frames
+
+QSize placed_extent(const QWidget* window);
+
+namespace {
+const char* const kWindowScroll = "qd_window_scroll";
+
+QScrollArea* scroll_of(const QWidget* window) {
+    QWidget* viewport = window ? window->parentWidget() : nullptr;
+    auto* sa = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return sa && sa->objectName() == QLatin1String(kWindowScroll) ? sa : nullptr;
+}
+
+// What the frame adds around the window: borders and title bar.
+QSize frame_borders(const QMdiSubWindow* sub) {
+    const QMargins m = sub->contentsMargins();
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+// The frame's size for a window of at least `least`: where one dimension
+// is cut to the client area, the other makes room for the scroll bar.
+QSize frame_size_for(const QMdiSubWindow* sub, const QSize& asked, const QSize& least) {
+    QSize base = least + frame_borders(sub);
+    if (const QMdiArea* mdi = sub->mdiArea()) {
+        const QSize area = mdi->contentsRect().size();
+        const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+        const bool tall = base.height() > area.height(), wide = base.width() > area.width();
+        if (tall) base.rwidth() += bar;
+        if (wide) base.rheight() += bar;
+    }
+    return asked.expandedTo(base);
+}
+
+// The frame's rectangle cut to the client area; with `move_inside` also
+// moved into it (a window's opening; later moves are the window's own).
+QRect within_client_area(const QRect& r, const QMdiSubWindow* sub, bool move_inside = true) {
+    const QMdiArea* area = sub->mdiArea();
+    if (!area) return r;
+    // The area's inside (its viewport, laid out or not yet).
+    const QSize room = area->contentsRect().size();
+    QRect out = r;
+    out.setWidth(std::min(r.width(), room.width()));
+    out.setHeight(std::min(r.height(), room.height()));
+    if (!move_inside) return out;
+    out.moveLeft(std::clamp(r.x(), 0, std::max(0, room.width() - out.width())));
+    out.moveTop(std::clamp(r.y(), 0, std::max(0, room.height() - out.height())));
+    return out;
+}
+}  // namespace
+
+QMdiSubWindow* mdi_frame_of(const QWidget* window) {
+    if (!window) return nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
+    if (QScrollArea* sa = scroll_of(window)) return qobject_cast<QMdiSubWindow*>(sa->parentWidget());
+    return nullptr;
+}
+
+namespace {
+// The scroll area between a frame and its window: closing the frame closes
+// the window (which may refuse), and the frame shows the window's title.
+class WindowScroll : public QScrollArea {
+public:
+    explicit WindowScroll(QWidget* window) : window_(window) {
+        setWindowTitle(window->windowTitle());
+        window->installEventFilter(this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (window_ && !window_->close()) {
+            e->ignore();
+            return;
+        }
+        e->accept();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == window_ && e->type() == QEvent::WindowTitleChange) setWindowTitle(window_->windowTitle());
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+}  // namespace
+
+QWidget* window_in_frame(const QMdiSubWindow* sub) {
+    auto* sa = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;
+    return sa && sa->objectName() == QLatin1String(kWindowScroll) ? sa->widget() : nullptr;
+}
+
+void place_in_frame(QMdiSubWindow* sub, QWidget* window) {
+    if (!sub || !window || scroll_of(window)) return;
+    auto* sa = new WindowScroll(window);
+    sa->setObjectName(kWindowScroll);
+    sa->setFrameShape(QFrame::NoFrame);
+    sa->setWidgetResizable(true);
+    sa->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The scroll area shows the window's own background.
+    sa->setBackgroundRole(QPalette::Window);
+    sa->viewport()->setAutoFillBackground(false);
+    // Placing the window in the scroll area shows it: a window not shown yet
+    // stays hidden until its own Show.
+    const bool hidden = window->isHidden();
+    // The scroll area sizes its window to its own viewport: the size the
+    // window asks for is taken first.
+    window->setMinimumSize(asked_size(window));
+    sa->setWidget(window);
+    if (hidden) window->hide();
+    sub->setWidget(sa);
+}
+
+// The extent of a window's shown controls placed by position (no layout):
+// their bounding rectangle with the left and top margin repeated right and
+// below.
+QSize placed_extent(const QWidget* window) {
+    if (window->layout()) return QSize(0, 0);
+    int right = 0, bottom = 0, left = INT_MAX, top = INT_MAX;
+    for (QObject* o : window->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden()) continue;
+        const QRect g = w->geometry();
+        right = std::max(right, g.right() + 1);
+        bottom = std::max(bottom, g.bottom() + 1);
+        left = std::min(left, std::max(0, g.left()));
+        top = std::min(top, std::max(0, g.top()));
+    }
+    if (left == INT_MAX) return QSize(0, 0);
+    return QSize(right + std::min(left, 16), bottom + std::min(top, 16));
+}
+
+QSize asked_size(const QWidget* window) {
+    // In its frame the window's size is the scroll area's doing: what it asked
+    // for is kept as its minimum size.
+    const bool own_size = window->testAttribute(Qt::WA_Resized) && !scroll_of(window);
+    QSize s = own_size ? window->size() : QSize(0, 0);
+    s = s.expandedTo(placed_extent(window));
+    s = s.expandedTo(window->minimumSize());
+    const QSize hint = window->sizeHint();
+    if (hint.isValid()) s = s.expandedTo(hint);
+    return s;
+}
+
+void fit_window_frame(QWidget* window, bool keep_frame_size) {
+    QMdiSubWindow* sub = mdi_frame_of(window);
+    if (!sub) return;
+    const QSize asked = asked_size(window);
+    window->setMinimumSize(asked);
+    if (sub->isMaximized() || sub->isMinimized()) return;
+    const QRect r(sub->pos(), frame_size_for(sub, keep_frame_size ? sub->size() : QSize(0, 0), asked));
+    sub->setGeometry(within_client_area(r, sub));
+}
+
+void set_window_frame_rect(QMdiSubWindow* sub, QWidget* window, const QRect& r) {
+    if (!sub || !window) return;
+    // The size asked for the frame, less its borders, is the least the
+    // window keeps; its layout's own hint still counts.
+    // A dimension the frame keeps (a move, or a frame cut to the client area
+    // moved again) keeps the window's least size in it.
+    QSize least = (r.size() - frame_borders(sub)).expandedTo(QSize(0, 0));
+    if (r.width() == sub->width()) least.setWidth(window->minimumWidth());
+    if (r.height() == sub->height()) least.setHeight(window->minimumHeight());
+    const QSize hint = window->sizeHint();
+    if (hint.isValid()) least = least.expandedTo(hint);
+    window->setMinimumSize(least);
+    if (!sub->isMaximized() && !sub->isMinimized()) {
+        // The frame holds the whole window where the client area has room.
+        sub->setGeometry(within_client_area(QRect(r.topLeft(), frame_size_for(sub, r.size(), least)), sub, false));
+    }
+    // Window code often sizes the window first and moves its controls after:
+    // once it is done, the window grows to hold the controls it shows.
+    if (!window->property("qd_extent_pending").toBool()) {
+        window->setProperty("qd_extent_pending", true);
+        QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
+            if (!w) return;
+            w->setProperty("qd_extent_pending", false);
+            QMdiSubWindow* frame = mdi_frame_of(w);
+            const QSize least = w->minimumSize().expandedTo(placed_extent(w));
+            if (!frame || least == w->minimumSize()) return;
+            w->setMinimumSize(least);
+            if (frame->isMaximized() || frame->isMinimized()) return;
+            frame->setGeometry(
+                within_client_area(QRect(frame->pos(), frame_size_for(frame, frame->size(), least)), frame, false));
+        });
+    }
 }
 
 void set_main_window(QWidget* main_window, QWidget* client_area) {

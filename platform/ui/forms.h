@@ -5,12 +5,15 @@
 // Plus the window helpers shared by every window: centring in the main
 // window, fitting a frame's border shape, finding a window by its title.
 #include <QFrame>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
+
+class QMdiSubWindow;
 
 namespace qd::ui {
 
@@ -76,6 +79,36 @@ void detach_children(QObject* window);
 void set_main_window(QWidget* main_window, QWidget* client_area);
 QWidget* main_window();
 QWidget* main_client_area();
+
+// Child windows in the main window's client area. Each sits in its MDI frame
+// inside a scroll area (object name "qd_window_scroll"): the window is never
+// smaller than the size it asks for (its layout size in twips, or its
+// layout's size hint, whichever is larger); where the client area is
+// smaller, the frame is cut to the client area and the window scrolls inside
+// it. A maximised frame gives the window the space gained.
+
+// The MDI frame around a child window (through its scroll area), or nullptr.
+QMdiSubWindow* mdi_frame_of(const QWidget* window);
+// The window a frame holds in its scroll area, or nullptr.
+QWidget* window_in_frame(const QMdiSubWindow* sub);
+// Puts `window` into `sub` inside the scroll area (once).
+void place_in_frame(QMdiSubWindow* sub, QWidget* window);
+// The size a window asks for: the size its layout set (when it set one),
+// widened to its size hint.
+QSize asked_size(const QWidget* window);
+// The extent of a window's shown controls placed by position (no layout):
+// their bounding rectangle with the left and top margin repeated right and
+// below (at most 16 pixels). Empty for a window with a layout.
+QSize placed_extent(const QWidget* window);
+// Sizes a framed window at its opening: the window at least asked_size, the
+// frame around it within the client area, moved into the client area. With
+// `keep_frame_size` a frame larger than that (set by the window's own code)
+// stays as it is.
+void fit_window_frame(QWidget* window, bool keep_frame_size);
+// A frame rectangle asked by window code (Move, Width ...): the window keeps
+// at least the asked size (less the frame's borders); the frame is cut to the
+// client area's size and goes where it was asked.
+void set_window_frame_rect(QMdiSubWindow* sub, QWidget* window, const QRect& r);
 
 // A border shape (the original's Shape control): a plain rectangle outline.
 class Shape : public QFrame {

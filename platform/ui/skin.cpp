@@ -18,7 +18,7 @@ QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: 
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: #9fb0c4; }
 QPushButton {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfefe, stop:1 #d5dfeb);
-    border: 1px solid #7f95b0; border-radius: 3px; padding: 3px 10px; min-height: 16px;
+    border: 1px solid #7f95b0; border-radius: 3px; padding: 2px 4px; min-height: 16px;
 }
 QPushButton:hover { border-color: #2f6fbd; background-color: #e6eef8; }
 QPushButton:pressed { background-color: #bccde2; }
@@ -35,7 +35,7 @@ QComboBox {
 }
 QComboBox:disabled { background-color: #eef1f4; color: #8a96a3; }
 QComboBox QAbstractItemView { selection-background-color: #2f6fbd; selection-color: #ffffff; }
-QCheckBox, QRadioButton { spacing: 5px; background: transparent; }
+QCheckBox, QRadioButton { spacing: 5px; }
 QLabel { background: transparent; }
 QTableView, QTreeView, QListView {
     background-color: #ffffff; alternate-background-color: #f3f6fa; border: 1px solid #9fb0c4;

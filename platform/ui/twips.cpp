@@ -1,5 +1,7 @@
 #include "platform/ui/twips.h"
 
+#include "platform/ui/forms.h"
+
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -13,7 +15,7 @@ double px_to_twips(int px) { return px * kTwipsPerPixel; }
 
 QWidget* window_frame(QWidget* w) {
     if (w && w->isWindow() == false) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
+        if (QMdiSubWindow* sub = mdi_frame_of(w)) return sub;
     }
     return w;
 }
@@ -27,7 +29,20 @@ QRect frame_rect(const QWidget* w) {
     // plus what the window system adds, which we cannot know offscreen: use geometry.
     return f->geometry();
 }
-void set_rect(QWidget* w, const QRect& r) { window_frame(w)->setGeometry(r); }
+void set_rect(QWidget* w, const QRect& r) {
+    if (QMdiSubWindow* sub = w ? mdi_frame_of(w) : nullptr) {
+        set_window_frame_rect(sub, w, r);
+        return;
+    }
+    // The frame itself, sized by the window's code: the same rule.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+        if (QWidget* window = window_in_frame(sub)) {
+            set_window_frame_rect(sub, window, r);
+            return;
+        }
+    }
+    window_frame(w)->setGeometry(r);
+}
 }  // namespace
 
 double left_twips(const QWidget* w) { return px_to_twips(frame_rect(w).x()); }

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QPalette>
 #include <QWidget>
 
@@ -15,6 +17,28 @@ void set_back(QWidget* w, const QColor& c)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, c);
     w->setPalette(pal);
+}
+
+QPushButton* named_button(const char* name, const char* caption, QWidget* parent, bool enabled)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setEnabled(enabled);
+    return b;
+}
+
+QLabel* named_label(const char* name, const char* caption, QWidget* parent)
+{
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLabel* value_label(const char* name, QWidget* parent)
+{
+    QLabel* l = named_label(name, "", parent);
+    l->setProperty("qd_no_translate", true);
+    return l;
 }
 
 QWidget* panel(QWidget* parent, const char* name, double l, double t, double w, double h, const QColor& back)

@@ -14,8 +14,17 @@ using qd::ui::move_twips;
 
 namespace {
 constexpr double cell_width = 1380;   // twips, one slot
-constexpr double row_height = 630;
+// A row: the league (195), the two teams (165 each) and the event (165), each
+// a line of its 7-point text; the row's caption stands left of its first slot.
+constexpr double row_height = 705;
+constexpr double serie_height = 195;
+constexpr double team_height = 165;
 constexpr double first_row_top = 600;
+constexpr double caption_width = 2400;
+// Wide enough for the caption beside the ten slots of the last row.
+constexpr double window_width = 10 * cell_width + 2 * (caption_width + 150);
+constexpr double buttons_top = first_row_top + 10 * row_height + 90;
+constexpr double window_height = buttons_top + 390 + 120;
 }  // namespace
 
 Form_piramide::Form_piramide(QWidget* parent) : qd::ui::Form("Form_piramide", parent) {
@@ -23,7 +32,7 @@ Form_piramide::Form_piramide(QWidget* parent) : qd::ui::Form("Form_piramide", pa
     setWindowFlags(Qt::Widget | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setStyleSheet("Form_piramide { background: white; }");
     setAttribute(Qt::WA_StyledBackground);
-    resize(qd::ui::twips_to_px(14475), qd::ui::twips_to_px(7380));
+    resize(qd::ui::twips_to_px(window_width), qd::ui::twips_to_px(window_height));
 
     Label11 = new QLabel("Piramide Statistica", this);
     Label11->setObjectName("Label11");
@@ -34,41 +43,41 @@ Form_piramide::Form_piramide(QWidget* parent) : qd::ui::Form("Form_piramide", pa
     for (int k = 1; k <= 10; ++k) {
         const int t = k * (k - 1) / 2;
         const double top = first_row_top + (k - 1) * row_height;
-        const double left0 = 14475 / 2.0 - k * cell_width / 2;
+        const double left0 = window_width / 2.0 - k * cell_width / 2;
         Label6[k - 1] = new QLabel(k == 1 ? QString("Scommessa Base") : QString("Scommessa da %1 Eventi").arg(k), this);
         Label6[k - 1]->setObjectName(QString("Label6_%1").arg(k - 1));
         Label6[k - 1]->setStyleSheet("color: darkblue;");
-        move_twips(Label6[k - 1], left0 - 2000, top, 1950, 210);
+        move_twips(Label6[k - 1], left0 - caption_width - 50, top, caption_width, 225);
         for (int j = 0; j < k; ++j) {
             const double left = left0 + j * cell_width;
             auto* serie = new QLabel(this);
             serie->setObjectName(QString("lblserie_%1").arg(t + j));
             serie->setAlignment(Qt::AlignCenter);
             serie->setStyleSheet("font: 7pt; border: 1px solid gray;");
-            move_twips(serie, left, top, cell_width - 30, 180);
+            move_twips(serie, left, top, cell_width - 30, serie_height);
             lblserie[t + j] = serie;
             for (int side = 0; side < 2; ++side) {
                 auto* team = new QLabel(this);
                 team->setObjectName(QString("lblpartite_%1").arg(2 * t + 2 * j + side));
                 team->setAlignment(Qt::AlignCenter);
                 team->setStyleSheet("font: 7pt;");
-                move_twips(team, left, top + 180 + side * 150, cell_width - 30, 150);
+                move_twips(team, left, top + serie_height + side * team_height, cell_width - 30, team_height);
                 lblpartite[2 * t + 2 * j + side] = team;
             }
             auto* event = new QLabel(events[j], this);
             event->setObjectName(QString("Label1_%1").arg(t + j));
             event->setAlignment(Qt::AlignCenter);
             event->setStyleSheet("background: rgb(192,255,255); font: bold 7pt;");
-            move_twips(event, left, top + 480, cell_width - 30, 150);
+            move_twips(event, left, top + serie_height + 2 * team_height, cell_width - 30, team_height);
             Label1[t + j] = event;
         }
     }
     Command2 = new QPushButton("Stampa", this);
     Command2->setObjectName("Command2");
-    move_twips(Command2, 7275, 6900, 1800, 390);
+    move_twips(Command2, window_width / 2 - 1905, buttons_top, 1800, 390);
     Command1 = new QPushButton("Chiudi Piramide", this);
     Command1->setObjectName("Command1");
-    move_twips(Command1, 9180, 6900, 1800, 390);
+    move_twips(Command1, window_width / 2, buttons_top, 1800, 390);
     connect(Command1, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [&] { Command2_Click(); }); });
 

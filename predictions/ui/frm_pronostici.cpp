@@ -90,7 +90,7 @@ frm_pronostici::frm_pronostici(QWidget* parent) : qd::ui::Form("frm_pronostici",
 
     VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
     VScroll1->setObjectName("VScroll1");
-    move_twips(VScroll1, 13920, 0, 300, 6495);
+    move_twips(VScroll1, 13920, 0, 300, 6465);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
 
     Command2 = new QPushButton("STAMPA", this);
@@ -218,7 +218,7 @@ void frm_pronostici::layout_panels() {
     const double table_height = qd::ui::px_to_twips(height);
     const double p1 = table_height + picture1_below_table;
     const double scroll = VScroll1->value();
-    move_twips(Picture1, 0, -scroll, 13815, p1);
+    move_twips(Picture1, 0, -scroll, 13920, p1);  // up to the scroll bar, as the table
     MSFlexGrid1->setGeometry(qd::ui::twips_to_px(table_left), 0, width, height);
     move_twips(Picture2, 0, p1 - scroll, 13900, picture2_height);
     move_twips(Picture3, 0, p1 + picture2_height - scroll, 13900, picture3_height);

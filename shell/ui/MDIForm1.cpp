@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -377,14 +378,16 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
     // test: every top-level window carries the Qt::Window bit of both masks).
     if (child->windowType() == Qt::Popup || child->windowType() == Qt::Tool) return nullptr;
     const bool was_visible = child->isVisible();
-    const QSize size = child->size();
     const bool frameless = child->windowFlags().testFlag(Qt::FramelessWindowHint);
-    QMdiSubWindow* sub = mdiArea->addSubWindow(child, frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
+    // The frame takes the window's title-bar buttons.
+    const Qt::WindowFlags hints = child->windowFlags() & ~Qt::WindowType_Mask;
+    QMdiSubWindow* sub = mdiArea->addSubWindow(new QWidget, frameless ? Qt::FramelessWindowHint : hints);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // The frame takes the window's size plus its own borders and title bar.
-    sub->resize(size);
-    const QSize borders = size - child->size();
-    if (borders.width() > 0 || borders.height() > 0) sub->resize(size + borders.expandedTo(QSize(0, 0)));
+    // The window sits in a scroll area in its frame: at least the size it
+    // asks for, the frame within the client area.
+    delete sub->widget();
+    qd::ui::place_in_frame(sub, child);
+    qd::ui::fit_window_frame(child, false);
     // Showing or hiding the window shows or hides its frame with it, so a
     // window's own Show works as in the original.
     child->installEventFilter(this);
@@ -396,7 +399,12 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (auto* sub = w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr) {
+        if (auto* sub = w ? qd::ui::mdi_frame_of(w) : nullptr) {
+            // The first showing sizes the frame for what the set-up filled in.
+            if (e->type() == QEvent::ShowToParent && !w->property("qd_opened").toBool()) {
+                w->setProperty("qd_opened", true);
+                qd::ui::fit_window_frame(w, true);
+            }
             sub->setVisible(e->type() == QEvent::ShowToParent);
             // A hidden child's own menu bar no longer stands in for the main menus.
             update_main_menus();
@@ -430,7 +438,9 @@ void MDIForm1::update_main_menus()
 {
     if (child_menu_title && mdiArea) {
         const QMdiSubWindow* sub = mdiArea->activeSubWindow();
-        const QWidget* child = sub ? sub->widget() : nullptr;
+        // The child sits in its frame's scroll area.
+        const QWidget* child = qd::ui::window_in_frame(sub);
+        if (!child && sub) child = sub->widget();
         const auto* form = qobject_cast<const qd::ui::Form*>(child);
         const bool own = child && child->property("qd_own_menu").toBool() && (!form || form->is_loaded()) &&
                          sub->isVisible();

@@ -25,7 +25,7 @@ form_ProgressBar::form_ProgressBar(QWidget* parent) : qd::ui::Form("form_Progres
     Label52->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label52->setFont(QFont("Arial", 12));
     Label52->setStyleSheet("background: transparent;");
-    move_twips(Label52, 720, 120, 8175, 495);
+    move_twips(Label52, 720, 120, 8175, 345);  // above the progress strip
     ZbProgress1 = new ZbProgress(this);
     ZbProgress1->setObjectName("ZbProgress1");
     ZbProgress1->read_properties({{"MaxMessage", "ELABORAZIONE COMPLETATA"},

@@ -140,11 +140,17 @@ class FrmquadrivoWindowTest : public QObject {
         int shown = 0;
         for (int i = 0; i < kEventButtons; ++i) {
             QPushButton* b = w.cmdprob[static_cast<std::size_t>(i)];
-            QRect cell = g.visualRect(g.model()->index(0, i + 2 - g.FixedCols()));
-            cell = cell.intersected(QRect(0, cell.top(), g.viewport()->width(), cell.height()));
+            const QRect whole = g.visualRect(g.model()->index(0, i + 2 - g.FixedCols()));
+            const QRect cell = whole.intersected(QRect(0, whole.top(), g.viewport()->width(), whole.height()));
             const QString what = QString("%1: heading %2").arg(when).arg(i);
             if (cell.isEmpty()) {
                 QVERIFY2(!b->isVisible(), qPrintable(what + " shown over no column"));
+                continue;
+            }
+            // A column cut at the grid's edge to less than its heading needs
+            // carries no heading (a cut caption would be misread).
+            if (cell.width() < whole.width() && cell.width() < b->minimumSizeHint().width()) {
+                QVERIFY2(!b->isVisible(), qPrintable(what + " shown cut over the edge of its column"));
                 continue;
             }
             ++shown;
@@ -472,7 +478,7 @@ private slots:
         // Header buttons over the visible columns.
         w->HScroll1->setValue(54);
         QCOMPARE(w->MSFlexGrid1->LeftCol(), 56);
-        QVERIFY(w->cmdprob[62]->isVisible());
+        QVERIFY(w->cmdprob[61]->isVisible());
         QVERIFY(!w->cmdprob[53]->isVisible());
         QVERIFY(!w->cmdprob[0]->isVisible());
         expect_headings_over_columns(*w, "last event columns");
@@ -540,10 +546,22 @@ private slots:
         QCOMPARE(last_message(), QString("L'intervallo specificato per la stampa dello sviluppo non è corretto."));
         QVERIFY(w->pic_stampa->isVisible());
         w->Option1[0]->setChecked(true);
-        w->cmdstampa_Click();
+        {
+            // Only the summary: one document, of the generated (not filtered) bets.
+            auto* rec = new qd::print::RecordingSurface;
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            w->cmdstampa_Click();
+            QCOMPARE(rec->documents_ended(), 1);
+            bool generated = false, filtered = false;
+            for (const auto& t : rec->texts()) {
+                generated = generated || t.text == "Scommesse Generate";
+                filtered = filtered || t.text == "Scommesse Filtrate";
+            }
+            QVERIFY(generated);
+            QVERIFY(!filtered);
+        }
         QVERIFY(!w->pic_stampa->isVisible());
         QVERIFY(w->Option1[1]->isChecked());
-        QCOMPARE(w->model().recorded_calls.back(), (qd::betting::ui::RecordedCall{"riepilogo_sc", "integrali"}));
 
         // Probability print: the last match lowered, sections in order, size back.
         w->Command10_Click();

@@ -209,12 +209,12 @@ private slots:
         w->setProperty("qd_own_menu", true);
         main_->attach_child(w);
         w->show();
-        main_->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        main_->mdiArea->setActiveSubWindow(qd::ui::mdi_frame_of(w));
         QVERIFY(!titles_shown());
         w->hide();
         QVERIFY(titles_shown());
         w->show();
-        main_->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        main_->mdiArea->setActiveSubWindow(qd::ui::mdi_frame_of(w));
         QVERIFY(!titles_shown());
         QVERIFY(w->Unload());
         QVERIFY(titles_shown());
@@ -654,7 +654,8 @@ private slots:
     {
         auto* w = new FakeWindow("frmtest", main_);
         main_->attach_child(w);
-        qd::ui::window_frame(w)->resize(qd::ui::twips_to_px(3000), qd::ui::twips_to_px(2000));
+        qd::ui::set_width_twips(w, 3000);
+        qd::ui::set_height_twips(w, 2000);
         mod_dichiarazioni::center_in_main_window(w);
         const double cw = qd::ui::scale_width_twips(main_->mdiArea);
         const double ch = qd::ui::scale_height_twips(main_->mdiArea);

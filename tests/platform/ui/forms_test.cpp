@@ -113,3 +113,84 @@ TEST(Forms, activate_or_launch_finds_a_visible_window_case_insensitively_or_star
     ASSERT_EQ(s->calls_of("start_program").size(), 1u);
     EXPECT_TRUE(s->calls[0].text.endsWith("/qdvupdate.exe"));
 }
+
+namespace {
+// A window placed by position: two buttons, one at its far corner.
+Form* placed_window(const char* name, QSize size) {
+    auto* f = new Form(name);
+    f->resize(size);
+    auto* far = new QWidget(f);
+    far->setGeometry(size.width() - 60, size.height() - 30, 50, 20);
+    return f;
+}
+struct ClientArea {
+    QWidget main;
+    QMdiArea area{&main};
+    explicit ClientArea(QSize size) {
+        area.setGeometry(QRect(QPoint(0, 0), size));
+        main.resize(size);
+        set_main_window(&main, &area);
+        main.show();
+    }
+    ~ClientArea() {
+        set_main_window(nullptr, nullptr);
+        for (Form* f : std::vector<Form*>(Forms())) delete f;
+    }
+    QMdiSubWindow* open(Form* f) {
+        QMdiSubWindow* sub = area.addSubWindow(new QWidget);
+        delete sub->widget();
+        place_in_frame(sub, f);
+        fit_window_frame(f, false);
+        sub->show();
+        f->show();
+        QCoreApplication::processEvents();
+        return sub;
+    }
+};
+}  // namespace
+
+TEST(Forms, a_window_opens_whole_where_the_client_area_has_room_and_scrolls_where_it_has_not) {
+    struct Case {
+        QSize window, client;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{{600, 400}, {1366, 744}, false}, Case{{900, 860}, {1366, 744}, true},
+                          Case{{1400, 500}, {1366, 744}, true}, Case{{1380, 812}, {1920, 1056}, false}}) {
+        ClientArea client(c.client);
+        Form* f = placed_window("frmopening", c.window);
+        QMdiSubWindow* sub = client.open(f);
+        // Never crushed: the window keeps its size and its controls.
+        EXPECT_GE(f->width(), c.window.width());
+        EXPECT_GE(f->height(), c.window.height());
+        // The frame lies in the client area.
+        EXPECT_TRUE(client.area.viewport()->rect().contains(sub->geometry()))
+            << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
+        auto* scroll = qobject_cast<QAbstractScrollArea*>(sub->widget());
+        ASSERT_NE(scroll, nullptr);
+        const bool scrolling = scroll->viewport()->width() < f->width() || scroll->viewport()->height() < f->height();
+        EXPECT_EQ(scrolling, c.scrolls) << c.window.width() << "x" << c.window.height();
+        // Maximised, the window takes the space gained.
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        EXPECT_GE(f->width(), std::min(c.client.width() - 40, c.window.width()));
+        if (!c.scrolls) EXPECT_GT(f->width() * f->height(), c.window.width() * c.window.height());
+    }
+}
+
+TEST(Forms, window_code_sizing_its_frame_keeps_the_size_asked_and_closing_the_frame_unloads_the_window) {
+    ClientArea client({1366, 744});
+    Form* f = placed_window("frmasked", {400, 300});
+    QMdiSubWindow* sub = client.open(f);
+    // A smaller frame asked by the window's code is what the window keeps.
+    set_width_twips(f, 4500);
+    set_height_twips(f, 3000);
+    EXPECT_EQ(sub->width(), twips_to_px(4500));
+    EXPECT_EQ(sub->height(), twips_to_px(3000));
+    // A frame asked larger than the client area is cut to it; the window keeps the size.
+    set_height_twips(f, 15000);
+    EXPECT_LE(sub->height(), client.area.viewport()->height());
+    EXPECT_GE(f->height(), twips_to_px(15000) - 40);
+    QPointer<Form> alive(f);
+    EXPECT_TRUE(sub->close());
+    EXPECT_FALSE(mod_dichiarazioni::is_form_loaded("frmasked"));
+}

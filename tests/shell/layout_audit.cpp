@@ -1,0 +1,378 @@
+#include "tests/shell/layout_audit.h"
+
+#include "platform/ui/forms.h"
+#include "platform/ui/twips.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRubberBand>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace qd::test {
+
+namespace {
+
+// The style options the controls draw with (their initStyleOption is protected).
+struct ButtonAccess : QPushButton {
+    static void init(const QPushButton* b, QStyleOptionButton* o)
+    {
+        auto f = &ButtonAccess::initStyleOption;
+        (b->*f)(o);
+    }
+};
+struct CheckAccess : QCheckBox {
+    static void init(const QCheckBox* b, QStyleOptionButton* o)
+    {
+        auto f = &CheckAccess::initStyleOption;
+        (b->*f)(o);
+    }
+};
+struct RadioAccess : QRadioButton {
+    static void init(const QRadioButton* b, QStyleOptionButton* o)
+    {
+        auto f = &RadioAccess::initStyleOption;
+        (b->*f)(o);
+    }
+};
+struct ComboAccess : QComboBox {
+    static void init(const QComboBox* b, QStyleOptionComboBox* o)
+    {
+        auto f = &ComboAccess::initStyleOption;
+        (b->*f)(o);
+    }
+};
+struct LineEditAccess : QLineEdit {
+    static void init(const QLineEdit* b, QStyleOptionFrame* o)
+    {
+        auto f = &LineEditAccess::initStyleOption;
+        (b->*f)(o);
+    }
+};
+
+QString without_mnemonic(QString t)
+{
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+// Width of a one-line or multi-line plain text.
+int text_width(const QFontMetrics& fm, const QString& text)
+{
+    int w = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+QString size_text(const QSize& s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+QString rect_text(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString name_of(const QWidget* w)
+{
+    QString n = w->objectName();
+    if (n.isEmpty() || n.startsWith(QLatin1String("qt_"))) {
+        n = QString::fromLatin1(w->metaObject()->className());
+        QString t;
+        if (auto* b = qobject_cast<const QAbstractButton*>(w)) t = b->text();
+        else if (auto* l = qobject_cast<const QLabel*>(w)) t = l->text();
+        if (!t.isEmpty()) n += QStringLiteral(" \"%1\"").arg(t.left(30));
+    }
+    return n;
+}
+
+// Controls the audit checks as a whole (it does not look inside them).
+bool is_leaf_control(const QWidget* w)
+{
+    if (qobject_cast<const QScrollArea*>(w)) return false;  // a container: its content is audited
+    // The program's own drawn controls (the progress strip) are whole controls too.
+    if (w->inherits("ZbProgress")) return true;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+           qobject_cast<const QProgressBar*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QTabBar*>(w);
+}
+
+// Widgets that are not controls of the layout: borders drawn over frames,
+// menus, focus frames, size grips.
+bool is_decoration(const QWidget* w)
+{
+    return qobject_cast<const qd::ui::Shape*>(w) || qobject_cast<const QMenu*>(w) ||
+           qobject_cast<const QFocusFrame*>(w) || qobject_cast<const QRubberBand*>(w) ||
+           qobject_cast<const QSizeGrip*>(w) || w->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+class Auditor {
+public:
+    Auditor(QWidget* window, const StackedPair& stacked) : window_(window), stacked_(stacked) {}
+
+    std::vector<LayoutFinding> findings;
+
+    void add(const QWidget* w, const QString& what)
+    {
+        QStringList path;
+        for (const QWidget* p = w; p && p != window_; p = p->parentWidget())
+            if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) path.prepend(p->objectName());
+        QString control = name_of(w);
+        if (path.size() > 1) control += QStringLiteral(" [") + path.mid(0, path.size() - 1).join('/') + QStringLiteral("]");
+        findings.push_back({window_->objectName(), control, what});
+    }
+
+    QRect in_window(const QWidget* w) const { return QRect(w->mapTo(window_, QPoint(0, 0)), w->size()); }
+
+    // `visible`: the part of the window where the children of `parent` can be seen.
+    void walk(QWidget* parent, const QRect& visible)
+    {
+        std::vector<QWidget*> kids;
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow() || !w->isVisibleTo(window_) || is_decoration(w)) continue;
+            kids.push_back(w);
+        }
+        for (QWidget* w : kids) {
+            const QRect r = in_window(w);
+            if (w->width() <= 0 || w->height() <= 0) {
+                add(w, QStringLiteral("has no size %1").arg(size_text(w->size())));
+                continue;
+            }
+            if (!visible.contains(r))
+                add(w, QStringLiteral("lies outside the visible area: %1 not inside %2").arg(rect_text(r), rect_text(visible)));
+            check_size(w);
+            check_text(w);
+            check_indicator(w);
+            if (auto* sa = qobject_cast<QScrollArea*>(w)) {
+                if (QWidget* content = sa->widget()) walk(content, in_window(content));
+                continue;
+            }
+            if (is_leaf_control(w)) continue;
+            walk(w, visible.intersected(r));
+        }
+        for (std::size_t i = 0; i < kids.size(); ++i)
+            for (std::size_t j = i + 1; j < kids.size(); ++j) {
+                const QRect overlap = kids[i]->geometry().intersected(kids[j]->geometry());
+                // Neighbours sharing a border line (up to 3 pixels) do not hide each other.
+                if (overlap.isEmpty() || overlap.width() <= 3 || overlap.height() <= 3) continue;
+                if (stacked_ && (stacked_(kids[i], kids[j]) || stacked_(kids[j], kids[i]))) continue;
+                add(kids[i], QStringLiteral("overlaps %1 by %2").arg(name_of(kids[j]), size_text(overlap.size())));
+            }
+    }
+
+    void check_size(const QWidget* w)
+    {
+        const QSize hint = w->minimumSizeHint();
+        if (!hint.isValid()) return;
+        // Scroll areas and grids scroll their content: only their frame must show.
+        if (qobject_cast<const QAbstractScrollArea*>(w)) return;
+        if (w->width() < hint.width() || w->height() < hint.height())
+            add(w, QStringLiteral("is smaller than its minimum size hint: %1 < %2").arg(size_text(w->size()), size_text(hint)));
+    }
+
+    void fits(const QWidget* w, const QString& kind, const QString& text, int needed, int room)
+    {
+        if (needed > room)
+            add(w, QStringLiteral("%1 \"%2\" is cut: needs %3 px, has %4 px").arg(kind, text).arg(needed).arg(room));
+    }
+
+    void check_text(QWidget* w)
+    {
+        QStyle* style = w->style();
+        const QFontMetrics fm(w->font());
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            if (b->text().isEmpty()) return;
+            QStyleOptionButton opt;
+            ButtonAccess::init(b, &opt);
+            const QRect content = style->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+            const QString t = without_mnemonic(b->text());
+            int needed = text_width(fm, t);
+            if (!b->icon().isNull()) needed += b->iconSize().width() + 4;
+            fits(w, QStringLiteral("caption"), t, needed, content.width());
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            if (c->text().isEmpty()) return;
+            QStyleOptionButton opt;
+            CheckAccess::init(c, &opt);
+            const QRect content = style->subElementRect(QStyle::SE_CheckBoxContents, &opt, c);
+            const QString t = without_mnemonic(c->text());
+            fits(w, QStringLiteral("caption"), t, text_width(fm, t), content.width());
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            if (r->text().isEmpty()) return;
+            QStyleOptionButton opt;
+            RadioAccess::init(r, &opt);
+            const QRect content = style->subElementRect(QStyle::SE_RadioButtonContents, &opt, r);
+            const QString t = without_mnemonic(r->text());
+            fits(w, QStringLiteral("caption"), t, text_width(fm, t), content.width());
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() || l->text().isEmpty() || !l->pixmap().isNull()) return;
+            QRect content = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+            const bool rich = l->textFormat() == Qt::RichText ||
+                              (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+            int needed = 0;
+            QString shown = l->text();
+            if (rich) {
+                QTextDocument doc;
+                doc.setDefaultFont(l->font());
+                doc.setDocumentMargin(0);
+                doc.setHtml(l->text());
+                needed = static_cast<int>(std::ceil(doc.idealWidth()));
+                shown = doc.toPlainText();
+            } else {
+                if (l->buddy()) shown = without_mnemonic(shown);
+                needed = text_width(fm, shown);
+            }
+            const int indent = l->indent() > 0 ? l->indent() : 0;
+            fits(w, QStringLiteral("label"), shown, needed + indent, content.width());
+        } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+            if (cb->currentText().isEmpty()) return;
+            QStyleOptionComboBox opt;
+            ComboAccess::init(cb, &opt);
+            const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cb);
+            int needed = text_width(fm, cb->currentText());
+            if (!cb->itemIcon(cb->currentIndex()).isNull()) needed += cb->iconSize().width() + 4;
+            // An editable combo's box keeps its own two-pixel margins.
+            const int room = field.width() - (cb->isEditable() ? 4 : 0);
+            fits(w, QStringLiteral("combo text"), cb->currentText(), needed, room);
+        } else if (auto* le = qobject_cast<QLineEdit*>(w)) {
+            if (qobject_cast<QComboBox*>(le->parentWidget()) || qobject_cast<QAbstractSpinBox*>(le->parentWidget())) return;
+            if (le->displayText().isEmpty()) return;
+            QStyleOptionFrame opt;
+            LineEditAccess::init(le, &opt);
+            QRect content = style->subElementRect(QStyle::SE_LineEditContents, &opt, le);
+            content = content.marginsRemoved(le->textMargins());
+            fits(w, QStringLiteral("text"), le->displayText(), text_width(fm, le->displayText()), content.width() - 4);
+        }
+    }
+
+    // An unticked check box (option button) draws its indicator: rendered
+    // unticked, its indicator's rectangle is not all one colour.
+    void check_indicator(QWidget* w)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (!b || !(qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) return;
+        QStyleOptionButton opt;
+        QRect indicator;
+        if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            CheckAccess::init(c, &opt);
+            opt.state &= ~(QStyle::State_On | QStyle::State_NoChange);
+            opt.state |= QStyle::State_Off;
+            indicator = w->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, w);
+        } else {
+            RadioAccess::init(static_cast<QRadioButton*>(w), &opt);
+            opt.state &= ~QStyle::State_On;
+            opt.state |= QStyle::State_Off;
+            indicator = w->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, w);
+        }
+        indicator = indicator.intersected(w->rect());
+        if (indicator.width() < 3 || indicator.height() < 3) {
+            add(w, QStringLiteral("has no room for its indicator: %1").arg(rect_text(indicator)));
+            return;
+        }
+        QImage image;
+        {
+            QSignalBlocker block(b);
+            const bool exclusive = b->autoExclusive();
+            const bool was = b->isChecked();
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            image = b->grab().toImage();
+            b->setChecked(was);
+            b->setAutoExclusive(exclusive);
+        }
+        const qreal dpr = image.devicePixelRatio();
+        const QRect px(QPoint(int(indicator.left() * dpr), int(indicator.top() * dpr)),
+                       QSize(int(indicator.width() * dpr), int(indicator.height() * dpr)));
+        const QRgb first = image.pixel(px.topLeft());
+        for (int y = px.top(); y <= px.bottom() && y < image.height(); ++y)
+            for (int x = px.left(); x <= px.right() && x < image.width(); ++x)
+                if (image.pixel(x, y) != first) return;
+        add(w, QStringLiteral("draws no indicator when unticked%1").arg(w->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+    }
+
+private:
+    QWidget* window_;
+    StackedPair stacked_;
+};
+
+}  // namespace
+
+std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_area, const QRect& screen,
+                                        const StackedPair& stacked)
+{
+    Auditor a(window, stacked);
+    // The window itself: inside the client area (or the screen), not smaller
+    // than its own minimum size hint.
+    if (client_area) {
+        const QWidget* frame = qd::ui::window_frame(window);
+        if (frame == window) {
+            for (const QWidget* p = window->parentWidget(); p; p = p->parentWidget())
+                if (qobject_cast<const QMdiSubWindow*>(p)) {
+                    frame = p;
+                    break;
+                }
+        }
+        const QRect r = frame->parentWidget() ? QRect(frame->mapTo(client_area->window(), QPoint(0, 0)), frame->size())
+                                              : frame->geometry();
+        const QRect area(client_area->mapTo(client_area->window(), QPoint(0, 0)), client_area->size());
+        if (frame->parentWidget() && !area.contains(r))
+            a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
+                                  QStringLiteral("lies outside the main window's client area: %1 not inside %2")
+                                      .arg(rect_text(r), rect_text(area))});
+    } else if (!screen.contains(window->frameGeometry())) {
+        a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
+                              QStringLiteral("lies outside the screen: %1 not inside %2")
+                                  .arg(rect_text(window->frameGeometry()), rect_text(screen))});
+    }
+    // A window that scrolls in its frame while the client area has room for it.
+    if (QWidget* viewport = window->parentWidget(); viewport && client_area) {
+        if (auto* sa = qobject_cast<QScrollArea*>(viewport->parentWidget())) {
+            const QWidget* frame = sa->parentWidget();
+            const QSize hidden = (window->size() - viewport->size()).expandedTo(QSize(0, 0));
+            const QSize room = client_area->size() - (frame ? frame->size() : QSize());
+            if ((hidden.width() > 0 && hidden.width() <= room.width()) ||
+                (hidden.height() > 0 && hidden.height() <= room.height()))
+                a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
+                                      QStringLiteral("scrolls %1 in its frame although the client area has room")
+                                          .arg(size_text(hidden))});
+        }
+    }
+    const QSize hint = window->minimumSizeHint();
+    if (hint.isValid() && (window->width() < hint.width() || window->height() < hint.height()))
+        a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
+                              QStringLiteral("is smaller than its minimum size hint: %1 < %2")
+                                  .arg(size_text(window->size()), size_text(hint))});
+    a.walk(window, window->rect());
+    return a.findings;
+}
+
+QString describe(const LayoutFinding& f)
+{
+    return QStringLiteral("%1: %2 %3").arg(f.window, f.control, f.what);
+}
+
+}  // namespace qd::test

@@ -1,0 +1,37 @@
+#pragma once
+// The layout audit of a window on screen: every visible control lies inside
+// the window's visible area (or a scroll area's content), is not smaller than
+// its own minimum size hint, shows its whole text (captions, non-wrapping
+// labels, a combo box's current text, a text box's text) in the content width
+// the style gives it, does not overlap a visible sibling, and a check box or
+// option button draws its indicator when unticked.
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace qd::test {
+
+struct LayoutFinding {
+    QString window;   // the window's name
+    QString control;  // object name (class and text when unnamed), path from the window
+    QString what;     // what is wrong, with the sizes
+};
+
+// Pairs of sibling controls allowed to overlap (panels meant to stack):
+// returns true when `a` and `b` (siblings, both visible) may overlap.
+using StackedPair = std::function<bool(const QWidget* a, const QWidget* b)>;
+
+// Audits a window at its current size. `client_area` is the main window's
+// client area (the window's frame must lie inside it); nullptr for a
+// top-level window, which must lie inside `screen`.
+std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_area, const QRect& screen,
+                                        const StackedPair& stacked);
+
+QString describe(const LayoutFinding& f);
+
+}  // namespace qd::test
