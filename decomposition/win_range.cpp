@@ -81,8 +81,9 @@ void write_panel(DecompositionModel& m, double count, const std::string& count_c
     const std::optional<double> bonus = locale_number(m.cmbbonus_text);
     float w = total_win;
     if (w != 0.0f && bonus) {
-        w = static_cast<float>(static_cast<float>(*bonus) * w / 100.0f + w);
-        p.vinmaxott = rt::format_single(w, "###,##0.00");
+        // The bonus as on each bet's win (betting::win_on_net_stake): at double precision, held in single.
+        w = static_cast<float>(static_cast<double>(static_cast<float>(*bonus)) * w / 100.0 + w);
+        p.vinmaxott = betting::amount_text(static_cast<double>(w));
     } else if (w == 0.0f) {
         p.vinmaxott.clear();
     }
@@ -148,8 +149,8 @@ void write_total_possible_win(DecompositionModel& m, float total) {
     WinRangePanel& p = m.panel;
     const std::optional<double> bonus = locale_number(m.cmbbonus_text);
     if (total != 0.0f) {
-        if (bonus) total = static_cast<float>(static_cast<float>(*bonus) * total / 100.0f + total);
-        p.vinmaxott = rt::format_single(total, "###,##0.00");
+        if (bonus) total = static_cast<float>(static_cast<double>(static_cast<float>(*bonus)) * total / 100.0 + total);
+        p.vinmaxott = betting::amount_text(static_cast<double>(total));
     } else {
         p.vinmaxott.clear();
     }

@@ -1,6 +1,7 @@
 // A bet's total odds and win read the same, to the cent, in the viewer, in
-// the development printout and in the win range of both decomposition
-// windows, over many generated bets.
+// the development printout, in the win ranges (integral and kept bets) and,
+// where their rules take the same stake, in the winnings grid and the total
+// possible win, for both decomposition windows, over many generated bets.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -28,12 +29,13 @@ using decomposition::DecompositionModel;
 struct Shown {
     std::string viewer_odds, viewer_win, printed_odds, printed_win, range_min, range_max, kept_min, kept_max;
     std::string grid_win = "(not checked)";  // the winnings grid's row of the bet, when its rule matches
+    std::string total_win = "(not checked)";  // the panel's total possible win over this one bet
 };
 
 std::ostream& operator<<(std::ostream& os, const Shown& s) {
     return os << "viewer " << s.viewer_odds << " / " << s.viewer_win << ", printout " << s.printed_odds << " / "
               << s.printed_win << ", win range " << s.range_min << " .. " << s.range_max << ", kept bets' range "
-              << s.kept_min << " .. " << s.kept_max << ", winnings grid " << s.grid_win;
+              << s.kept_min << " .. " << s.kept_max << ", winnings grid " << s.grid_win << ", total possible win " << s.total_win;
 }
 
 std::string after(const print::RecordingSurface& p, const std::string& word) {
@@ -129,7 +131,11 @@ Shown football(const Case& c) {
                 integral.vinmin_caption, integral.vinmax_caption, m.panel.vinmin_caption, m.panel.vinmax_caption};
     // The winnings grid pays stake x odds on the stake as stored (tax
     // included): the same bet's win when there is no stake tax.
-    if (c.tax == "0") shown.grid_win = grid_win(m, n);
+    if (c.tax == "0") {
+        shown.grid_win = grid_win(m, n);
+        // The total possible win sums stake x odds on the stake as stored: one bet's win without tax.
+        shown.total_win = integral.vinmaxott == m.panel.vinmaxott ? integral.vinmaxott : "(differs)";
+    }
     return shown;
 }
 
@@ -197,13 +203,15 @@ Shown formula1(const Case& c) {
                 m.panel.vinmin_caption, m.panel.vinmax_caption};
     // The Formula 1 grid has no bonus and pays on the stake as stored.
     if (c.tax == "0" && c.bonus == "0") shown.grid_win = grid_win(m, n);
+    if (c.tax == "0") shown.total_win = integral.vinmaxott == m.panel.vinmaxott ? integral.vinmaxott : "(differs)";
     return shown;
 }
 
 bool agree(const Shown& s) {
     return s.viewer_odds == s.printed_odds && s.viewer_win == s.printed_win && s.range_min == s.viewer_win &&
            s.range_max == s.viewer_win && s.kept_min == s.viewer_win && s.kept_max == s.viewer_win &&
-           (s.grid_win == "(not checked)" || s.grid_win == s.viewer_win);
+           (s.grid_win == "(not checked)" || s.grid_win == s.viewer_win) &&
+           (s.total_win == "(not checked)" || s.total_win == s.viewer_win);
 }
 
 std::vector<Case> sweep_cases() {
