@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
 
 #include "archives/archive_folder.h"
@@ -67,6 +68,9 @@ QString today_text() { return q(rt::format_dmy(rt::today())); }
 const char* const kHeadings[14] = {"N.",          "DATA",        "Squadra A",   "Squadra B",  "Ris. 1°Tempo",
                                    "Ris. 1°Tempo", "Ris. Finale", "Ris. Finale", "Ris. Suppl.", "Ris. Suppl.",
                                    "Ris. Rig.",   "Ris. Rig.",   "Fase",        "Gruppo"};
+// The grid's and the window's designed widths, in twips.
+constexpr double kGridWidth = 8940;
+constexpr double kWindowWidth = 9210;
 const double kWidths[14] = {500, 1000, 2000, 2000, 800, 800, 800, 800, 800, 800, 800, 800, 800, 800};
 
 }  // namespace
@@ -113,7 +117,7 @@ void Form_coppa::build_layout()
     setCaption("Gestione Archivi Competizioni");
     // No border, title bar or control box: the window is left by "Esci".
     setWindowFlag(Qt::FramelessWindowHint, true);
-    move_twips(this, 0, 0, 9210, 7260);
+    move_twips(this, 0, 0, kWindowWidth, 7260);
 
     Frame2 = panel(this, "Frame2", 120, 45, 4080, 1920, QColor(0, 0, 192));
     Label4 = label(Frame2, "Elenco Archivi in Memoria", 780, 0, 2600, 270, QColor(255, 255, 255), 9.75);
@@ -138,7 +142,7 @@ void Form_coppa::build_layout()
 
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
-    move_twips(MSFlexGrid1, 135, 2175, 8940, 4545);
+    move_twips(MSFlexGrid1, 135, 2175, kGridWidth, 4545);
     QFont grid_font("Arial");
     grid_font.setPointSizeF(8.25);
     MSFlexGrid1->setFont(grid_font);
@@ -274,7 +278,26 @@ void Form_coppa::fill_grid(const std::vector<archives::CupMatch>& matches)
         MSFlexGrid1->setRow(static_cast<int>(matches.size()));
         MSFlexGrid1->setTopRow(1);
     }
+    fit_team_columns();
     MSFlexGrid1->setRedraw(true);
+}
+
+void Form_coppa::fit_team_columns()
+{
+    // The two team columns as wide as the longest name shown, up to a cap
+    // beyond which the grid draws a name cut with "…" (its tooltip gives it
+    // whole); the grid and the window widen by what the names take, so the
+    // result columns keep their room.
+    constexpr double kTeamCap = 3300;
+    double extra = 0;
+    for (int c = 2; c <= 3; ++c) {
+        MSFlexGrid1->setColWidth(c, kWidths[c]);
+        MSFlexGrid1->widen_col_to_texts(c);
+        if (MSFlexGrid1->ColWidth(c) > kTeamCap) MSFlexGrid1->setColWidth(c, kTeamCap);
+        extra += MSFlexGrid1->ColWidth(c) - kWidths[c];
+    }
+    set_width_twips(MSFlexGrid1, kGridWidth + extra);
+    if (std::abs(width_twips(this) - (kWindowWidth + extra)) >= 15) set_width_twips(this, kWindowWidth + extra);
 }
 
 void Form_coppa::paint_row(int row, bool highlighted)

@@ -134,6 +134,7 @@ protected:
 private:
     void build_layout();
     void fill_grid(const std::vector<archives::CupMatch>& matches);
+    void fit_team_columns();
     void team_filter(int column);
     void paint_row(int row, bool highlighted);
     void set_box_by_program(int index, const QString& text);

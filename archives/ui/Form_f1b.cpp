@@ -1,6 +1,9 @@
 #include "archives/ui/Form_f1b.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "archives/ui/Form_f1.h"
 #include "platform/ui/guards.h"
@@ -20,6 +23,8 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString title_2012() { return QString::fromStdString(mod_var::program_title()); }
 PositionKind kind_of(int g) { return g == 0 ? PositionKind::Start : PositionKind::Arrival; }
+// The designed widths of the grids' columns (position, driver, team), in twips.
+constexpr double kColumnWidths[3] = {900, 1700, 1700};
 
 }  // namespace
 
@@ -87,9 +92,8 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
         grid->setRows(1);
         grid->setFixedRows(1);
         grid->setFixedCols(0);
-        const double widths[3] = {900, 1700, 1700};
         for (int c = 0; c < 3; ++c) {
-            grid->setColWidth(c, widths[c]);
+            grid->setColWidth(c, kColumnWidths[c]);
             grid->setColAlignment(c, flexAlignCenterCenter);
             grid->setFixedAlignment(c, flexAlignCenterCenter);
             grid->setTextMatrix(0, c, tr_text(heads[c]));
@@ -118,8 +122,37 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
         Text1[g] = t;
     }
     if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
+    fit_grids();
     mod_dichiarazioni::center_in_main_window(this);
     Form_Activate();
+}
+
+void Form_f1b::fit_grids()
+{
+    // The columns as wide as their texts (the bold heading "Posizione", a
+    // team "McLaren Mercedes") and each grid as wide as its columns; the
+    // second grid, the titles, the frame and the window follow to the right.
+    int left = twips_to_px(120);
+    for (int g = 0; g < 2; ++g) {
+        FlexGrid* grid = MSFlexGrid1[static_cast<std::size_t>(g)];
+        for (int c = 0; c < 3; ++c) {
+            grid->setColWidth(c, kColumnWidths[c]);
+            grid->widen_col_to_texts(c);
+        }
+        const QSize content = grid->content_size_px();
+        int need = content.width();
+        if (content.height() > grid->height()) need += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        if (g == 1) left = std::max(twips_to_px(4875), left);
+        const int width = std::max(twips_to_px(4590), need);
+        grid->setGeometry(left, grid->y(), width, grid->height());
+        Label3[static_cast<std::size_t>(g)]->setGeometry(left, Label3[static_cast<std::size_t>(g)]->y(), width,
+                                                         Label3[static_cast<std::size_t>(g)]->height());
+        left += width + twips_to_px(165);
+    }
+    const int frame_width = std::max(twips_to_px(9585), MSFlexGrid1[1]->geometry().right() + 1 + twips_to_px(120));
+    Frame1->resize(frame_width, Frame1->height());
+    const int window_width = Frame1->x() + frame_width + twips_to_px(120);
+    if (window_width != width()) set_width_twips(this, px_to_twips(window_width));
 }
 
 void Form_f1b::Form_Activate()
@@ -184,6 +217,7 @@ void Form_f1b::Combo1_Click()
     set_top_twips(lbldesc, top_twips(Command1) + height_twips(Command1) / 2 - height_twips(lbldesc) / 2);
     set_left_twips(lbldesc, left_twips(MSFlexGrid1[0]));
     set_height_twips(this, height_twips(Frame1) + top_twips(Frame1) + 600);
+    fit_grids();
 }
 
 void Form_f1b::MSFlexGrid1_Click(int g)

@@ -58,6 +58,7 @@ protected:
 
 private:
     void fill(int g, std::vector<F1Row> rows);
+    void fit_grids();
     void close_view();
 
     QPointer<Form_f1> archive_window_;

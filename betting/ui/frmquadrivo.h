@@ -185,6 +185,12 @@ public:
     void Command20_Click();
     void HScroll1_Change();
     void MSFlexGrid1_Scroll();
+    // HScroll1's range as the grid's own bar's (the columns that do not fit).
+    void follow_grid_range();
+    // The two team columns fitted to the names shown (capped at
+    // kTeamColumnCapPx; a longer name is drawn cut with "…").
+    void fit_team_columns();
+    static constexpr int kTeamColumnCapPx = 210;
     // Refill with every analysed match / with the matches in play, showing
     // odds (true) or percentages.
     void popola_griglia_tot(bool odds);
@@ -428,6 +434,11 @@ private:
     void drop_stabilisation();
     void rewrite_side_grid();
     void fit_side_grid();
+    // The statistics grid's least width (designed for nine event columns,
+    // plus what the team columns take beyond their designed width); it
+    // grows with the window.
+    void set_grid_least_width(int px);
+    int designed_grid_width_ = 0;
     void show_unit_stake_again();
     ViewerNavigation viewer_navigation();
     StakeFields stake_fields() {

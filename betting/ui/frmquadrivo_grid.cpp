@@ -144,6 +144,7 @@ void frmquadrivo::popola_griglia_tot(bool odds)
         load_statistics_rows(odds);
         g.setVisible(isVisible() || g.isVisible());
         attach_statistics_rows();
+        fit_team_columns();
     } catch (const std::exception&) {
         // A refill that fails leaves the rows as they were.
     }
@@ -170,8 +171,9 @@ void frmquadrivo::popola_griglia_eventi(bool odds)
         attach_statistics_rows();
     } catch (const std::exception&) {
     }
+    fit_team_columns();
     const analysis::EventsLayout layout = analysis::events_layout(g.Rows());
-    g.setFixedWidth(qd::ui::twips_to_px(layout.grid_width));
+    set_grid_least_width(qd::ui::twips_to_px(layout.grid_width));
     if (Picture1) Picture1->setMinimumWidth(qd::ui::twips_to_px(layout.panel_width));
     g.setScrollBars(scroll_bars(layout.scroll_bars));
 }
@@ -226,7 +228,10 @@ void frmquadrivo::disegna()
     in.row1_height = static_cast<int>(g.RowHeight(1));
     in.panel_left = static_cast<int>(qd::ui::left_twips(Picture1));
     in.panel_top = static_cast<int>(qd::ui::top_twips(Picture1));
-    in.panel_width = static_cast<int>(qd::ui::width_twips(Picture1));
+    // The designed panel width, not the panel's width now (the grid grows
+    // with the window, and a search run again in a maximised window must not
+    // make that its least).
+    in.panel_width = grid_width_for_rows(0).panel;
     in.codes_width = static_cast<int>(qd::ui::width_twips(pic_cod));
     const analysis::DisegnaLayout l = analysis::disegna_layout(in);
     g.setScrollBars(scroll_bars(l.scroll_bars));
@@ -234,8 +239,9 @@ void frmquadrivo::disegna()
     // gives the grid, and the side grid beside it, the height it gains.
     g.setMinimumHeight(qd::ui::twips_to_px(l.grid_height));
     g.setMaximumHeight(QWIDGETSIZE_MAX);
-    // Room for the vertical scroll bar beside the last column shown.
-    g.setFixedWidth(qd::ui::twips_to_px(l.grid_width));
+    // Room for the vertical scroll bar beside the last column shown; the
+    // width is the grid's least, a wider window gives it more.
+    set_grid_least_width(qd::ui::twips_to_px(l.grid_width));
     fit_side_grid();
     Picture1->setVisible(true);
     if (QWidget* chooser = qd::ui::find_form("Form_scelta_camp")) {
@@ -246,7 +252,9 @@ void frmquadrivo::disegna()
     Picture1->setMinimumHeight(qd::ui::twips_to_px(l.panel_height));
     pic_cod->setMinimumHeight(qd::ui::twips_to_px(l.codes_height));
     if (Frame2_1) Frame2_1->raise();
-    HScroll1->setMaximum(l.scroll_max);
+    // The window's bar steps over the grid's own range (l.scroll_max at the
+    // designed width), no step beyond it.
+    follow_grid_range();
     const std::array<int, 3> widths{static_cast<int>(qd::ui::width_twips(lblverris[0])),
                                     static_cast<int>(qd::ui::width_twips(lblverris[1])),
                                     static_cast<int>(qd::ui::width_twips(lblverris[2]))};

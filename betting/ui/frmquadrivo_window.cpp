@@ -89,7 +89,7 @@ void frmquadrivo::build_window_controls() {
     header_strip->setFixedHeight(qd::ui::twips_to_px(360));
     p1->addWidget(header_strip);
     p1->addWidget(MSFlexGrid1, 1);
-    MSFlexGrid1->setFixedWidth(qd::ui::twips_to_px(8400));
+    set_grid_least_width(qd::ui::twips_to_px(8400));
     cmdprob.fill(nullptr);
     for (int i = 0; i < kEventButtons; ++i) {
         auto* b = new QPushButton(q(std::string(EventCatalogue::button_caption(i + 3))), header_strip);
@@ -167,6 +167,15 @@ void frmquadrivo::build_window_controls() {
     HScroll1->setRange(0, 54);
     f2->addWidget(HScroll1);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
+    // The window's bar steps over the grid's own range: as many steps as
+    // columns that do not fit, fewer in a wider (maximised) window.
+    QScrollBar* own = MSFlexGrid1->horizontalScrollBar();
+    connect(own, &QScrollBar::rangeChanged, this, [this](int, int) { follow_grid_range(); });
+    connect(own, &QScrollBar::valueChanged, this, [this](int v) {
+        if (HScroll1->value() == v) return;
+        const QSignalBlocker quiet(HScroll1);
+        HScroll1->setValue(v);
+    });
     // The headings follow the cells: scrolling, column widths, the grid's size.
     connect(MSFlexGrid1, &qd::ui::FlexGrid::CellsMoved, this, [this] { MSFlexGrid1_Scroll(); });
     connect(MSFlexGrid1, &qd::ui::FlexGrid::MouseDown, this,
@@ -294,8 +303,10 @@ void frmquadrivo::build_window_controls() {
     }
     auto* top = new QVBoxLayout(this);
     top->addWidget(Picture5);
-    // The grid keeps the width of its columns (the header buttons stand over
-    // them); the two grids stand together, centred in a wider window.
+    // The two grids stand together; the statistics grid's width is its least
+    // (nine event columns beside the teams): a wider window, maximised,
+    // gives it the width and height gained and it shows more columns (the
+    // header buttons follow them).
     auto* pair = new QHBoxLayout;
     pair->setSpacing(0);
     pair->addWidget(Picture1);
@@ -305,9 +316,7 @@ void frmquadrivo::build_window_controls() {
     column->addLayout(pair, 1);
     column->addWidget(Frame2_1);
     auto* grids = new QHBoxLayout;
-    grids->addStretch(1);
-    grids->addLayout(column);
-    grids->addStretch(1);
+    grids->addLayout(column, 1);
     top->addLayout(grids, 1);
     auto* counters = new QHBoxLayout;
     counters->addWidget(Picture3);
@@ -461,7 +470,7 @@ void frmquadrivo::Command20_Click() {
         MSFlexGrid1->setRows(rows);
         MSFlexGrid3->setRows(rows);
         const GridWidth w = grid_width_for_rows(rows);
-        MSFlexGrid1->setFixedWidth(qd::ui::twips_to_px(w.grid));
+        set_grid_least_width(qd::ui::twips_to_px(w.grid));
         MSFlexGrid1->setScrollBars(w.vertical_bar ? qd::ui::flexScrollBoth : qd::ui::flexScrollHorizontal);
     }
     popola_griglia_tot(model_.values_shown == GridValues::Odds);
@@ -469,10 +478,50 @@ void frmquadrivo::Command20_Click() {
 
 void frmquadrivo::HScroll1_Change() { MSFlexGrid1->setLeftCol(HScroll1->value() + 2); }
 
+void frmquadrivo::follow_grid_range() {
+    const QScrollBar* own = MSFlexGrid1->horizontalScrollBar();
+    if (HScroll1->maximum() == own->maximum()) return;
+    HScroll1->setMaximum(own->maximum());
+    HScroll1->setPageStep(std::max(1, own->pageStep()));
+}
+
+void frmquadrivo::set_grid_least_width(int px) {
+    // The designed width is the least; the team columns, as wide as their
+    // names, add what they take beyond their designed 3000 twips, so that
+    // nine event columns still show beside them.
+    designed_grid_width_ = px;
+    const qd::ui::FlexGrid& g = *MSFlexGrid1;
+    const int teams = qd::ui::twips_to_px(g.ColWidth(0) + g.ColWidth(1));
+    const int extra = std::max(0, teams - qd::ui::twips_to_px(3000));
+    MSFlexGrid1->setMinimumWidth(px + extra);
+    MSFlexGrid1->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void frmquadrivo::fit_team_columns() {
+    // The two team columns as wide as the longest name shown, up to a cap
+    // beyond which a name is drawn cut with "…" (its cell's tooltip gives it
+    // whole): the event columns keep their room.
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    const int cap = qd::ui::px_to_twips(kTeamColumnCapPx);
+    for (int c = 0; c <= 1; ++c) {
+        g.setColWidth(c, 1500);
+        g.widen_col_to_texts(c);
+        if (g.ColWidth(c) > cap) g.setColWidth(c, cap);
+    }
+    if (designed_grid_width_ > 0) set_grid_least_width(designed_grid_width_);
+}
+
 void frmquadrivo::MSFlexGrid1_Scroll() {
     // Each event button over its own column (event i in column i + 2) as the
     // grid draws it now, hidden while its column is out of view or shows too
     // little of itself at the grid's edge for its caption to be read.
+    // "Partite" over the two team columns.
+    const QRect teams = MSFlexGrid1->visible_column_rect(0).united(MSFlexGrid1->visible_column_rect(1));
+    if (!teams.isEmpty() && cmdprob[84]->parentWidget()) {
+        QWidget* top = MSFlexGrid1->window();
+        const QPoint at = cmdprob[84]->parentWidget()->mapFrom(top, MSFlexGrid1->mapTo(top, teams.topLeft()));
+        cmdprob[84]->setGeometry(at.x(), cmdprob[84]->y(), teams.width(), cmdprob[84]->height());
+    }
     for (int i = 0; i < kEventButtons; ++i) {
         QPushButton* head = cmdprob[static_cast<std::size_t>(i)];
         qd::ui::align_heading_to_column(head, *MSFlexGrid1, i + 2);

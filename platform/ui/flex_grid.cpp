@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <algorithm>
 #include <array>
@@ -449,6 +451,10 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         const auto t = d_->text(r, c);
         return QString::fromUtf8(t.data(), qsizetype(t.size()));
     }
+    if (role == Qt::ToolTipRole) {
+        const QString cut = d_->q->cut_cell_text(r, c);
+        if (!cut.isEmpty()) return cut;
+    }
     return {};
 }
 
@@ -483,6 +489,13 @@ void FlexGrid::Impl::paint_cell(QPainter* p, const QRect& cell_rect, const QRect
             flags |= Qt::TextWordWrap;
         } else {
             flags |= Qt::TextSingleLine;
+            // A text wider than its cell ends in "…" rather than cut
+            // without a mark (the cell's tooltip gives it whole).
+            shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const int room = span_rect.width() - 4;
+            const QFontMetrics fm(f);
+            if (fm.horizontalAdvance(shown) > room) shown = fm.elidedText(shown, Qt::ElideRight, std::max(0, room));
         }
         p->drawText(span_rect.adjusted(2, 0, -2, 0), flags, shown);
     }
@@ -1303,6 +1316,25 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
     const bool vview = d && watched == d->vheader->viewport();
     const bool corner = d && d->corner && watched == d->corner;
     if (!(hview || vview || corner)) return QTableView::eventFilter(watched, event);
+    if (event->type() == QEvent::ToolTip && vview) {
+        // A fixed column's text drawn cut shows whole in its tooltip.
+        auto* he = static_cast<QHelpEvent*>(event);
+        const int vr = d->vheader->logicalIndexAt(he->pos().y());
+        int col = -1;
+        for (int c = 0, acc = 0; c < d->fixed_cols; ++c) {
+            acc += d->col_width_px(c);
+            if (he->pos().x() < acc) {
+                col = c;
+                break;
+            }
+        }
+        const QString cut = vr < 0 || col < 0 ? QString() : cut_cell_text(vr + d->fixed_rows, col);
+        if (cut.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(he->globalPos(), cut, static_cast<QWidget*>(watched));
+        return true;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -1431,6 +1463,22 @@ QRect FlexGrid::visible_column_rect(int col) const {
     if (x2 <= x1) return {};
     const int top = frameWidth();
     return QRect(x1, top, x2 - x1, std::max(0, height() - 2 * top));
+}
+
+QString FlexGrid::cut_cell_text(int row, int col) const {
+    if (wordWrap()) return {};
+    const auto t = d->text(row, col);
+    if (t.empty()) return {};
+    QString text = QString::fromUtf8(t.data(), qsizetype(t.size()));
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QFont f = font();
+    if (d->style(row, col).bold) f.setBold(true);
+    const Span s = merged_span(row, col);
+    int width = 0;
+    for (int k = s.col1; k <= s.col2; ++k) width += d->col_width_px(k);
+    if (QFontMetrics(f).horizontalAdvance(text) <= width - 4) return {};
+    return text;
 }
 
 void FlexGrid::widen_col_to_texts(int col) {

@@ -236,6 +236,10 @@ public:
     // whole in its cell's font: on one line, or with word wrap on, in the
     // lines that its row's height holds.
     void widen_col_to_texts(int col);
+    // The whole text of a one-line cell that its column (or merged span) is
+    // too narrow for: the grid draws it cut with "…" and gives this as the
+    // cell's tooltip. Empty when the text shows whole.
+    QString cut_cell_text(int row, int col) const;
     int HighLight() const;
     void setHighLight(int mode);
     bool GridLines() const;

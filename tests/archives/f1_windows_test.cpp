@@ -561,6 +561,43 @@ private slots:
         QVERIFY(w->model().db.is_open());
     }
 
+    // Every text of the grand prix view shows whole in its column (a bold
+    // heading "Posizione", a team "McLaren Mercedes", a long name); the grids
+    // widen with their columns and stand side by side inside the window.
+    void grand_prix_view_columns_show_their_texts_whole()
+    {
+        const std::string file = championship(
+            "Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+            {{"Hamilton", "McLaren Mercedes"}, {"Vettel", "Red Bull Racing Renault"}, {"Kobayashi", "Sauber"}});
+        auto* w = new Form_f1();
+        w->show();
+        w->cmdvis_gp_Click();
+        auto* v = qobject_cast<Form_f1b*>(qd::ui::find_form("Form_f1b"));
+        QVERIFY(v);
+        for (int g = 0; g < 2; ++g) {
+            qd::ui::FlexGrid& grid = *v->MSFlexGrid1[static_cast<std::size_t>(g)];
+            QVERIFY(grid.Rows() >= 4);
+            for (int r = 0; r < grid.Rows(); ++r)
+                for (int c = 0; c < 3; ++c) {
+                    QFont f = grid.font();
+                    f.setBold(grid.cell_font_bold(r, c));
+                    const QString text = grid.TextMatrix(r, c);
+                    const int width = qd::ui::twips_to_px(grid.ColWidth(c));
+                    QVERIFY2(width >= QFontMetrics(f).horizontalAdvance(text) + 4,
+                             qPrintable(QString("grid %1: \"%2\" in a column %3 wide").arg(g).arg(text).arg(width)));
+                    QVERIFY(grid.cut_cell_text(r, c).isEmpty());
+                }
+            QVERIFY2(grid.width() >= grid.content_size_px().width(), qPrintable(QString("grid %1 narrower than its columns").arg(g)));
+        }
+        const QRect left = v->MSFlexGrid1[0]->geometry(), right = v->MSFlexGrid1[1]->geometry();
+        QVERIFY(left.right() < right.left());
+        QVERIFY(right.right() < v->Frame1->width());
+        QVERIFY(v->Frame1->geometry().right() < v->width());
+        QCOMPARE(v->Label3[1]->x(), right.x());
+        v->close();
+        w->close();
+    }
+
     void grand_prix_view_sizes_its_lists_and_writes_checked_positions()
     {
         std::vector<TypedEntry> many;

@@ -427,6 +427,33 @@ private slots:
         QCOMPARE(w->model().loaded_archive_name, file);
     }
 
+    // The team columns are as wide as the longest names ("Borussia
+    // Mönchengladbach", "Olympique Lyonnais"); the grid and the window widen
+    // by what they take, so the result columns keep their room.
+    void team_columns_show_the_longest_names()
+    {
+        const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        add_matches(file, {m(qd::rt::Date{2012, 3, 12}, "Borussia M\u00f6nchengladbach", "Ajax"),
+                           m(qd::rt::Date{2012, 3, 1}, "Inter", "Olympique Lyonnais")});
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        QCOMPARE(g.Rows(), 3);
+        const QFontMetrics fm(g.font());
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 2; c <= 3; ++c) {
+                const int width = qd::ui::twips_to_px(g.ColWidth(c));
+                QVERIFY2(width >= fm.horizontalAdvance(g.TextMatrix(r, c)) + 4,
+                         qPrintable(QString("\"%1\" in a column %2 wide").arg(g.TextMatrix(r, c)).arg(width)));
+            }
+        int fixed = 0;
+        for (int c = 0; c < g.FixedCols(); ++c) fixed += qd::ui::twips_to_px(g.ColWidth(c));
+        QVERIFY2(g.width() - fixed >= qd::ui::twips_to_px(8940 - 5500) - 2,
+                 qPrintable(QString("%1 pixels left to the results").arg(g.width() - fixed)));
+        QVERIFY(g.geometry().right() < w->width());
+    }
+
     void list_click_checks_the_archive_filter_and_highlight()
     {
         const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");

@@ -475,17 +475,21 @@ private slots:
         QCOMPARE(w->MSFlexGrid1->Rows(), 5);
         w->cmdprob_Click(12);
         QCOMPARE(w->model().lblverris0_tag, std::string("segnaA"));
-        // Header buttons over the visible columns.
-        w->HScroll1->setValue(54);
-        QCOMPARE(w->MSFlexGrid1->LeftCol(), 56);
+        // Header buttons over the visible columns; the window's bar ends
+        // where the grid's own does, at the last event column.
+        QScrollBar* own = w->MSFlexGrid1->horizontalScrollBar();
+        QCOMPARE(w->HScroll1->maximum(), own->maximum());
+        w->HScroll1->setValue(w->HScroll1->maximum());
+        QVERIFY(!w->MSFlexGrid1->visible_column_rect(64).isEmpty());
         QVERIFY(w->cmdprob[61]->isVisible());
-        QVERIFY(!w->cmdprob[53]->isVisible());
+        QVERIFY(w->cmdprob[62]->isVisible());
         QVERIFY(!w->cmdprob[0]->isVisible());
         expect_headings_over_columns(*w, "last event columns");
         if (QTest::currentTestFailed()) return;
         w->HScroll1->setValue(0);
         QVERIFY(w->cmdprob[0]->isVisible());
-        QVERIFY(!w->cmdprob[9]->isVisible());
+        QVERIFY(!w->cmdprob[62]->isVisible());
+        expect_headings_over_columns(*w, "first event columns");
     }
 
     // The heading buttons over the statistics grid follow its columns: at
@@ -527,6 +531,88 @@ private slots:
             expect_headings_over_columns(*w, n + ", maximised");
             if (QTest::currentTestFailed()) return;
         }
+    }
+
+    // A window made larger (maximised on a large screen) gives the statistics
+    // grid the width and height it gains; the window's bar then has as many
+    // steps as columns that still do not fit (none beyond the grid's own),
+    // its last step shows the last event column under its heading, and the
+    // range comes back when the window does.
+    void a_larger_window_gives_the_grid_the_space_gained() {
+        for (const int matches : {8, 14}) {
+            std::vector<qd::test::FixtureMatch> fixture;
+            for (int m = 0; m < matches; ++m)
+                fixture.push_back({"Casa" + std::to_string(m), "Ospite" + std::to_string(m), {}, {}, {}});
+            auto w = open_fixture(fixture);
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            QScrollBar* own = g.horizontalScrollBar();
+            const QString n = QString("%1 matches").arg(matches);
+            QCoreApplication::processEvents();
+            const QSize grid_before = g.size();
+            const int steps_before = w->HScroll1->maximum();
+            QCOMPARE(steps_before, own->maximum());
+            w->resize(w->width() + 800, w->height() + 200);
+            QCoreApplication::processEvents();
+            QVERIFY2(g.width() >= grid_before.width() + 780,
+                     qPrintable(n + QString(": grid %1 wide, %2 before").arg(g.width()).arg(grid_before.width())));
+            QVERIFY2(g.height() >= grid_before.height() + 180,
+                     qPrintable(n + QString(": grid %1 high, %2 before").arg(g.height()).arg(grid_before.height())));
+            // The side grid and the window's bar stay beside and under it.
+            const QRect grid_at(g.mapTo(w.get(), QPoint(0, 0)), g.size());
+            const QRect side_at(w->MSFlexGrid3->mapTo(w.get(), QPoint(0, 0)), w->MSFlexGrid3->size());
+            QVERIFY2(side_at.left() >= grid_at.right() && side_at.left() - grid_at.right() < 20,
+                     qPrintable(n + ": side grid not beside the grid"));
+            const QRect bar_at(w->HScroll1->mapTo(w.get(), QPoint(0, 0)), w->HScroll1->size());
+            QVERIFY2(bar_at.top() > grid_at.bottom() && bar_at.width() >= grid_at.width(),
+                     qPrintable(n + ": the window's bar not under the whole grid"));
+            QVERIFY2(w->HScroll1->maximum() < steps_before,
+                     qPrintable(n + QString(": %1 steps, %2 before").arg(w->HScroll1->maximum()).arg(steps_before)));
+            QCOMPARE(w->HScroll1->maximum(), own->maximum());
+            for (const int v : {0, 5, w->HScroll1->maximum()}) {
+                w->HScroll1->setValue(v);
+                expect_headings_over_columns(*w, n + QString(", larger window, bar at %1").arg(v));
+                if (QTest::currentTestFailed()) return;
+            }
+            QVERIFY2(!g.visible_column_rect(64).isEmpty(), qPrintable(n + ": last event column not shown"));
+            QVERIFY(w->cmdprob[62]->isVisible());
+            w->resize(w->width() - 800, w->height() - 200);
+            QCoreApplication::processEvents();
+            QCOMPARE(w->HScroll1->maximum(), steps_before);
+            QCOMPARE(g.width(), grid_before.width());
+        }
+    }
+
+    // The team columns are as wide as the longest name shown ("Partite"
+    // stands over both); a name beyond the cap is drawn cut with its
+    // tooltip giving it whole, so the event columns keep their room.
+    void team_columns_show_the_longest_names() {
+        const std::string very_long(60, 'W');
+        auto w = open_fixture({{"Borussia M\u00f6nchengladbach", "Olympique Lyon", {}, {}, {}},
+                               {"Inter", "Wolverhampton Wanderers FC", {}, {}, {}},
+                               {very_long, "Roma", {}, {}, {}}});
+        QCoreApplication::processEvents();
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        const QFontMetrics fm(g.font());
+        const int cap = frmquadrivo::kTeamColumnCapPx;
+        for (const auto& [col, name] : std::vector<std::pair<int, QString>>{
+                 {0, QString::fromUtf8("Borussia M\u00f6nchengladbach")},
+                 {1, "Olympique Lyon"},
+                 {1, "Wolverhampton Wanderers FC"}}) {
+            const int width = qd::ui::twips_to_px(g.ColWidth(col));
+            QVERIFY2(width >= fm.horizontalAdvance(name) + 4,
+                     qPrintable(QString("column %1 %2 wide for \"%3\"").arg(col).arg(width).arg(name)));
+        }
+        QVERIFY(qd::ui::twips_to_px(g.ColWidth(0)) <= cap + 1);
+        QCOMPARE(g.cut_cell_text(4, 0), QString::fromStdString(very_long));
+        QVERIFY(g.cut_cell_text(2, 0).isEmpty());
+        const QRect teams = g.visible_column_rect(0).united(g.visible_column_rect(1));
+        const QPushButton* partite = w->cmdprob[kSortMatchButton];
+        QCOMPARE(partite->mapTo(w.get(), QPoint(0, 0)).x(), g.mapTo(w.get(), teams.topLeft()).x());
+        QCOMPARE(partite->width(), teams.width());
+        // Nine event columns still show beside the teams.
+        int shown = 0;
+        for (int c = 2; c <= 64; ++c) shown += g.visible_column_rect(c).width() >= qd::ui::twips_to_px(600) ? 1 : 0;
+        QVERIFY2(shown >= 9, qPrintable(QString("%1 event columns shown whole").arg(shown)));
     }
 
     void print_and_viewer_panels_give_the_window_back() {
