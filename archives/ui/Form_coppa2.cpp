@@ -70,10 +70,10 @@ void Form_coppa2::build_layout()
     setCaption("Creazione Archivi");
     // The competition box wide enough for the longest competition, the list of
     // saved archives beside it wide enough for its two columns.
-    move_twips(this, 0, 0, 8580, 2655);
+    move_twips(this, 0, 0, 9280, 2655);
     Frame1 = new QWidget(this);
     Frame1->setObjectName("Frame1");
-    move_twips(Frame1, 0, 0, 8580, 2655);
+    move_twips(Frame1, 0, 0, 9280, 2655);
     Frame1->setAutoFillBackground(true);
     QPalette pal = Frame1->palette();
     pal.setColor(QPalette::Window, QColor(0xD2, 0xD7, 0xF2));
@@ -110,12 +110,12 @@ void Form_coppa2::build_layout()
     move_twips(Command1, 2770, 1650, 2050, 375);
     connect(cmdconferma, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdconferma_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Command1_Click(); }); });
-    Label4 = label(Frame1, "Label4", "Elenco Archivi Salvati", 4960, 60, 3500, 240);
+    Label4 = label(Frame1, "Label4", "Elenco Archivi Salvati", 4960, 60, 4200, 240);
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setStyleSheet("QLabel { color: rgb(255, 255, 255); background-color: rgb(0, 0, 255); }");
     ListView1 = new ListView(Frame1);
     ListView1->setObjectName("ListView1");
-    move_twips(ListView1, 4960, 300, 3500, 1725);
+    move_twips(ListView1, 4960, 300, 4200, 1725);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

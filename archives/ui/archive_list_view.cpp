@@ -1,6 +1,13 @@
 #include "archives/ui/archive_list_view.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+
 #include "platform/runtime/error.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/translate_captions.h"
@@ -23,6 +30,26 @@ void tell(const QString& what, const char* detail, QWidget* parent)
 {
     qd::ui::MsgBox(what + "\n" + QString::fromUtf8(detail), qd::ui::vbInformation,
                    QString::fromStdString(mod_var::program_title()), parent);
+}
+
+// The season column shows its longest season whole ("2019/2020"). Where
+// the name and season columns together run past the list's inside (less a
+// scroll bar when the rows need one), the name column gives up the
+// difference, down to a floor; a list wide enough keeps its columns.
+void fit_season_column(qd::ui::ListView* list)
+{
+    const QFontMetrics fm(list->font());
+    int need = fm.horizontalAdvance(list->column_text(1)) + 16;
+    for (int i = 1; i <= list->count(); ++i)
+        need = std::max(need, fm.horizontalAdvance(list->ListItems(i)->SubItems(1)) + 16);
+    const double season = std::max(list->column_width(1), qd::ui::px_to_twips(need));
+    list->set_column_width(1, season);
+    int inside = list->width() - 2 * list->frameWidth();
+    const int rows = list->count() > 0 ? list->count() * std::max(1, list->sizeHintForRow(0)) : 0;
+    if (rows > list->height() - 2 * list->frameWidth() - list->header()->sizeHint().height())
+        inside -= list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const double room = qd::ui::px_to_twips(inside);
+    if (list->column_width(0) + season > room) list->set_column_width(0, std::max(1200.0, room - season));
 }
 
 }  // namespace
@@ -62,8 +89,10 @@ int carica_griglia(qd::ui::ListView* list, const std::string& folder, const Arch
         item->setSubItems(2, QString::fromStdString(r.file_name));
         if (style.type_column) item->setSubItems(3, q(r.desc.squadre));
     }
-    if (list->column_count() > 1)
+    if (list->column_count() > 1) {
         list->set_column_width(1, season_column_width(records.size(), style.rule, list->column_width(1)));
+        fit_season_column(list);
+    }
     return static_cast<int>(records.size());
 }
 
