@@ -18,6 +18,7 @@
 #include "platform/print/qt_printer.h"
 #include "platform/runtime/memory.h"
 #include "shell/mod_var.h"
+#include "shell/program_windows.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
 #include "shell/ui/MDIForm1.h"
@@ -91,30 +92,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quadrivo Orbis 2012");
     QApplication::setQuitOnLastWindowClosed(false);
-    // The start routine rebuilds the catalogue lists of the archive folder.
-    mod_var::set_catalogue_rebuild(
-        [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
-    qd::archives::ui::register_frmcampionati();
-    qd::archives::ui::register_f1_windows();
-    qd::archives::ui::register_cup_windows();
-    qd::betting::ui::register_frmquadrivo();
-    qd::betting::ui::register_Form_f1g();
-    qd::f1analysis::ui::register_f1analysis_windows();
-    qd::decomposition::ui::register_form_scomp();
-    qd::decomposition::ui::register_form_f1L();
-    qd::betting::ui::register_f1_decomposition_link_editor();
-    qd::betting::ui::register_link_editors();
-    qd::analysis::ui::register_Form_scelta_camp();
-    qd::systems::ui::register_frmapri();
-    qd::betting::ui::register_frmquadrivo_system_writer();
-    qd::betting::ui::register_frmquadrivo_system_reader();
-    qd::decomposition::ui::register_form_scomp_system_writer();
-    qd::betting::ui::register_Form_f1g_system_writer();
-    qd::betting::ui::register_Form_f1g_system_reader();
-    qd::decomposition::ui::register_form_f1L_system_writer();
-    qd::decomposition::ui::register_form_scomp_system_reader();
-    qd::decomposition::ui::register_form_f1L_system_reader();
+    qd::shell::register_program_windows();
     // An archive update the end of the process interrupted is completed or
     // undone before anything reads the archive folder.
     qd::update::ui::recover_archive_update_at_start(QCoreApplication::applicationDirPath().toStdString());

@@ -1,6 +1,5 @@
 #include "archives/ui/archive_list_view.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 
@@ -38,11 +37,7 @@ void tell(const QString& what, const char* detail, QWidget* parent)
 // difference, down to a floor; a list wide enough keeps its columns.
 void fit_season_column(qd::ui::ListView* list)
 {
-    const QFontMetrics fm(list->font());
-    int need = fm.horizontalAdvance(list->column_text(1)) + 16;
-    for (int i = 1; i <= list->count(); ++i)
-        need = std::max(need, fm.horizontalAdvance(list->ListItems(i)->SubItems(1)) + 16);
-    const double season = std::max(list->column_width(1), qd::ui::px_to_twips(need));
+    const double season = std::max(list->column_width(1), list->column_width_for_texts(1));
     list->set_column_width(1, season);
     int inside = list->width() - 2 * list->frameWidth();
     const int rows = list->count() > 0 ? list->count() * std::max(1, list->sizeHintForRow(0)) : 0;

@@ -1,7 +1,6 @@
 #include "archives/ui/frmcampionati.h"
 
 #include <algorithm>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QRegularExpressionValidator>
@@ -495,11 +494,7 @@ void frmcampionati::iniz_cmpionati(bool avvio)
     // wide as its longest text, the league column the rest of the list's
     // width (less a scroll bar), never narrower than it was laid out.
     for (ListView* lv : {ListView1, ListView2}) {
-        const QFontMetrics fm(lv->font());
-        int need = fm.horizontalAdvance(lv->column_text(2)) + 16;
-        for (int i = 1; i <= lv->count(); ++i)
-            need = std::max(need, fm.horizontalAdvance(lv->ListItems(i)->SubItems(2)) + 16);
-        const double season = std::max(lv->column_width(2), qd::ui::px_to_twips(need));
+        const double season = std::max(lv->column_width(2), lv->column_width_for_texts(2));
         lv->set_column_width(2, season);
         const double rest = qd::ui::px_to_twips(lv->width()) - season - 330;
         if (rest > lv->column_width(1)) lv->set_column_width(1, rest);

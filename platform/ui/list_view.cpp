@@ -3,6 +3,7 @@
 #include "platform/runtime/error.h"
 #include "platform/ui/twips.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
@@ -116,6 +117,14 @@ void ListView::clear_columns() {
 double ListView::column_width(int col) const {
     if (col < 0 || col >= columnCount()) return 0;
     return isColumnHidden(col) ? 0 : px_to_twips(columnWidth(col));
+}
+
+double ListView::column_width_for_texts(int col) const {
+    if (col < 0 || col >= columnCount()) return 0;
+    const QFontMetrics fm(font());
+    int need = fm.horizontalAdvance(headerItem() ? headerItem()->text(col) : QString());
+    for (int i = 0; i < topLevelItemCount(); ++i) need = std::max(need, fm.horizontalAdvance(topLevelItem(i)->text(col)));
+    return px_to_twips(need + 16);
 }
 
 void ListView::set_column_width(int col, double twips) {

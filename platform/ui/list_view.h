@@ -56,6 +56,9 @@ public:
     int column_count() const { return columnCount(); }
     void clear_columns();
     double column_width(int col) const;  // twips
+    // The width (twips) column `col` needs to show its heading and every
+    // item's text in it whole, with the cell's margins.
+    double column_width_for_texts(int col) const;
     void set_column_width(int col, double twips);
     QString column_key(int col) const;
     QString column_text(int col) const;

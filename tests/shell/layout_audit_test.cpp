@@ -38,6 +38,7 @@
 #include "predictions/ui/Form_piramide.h"
 #include "predictions/ui/frm_pronostici.h"
 #include "shell/mod_var.h"
+#include "shell/program_windows.h"
 #include "shell/ui/Form_handicap.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/form_ProgressBar.h"
@@ -381,18 +382,8 @@ private slots:
         mod_var::archive_folder = archive_;
         if (!qd::test::write_demo_archives(archive_)) QSKIP("shared test data missing: ../shared/data/openfootball");
 
-        qd::archives::ui::register_frmcampionati();
-        qd::archives::ui::register_f1_windows();
-        qd::archives::ui::register_cup_windows();
-        qd::betting::ui::register_frmquadrivo();
-        qd::betting::ui::register_Form_f1g();
-        qd::f1analysis::ui::register_f1analysis_windows();
-        qd::decomposition::ui::register_form_scomp();
-        qd::decomposition::ui::register_form_f1L();
-        qd::betting::ui::register_f1_decomposition_link_editor();
-        qd::betting::ui::register_link_editors();
-        qd::analysis::ui::register_Form_scelta_camp();
-        qd::systems::ui::register_frmapri();
+        // Every window as the program registers it.
+        qd::shell::register_program_windows();
 
         // The start routine rebuilds the catalogue lists as the program's does.
         mod_var::set_catalogue_rebuild(

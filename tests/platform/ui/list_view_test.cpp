@@ -1,5 +1,8 @@
 #include "platform/runtime/error.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/twips.h"
+
+#include <QFontMetrics>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -93,4 +96,18 @@ TEST(ListView, a_click_on_an_item_raises_item_click_with_that_item) {
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0][0].value<ListItem*>(), lv.ListItems(2));
     EXPECT_EQ(lv.SelectedItem(), lv.ListItems(2));
+}
+
+TEST(ListView, column_width_for_texts_holds_the_widest_item_or_heading_whole) {
+    ListView lv;
+    fill(lv, {{"20", "Fra - Le Championnat", "2019/2020", "1"}, {"18", "Ger - Bundesliga", "2019/2020", "2"}});
+    const QFontMetrics fm(lv.font());
+    // Wider than the season text, which its laid-out 1000 twips may cut.
+    const double season = lv.column_width_for_texts(2);
+    EXPECT_GE(twips_to_px(season), fm.horizontalAdvance("2019/2020") + 12);
+    EXPECT_GE(twips_to_px(season), fm.horizontalAdvance("Stagione") + 12);
+    // The league column is ruled by its longest name.
+    EXPECT_GE(twips_to_px(lv.column_width_for_texts(1)), fm.horizontalAdvance("Fra - Le Championnat") + 12);
+    EXPECT_LT(lv.column_width_for_texts(1), 1.2 * px_to_twips(fm.horizontalAdvance("Fra - Le Championnat") + 16));
+    EXPECT_EQ(lv.column_width_for_texts(7), 0);
 }
