@@ -4,6 +4,7 @@
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
+#include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/Form_f1g.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace {
@@ -68,6 +70,38 @@ void open_window_by_name(const QString& name)
         if (auto* c = qobject_cast<qd::analysis::ui::Form_scelta_camp*>(qd::ui::find_form("Form_scelta_camp"))) {
             c->Option1[0]->click();
             c->cmdconferma_camp->click();
+        }
+    } else if (name == "form_scomp" || name == "form_ANDLINK2") {
+        // The football betting window as above, odds typed on its first
+        // matches as a user clicks a percentage and confirms the odds panel:
+        // one event a match for the decomposition, two a match and the
+        // integral bets for the link editor.
+        open_window_by_name("frmquadrivo");
+        auto* w = qobject_cast<qd::betting::ui::frmquadrivo*>(qd::ui::find_form("frmquadrivo"));
+        if (!w) return;
+        const bool links = name == "form_ANDLINK2";
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        for (int match = 0; match < (links ? 4 : 6); ++match)
+            for (int event = 0; event < (links ? 2 : 1); ++event) {
+                // Match rows start at grid row 2, event columns at column 2.
+                const QModelIndex cell = g.model()->index(2 + match - g.FixedRows(), 2 + event - g.FixedCols());
+                g.scrollTo(cell);
+                const QPoint at = g.visualRect(cell).center();
+                for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent e(t, at, g.viewport()->mapToGlobal(at), Qt::LeftButton,
+                                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(g.viewport(), &e);
+                }
+                if (!w->picquote->isVisible()) continue;
+                w->cmbquota->setEditText(event ? "3,20" : "1,85");
+                w->cmbquota_LostFocus();
+                w->Command4_Click();
+            }
+        if (links) {
+            w->Command12_Click();
+            w->Command8_Click();
+        } else {
+            w->Cmdscomposizione_Click();
         }
     } else if (name == "Form_f1g") {
         // The picker's first coming grand prix, confirmed.
