@@ -799,8 +799,16 @@ bool frmcampionati::eventFilter(QObject* watched, QEvent* event)
             }
     } else if (event->type() == QEvent::FocusIn) {
         for (int a = 1; a <= 15; ++a)
-            if (watched == txtdate[static_cast<std::size_t>(a)]) {
+            if (TextBox* box = txtdate[static_cast<std::size_t>(a)]; watched == box) {
+                const bool was_empty = box->Text().isEmpty();
                 txtdate_GotFocus(a);
+                if (was_empty && !box->Text().isEmpty()) {
+                    // A proposed date is selected, so that the date the user
+                    // types replaces it instead of joining it; again after the
+                    // focus event, whose click would undo the selection.
+                    box->selectAll();
+                    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+                }
                 return false;
             }
         if (auto* box = qobject_cast<TextBox*>(watched); box && box->maxLength() == archives::goal_cell_max_length) {
