@@ -4,6 +4,8 @@
 // (betting/win_check.h, betting/grid_verification.h).
 #include "betting/ui/frmquadrivo.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QLayout>
@@ -209,7 +211,14 @@ void frmquadrivo::Command14_Click()
         const double shown_rows = static_cast<double>(std::min<std::size_t>(lookups.missing.size(), 13));
         pic_aggiornate_int->parentWidget()->setMinimumHeight(qd::ui::twips_to_px(225 * shown_rows + 30));
         const double panel_height = 1095 + 225 * shown_rows + 30 + 60 + 330 + 75;
-        show_result_panel(pic_aggiornate, 3 * 105 + 7005 + 15, 510 + panel_height + 600);
+        // The panel stands on its own in the window: it gets its size here,
+        // never more than its texts and list leave room for.
+        const QSize least = pic_aggiornate->minimumSizeHint();
+        pic_aggiornate->setGeometry(qd::ui::twips_to_px(105), qd::ui::twips_to_px(510),
+                                    std::max(qd::ui::twips_to_px(7005), least.width()),
+                                    std::max(qd::ui::twips_to_px(panel_height), least.height()));
+        show_result_panel(pic_aggiornate, 3 * 105 + qd::ui::width_twips(pic_aggiornate) + 15,
+                          510 + qd::ui::height_twips(pic_aggiornate) + 600);
         return;
     }
 

@@ -125,6 +125,19 @@ private slots:
         QCOMPARE(w->lblaggiornate[0][2]->text(), QString("Gamma - Delta"));
         QCOMPARE(w->lblcampionato_0->text(), QString("Campionato In Corso"));
         QVERIFY(services_->calls_of("message_box").empty());
+        // The panel is drawn whole inside the window, its list and "Ok" with it
+        // (not a bar of the default child size on an empty window).
+        const QRect panel = w->pic_aggiornate->geometry();
+        QVERIFY2(panel.size().expandedTo(w->pic_aggiornate->minimumSizeHint()) == panel.size(),
+                 qPrintable(QString("panel %1x%2").arg(panel.width()).arg(panel.height())));
+        QVERIFY(w->rect().contains(panel));
+        const QRect ok(w->Command17->mapTo(w.get(), QPoint(0, 0)), w->Command17->size());
+        QVERIFY(panel.contains(ok));
+        QVERIFY(ok.height() >= w->Command17->minimumSizeHint().height());
+        for (QLabel* l : w->lblaggiornate[0]) {
+            const QRect cell(l->mapTo(w.get(), QPoint(0, 0)), l->size());
+            QVERIFY2(panel.contains(cell) && cell.width() >= l->sizeHint().width(), qPrintable(l->text()));
+        }
         w->Command17->click();
         QVERIFY(!w->pic_aggiornate->isVisible());
         QCOMPARE(w->size(), before);
