@@ -102,14 +102,19 @@ void frmquadrivo::build_verification_controls()
     lblcampionato_0->setObjectName("lblcampionato_0");
     al->addWidget(lblcampionato_0);
     auto* headers = new QHBoxLayout;
-    for (const char* h : {"Giornata", "Serie", "Partita"}) headers->addWidget(new QLabel(tr_q(h), pic_aggiornate));
+    // The headings share the list's column proportions, so each stands over its column.
+    constexpr int kColumnStretch[3] = {1, 2, 4};
+    int column = 0;
+    for (const char* h : {"Giornata", "Serie", "Partita"})
+        headers->addWidget(new QLabel(tr_q(h), pic_aggiornate), kColumnStretch[column++]);
     al->addLayout(headers);
     auto* scroll = new QScrollArea(pic_aggiornate);
     scroll->setObjectName("pic_aggiornate_scroll");
     scroll->setWidgetResizable(true);
     pic_aggiornate_int = new QWidget;
     pic_aggiornate_int->setObjectName("pic_aggiornate_int");
-    new QGridLayout(pic_aggiornate_int);
+    auto* rows = new QGridLayout(pic_aggiornate_int);
+    for (int c = 0; c < 3; ++c) rows->setColumnStretch(c, kColumnStretch[c]);
     scroll->setWidget(pic_aggiornate_int);
     al->addWidget(scroll);
     Command17 = new QPushButton(tr_q("Ok"), pic_aggiornate);
@@ -209,7 +214,13 @@ void frmquadrivo::Command14_Click()
             lblaggiornate.push_back(row);
         }
         const double shown_rows = static_cast<double>(std::min<std::size_t>(lookups.missing.size(), 13));
-        pic_aggiornate_int->parentWidget()->setMinimumHeight(qd::ui::twips_to_px(225 * shown_rows + 30));
+        // Up to 13 rows show whole, at the height the labels take on this screen.
+        auto* list = pic_aggiornate->findChild<QScrollArea*>("pic_aggiornate_scroll");
+        const int row_height = lblaggiornate.front()[0]->sizeHint().height() + std::max(0, grid->verticalSpacing());
+        const QMargins m = grid->contentsMargins();
+        list->setMinimumHeight(std::max(qd::ui::twips_to_px(225 * shown_rows + 30),
+                                        static_cast<int>(shown_rows) * row_height + m.top() + m.bottom() +
+                                            2 * list->frameWidth()));
         const double panel_height = 1095 + 225 * shown_rows + 30 + 60 + 330 + 75;
         // The panel stands on its own in the window: it gets its size here,
         // never more than its texts and list leave room for.

@@ -134,6 +134,9 @@ private slots:
         const QRect ok(w->Command17->mapTo(w.get(), QPoint(0, 0)), w->Command17->size());
         QVERIFY(panel.contains(ok));
         QVERIFY(ok.height() >= w->Command17->minimumSizeHint().height());
+        // The list shows its row whole (up to 13 rows show without scrolling).
+        const QWidget* list = w->lblaggiornate[0][0]->parentWidget()->parentWidget();  // the viewport
+        QVERIFY(w->lblaggiornate[0][0]->geometry().bottom() < list->height());
         for (QLabel* l : w->lblaggiornate[0]) {
             const QRect cell(l->mapTo(w.get(), QPoint(0, 0)), l->size());
             QVERIFY2(panel.contains(cell) && cell.width() >= l->sizeHint().width(), qPrintable(l->text()));
