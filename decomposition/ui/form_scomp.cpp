@@ -2,6 +2,7 @@
 // group ticks, amount changes, coverage and "Esci".
 #include "decomposition/ui/form_scomp.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -357,6 +358,16 @@ void form_scomp::cmdesci_Click() {
         qd::shell::ui::call_procedure(betting, "ritorno_da_scomposizione");
     }
     qd::ui::do_events();
+}
+
+void form_scomp::closeEvent(QCloseEvent* e) {
+    if (!is_loaded()) {
+        qd::ui::Form::closeEvent(e);
+        return;
+    }
+    // "Esci" unloads the window itself; while it is disabled the window stays.
+    e->ignore();
+    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] { cmdesci_Click(); });
 }
 
 void form_scomp::Timer2_Timer() {
