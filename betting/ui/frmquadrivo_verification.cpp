@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "betting/ui/frmquadrivo_search.h"
 #include "decomposition/ui/winning_bets_grid.h"
 #include "decomposition/winning_bets_header.h"
 #include "platform/runtime/numbers.h"
@@ -131,8 +132,16 @@ void frmquadrivo::build_verification_controls()
 void frmquadrivo::inizializza_griglia_vincenti()
 {
     decomposition::ui::inizializza_griglia_vincenti(*MSFlexGrid2);
+    // The season as the chooser shows it ("In Corso" or "Precedente", in the
+    // interface's language).
+    std::string season = mod_var::translate_text(model_.season_choice);
+    if (auto* chooser = dynamic_cast<SearchChooser*>(qd::ui::find_form("Form_scelta_camp"))) {
+        const analysis::ChooserState state = chooser->chooser_state();
+        const auto index = static_cast<std::size_t>(state.analysed_season_index);
+        if (index < state.season_entries.size()) season = state.season_entries[index];
+    }
     lblcampionato_0->setText(
-        q(decomposition::missing_results_heading(mod_var::translate_text("Campionato"), model_.season_choice)));
+        q(decomposition::missing_results_heading(mod_var::translate_text("Campionato"), season)));
 }
 
 bool frmquadrivo::trova_risultato(int npart, int ind, const std::string& squadraA, const std::string& SquadraB,

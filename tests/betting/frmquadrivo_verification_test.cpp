@@ -146,6 +146,19 @@ private slots:
         QCOMPARE(w->size(), before);
     }
 
+    // In English the list's heading names the season as the chooser shows it.
+    void the_missing_results_heading_reads_in_english() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        write_league(" ");
+        std::unique_ptr<frmquadrivo> w(open_window({{3, "2,00"}}, {{3, "1,50"}}));
+        w->Command14->click();
+        QVERIFY(w->pic_aggiornate->isVisible());
+        QCOMPARE(w->lblcampionato_0->text(), QString("League Current"));
+        w->Command17->click();
+    }
+
     void no_winner_says_so_and_keeps_the_layout() {
         write_league("3");
         std::unique_ptr<frmquadrivo> w(open_window({{4, "2,00"}}, {{3, "1,50"}}));
