@@ -1,5 +1,6 @@
 #include "analysis/ui/Form_scelta_camp.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -574,6 +575,17 @@ void Form_scelta_camp::Command2_Click()
 }
 
 void Form_scelta_camp::Form_Unload(bool&) {}
+
+void Form_scelta_camp::closeEvent(QCloseEvent* e)
+{
+    if (!is_loaded()) {
+        qd::ui::Form::closeEvent(e);
+        return;
+    }
+    // "Esci" unloads the window itself; while it is disabled the window stays.
+    e->ignore();
+    if (Command5->isEnabled()) qd::shell::ui::run_handler(this, [this] { Command5_Click(); });
+}
 
 // ---- search display -------------------------------------------------------------------
 

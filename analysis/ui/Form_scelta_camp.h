@@ -121,6 +121,10 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void Form_Unload(bool& cancel) override;
+    // The frame's close box leaves as "Esci" does: the betting window loaded
+    // beside the chooser goes with it (else it would stay loaded, hidden, and
+    // keep the main menus disabled with no window on the screen).
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void build_league_panel();
