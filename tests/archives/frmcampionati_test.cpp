@@ -616,6 +616,36 @@ private slots:
         QVERIFY(combo->geometry().right() < w->pic_crea->width());
     }
 
+    // The creation panel's list of archived leagues shows each season whole
+    // ("2019/2020", not "2019/2…").
+    void the_creation_list_shows_each_season_whole()
+    {
+        make_league("A", "2019/2020", 4, {});
+        auto w = open_window();
+        qd::ui::Skin(qd::ui::Skin::Kind::ChildWindow).ApplySkin(w.get());
+        w->pic_campionato->hide();
+        w->pic_crea->show();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTreeWidget* list = w->ListView2;
+        // A font as wide as the screen's, whatever this platform's own is; the
+        // lists laid out again with it.
+        QFont wide = list->font();
+        wide.setPointSizeF(wide.pointSizeF() * 1.5);
+        list->setFont(wide);
+        w->iniz_cmpionati(true);
+        int column = -1;
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->headerItem()->text(c) == "Stagione") column = c;
+        QVERIFY(column >= 0);
+        QVERIFY(list->topLevelItemCount() > 0);
+        const QString season = list->topLevelItem(0)->text(column);
+        QCOMPARE(season, QString("2019/2020"));
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        QVERIFY2(list->fontMetrics().horizontalAdvance(season) + 2 * margin <= list->columnWidth(column),
+                 qPrintable(QString::number(list->columnWidth(column))));
+    }
+
     // Picking a league sets its team count and its match days together: those
     // of its newest archived season, else 18 teams and 34 match days; what
     // the user had chosen before never stays half.
