@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <array>
 #include <optional>
@@ -85,7 +86,7 @@ public:
     std::array<qd::ui::ComboBox*, 45> cmbgior_camp{};
     std::array<QLabel*, 45> lblserie{};
     qd::ui::ComboBox* Combo1;
-    std::array<QCheckBox*, 2> Option1{};
+    std::array<QRadioButton*, 2> Option1{};  // the analysis mode: one of two, drawn as option buttons
     qd::ui::TextBox* txtData;
     qd::ui::ComboBox* cmbGG;
     qd::ui::ComboBox* CMBCAMPIONATOB;

@@ -102,6 +102,8 @@ private slots:
         chooser->carica_combo_scelta_giornata();
         QVERIFY(chooser->cmdconferma_camp->isEnabled());
         QVERIFY(chooser->Option1[1]->isChecked());  // a fresh chooser starts by date
+        // The two modes are one choice: option buttons, not two check boxes.
+        for (QWidget* o : chooser->Option1) QVERIFY(qobject_cast<QRadioButton*>(o));
         QCOMPARE(chooser->cmbgior_camp[7]->Text(), QString("29"));
         QCOMPARE(chooser->Check1[7]->Value(), 1);
         QCOMPARE(chooser->Check1[9]->Value(), 1);
