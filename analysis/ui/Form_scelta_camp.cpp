@@ -1,5 +1,6 @@
 #include "analysis/ui/Form_scelta_camp.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -128,11 +129,11 @@ void Form_scelta_camp::build_league_panel()
     Picture1->setObjectName("Picture1");
     auto* dates = new QHBoxLayout(Picture1);
     for (int k = 0; k < 2; ++k) {
-        Option1[k] = new QCheckBox(tr_q(k == 0 ? "Analisi per giornata" : "Analisi per data"), Picture1);
+        Option1[k] = new QRadioButton(tr_q(k == 0 ? "Analisi per giornata" : "Analisi per data"), Picture1);
         Option1[k]->setObjectName(QString("Option1_%1").arg(k));
         Option1[k]->setAutoExclusive(true);
         dates->addWidget(Option1[k]);
-        connect(Option1[k], &QCheckBox::clicked, this, [this, k] {
+        connect(Option1[k], &QRadioButton::clicked, this, [this, k] {
             qd::shell::ui::run_handler(this, [&] { Option1_Click(k); });
         });
     }
@@ -574,6 +575,17 @@ void Form_scelta_camp::Command2_Click()
 }
 
 void Form_scelta_camp::Form_Unload(bool&) {}
+
+void Form_scelta_camp::closeEvent(QCloseEvent* e)
+{
+    if (!is_loaded()) {
+        qd::ui::Form::closeEvent(e);
+        return;
+    }
+    // "Esci" unloads the window itself; while it is disabled the window stays.
+    e->ignore();
+    if (Command5->isEnabled()) qd::shell::ui::run_handler(this, [this] { Command5_Click(); });
+}
 
 // ---- search display -------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <array>
 #include <optional>
@@ -85,7 +86,7 @@ public:
     std::array<qd::ui::ComboBox*, 45> cmbgior_camp{};
     std::array<QLabel*, 45> lblserie{};
     qd::ui::ComboBox* Combo1;
-    std::array<QCheckBox*, 2> Option1{};
+    std::array<QRadioButton*, 2> Option1{};  // the analysis mode: one of two, drawn as option buttons
     qd::ui::TextBox* txtData;
     qd::ui::ComboBox* cmbGG;
     qd::ui::ComboBox* CMBCAMPIONATOB;
@@ -121,6 +122,10 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void Form_Unload(bool& cancel) override;
+    // The frame's close box leaves as "Esci" does: the betting window loaded
+    // beside the chooser goes with it (else it would stay loaded, hidden, and
+    // keep the main menus disabled with no window on the screen).
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void build_league_panel();

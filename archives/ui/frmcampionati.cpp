@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "archives/archive_folder.h"
@@ -451,7 +453,10 @@ void frmcampionati::iniz_cmpionati(bool avvio)
             lv->clear_columns();
             lv->add_column("x1", {}, 0);
             lv->add_column("x3", tr_it("Serie"), 2200);
-            lv->add_column("x32", tr_it("Stagione"), 1000);
+            // A season ("2019/2020") shows whole, never elided.
+            const int season_px = lv->fontMetrics().horizontalAdvance(QStringLiteral("0000/0000")) +
+                                  2 * lv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv) + 8;
+            lv->add_column("x32", tr_it("Stagione"), std::max(1000.0, qd::ui::px_to_twips(season_px)));
             lv->add_column("x33", {}, 0);
         }
         // Without drawtc.mdb the completion has nothing to offer. One that
@@ -809,8 +814,16 @@ bool frmcampionati::eventFilter(QObject* watched, QEvent* event)
             }
     } else if (event->type() == QEvent::FocusIn) {
         for (int a = 1; a <= 15; ++a)
-            if (watched == txtdate[static_cast<std::size_t>(a)]) {
+            if (TextBox* box = txtdate[static_cast<std::size_t>(a)]; watched == box) {
+                const bool was_empty = box->Text().isEmpty();
                 txtdate_GotFocus(a);
+                if (was_empty && !box->Text().isEmpty()) {
+                    // A proposed date is selected, so that the date the user
+                    // types replaces it instead of joining it; again after the
+                    // focus event, whose click would undo the selection.
+                    box->selectAll();
+                    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+                }
                 return false;
             }
         if (auto* box = qobject_cast<TextBox*>(watched); box && box->maxLength() == archives::goal_cell_max_length) {

@@ -4,12 +4,15 @@
 // (betting/win_check.h, betting/grid_verification.h).
 #include "betting/ui/frmquadrivo.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "betting/ui/frmquadrivo_search.h"
 #include "decomposition/ui/winning_bets_grid.h"
 #include "decomposition/winning_bets_header.h"
 #include "platform/runtime/numbers.h"
@@ -100,14 +103,19 @@ void frmquadrivo::build_verification_controls()
     lblcampionato_0->setObjectName("lblcampionato_0");
     al->addWidget(lblcampionato_0);
     auto* headers = new QHBoxLayout;
-    for (const char* h : {"Giornata", "Serie", "Partita"}) headers->addWidget(new QLabel(tr_q(h), pic_aggiornate));
+    // The headings share the list's column proportions, so each stands over its column.
+    constexpr int kColumnStretch[3] = {1, 2, 4};
+    int column = 0;
+    for (const char* h : {"Giornata", "Serie", "Partita"})
+        headers->addWidget(new QLabel(tr_q(h), pic_aggiornate), kColumnStretch[column++]);
     al->addLayout(headers);
     auto* scroll = new QScrollArea(pic_aggiornate);
     scroll->setObjectName("pic_aggiornate_scroll");
     scroll->setWidgetResizable(true);
     pic_aggiornate_int = new QWidget;
     pic_aggiornate_int->setObjectName("pic_aggiornate_int");
-    new QGridLayout(pic_aggiornate_int);
+    auto* rows = new QGridLayout(pic_aggiornate_int);
+    for (int c = 0; c < 3; ++c) rows->setColumnStretch(c, kColumnStretch[c]);
     scroll->setWidget(pic_aggiornate_int);
     al->addWidget(scroll);
     Command17 = new QPushButton(tr_q("Ok"), pic_aggiornate);
@@ -124,8 +132,16 @@ void frmquadrivo::build_verification_controls()
 void frmquadrivo::inizializza_griglia_vincenti()
 {
     decomposition::ui::inizializza_griglia_vincenti(*MSFlexGrid2);
+    // The season as the chooser shows it ("In Corso" or "Precedente", in the
+    // interface's language).
+    std::string season = mod_var::translate_text(model_.season_choice);
+    if (auto* chooser = dynamic_cast<SearchChooser*>(qd::ui::find_form("Form_scelta_camp"))) {
+        const analysis::ChooserState state = chooser->chooser_state();
+        const auto index = static_cast<std::size_t>(state.analysed_season_index);
+        if (index < state.season_entries.size()) season = state.season_entries[index];
+    }
     lblcampionato_0->setText(
-        q(decomposition::missing_results_heading(mod_var::translate_text("Campionato"), model_.season_choice)));
+        q(decomposition::missing_results_heading(mod_var::translate_text("Campionato"), season)));
 }
 
 bool frmquadrivo::trova_risultato(int npart, int ind, const std::string& squadraA, const std::string& SquadraB,
@@ -207,9 +223,22 @@ void frmquadrivo::Command14_Click()
             lblaggiornate.push_back(row);
         }
         const double shown_rows = static_cast<double>(std::min<std::size_t>(lookups.missing.size(), 13));
-        pic_aggiornate_int->parentWidget()->setMinimumHeight(qd::ui::twips_to_px(225 * shown_rows + 30));
+        // Up to 13 rows show whole, at the height the labels take on this screen.
+        auto* list = pic_aggiornate->findChild<QScrollArea*>("pic_aggiornate_scroll");
+        const int row_height = lblaggiornate.front()[0]->sizeHint().height() + std::max(0, grid->verticalSpacing());
+        const QMargins m = grid->contentsMargins();
+        list->setMinimumHeight(std::max(qd::ui::twips_to_px(225 * shown_rows + 30),
+                                        static_cast<int>(shown_rows) * row_height + m.top() + m.bottom() +
+                                            2 * list->frameWidth()));
         const double panel_height = 1095 + 225 * shown_rows + 30 + 60 + 330 + 75;
-        show_result_panel(pic_aggiornate, 3 * 105 + 7005 + 15, 510 + panel_height + 600);
+        // The panel stands on its own in the window: it gets its size here,
+        // never more than its texts and list leave room for.
+        const QSize least = pic_aggiornate->minimumSizeHint();
+        pic_aggiornate->setGeometry(qd::ui::twips_to_px(105), qd::ui::twips_to_px(510),
+                                    std::max(qd::ui::twips_to_px(7005), least.width()),
+                                    std::max(qd::ui::twips_to_px(panel_height), least.height()));
+        show_result_panel(pic_aggiornate, 3 * 105 + qd::ui::width_twips(pic_aggiornate) + 15,
+                          510 + qd::ui::height_twips(pic_aggiornate) + 600);
         return;
     }
 

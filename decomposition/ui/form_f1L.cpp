@@ -4,6 +4,7 @@
 #include "decomposition/ui/form_f1L.h"
 #include "platform/ui/forms.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -407,6 +408,16 @@ void form_f1L::cmdesci_Click() {
 }
 
 void form_f1L::Form_Unload(bool&) { sort_database_.close(); }
+
+void form_f1L::closeEvent(QCloseEvent* e) {
+    if (!is_loaded()) {
+        qd::ui::Form::closeEvent(e);
+        return;
+    }
+    // "Esci" unloads the window itself; while it is disabled the window stays.
+    e->ignore();
+    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] { cmdesci_Click(); });
+}
 
 void register_form_f1L() {
     qd::shell::ui::register_window_factory("form_f1L", [](QWidget*) -> QWidget* { return new form_f1L(); });

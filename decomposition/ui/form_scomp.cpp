@@ -2,6 +2,7 @@
 // group ticks, amount changes, coverage and "Esci".
 #include "decomposition/ui/form_scomp.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -122,7 +123,7 @@ void form_scomp::build_controls() {
             rows->addWidget(l, r, c);
         }
     }
-    Frame8 = new QFrame(Frame1);
+    Frame8 = new QFrame(this);
     Frame8->setObjectName("Frame8");
     auto* hint = new QHBoxLayout(Frame8);
     for (int i = 0; i < 4; ++i) {
@@ -140,17 +141,19 @@ void form_scomp::build_controls() {
     hint->addWidget(lblmessaggio);
     hint->addWidget(Image3[2]);
     hint->addWidget(Image3[3]);
-    rows->addWidget(Frame8, 22, 0, 1, 8);
+    // The sort hint and the reduction panel stand under the rows, outside their
+    // scrolled area: the user sees them whatever row is scrolled into view.
+    frame_.left->addWidget(Frame8);
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
     Timer2->setInterval(500);
     connect(Timer2, &QTimer::timeout, this, qd::shell::ui::guarded(this, &form_scomp::Timer2_Timer));
-    Frame7 = new QFrame(Frame1);
+    Frame7 = new QFrame(this);
     Frame7->setObjectName("Frame7");
-    rows->addWidget(Frame7, 21, 0, 1, 8);
+    frame_.left->insertWidget(frame_.left->indexOf(Frame8), Frame7);
     rows_scroll->setWidget(Frame1);
-    // The rows show whole where the screen has the room (20 rows with the
-    // reduction row and the hint); below that height they scroll.
+    // The rows show whole where the screen has the room; below that height
+    // they scroll.
     rows_scroll->setMinimumHeight(std::min(Frame1->sizeHint().height() + 4, 440));
 
     build_group_panel(this, true, false, false,
@@ -355,6 +358,16 @@ void form_scomp::cmdesci_Click() {
         qd::shell::ui::call_procedure(betting, "ritorno_da_scomposizione");
     }
     qd::ui::do_events();
+}
+
+void form_scomp::closeEvent(QCloseEvent* e) {
+    if (!is_loaded()) {
+        qd::ui::Form::closeEvent(e);
+        return;
+    }
+    // "Esci" unloads the window itself; while it is disabled the window stays.
+    e->ignore();
+    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] { cmdesci_Click(); });
 }
 
 void form_scomp::Timer2_Timer() {

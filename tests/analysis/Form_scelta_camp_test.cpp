@@ -102,6 +102,8 @@ private slots:
         chooser->carica_combo_scelta_giornata();
         QVERIFY(chooser->cmdconferma_camp->isEnabled());
         QVERIFY(chooser->Option1[1]->isChecked());  // a fresh chooser starts by date
+        // The two modes are one choice: option buttons, not two check boxes.
+        for (QWidget* o : chooser->Option1) QVERIFY(qobject_cast<QRadioButton*>(o));
         QCOMPARE(chooser->cmbgior_camp[7]->Text(), QString("29"));
         QCOMPARE(chooser->Check1[7]->Value(), 1);
         QCOMPARE(chooser->Check1[9]->Value(), 1);
@@ -142,6 +144,25 @@ private slots:
             }
         QVERIFY(coloured_text);
         QCOMPARE(bet->MSFlexGrid3->TextMatrix(2, 1), QString::fromStdString(bet->model().analysed_matches[0].match_league_label).left(15));
+    }
+
+    // The chooser opens with the betting window loaded beside it, hidden (as
+    // "Gestione Scommesse > Calcio" does). Its close box, like "Esci", takes
+    // both away: a hidden betting window left loaded would keep the main menus
+    // disabled with no window on the screen.
+    void the_close_box_takes_the_hidden_betting_window_away()
+    {
+        auto* chooser = dynamic_cast<Form_scelta_camp*>(qd::shell::ui::create_window("Form_scelta_camp"));
+        QVERIFY(chooser);
+        chooser->show();
+        chooser->campionati_tutti();
+        chooser->carica_combo_scelta_giornata();
+        QVERIFY(qd::shell::ui::create_window("frmquadrivo"));
+        QVERIFY(!qd::ui::find_form("frmquadrivo")->isVisible());
+        chooser->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!qd::ui::find_form("Form_scelta_camp"));
+        QVERIFY(!qd::ui::find_form("frmquadrivo"));
     }
 
     void picker_ticks_untick_removal_and_refusal()

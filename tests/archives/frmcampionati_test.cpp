@@ -196,6 +196,35 @@ private slots:
         QCOMPARE(*league.read_match_day(1)->matches[1].date, (qd::rt::Date{2021, 9, 2}));
     }
 
+    // Clicking an empty date cell proposes a date (today in the first row, the
+    // first row's date below it); the date the user then types replaces the
+    // proposal instead of being joined to it ("14/12/202617/08/2024").
+    void typed_date_replaces_the_proposed_one()
+    {
+        make_league("A", "2024/2025", 4, {});
+        auto w = open_window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(w->txtdate[1]->Text().isEmpty());
+        QTest::mouseClick(w->txtdate[1], Qt::LeftButton, {}, w->txtdate[1]->rect().center());
+        QTRY_COMPARE(w->txtdate[1]->selectedText(), w->txtdate[1]->Text());
+        QVERIFY(!w->txtdate[1]->Text().isEmpty());
+        QTest::keyClicks(w->txtdate[1], "17/08/2024");
+        QCOMPARE(w->txtdate[1]->Text(), QString("17/08/2024"));
+
+        w->txtsquadre[3]->setText("Alfa");
+        QTest::mouseClick(w->txtdate[2], Qt::LeftButton, {}, w->txtdate[2]->rect().center());
+        QTRY_COMPARE(w->txtdate[2]->selectedText(), QString("17/08/2024"));
+        QTest::keyClicks(w->txtdate[2], "18/08/2024");
+        QCOMPARE(w->txtdate[2]->Text(), QString("18/08/2024"));
+
+        // A date already in the cell is edited where the user clicks.
+        QTest::mouseClick(w->txtdate[3], Qt::LeftButton);
+        QTest::mouseClick(w->txtdate[1], Qt::LeftButton, {}, w->txtdate[1]->rect().center());
+        QCoreApplication::processEvents();
+        QVERIFY(w->txtdate[1]->selectedText().isEmpty());
+    }
+
     void invalid_date_refuses_the_save_and_names_the_cell()
     {
         const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
@@ -585,6 +614,36 @@ private slots:
                      qPrintable(QString("%1: %2 > %3").arg(combo->itemText(i)).arg(fm.horizontalAdvance(combo->itemText(i))).arg(field.width())));
         // Inside the panel.
         QVERIFY(combo->geometry().right() < w->pic_crea->width());
+    }
+
+    // The creation panel's list of archived leagues shows each season whole
+    // ("2019/2020", not "2019/2…").
+    void the_creation_list_shows_each_season_whole()
+    {
+        make_league("A", "2019/2020", 4, {});
+        auto w = open_window();
+        qd::ui::Skin(qd::ui::Skin::Kind::ChildWindow).ApplySkin(w.get());
+        w->pic_campionato->hide();
+        w->pic_crea->show();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTreeWidget* list = w->ListView2;
+        // A font as wide as the screen's, whatever this platform's own is; the
+        // lists laid out again with it.
+        QFont wide = list->font();
+        wide.setPointSizeF(wide.pointSizeF() * 1.5);
+        list->setFont(wide);
+        w->iniz_cmpionati(true);
+        int column = -1;
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->headerItem()->text(c) == "Stagione") column = c;
+        QVERIFY(column >= 0);
+        QVERIFY(list->topLevelItemCount() > 0);
+        const QString season = list->topLevelItem(0)->text(column);
+        QCOMPARE(season, QString("2019/2020"));
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        QVERIFY2(list->fontMetrics().horizontalAdvance(season) + 2 * margin <= list->columnWidth(column),
+                 qPrintable(QString::number(list->columnWidth(column))));
     }
 
     // Picking a league sets its team count and its match days together: those

@@ -125,9 +125,38 @@ private slots:
         QCOMPARE(w->lblaggiornate[0][2]->text(), QString("Gamma - Delta"));
         QCOMPARE(w->lblcampionato_0->text(), QString("Campionato In Corso"));
         QVERIFY(services_->calls_of("message_box").empty());
+        // The panel is drawn whole inside the window, its list and "Ok" with it
+        // (not a bar of the default child size on an empty window).
+        const QRect panel = w->pic_aggiornate->geometry();
+        QVERIFY2(panel.size().expandedTo(w->pic_aggiornate->minimumSizeHint()) == panel.size(),
+                 qPrintable(QString("panel %1x%2").arg(panel.width()).arg(panel.height())));
+        QVERIFY(w->rect().contains(panel));
+        const QRect ok(w->Command17->mapTo(w.get(), QPoint(0, 0)), w->Command17->size());
+        QVERIFY(panel.contains(ok));
+        QVERIFY(ok.height() >= w->Command17->minimumSizeHint().height());
+        // The list shows its row whole (up to 13 rows show without scrolling).
+        const QWidget* list = w->lblaggiornate[0][0]->parentWidget()->parentWidget();  // the viewport
+        QVERIFY(w->lblaggiornate[0][0]->geometry().bottom() < list->height());
+        for (QLabel* l : w->lblaggiornate[0]) {
+            const QRect cell(l->mapTo(w.get(), QPoint(0, 0)), l->size());
+            QVERIFY2(panel.contains(cell) && cell.width() >= l->sizeHint().width(), qPrintable(l->text()));
+        }
         w->Command17->click();
         QVERIFY(!w->pic_aggiornate->isVisible());
         QCOMPARE(w->size(), before);
+    }
+
+    // In English the list's heading names the season as the chooser shows it.
+    void the_missing_results_heading_reads_in_english() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        write_league(" ");
+        std::unique_ptr<frmquadrivo> w(open_window({{3, "2,00"}}, {{3, "1,50"}}));
+        w->Command14->click();
+        QVERIFY(w->pic_aggiornate->isVisible());
+        QCOMPARE(w->lblcampionato_0->text(), QString("League Current"));
+        w->Command17->click();
     }
 
     void no_winner_says_so_and_keeps_the_layout() {

@@ -17,6 +17,7 @@
 
 #include "analysis/search_plan.h"
 #include "betting/choice_lists.h"
+#include "betting/event_catalogue.h"
 #include "betting/link_conditions.h"
 #include "betting/odds_entry.h"
 #include "betting/ui/frmquadrivo.h"
@@ -810,6 +811,20 @@ private slots:
         QVERIFY(!qd::ui::find_form("frmquadrivo"));
         for (QMenu* m : {main->mnufile, main->mnuarchivi, main->mnu_quadrivo}) QVERIFY(m->isEnabled());
         QCOMPARE(main->windowTitle(), QString("Quadrivo Orbis 2012"));
+    }
+
+    // In English every group heading over the grid's columns that is shown
+    // translated reads in English (none left in Italian for want of a row).
+    void group_headings_read_in_english() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, QString::fromStdString(dir_->str()) + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        auto w = open_fixture({{"A", "B", {{3, "2,00"}}, {}, {}}, {"C", "D", {}, {}, {}}});
+        for (const auto& grp : EventCatalogue::football_groups()) {
+            if (!grp.heading_translated) continue;
+            const auto shown = w->MSFlexGrid1->text_utf8(0, EventCatalogue::grid_column(grp.first_code));
+            QVERIFY2(!shown.empty() && shown != grp.heading, grp.heading);
+        }
     }
 
     void toggles_switch_back_and_forth_in_english() {

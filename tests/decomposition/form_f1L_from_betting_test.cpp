@@ -104,7 +104,15 @@ private slots:
         dir_.reset();
     }
 
+    // Given back by "Esci" or by the frame's close box: either way the
+    // betting window comes back (never left hidden with the menus disabled).
+    void thirteen_drivers_decomposed_stabilised_undone_and_given_back_data() {
+        QTest::addColumn<bool>("by_close_box");
+        QTest::newRow("Esci") << false;
+        QTest::newRow("close box") << true;
+    }
     void thirteen_drivers_decomposed_stabilised_undone_and_given_back() {
+        QFETCH(bool, by_close_box);
         Form_f1g* w = open_betting_window();
         QVERIFY(w);
         for (int i = 0; i < 13; ++i) {
@@ -162,7 +170,8 @@ private slots:
             QVERIFY2(!c.text.contains("tabilizza"), qPrintable(c.text));
 
         // "Esci": the betting window again, its bets generated anew.
-        QTest::mouseClick(f->cmdesci, Qt::LeftButton);
+        if (by_close_box) f->close();
+        else QTest::mouseClick(f->cmdesci, Qt::LeftButton);
         QCoreApplication::processEvents();
         QVERIFY(!mod_dichiarazioni::is_form_loaded("form_f1L"));
         QVERIFY(w->isVisible());

@@ -68,6 +68,13 @@ private slots:
         auto& m = w.model();
         QCOMPARE(w.List1->ListCount(), 10);  // bkm2.dat written with the default names
         QVERIFY(part.Combo1->isVisible() && part.cmdriduzione->isVisible());  // 9 rows: offered
+        // Offered where the user sees it: at the opening size, within the client
+        // area of a 1366 x 768 screen, the guarantee list and "Riduzione" show
+        // whole without scrolling the rows.
+        w.resize(w.size().boundedTo(QSize(1366, 744)));
+        QCoreApplication::processEvents();
+        for (QWidget* c : {static_cast<QWidget*>(part.Combo1), static_cast<QWidget*>(part.cmdriduzione)})
+            QCOMPARE(c->visibleRegion().boundingRect(), c->rect());
         QTest::mouseClick(w.Check1[1], Qt::LeftButton);  // groups of 3
         QTest::mouseClick(w.Check1[3], Qt::LeftButton);  // groups of 5
         w.cmbtassap->setListIndex(5);

@@ -93,7 +93,16 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Left by "Esci" or by the frame's close box: either way the betting
+    // window comes back (a hidden betting window would leave the user with
+    // no window and the main menus disabled).
+    void twenty_matches_decomposed_ticked_priced_and_left_data() {
+        QTest::addColumn<bool>("by_close_box");
+        QTest::newRow("Esci") << false;
+        QTest::newRow("close box") << true;
+    }
     void twenty_matches_decomposed_ticked_priced_and_left() {
+        QFETCH(bool, by_close_box);
         const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
         if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
         const auto season = qd::test::load_football_season(it1);
@@ -201,7 +210,8 @@ private slots:
 
         // "Esci": back to the betting window, links reset.
         qd::betting::link_condition_tables().link_panel_counts[0] = 2;
-        s->cmdesci->click();
+        if (by_close_box) s->close();
+        else s->cmdesci->click();
         QCoreApplication::processEvents();
         QVERIFY(!qd::ui::find_form("form_scomp"));
         QVERIFY(w.isVisible());
