@@ -239,6 +239,11 @@ bool frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
                         joined(outcome.missing) + "\n";
         if (!problems.empty())
             qd::ui::MsgBox(q(problems), qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        else if (MSFlexGrid1->Rows() <= 2)
+            // An empty grid is said, not left for the user to wonder at (a
+            // date with no match, only matches without a result asked for).
+            qd::ui::MsgBox(tr_q("Nessuna partita trovata per la ricerca impostata."), qd::ui::vbInformation,
+                           q(mod_var::program_title()), this);
         return true;
     } catch (const std::exception& e) {
         qd::ui::set_normal_pointer();

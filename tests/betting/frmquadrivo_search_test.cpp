@@ -143,7 +143,10 @@ private slots:
             QVERIFY(w.Command8->isEnabled());
             for (QPushButton* b : {w.Command12, w.Command11, w.Command14, w.Command9}) QVERIFY(!b->isEnabled());
             QVERIFY(chooser.hidden_by_search);
-            QVERIFY(services_->calls_of("message_box").empty());
+            // An empty grid is said once.
+            const auto boxes = services_->calls_of("message_box");
+            QCOMPARE(static_cast<int>(boxes.size()), c.rows == 0 ? 1 : 0);
+            if (c.rows == 0) QCOMPARE(boxes[0].text, QString("Nessuna partita trovata per la ricerca impostata."));
 
             const auto& matches = w.model().analysed_matches;
             QCOMPARE(static_cast<int>(matches.size()), c.rows);
