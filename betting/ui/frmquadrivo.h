@@ -434,6 +434,12 @@ private:
     void drop_stabilisation();
     void rewrite_side_grid();
     void fit_side_grid();
+    // The side grid's rows level with the statistics grid's: the same fixed
+    // rows and row heights, and the same pixel offset of the scrolled rows
+    // (not only the same TopRow: at its last step a grid aligns its last
+    // row to its bottom edge, which depends on its own height).
+    void keep_side_grid_level();
+    bool levelling_side_grid_ = false;
     // The statistics grid's least width (designed for nine event columns,
     // plus what the team columns take beyond their designed width); it
     // grows with the window.

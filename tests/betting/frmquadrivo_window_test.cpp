@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -845,6 +846,86 @@ private slots:
         QCOMPARE(w->Command20->text(), QString("Matches in Play"));
         QCOMPARE(w->MSFlexGrid1->Rows(), 4);
         QCOMPARE(w->cmbstabilizza->List(1), QString("Multiples of 3"));
+    }
+    // Every match row of the side grid ("Codice", "Serie") stands exactly
+    // beside its row of the statistics grid (same top, same height, in the
+    // window's coordinates) whatever the user did last: a vertical scroll to
+    // any row (the last one too, where the grid's last step aligns its rows
+    // to its bottom edge), a horizontal scroll to any column, an odds entry
+    // (the panel opens and closes), a sort, a maximised window.
+    static void expect_side_rows_beside_grid_rows(frmquadrivo& w, const QString& when) {
+        QCoreApplication::processEvents();
+        qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+        qd::ui::FlexGrid& side = *w.MSFlexGrid3;
+        QCOMPARE(side.Rows(), g.Rows());
+        int checked = 0;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+            const QRect in_grid = g.visualRect(g.model()->index(r - g.FixedRows(), 0));
+            if (in_grid.bottom() < 0 || in_grid.top() >= g.viewport()->height()) continue;
+            const QRect in_side = side.visualRect(side.model()->index(r - side.FixedRows(), 0));
+            const QPoint grid_top = g.viewport()->mapTo(&w, in_grid.topLeft());
+            const QPoint side_top = side.viewport()->mapTo(&w, in_side.topLeft());
+            QVERIFY2(grid_top.y() == side_top.y() && in_grid.height() == in_side.height(),
+                     qPrintable(QString("%1: row %2 at y %3 (%4 high) in the grid, at y %5 (%6 high) in the side grid")
+                                    .arg(when)
+                                    .arg(r)
+                                    .arg(grid_top.y())
+                                    .arg(in_grid.height())
+                                    .arg(side_top.y())
+                                    .arg(in_side.height())));
+            ++checked;
+        }
+        QVERIFY2(checked > 0, qPrintable(when + ": no match row shown"));
+    }
+
+    void side_grid_rows_stand_beside_the_grid_rows() {
+        for (const int matches : {8, 20}) {
+            std::vector<qd::test::FixtureMatch> fixture;
+            for (int m = 0; m < matches; ++m)
+                fixture.push_back({"Casa" + std::to_string(m), "Ospite" + std::to_string(m), {}, {}, {}});
+            auto w = open_fixture(fixture);
+            w->resize(855, 545);
+            QCoreApplication::processEvents();
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            QScrollBar* vbar = g.verticalScrollBar();
+            const auto vertical = [&](int v) { vbar->setValue(std::min(v, vbar->maximum())); };
+            const auto horizontal = [&](int v) { w->HScroll1->setValue(std::min(v, w->HScroll1->maximum())); };
+            const auto odds = [&] {
+                click_cell(*w, g.TopRow(), g.LeftCol());
+                QVERIFY(w->picquote->isVisible());
+                type_with_enter(w->cmbquota, "2,5");
+                QVERIFY(!w->picquote->isVisible());
+            };
+            const std::vector<std::pair<QString, std::function<void()>>> steps{
+                {"opened", [] {}},
+                {"vertical 1", [&] { vertical(1); }},
+                {"vertical 5", [&] { vertical(5); }},
+                {"vertical last", [&] { vertical(vbar->maximum()); }},
+                {"horizontal 3", [&] { horizontal(3); }},
+                {"horizontal 20", [&] { horizontal(20); }},
+                {"horizontal last", [&] { horizontal(w->HScroll1->maximum()); }},
+                {"odds entry", odds},
+                {"vertical last again", [&] { vertical(vbar->maximum()); }},
+                {"odds entry at the last row", odds},
+                {"horizontal first", [&] { horizontal(0); }},
+                {"vertical 2", [&] { vertical(2); }},
+                {"sorted by league", [&] { w->cmdprob_Click(86); }},
+                {"sorted by an event", [&] { w->cmdprob_Click(0); }},
+                {"vertical last after the sort", [&] { vertical(vbar->maximum()); }},
+                {"maximised", [&] { w->showMaximized(); }},
+                {"maximised, vertical last", [&] { vertical(vbar->maximum()); }},
+                {"maximised, horizontal last", [&] { horizontal(w->HScroll1->maximum()); }},
+                {"restored", [&] { w->showNormal(); w->resize(855, 545); }},
+                {"restored, vertical last", [&] { vertical(vbar->maximum()); }},
+                {"restored, odds entry", odds},
+            };
+            for (const auto& [name, step] : steps) {
+                step();
+                if (QTest::currentTestFailed()) return;
+                expect_side_rows_beside_grid_rows(*w, QString("%1 matches, %2").arg(matches).arg(name));
+                if (QTest::currentTestFailed()) return;
+            }
+        }
     }
 };
 
