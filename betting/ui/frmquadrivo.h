@@ -439,6 +439,9 @@ private:
     // (not only the same TopRow: at its last step a grid aligns its last
     // row to its bottom edge, which depends on its own height).
     void keep_side_grid_level();
+    // Opened in the main window's client area, the frame `shown` grows by
+    // the match rows the grid leaves out, as far as the client area has room.
+    void open_taller_for_hidden_rows(QWidget* shown);
     bool levelling_side_grid_ = false;
     // The statistics grid's least width (designed for nine event columns,
     // plus what the team columns take beyond their designed width); it
