@@ -6,6 +6,8 @@
 // sorts that must keep counts and red cells equal to the stored odds.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -27,6 +29,7 @@
 #include "betting/ui/frmquadrivo_search.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
@@ -925,6 +928,50 @@ private slots:
                 expect_side_rows_beside_grid_rows(*w, QString("%1 matches, %2").arg(matches).arg(name));
                 if (QTest::currentTestFailed()) return;
             }
+        }
+    }
+    // Opened in a client area with room, the window grows by the match rows
+    // its grid would leave out at the designed height (all 20 shown here),
+    // and its frame stays inside the client area; in a lower client area it
+    // grows only as far as the area reaches.
+    void the_window_opens_taller_where_the_client_area_has_room() {
+        std::vector<qd::test::FixtureMatch> fixture;
+        for (int m = 0; m < 20; ++m)
+            fixture.push_back({"Casa" + std::to_string(m), "Ospite" + std::to_string(m), {}, {}, {}});
+        const fs::path tmp = fs::path(dir_->str()) / "tmp.mdb";
+        qd::test::write_working_table(tmp, fixture);
+        for (const int area_height : {740, 620}) {
+            QWidget main;
+            main.resize(1366, area_height);
+            QMdiArea area(&main);
+            area.setGeometry(0, 0, 1366, area_height);
+            main.show();
+            qd::ui::set_main_window(&main, &area);
+            struct Reset {
+                ~Reset() { qd::ui::set_main_window(nullptr, nullptr); }
+            } reset;
+            auto* w = new frmquadrivo;
+            QMdiSubWindow* sub = area.addSubWindow(new QWidget);
+            qd::ui::place_in_frame(sub, w);
+            w->iniz();
+            w->open_working_table(tmp.string());
+            w->model().analysed_matches.resize(fixture.size());
+            w->carica_quote();
+            w->cmdprob_Click(kSortMatchButton);
+            w->disegna();
+            QCoreApplication::processEvents();
+            const QString n = QString("client area %1 high").arg(area_height);
+            QVERIFY2(area.rect().contains(sub->geometry()),
+                     qPrintable(n + QString(": frame %1 high at %2").arg(sub->height()).arg(sub->y())));
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            const QRect last = g.visualRect(g.model()->index(g.Rows() - 1 - g.FixedRows(), 0));
+            if (area_height >= 740) {
+                QVERIFY2(last.bottom() < g.viewport()->height(), qPrintable(n + QString(": last row ends at %1, cells %2 high").arg(last.bottom()).arg(g.viewport()->height())));
+            } else {
+                QCOMPARE(sub->height(), area_height);
+            }
+            expect_side_rows_beside_grid_rows(*w, n);
+            if (QTest::currentTestFailed()) return;
         }
     }
 };
