@@ -434,6 +434,15 @@ private:
     void drop_stabilisation();
     void rewrite_side_grid();
     void fit_side_grid();
+    // The side grid's rows level with the statistics grid's: the same fixed
+    // rows and row heights, and the same pixel offset of the scrolled rows
+    // (not only the same TopRow: at its last step a grid aligns its last
+    // row to its bottom edge, which depends on its own height).
+    void keep_side_grid_level();
+    // Opened in the main window's client area, the frame `shown` grows by
+    // the match rows the grid leaves out, as far as the client area has room.
+    void open_taller_for_hidden_rows(QWidget* shown);
+    bool levelling_side_grid_ = false;
     // The statistics grid's least width (designed for nine event columns,
     // plus what the team columns take beyond their designed width); it
     // grows with the window.

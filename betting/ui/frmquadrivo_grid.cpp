@@ -274,8 +274,32 @@ void frmquadrivo::disegna()
         shown->show();
         show();
         qd::ui::do_events();
+        open_taller_for_hidden_rows(shown);
     }
     hook_schedule_box();
+}
+
+void frmquadrivo::open_taller_for_hidden_rows(QWidget* shown)
+{
+    // Where the main window's client area has room below and above the
+    // designed height, the window opens taller by the match rows the grid
+    // would leave out (never beyond the client area); the grid takes the
+    // height gained.
+    QWidget* area = qd::ui::main_client_area();
+    if (shown == this || qd::ui::window_frame(this) != shown || !area || shown->isMaximized() || shown->isMinimized()) return;
+    const qd::ui::FlexGrid& g = *MSFlexGrid1;
+    // Again after growing: the grid's bars come and go with its size.
+    for (int step = 0; step < 3; ++step) {
+        const QScrollBar* bar = g.horizontalScrollBar();
+        const int needed = g.content_size_px().height() + (bar->isVisible() ? bar->height() : 0);
+        const int missing = needed - g.height();
+        if (missing <= 0) return;
+        const int height = std::min(shown->height() + missing, area->height());
+        if (height <= shown->height()) return;
+        shown->resize(shown->width(), height);
+        mod_dichiarazioni::center_in_main_window(this);
+        qd::ui::do_events();
+    }
 }
 
 void frmquadrivo::controllo_percentuale_massima()

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -178,6 +179,9 @@ void frmquadrivo::build_window_controls() {
     });
     // The headings follow the cells: scrolling, column widths, the grid's size.
     connect(MSFlexGrid1, &qd::ui::FlexGrid::CellsMoved, this, [this] { MSFlexGrid1_Scroll(); });
+    // The side grid's own moves (its layout, a wheel over it) bring it back
+    // level with the grid.
+    connect(MSFlexGrid3, &qd::ui::FlexGrid::CellsMoved, this, [this] { keep_side_grid_level(); });
     connect(MSFlexGrid1, &qd::ui::FlexGrid::MouseDown, this,
             [this](int button, int shift, double x, double y) {
                 qd::shell::ui::run_handler(this, [&] { MSFlexGrid1_MouseDown(button, shift, x, y); });
@@ -528,7 +532,26 @@ void frmquadrivo::MSFlexGrid1_Scroll() {
         const bool cut_at_edge = head->width() < qd::ui::twips_to_px(MSFlexGrid1->ColWidth(i + 2));
         if (head->isVisible() && cut_at_edge && head->width() < head->minimumSizeHint().width()) head->hide();
     }
-    MSFlexGrid3->setTopRow(MSFlexGrid1->TopRow());
+    keep_side_grid_level();
+}
+
+void frmquadrivo::keep_side_grid_level() {
+    if (levelling_side_grid_) return;
+    levelling_side_grid_ = true;
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    qd::ui::FlexGrid& side = *MSFlexGrid3;
+    if (side.Rows() != g.Rows()) side.setRows(g.Rows());
+    if (side.FixedRows() != g.FixedRows()) side.setFixedRows(g.FixedRows());
+    for (int r = 0; r < side.Rows(); ++r)
+        if (side.RowHeight(r) != g.RowHeight(r)) side.setRowHeight(r, g.RowHeight(r));
+    side.setTopRow(g.TopRow());
+    QHeaderView* own = side.verticalHeader();
+    const int offset = g.verticalHeader()->offset();
+    if (own->offset() != offset) {
+        own->setOffset(offset);
+        side.viewport()->update();
+    }
+    levelling_side_grid_ = false;
 }
 
 // ---- event selection -----------------------------------------------------------------

@@ -6,12 +6,15 @@
 // sorts that must keep counts and red cells equal to the stored odds.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -26,6 +29,7 @@
 #include "betting/ui/frmquadrivo_search.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
@@ -845,6 +849,130 @@ private slots:
         QCOMPARE(w->Command20->text(), QString("Matches in Play"));
         QCOMPARE(w->MSFlexGrid1->Rows(), 4);
         QCOMPARE(w->cmbstabilizza->List(1), QString("Multiples of 3"));
+    }
+    // Every match row of the side grid ("Codice", "Serie") stands exactly
+    // beside its row of the statistics grid (same top, same height, in the
+    // window's coordinates) whatever the user did last: a vertical scroll to
+    // any row (the last one too, where the grid's last step aligns its rows
+    // to its bottom edge), a horizontal scroll to any column, an odds entry
+    // (the panel opens and closes), a sort, a maximised window.
+    static void expect_side_rows_beside_grid_rows(frmquadrivo& w, const QString& when) {
+        QCoreApplication::processEvents();
+        qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+        qd::ui::FlexGrid& side = *w.MSFlexGrid3;
+        QCOMPARE(side.Rows(), g.Rows());
+        int checked = 0;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+            const QRect in_grid = g.visualRect(g.model()->index(r - g.FixedRows(), 0));
+            if (in_grid.bottom() < 0 || in_grid.top() >= g.viewport()->height()) continue;
+            const QRect in_side = side.visualRect(side.model()->index(r - side.FixedRows(), 0));
+            const QPoint grid_top = g.viewport()->mapTo(&w, in_grid.topLeft());
+            const QPoint side_top = side.viewport()->mapTo(&w, in_side.topLeft());
+            QVERIFY2(grid_top.y() == side_top.y() && in_grid.height() == in_side.height(),
+                     qPrintable(QString("%1: row %2 at y %3 (%4 high) in the grid, at y %5 (%6 high) in the side grid")
+                                    .arg(when)
+                                    .arg(r)
+                                    .arg(grid_top.y())
+                                    .arg(in_grid.height())
+                                    .arg(side_top.y())
+                                    .arg(in_side.height())));
+            ++checked;
+        }
+        QVERIFY2(checked > 0, qPrintable(when + ": no match row shown"));
+    }
+
+    void side_grid_rows_stand_beside_the_grid_rows() {
+        for (const int matches : {8, 20}) {
+            std::vector<qd::test::FixtureMatch> fixture;
+            for (int m = 0; m < matches; ++m)
+                fixture.push_back({"Casa" + std::to_string(m), "Ospite" + std::to_string(m), {}, {}, {}});
+            auto w = open_fixture(fixture);
+            w->resize(855, 545);
+            QCoreApplication::processEvents();
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            QScrollBar* vbar = g.verticalScrollBar();
+            const auto vertical = [&](int v) { vbar->setValue(std::min(v, vbar->maximum())); };
+            const auto horizontal = [&](int v) { w->HScroll1->setValue(std::min(v, w->HScroll1->maximum())); };
+            const auto odds = [&] {
+                click_cell(*w, g.TopRow(), g.LeftCol());
+                QVERIFY(w->picquote->isVisible());
+                type_with_enter(w->cmbquota, "2,5");
+                QVERIFY(!w->picquote->isVisible());
+            };
+            const std::vector<std::pair<QString, std::function<void()>>> steps{
+                {"opened", [] {}},
+                {"vertical 1", [&] { vertical(1); }},
+                {"vertical 5", [&] { vertical(5); }},
+                {"vertical last", [&] { vertical(vbar->maximum()); }},
+                {"horizontal 3", [&] { horizontal(3); }},
+                {"horizontal 20", [&] { horizontal(20); }},
+                {"horizontal last", [&] { horizontal(w->HScroll1->maximum()); }},
+                {"odds entry", odds},
+                {"vertical last again", [&] { vertical(vbar->maximum()); }},
+                {"odds entry at the last row", odds},
+                {"horizontal first", [&] { horizontal(0); }},
+                {"vertical 2", [&] { vertical(2); }},
+                {"sorted by league", [&] { w->cmdprob_Click(86); }},
+                {"sorted by an event", [&] { w->cmdprob_Click(0); }},
+                {"vertical last after the sort", [&] { vertical(vbar->maximum()); }},
+                {"maximised", [&] { w->showMaximized(); }},
+                {"maximised, vertical last", [&] { vertical(vbar->maximum()); }},
+                {"maximised, horizontal last", [&] { horizontal(w->HScroll1->maximum()); }},
+                {"restored", [&] { w->showNormal(); w->resize(855, 545); }},
+                {"restored, vertical last", [&] { vertical(vbar->maximum()); }},
+                {"restored, odds entry", odds},
+            };
+            for (const auto& [name, step] : steps) {
+                step();
+                if (QTest::currentTestFailed()) return;
+                expect_side_rows_beside_grid_rows(*w, QString("%1 matches, %2").arg(matches).arg(name));
+                if (QTest::currentTestFailed()) return;
+            }
+        }
+    }
+    // Opened in a client area with room, the window grows by the match rows
+    // its grid would leave out at the designed height (all 20 shown here),
+    // and its frame stays inside the client area; in a lower client area it
+    // grows only as far as the area reaches.
+    void the_window_opens_taller_where_the_client_area_has_room() {
+        std::vector<qd::test::FixtureMatch> fixture;
+        for (int m = 0; m < 20; ++m)
+            fixture.push_back({"Casa" + std::to_string(m), "Ospite" + std::to_string(m), {}, {}, {}});
+        const fs::path tmp = fs::path(dir_->str()) / "tmp.mdb";
+        qd::test::write_working_table(tmp, fixture);
+        for (const int area_height : {740, 620}) {
+            QWidget main;
+            main.resize(1366, area_height);
+            QMdiArea area(&main);
+            area.setGeometry(0, 0, 1366, area_height);
+            main.show();
+            qd::ui::set_main_window(&main, &area);
+            struct Reset {
+                ~Reset() { qd::ui::set_main_window(nullptr, nullptr); }
+            } reset;
+            auto* w = new frmquadrivo;
+            QMdiSubWindow* sub = area.addSubWindow(new QWidget);
+            qd::ui::place_in_frame(sub, w);
+            w->iniz();
+            w->open_working_table(tmp.string());
+            w->model().analysed_matches.resize(fixture.size());
+            w->carica_quote();
+            w->cmdprob_Click(kSortMatchButton);
+            w->disegna();
+            QCoreApplication::processEvents();
+            const QString n = QString("client area %1 high").arg(area_height);
+            QVERIFY2(area.rect().contains(sub->geometry()),
+                     qPrintable(n + QString(": frame %1 high at %2").arg(sub->height()).arg(sub->y())));
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            const QRect last = g.visualRect(g.model()->index(g.Rows() - 1 - g.FixedRows(), 0));
+            if (area_height >= 740) {
+                QVERIFY2(last.bottom() < g.viewport()->height(), qPrintable(n + QString(": last row ends at %1, cells %2 high").arg(last.bottom()).arg(g.viewport()->height())));
+            } else {
+                QCOMPARE(sub->height(), area_height);
+            }
+            expect_side_rows_beside_grid_rows(*w, n);
+            if (QTest::currentTestFailed()) return;
+        }
     }
 };
 
