@@ -1117,13 +1117,24 @@ void frmquadrivo::Command10_Click() {
     pic_st_pr->show();
     txtdallapart->setText("1");
     txtallapart->setText(QString::number(model_.working_recordset.record_count()));
-    // The window takes the panel's size with its margins.
-    pic_st_pr->adjustSize();
-    if (QLayout* l = layout()) l->activate();
-    resize(minimumSizeHint().expandedTo(pic_st_pr->sizeHint() + QSize(qd::ui::twips_to_px(250), qd::ui::twips_to_px(200))));
+    shrink_around_panel();
     mod_dichiarazioni::center_in_main_window(this);
     txtdallapart->setFocus();
     qd::ui::do_events();
+}
+
+void frmquadrivo::shrink_around_panel() {
+    // The window (with its frame) as large as its layout asks for the one
+    // panel left showing: no empty band where the hidden panels stood.
+    QLayout* l = layout();
+    if (!l) return;
+    l->invalidate();
+    l->activate();
+    const QSize want = l->sizeHint().expandedTo(l->minimumSize());
+    const int frame_w = qd::ui::twips_to_px(qd::ui::width_twips(this)) - width();
+    const int frame_h = qd::ui::twips_to_px(qd::ui::height_twips(this)) - height();
+    qd::ui::set_width_twips(this, qd::ui::px_to_twips(want.width() + frame_w));
+    qd::ui::set_height_twips(this, qd::ui::px_to_twips(want.height() + frame_h));
 }
 
 std::vector<QWidget*> frmquadrivo::probability_print_covers() const {
@@ -1170,11 +1181,10 @@ void frmquadrivo::cmdvideo_Click() {
     for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, Picture1, Frame2_1, pic_cod, Picture4}) w->hide();
     pic_video->show();
     pic_video->raise();
-    resize(pic_video->sizeHint().width() + qd::ui::twips_to_px(325),
-           pic_video->sizeHint().height() + qd::ui::twips_to_px(700));
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
     viewer_navigation().open();
+    shrink_around_panel();
     qd::ui::do_events();
 }
 
