@@ -71,7 +71,8 @@ void open_window_by_name(const QString& name)
             c->Option1[0]->click();
             c->cmdconferma_camp->click();
         }
-    } else if (name == "form_scomp" || name == "form_ANDLINK2") {
+    } else if (name == "form_scomp" || name == "form_ANDLINK2" || name == "frmquadrivo_tabulato" ||
+               name == "frmquadrivo_video" || name == "frmquadrivo_probabilita") {
         // The football betting window as above, odds typed on its first
         // matches as a user clicks a percentage and confirms the odds panel:
         // one event a match for the decomposition, two a match and the
@@ -79,7 +80,10 @@ void open_window_by_name(const QString& name)
         open_window_by_name("frmquadrivo");
         auto* w = qobject_cast<qd::betting::ui::frmquadrivo*>(qd::ui::find_form("frmquadrivo"));
         if (!w) return;
-        const bool links = name == "form_ANDLINK2";
+        // The panels of the window itself: print options after the integral
+        // bets, the viewer, the probability print options.
+        const bool panel = name.startsWith("frmquadrivo_");
+        const bool links = name == "form_ANDLINK2" || panel;
         qd::ui::FlexGrid& g = *w->MSFlexGrid1;
         for (int match = 0; match < (links ? 4 : 6); ++match)
             for (int event = 0; event < (links ? 2 : 1); ++event) {
@@ -97,19 +101,34 @@ void open_window_by_name(const QString& name)
                 w->cmbquota_LostFocus();
                 w->Command4_Click();
             }
-        if (links) {
+        if (name == "frmquadrivo_probabilita") {
+            w->Command10_Click();
+        } else if (links) {
             w->Command12_Click();
-            w->Command8_Click();
+            if (name == "frmquadrivo_tabulato") w->cmdtabulato_Click();
+            else if (name == "frmquadrivo_video") w->cmdvideo_Click();
+            else w->Command8_Click();
         } else {
             w->Cmdscomposizione_Click();
         }
-    } else if (name == "Form_f1g") {
-        // The picker's first coming grand prix, confirmed.
+    } else if (name.startsWith("Form_f1g")) {
+        // The picker's first coming grand prix, confirmed; the "_tabulato",
+        // "_video" and "_probabilita" forms open that panel after the
+        // integral bets.
         main->mnuscformula1_Click();
         if (auto* p = qobject_cast<qd::f1analysis::ui::Form_f1e*>(qd::ui::find_form("Form_f1e"))) {
             p->ListView1->select_item(1);
             p->ListView1_Click();
             p->cmdconferma_Click();
+        }
+        if (auto* g = qobject_cast<qd::betting::ui::Form_f1g*>(qd::ui::find_form("Form_f1g"))) {
+            if (name == "Form_f1g_probabilita") {
+                g->Command10_Click();
+            } else if (name != "Form_f1g") {
+                g->Command12_Click();
+                if (name == "Form_f1g_tabulato") g->cmdtabulato_Click();
+                else if (name == "Form_f1g_video") g->cmdvideo_Click();
+            }
         }
     }
     else if (name == "Form_f1e") main->mnuscformula1_Click();

@@ -59,7 +59,11 @@ void Form_f1g::build_print_controls() {
     pic_stampa->setObjectName("pic_stampa");
     static_cast<QFrame*>(pic_stampa)->setFrameShape(QFrame::StyledPanel);
     set_back(pic_stampa, QColor(224, 224, 224));
+    // The options on the left, the range and the commands on the right: as
+    // low as the summary figures it stands in place of.
     auto* ps = new QGridLayout(pic_stampa);
+    ps->setContentsMargins(6, 2, 6, 2);
+    ps->setVerticalSpacing(1);
     ps->addWidget(label("Label13", "Opzioni di Stampa", pic_stampa), 0, 0, 1, 2);
     const char* options[] = {"Riepilogo Scommesse", "Riepilogo + Sviluppo", "Sviluppo Scommesse"};
     for (int i = 0; i < 3; ++i) {
@@ -73,14 +77,15 @@ void Form_f1g::build_print_controls() {
     txtdalla->setObjectName("txtdalla");
     txtalla = new qd::ui::TextBox(pic_stampa);
     txtalla->setObjectName("txtalla");
-    ps->addWidget(label("Label14_0", "Dalla Scommessa N.", pic_stampa), 4, 0);
-    ps->addWidget(txtdalla, 4, 1);
-    ps->addWidget(label("Label14_1", "Alla Scommessa N.", pic_stampa), 5, 0);
-    ps->addWidget(txtalla, 5, 1);
+    for (qd::ui::TextBox* t : {txtdalla, txtalla}) t->setMinimumWidth(t->fontMetrics().horizontalAdvance("0000000"));
+    ps->addWidget(label("Label14_0", "Dalla Scommessa N.", pic_stampa), 1, 2);
+    ps->addWidget(txtdalla, 1, 3);
+    ps->addWidget(label("Label14_1", "Alla Scommessa N.", pic_stampa), 2, 2);
+    ps->addWidget(txtalla, 2, 3);
     cmdstampa->setParent(pic_stampa);
     cmdannullastampa->setParent(pic_stampa);
-    ps->addWidget(cmdstampa, 6, 0);
-    ps->addWidget(cmdannullastampa, 6, 1);
+    ps->addWidget(cmdstampa, 3, 2);
+    ps->addWidget(cmdannullastampa, 3, 3);
     cmdstampa->setEnabled(true);
     cmdannullastampa->setEnabled(true);
     cmdstampa->show();
@@ -176,10 +181,7 @@ void Form_f1g::cmdtabulato_Click() {
         return;
     }
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    pic_stampa->adjustSize();
-    pic_stampa->move(Picture7->x() + Picture7->width() - pic_stampa->width(), Picture7->y());
-    pic_stampa->show();
-    pic_stampa->raise();
+    show_print_options(pic_stampa, true);
     txtalla->setText(lblscomgen->text());
     txtdalla->setText("1");
 }
@@ -196,14 +198,14 @@ void Form_f1g::cmdstampa_Click() {
     if (option != PrintOption::Development) riepilogo_sc();
     if (option != PrintOption::Summary) sviluppo(false);
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    pic_stampa->hide();
+    show_print_options(pic_stampa, false);
     Option1[1]->setChecked(true);
 }
 
 void Form_f1g::cmdannullastampa_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     Option1[1]->setChecked(true);
-    pic_stampa->hide();
+    show_print_options(pic_stampa, false);
 }
 
 // The range boxes are kept inside the system as in the football window, so

@@ -189,6 +189,22 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
         p4->addWidget(w);
 }
 
+void BettingPanels::show_print_options(QWidget* panel, bool on) {
+    // The summary figures stand in columns 3..5 above the bet commands.
+    constexpr int kFirstColumn = 3, kColumns = 3, kFigureRows = 4;
+    if (picture7_grid->indexOf(panel) < 0)
+        picture7_grid->addWidget(panel, 0, kFirstColumn, kFigureRows, kColumns, Qt::AlignTop | Qt::AlignRight);
+    for (int k = 0; k < picture7_grid->count(); ++k) {
+        QWidget* w = picture7_grid->itemAt(k)->widget();
+        if (!w || w == panel) continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        picture7_grid->getItemPosition(k, &row, &column, &rows, &columns);
+        if (column >= kFirstColumn && row < kFigureRows) w->setVisible(!on);
+    }
+    panel->setVisible(on);
+    if (on) panel->raise();
+}
+
 void BettingPanels::show_summary_controls(const BettingSummary& s) {
     lbleventisel->setText(q(s.lbleventisel));
     lblpartsel->setText(q(s.lblpartsel));

@@ -134,6 +134,11 @@ public:
 protected:
     // Builds the four panels and their controls in `window`.
     void build_betting_panels(QWidget* window, const BettingPanelCaptions& captions);
+    // The print options panel (`pic_stampa`, built by each window) opened in
+    // place of the summary figures, over the rows they show, or closed and
+    // the figures shown again. The panel takes the figures' cells in the
+    // amounts panel, so it shows at its whole size and covers nothing else.
+    void show_print_options(QWidget* panel, bool on);
     // The summary in the controls (counters, figures, command states).
     void show_summary_controls(const BettingSummary& s);
     // The amounts as the count and generation read them.

@@ -273,6 +273,10 @@ public:
     void cmdstampa_Click();
     void cmdannullastampa_Click();
     void Command10_Click();
+    // The panels the probability print options stand in place of.
+    std::vector<QWidget*> probability_print_covers() const;
+    // The window shrunk around the one panel that shows (print options, viewer).
+    void shrink_around_panel();
     void cmd_stampa_pr_Click();
     void cmdannulla_st_pr_Click();
     void cmdvideo_Click();

@@ -228,7 +228,6 @@ void frmquadrivo::build_window_controls() {
     ps->addWidget(cmdstampa, 3, 2);
     ps->addWidget(cmdannullastampa, 3, 3);
     pic_stampa->hide();
-    picture7_grid->addWidget(pic_stampa, 0, 6, 5, 1, Qt::AlignTop);
 
     // pic_video: the bet viewer.
     pic_video = panel("pic_video", this);
@@ -1102,8 +1101,7 @@ void frmquadrivo::cmdtabulato_Click() {
         return;
     }
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    pic_stampa->show();
-    pic_stampa->raise();
+    show_print_options(pic_stampa, true);
     txtalla->setText(lblscomgen->text());
     txtdalla->setText("1");
     qd::ui::do_events();
@@ -1120,7 +1118,7 @@ void frmquadrivo::cmdstampa_Click() {
     if (option != PrintOption::Development) riepilogo_sc();
     if (option != PrintOption::Summary) sviluppo(false);
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    pic_stampa->hide();
+    show_print_options(pic_stampa, false);
     Option1[1]->setChecked(true);
     qd::ui::do_events();
 }
@@ -1128,7 +1126,7 @@ void frmquadrivo::cmdstampa_Click() {
 void frmquadrivo::cmdannullastampa_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     Option1[1]->setChecked(true);
-    pic_stampa->hide();
+    show_print_options(pic_stampa, false);
     qd::ui::do_events();
 }
 
@@ -1136,19 +1134,34 @@ void frmquadrivo::Command10_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     cmdannulla_st_pr_tag = QString::number(qd::ui::width_twips(this));
     cmd_stampa_pr_tag = QString::number(qd::ui::height_twips(this));
+    // The panel alone: the grids, the counters, the amounts and the bottom
+    // bar give way (the window shrinks around it).
+    for (QWidget* w : probability_print_covers()) w->hide();
     pic_st_pr->show();
-    Picture5->hide();
-    Picture1->hide();
-    pic_cod->hide();
     txtdallapart->setText("1");
     txtallapart->setText(QString::number(model_.working_recordset.record_count()));
-    // The window takes the panel's size with its margins.
-    pic_st_pr->adjustSize();
-    resize(pic_st_pr->sizeHint().width() + qd::ui::twips_to_px(375),
-           pic_st_pr->sizeHint().height() + qd::ui::twips_to_px(700));
+    shrink_around_panel();
     mod_dichiarazioni::center_in_main_window(this);
     txtdallapart->setFocus();
     qd::ui::do_events();
+}
+
+void frmquadrivo::shrink_around_panel() {
+    // The window (with its frame) as large as its layout asks for the one
+    // panel left showing: no empty band where the hidden panels stood.
+    QLayout* l = layout();
+    if (!l) return;
+    l->invalidate();
+    l->activate();
+    const QSize want = l->sizeHint().expandedTo(l->minimumSize());
+    const int frame_w = qd::ui::twips_to_px(qd::ui::width_twips(this)) - width();
+    const int frame_h = qd::ui::twips_to_px(qd::ui::height_twips(this)) - height();
+    qd::ui::set_width_twips(this, qd::ui::px_to_twips(want.width() + frame_w));
+    qd::ui::set_height_twips(this, qd::ui::px_to_twips(want.height() + frame_h));
+}
+
+std::vector<QWidget*> frmquadrivo::probability_print_covers() const {
+    return {Picture5, Picture1, pic_cod, Frame2_1, Picture3, Picture8, Picture7, Picture4};
 }
 
 void frmquadrivo::cmd_stampa_pr_Click() {
@@ -1177,9 +1190,7 @@ void frmquadrivo::cmdannulla_st_pr_Click() {
     const double w = cmdannulla_st_pr_tag.toDouble(&ok_w);
     const double h = cmd_stampa_pr_tag.toDouble(&ok_h);
     pic_st_pr->hide();
-    Picture5->show();
-    Picture1->show();
-    pic_cod->show();
+    for (QWidget* w : probability_print_covers()) w->show();
     if (ok_w) qd::ui::set_width_twips(this, w);
     if (ok_h) qd::ui::set_height_twips(this, h);
     mod_dichiarazioni::center_in_main_window(this);
@@ -1190,14 +1201,13 @@ void frmquadrivo::cmdvideo_Click() {
     qd::ui::RedrawFreeze freeze(this);
     cmdvideo_tag = QString::number(qd::ui::height_twips(this));
     Command15_tag = QString::number(qd::ui::width_twips(this));
-    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, Picture1, Frame2_1, pic_cod}) w->hide();
+    for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, Picture1, Frame2_1, pic_cod, Picture4}) w->hide();
     pic_video->show();
     pic_video->raise();
-    resize(pic_video->sizeHint().width() + qd::ui::twips_to_px(325),
-           pic_video->sizeHint().height() + qd::ui::twips_to_px(700));
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
     viewer_navigation().open();
+    shrink_around_panel();
     qd::ui::do_events();
 }
 
@@ -1216,7 +1226,7 @@ void frmquadrivo::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
     Picture7->show();
     pic_video->hide();
-    for (QWidget* w : {Picture8, Picture5, Picture3, Picture1, Frame2_1, pic_cod}) w->show();
+    for (QWidget* w : {Picture8, Picture5, Picture3, Picture1, Frame2_1, pic_cod, Picture4}) w->show();
     svuota_campi_video();
     bool ok_w = false, ok_h = false;
     const double h = cmdvideo_tag.toDouble(&ok_h);

@@ -33,6 +33,9 @@ void give_bets(Form_f1g& w) {
     w.lbleventisel->setText("3");
     w.lblscomgen->setText("2");
     w.lbltotoalescomm_0->setText("2,00");
+    // The amounts panel shows, as with any generated system: "Tabulato"
+    // stands in it and opens its print options there.
+    w.Picture7->show();
 }
 
 }  // namespace

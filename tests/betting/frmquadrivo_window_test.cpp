@@ -630,6 +630,9 @@ private slots:
         // the summary is printed.
         w->cmdtabulato_Click();
         QVERIFY(w->pic_stampa->isVisible());
+        // The options stand in place of the summary figures, not beside them.
+        QVERIFY(!w->lblscomgen->isVisible());
+        QVERIFY(w->Label7->isVisible());
         QCOMPARE(w->txtalla->Text(), QString("2"));
         w->txtdalla->setText("2");
         w->txtalla->setText("1");
@@ -652,12 +655,16 @@ private slots:
             QVERIFY(!filtered);
         }
         QVERIFY(!w->pic_stampa->isVisible());
+        QVERIFY(w->lblscomgen->isVisible());
         QVERIFY(w->Option1[1]->isChecked());
 
         // Probability print: the last match lowered, sections in order, size back.
         w->Command10_Click();
         QVERIFY(w->pic_st_pr->isVisible());
-        QVERIFY(!w->Picture1->isVisible());
+        // The options alone: every other panel gives way.
+        const std::vector<QWidget*> panels{w->Picture5, w->Picture1, w->pic_cod, w->Frame2_1,
+                                           w->Picture3, w->Picture8, w->Picture7, w->Picture4};
+        for (QWidget* p : panels) QVERIFY2(!p->isVisible(), qPrintable(p->objectName()));
         w->txtallapart->setText("0");
         w->cmd_stampa_pr_Click();
         QCOMPARE(last_message(), QString("Intervallo di Stampa non valido"));
@@ -671,13 +678,13 @@ private slots:
             QCOMPARE(rec->documents_ended(), 2);  // the first and third tables
         }
         QVERIFY(!w->pic_st_pr->isVisible());
-        QVERIFY(w->Picture1->isVisible());
+        for (QWidget* p : panels) QVERIFY2(p->isVisible(), qPrintable(p->objectName()));
         QCOMPARE(w->size(), size);
 
         // Viewer: Avanti to the last bet disables it; Esci gives the size back.
         w->cmdvideo_Click();
         QVERIFY(w->pic_video->isVisible());
-        QVERIFY(!w->Picture7->isVisible());
+        for (QWidget* p : panels) QVERIFY2(!p->isVisible(), qPrintable(p->objectName()));
         QVERIFY(w->Cmdavantivideo->isEnabled());
         QVERIFY(!w->cmdindietrovideo->isEnabled());
         w->Cmdavantivideo_Click();
@@ -686,7 +693,7 @@ private slots:
         QCOMPARE(w->lblconta->text(), QString("2"));
         w->Command15_Click();
         QVERIFY(!w->pic_video->isVisible());
-        QVERIFY(w->Picture7->isVisible());
+        for (QWidget* p : panels) QVERIFY2(p->isVisible(), qPrintable(p->objectName()));
         QCOMPARE(w->size(), size);
     }
 

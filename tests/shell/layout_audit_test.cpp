@@ -118,6 +118,23 @@ void show_form(QWidget* w)
     w->show();
 }
 
+// The window to audit when the panel a command opened shows; otherwise a name
+// no window has, so that the audit reports the panel as not opened.
+// With `alone`, the panel takes the window over: no other panel of the window
+// shows beside it.
+QStringList with_panel(const char* window, const QWidget* panel, bool alone = false)
+{
+    if (!panel || !panel->isVisible())
+        return {QStringLiteral("%1 (its panel did not show)").arg(QLatin1String(window))};
+    QStringList names{QString::fromLatin1(window)};
+    if (alone)
+        for (const QWidget* w : panel->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != panel && w->isVisible() && !w->isWindow())
+                names << QStringLiteral("%1 (%2 shows beside %3)").arg(QLatin1String(window), w->objectName(),
+                                                                     panel->objectName());
+    return names;
+}
+
 }  // namespace
 
 class LayoutAuditTest : public QObject {
@@ -193,9 +210,21 @@ class LayoutAuditTest : public QObject {
         return w;
     }
 
+    // The Formula 1 betting window as its picker opens it.
+    qd::betting::ui::Form_f1g* f1_betting_window()
+    {
+        main_->mnuscformula1_Click();
+        if (auto* picker = form<qd::f1analysis::ui::Form_f1e>("Form_f1e")) {
+            picker->ListView1->select_item(1);
+            picker->ListView1_Click();
+            picker->cmdconferma_Click();
+        }
+        return form<qd::betting::ui::Form_f1g>("Form_f1g");
+    }
+
     void make_openers()
     {
-        auto add = [this](const char* label, Opener o) { openers_.emplace_back(QString::fromLatin1(label), std::move(o)); };
+        auto add = [this](const char* label, Opener o) { openers_.emplace_back(QString::fromUtf8(label), std::move(o)); };
         add("frmcampionati", [](LayoutAuditTest& t) {
             t.main_->mnucampionato_seleziona_Click();
             return QStringList{"frmcampionati"};
@@ -329,6 +358,30 @@ class LayoutAuditTest : public QObject {
             t.betting_window(9);
             return QStringList{"frmquadrivo"};
         });
+        // The panels that take the betting window over: the print options of
+        // "Tabulato" after "Integrali", the probability print options, the
+        // bet viewer.
+        add("frmquadrivo (Tabulato)", [](LayoutAuditTest& t) {
+            auto* w = t.betting_window(9);
+            if (w) {
+                w->Command12_Click();
+                w->cmdtabulato_Click();
+            }
+            return with_panel("frmquadrivo", w ? w->pic_stampa : nullptr);
+        });
+        add("frmquadrivo (Stampa Probabilità)", [](LayoutAuditTest& t) {
+            auto* w = t.betting_window(9);
+            if (w) w->Command10_Click();
+            return with_panel("frmquadrivo", w ? w->pic_st_pr : nullptr, true);
+        });
+        add("frmquadrivo (Video)", [](LayoutAuditTest& t) {
+            auto* w = t.betting_window(9);
+            if (w) {
+                w->Command12_Click();
+                w->cmdvideo_Click();
+            }
+            return with_panel("frmquadrivo", w ? w->pic_video : nullptr, true);
+        });
         add("form_ANDLINK2", [](LayoutAuditTest& t) {
             if (auto* w = t.betting_window(8)) w->Command8_Click();
             return QStringList{"form_ANDLINK2"};
@@ -342,13 +395,29 @@ class LayoutAuditTest : public QObject {
             return QStringList{"form_scomp"};
         });
         add("Form_f1g", [](LayoutAuditTest& t) {
-            t.main_->mnuscformula1_Click();
-            if (auto* picker = form<qd::f1analysis::ui::Form_f1e>("Form_f1e")) {
-                picker->ListView1->select_item(1);
-                picker->ListView1_Click();
-                picker->cmdconferma_Click();
-            }
+            t.f1_betting_window();
             return QStringList{"Form_f1g"};
+        });
+        add("Form_f1g (Tabulato)", [](LayoutAuditTest& t) {
+            auto* w = t.f1_betting_window();
+            if (w) {
+                w->Command12_Click();
+                w->cmdtabulato_Click();
+            }
+            return with_panel("Form_f1g", w ? w->pic_stampa : nullptr);
+        });
+        add("Form_f1g (Stampa Probabilità)", [](LayoutAuditTest& t) {
+            auto* w = t.f1_betting_window();
+            if (w) w->Command10_Click();
+            return with_panel("Form_f1g", w ? w->pic_st_pr : nullptr, true);
+        });
+        add("Form_f1g (Video)", [](LayoutAuditTest& t) {
+            auto* w = t.f1_betting_window();
+            if (w) {
+                w->Command12_Click();
+                w->cmdvideo_Click();
+            }
+            return with_panel("Form_f1g", w ? w->pic_video : nullptr, true);
         });
         add("form_f1L", [](LayoutAuditTest&) {
             show_form(qd::shell::ui::create_window("form_f1L"));
@@ -445,7 +514,7 @@ private slots:
         for (const QString& name : names) {
             qd::ui::Form* w = qd::ui::find_form(name);
             if (!w || !w->isVisible()) {
-                findings << QStringLiteral("%1: the window did not open").arg(name);
+                findings << (name.contains('(') ? name : QStringLiteral("%1: the window did not open").arg(name));
                 continue;
             }
             const bool child = w->parentWidget() != nullptr;
