@@ -169,13 +169,7 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     top->setSpacing(5);
     top->addWidget(Picture5);
     top->addWidget(pic_f1, 1);
-    auto* counters = new QHBoxLayout;
-    counters->addWidget(Picture3);
-    counters->addStretch(1);
-    counters->addWidget(Picture8);
-    top->addLayout(counters);
-    top->addWidget(Picture7);
-    top->addWidget(Picture4);
+    add_lower_panels(top);
 
     install_verification_link();
     build_betting_controls();

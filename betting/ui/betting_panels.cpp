@@ -56,6 +56,17 @@ void show_state(QWidget* w, const ControlState& s) {
 
 }  // namespace
 
+void BettingPanels::add_lower_panels(QBoxLayout* column)
+{
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(Picture3);
+    counters->addStretch(1);
+    counters->addWidget(Picture8);
+    column->addLayout(counters);
+    column->addWidget(Picture7);
+    column->addWidget(Picture4);
+}
+
 void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCaptions& captions) {
     unit_stake_caption_ = captions.unit_stake;
 

@@ -23,6 +23,7 @@
 #include "platform/ui/controls.h"
 #include "printing/betting_printouts.h"
 
+class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 
@@ -134,6 +135,9 @@ public:
 protected:
     // Builds the four panels and their controls in `window`.
     void build_betting_panels(QWidget* window, const BettingPanelCaptions& captions);
+    // Under the grid, in the window's column: the counters with the toggles
+    // at their right, then the amounts panel and the bottom bar.
+    void add_lower_panels(QBoxLayout* column);
     // The print options panel (`pic_stampa`, built by each window) opened in
     // place of the summary figures, over the rows they show, or closed and
     // the figures shown again. The panel takes the figures' cells in the

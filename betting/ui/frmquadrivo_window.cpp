@@ -321,13 +321,7 @@ void frmquadrivo::build_window_controls() {
     auto* grids = new QHBoxLayout;
     grids->addLayout(column, 1);
     top->addLayout(grids, 1);
-    auto* counters = new QHBoxLayout;
-    counters->addWidget(Picture3);
-    counters->addStretch(1);
-    counters->addWidget(Picture8);
-    top->addLayout(counters);
-    top->addWidget(Picture7);
-    top->addWidget(Picture4);
+    add_lower_panels(top);
     top->addWidget(pic_video);
     top->addWidget(pic_st_pr);
     top->addWidget(pic_bigprogress);
