@@ -58,10 +58,6 @@ using qd::test::LayoutFinding;
 
 namespace {
 
-// Windows whose layout is being redone on another branch: their findings are
-// reported but expected. This list goes when their layouts are done.
-const QStringList kLayoutInProgress = {};
-
 // Sibling controls meant to lie on top of each other, with the reason: the
 // window's name and the two controls' object names (patterns, an index
 // suffix "_N" matched by "_\\d+").
@@ -353,7 +349,7 @@ class LayoutAuditTest : public QObject {
             t.main_->mnuscformula1_Click();
             return QStringList{"Form_f1e"};
         });
-        // Windows laid out on another branch (see kLayoutInProgress).
+        // The betting, decomposition and link windows.
         add("frmquadrivo", [](LayoutAuditTest& t) {
             t.betting_window(9);
             return QStringList{"frmquadrivo"};
@@ -525,8 +521,6 @@ private slots:
         unload_all();
         const QString where = QStringLiteral("%1x%2 %3 ").arg(screen.width()).arg(screen.height()).arg(language);
         for (const QString& f : findings) all_findings_ << where + f;
-        if (kLayoutInProgress.contains(names.value(0)) && !findings.isEmpty())
-            QEXPECT_FAIL("", "layout being redone on another branch", Continue);
         QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
     }
 };
