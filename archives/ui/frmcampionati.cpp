@@ -1,8 +1,6 @@
 #include "archives/ui/frmcampionati.h"
 
-#include <algorithm>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QSignalBlocker>
 #include <QRegularExpressionValidator>
 
@@ -453,10 +451,7 @@ void frmcampionati::iniz_cmpionati(bool avvio)
             lv->clear_columns();
             lv->add_column("x1", {}, 0);
             lv->add_column("x3", tr_it("Serie"), 2200);
-            // A season ("2019/2020") shows whole, never elided.
-            const int season_px = lv->fontMetrics().horizontalAdvance(QStringLiteral("0000/0000")) +
-                                  2 * lv->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv) + 8;
-            lv->add_column("x32", tr_it("Stagione"), std::max(1000.0, qd::ui::px_to_twips(season_px)));
+            lv->add_column("x32", tr_it("Stagione"), 1000);
             lv->add_column("x33", {}, 0);
         }
         // Without drawtc.mdb the completion has nothing to offer. One that
