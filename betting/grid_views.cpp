@@ -55,17 +55,6 @@ const char* matches_toggle_caption(GridMatches shown) {
     return shown == GridMatches::All ? "Partite in Gioco" : "Tutte le Partite";
 }
 
-std::vector<HeaderSlot> visible_header_buttons(int first_visible_column) {
-    std::vector<HeaderSlot> out;
-    const int l = first_visible_column;
-    if (l < 3) {
-        for (int b = 0; b <= 8; ++b) out.push_back({b, b});
-        return out;
-    }
-    for (int d = l - 2; d <= l + 6 && d < kEventButtons; ++d) out.push_back({d, d - l + 2});
-    return out;
-}
-
 GridWidth grid_width_for_rows(int rows) {
     if (rows > 10) return {8640, 8650, true};
     return {8400, 8430, false};

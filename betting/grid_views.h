@@ -46,18 +46,6 @@ const char* values_toggle_caption(GridValues shown);
 // Command20's Italian caption: "Partite in Gioco" while all matches are shown.
 const char* matches_toggle_caption(GridMatches shown);
 
-// One event header button standing in a header slot (0..8 the slots over
-// the visible event columns; a button at its own place stands in slot = its
-// index).
-struct HeaderSlot {
-    int button = 0;
-    int slot = 0;
-    bool operator==(const HeaderSlot&) const = default;
-};
-// The buttons shown when `first_visible_column` (2..56) is the grid's first
-// visible scrolling column; every other event button is hidden.
-std::vector<HeaderSlot> visible_header_buttons(int first_visible_column);
-
 // Grid width, panel width and vertical bar by the number of grid rows.
 struct GridWidth {
     int grid = 8400;

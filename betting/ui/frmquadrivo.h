@@ -373,7 +373,6 @@ public:
     QLabel* lbltitolo;
     QScrollBar* HScroll1;
     std::array<QPushButton*, 87> cmdprob{};  // 0..62 events, 84..86 sorts (63..83 none)
-    std::array<int, 84> header_button_lefts{};
     QWidget* picquote;
     QLabel* lblsdescrserie;
     qd::ui::TextBox* txtPalinsesto;

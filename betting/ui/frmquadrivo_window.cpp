@@ -99,7 +99,6 @@ void frmquadrivo::build_window_controls() {
         b->setFocusPolicy(Qt::NoFocus);
         const int left = qd::ui::twips_to_px(3000 + 600.0 * i);
         b->setGeometry(left, 0, qd::ui::twips_to_px(600), header_strip->height());
-        header_button_lefts[static_cast<std::size_t>(i)] = left;
         b->setVisible(i <= 8);
         cmdprob[static_cast<std::size_t>(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { cmdprob_Click(i); });

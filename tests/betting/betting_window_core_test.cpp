@@ -23,22 +23,6 @@ using qd::test::FixtureMatch;
 
 // ---- grid views ------------------------------------------------------------
 
-TEST(GridViews, header_slots_follow_the_first_visible_column) {
-    struct Case {
-        int first_column;
-        int first_button, last_button;
-    } cases[] = {{2, 0, 8}, {3, 1, 9}, {30, 28, 36}, {56, 54, 62}};
-    for (const Case& c : cases) {
-        const auto slots = visible_header_buttons(c.first_column);
-        ASSERT_EQ(slots.size(), 9u) << c.first_column;
-        for (int k = 0; k < 9; ++k) {
-            EXPECT_EQ(slots[static_cast<std::size_t>(k)].button, c.first_button + k) << c.first_column;
-            EXPECT_EQ(slots[static_cast<std::size_t>(k)].slot, k) << c.first_column;
-        }
-        EXPECT_EQ(slots.back().button, c.last_button);
-    }
-}
-
 TEST(GridViews, sort_buttons_and_sorted_column_tags) {
     EXPECT_EQ(sort_for_button(84), (GridSort{SortKind::Match, 0}));
     EXPECT_EQ(sort_for_button(86), (GridSort{SortKind::Match, 0}));
