@@ -2,6 +2,7 @@
 // Helpers of the update tests: update texts built line by line, archive
 // folders as name -> bytes snapshots.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,5 +66,21 @@ BlockRows cup_block_rows(const CupSeason& season);
 
 // Every regular file of a folder with its bytes.
 std::map<std::string, std::string> folder_snapshot(const std::filesystem::path& folder);
+
+// The record line of an archive an update created: "0,<name>,<size>,<CRC-32>"
+// of `file` as it is now.
+std::string created_archive_line(const std::filesystem::path& file);
+
+// An archive folder holding the record of an interrupted update ("updstep")
+// that is damaged or does not match the folder's files: the recovery must
+// refuse it and leave every file as it is. The folder holds a league
+// ca0001.mdb, a cup cl0001.mdb, a league ca0002.mdb an earlier update
+// created, the catalogue lists and "lstupd", and what the case adds.
+struct DamagedRecordCase {
+    std::string what;
+    std::function<void(const std::filesystem::path& folder)> make;
+    std::string refusal;  // a part of the refusal's text
+};
+std::vector<DamagedRecordCase> damaged_record_cases();
 
 }  // namespace qd::test
