@@ -702,6 +702,23 @@ private slots:
         QVERIFY(QFile::exists(folder() + "/archivi/list.dat"));  // nothing started again
     }
 
+    void the_start_removes_what_writes_cut_short_left_in_the_program_folder()
+    {
+        // A killed write of `lang` or of a bookmaker file leaves "<name>.tmp";
+        // a user's other files stay.
+        const QStringList leftovers = {"lang.tmp", "bkm.dat.tmp", "bkm2.dat.tmp", "BKM3.DAT.tmp"};
+        const QStringList kept = {"notes.tmp", "bkm3.dat", "langs.tmp", "bkm3.txt.tmp", "lang.mdb.tmp"};
+        for (const QString& name : leftovers + kept)
+            std::ofstream((folder() + "/" + name).toStdString()) << "partial";
+        frmSplash* splash = qd::shell::ui::start_program(folder());
+        for (const QString& name : leftovers) QVERIFY2(!QFile::exists(folder() + "/" + name), qPrintable(name));
+        for (const QString& name : kept) QVERIFY2(QFile::exists(folder() + "/" + name), qPrintable(name));
+        QCOMPARE(read_bytes(folder() + "/lang"), std::string("\"italiano\"\r\n"));
+        splash->Command1_Click();
+        QVERIFY(MDIForm1::instance()->isVisible());
+        for (const QString& name : kept) QFile::remove(folder() + "/" + name);
+    }
+
     void every_caption_of_the_shell_windows_has_a_translation_row()
     {
         qd::shell::TranslationTable table(qd::shell::read_translation_rows(QD_LANG_MDB));
