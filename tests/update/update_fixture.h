@@ -51,17 +51,19 @@ private:
     std::vector<std::string> blocks_;
 };
 
-// The row lines of a league block for a season: identifier, c1 the match
-// day, six cells per match (teams, full-time and half-time goals) for
-// `teams` / 2 matches, then the dates d1..dM. Returns the column count too.
+// The row lines of a league block for a season (the update writer's
+// league_row_line): identifier, c1 the match day, six cells per match (teams,
+// full-time and half-time goals) for `teams` / 2 matches, then the dates
+// d1..dM. Returns the column count too.
 struct BlockRows {
     int columns = 0;
     std::vector<std::string> rows;
 };
 BlockRows league_block_rows(const FootballSeason& season, int teams);
-// The row lines of a cup block: identifier, data, squadraA, squadraB, risA1,
-// risB1 (half time), risA, risB (full time), risAs, risBs, risAr, risBr, fase
-// (the round), gruppo, analizza ("Vero").
+// The row lines of a cup block (the update writer's cup_row_line):
+// identifier, data, squadraA, squadraB, risA1, risB1 (half time), risA, risB
+// (full time), risAs, risBs, risAr, risBr empty, fase the round as in the
+// file, gruppo empty, analizza "Vero".
 BlockRows cup_block_rows(const CupSeason& season);
 
 // Every regular file of a folder with its bytes.
