@@ -1,7 +1,6 @@
 // The shell's windows offscreen: menu commands and their window-opening
 // steps (with stand-in child windows), language switch, handicap window,
 // busy window, results window, paragraph justification.
-#include "platform/runtime/dates.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
 #include "platform/ui/forms.h"
@@ -369,7 +368,7 @@ private slots:
         QCOMPARE(w->calls, QStringList{"iniz_cmpionati(1)"});
         auto* seasons = w->findChild<QComboBox*>("Cmbstagione");
         // 1998/1999 first, up to the season that begins next year.
-        const int next_year = std::max(2024, qd::rt::today().year + 1);
+        const int next_year = std::max(2024, QDate::currentDate().year() + 1);
         QCOMPARE(seasons->count(), next_year - 1998 + 1);
         QCOMPARE(seasons->itemText(0), QString("1998/1999"));
         QCOMPARE(seasons->itemText(seasons->count() - 1), QString("%1/%2").arg(next_year).arg(next_year + 1));
