@@ -367,9 +367,11 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->calls, QStringList{"iniz_cmpionati(1)"});
         auto* seasons = w->findChild<QComboBox*>("Cmbstagione");
-        QCOMPARE(seasons->count(), 27);
+        // 1998/1999 first, up to the season that begins next year.
+        const int next_year = std::max(2024, QDate::currentDate().year() + 1);
+        QCOMPARE(seasons->count(), next_year - 1998 + 1);
         QCOMPARE(seasons->itemText(0), QString("1998/1999"));
-        QCOMPARE(seasons->itemText(26), QString("2024/2025"));
+        QCOMPARE(seasons->itemText(seasons->count() - 1), QString("%1/%2").arg(next_year).arg(next_year + 1));
         QCOMPARE(seasons->currentIndex(), 0);
         QCOMPARE(w->findChild<QComboBox*>("cmbsquadre")->currentText(), QString("15"));
         QCOMPARE(w->findChild<QComboBox*>("cmbserie")->currentIndex(), 0);
