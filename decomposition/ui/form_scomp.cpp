@@ -74,7 +74,6 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     build_controls();
     install_stakes();
     build_commands();
-    install_printouts();
     Form_Initialize();
     Form_Load();
     odds_reduction_ = make_odds_reduction_part(this);

@@ -242,13 +242,12 @@ void form_scomp::show_commands() {
 }
 
 ViewerSources form_scomp::sources() const {
-    if (viewer_sources) return viewer_sources();
+    // The same sources as the printouts read.
+    const WindowSources w = window_sources();
     ViewerSources src;
-    if (odds_reduction_) {
-        src.reduced_bets = &odds_reduction_->state.reduced_bets;
-        if (odds_reduction_->lbltotoalescomm) src.total_to_pay = odds_reduction_->lbltotoalescomm->text().toStdString();
-        if (odds_reduction_->lblscomgen) src.lblscomgen = odds_reduction_->lblscomgen->text().toStdString();
-    }
+    src.reduced_bets = w.reduced_bets;
+    src.total_to_pay = w.amounts.total_caption;
+    src.lblscomgen = w.amounts.lblscomgen;
     return src;
 }
 
@@ -271,7 +270,8 @@ void form_scomp::cmdinverti_Click() {
 // --- viewer ------------------------------------------------------------------------------
 
 void form_scomp::visualizza(std::uint32_t row, int k, std::int64_t position) {
-    const printing::DecompositionBetView view(bet_view_source());
+    const WindowSources src = window_sources();
+    const printing::DecompositionBetView view(bet_view_source(src));
     const printing::BetViewPlace place{viewer_.cmdescivis_tag, position,
                                        decomposition::conta_Scommesse(model_, viewer_.cmdescivis_tag, k)};
     const std::string bonus = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
@@ -378,14 +378,8 @@ void form_scomp::cmdstampa_Click() {
         qd::ui::HourglassPointer hourglass;
         qd::ui::do_events();
         for (Printout p : printouts_for(print_panel_, model_)) {
-            const std::function<bool()>* job = nullptr;
-            switch (p) {
-            case Printout::Summary: job = &print_hooks.riepilogo_sc; break;
-            case Printout::IntegralDevelopment: job = &print_hooks.print_integral_development; break;
-            case Printout::FilteredDevelopment: job = &print_hooks.print_filtered_development; break;
-            case Printout::ReducedDevelopment: job = &print_hooks.print_reduced_development; break;
-            }
-            if (job && *job && !(*job)()) break;  // a failed document ends the print
+            const bool printed = p == Printout::Summary ? riepilogo_sc() : print_development(p);
+            if (!printed) break;  // a failed document ends the print
         }
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         after_print(print_panel_);
