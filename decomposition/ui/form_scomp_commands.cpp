@@ -182,6 +182,8 @@ void form_scomp::build_commands() {
     steps->addWidget(Cmdavantivideo);
     steps->addWidget(cmdescivis);
     vis->addLayout(steps, 18, 0, 1, 6);
+    // The matches take the width the viewer gains.
+    vis->setColumnStretch(2, 1);
     // The group buttons of the viewer are the group panel's cmdtipovis, shown
     // beside the bet.
     pctvisualizzazione->hide();
@@ -318,9 +320,14 @@ void form_scomp::cmdsviluppo_Click(int index) {
         show_model();
         return;
     }
+    // The viewer takes the whole column of the rows, the win figures, the
+    // reduction panel and the sort hint.
     if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->hide();
     panel.frame->hide();
     frame3->hide();
+    Frame7->hide();
+    Frame8->hide();
+    frame_.columns->setStretchFactor(frame_.left, 0);  // its emptied column gives the viewer its width
     pctvisualizzazione->show();
     // Frame2 stays beside the viewer: its group buttons choose the group.
     show_viewer();
@@ -345,10 +352,12 @@ void form_scomp::Cmdavantivideo_Click() {
 void form_scomp::cmdescivis_Click() {
     decomposition::cmdescivis_Click(viewer_);
     pctvisualizzazione->hide();
+    frame_.columns->setStretchFactor(frame_.left, 3);
     if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->show();
     panel.frame->show();
     Frame2->show();
     frame3->show();
+    Frame8->setVisible(Timer2->isActive());  // the sort hint while it still blinks
     show_viewer();
     show_model();
 }

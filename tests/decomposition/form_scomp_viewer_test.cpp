@@ -258,6 +258,12 @@ private slots:
 
         // Bet 1, rows 1..5: Strike, codes 65..69 by increasing code, its odds.
         QTest::mouseClick(s->cmdsviluppo[0], Qt::LeftButton);
+        // The viewer takes the rows' column whole: every caption and value reads whole.
+        QVERIFY(!s->Frame7->isVisible() && !s->Frame8->isVisible());
+        QCoreApplication::processEvents();
+        for (QLabel* l : s->pctvisualizzazione->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty())
+                QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName() + ": " + l->text() + QString(" %1/%2 viewer %3 window %4 frame2 %5").arg(l->width()).arg(l->sizeHint().width()).arg(s->pctvisualizzazione->width()).arg(s->width()).arg(s->Frame2->width())));
         QVERIFY(s->lblbkm->isVisibleTo(s) && s->Label26->isVisibleTo(s));
         QCOMPARE(s->lblbkm->text(), QString("Strike"));
         QCOMPARE(s->lblbkm2->text(), QString("5%"));
