@@ -126,7 +126,7 @@ struct BettingWindowModel {
     // The result checks (frmquadrivo_verification.cpp).
     std::vector<WonCodes> won_event_flags;      // by match position 1..N; empty outside a check
     int missing_result_count = 0;
-    std::string season_choice = "In Corso";     // the chooser's first season choice
+    std::string season_choice = "In Corso";     // the season the last search analysed (Italian)
     // The chooser's values of the last search (what a saved system records).
     std::optional<analysis::ChooserState> searched_state;
 };

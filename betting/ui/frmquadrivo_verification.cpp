@@ -132,14 +132,10 @@ void frmquadrivo::build_verification_controls()
 void frmquadrivo::inizializza_griglia_vincenti()
 {
     decomposition::ui::inizializza_griglia_vincenti(*MSFlexGrid2);
-    // The season as the chooser shows it ("In Corso" or "Precedente", in the
-    // interface's language).
-    std::string season = mod_var::translate_text(model_.season_choice);
-    if (auto* chooser = dynamic_cast<SearchChooser*>(qd::ui::find_form("Form_scelta_camp"))) {
-        const analysis::ChooserState state = chooser->chooser_state();
-        const auto index = static_cast<std::size_t>(state.analysed_season_index);
-        if (index < state.season_entries.size()) season = state.season_entries[index];
-    }
+    // The season the search analysed ("In Corso" or "Precedente", in the
+    // interface's language), kept by the search whether the chooser is still
+    // loaded or not.
+    const std::string season = mod_var::translate_text(model_.season_choice);
     lblcampionato_0->setText(
         q(decomposition::missing_results_heading(mod_var::translate_text("Campionato"), season)));
 }

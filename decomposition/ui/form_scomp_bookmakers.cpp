@@ -372,7 +372,9 @@ void form_scomp::OddsReductionPart::Command5_Click() {
         }
         w_->cmbtassap->setEnabled(false);
         Command5->setText(kSveOn);
-        w_->cmdsviluppo[0]->setEnabled(false);
+        // After the pass over the kept bets the integral development is not
+        // offered; after the pass over every bet it is viewed as developed.
+        if (filtered) w_->cmdsviluppo[0]->setEnabled(false);
     } else {
         {
             const QSignalBlocker block(w_->cmbtassap);

@@ -226,11 +226,8 @@ public:
     }
 
     void load_restoring() override {
-        form_scomp* made = nullptr;
-        if (qd::shell::ui::has_window_factory("form_scomp"))
-            made = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
-        else
-            made = new form_scomp();
+        // The window as the program registers it, as every other opening makes it.
+        auto* made = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
         if (!made) throw Error("the decomposition window could not be opened");
         w_ = made;
         w_->model().lblaprisistema = "si";

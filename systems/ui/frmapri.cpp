@@ -40,10 +40,6 @@ std::map<QString, SystemWriter>& writers() {
     return w;
 }
 
-ReopenSystem& reopen_slot() {
-    static ReopenSystem r;
-    return r;
-}
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -127,8 +123,6 @@ bool may_leave_system(QWidget* window, bool holds_work) {
                   {}, window) == qd::ui::vbYes;
 }
 
-void set_reopen_system(ReopenSystem reopen) { reopen_slot() = std::move(reopen); }
-const ReopenSystem& reopen_system() { return reopen_slot(); }
 
 void nuovosistema(QWidget* caller, const QString& tipo) {
     if (caller) caller->setCursor(Qt::WaitCursor);
@@ -420,11 +414,6 @@ void frmapri::Command4_Click() {
 void frmapri::cmdapri_Click() {
     std::optional<ListedSystem> s = selected();
     if (!s || model_.importing) return;
-    if (const ReopenSystem& reopen = reopen_system()) {
-        close_manager();
-        reopen(s->name, s->kind);
-        return;
-    }
     ManagerReopenShell shell(this, [this] { close_manager(); });
     if (qd::systems::reopen_system(s->tag(), systems_store(), shell) != ReopenOutcome::Opened) return;
     // The reopened system is as saved: leaving it asks nothing until it changes.

@@ -352,20 +352,24 @@ private slots:
         delete main;
     }
 
+    // "&Apri" reads the file of the item chosen, by its name and kind.
     void apri_hands_the_chosen_system_to_the_reopening() {
+        put(systems_ / "alfascp.dat", "x");
         put(systems_ / "zetascf.dat", "x");
-        std::string name;
-        SystemKind kind = SystemKind::FootballSystem;
-        qd::systems::ui::set_reopen_system([&](const std::string& n, SystemKind k) {
-            name = n;
-            kind = k;
-        });
         frmapri* w = open("apri");
-        w->ListView1->select_item(1);
+        QCOMPARE(w->ListView1->count(), 2);
+        int zeta = 0;
+        for (int i = 1; i <= w->ListView1->count(); ++i)
+            if (w->ListView1->ListItems(i)->Tag() == "zeta###") zeta = i;
+        QVERIFY(zeta > 0);
+        w->ListView1->select_item(zeta);
+        const int before = messages();
         w->cmdapri_Click();
-        QCOMPARE(QString::fromStdString(name), QString("zeta"));
-        QVERIFY(kind == SystemKind::F1Decomposition);
-        qd::systems::ui::set_reopen_system({});
+        QCOMPARE(messages(), before + 1);
+        QVERIFY2(last_message().contains("zetascf.dat"), qPrintable(last_message()));
+        QVERIFY(!last_message().contains("alfa"));
+        w->Unload();
+        QCoreApplication::processEvents();
     }
 
     // A damaged or missing file: the reader's message, naming the file and
