@@ -14,6 +14,7 @@
 #include "decomposition/ui/form_f1L.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -118,9 +119,11 @@ private slots:
         for (int i = 0; i < 13; ++i) {
             const int row = row_of(w, driver(i));
             QVERIFY(row > 0);
-            w->MSFlexGridF1->setRow(row);
-            w->MSFlexGridF1->setCol(5);  // the win
-            w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+            // A press on the driver's win.
+            qd::ui::FlexGrid& g = *w->MSFlexGridF1;
+            const QModelIndex win = g.model()->index(row - g.FixedRows(), 5 - g.FixedCols());
+            g.scrollTo(win);
+            QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(win).center());
             w->cmbevento2->setEditText("------");
             w->cmbquota2->setEditText(i % 2 ? "9,50" : "11,00");
             w->Command1_Click();
