@@ -16,6 +16,7 @@
 #include "decomposition/ui/form_scomp_systems.h"
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "shell/mod_var.h"
+#include "shell/ui/frmCasaFuoricasa.h"
 #include "systems/ui/frmapri.h"
 
 namespace qd::shell {
@@ -28,6 +29,7 @@ void register_program_windows()
     qd::archives::ui::register_frmcampionati();
     qd::archives::ui::register_f1_windows();
     qd::archives::ui::register_cup_windows();
+    qd::shell::ui::register_frmCasaFuoricasa();
     qd::betting::ui::register_frmquadrivo();
     qd::betting::ui::register_Form_f1g();
     qd::f1analysis::ui::register_f1analysis_windows();
