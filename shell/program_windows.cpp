@@ -15,6 +15,7 @@
 #include "decomposition/ui/form_scomp_reopen.h"
 #include "decomposition/ui/form_scomp_systems.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "predictions/ui/betting_entry.h"
 #include "shell/mod_var.h"
 #include "shell/ui/frmCasaFuoricasa.h"
 #include "systems/ui/frmapri.h"
@@ -32,6 +33,7 @@ void register_program_windows()
     qd::shell::ui::register_frmCasaFuoricasa();
     qd::betting::ui::register_frmquadrivo();
     qd::betting::ui::register_Form_f1g();
+    qd::predictions::ui::register_predictions_windows();
     qd::f1analysis::ui::register_f1analysis_windows();
     qd::decomposition::ui::register_form_scomp();
     qd::decomposition::ui::register_form_f1L();
