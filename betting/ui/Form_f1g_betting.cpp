@@ -294,8 +294,11 @@ void Form_f1g::abilita_pulsanti() { enable_remembered_buttons(model_.saved_butto
 void Form_f1g::MSFlexGridF1_MouseDown(int, int, double x, double y) {
     if (model_.odds_panel) return;
     qd::ui::FlexGrid& g = *MSFlexGridF1;
-    const int row = g.RowSel();
-    const int col = g.ColSel();
+    // The cell pressed: a press on the heading row or with another button
+    // than the left does not move the current cell, which may still stand on
+    // an earlier event.
+    const int row = g.MouseRow();
+    const int col = g.MouseCol();
     if (!is_f1_event_column(col) || row < 1 || static_cast<std::size_t>(row) > model_.grid_rows.size()) return;
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     const F1Entry& e = model_.grid_rows[static_cast<std::size_t>(row) - 1];

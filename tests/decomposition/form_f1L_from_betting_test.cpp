@@ -14,6 +14,7 @@
 #include "decomposition/ui/form_f1L.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
