@@ -39,11 +39,6 @@ std::map<QString, SystemWriter>& writers() {
     return w;
 }
 
-ReopenSystem& reopen_slot() {
-    static ReopenSystem r;
-    return r;
-}
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QFrame* panel(QWidget* parent, const char* name, double left, double top, double width, double height) {
@@ -92,9 +87,6 @@ std::pair<QWidget*, const SystemWriter*> current_system_writer() {
     }
     return {nullptr, nullptr};
 }
-
-void set_reopen_system(ReopenSystem reopen) { reopen_slot() = std::move(reopen); }
-const ReopenSystem& reopen_system() { return reopen_slot(); }
 
 void nuovosistema(QWidget* caller, const QString& tipo) {
     if (caller) caller->setCursor(Qt::WaitCursor);
@@ -384,11 +376,6 @@ void frmapri::Command4_Click() {
 void frmapri::cmdapri_Click() {
     std::optional<ListedSystem> s = selected();
     if (!s || model_.importing) return;
-    if (const ReopenSystem& reopen = reopen_system()) {
-        close_manager();
-        reopen(s->name, s->kind);
-        return;
-    }
     ManagerReopenShell shell(this, [this] { close_manager(); });
     qd::systems::reopen_system(s->tag(), systems_store(), shell);
 }
