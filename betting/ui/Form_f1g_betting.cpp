@@ -35,6 +35,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::betting::ui {
 
@@ -873,18 +874,7 @@ void Form_f1g::Cmdscomposizione_Click() {
     qd::systems::ui::remember_system_state(f1l);
 }
 
-void Form_f1g::nuovosistema(const std::string& mode) {
-    qd::ui::HourglassPointer hourglass;
-    QWidget* manager = shell::ui::create_window("frmapri");
-    if (!manager) return;
-    QWidget* frame = qd::ui::window_frame(manager);
-    qd::ui::move_twips(frame, 250, 250, qd::ui::width_twips(frame), qd::ui::height_twips(frame));
-    if (auto* f = qobject_cast<qd::ui::Form*>(manager)) f->setTag(q(mode));
-    shell::ui::call_procedure(manager, "iniz_frmapri");
-    qd::ui::do_events();
-    if (frame) frame->show();
-    manager->show();
-}
+void Form_f1g::nuovosistema(const std::string& mode) { systems::ui::nuovosistema(this, q(mode)); }
 
 void Form_f1g::Command9_Click() { nuovosistema("nuovo"); }
 

@@ -150,8 +150,12 @@ bool frmquadrivo::trova_risultato(int npart, int ind, const std::string& squadra
     m.away = SquadraB;
     m.match_day = giornata;
     m.archive_file = nome_db;
-    if (npart >= 1 && static_cast<std::size_t>(npart) <= model_.analysed_matches.size())
-        m.league_label = model_.analysed_matches[static_cast<std::size_t>(npart) - 1].match_league_label;
+    if (npart >= 1 && static_cast<std::size_t>(npart) <= model_.analysed_matches.size()) {
+        // The meeting the analysis chose, as "Controllo Vincita" looks it up.
+        const auto& a = model_.analysed_matches[static_cast<std::size_t>(npart) - 1];
+        m.league_label = a.match_league_label;
+        m.date = a.match_date;
+    }
     const auto wh = read_won_events_handicap(mod_var::archive_folder);
     const auto r = look_up_matches(mod_var::archive_folder, {m}, wh);
     if (ind >= 1 && static_cast<std::size_t>(ind) < model_.won_event_flags.size() && r.missing.empty())

@@ -42,6 +42,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::betting::ui {
 
@@ -1044,18 +1045,7 @@ void frmquadrivo::Cmdscomposizione_Click() {
     scomposizione_handover();
 }
 
-void frmquadrivo::nuovosistema(const std::string& mode) {
-    qd::ui::HourglassPointer hourglass;
-    QWidget* manager = qd::shell::ui::create_window("frmapri");
-    if (!manager) return;
-    qd::ui::move_twips(qd::ui::window_frame(manager), 250, 250, qd::ui::width_twips(qd::ui::window_frame(manager)),
-                       qd::ui::height_twips(qd::ui::window_frame(manager)));
-    if (auto* f = qobject_cast<qd::ui::Form*>(manager)) f->setTag(q(mode));
-    qd::shell::ui::call_procedure(manager, "iniz_frmapri");
-    qd::ui::do_events();
-    if (QWidget* frame = qd::ui::window_frame(manager)) frame->show();
-    manager->show();
-}
+void frmquadrivo::nuovosistema(const std::string& mode) { systems::ui::nuovosistema(this, q(mode)); }
 
 void frmquadrivo::Command9_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());

@@ -225,9 +225,8 @@ void form_scomp::OddsReductionPart::txtbkm_Change(int b) {
     if (!r.list_index) return;
     completion_guard_ = true;
     w_->List1->setListIndex(static_cast<int>(*r.list_index));
-    const QString typed = box->text();
     box->setText(q(r.text));
-    box->setSelection(typed.size(), static_cast<int>(box->text().size()) - static_cast<int>(typed.size()));
+    box->setSelection(r.selection_start, r.selection_length);
     completion_guard_ = false;
 }
 

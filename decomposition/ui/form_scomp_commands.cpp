@@ -24,6 +24,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::decomposition::ui {
 
@@ -509,19 +510,6 @@ void form_scomp::cmdsalva_Click() {
     qd::ui::do_events();
 }
 
-void form_scomp::nuovosistema(const QString& mode) {
-    qd::ui::HourglassPointer hourglass;
-    QWidget* manager = qd::shell::ui::create_window("frmapri");
-    if (!manager) return;  // the systems manager is not part of this build
-    QWidget* placed = qd::ui::window_frame(manager);
-    if (!placed) placed = manager;
-    placed->move(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250));
-    if (auto* form = qobject_cast<qd::ui::Form*>(manager)) form->setTag(mode);
-    manager->setProperty("Tag", mode);
-    qd::shell::ui::call_procedure(manager, "iniz_frmapri");
-    qd::ui::do_events();
-    if (QWidget* frame = qd::ui::window_frame(manager)) frame->show();
-    manager->show();
-}
+void form_scomp::nuovosistema(const QString& mode) { systems::ui::nuovosistema(this, mode); }
 
 }  // namespace qd::decomposition::ui

@@ -40,7 +40,6 @@ std::map<QString, SystemWriter>& writers() {
     return w;
 }
 
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QFrame* panel(QWidget* parent, const char* name, double left, double top, double width, double height) {
@@ -122,7 +121,6 @@ bool may_leave_system(QWidget* window, bool holds_work) {
     return MsgBox(tr_text("La scommessa non è stata salvata. Uscire senza salvare?"), qd::ui::vbYesNo | qd::ui::vbQuestion,
                   {}, window) == qd::ui::vbYes;
 }
-
 
 void nuovosistema(QWidget* caller, const QString& tipo) {
     if (caller) caller->setCursor(Qt::WaitCursor);

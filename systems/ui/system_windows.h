@@ -50,7 +50,8 @@ void register_reopen_steps(std::function<std::unique_ptr<F1DecompositionReopenSt
 QString system_caption(const QString& name);
 
 // The "Salva Scommessa" of a system window: opens the manager in mode `tipo`
-// ("nuovo"), 250 twips from the main window's top left, not modal.
+// ("nuovo"), 250 twips from the main window's top left, not modal. Every
+// system window opens the manager through it.
 void nuovosistema(QWidget* caller, const QString& tipo);
 
 }  // namespace qd::systems::ui

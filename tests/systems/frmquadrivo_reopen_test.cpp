@@ -151,13 +151,10 @@ class FrmquadrivoReopenSystemTest : public QObject {
         return fs::exists(file) ? qd::rt::read_file_bytes(file.string()) : std::string();
     }
 
-    // "&Apri" on the item `tag` of a manager opened from the main menu.
+    // The manager opened from the main menu's "Apri Scommessa".
     QPointer<frmapri> open_manager() {
-        auto* manager = new frmapri();
-        manager->setTag("apri");
-        manager->iniz_frmapri();
-        manager->show();
-        return manager;
+        main_->mnuapri->trigger();
+        return loaded<frmapri>("frmapri");
     }
     bool select(frmapri& manager, const QString& tag) {
         for (int i = 1; i <= manager.ListView1->count(); ++i)
