@@ -391,8 +391,9 @@ QStringList Walk::shown_windows() const
 
 bool Walk::main_menus_enabled() const
 {
-    return main_ && main_->mnufile->menuAction()->isEnabled() && main_->mnuarchivi->menuAction()->isEnabled() &&
-           main_->mnu_quadrivo->menuAction()->isEnabled();
+    // The menus themselves: their titles also read disabled while a child
+    // window's own menu bar stands in for them.
+    return main_ && main_->mnufile->isEnabled() && main_->mnuarchivi->isEnabled() && main_->mnu_quadrivo->isEnabled();
 }
 
 void Walk::check_screen()
@@ -435,8 +436,8 @@ void Walk::check_screen()
             keeping << f->objectName();
         }
     const bool enabled = main_menus_enabled();
-    const bool same = main_->mnufile->menuAction()->isEnabled() == main_->mnuarchivi->menuAction()->isEnabled() &&
-                      main_->mnufile->menuAction()->isEnabled() == main_->mnu_quadrivo->menuAction()->isEnabled();
+    const bool same = main_->mnufile->isEnabled() == main_->mnuarchivi->isEnabled() &&
+                      main_->mnufile->isEnabled() == main_->mnu_quadrivo->isEnabled();
     check(same, "the three main menus share one state");
     check(enabled == expect_enabled,
           QStringLiteral("the main menus are %1").arg(expect_enabled ? "enabled" : "disabled"),
@@ -536,6 +537,32 @@ bool Walk::click_button(QAbstractButton* b, const QString& what)
           QStringLiteral("the pointer lands on %1 of %2").arg(describe(hit),
                                                              form_of(hit) ? form_of(hit)->objectName() : "no window"));
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, centre);
+    settle();
+    return true;
+}
+
+bool Walk::click_on(QWidget* c, const QString& what, bool double_click)
+{
+    if (!check(c && c->isVisible() && c->isEnabled(), QStringLiteral("\"%1\" is shown and enabled").arg(what)))
+        return false;
+    for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+        if (auto* sa = qobject_cast<QScrollArea*>(p)) {
+            sa->ensureWidgetVisible(c, 4, 4);
+            break;
+        }
+    settle();
+    const QPoint centre = c->rect().center();
+    QWidget* top = c->window();
+    QWidget* hit = top->childAt(c->mapTo(top, centre));
+    check(hit == c || c->isAncestorOf(hit), QStringLiteral("\"%1\" can be clicked (nothing lies over it)").arg(what),
+          QStringLiteral("the pointer lands on %1").arg(describe(hit)));
+    if (double_click) {
+        QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, centre);
+    } else {
+        QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, centre);
+    }
     settle();
     return true;
 }
@@ -666,6 +693,21 @@ QString Walk::inventory(QWidget* window) const
                                                      text.left(80), c->isEnabled() ? "" : " (disabled)");
     }
     return out.join('\n');
+}
+
+QString Walk::text(QWidget* window, const QString& name) const
+{
+    QWidget* c = control(window, name);
+    if (!c) return {};
+    if (auto* cb = qobject_cast<QComboBox*>(c)) return cb->currentText();
+    return c->property("text").toString();
+}
+
+bool Walk::check_text(QWidget* window, const QString& name, const QString& expected, const QString& what)
+{
+    if (!check(control(window, name), QStringLiteral("%1 shows %2").arg(window ? window->objectName() : "no window", name)))
+        return false;
+    return check_equal(text(window, name).trimmed(), expected, what.isEmpty() ? name : what + " (" + name + ")");
 }
 
 QWidget* Walk::control(QWidget* window, const QString& name) const

@@ -158,6 +158,10 @@ public:
     // The same for a button found already.
     bool click_button(QAbstractButton* b, const QString& what);
     QAbstractButton* button(QWidget* window, const QString& caption_or_name) const;
+    // Any control that reacts to the mouse (a label the window listens to),
+    // clicked or double-clicked at its centre; it must be shown and nothing
+    // may lie over it.
+    bool click_on(QWidget* control, const QString& what, bool double_click = false);
     // A cell of a grid (grid coordinates, fixed rows and columns included),
     // scrolled into view and clicked with the left button.
     bool click_cell(qd::ui::FlexGrid* grid, int row, int col, bool double_click = false);
@@ -174,6 +178,11 @@ public:
     // The shown controls of a window, one a line (kind, name, caption or
     // text, enabled state): what a walk being written looks at.
     QString inventory(QWidget* window) const;
+    // The text a control shows (label, box, button, list's current entry),
+    // found by object name; empty when there is no such control.
+    QString text(QWidget* window, const QString& name) const;
+    // Checks the text a control shows.
+    bool check_text(QWidget* window, const QString& name, const QString& expected, const QString& what = {});
     // A control of a window by object name (any kind), or nullptr.
     QWidget* control(QWidget* window, const QString& name) const;
 
