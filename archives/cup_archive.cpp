@@ -161,11 +161,16 @@ std::string season_text(int index)
     return std::to_string(y) + "/" + std::to_string(y + 1);
 }
 
+int season_count(const rt::Date& today)
+{
+    return last_offered_season_year(today) - first_season_year + 1;
+}
+
 int default_season_index(const rt::Date& today)
 {
     int index = today.year - first_season_year - (today.month <= 6 ? 1 : 0);
     // Before July of 1990 the season "1989/1990" is not offered either.
-    if (today.year < first_season_year || today.year >= first_season_year + season_count) return 0;
+    if (today.year < first_season_year || index >= season_count(today)) return 0;
     return index < 0 ? 0 : index;
 }
 

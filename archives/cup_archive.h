@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archives/league_layout.h"
+#include "archives/offered_seasons.h"
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
 
@@ -85,11 +86,12 @@ std::int64_t delete_incomplete_matches(db::Database& database);
 // cl####.mdb, db::DbError (file_in_use) while the archive is open elsewhere.
 void delete_cup_archive(const std::string& folder, std::string_view file_name);
 
-// The default season of the creation window for `today`: the season that
-// began this year from July on, the one that began last year before July;
-// index into the 35 seasons 1990/1991 .. 2024/2025, 0 when out of range.
+// The seasons of the creation window: 1990/1991 first, up to the season
+// that begins in the year after `today` (never short of 2024/2025), oldest
+// first. The default for `today` is the season that began this year from July
+// on, the one that began last year before July; 0 when out of range.
 inline constexpr int first_season_year = 1990;
-inline constexpr int season_count = 35;
+int season_count(const rt::Date& today);
 std::string season_text(int index);  // "1990/1991" for 0
 int default_season_index(const rt::Date& today);
 

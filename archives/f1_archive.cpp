@@ -214,11 +214,16 @@ std::int64_t check_integrity(db::Database& database)
 
 // ---- creation ---------------------------------------------------------------------------
 
+int f1_season_count(const rt::Date& today)
+{
+    return last_offered_season_year(today) - f1_first_season + 1;
+}
+
 int default_f1_season_index(const rt::Date& today)
 {
     const int year = today.month <= 6 ? today.year - 1 : today.year;
     const int index = year - f1_first_season;
-    if (today.year < f1_first_season || today.year >= f1_first_season + f1_season_count) return 0;
+    if (today.year < f1_first_season || index >= f1_season_count(today)) return 0;
     return index < 0 ? 0 : index;
 }
 

@@ -117,11 +117,12 @@ struct F1Creation {
     bool motorbike() const { return !typed_name && entry.starts_with("Moto"); }
 };
 
-// The season years offered (1990 .. 2024, oldest first) and the one chosen
-// at first: the current year from July, the previous one until June; the
-// first year when the date lies outside the list.
+// The season years offered (1990 up to the year after `today`, never short of
+// 2024; oldest first) and the one chosen at first: the current year from
+// July, the previous one until June; the first year when the date lies
+// outside the list.
 inline constexpr int f1_first_season = 1990;
-inline constexpr int f1_season_count = 35;
+int f1_season_count(const rt::Date& today);
 int default_f1_season_index(const rt::Date& today);
 
 db::TableDef f1_archivio_table_def();

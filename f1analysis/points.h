@@ -15,7 +15,6 @@ using archives::Cell;
 // Points of places 1, 2, 3 ... (index 0 is place 1).
 inline constexpr int f1_points_table[] = {25, 18, 15, 12, 10, 8, 6, 4, 2, 1};
 inline constexpr int moto_points_table[] = {25, 20, 16, 13, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-inline constexpr int f1_constructors_points_table[] = {10, 8, 6, 5, 4, 3, 2, 1};
 
 // The place an arrival position text names: the plain decimal numeral of a
 // place 1, 2, 3 ..., without sign, blank or leading zero ("01" and " 1" name

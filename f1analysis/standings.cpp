@@ -149,7 +149,7 @@ std::vector<TeamStanding> constructor_standings(std::span<const F1Row> rows_by_d
         } else {
             const std::size_t g = groups.group(*r.team);
             if (g == out.size()) out.push_back({*r.team, 0});
-            out[g].points += points_for(f1_constructors_points_table, r.pos_a);
+            out[g].points += points_for(f1_points_table, r.pos_a);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.points > b.points; });

@@ -54,8 +54,9 @@ struct TeamStanding {
     std::int64_t points = 0;
     bool operator==(const TeamStanding&) const = default;
 };
-// Formula 1: every row scores for its team by f1_constructors_points_table
-// and lists its team. Motorbike: in each grand prix (a run of rows of one
+// Formula 1: every row scores for its team by the drivers' scale
+// f1_points_table, so a team's points are the sum of its drivers' points, and
+// lists its team. Motorbike: in each grand prix (a run of rows of one
 // gpn, walked by date, then by numeric arrival position) only the team's best
 // rider scores, by moto_points_table; a rider whose arrival position is not a
 // number, or is 100 or more, is passed over and uses up nothing.

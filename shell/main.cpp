@@ -152,7 +152,20 @@ int main(int argc, char** argv)
     qd::update::ui::recover_archive_update_at_start(QCoreApplication::applicationDirPath().toStdString());
     frmSplash* splash = qd::shell::ui::start_program(QCoreApplication::applicationDirPath());
     // The main window exists (the splash loaded it): the archive update.
-    if (MDIForm1* main = MDIForm1::instance()) qd::update::ui::install_archive_update(*main);
+    if (MDIForm1* main = MDIForm1::instance()) {
+        qd::update::ui::install_archive_update(*main);
+        // A recovery the start could not do is told, in the user's language,
+        // once the program runs.
+        QMetaObject::invokeMethod(
+            main,
+            [main] {
+                try {
+                    qd::update::ui::report_archive_recovery_at_start(main);
+                } catch (...) {
+                }
+            },
+            Qt::QueuedConnection);
+    }
     // For the test harness only: enter the program and quit at once.
     if (qEnvironmentVariableIsSet("QD_QUIT_AFTER_START")) {
         QMetaObject::invokeMethod(splash, &frmSplash::Command1_Click, Qt::QueuedConnection);

@@ -48,6 +48,12 @@ CatalogueRebuild& rebuild_hook()
     return hook;
 }
 
+ShippedArchiveLayout& layout_hook()
+{
+    static ShippedArchiveLayout hook;
+    return hook;
+}
+
 }  // namespace
 
 std::string translate_text(std::string_view text)
@@ -105,6 +111,11 @@ void start_main_program_files()
 {
     systems_folder = qd::shell::folder_in(program_folder, "sistemi");
     archive_folder = qd::shell::folder_in(program_folder, "archivi");
+    try {
+        if (layout_hook()) layout_hook()(program_folder);
+    } catch (...) {
+        // The hook says what failed; the start goes on with the archives as they are.
+    }
     qd::shell::remove_file_any_case(archive_folder, "list.dat");
     try {
         if (rebuild_hook()) rebuild_hook()(archive_folder);
@@ -116,6 +127,11 @@ void start_main_program_files()
 void set_catalogue_rebuild(CatalogueRebuild fn)
 {
     rebuild_hook() = std::move(fn);
+}
+
+void set_shipped_archive_layout(ShippedArchiveLayout fn)
+{
+    layout_hook() = std::move(fn);
 }
 
 }  // namespace mod_var

@@ -48,9 +48,10 @@ void language_step(const std::string& program_folder);
 void switch_language(const std::string& language);
 
 // Start routine without its window part: sets systems_folder and
-// archive_folder from program_folder, deletes list.dat of the archive folder
-// and rebuilds the catalogue lists through the hook below. Every step runs on
-// its own; a failing step is skipped.
+// archive_folder from program_folder, lays out the seasons shipped beside the
+// program when the archive folder holds no archive, deletes list.dat of the
+// archive folder and rebuilds the catalogue lists, through the hooks below.
+// Every step runs on its own; a failing step is skipped.
 void start_main_program_files();
 
 // Rebuild and sort of the four catalogue list files of the archive folder
@@ -58,5 +59,11 @@ void start_main_program_files();
 // by the archive code at start-up; empty until then (nothing is rebuilt).
 using CatalogueRebuild = std::function<void(const std::string& archive_folder)>;
 void set_catalogue_rebuild(CatalogueRebuild fn);
+
+// First start: the seasons shipped beside the program (its folder "seasons")
+// laid out in its archive folder when that folder holds no archive. Filled in
+// by the update code at start-up; empty until then (nothing is laid out).
+using ShippedArchiveLayout = std::function<void(const std::string& program_folder)>;
+void set_shipped_archive_layout(ShippedArchiveLayout fn);
 
 }  // namespace mod_var

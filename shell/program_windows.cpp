@@ -15,16 +15,54 @@
 #include "decomposition/ui/form_scomp_reopen.h"
 #include "decomposition/ui/form_scomp_systems.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "shell/startup.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/translate_captions.h"
 #include "systems/ui/frmapri.h"
+#include "update/maker/maker.h"
+
+#include <QtGlobal>
 
 namespace qd::shell {
+
+namespace {
+
+// The first start of a program folder: the seasons shipped beside the
+// program laid out in an archive folder that holds no archive. Says on the
+// log what it did, and to the user when it failed (the lists then stay empty).
+void lay_out_shipped_archives(const std::string& program_folder)
+{
+    try {
+        const qd::maker::ShippedLayout layout = qd::maker::lay_out_shipped_seasons(program_folder);
+        if (layout.outcome != qd::maker::Layout::LaidOut) return;
+        qInfo("shipped seasons laid out in the archive folder: %d archives",
+              static_cast<int>(layout.applied.result.created.size()));
+        for (const std::string& line : layout.applied.lines)
+            if (!line.starts_with("created ")) qWarning("%s", line.c_str());
+        // The main window read "lstupd" when it loaded: its update command
+        // shows the date of the seasons now laid out.
+        if (MDIForm1* main = MDIForm1::instance())
+            if (const auto date = last_update_date(program_folder))
+                main->mnuaggiorna->setText(QString::fromStdString(update_menu_caption(*date)));
+    } catch (const std::exception& e) {
+        qWarning("shipped seasons: %s", e.what());
+        qd::ui::MsgBox(qd::shell::ui::tr_text("Gli archivi forniti con il programma non sono stati preparati.") +
+                           "\n\n" + QString::fromStdString(e.what()),
+                       qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()));
+    }
+}
+
+}  // namespace
 
 void register_program_windows()
 {
     // The start routine rebuilds the catalogue lists of the archive folder.
     mod_var::set_catalogue_rebuild(
         [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
+    // Before it, the seasons shipped beside the program on a first start.
+    mod_var::set_shipped_archive_layout(lay_out_shipped_archives);
     qd::archives::ui::register_frmcampionati();
     qd::archives::ui::register_f1_windows();
     qd::archives::ui::register_cup_windows();

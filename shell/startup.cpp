@@ -8,6 +8,7 @@
 #include "shell/mod_var.h"
 #include "shell/translation.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -62,6 +63,16 @@ std::optional<std::string> first_value(const std::string& path)
 }
 
 }  // namespace
+
+void remove_interrupted_writes(const std::string& program_folder)
+{
+    qd::rt::remove_interrupted_writes(program_folder, [](const std::string& target) {
+        std::string name = target;
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // "lang" and the bookmaker files bkm*.dat.
+        return name == "lang" || (name.size() >= 7 && name.starts_with("bkm") && name.ends_with(".dat"));
+    });
+}
 
 std::optional<std::string> read_language_file(const std::string& program_folder)
 {

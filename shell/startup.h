@@ -15,6 +15,11 @@ std::string file_in(const std::string& program_folder, const std::string& name);
 // archive folder's file names are not case-sensitive). Failures are ignored.
 void remove_file_any_case(const std::string& folder, const std::string& name);
 
+// The program folder's clean-up at start: the temporary files that writes of
+// its own files cut short left ("lang.tmp", "bkm.dat.tmp", "bkm2.dat.tmp",
+// "bkm3.dat.tmp", any case) are removed; a user's other ".tmp" files stay.
+void remove_interrupted_writes(const std::string& program_folder);
+
 // First value of `lang` (quoted or not); nullopt when the file is missing or
 // unreadable.
 std::optional<std::string> read_language_file(const std::string& program_folder);

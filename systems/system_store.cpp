@@ -185,16 +185,15 @@ bool is_temp_dat(const std::string& lowered) {
 
 void SystemStore::delete_temp_files() const {
     for (const fs::path& p : files_in(folder_)) {
-        const std::string name = file_name_of(p);
-        bool leftover = is_temp_dat(lower(name));
-        // The temporary file of a write cut short ("abcscp.dat.tmp"): only
-        // those of the files this folder holds, never a user's own .tmp.
-        if (const std::string target = rt::atomic_write_target(name); !target.empty())
-            leftover = leftover || kind_of_file(target) || is_temp_dat(lower(target));
-        if (!leftover) continue;
+        if (!is_temp_dat(lower(file_name_of(p)))) continue;
         std::error_code ec;
         fs::remove(p, ec);
     }
+    // The temporary file of a write cut short ("abcscp.dat.tmp"): only
+    // those of the files this folder holds, never a user's own .tmp.
+    rt::remove_interrupted_writes(folder_.string(), [](const std::string& target) {
+        return kind_of_file(target).has_value() || is_temp_dat(lower(target));
+    });
 }
 
 std::vector<ListedSystem> SystemStore::list(bool tidy) const {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Set up, build and start the program.
+# Set up, build the program folder (not the tests) and start the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh --program
 exec "${BUILD_DIR:-build}/bin/quadrivo"

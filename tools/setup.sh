@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing on a Debian 12 machine and builds the program into
-# build/bin (the program folder: quadrivo, lang.mdb, archivi/, sistemi/).
-# With --fuzz (or QD_FUZZ=1) it also installs clang and libFuzzer, which
-# tools/test.sh then uses for the fuzz targets of fuzz/.
+# Installs what is missing on a Debian 12 machine and builds into build/.
+# By default it builds everything (the program folder build/bin, tests and
+# benchmarks); with --program only what the program folder needs (the program,
+# lang.mdb, quadrivo-maker, the shipped archives), which is what tools/run.sh
+# asks for. With --fuzz (or QD_FUZZ=1) it also installs clang and libFuzzer,
+# which tools/test.sh then uses for the fuzz targets of fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fuzz=${QD_FUZZ:-0}
+target=all
 for arg in "$@"; do
   case "$arg" in
     --fuzz) fuzz=1 ;;
-    *) echo "usage: tools/setup.sh [--fuzz]" >&2; exit 2 ;;
+    --program) target=qd_program_folder ;;
+    *) echo "usage: tools/setup.sh [--program] [--fuzz]" >&2; exit 2 ;;
   esac
 done
 
@@ -29,5 +33,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# Configure once; later builds configure again by themselves when a
+# CMakeLists.txt changes.
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
+fi
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target "$target"

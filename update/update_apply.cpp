@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <fstream>
 #include <map>
 #include <system_error>
+
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -128,16 +132,55 @@ void remove_database_quietly(const fs::path& p)
 // What the record says (a few CR LF lines):
 //   updstep 1
 //   replace | undo
-//   the line for "lstupd" (Windows-1252)
+//   the line for "lstupd": the update's date d/m/yyyy
 //   lists=0 | lists=1
-//   one line per archive: 1 or 0 (it existed), comma, its file name
+//   one line per archive:
+//     1,<file name>                        an archive that existed (kept aside as "<name>.old")
+//     0,<file name>,<size>,<CRC-32 hex>    an archive the update created, with the size and
+//                                          checksum of its staged copy: only a file that has
+//                                          them is ever removed as the update's own
 //   end
 constexpr std::string_view record_magic = "updstep 1";
+
+// The size and checksum of a file's bytes.
+struct Fingerprint {
+    std::uintmax_t size = 0;
+    std::uint32_t crc = 0;
+    bool operator==(const Fingerprint&) const = default;
+};
+
+std::optional<Fingerprint> fingerprint_of(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    Fingerprint f;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
+        f.size += static_cast<std::uintmax_t>(got);
+    }
+    if (in.bad()) return std::nullopt;
+    f.crc = static_cast<std::uint32_t>(crc);
+    return f;
+}
+
+std::string hex8(std::uint32_t v)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = digits[v & 0xF];
+    return out;
+}
 
 struct Record {
     struct Entry {
         std::string file;  // the archive's name in the folder
         bool existed = false;
+        Fingerprint created;  // when it did not exist: its staged copy
     };
     bool undoing = false;
     std::string last_update;
@@ -151,15 +194,60 @@ std::string format_record(const Record& r)
     out += r.undoing ? "undo\r\n" : "replace\r\n";
     out += r.last_update + "\r\n";
     out += r.rebuild_lists ? "lists=1\r\n" : "lists=0\r\n";
-    for (const Record::Entry& e : r.entries) out += (e.existed ? "1," : "0,") + e.file + "\r\n";
+    for (const Record::Entry& e : r.entries) {
+        if (e.existed) out += "1," + e.file + "\r\n";
+        else out += "0," + e.file + "," + std::to_string(e.created.size) + "," + hex8(e.created.crc) + "\r\n";
+    }
     out += "end\r\n";
     return out;
+}
+
+}  // namespace
+
+bool last_update_line_acceptable(std::string_view line)
+{
+    // "d/m/yyyy" to "dd/mm/yyyy": digits and slashes only, no blanks.
+    if (line.size() < 8 || line.size() > max_last_update_line) return false;
+    for (char c : line)
+        if ((c < '0' || c > '9') && c != '/') return false;
+    return rt::parse_date_dmy(line).has_value();
+}
+
+namespace {
+
+std::optional<std::uintmax_t> decimal_value(std::string_view text)
+{
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    std::uintmax_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<std::uintmax_t>(c - '0');
+    }
+    return v;
+}
+
+std::optional<std::uint32_t> hex8_value(std::string_view text)
+{
+    if (text.size() != 8) return std::nullopt;
+    std::uint32_t v = 0;
+    for (char c : text) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (d < 0) return std::nullopt;
+        v = (v << 4) | static_cast<std::uint32_t>(d);
+    }
+    return v;
 }
 
 Record parse_record(std::string_view bytes)
 {
     const auto fail = [](const std::string& why) -> Record {
         throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update is damaged: " + why);
+    };
+    // A line is shown in a message at most this long.
+    const auto shown = [](std::string_view line) {
+        return line.size() <= 40 ? std::string(line) : std::string(line.substr(0, 40)) + "...";
     };
     std::vector<std::string> lines;
     std::size_t pos = 0;
@@ -174,16 +262,33 @@ Record parse_record(std::string_view bytes)
     if (lines.size() < 5 || lines[0] != record_magic || lines.back() != "end") return fail("incomplete");
     Record r;
     if (lines[1] == "undo") r.undoing = true;
-    else if (lines[1] != "replace") return fail("unknown state \"" + lines[1] + "\"");
+    else if (lines[1] != "replace") return fail("unknown state \"" + shown(lines[1]) + "\"");
+    // Only a date ever goes to "lstupd".
+    if (!last_update_line_acceptable(lines[2])) return fail("\"" + shown(lines[2]) + "\" is not a date d/m/yyyy");
     r.last_update = lines[2];
     if (lines[3] == "lists=1") r.rebuild_lists = true;
-    else if (lines[3] != "lists=0") return fail("unknown line \"" + lines[3] + "\"");
+    else if (lines[3] != "lists=0") return fail("unknown line \"" + shown(lines[3]) + "\"");
+    std::map<std::string, int> seen;
     for (std::size_t i = 4; i + 1 < lines.size(); ++i) {
         const std::string& l = lines[i];
-        if (l.size() < 3 || (l[0] != '0' && l[0] != '1') || l[1] != ',') return fail("unknown line \"" + l + "\"");
-        Record::Entry e{l.substr(2), l[0] == '1'};
+        if (l.size() < 3 || (l[0] != '0' && l[0] != '1') || l[1] != ',') return fail("unknown line \"" + shown(l) + "\"");
+        Record::Entry e;
+        e.existed = l[0] == '1';
+        std::string_view rest = std::string_view(l).substr(2);
+        if (!e.existed) {
+            // name, size, checksum
+            const std::size_t a = rest.find(',');
+            const std::size_t b = a == std::string_view::npos ? a : rest.find(',', a + 1);
+            const auto size = b == std::string_view::npos ? std::nullopt : decimal_value(rest.substr(a + 1, b - a - 1));
+            const auto crc = b == std::string_view::npos ? std::nullopt : hex8_value(rest.substr(b + 1));
+            if (!size || !crc) return fail("\"" + shown(l) + "\" does not give the size and checksum of a created archive");
+            e.created = {*size, *crc};
+            rest = rest.substr(0, a);
+        }
+        e.file = std::string(rest);
         // Only archives of this folder: nothing else is ever renamed or removed.
-        if (!update_archive_kind(archives::ascii_lower(e.file))) return fail("\"" + e.file + "\" is not an archive");
+        if (!update_archive_kind(archives::ascii_lower(e.file))) return fail("\"" + shown(e.file) + "\" is not an archive");
+        if (seen[e.file]++) return fail(e.file + " is named twice");
         r.entries.push_back(std::move(e));
     }
     return r;
@@ -197,10 +302,24 @@ void write_record(const fs::path& folder, const Record& r)
     if (!sync_path(folder, true)) throw UpdateError("the record of the update cannot be written to disk");
 }
 
+// The archive whole on its own before it is kept aside, replaced or put
+// back: a journal that a writer ended mid-transaction left beside it is
+// rolled back into it (so it is never rolled back into another file that
+// takes the name), and no side file stays beside it.
+void settle(const fs::path& real)
+{
+    try {
+        db::settle_database(real);
+    } catch (const std::exception& e) {
+        throw UpdateError(real.filename().string() + ": " + e.what());
+    }
+}
+
 // `backup` becomes the archive as it is: a hard link, or a flushed copy put
 // in place by rename.
 void keep_aside(const fs::path& real, const fs::path& backup)
 {
+    settle(real);
     std::error_code ec;
     fs::remove(backup, ec);
     ec.clear();
@@ -226,6 +345,7 @@ void replace_all(const fs::path& folder, const Record& record, const Hook& step)
         std::error_code ec;
         if (!fs::exists(staged, ec)) continue;  // replaced before
         step(ApplyStep::Replace, static_cast<int>(k));
+        settle(real);
         fs::rename(staged, real, ec);
         if (ec)
             throw UpdateError(record.entries[k].file + ": the updated archive cannot replace it: " + ec.message());
@@ -290,14 +410,18 @@ void undo_replacement(const fs::path& folder, Record record, const Hook& step)
         if (e.existed) {
             if (fs::exists(backup, ec)) {
                 step(ApplyStep::Restore, static_cast<int>(k));
+                settle(real);
                 // A backup that is still a link to the archive leaves both:
                 // it is removed below.
                 fs::rename(backup, real, ec);
                 if (ec) throw UpdateError(e.file + ": the archive cannot be put back: " + ec.message());
             }
-        } else if (!fs::exists(staged, ec)) {
+        } else if (!fs::exists(staged, ec) && fs::exists(real, ec)) {
+            // Removed only when it is the copy the update created, byte for byte.
+            if (fingerprint_of(real) != e.created)
+                throw UpdateError(e.file + ": not removed, it is not the archive the update created");
             step(ApplyStep::Restore, static_cast<int>(k));
-            remove_database_quietly(real);  // created by the update
+            remove_database_quietly(real);
         }
         remove_database_quietly(staged);
         remove_quietly((backup.string() + ".tmp"));
@@ -308,6 +432,132 @@ void undo_replacement(const fs::path& folder, Record record, const Hook& step)
     step(ApplyStep::Unmark, 0);
     remove_quietly(record_path(folder).string());
     sync_path(folder, true);
+}
+
+// What the update stored in an archive: the rows of its last block and, for
+// a cup or Formula 1 archive, the season of its description row.
+struct Stored {
+    std::size_t rows = 0;
+    std::optional<std::string> season;  // nullopt: a league (its desc row is not set)
+};
+
+// Opens an archive put in place as the program will (read-only: the check
+// changes nothing) and checks it: the engine's integrity check, its main
+// table, its description row and, when given, what the update stored. The
+// fault, or empty when the archive is whole.
+std::string archive_fault(const fs::path& real, const Stored* stored)
+{
+    const auto kind = update_archive_kind(archives::ascii_lower(real.filename().string()));
+    if (!kind) return "not an archive";
+    try {
+        db::Database d = db::Database::open(real, {.read_only = true});
+        const std::string check = d.scalar("PRAGMA integrity_check").to_text();
+        if (check != "ok") return "it fails the integrity check: " + check;
+        const std::int64_t rows =
+            d.scalar(std::string("SELECT count(*) FROM ") + main_table(*kind)).to_int();
+        if (d.scalar("SELECT count(*) FROM desc").to_int() < 1) return "it has no description row";
+        if (stored) {
+            if (rows != static_cast<std::int64_t>(stored->rows))
+                return std::string(main_table(*kind)) + " holds " + std::to_string(rows) + " rows, the update stored " +
+                       std::to_string(stored->rows);
+            if (stored->season) {
+                const db::Value season = d.scalar("SELECT stagione FROM desc");
+                if ((season.is_null() ? std::string() : season.to_text()) != *stored->season)
+                    return "its description row does not hold the update's season";
+            }
+        }
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    std::error_code ec;
+    for (const char* side : {"-journal", "-wal"})
+        if (fs::exists(fs::path(real.string() + side), ec)) return std::string("a file \"") + side + "\" lies beside it";
+    return {};
+}
+
+// The archives of the record put in place, checked before the record may be
+// removed: the first fault ("<name>: <fault>"), or empty.
+std::string replacement_fault(const fs::path& folder, const Record& record,
+                              const std::map<std::string, Stored>& stored = {})
+{
+    for (const Record::Entry& e : record.entries) {
+        const auto it = stored.find(e.file);
+        const std::string fault = archive_fault(folder / e.file, it == stored.end() ? nullptr : &it->second);
+        if (!fault.empty()) return e.file + ": " + fault;
+    }
+    return {};
+}
+
+// Whether the record and the folder agree on every archive: that each one
+// the record names is where the update left it (see the record's lines).
+// Throws UpdateError naming the first archive where they do not; nothing is
+// touched.
+void check_record_matches_folder(const fs::path& folder, const Record& record)
+{
+    const auto refuse = [](const std::string& file, const std::string& why) {
+        throw UpdateError(std::string(apply_record_file) +
+                          ": the record of an interrupted update does not match the archive folder (nothing was "
+                          "changed): " +
+                          file + ": " + why);
+    };
+    for (const Record::Entry& e : record.entries) {
+        const fs::path real = folder / e.file;
+        std::error_code ec;
+        const bool has_real = fs::exists(real, ec);
+        const bool has_staged = fs::exists(staged_path(real), ec);
+        const bool has_backup = fs::exists(backup_path(real), ec);
+        if (e.existed) {
+            // Kept aside before the record was written, removed only after
+            // every copy replaced its archive.
+            if (!record.undoing) {
+                if (!has_real) refuse(e.file, "the archive is missing");
+                if (has_staged && !has_backup) refuse(e.file, "the archive was not kept aside");
+            } else if (!has_real && !has_backup) {
+                refuse(e.file, "neither the archive nor the archive kept aside exists");
+            }
+        } else {
+            if (has_backup) refuse(e.file, "an archive the update created was kept aside");
+            if (has_real && has_staged) refuse(e.file, "a file the update did not create has its name");
+            if (has_real && fingerprint_of(real) != e.created)
+                refuse(e.file, "the archive is not the one the update created");
+            if (!record.undoing && !has_real && !has_staged)
+                refuse(e.file, "neither the archive nor its updated copy exists");
+        }
+    }
+}
+
+// Whether no archive kept aside has been removed yet (the removal follows
+// the check of the archives put in place).
+bool every_archive_kept_aside(const fs::path& folder, const Record& record)
+{
+    std::error_code ec;
+    for (const Record::Entry& e : record.entries)
+        if (e.existed && !fs::exists(backup_path(folder / e.file), ec)) return false;
+    return true;
+}
+
+// The record, read only when it is no larger than an update can write.
+std::string read_record(const fs::path& file)
+{
+    const auto refuse_size = [] {
+        throw UpdateError(std::string(apply_record_file) +
+                          ": the record of an interrupted update is larger than any update writes (" +
+                          std::to_string(max_apply_record_size) + " bytes): it is not read");
+    };
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec)
+        throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update cannot be read: " +
+                          ec.message());
+    if (size > max_apply_record_size) refuse_size();
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(max_apply_record_size) + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || !in.is_open())
+        throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update cannot be read");
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > max_apply_record_size) refuse_size();  // grown since
+    return bytes;
 }
 
 // Removes a lock file of the database layer that no process holds (one left
@@ -330,8 +580,7 @@ bool archive_lock_name(const std::string& lower)
     return update_archive_kind(stem + ".mdb") || update_archive_kind(stem);
 }
 
-// After a recovery that found something: lock files of archives and copies
-// that a process ended with.
+// Lock files of archives and copies that a process ended with.
 void sweep_unheld_locks(const fs::path& folder)
 {
     std::error_code ec;
@@ -530,14 +779,16 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     }
     validate_update(text);
     const std::string last_update_line = rt::utf8_to_cp1252(text.header.date_text);
-    if (last_update_line.find_first_of("\r\n") != std::string::npos)
-        throw UpdateError("the update date holds a line break");
+    // Only a date goes to "lstupd" (and to the record a recovery reads).
+    if (!last_update_line_acceptable(last_update_line))
+        throw UpdateError("the update date \"" + text.header.date_text.substr(0, 40) + "\" is not a date dd/mm/yyyy");
     const Hook step = [&](ApplyStep s, int block) {
         if (options.before_step) options.before_step(s, block);
     };
 
     std::vector<Staged> staged;              // in order of first appearance
     std::map<std::string, std::size_t> by_name;
+    std::map<std::string, Stored> stored;    // by file name in the folder
     ApplyResult result;
     const auto discard = [&] {
         for (const Staged& s : staged) {
@@ -568,15 +819,20 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
                 it = by_name.emplace(b.name, staged.size() - 1).first;
                 Staged& st = staged.back();
                 try {
-                    // The copy is synced whole before it replaces anything.
-                    db::StagedWrites staged_writes;
                     if (st.existed) {
-                        fs::copy_file(st.real, st.staged, fs::copy_options::overwrite_existing);
+                        // Through the database engine, with the archive's own
+                        // settings: a transaction a writer left half done is
+                        // rolled back into the archive, never copied.
+                        settle(st.real);
+                        db::copy_database(st.real, st.staged);
                     } else if (kind == ArchiveKind::League) {
+                        // The copy is synced whole before it replaces anything.
+                        db::StagedWrites staged_writes;
                         archives::create_league_database(st.staged,
                                                          {b.series, b.season, layout->teams, layout->match_days});
                         created = true;
                     } else {
+                        db::StagedWrites staged_writes;
                         const ArchiveCreator& creator =
                             kind == ArchiveKind::Cup ? options.creators.cup : options.creators.formula1;
                         if (!creator) throw UpdateError("archives of this kind cannot be created here");
@@ -591,6 +847,8 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
                 }
             }
             Staged& st = staged[it->second];
+            stored[st.real.filename().string()] =
+                Stored{b.row_lines.size(), kind == ArchiveKind::League ? std::nullopt : std::optional(b.season)};
             step(ApplyStep::Fill, i);
             try {
                 fill_staged(st.staged, b, kind, created, layout);
@@ -608,8 +866,12 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         // record makes the replacement one that a recovery can complete.
         for (std::size_t k = 0; k < staged.size(); ++k) {
             Staged& s = staged[k];
-            record.entries.push_back({s.real.filename().string(), s.existed});
+            record.entries.push_back({s.real.filename().string(), s.existed, {}});
             if (!s.existed) {
+                // What only this copy has: the recovery removes no other file.
+                const auto print = fingerprint_of(s.staged);
+                if (!print) throw UpdateError(s.name + ": the updated archive cannot be read back");
+                record.entries.back().created = *print;
                 record.rebuild_lists = true;
                 continue;
             }
@@ -626,6 +888,9 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     }
     try {
         replace_all(fs::path(folder), record, step);
+        // Each archive as the program will open it, before the record goes.
+        if (const std::string fault = replacement_fault(fs::path(folder), record, stored); !fault.empty())
+            throw UpdateError(fault + ": the update is undone");
     } catch (...) {
         // Put back what was replaced and drop every copy; should that fail
         // too, the record stays and the next recovery goes on with it.
@@ -670,36 +935,37 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
             if (fs::exists(folder / name, ec)) throw UpdateError(name + ": a leftover of an update cannot be removed");
             result.archives.push_back(name);
         }
+        // The lock files of archives a process ended with while it had them
+        // open (also while an update copied them).
+        sweep_unheld_locks(folder);
         if (!result.archives.empty()) {
             result.outcome = RecoveryOutcome::Discarded;
-            sweep_unheld_locks(folder);
             sync_path(folder, true);
         }
         return result;
     }
-    std::string bytes;
-    try {
-        bytes = rt::read_file_bytes(record_file.string());
-    } catch (const std::exception& e) {
-        throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update cannot be read: " +
-                          e.what());
-    }
-    Record record = parse_record(bytes);
+    // The record decides what is renamed and removed: it is checked whole,
+    // and against the folder, before anything is touched.
+    Record record = parse_record(read_record(record_file));
+    check_record_matches_folder(folder, record);
     for (const Record::Entry& e : record.entries) result.archives.push_back(e.file);
-    bool complete = !record.undoing;
-    if (complete) {
-        // Every archive must be either still staged or already replaced.
-        for (const Record::Entry& e : record.entries)
-            if (!fs::exists(staged_path(folder / e.file), ec) && !fs::exists(folder / e.file, ec)) complete = false;
-    }
     remove_quietly(record_file.string() + ".tmp");
-    if (complete) {
+    if (!record.undoing) {
+        // Checked unless the check passed before (the archives kept aside
+        // go only after it).
+        const bool check = every_archive_kept_aside(folder, record);
         replace_all(folder, record, step);
-        const FinishReport finished = finish_replacement(folder, record, step);
-        result.outcome = RecoveryOutcome::Completed;
-        result.lists_rebuilt = finished.lists_rebuilt;
-        result.lists = finished.lists;
-        result.last_update_error = finished.last_update_error;
+        if (const std::string fault = check ? replacement_fault(folder, record) : std::string(); !fault.empty()) {
+            undo_replacement(folder, record, step);
+            result.outcome = RecoveryOutcome::RolledBack;
+            result.fault = fault;
+        } else {
+            const FinishReport finished = finish_replacement(folder, record, step);
+            result.outcome = RecoveryOutcome::Completed;
+            result.lists_rebuilt = finished.lists_rebuilt;
+            result.lists = finished.lists;
+            result.last_update_error = finished.last_update_error;
+        }
     } else {
         undo_replacement(folder, record, step);
         result.outcome = RecoveryOutcome::RolledBack;
@@ -736,7 +1002,9 @@ std::string describe_recovery(const RecoveryResult& r)
         if (!r.last_update_error.empty()) s += "; lstupd: " + r.last_update_error;
         return s;
     }
-    case RecoveryOutcome::RolledBack: return "an interrupted archive update was undone: " + files;
+    case RecoveryOutcome::RolledBack:
+        return "an interrupted archive update was undone: " + files +
+               (r.fault.empty() ? std::string() : "; the archive put in place failed its check: " + r.fault);
     }
     return {};
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Applying an update text to the archive folder, all or nothing:
 //  1. the whole text is validated (names, layouts, counts);
-//  2. every block is applied to a staged copy beside its archive ("<name>.upd";
-//     a missing archive is created there with the layout of its kind): in one
+//  2. every block is applied to a staged copy beside its archive ("<name>.upd",
+//     copied through the database engine, so a transaction a writer left half
+//     done is rolled back first and never copied; a missing archive is
+//     created there with the layout of its kind): in one
 //     transaction the main table is emptied, a league's missing date fields
 //     are added, the rows are stored in text order, a cup's or Formula 1
 //     archive's season is set; then the copy is compacted and checked;
@@ -11,7 +13,9 @@
 //     ("updstep": the archives, whether each existed, the date for "lstupd",
 //     whether the lists are rebuilt) is written whole and flushed with its
 //     folder: from here on the update can be completed after a crash;
-//  4. the copies replace the archives by rename;
+//  4. the copies replace the archives by rename (no journal is left beside
+//     an archive that is replaced), and each archive put in place is checked
+//     (integrity, its rows and description row): a fault undoes step 4;
 //  5. the catalogue lists are rebuilt once when an archive was created;
 //  6. "lstupd" is written (temporary file + rename);
 //  7. the archives kept aside and then the record are removed.
@@ -27,6 +31,7 @@
 // finishes undoing it. Either way the folder ends wholly before or wholly
 // after the update, and a recovery interrupted itself is completed by the
 // next one.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -115,6 +120,23 @@ inline constexpr std::string_view last_update_file = "lstupd";
 // Name of the record of a replacement under way in the archive folder.
 inline constexpr std::string_view apply_record_file = "updstep";
 
+// The longest date line "dd/mm/yyyy" that goes to "lstupd" and the record.
+inline constexpr std::size_t max_last_update_line = 10;
+// Whether `line` may go to "lstupd": a date d/m/yyyy (day and month of one or
+// two digits), nothing else.
+bool last_update_line_acceptable(std::string_view line);
+
+// The largest record an update can write. An update names its archives only
+// as ca####.mdb, cl####.mdb or f1####.mdb, so it holds at most 3 x 10,000
+// different archives. Each has one line in the record, the longest being
+// that of a created archive: "0," + the 10-letter name + "," + the size of
+// its copy (at most 19 digits) + "," + an 8-digit checksum + CR LF = 43
+// bytes. The other lines ("updstep 1", "replace" or "undo", the date,
+// "lists=1", "end", each with CR LF) take at most 11 + 9 + 12 + 9 + 5 = 46
+// bytes. A larger file is not a record an update wrote: the recovery refuses
+// it without reading it.
+inline constexpr std::uintmax_t max_apply_record_size = 3 * 10000 * 43 + 46;
+
 // What a recovery found and did.
 enum class RecoveryOutcome {
     Clean,       // no record and no leftovers
@@ -129,6 +151,7 @@ struct RecoveryResult {
     bool lists_rebuilt = false;
     archives::CatalogueReport lists;
     std::string last_update_error;      // "lstupd" could not be written
+    std::string fault;                  // RolledBack: the archive put in place that failed its check
 };
 
 struct RecoveryOptions {
@@ -139,9 +162,18 @@ struct RecoveryOptions {
 // An application or a recovery holds the folder against other processes: a
 // recovery while another process holds it does nothing (Busy), and an
 // application then is refused.
-// Throws UpdateError, leaving the folder as it found it, when the record
-// cannot be read or names a file that is not an archive, and when a step
-// fails (a rename refused): the next recovery tries again.
+// The record is checked before anything is touched: it must be no larger
+// than an update writes (max_apply_record_size), whole, with a date for
+// "lstupd", and it must match the folder: every archive it names is where
+// the update leaves it at some step (an archive that existed is there or
+// kept aside; one the update created is its staged copy, or the file in its
+// place has the size and checksum of that copy). Only then is an archive
+// removed as the update's own. The archives put in place are checked
+// (integrity, main table, description row) before the record goes; a fault
+// undoes the replacement (RolledBack, with the fault).
+// Throws UpdateError, leaving the folder as it found it, when the record is
+// refused, and when a step fails (a rename refused): the next recovery tries
+// again.
 RecoveryResult recover_interrupted_update(const std::string& folder, const RecoveryOptions& options = {});
 
 // One line for a log about a recovery that did something (empty when Clean).

@@ -125,5 +125,9 @@ inline constexpr std::string_view update_failure_message =
     "Il file di aggiornamento non è valido: nessun archivio è stato modificato.";
 inline constexpr std::string_view update_warning_message =
     "Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:";
+inline constexpr std::string_view recovery_failure_message =
+    "Un aggiornamento degli archivi interrotto non può essere completato: il suo registro (archivi/updstep) è "
+    "danneggiato o non corrisponde ai file della cartella. Gli archivi sono stati lasciati come sono; un nuovo "
+    "aggiornamento sarà rifiutato finché il registro resta nella cartella.";
 
 }  // namespace qd::update

@@ -55,8 +55,10 @@ Form_coppa2::Form_coppa2(QWidget* parent) : Form("Form_coppa2", parent)
 
     // Form_Load.
     if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
-    for (int i = 0; i < archives::season_count; ++i) Cmbstagione->AddItem(QString::fromStdString(archives::season_text(i)));
-    Cmbstagione->setListIndex(archives::default_season_index(rt::today()));
+    const rt::Date today = rt::today();
+    for (int i = 0; i < archives::season_count(today); ++i)
+        Cmbstagione->AddItem(QString::fromStdString(archives::season_text(i)));
+    Cmbstagione->setListIndex(archives::default_season_index(today));
     for (std::string_view c : archives::offered_competitions) Combo2->AddItem(QString::fromUtf8(c.data(), static_cast<int>(c.size())));
     Combo2->setListIndex(1);
     inizializza_griglia();

@@ -107,7 +107,7 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
     move_twips(ListView1, 3720, 375, 4080, 2640);
 
     const rt::Date today = rt::today();
-    for (int i = 0; i < f1_season_count; ++i) Cmbstagione->AddItem(QString::number(f1_first_season + i));
+    for (int i = 0; i < f1_season_count(today); ++i) Cmbstagione->AddItem(QString::number(f1_first_season + i));
     Cmbstagione->setListIndex(default_f1_season_index(today));
     for (std::string_view e : f1_championship_entries) Combo2->AddItem(q(std::string(e)));
     connect(Combo2, &ComboBox::Click, this, [this] { Combo2_Click(); });

@@ -190,6 +190,9 @@ public:
     bool carica_dati_scommessa(const systems::F1SystemFile& file);
     void Command3_Click();   // "Nuova Ricerca"
     void cmdesci_Click();
+    // The user's "Esci", close box or new search: false when the user chose
+    // to stay with a system changed since it was last saved or opened.
+    bool may_leave();
 
     // --- print panel, printouts and bet viewer (Form_f1g_print.cpp)
     void build_print_controls();
@@ -258,6 +261,7 @@ protected:
     void Form_Unload(bool& cancel) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void open_query(const std::string& order_by);

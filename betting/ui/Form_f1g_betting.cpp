@@ -2,6 +2,7 @@
 // amounts, the count, generation, summary and filter of the bets, the yield
 // stabilisation and the commands. Computation lives in betting/ (f1_betting,
 // bet generation, summary, amounts panel, link filter, stabilisation).
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
+#include "systems/ui/system_windows.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
@@ -171,7 +173,11 @@ void Form_f1g::build_betting_controls() {
     connect(Command18, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command18_Click(); }); });
     connect(Command9, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command9_Click(); }); });
     connect(Command3, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { Command3_Click(); }); });
-    connect(cmdesci, &QPushButton::clicked, this, [this] { shell::ui::run_handler(this, [&] { cmdesci_Click(); }); });
+    connect(cmdesci, &QPushButton::clicked, this, [this] {
+        shell::ui::run_handler(this, [&] {
+            if (may_leave()) cmdesci_Click();
+        });
+    });
 }
 
 int Form_f1g::message(const QString& text, int buttons) {
@@ -860,6 +866,8 @@ void Form_f1g::Cmdscomposizione_Click() {
     if (!carica_partite2(f1l)) return;
     shell::ui::call_procedure(f1l, "calcolo_gruppi_int");
     shell::ui::call_procedure(f1l, "elabora_int");
+    // Nothing of the decomposition's own is lost until the user changes it.
+    qd::systems::ui::remember_system_state(f1l);
 }
 
 void Form_f1g::nuovosistema(const std::string& mode) {
@@ -878,6 +886,7 @@ void Form_f1g::nuovosistema(const std::string& mode) {
 void Form_f1g::Command9_Click() { nuovosistema("nuovo"); }
 
 void Form_f1g::Command3_Click() {
+    if (!may_leave()) return;
     {
         qd::ui::HourglassPointer hourglass;
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
@@ -888,5 +897,18 @@ void Form_f1g::Command3_Click() {
 }
 
 void Form_f1g::cmdesci_Click() { Unload(); }
+
+bool Form_f1g::may_leave() {
+    const bool events_chosen = rt::parse_amount(model_.summary.lbleventisel).value_or(0) > 0;
+    return qd::systems::ui::may_leave_system(this, events_chosen || !model_.bets.empty());
+}
+
+void Form_f1g::closeEvent(QCloseEvent* e) {
+    if (is_loaded() && !may_leave()) {
+        e->ignore();
+        return;
+    }
+    qd::ui::Form::closeEvent(e);
+}
 
 }  // namespace qd::betting::ui

@@ -266,6 +266,9 @@ public:
     void Command9_Click();   // Salva Scommessa
     void Command3_Click();   // Nuova Ricerca
     void cmdesci_Click();
+    // The user's "Esci", close box or new search: false when the user chose
+    // to stay with a system changed since it was last saved or opened.
+    bool may_leave();
     void nuovosistema(const std::string& mode);
 
     // --- print and video panels
@@ -413,6 +416,7 @@ protected:
     void Form_Unload(bool& cancel) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void build_window_controls();

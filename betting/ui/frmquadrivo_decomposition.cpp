@@ -12,6 +12,7 @@
 #include "platform/ui/twips.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::betting::ui {
 
@@ -75,6 +76,8 @@ void frmquadrivo::scomposizione_handover() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     scomp->ProgressBar1->hide();
     for (QPushButton* b : scomp->cmdsviluppo) b->show();
+    // Nothing of the decomposition's own is lost until the user changes it.
+    qd::systems::ui::remember_system_state(scomp);
     qd::ui::do_events();
 }
 

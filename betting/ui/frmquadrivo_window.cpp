@@ -6,6 +6,7 @@
 // odds_entry, amounts_panel, stabilisation, print_panels); this file gathers
 // the controls' values, calls them and shows the results.
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
+#include "systems/ui/system_windows.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
@@ -348,7 +350,11 @@ void frmquadrivo::build_window_controls() {
     on(Cmdscomposizione, &frmquadrivo::Cmdscomposizione_Click);
     on(Command9, &frmquadrivo::Command9_Click);
     on(Command3, &frmquadrivo::Command3_Click);
-    on(cmdesci, &frmquadrivo::cmdesci_Click);
+    connect(cmdesci, &QPushButton::clicked, this, [this] {
+        qd::shell::ui::run_handler(this, [&] {
+            if (may_leave()) cmdesci_Click();
+        });
+    });
     on(Command13, &frmquadrivo::Command13_Click);
     on(Command18, &frmquadrivo::Command18_Click);
     on(Command19, &frmquadrivo::Command19_Click);
@@ -1055,6 +1061,7 @@ void frmquadrivo::Command9_Click() {
 }
 
 void frmquadrivo::Command3_Click() {
+    if (!may_leave()) return;
     {
         qd::ui::HourglassPointer hourglass;
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
@@ -1068,6 +1075,19 @@ void frmquadrivo::cmdesci_Click() {
     for (const char* name : {"frmcampionati", "frmCasaFuoricasa", "Form_coppa", "Form_coppa"})
         if (qd::ui::Form* f = qd::ui::find_form(name)) f->Unload();
     Unload();
+}
+
+bool frmquadrivo::may_leave() {
+    const bool events_chosen = rt::parse_amount(model_.summary.lbleventisel).value_or(0) > 0;
+    return qd::systems::ui::may_leave_system(this, events_chosen || !model_.bets.empty());
+}
+
+void frmquadrivo::closeEvent(QCloseEvent* e) {
+    if (is_loaded() && !may_leave()) {
+        e->ignore();
+        return;
+    }
+    qd::ui::Form::closeEvent(e);
 }
 
 void frmquadrivo::Form_Unload(bool&) {

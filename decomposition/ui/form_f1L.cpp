@@ -21,6 +21,7 @@
 #include "platform/ui/skin.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "systems/ui/system_windows.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
@@ -207,7 +208,11 @@ void form_f1L::build_controls() {
     connect(cmdfiltro, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdfiltro_Click));
     connect(panel.Command13, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command13_Click));
     connect(panel.Command18, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::Command18_Click));
-    connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdesci_Click));
+    connect(cmdesci, &QPushButton::clicked, this, [this] {
+        qd::shell::ui::run_handler(this, [&] {
+            if (may_leave()) cmdesci_Click();
+        });
+    });
     connect(cmdsalva, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdsalva_Click));
 }
 
@@ -409,6 +414,11 @@ void form_f1L::cmdesci_Click() {
 
 void form_f1L::Form_Unload(bool&) { sort_database_.close(); }
 
+// The decomposition's own work (groups, stabilisation, reduction, bookmaker
+// odds, win checks) is what leaving loses: its state when handed over or
+// reopened is remembered, so an untouched decomposition leaves without a word.
+bool form_f1L::may_leave() { return qd::systems::ui::may_leave_system(this, true); }
+
 void form_f1L::closeEvent(QCloseEvent* e) {
     if (!is_loaded()) {
         qd::ui::Form::closeEvent(e);
@@ -416,7 +426,9 @@ void form_f1L::closeEvent(QCloseEvent* e) {
     }
     // "Esci" unloads the window itself; while it is disabled the window stays.
     e->ignore();
-    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] { cmdesci_Click(); });
+    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] {
+        if (may_leave()) cmdesci_Click();
+    });
 }
 
 void register_form_f1L() {

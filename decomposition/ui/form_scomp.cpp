@@ -19,6 +19,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/skin.h"
 #include "shell/mod_var.h"
+#include "systems/ui/system_windows.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
@@ -195,7 +196,11 @@ void form_scomp::build_controls() {
     cmbstabilizza = new qd::ui::ComboBox(Frame5);
     cmbstabilizza->setObjectName("cmbstabilizza");
     commands->addWidget(cmbstabilizza);
-    connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::cmdesci_Click));
+    connect(cmdesci, &QPushButton::clicked, this, [this] {
+        qd::shell::ui::run_handler(this, [&] {
+            if (may_leave()) cmdesci_Click();
+        });
+    });
     build_wincheck_controls(commands, rows);
     frame_.add_command_bar(Frame5);
     right->addStretch(1);
@@ -360,6 +365,11 @@ void form_scomp::cmdesci_Click() {
     qd::ui::do_events();
 }
 
+// The decomposition's own work (groups, stabilisation, reduction, bookmaker
+// odds, win checks) is what leaving loses: its state when handed over or
+// reopened is remembered, so an untouched decomposition leaves without a word.
+bool form_scomp::may_leave() { return qd::systems::ui::may_leave_system(this, true); }
+
 void form_scomp::closeEvent(QCloseEvent* e) {
     if (!is_loaded()) {
         qd::ui::Form::closeEvent(e);
@@ -367,7 +377,9 @@ void form_scomp::closeEvent(QCloseEvent* e) {
     }
     // "Esci" unloads the window itself; while it is disabled the window stays.
     e->ignore();
-    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] { cmdesci_Click(); });
+    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] {
+        if (may_leave()) cmdesci_Click();
+    });
 }
 
 void form_scomp::Timer2_Timer() {

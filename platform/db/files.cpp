@@ -176,6 +176,97 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
     }
 }
 
+namespace {
+
+bool has_side_files(const fs::path& db) {
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (fs::exists(fs::path(db.string() + suffix), ec)) return true;
+    return false;
+}
+
+// Runs one statement on a raw connection; the first column of its first row.
+int run_statement(sqlite3* c, const char* sql, std::string* first = nullptr) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(c, sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            if (first && first->empty())
+                if (const unsigned char* t = sqlite3_column_text(s, 0)) *first = reinterpret_cast<const char*>(t);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc;
+}
+
+}  // namespace
+
+void settle_database(const fs::path& path) {
+    const fs::path real = resolve_case(path);
+    if (!has_side_files(real)) return;
+    detail::LockFile lock;
+    if (int rc = lock.acquire(real, true); rc != 0) lock_error(rc, real);
+    std::error_code ec;
+    const bool has_pages = fs::is_regular_file(real, ec) && fs::file_size(real, ec) > 0 && !ec;
+    if (has_pages) {
+        // Opening reads the schema: a journal left by a writer that ended
+        // mid-transaction is rolled back into the file there.
+        sqlite3* c = detail::open_connection(real, SQLITE_OPEN_READWRITE);
+        const auto fail = [&](int code, const std::string& what) {
+            const std::string msg = sqlite3_errmsg(c);
+            run_statement(c, "ROLLBACK");
+            sqlite3_close_v2(c);
+            throw DbError(code, "Cannot settle '" + real.filename().string() + "': " + what + ": " + msg);
+        };
+        std::string mode;
+        if (run_statement(c, "PRAGMA journal_mode", &mode) != SQLITE_OK) fail(err::io_error, "journal mode");
+        // A write-ahead log is taken into the file and the file goes back to
+        // a rollback journal.
+        if (jet_lcase(mode) == "wal" && run_statement(c, "PRAGMA journal_mode=DELETE") != SQLITE_OK)
+            fail(err::io_error, "write-ahead log");
+        // With the exclusive lock no other connection is writing: whatever
+        // still lies beside the file is no live journal.
+        if (int rc = run_statement(c, "BEGIN EXCLUSIVE"); rc != SQLITE_OK)
+            fail((rc & 0xFF) == SQLITE_BUSY ? err::file_in_use : err::io_error, "lock");
+        remove_side_files(real);
+        run_statement(c, "ROLLBACK");
+        sqlite3_close_v2(c);
+    } else {
+        remove_side_files(real);
+    }
+    if (has_side_files(real))
+        throw DbError(err::io_error, "Cannot remove the journal beside '" + real.filename().string() + "'");
+}
+
+void copy_database(const fs::path& source, const fs::path& target) {
+    const fs::path real = resolve_case(source);
+    std::error_code ec;
+    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + source.string() + "'");
+    if (fs::exists(target, ec) || file_exists_nocase(target))
+        throw DbError(err::database_exists, "Database '" + target.string() + "' already exists");
+    detail::LockFile lock;
+    if (int rc = lock.acquire(real, false); rc != 0) lock_error(rc, real);
+    // Opening reads the schema: a journal left by a writer that ended
+    // mid-transaction is rolled back into the source there; the copy then
+    // reads committed rows only.
+    sqlite3* src = detail::open_connection(real, SQLITE_OPEN_READWRITE);
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(src, "VACUUM INTO ?1", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    const std::string msg = sqlite3_errmsg(src);
+    sqlite3_finalize(s);
+    sqlite3_close_v2(src);
+    if (rc != SQLITE_OK) {
+        fs::remove(target, ec);
+        remove_side_files(target);
+        throw DbError(err::compact_failed, "Cannot copy '" + real.filename().string() + "': " + msg);
+    }
+}
+
 namespace detail {
 
 LockFile& LockFile::operator=(LockFile&& o) noexcept {

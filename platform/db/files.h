@@ -47,4 +47,23 @@ struct CompactOptions {
 // file, or its deletion, removes them.
 void compact_database(const std::filesystem::path& path, const CompactOptions& options = {});
 
+// Makes the database file whole on its own, so that it can be copied,
+// renamed or replaced: a transaction that a writer left half done (a process
+// ended mid-transaction leaves its rollback journal "<name>-journal" beside
+// the file) is rolled back into it, a write-ahead log is taken into it, and
+// the side files ("-journal", "-wal", "-shm") are removed. A file of that
+// name that does not exist, or is empty, only loses its side files. Nothing is
+// done when there are no side files. Throws DbError (exclusive_held /
+// file_in_use when the database is open elsewhere, io_error when the journal
+// cannot be rolled back) and then leaves the files as they were.
+void settle_database(const std::filesystem::path& path);
+
+// Copies the database `source` into the new file `target` through the
+// database engine: the copy holds the committed rows only (a transaction a
+// writer left half done is rolled back into the source first, as any open of
+// it does) and is compacted. `target` must not exist; the copy is not synced.
+// Throws DbError (file_not_found, database_exists, the open's lock errors,
+// compact_failed when the copy cannot be written) and then leaves no target.
+void copy_database(const std::filesystem::path& source, const std::filesystem::path& target);
+
 }  // namespace qd::db

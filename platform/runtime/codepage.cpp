@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -215,6 +217,19 @@ std::string atomic_write_target(std::string_view file_name) {
         file_name.substr(file_name.size() - kAtomicTempSuffix.size()) != kAtomicTempSuffix)
         return {};
     return std::string(file_name.substr(0, file_name.size() - kAtomicTempSuffix.size()));
+}
+
+void remove_interrupted_writes(const std::string& folder, const std::function<bool(const std::string& target)>& own) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        const std::string target = atomic_write_target(it->path().filename().string());
+        if (!target.empty() && own(target)) leftovers.push_back(it->path());
+    }
+    for (const fs::path& p : leftovers) fs::remove(p, ec);
 }
 
 void write_file_atomic(const std::string& path, std::string_view bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 // Windows-1252 <-> UTF-8 at file boundaries.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,11 @@ inline constexpr std::string_view kAtomicTempSuffix = ".tmp";
 // The name of the file whose write left `file_name` ("abcscp.dat" for
 // "abcscp.dat.tmp"); "" when `file_name` is no such temporary file.
 std::string atomic_write_target(std::string_view file_name);
+
+// A folder's clean-up: removes the temporary files that writes cut short left
+// in `folder`, those whose <name> `own` accepts (it is given the name of the
+// file the write was replacing, "bkm3.dat" for "bkm3.dat.tmp", as it stands
+// in the folder). A user's other ".tmp" files stay. Failures are ignored.
+void remove_interrupted_writes(const std::string& folder, const std::function<bool(const std::string& target)>& own);
 
 }  // namespace qd::rt

@@ -6,6 +6,8 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
+#include "archives/offered_seasons.h"
+#include "platform/runtime/dates.h"
 #include "shell/mod_var.h"
 #include "shell/startup.h"
 #include "shell/ui/handler_errors.h"
@@ -568,7 +570,8 @@ void MDIForm1::mnucampionato_crea_Click()
     }
     if (auto* c = qobject_cast<QComboBox*>(control(w, "Cmbstagione"))) {
         c->clear();
-        for (int y = 1998; y <= 2024; ++y) c->addItem(QString("%1/%2").arg(y).arg(y + 1));
+        for (const std::string& season : qd::archives::league_creation_seasons(qd::rt::today()))
+            c->addItem(QString::fromStdString(season));
         c->setCurrentIndex(0);
     }
     // The first league's team count and match days, together (the window's

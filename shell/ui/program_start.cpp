@@ -15,6 +15,9 @@ namespace qd::shell::ui {
 frmSplash* start_program(const QString& program_folder)
 {
     qd::ui::set_program_folder(program_folder);
+    // What writes of the program folder's files cut short left, before the
+    // language step reads and writes `lang`.
+    qd::shell::remove_interrupted_writes(program_folder.toStdString());
     mod_var::reload_translations();
     mod_var::language_step(program_folder.toStdString());
     install_standard_button_captions();

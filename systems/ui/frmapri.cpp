@@ -1,6 +1,7 @@
 #include "systems/ui/frmapri.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
@@ -91,6 +92,39 @@ std::pair<QWidget*, const SystemWriter*> current_system_writer() {
         if (form && it != writers().end()) return {form, &it->second};
     }
     return {nullptr, nullptr};
+}
+
+namespace {
+
+constexpr const char* kRememberedState = "qd_remembered_system";
+
+// The digest of the window's system as its writer writes it; empty when the
+// window has no writer or the writer fails (such a system counts as changed).
+QByteArray system_digest(QWidget* window) {
+    if (!window) return {};
+    const auto it = writers().find(window->objectName());
+    if (it == writers().end()) return {};
+    try {
+        const std::string bytes = it->second.bytes(window);
+        return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                        QCryptographicHash::Sha256);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void remember_system_state(QWidget* window) {
+    if (window) window->setProperty(kRememberedState, system_digest(window));
+}
+
+bool may_leave_system(QWidget* window, bool holds_work) {
+    if (!window || !holds_work) return true;
+    const QByteArray remembered = window->property(kRememberedState).toByteArray();
+    if (!remembered.isEmpty() && system_digest(window) == remembered) return true;
+    return MsgBox(tr_text("La scommessa non è stata salvata. Uscire senza salvare?"), qd::ui::vbYesNo | qd::ui::vbQuestion,
+                  {}, window) == qd::ui::vbYes;
 }
 
 void set_reopen_system(ReopenSystem reopen) { reopen_slot() = std::move(reopen); }
@@ -373,6 +407,8 @@ void frmapri::Command4_Click() {
     try {
         const std::string bytes = writer->bytes(window);
         systems_store().save(name.toStdString(), writer->kind, bytes);
+        window->setProperty(kRememberedState, QCryptographicHash::hash(
+            QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256));
     } catch (const std::exception& e) {
         MsgBox(with_reason("Impossibile salvare la scommessa.", e), qd::ui::vbExclamation);
         return;
@@ -390,7 +426,10 @@ void frmapri::cmdapri_Click() {
         return;
     }
     ManagerReopenShell shell(this, [this] { close_manager(); });
-    qd::systems::reopen_system(s->tag(), systems_store(), shell);
+    if (qd::systems::reopen_system(s->tag(), systems_store(), shell) != ReopenOutcome::Opened) return;
+    // The reopened system is as saved: leaving it asks nothing until it changes.
+    for (const char* name : {"form_scomp", "form_f1L", "Form_f1g", "frmquadrivo"})
+        if (qd::ui::Form* form = qd::ui::find_form(QString::fromLatin1(name))) remember_system_state(form);
 }
 
 void frmapri::Command2_Click() { close_manager(); }

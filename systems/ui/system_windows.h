@@ -26,6 +26,18 @@ void register_system_writer(const QString& window_name, SystemWriter writer);
 // frmquadrivo that has one, with that window; nullptr window when none.
 std::pair<QWidget*, const SystemWriter*> current_system_writer();
 
+// Unsaved work of a system window (frmquadrivo, Form_f1g, form_scomp,
+// form_f1L): the bytes its writer gives are remembered when its system is
+// saved, reopened or handed over to it, and compared when the user leaves it.
+// Remembers the window's system as it is now (nothing for a window without a
+// registered writer or whose writer fails).
+void remember_system_state(QWidget* window);
+// Whether the user may leave the window: true at once when it holds nothing
+// to lose (`holds_work` false) or its system is as last remembered; otherwise
+// asks, in the user's language, whether to leave without saving (Yes leaves,
+// No stays).
+bool may_leave_system(QWidget* window, bool holds_work);
+
 // The reopening's steps of each kind, registered by the library of the
 // kind's windows (each call of a factory makes the steps of one reopening).
 void register_reopen_steps(std::function<std::unique_ptr<FootballSystemReopenSteps>()> factory);

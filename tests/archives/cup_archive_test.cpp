@@ -9,6 +9,7 @@
 #include "archives/archive_desc.h"
 #include "archives/archive_list_panel.h"
 #include "archives/cup_archive.h"
+#include "archives/f1_archive.h"
 #include "archives/cup_match_editor.h"
 #include "archives/league_database.h"
 #include "platform/db/db.h"
@@ -196,9 +197,37 @@ TEST(CupCreationChoices, default_season_and_exact_duplicate_check)
         Date today;
         const char* season;
     } cases[] = {{{2012, 3, 15}, "2011/2012"}, {{2012, 6, 30}, "2011/2012"}, {{2012, 7, 1}, "2012/2013"},
-                 {{2012, 9, 1}, "2012/2013"},  {{2024, 12, 1}, "2024/2025"}, {{2026, 3, 1}, "1990/1991"}};
+                 {{2012, 9, 1}, "2012/2013"},  {{2024, 12, 1}, "2024/2025"}, {{2026, 3, 1}, "2025/2026"},
+                 {{2026, 12, 14}, "2026/2027"}, {{1989, 12, 1}, "1990/1991"}};
     for (const Case& c : cases) EXPECT_EQ(season_text(default_season_index(c.today)), c.season);
-    EXPECT_EQ(season_text(season_count - 1), "2024/2025");
+}
+
+TEST(CreationSeasons, every_window_offers_its_first_season_up_to_the_one_beginning_next_year)
+{
+    struct Case {
+        Date today;
+        const char* last_cup;        // also the last league season
+        int last_f1;
+    } cases[] = {{{2012, 3, 15}, "2024/2025", 2024},   // never short of the seasons always offered
+                 {{2024, 12, 31}, "2025/2026", 2025},
+                 {{2026, 12, 14}, "2027/2028", 2027},
+                 {{2031, 1, 1}, "2032/2033", 2032}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(season_text(0), "1990/1991");
+        EXPECT_EQ(season_text(season_count(c.today) - 1), c.last_cup);
+        const std::vector<std::string> league = league_creation_seasons(c.today);
+        ASSERT_FALSE(league.empty());
+        EXPECT_EQ(league.front(), "1998/1999");
+        EXPECT_EQ(league.back(), c.last_cup);
+        EXPECT_EQ(f1_first_season + f1_season_count(c.today) - 1, c.last_f1);
+        // The default season is always one of those offered.
+        EXPECT_LT(default_season_index(c.today), season_count(c.today));
+        EXPECT_LT(default_f1_season_index(c.today), f1_season_count(c.today));
+    }
+}
+
+TEST(CupCreationChoices, exact_duplicate_check)
+{
 
     const std::vector<ListedArchive> listed{{"Coppa Uefa", "2011/2012"}};
     EXPECT_FALSE(no_listed_archive_like(listed, "Coppa Uefa", "2011/2012"));

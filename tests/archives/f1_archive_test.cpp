@@ -159,7 +159,7 @@ TEST(F1ArchiveCreation, default_season_follows_the_half_year)
 {
     EXPECT_EQ(default_f1_season_index({2012, 3, 15}), 2011 - 1990);
     EXPECT_EQ(default_f1_season_index({2012, 9, 15}), 2012 - 1990);
-    EXPECT_EQ(default_f1_season_index({2026, 9, 15}), 0);
+    EXPECT_EQ(default_f1_season_index({2026, 9, 15}), 2026 - 1990);
     EXPECT_EQ(default_f1_season_index({2024, 12, 1}), 34);
 }
 

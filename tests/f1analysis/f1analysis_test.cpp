@@ -2,6 +2,8 @@
 // grand-prix picker's model.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 
 #include "archives/archive_folder.h"
@@ -60,19 +62,18 @@ TEST(F1Points, position_text_scores_only_as_a_plain_numeral)
 {
     struct Case {
         Cell pos;
-        int f1, moto, constructors;
+        int f1, moto;
     };
     const Case cases[] = {
-        {"1", 25, 25, 10},  {"2", 18, 20, 8},  {"8", 4, 8, 1},     {"9", 2, 7, 0},     {"10", 1, 6, 0},
-        {"11", 0, 5, 0},    {"15", 0, 1, 0},   {"16", 0, 0, 0},    {"01", 0, 0, 0},    {" 1", 0, 0, 0},
-        {"1 ", 0, 0, 0},    {"75", 0, 0, 0},   {"100", 0, 0, 0},   {"200", 0, 0, 0},   {"", 0, 0, 0},
-        {std::nullopt, 0, 0, 0}, {"-1", 0, 0, 0}, {"1.0", 0, 0, 0}, {"99999999999", 0, 0, 0},
+        {"1", 25, 25},  {"2", 18, 20},  {"8", 4, 8},     {"9", 2, 7},     {"10", 1, 6},
+        {"11", 0, 5},    {"15", 0, 1},   {"16", 0, 0},    {"01", 0, 0},    {" 1", 0, 0},
+        {"1 ", 0, 0},    {"75", 0, 0},   {"100", 0, 0},   {"200", 0, 0},   {"", 0, 0},
+        {std::nullopt, 0, 0}, {"-1", 0, 0}, {"1.0", 0, 0}, {"99999999999", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos.value_or("Null"));
         EXPECT_EQ(points_for(f1_points_table, c.pos), c.f1);
         EXPECT_EQ(points_for(moto_points_table, c.pos), c.moto);
-        EXPECT_EQ(points_for(f1_constructors_points_table, c.pos), c.constructors);
     }
 }
 
@@ -137,7 +138,33 @@ TEST(F1ConstructorStandings, formula1_every_driver_scores_for_his_team)
         row("1", d1, "Australia", "Trulli", "Lotus", "20", "200"),
     };
     EXPECT_EQ(names(constructor_standings(rows, false)),
-              (std::vector<std::string>{"Red Bull:18", "Ferrari:0", "Lotus:0"}));
+              (std::vector<std::string>{"Red Bull:43", "Ferrari:2", "Lotus:0"}));
+}
+
+TEST(F1ConstructorStandings, formula1_team_points_are_the_sum_of_its_drivers_points)
+{
+    // A season of several grands prix with drivers changing team: every team
+    // has exactly the points its drivers scored for it on the drivers' scale.
+    std::vector<F1Row> rows;
+    const char* teams[] = {"Red Bull", "Ferrari", "McLaren", "Mercedes", "Renault"};
+    for (int gp = 1; gp <= 6; ++gp)
+        for (int d = 0; d < 10; ++d) {
+            const int arrival = (d + gp * 3) % 10 + 1;
+            const char* team = teams[(d + (gp > 3 && d == 0 ? 1 : 0)) / 2 % 5];
+            const std::string gpn = std::to_string(gp), driver = "Driver " + std::to_string(d);
+            rows.push_back(row(gpn.c_str(), Date{2011, 3, gp}, "GP", driver.c_str(), team, std::to_string(d + 1),
+                               std::to_string(arrival)));
+        }
+    std::map<std::string, std::int64_t> expected;
+    for (const F1Row& r : rows) expected[*r.team] += points_for(f1_points_table, r.pos_a);
+    std::int64_t drivers_total = 0;
+    for (const DriverStanding& d : driver_standings(rows, f1_points_table)) drivers_total += d.points;
+    std::int64_t teams_total = 0;
+    for (const TeamStanding& t : constructor_standings(rows, false)) {
+        EXPECT_EQ(t.points, expected[t.team]) << t.team;
+        teams_total += t.points;
+    }
+    EXPECT_EQ(teams_total, drivers_total);
 }
 
 TEST(F1ConstructorStandings, motorbike_best_rider_of_each_team_per_grand_prix)

@@ -1,6 +1,7 @@
 // The Formula 1 analysis windows offscreen, as a user meets them: the
 // forecast from the main menu through the grand-prix picker to the Formula 1
 // betting window, and the standings and season summary from the archive window.
+#include <QMap>
 #include <QtTest>
 
 #include <memory>
@@ -305,6 +306,14 @@ private slots:
             QVERIFY(!qd::f1analysis::ui::window_visible(archive));
             QCOMPARE(column(w->MSFlexGrid1, 1), c.drivers);
             QCOMPARE(column(w->MSFlexGrid2, 1), c.teams);
+            if (!c.moto) {
+                // A Formula 1 team has the sum of its drivers' points, on the scale of the legend.
+                QMap<QString, int> drivers_points;
+                for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+                    drivers_points[w->MSFlexGrid1->TextMatrix(r, 2)] += w->MSFlexGrid1->TextMatrix(r, 3).toInt();
+                for (int r = 1; r < w->MSFlexGrid2->Rows(); ++r)
+                    QCOMPARE(w->MSFlexGrid2->TextMatrix(r, 2).toInt(), drivers_points.value(w->MSFlexGrid2->TextMatrix(r, 1)));
+            }
             QCOMPARE(w->Frame2->isVisible(), c.moto);
             QCOMPARE(w->Frame1->isVisible(), !c.moto);
             QVERIFY(w->windowTitle().startsWith("Classifiche - Campionato"));

@@ -367,9 +367,11 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->calls, QStringList{"iniz_cmpionati(1)"});
         auto* seasons = w->findChild<QComboBox*>("Cmbstagione");
-        QCOMPARE(seasons->count(), 27);
+        // 1998/1999 first, up to the season that begins next year.
+        const int next_year = std::max(2024, QDate::currentDate().year() + 1);
+        QCOMPARE(seasons->count(), next_year - 1998 + 1);
         QCOMPARE(seasons->itemText(0), QString("1998/1999"));
-        QCOMPARE(seasons->itemText(26), QString("2024/2025"));
+        QCOMPARE(seasons->itemText(seasons->count() - 1), QString("%1/%2").arg(next_year).arg(next_year + 1));
         QCOMPARE(seasons->currentIndex(), 0);
         QCOMPARE(w->findChild<QComboBox*>("cmbsquadre")->currentText(), QString("15"));
         QCOMPARE(w->findChild<QComboBox*>("cmbserie")->currentIndex(), 0);
@@ -700,6 +702,23 @@ private slots:
         QMetaObject::invokeMethod(about->Timer2, "timeout");
         QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
         QVERIFY(QFile::exists(folder() + "/archivi/list.dat"));  // nothing started again
+    }
+
+    void the_start_removes_what_writes_cut_short_left_in_the_program_folder()
+    {
+        // A killed write of `lang` or of a bookmaker file leaves "<name>.tmp";
+        // a user's other files stay.
+        const QStringList leftovers = {"lang.tmp", "bkm.dat.tmp", "bkm2.dat.tmp", "BKM3.DAT.tmp"};
+        const QStringList kept = {"notes.tmp", "bkm3.dat", "langs.tmp", "bkm3.txt.tmp", "lang.mdb.tmp"};
+        for (const QString& name : leftovers + kept)
+            std::ofstream((folder() + "/" + name).toStdString()) << "partial";
+        frmSplash* splash = qd::shell::ui::start_program(folder());
+        for (const QString& name : leftovers) QVERIFY2(!QFile::exists(folder() + "/" + name), qPrintable(name));
+        for (const QString& name : kept) QVERIFY2(QFile::exists(folder() + "/" + name), qPrintable(name));
+        QCOMPARE(read_bytes(folder() + "/lang"), std::string("\"italiano\"\r\n"));
+        splash->Command1_Click();
+        QVERIFY(MDIForm1::instance()->isVisible());
+        for (const QString& name : kept) QFile::remove(folder() + "/" + name);
     }
 
     void every_caption_of_the_shell_windows_has_a_translation_row()

@@ -2,6 +2,7 @@
 // Helpers of the update tests: update texts built line by line, archive
 // folders as name -> bytes snapshots.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,20 +51,38 @@ private:
     std::vector<std::string> blocks_;
 };
 
-// The row lines of a league block for a season: identifier, c1 the match
-// day, six cells per match (teams, full-time and half-time goals) for
-// `teams` / 2 matches, then the dates d1..dM. Returns the column count too.
+// The row lines of a league block for a season (the update writer's
+// league_row_line): identifier, c1 the match day, six cells per match (teams,
+// full-time and half-time goals) for `teams` / 2 matches, then the dates
+// d1..dM. Returns the column count too.
 struct BlockRows {
     int columns = 0;
     std::vector<std::string> rows;
 };
 BlockRows league_block_rows(const FootballSeason& season, int teams);
-// The row lines of a cup block: identifier, data, squadraA, squadraB, risA1,
-// risB1 (half time), risA, risB (full time), risAs, risBs, risAr, risBr, fase
-// (the round), gruppo, analizza ("Vero").
+// The row lines of a cup block (the update writer's cup_row_line):
+// identifier, data, squadraA, squadraB, risA1, risB1 (half time), risA, risB
+// (full time), risAs, risBs, risAr, risBr empty, fase the round as in the
+// file, gruppo empty, analizza "Vero".
 BlockRows cup_block_rows(const CupSeason& season);
 
 // Every regular file of a folder with its bytes.
 std::map<std::string, std::string> folder_snapshot(const std::filesystem::path& folder);
+
+// The record line of an archive an update created: "0,<name>,<size>,<CRC-32>"
+// of `file` as it is now.
+std::string created_archive_line(const std::filesystem::path& file);
+
+// An archive folder holding the record of an interrupted update ("updstep")
+// that is damaged or does not match the folder's files: the recovery must
+// refuse it and leave every file as it is. The folder holds a league
+// ca0001.mdb, a cup cl0001.mdb, a league ca0002.mdb an earlier update
+// created, the catalogue lists and "lstupd", and what the case adds.
+struct DamagedRecordCase {
+    std::string what;
+    std::function<void(const std::filesystem::path& folder)> make;
+    std::string refusal;  // a part of the refusal's text
+};
+std::vector<DamagedRecordCase> damaged_record_cases();
 
 }  // namespace qd::test

@@ -424,3 +424,177 @@ TEST(UpdateRecovery, a_process_killed_at_spread_moments_of_the_update_is_recover
     }
     EXPECT_GT(killed, kills / 4) << "the kills landed during the update (it takes " << took.count() << " us)";
 }
+
+namespace {
+
+// A writer that ends in the middle of a transaction: a process opens the
+// archive through the database engine, writes more rows than its page cache
+// holds (so changed pages reach the file before the commit) and is killed
+// before it commits. The archive is left with its hot journal.
+void kill_writer_mid_transaction(const fs::path& archive, const std::string& table, const std::string& fields)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            db::Database d = db::Database::open(archive);
+            d.execute("PRAGMA cache_size=2");
+            d.begin();
+            d.execute("DELETE FROM " + table);
+            for (int i = 0; i < 3000; ++i)
+                d.execute("INSERT INTO " + table + " (" + fields + ") VALUES (?, ?)", {db::Value(std::string(60, 'a' + i % 26) + std::to_string(i)),
+                                       db::Value("Team " + std::to_string(i))});
+            // Killed with the transaction open: nothing is rolled back or closed.
+            ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
+}
+
+// An archive as the program opens it: the engine's check, the main table's
+// rows, the description row's season.
+struct ArchiveState {
+    std::string check;
+    std::int64_t rows = -1;
+    std::string season;
+};
+ArchiveState archive_state(const fs::path& file)
+{
+    ArchiveState s;
+    db::Database d = db::Database::open(file);
+    s.check = d.scalar("PRAGMA integrity_check").to_text();
+    const bool league = file.filename().string().starts_with("ca");
+    s.rows = d.scalar(league ? "SELECT count(*) FROM calendario" : "SELECT count(*) FROM archivio").to_int();
+    s.season = d.scalar("SELECT stagione FROM desc").to_text();
+    return s;
+}
+
+}  // namespace
+
+TEST(UpdateRecovery, an_update_over_archives_whose_writers_were_killed_mid_transaction_leaves_every_archive_whole)
+{
+    test::TempDir dir;
+    make_folder(dir.path());
+    const fs::path league = dir.path() / "ca0001.mdb";
+    const fs::path cup = dir.path() / "cl0001.mdb";
+    const std::string league_before = rt::read_file_bytes(league.string());
+    kill_writer_mid_transaction(league, "calendario", "c1, c2");
+    kill_writer_mid_transaction(cup, "archivio", "squadraA, squadraB");
+    for (const fs::path& a : {league, cup}) {
+        const fs::path journal(a.string() + "-journal");
+        ASSERT_TRUE(fs::exists(journal)) << a;
+        ASSERT_GT(fs::file_size(journal), 512u) << a;
+    }
+    ASSERT_NE(rt::read_file_bytes(league.string()), league_before) << "pages of the transaction reached the file";
+
+    const ApplyResult r = apply_archive_update(dir.str(), the_update(), {});
+    EXPECT_EQ(r.replaced, (std::vector<std::string>{"ca0001.mdb", "cl0001.mdb"}));
+    // No journal lies beside any archive, and every archive opens whole with
+    // the update's rows.
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_FALSE(name.ends_with("-journal") || name.ends_with("-wal")) << name;
+    }
+    struct Expected {
+        const char* file;
+        std::int64_t rows;
+        const char* season;
+    };
+    for (const Expected& x : {Expected{"ca0001.mdb", 1, "2025/2026"}, Expected{"cl0001.mdb", 1, "2026/2027"},
+                              Expected{"ca0002.mdb", 1, "2026/2027"}}) {
+        const ArchiveState s = archive_state(dir.path() / x.file);
+        EXPECT_EQ(s.check, "ok") << x.file;
+        EXPECT_EQ(s.rows, x.rows) << x.file;
+        EXPECT_EQ(s.season, x.season) << x.file;
+    }
+    EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2027\r\n");
+}
+
+TEST(UpdateRecovery, an_archive_that_fails_its_check_once_in_place_undoes_the_update)
+{
+    // The copy of ca0001.mdb is damaged after the record is written, as a
+    // disk could: the update (and a recovery that completes it) puts it in
+    // place, finds it damaged and puts every archive back.
+    const Versions v;
+    const UpdateText text = the_update();
+    const auto damage = [](const fs::path& folder) {
+        const std::string copy = (folder / "ca0001.mdb.upd").string();
+        std::string bytes = rt::read_file_bytes(copy);
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), bytes.end(), '\xA5');
+        rt::write_file_atomic(copy, bytes);
+    };
+    {
+        test::TempDir dir;
+        copy_folder(v.template_dir.path(), dir.path());
+        ApplyOptions o;
+        o.before_step = [&](ApplyStep s, int k) {
+            if (s == ApplyStep::Replace && k == 0) damage(dir.path());
+        };
+        try {
+            apply_archive_update(dir.str(), text, o);
+            ADD_FAILURE() << "the damaged archive was taken";
+        } catch (const UpdateError& e) {
+            EXPECT_NE(std::string(e.what()).find("ca0001.mdb"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(v.which(dir.path()), "before");
+    }
+    {
+        test::TempDir dir;
+        copy_folder(v.template_dir.path(), dir.path());
+        ASSERT_EQ(run_ended_at(0,
+                               [&](const Hook& hook) {
+                                   ApplyOptions o;
+                                   o.before_step = [&](ApplyStep s, int k) {
+                                       if (s != ApplyStep::Replace) return;
+                                       damage(dir.path());
+                                       hook(s, k);
+                                   };
+                                   apply_archive_update(dir.str(), text, o);
+                               }),
+                  ended_at_step);
+        const RecoveryResult r = recover_interrupted_update(dir.str());
+        EXPECT_EQ(r.outcome, RecoveryOutcome::RolledBack);
+        EXPECT_NE(r.fault.find("ca0001.mdb"), std::string::npos) << r.fault;
+        EXPECT_EQ(v.which(dir.path()), "before");
+    }
+}
+
+TEST(UpdateRecovery, a_record_that_is_damaged_or_does_not_match_the_folder_is_refused_and_every_file_kept)
+{
+    for (const test::DamagedRecordCase& c : test::damaged_record_cases()) {
+        test::TempDir dir;
+        c.make(dir.path());
+        const Snapshot before = test::folder_snapshot(dir.path());
+        const auto t0 = std::chrono::steady_clock::now();
+        try {
+            recover_interrupted_update(dir.str());
+            ADD_FAILURE() << c.what << ": taken";
+        } catch (const UpdateError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_LT(std::string(e.what()).size(), 400u) << c.what;
+        }
+        // Refused before it is read or acted upon: quickly, whatever its size.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3)) << c.what;
+        EXPECT_TRUE(test::folder_snapshot(dir.path()) == before) << c.what;
+        // And an update is refused rather than applied over it.
+        EXPECT_THROW(apply_archive_update(dir.str(), the_update(), {}), UpdateError) << c.what;
+        EXPECT_TRUE(test::folder_snapshot(dir.path()) == before) << c.what;
+    }
+}
+
+TEST(UpdateRecovery, the_largest_record_an_update_can_write_stays_within_the_bound)
+{
+    // Every archive an update can name, created, with the longest size.
+    std::string r = "updstep 1\r\nreplace\r\n" + std::string(max_last_update_line, '1') + "\r\nlists=1\r\n";
+    for (const char* prefix : {"ca", "cl", "f1"})
+        for (int n = 0; n < 10000; ++n) {
+            char name[11];
+            std::snprintf(name, sizeof name, "%s%04d.mdb", prefix, n);
+            r += std::string("0,") + name + "," + std::string(19, '9') + ",ffffffff\r\n";
+        }
+    r += "end\r\n";
+    EXPECT_EQ(r.size(), max_apply_record_size);
+}

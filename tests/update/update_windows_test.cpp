@@ -9,6 +9,8 @@
 #include "shell/startup.h"
 #include "shell/translation.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/frmSplash.h"
+#include "shell/ui/program_start.h"
 #include "tests/update/update_fixture.h"
 #include "update/ui/Form_msg.h"
 #include "update/ui/update_wiring.h"
@@ -432,6 +434,44 @@ private slots:
         qd::update::ui::recover_archive_update_at_start(folder().toStdString());
         QVERIFY(fs::exists(archives() + "updstep"));
         fs::remove(archives() + "updstep");
+        QVERIFY(qd::update::ui::report_archive_recovery_at_start(main_));
+        services_->calls.clear();
+    }
+
+    void a_record_the_start_refuses_leaves_every_file_and_the_program_starts()
+    {
+        // In English, with the program's own translations.
+        fs::copy_file(QD_LANG_MDB, (folder() + "/lang.mdb").toStdString(), fs::copy_options::overwrite_existing);
+        qd::shell::write_language_file(folder().toStdString(), "inglese");
+        const QString heading = "An interrupted archive update cannot be completed";
+        for (const qd::test::DamagedRecordCase& c : qd::test::damaged_record_cases()) {
+            const QByteArray what = QByteArray::fromStdString(c.what);
+            fs::remove_all(archives());
+            fs::create_directories(archives());
+            c.make(archives());
+            const auto before = qd::test::folder_snapshot(archives());
+            qd::update::ui::recover_archive_update_at_start(folder().toStdString());
+            QVERIFY2(qd::test::folder_snapshot(archives()) == before, what.constData());
+            // The program starts: the splash, the start routine, the main
+            // window; then the refusal is told once, in the user's language.
+            services_->calls.clear();
+            frmSplash* splash = qd::shell::ui::start_program(folder());
+            splash->Command1_Click();
+            QVERIFY2(MDIForm1::instance() && MDIForm1::instance()->isVisible(), what.constData());
+            QVERIFY2(qd::update::ui::report_archive_recovery_at_start(MDIForm1::instance()), what.constData());
+            QVERIFY2(!qd::update::ui::report_archive_recovery_at_start(MDIForm1::instance()), what.constData());
+            const auto boxes = services_->calls_of("message_box");
+            QVERIFY2(boxes.size() == 1, what.constData());
+            QVERIFY2(boxes[0].text.startsWith(heading), qPrintable(boxes[0].text));
+            QVERIFY2(boxes[0].text.contains(QString::fromStdString(c.refusal)), qPrintable(boxes[0].text));
+            QVERIFY2(fs::exists(archives() + "updstep"), what.constData());
+        }
+        fs::remove_all(archives());
+        fs::create_directories(archives());
+        qd::shell::write_translation_database((folder() + "/lang.mdb").toStdString(), {{"Messaggio", "Message"}});
+        qd::shell::write_language_file(folder().toStdString(), "italiano");
+        mod_var::reload_translations();
+        mod_var::language_step(folder().toStdString());
     }
 };
 

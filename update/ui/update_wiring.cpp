@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 #include <QPointer>
 
 using qd::shell::ui::tr_text;
@@ -126,16 +127,41 @@ std::unique_ptr<UpdateView> main_window_update_view(MDIForm1& main)
     return std::make_unique<MainWindowView>(main);
 }
 
+namespace {
+
+// What the start's recovery could not do, until it is shown.
+std::string& unreported_recovery_failure()
+{
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
 void recover_archive_update_at_start(const std::string& program_folder)
 {
+    std::string& failure = unreported_recovery_failure();
+    failure.clear();
     try {
         const RecoveryResult r = recover_interrupted_update(qd::shell::folder_in(program_folder, "archivi"));
         if (r.outcome != RecoveryOutcome::Clean) qInfo("%s", describe_recovery(r).c_str());
     } catch (const std::exception& e) {
         qWarning("archive update recovery: %s", e.what());
+        failure = e.what();
     } catch (...) {
         qWarning("archive update recovery failed");
+        failure = "archive update recovery failed";
     }
+}
+
+bool report_archive_recovery_at_start(QWidget* parent)
+{
+    std::string& failure = unreported_recovery_failure();
+    if (failure.empty()) return false;
+    const std::string detail = std::exchange(failure, std::string());
+    qd::ui::MsgBox(tr_text(recovery_failure_message) + "\n\n" + qs(detail), qd::ui::vbExclamation,
+                   qs(mod_var::program_title()), parent);
+    return true;
 }
 
 UpdateController* archive_update_controller()

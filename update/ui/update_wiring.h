@@ -10,6 +10,7 @@
 #include "update/update_controller.h"
 
 class MDIForm1;
+class QWidget;
 
 namespace qd::update::ui {
 
@@ -26,8 +27,15 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
 // At start, before anything reads the archive folder of `program_folder`:
 // completes or undoes an archive update that the end of the process
 // interrupted. Says what it did (or why it could not) on the log; never
-// throws (a refused recovery is reported again by the next update).
+// throws. A recovery that could not be done (a record it refuses: every file
+// is left as it is) waits to be shown by report_archive_recovery_at_start;
+// the next update refuses to run over it.
 void recover_archive_update_at_start(const std::string& program_folder);
+
+// Once the program's language is known (after the start's language step):
+// shows the recovery that recover_archive_update_at_start could not do, once,
+// in a message box in the user's language. False when there was none.
+bool report_archive_recovery_at_start(QWidget* parent);
 
 // The controller installed into the main window (nullptr before).
 UpdateController* archive_update_controller();

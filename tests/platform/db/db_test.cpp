@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <fstream>
 #include <cstring>
 #include <functional>
@@ -834,4 +835,82 @@ TEST(StagedWrites, only_databases_opened_while_it_lives_skip_syncs) {
     Database after = Database::open(dir.path() / "inside.mdb");
     EXPECT_EQ(sync_mode(after), 2) << "the same file opened later syncs again";
     EXPECT_FALSE(StagedWrites::active());
+}
+
+namespace {
+
+// Ten committed rows, then a process that rewrites the table in a
+// transaction larger than its page cache and is killed before it commits:
+// the file holds pages of the half-done transaction and its hot journal.
+void make_killed_writer(const fs::path& p) {
+    {
+        auto db = Database::create(p);
+        db.create_table(TableDef{"archivio"}.add(FieldDef::text("squadra")).add_index("squadra", {"squadra"}));
+        Transaction tx(db);
+        for (int i = 0; i < 10; ++i) db.execute("INSERT INTO archivio VALUES (?)", {Value("Team " + std::to_string(i))});
+        tx.commit();
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            auto db = Database::open(p);
+            db.execute("PRAGMA cache_size=2");
+            db.begin();
+            db.execute("DELETE FROM archivio");
+            for (int i = 0; i < 3000; ++i)
+                db.execute("INSERT INTO archivio VALUES (?)", {Value(std::string(80, 'x') + std::to_string(i))});
+            kill(getpid(), SIGKILL);
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(fs::file_size(p.string() + "-journal"), 512u);
+}
+
+std::int64_t committed_rows(const fs::path& p) {
+    auto db = Database::open(p, {.read_only = true});
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").to_text(), "ok") << p;
+    return db.scalar("SELECT count(*) FROM archivio").to_int();
+}
+
+}  // namespace
+
+TEST(DbFiles, a_copy_and_a_settle_roll_back_what_a_writer_killed_mid_transaction_left) {
+    qd::test::TempDir dir;
+    // The copy holds the committed rows; the source is rolled back too.
+    const fs::path a = dir.path() / "ca0001.mdb";
+    make_killed_writer(a);
+    copy_database(a, dir.path() / "copy.mdb");
+    EXPECT_FALSE(fs::exists(a.string() + "-journal"));
+    EXPECT_EQ(committed_rows(dir.path() / "copy.mdb"), 10);
+    EXPECT_EQ(committed_rows(a), 10);
+    EXPECT_EQ(error_code_of([&] { copy_database(a, dir.path() / "copy.mdb"); }), err::database_exists);
+
+    // Settled: rolled back, nothing beside it.
+    const fs::path b = dir.path() / "ca0002.mdb";
+    make_killed_writer(b);
+    settle_database(b);
+    for (const char* side : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(b.string() + side)) << side;
+    EXPECT_EQ(committed_rows(b), 10);
+
+    // A journal without its database goes; a file without side files is
+    // left untouched.
+    std::ofstream(dir.path() / "ca0003.mdb-journal", std::ios::binary) << "stale";
+    settle_database(dir.path() / "ca0003.mdb");
+    EXPECT_FALSE(fs::exists(dir.path() / "ca0003.mdb-journal"));
+    const std::string bytes = file_bytes(b);
+    settle_database(b);
+    EXPECT_EQ(file_bytes(b), bytes);
+
+    // Side files of a database open elsewhere are that connection's: refused.
+    {
+        auto held = Database::open(a);
+        std::ofstream(a.string() + "-wal", std::ios::binary) << "";
+        EXPECT_NE(error_code_of([&] { settle_database(a); }), 0);
+        EXPECT_TRUE(fs::exists(a.string() + "-wal"));
+    }
+    fs::remove(a.string() + "-wal");
 }

@@ -1,0 +1,208 @@
+// quadrivo-maker as a user runs it: bad season files refused with the file and
+// the place named, exit status 1 and nothing written; the names it changes
+// listed; seasons added and replaced in an archive folder.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <fstream>
+
+#include "archives/catalogue_lists.h"
+#include "platform/runtime/codepage.h"
+#include "tests/support/test_support.h"
+#include "tests/update/update_fixture.h"
+#include "update/update_container.h"
+#include "update/update_text.h"
+
+namespace fs = std::filesystem;
+using namespace qd;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+Outcome run_maker(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(QD_MAKER_PROGRAM), args);
+    p.waitForFinished(120000);
+    Outcome r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+fs::path write(const fs::path& path, const std::string& body)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << body;
+    return path;
+}
+
+std::string match(const std::string& round, const std::string& home, const std::string& away,
+                  const std::string& date = "2020-01-05", const std::string& score = R"({"ft":[1,0]})")
+{
+    return R"({"round":")" + round + R"(","date":")" + date + R"(","team1":")" + home + R"(","team2":")" + away +
+           R"(","score":)" + score + "}";
+}
+
+std::string season(const std::string& name, const std::vector<std::string>& matches)
+{
+    std::string body = R"({"name":")" + name + R"(","matches":[)";
+    for (std::size_t i = 0; i < matches.size(); ++i) body += (i ? "," : "") + matches[i];
+    return body + "]}";
+}
+
+// A small good league season: four teams, two match days.
+std::string good_league()
+{
+    return season("Italian Serie A 2020/21", {match("Matchday 1", "AC Milan", "Juventus"),
+                                              match("Matchday 1", "Inter", "AS Roma"),
+                                              match("Matchday 2", "Juventus", "Inter", "2020-01-12"),
+                                              match("Matchday 2", "AS Roma", "AC Milan", "2020-01-12", "{}")});
+}
+
+}  // namespace
+
+TEST(MakerCli, bad_season_files_are_refused_naming_the_file_and_the_place_and_nothing_is_written)
+{
+    struct Case {
+        const char* what;
+        const char* file;  // under the case's folder
+        std::string body;
+        std::vector<const char*> message;  // texts the message holds (besides the file)
+    };
+    const std::string m1 = match("Matchday 1", "A", "B");
+    const Case cases[] = {
+        {"not JSON", "2020-21/it.1.json", "{\"matches\": [\n  {\"round\": }", {"not JSON", "line 2, column"}},
+        {"not a season file", "2020-21/it.1.json", "[1, 2]", {"\"matches\" list"}},
+        {"no matches", "2020-21/it.1.json", season("Serie A 2020/21", {}), {"no matches"}},
+        {"unknown competition", "2020-21/nl.1.json", good_league(), {"unknown competition \"nl.1\""}},
+        {"a missing match day", "2020-21/it.1.json",
+         season("Serie A 2020/21", {m1, match("Matchday 3", "B", "A")}), {"match day 2 is missing"}},
+        {"two numbered forms", "2020-21/it.1.json",
+         season("Serie A 2020/21", {m1, match("2. Round", "B", "A")}), {"cannot be told apart"}},
+        {"no numbered round", "2020-21/it.1.json", season("Serie A 2020/21", {match("Final", "A", "B")}),
+         {"no round is numbered"}},
+        {"a team twice on a match day", "2020-21/it.1.json",
+         season("Serie A 2020/21", {m1, match("Matchday 1", "C", "A")}), {"match 2", "plays twice on match day 1"}},
+        {"a date of another form", "2020-21/it.1.json",
+         season("Serie A 2020/21", {m1, match("Matchday 2", "B", "A", "12/01/2020")}), {"match 2", "not a date"}},
+        {"a score of another form", "2020-21/it.1.json",
+         season("Serie A 2020/21", {match("Matchday 1", "A", "B", "2020-01-05", R"({"ft":[1]})")}),
+         {"match 1", "\"ft\" is not two whole numbers"}},
+        {"a team missing", "2020-21/it.1.json",
+         season("Serie A 2020/21", {R"({"round":"Matchday 1","team1":"A","score":{}})"}),
+         {"match 1", "\"team2\""}},
+        {"a name without a letter of Windows-1252", "2020-21/uefa.cl.json",
+         season("Champions League 2020/21", {match("Group A", "Спартак Москва (RUS)", "B (ITA)")}),
+         {"match 1", "Windows-1252 does not hold"}},
+        {"a name with a comma", "2020-21/it.1.json", season("Serie A 2020/21", {match("Matchday 1", "A, B", "C")}),
+         {"match 1", "comma"}},
+        {"a season that cannot be told", "misc/it.1.json", season("Serie A", {m1}), {"season cannot be told"}},
+        {"a cup match without date", "2020-21/uefa.cl.json",
+         season("Champions League 2020/21", {R"x({"round":"Final","team1":"A (ITA)","team2":"B (ESP)"})x"}),
+         {"match 1", "no date"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const fs::path good = write(dir.path() / "2020-21" / "it.2.json", good_league());
+        const fs::path bad = write(dir.path() / c.file, c.body);
+        const fs::path output = dir.path() / "quad100.zlb";
+        // update: exit 1, the file and the place named, no update file.
+        Outcome r = run_maker({"update", "-o", q(output), q(good), q(bad)});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(bad.string()), std::string::npos) << r.err;
+        for (const char* m : c.message) EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(dir.path() / "quad100.zlb.tmp"));
+        // apply: exit 1, the archive folder as it was.
+        const fs::path archivi = dir.path() / "archivi";
+        fs::create_directory(archivi);
+        ASSERT_EQ(run_maker({"apply", q(archivi), q(good)}).status, 0);
+        const auto before = test::folder_snapshot(archivi);
+        r = run_maker({"apply", q(archivi), q(good), q(bad)});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(bad.string()), std::string::npos) << r.err;
+        EXPECT_EQ(test::folder_snapshot(archivi), before);
+    }
+}
+
+TEST(MakerCli, the_same_season_twice_a_missing_folder_and_a_bad_command_line_are_refused)
+{
+    test::TempDir dir;
+    const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    const fs::path b = write(dir.path() / "copy" / "2020-21" / "it.1.json", good_league());
+    Outcome r = run_maker({"update", "-o", q(dir.path() / "u.zlb"), q(a), q(b)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("A 2020/2021 is given twice"), std::string::npos) << r.err;
+    r = run_maker({"apply", q(dir.path() / "nowhere"), q(a)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("does not exist"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+    EXPECT_EQ(run_maker({"update", q(a)}).status, 2);
+    EXPECT_EQ(run_maker({"frobnicate"}).status, 2);
+}
+
+TEST(MakerCli, every_name_written_otherwise_is_listed_and_the_update_file_holds_no_question_mark)
+{
+    QD_REQUIRE_SHARED_FILE(cl1, "openfootball/2016-17/uefa.cl.json");  // Beşiktaş
+    QD_REQUIRE_SHARED_FILE(cl2, "openfootball/2017-18/uefa.cl.json");  // Qarabağ
+    QD_REQUIRE_SHARED_FILE(cl3, "openfootball/2011-12/uefa.cl.json");  // Oţelul Galaţi
+    QD_REQUIRE_SHARED_FILE(cl4, "openfootball/2018-19/uefa.cl.json");  // Viktoria Plzeň
+    test::TempDir dir;
+    const fs::path output = dir.path() / "quad100.zlb";
+    const Outcome r = run_maker({"update", "-o", q(output), q(cl1), q(cl2), q(cl3), q(cl4)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"\"Beşiktaş (TUR)\" written \"Besiktas\" (ş → s;",
+                             "\"Qarabağ FK (AZE)\" written \"Qarabag Fk\" (ğ → g;",
+                             "\"Oţelul Galaţi (ROU)\" written \"Otelul Galati\" (ţ → t;",
+                             "\"Viktoria Plzeň (CZE)\" written \"Viktoria Plzen\" (ň → n;",
+                             "without their country code"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    const std::string text = update::read_update_container(rt::read_file_bytes(output.string()));
+    EXPECT_EQ(text.find('?'), std::string::npos);
+    EXPECT_NE(text.find(",Besiktas,"), std::string::npos);
+    EXPECT_EQ(update::parse_update_text(text).blocks.size(), 4u);
+}
+
+TEST(MakerCli, apply_adds_the_seasons_not_held_and_replaces_those_held)
+{
+    test::TempDir dir;
+    const fs::path archivi = dir.path() / "archivi";
+    fs::create_directory(archivi);
+    const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    Outcome r = run_maker({"apply", q(archivi), q(a)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("created ca0001.mdb: A 2020/2021 (4 teams, 2 match days)"), std::string::npos) << r.out;
+    // The season again, with a result more, and a new season: one replaced, one added.
+    std::string changed = good_league();
+    changed.replace(changed.rfind("{}"), 2, R"({"ft":[2,2]})");
+    write(a, changed);
+    const fs::path b = write(dir.path() / "2021-22" / "it.1.json",
+                             season("Italian Serie A 2021/22", {match("Matchday 1", "Juventus", "Inter", "2021-08-22")}));
+    r = run_maker({"apply", q(archivi), q(a), q(b)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("replaced ca0001.mdb: A 2020/2021"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("created ca0002.mdb: A 2021/2022"), std::string::npos) << r.out;
+    const auto list = archives::read_league_list(archivi.string());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), 2u);
+    // lstupd keeps the later date when older seasons come after newer ones.
+    EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "22/08/2021\r\n");
+    ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
+    EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "22/08/2021\r\n");
+    // --if-no-archive leaves a folder with archives alone.
+    const auto before = test::folder_snapshot(archivi);
+    r = run_maker({"apply", "--if-no-archive", q(archivi), q(b)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::folder_snapshot(archivi), before);
+}

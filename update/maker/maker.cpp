@@ -1,0 +1,598 @@
+#include "update/maker/maker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <tuple>
+
+#include "archives/archive_folder.h"
+#include "archives/catalogue_build.h"
+#include "archives/cup_archive.h"
+#include "archives/league_layout.h"
+#include "platform/runtime/codepage.h"
+#include "update/maker/season_files.h"
+#include "update/maker/team_names.h"
+#include "update/update_container.h"
+#include "update/update_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace qd::maker {
+
+namespace {
+
+using update::ArchiveKind;
+
+// The league window holds at most 30 teams (its team cells).
+constexpr int max_league_teams = 30;
+
+std::string label(const fs::path& p) { return p.string(); }
+
+std::string lower_ascii(std::string_view s) { return archives::ascii_lower(s); }
+
+// "2019/2020" from the years; nullopt unless the second is the first + 1.
+std::optional<std::string> season_text(int first, int second_digits, bool two_digits)
+{
+    const int second = two_digits ? (first / 100) * 100 + second_digits + (second_digits < first % 100 ? 100 : 0)
+                                  : second_digits;
+    if (second != first + 1 || first < 1900 || first > 2999) return std::nullopt;
+    return std::to_string(first) + "/" + std::to_string(second);
+}
+
+// The season of a file: its "name" ends with "yyyy/yy" or "yyyy/yyyy"; its
+// folder is named "yyyy-yy" or "yyyy-yyyy".
+std::string season_of_file(const SeasonFile& file, const fs::path& path)
+{
+    static const std::regex in_name(R"((\d{4})/(\d{2}|\d{4})\s*$)");
+    static const std::regex folder_name(R"(^(\d{4})-(\d{2}|\d{4})$)");
+    std::optional<std::string> from_name, from_folder;
+    std::smatch m;
+    const auto pick = [](const std::smatch& m) {
+        return season_text(std::stoi(m[1].str()), std::stoi(m[2].str()), m[2].length() == 2);
+    };
+    if (std::regex_search(file.name, m, in_name)) {
+        from_name = pick(m);
+        if (!from_name) throw MakerError(label(path) + ": the season \"" + m[0].str() + "\" of its name is not two following years");
+    }
+    const std::string folder = path.parent_path().filename().string();
+    if (std::regex_match(folder, m, folder_name)) from_folder = pick(m);
+    if (from_name && from_folder && *from_name != *from_folder)
+        throw MakerError(label(path) + ": its name says the season " + *from_name + ", its folder " + folder);
+    if (from_name) return *from_name;
+    if (from_folder) return *from_folder;
+    throw MakerError(label(path) + ": the season cannot be told: the file's \"name\" does not end with yyyy/yy "
+                                   "and its folder is not named yyyy-yy");
+}
+
+// Every name changed to be held in Windows-1252, across the files.
+struct NameBook {
+    struct Entry {
+        std::string written;
+        std::vector<std::string> letters;
+        std::vector<std::string> files;
+    };
+    std::map<std::string, Entry> changed;  // by the name as in the file
+    bool country_codes = false;
+    std::string case_example;  // a name format_squadra changed (for the note)
+
+    void note_change(const std::string& original, const std::string& written, const std::vector<std::string>& letters,
+                     const std::string& file)
+    {
+        Entry& e = changed[original];
+        e.written = written;
+        e.letters = letters;
+        if (std::find(e.files.begin(), e.files.end(), file) == e.files.end()) e.files.push_back(file);
+    }
+};
+
+// A text of the file held in Windows-1252; MakerError when a character has no
+// nearest letter.
+HeldText held_or_fail(const std::string& text, const std::string& what, const std::string& where)
+{
+    HeldText h = text_in_cp1252(text);
+    if (!h.unheld.empty())
+        throw MakerError(where + ": the " + what + " \"" + text + "\" holds \"" + h.unheld +
+                         "\", a character Windows-1252 does not hold and that has no nearest letter in it");
+    return h;
+}
+
+// Team names of one file, normalised; two names of the file may not become one.
+class TeamNames {
+public:
+    TeamNames(bool cup, std::string file, NameBook& book) : cup_(cup), file_(std::move(file)), book_(book) {}
+
+    std::string operator()(const std::string& raw, const std::string& where)
+    {
+        if (auto it = done_.find(raw); it != done_.end()) return it->second;
+        const std::string base = cup_ ? without_country_code(raw) : raw;
+        if (base != raw) book_.country_codes = true;
+        const HeldText held = held_or_fail(base, "team name", where);
+        std::string name = archives::format_squadra(held.text);
+        if (name.empty()) throw MakerError(where + ": the team name \"" + raw + "\" is empty");
+        if (name.find(',') != std::string::npos)
+            throw MakerError(where + ": the team name \"" + raw + "\" holds a comma, which the update file cannot carry");
+        if (name.size() > 255) throw MakerError(where + ": the team name \"" + raw + "\" is longer than 255 characters");
+        if (held.changed()) book_.note_change(raw, name, held.replaced, file_);
+        if (book_.case_example.empty() && name != held.text && !held.changed() && base == raw)
+            book_.case_example = "\"" + raw + "\" \u2192 \"" + name + "\"";
+        if (auto [it, fresh] = by_name_.emplace(name, raw); !fresh && it->second != raw)
+            throw MakerError(where + ": the team names \"" + it->second + "\" and \"" + raw + "\" would both be written \"" +
+                             name + "\"");
+        done_.emplace(raw, name);
+        return name;
+    }
+
+private:
+    bool cup_;
+    std::string file_;
+    NameBook& book_;
+    std::map<std::string, std::string> done_;     // raw -> written
+    std::map<std::string, std::string> by_name_;  // written -> raw
+};
+
+std::string match_place(const std::string& file, const SeasonMatch& m)
+{
+    std::string s = file + ", match " + std::to_string(m.index);
+    if (!m.round.empty()) s += " (round \"" + m.round + "\")";
+    return s;
+}
+
+struct Dating {
+    std::optional<rt::Date> newest_played;
+    std::optional<rt::Date> newest;
+    void add(const SeasonMatch& m)
+    {
+        if (!m.date) return;
+        if (!newest || *m.date > *newest) newest = m.date;
+        if (m.match.ft_home && (!newest_played || *m.date > *newest_played)) newest_played = m.date;
+    }
+    std::optional<rt::Date> date() const { return newest_played ? newest_played : newest; }
+};
+
+archives::Cell stored_goal(const archives::Cell& c) { return c ? c : archives::Cell{std::string(archives::empty_cell_text)}; }
+
+update::UpdateBlock league_block(const SeasonFile& file, const std::string& where, const std::string& code,
+                                 const std::string& season, NameBook& book, Dating& dating,
+                                 std::vector<std::string>& notes)
+{
+    const std::vector<int> numbers = league_match_days(file, where);
+    TeamNames names(false, where, book);
+    std::map<int, archives::MatchDay> days;
+    std::map<int, std::map<std::string, int>> playing;  // day -> team -> match index
+    std::set<std::string> teams;
+    std::map<std::string, int> left_out;  // round -> matches
+    std::vector<std::string> left_out_order;
+    for (std::size_t i = 0; i < file.matches.size(); ++i) {
+        const SeasonMatch& s = file.matches[i];
+        if (numbers[i] == 0) {
+            const std::string round = s.round.empty() ? "(no round)" : s.round;
+            if (left_out[round]++ == 0) left_out_order.push_back(round);
+            continue;
+        }
+        const std::string place = match_place(where, s);
+        archives::Match m = s.match;
+        m.home_team = names(*s.match.home_team, place);
+        m.away_team = names(*s.match.away_team, place);
+        if (*m.home_team == *m.away_team) throw MakerError(place + ": \"" + *m.home_team + "\" plays itself");
+        for (const archives::Cell* team : {&m.home_team, &m.away_team}) {
+            auto [it, fresh] = playing[numbers[i]].emplace(**team, s.index);
+            if (!fresh)
+                throw MakerError(place + ": \"" + **team + "\" plays twice on match day " + std::to_string(numbers[i]) +
+                                 " (also match " + std::to_string(it->second) + "): the match days cannot be placed");
+            teams.insert(**team);
+        }
+        // As the league window saves a match: an empty goal cell is " ".
+        m.ft_home = stored_goal(m.ft_home);
+        m.ft_away = stored_goal(m.ft_away);
+        m.ht_home = stored_goal(m.ht_home);
+        m.ht_away = stored_goal(m.ht_away);
+        archives::MatchDay& day = days[numbers[i]];
+        day.number = numbers[i];
+        day.matches.push_back(std::move(m));
+        dating.add(s);
+    }
+    const int t = static_cast<int>(teams.size());
+    if (t < 2 || t > max_league_teams)
+        throw MakerError(where + ": " + std::to_string(t) + " teams play its match days; a league archive holds 2 to " +
+                         std::to_string(max_league_teams));
+    update::UpdateBlock b;
+    b.series = code;
+    b.season = season;
+    b.teams = std::to_string(t);
+    b.columns = update::league_block_columns(t);
+    int row = 0;
+    for (const auto& [number, day] : days) {
+        try {
+            b.row_lines.push_back(update::league_row_line(++row, day, t));
+        } catch (const update::UpdateError& e) {
+            throw MakerError(where + ": " + e.what() + ": the match days cannot be placed");
+        }
+    }
+    b.rows = row;
+    if (!left_out.empty()) {
+        int count = 0;
+        std::string rounds;
+        for (const std::string& r : left_out_order) {
+            count += left_out[r];
+            rounds += (rounds.empty() ? "" : ", ") + ("\"" + r + "\"") +
+                      (left_out[r] > 1 ? " (" + std::to_string(left_out[r]) + ")" : "");
+        }
+        notes.push_back(where + ": " + std::to_string(count) + (count == 1 ? " match" : " matches") +
+                        " of rounds that are not numbered match days left out of the league archive: " + rounds);
+    }
+    return b;
+}
+
+update::UpdateBlock cup_block(const SeasonFile& file, const std::string& where, const std::string& name,
+                              const std::string& season, NameBook& book, Dating& dating)
+{
+    TeamNames names(true, where, book);
+    std::map<std::tuple<std::int64_t, std::string, std::string>, int> keys;
+    update::UpdateBlock b;
+    b.series = name;
+    b.season = season;
+    b.columns = update::cup_block_columns;
+    int row = 0;
+    for (const SeasonMatch& s : file.matches) {
+        const std::string place = match_place(where, s);
+        if (!s.date) throw MakerError(place + ": no date; a cup archive keeps every match by its date");
+        archives::CupMatch c;
+        c.date = s.date;
+        c.cells[0] = names(*s.match.home_team, place);
+        c.cells[1] = names(*s.match.away_team, place);
+        if (*c.cells[0] == *c.cells[1]) throw MakerError(place + ": \"" + *c.cells[0] + "\" plays itself");
+        c.cells[2] = s.match.ht_home;
+        c.cells[3] = s.match.ht_away;
+        c.cells[4] = s.match.ft_home;
+        c.cells[5] = s.match.ft_away;
+        c.cells[6] = s.et_home;
+        c.cells[7] = s.et_away;
+        c.cells[8] = s.p_home;
+        c.cells[9] = s.p_away;
+        const CupStage stage = cup_stage(s.round, s.group);
+        const HeldText fase = held_or_fail(stage.fase, "round", place);
+        const HeldText gruppo = held_or_fail(stage.gruppo, "group", place);
+        for (const HeldText* h : {&fase, &gruppo}) {
+            if (h->text.find(',') != std::string::npos)
+                throw MakerError(place + ": the round or group \"" + h->text + "\" holds a comma, which the update file cannot carry");
+            if (h->changed()) book.note_change(h == &fase ? stage.fase : stage.gruppo, h->text, h->replaced, where);
+        }
+        if (!fase.text.empty()) c.cells[10] = fase.text;
+        if (!gruppo.text.empty()) c.cells[11] = gruppo.text;
+        const auto key = std::make_tuple(rt::to_serial(*s.date), *c.cells[0], *c.cells[1]);
+        if (auto [it, fresh] = keys.emplace(key, s.index); !fresh)
+            throw MakerError(place + ": the same match as match " + std::to_string(it->second) +
+                             " (same date and teams), which a cup archive holds once");
+        b.row_lines.push_back(update::cup_row_line(++row, c));
+        dating.add(s);
+    }
+    b.rows = row;
+    return b;
+}
+
+// Reads the first bytes of a file.
+std::string head_bytes(const fs::path& file, std::size_t n)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
+std::string block_summary(const update::UpdateBlock& b)
+{
+    const auto kind = update::update_archive_kind(b.name);
+    std::string s = b.series + " " + b.season;
+    if (kind == ArchiveKind::League) s += " (" + b.teams + " teams, " + std::to_string(b.rows) + " match days)";
+    else s += " (" + std::to_string(b.rows) + " rows)";
+    return s;
+}
+
+}  // namespace
+
+std::optional<Competition> competition_of_file(std::string_view stem)
+{
+    static const std::pair<std::string_view, std::string_view> leagues[] = {
+        {"it.1", "A"}, {"it.2", "B"}, {"en.1", "UK1"}, {"es.1", "SP1"}, {"fr.1", "FR1"}, {"de.1", "GE1"}};
+    for (const auto& [file, code] : leagues)
+        if (stem == file) return Competition{ArchiveKind::League, std::string(code)};
+    if (stem == "uefa.cl") return Competition{ArchiveKind::Cup, std::string(champions_league_name)};
+    return std::nullopt;
+}
+
+CupStage cup_stage(std::string_view round, std::string_view group)
+{
+    static const std::regex group_round(R"(^Group ([A-Z0-9]{1,2})$)");
+    static const std::pair<const char*, const char*> stages[] = {
+        {"Round of 32", "Sedicesimi"},       {"Round of 16", "Ottavi"},        {"Quarterfinals", "Quarti"},
+        {"Quarter-finals", "Quarti"},        {"Quarterfinal", "Quarti"},       {"Quarter-final", "Quarti"},
+        {"Semifinals", "Semifinali"},        {"Semi-finals", "Semifinali"},    {"Semifinal", "Semifinali"},
+        {"Semi-final", "Semifinali"},        {"Final", "Finale"},              {"Playoffs", "Spareggi"},
+        {"Play-offs", "Spareggi"},           {"Playoff round", "Spareggi"},    {"Play-off round", "Spareggi"},
+        {"Knockout round play-offs", "Spareggi"}, {"Match for third place", "Finale 3\u00b0 posto"}};
+    CupStage out;
+    const std::string r(round);
+    std::smatch m;
+    std::string g(group);
+    if (g.starts_with("Group ")) g = g.substr(6);
+    if (std::regex_match(r, m, group_round)) {
+        out.fase = "Gironi";
+        out.gruppo = m[1].str();
+        return out;
+    }
+    out.gruppo = g;
+    for (const auto& [english, italian] : stages)
+        if (r == english) {
+            out.fase = italian;
+            return out;
+        }
+    out.fase = g.empty() ? r : (r.empty() ? "Gironi" : r);
+    return out;
+}
+
+bool is_update_file(const fs::path& file)
+{
+    if (lower_ascii(file.extension().string()) == ".zlb") return true;
+    if (lower_ascii(file.extension().string()) == ".json") return false;
+    const std::string head = head_bytes(file, 5);
+    return head.size() == 5 && static_cast<unsigned char>(head[4]) == 0x78 && head[3] == '\0';
+}
+
+update::UpdateText read_update_file(const fs::path& file)
+{
+    try {
+        std::error_code ec;
+        const auto size = fs::file_size(file, ec);
+        if (ec) throw MakerError(label(file) + ": cannot be read (" + ec.message() + ")");
+        if (static_cast<std::int64_t>(size) > update::max_update_file_size)
+            throw MakerError(label(file) + ": larger than an update file can be");
+        const std::string text = update::read_update_container(rt::read_file_bytes(label(file)));
+        update::UpdateText parsed = update::parse_update_text(text);
+        update::validate_update(parsed);
+        return parsed;
+    } catch (const MakerError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw MakerError(label(file) + ": not a usable update file: " + e.what());
+    }
+}
+
+Made make_update(const std::vector<fs::path>& files, bool allow_update_files, const std::string& message)
+{
+    if (files.empty()) throw MakerError("no season file given");
+    Made made;
+    NameBook book;
+    Dating dating;
+    std::optional<rt::Date> update_files_date;
+    std::map<std::tuple<ArchiveKind, std::string, std::string>, std::string> seen;  // -> source
+    int leagues = 0;
+    int cups = 0;
+    const auto add = [&](update::UpdateBlock b, const std::string& source) {
+        const auto kind = *update::update_archive_kind(b.name);
+        auto [it, fresh] = seen.emplace(std::make_tuple(kind, b.series, b.season), source);
+        if (!fresh)
+            throw MakerError(source + ": " + b.series + " " + b.season + " is given twice (also by " + it->second + ")");
+        made.sources.push_back(source);
+        made.text.blocks.push_back(std::move(b));
+    };
+    for (const fs::path& path : files) {
+        const std::string where = label(path);
+        if (is_update_file(path)) {
+            if (!allow_update_files) throw MakerError(where + ": an update file; season files are expected here");
+            update::UpdateText u = read_update_file(path);
+            if (!update_files_date || u.header.date > *update_files_date) update_files_date = u.header.date;
+            for (update::UpdateBlock& b : u.blocks) {
+                const std::string source = where + " (" + b.name + ")";
+                add(std::move(b), source);
+            }
+            continue;
+        }
+        const std::string stem = path.stem().string();
+        const auto competition = competition_of_file(stem);
+        if (!competition)
+            throw MakerError(where + ": unknown competition \"" + stem +
+                             "\": the season files known are it.1, it.2, en.1, es.1, fr.1, de.1 (leagues) and uefa.cl "
+                             "(cup), named <competition>.json");
+        SeasonFile file;
+        try {
+            file = read_season_file(path);
+        } catch (const SeasonFileError& e) {
+            throw MakerError(e.what());
+        }
+        const std::string season = season_of_file(file, path);
+        update::UpdateBlock b;
+        try {
+            b = competition->kind == ArchiveKind::League
+                    ? league_block(file, where, competition->series, season, book, dating, made.notes)
+                    : cup_block(file, where, competition->series, season, book, dating);
+        } catch (const SeasonFileError& e) {
+            throw MakerError(e.what());
+        }
+        b.name = archives::archive_file_name(competition->kind == ArchiveKind::League ? archives::league_archive_prefix
+                                                                                      : archives::cup_archive_prefix,
+                                             competition->kind == ArchiveKind::League ? ++leagues : ++cups);
+        add(std::move(b), where);
+    }
+    if (leagues > archives::max_archive_number || cups > archives::max_archive_number)
+        throw MakerError("more seasons of one kind than archive names (9998)");
+    std::optional<rt::Date> date = dating.date();
+    if (update_files_date && (!date || *update_files_date > *date)) date = update_files_date;
+    if (!date) throw MakerError("no match of the files has a date: the update cannot be dated");
+    made.text.header.message = message;
+    made.text.header.block_count = static_cast<int>(made.text.blocks.size());
+    made.text.header.date = *date;
+    made.text.header.date_text = rt::format_dmy(*date);
+    for (const auto& [original, e] : book.changed) {
+        std::string letters, in;
+        for (const std::string& l : e.letters) letters += (letters.empty() ? "" : ", ") + l;
+        for (const std::string& f : e.files) in += (in.empty() ? "" : ", ") + f;
+        made.notes.push_back("\"" + original + "\" written \"" + e.written + "\" (" + letters +
+                             "; Windows-1252 has no such letter) in " + in);
+    }
+    if (book.country_codes)
+        made.notes.push_back("cup team names are written without their country code in brackets "
+                             "(\"Bayern M\u00fcnchen (GER)\" \u2192 \"Bayern M\u00fcnchen\")");
+    if (!book.case_example.empty())
+        made.notes.push_back("team names are written as the league window writes them: " + book.case_example);
+    return made;
+}
+
+void write_update_file(const update::UpdateText& text, const fs::path& output)
+{
+    std::string container;
+    try {
+        const std::string bytes = update::format_update_text(text);
+        container = update::make_update_container(bytes);
+        // Read back as the program reads it: what is written can be applied.
+        update::validate_update(update::parse_update_text(update::read_update_container(container)));
+    } catch (const std::exception& e) {
+        throw MakerError(label(output) + ": the update file cannot be made: " + e.what());
+    }
+    try {
+        rt::write_file_atomic(label(output), container);
+    } catch (const std::exception& e) {
+        throw MakerError(label(output) + ": cannot be written: " + e.what());
+    }
+}
+
+bool holds_archive(const fs::path& archive_folder)
+{
+    std::error_code ec;
+    if (!fs::is_directory(archive_folder, ec)) return false;
+    for (fs::directory_iterator it(archive_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        if (update::update_archive_kind(lower_ascii(it->path().filename().string()))) return true;
+    }
+    return false;
+}
+
+Applied apply_to_archive_folder(const std::string& archive_folder, const Made& made)
+{
+    std::error_code ec;
+    if (!fs::is_directory(archive_folder, ec))
+        throw MakerError(archive_folder + ": the archive folder does not exist");
+    update::UpdateText text = made.text;
+    archives::CatalogueScan scan;
+    try {
+        scan = archives::scan_archive_folder(archive_folder);
+    } catch (const std::exception& e) {
+        throw MakerError(archive_folder + ": the archives cannot be listed: " + e.what());
+    }
+    std::set<std::string> assigned;
+    std::vector<bool> existing(text.blocks.size(), false);
+    for (std::size_t i = 0; i < text.blocks.size(); ++i) {
+        update::UpdateBlock& b = text.blocks[i];
+        const auto kind = update::update_archive_kind(b.name);
+        if (!kind) throw MakerError(made.sources[i] + ": \"" + b.name + "\" is not an archive name");
+        std::optional<std::string> held;
+        std::optional<std::string> held_teams;
+        if (*kind == ArchiveKind::League) {
+            for (const archives::LeagueListRecord& r : scan.leagues)
+                if (r.desc.serie == b.series && r.desc.stagione == b.season) {
+                    held = r.file_name;
+                    held_teams = r.desc.squadre.value_or("");
+                    break;
+                }
+        } else {
+            for (const archives::ArchiveListRecord& r : *kind == ArchiveKind::Cup ? scan.cups : scan.f1)
+                if (r.desc.serie == b.series && r.desc.stagione == b.season) {
+                    held = r.file_name;
+                    break;
+                }
+        }
+        if (held) {
+            const std::string name = lower_ascii(*held);
+            if (update::update_archive_kind(name) != kind)
+                throw MakerError(archive_folder + ": the archive " + *held + " holds " + b.series + " " + b.season +
+                                 ", but its name is not one an update can write");
+            if (held_teams && *held_teams != b.teams)
+                throw MakerError(made.sources[i] + ": the archive " + *held + " holds " + b.series + " " + b.season +
+                                 " with " + *held_teams + " teams, the file " + b.teams +
+                                 ": delete that season in the league window first to lay it out anew");
+            if (!assigned.insert(name).second)
+                throw MakerError(made.sources[i] + ": " + b.series + " " + b.season + " is given twice");
+            b.name = name;
+            existing[i] = true;
+            continue;
+        }
+        const std::string prefix = b.name.substr(0, 2);
+        std::optional<std::string> name;
+        for (int n = 1; n <= archives::max_archive_number && !name; ++n) {
+            std::string candidate = archives::archive_file_name(prefix, n);
+            if (!assigned.count(candidate) && !archives::file_exists_nocase(archive_folder, candidate)) name = candidate;
+        }
+        if (!name) throw MakerError(archive_folder + ": every archive name " + std::string(prefix) + "0001.mdb to " +
+                                    std::string(prefix) + "9998.mdb is taken");
+        assigned.insert(*name);
+        b.name = *name;
+    }
+    // "lstupd" keeps the later date.
+    try {
+        const std::string lstupd = archives::file_in_folder(archive_folder, std::string(update::last_update_file));
+        if (fs::exists(lstupd, ec)) {
+            const auto last = update::lstupd_date_text(rt::read_file_bytes(lstupd));
+            const auto date = last ? rt::parse_date_dmy(*last) : std::nullopt;
+            if (date && *date > text.header.date) {
+                text.header.date = *date;
+                text.header.date_text = rt::format_dmy(*date);
+            }
+        }
+    } catch (const std::exception&) {
+        // An unreadable lstupd is written anew with the update's date.
+    }
+    Applied out;
+    try {
+        // What is applied is what the program reads from the update text.
+        text = update::parse_update_text(update::format_update_text(text));
+        out.result = update::apply_archive_update(archive_folder, text, {});
+    } catch (const std::exception& e) {
+        throw MakerError(archive_folder + ": the seasons were not applied, the archives are as they were: " + e.what());
+    }
+    for (std::size_t i = 0; i < text.blocks.size(); ++i)
+        out.lines.push_back(std::string(existing[i] ? "replaced " : "created ") + text.blocks[i].name + ": " +
+                            block_summary(text.blocks[i]) + " from " + made.sources[i]);
+    for (const archives::SkippedArchive& s : out.result.lists.skipped)
+        out.lines.push_back("not in the lists: " + s.file_name + ": " + s.reason);
+    for (const std::string& f : out.result.lists.unwritten_files) out.lines.push_back("list not written: " + f);
+    if (!out.result.last_update_error.empty())
+        out.lines.push_back("lstupd not written: " + out.result.last_update_error);
+    return out;
+}
+
+std::vector<fs::path> shipped_season_files(const fs::path& seasons_folder)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(seasons_folder, ec)) return files;
+    for (fs::recursive_directory_iterator it(seasons_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string ext = lower_ascii(it->path().extension().string());
+        if (ext == ".json" || ext == ".zlb") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+ShippedLayout lay_out_shipped_seasons(const fs::path& program_folder)
+{
+    ShippedLayout out;
+    const std::vector<fs::path> files = shipped_season_files(program_folder / std::string(shipped_seasons_folder));
+    if (files.empty()) return out;
+    const fs::path archive_folder = program_folder / "archivi";
+    if (holds_archive(archive_folder)) {
+        out.outcome = Layout::ArchivesHeld;
+        return out;
+    }
+    std::error_code ec;
+    fs::create_directories(archive_folder, ec);
+    if (ec) throw MakerError(archive_folder.string() + ": the archive folder cannot be made: " + ec.message());
+    out.applied = apply_to_archive_folder(archive_folder.string(), make_update(files, true));
+    out.outcome = Layout::LaidOut;
+    return out;
+}
+
+}  // namespace qd::maker

@@ -1,0 +1,124 @@
+#pragma once
+// The maker's update file from public season files, and its application to an
+// archive folder through the program's own update code.
+//
+// Season files (the openfootball JSON form, see season_files.h) are named by
+// their competition: it.1 -> league "A", it.2 -> "B", en.1 -> "UK1",
+// es.1 -> "SP1", fr.1 -> "FR1", de.1 -> "GE1", uefa.cl -> the cup "Uefa
+// Champions League". Each becomes one block of an update text:
+//  - a league block (ca####.mdb; series the league code, season "yyyy/yyyy",
+//    teams T): one row per match day N as the league window stores it: c1 = N,
+//    per match the team names, full-time and half-time goals (" " where there
+//    is none, as the window saves an empty cell), the match dates d1..dM.
+//    Rounds that are not numbered match days (play-offs) are left out, and
+//    said so;
+//  - a cup block (cl####.mdb; series the cup's name, season): one row per
+//    match in file order: date, teams, half-time, full-time, extra-time and
+//    penalty goals, stage (fase) and group (gruppo).
+// Team names are normalised as the league window does (format_squadra) and
+// held in Windows-1252: a letter the code page lacks becomes its nearest
+// letter that it holds (ş -> s), and every name so changed is listed; cup
+// names lose their country code in brackets. The update is dated by the
+// newest match with a result it holds (the newest match when none has one).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/error.h"
+#include "update/update_apply.h"
+#include "update/update_text.h"
+
+namespace qd::maker {
+
+// Input that cannot be used, or an application refused. what() names the
+// file and the place.
+class MakerError : public qd::Error {
+public:
+    using qd::Error::Error;
+};
+
+inline constexpr std::string_view champions_league_name = "Uefa Champions League";
+
+// The archive a season file goes to, by its file name without folder and
+// ".json" ("it.1"). nullopt for a competition the catalogue does not hold.
+struct Competition {
+    update::ArchiveKind kind = update::ArchiveKind::League;
+    std::string series;  // league code, or the cup's name
+};
+std::optional<Competition> competition_of_file(std::string_view file_stem);
+
+// The stage of a cup round as the cup archive keeps it ("Gironi", "Ottavi",
+// "Quarti", "Semifinali", "Finale" ...; an unknown round as written) and its
+// group ("A" for "Group A", or the match's own group).
+struct CupStage {
+    std::string fase;
+    std::string gruppo;
+};
+CupStage cup_stage(std::string_view round, std::string_view group);
+
+// One update text and what the user is told about it.
+struct Made {
+    update::UpdateText text;             // values UTF-8
+    std::vector<std::string> sources;    // per block: the file it comes from
+    std::vector<std::string> notes;      // names changed, rounds left out, one line each
+};
+
+// The update text of season files (and, with allow_update_files, the blocks
+// of update files, kept as they are): leagues named ca0001.mdb on, cups
+// cl0001.mdb on, in the order of the files. Throws MakerError naming the file
+// and the place: a file that is not JSON, holds no matches, a match day
+// numbering that cannot be placed, an unknown competition, a season that
+// cannot be told, the same competition and season twice, a name that cannot
+// be held in Windows-1252, two teams whose names become one.
+Made make_update(const std::vector<std::filesystem::path>& files, bool allow_update_files = false,
+                 const std::string& message = {});
+
+// Whether a file is an update file (".zlb", or a length and a zlib stream).
+bool is_update_file(const std::filesystem::path& file);
+
+// Writes the update file of `text` to `output` whole (temporary file and
+// rename), after reading it back with the program's reader. Throws MakerError
+// (nothing written, an older file left as it was).
+void write_update_file(const update::UpdateText& text, const std::filesystem::path& output);
+
+// The program's reading of an update file. Throws MakerError naming the file.
+update::UpdateText read_update_file(const std::filesystem::path& file);
+
+// Applies `made` to the archive folder through the program's update
+// (update::apply_archive_update: its lock, record, recovery and catalogue
+// rebuild): each block goes to the archive of the folder that holds the same
+// competition and season (replaced), or to the next free archive name
+// (created). "lstupd" keeps the later of its date and the update's.
+// Throws MakerError, leaving the folder as it was: a folder that does not
+// exist, a league held with another team count, an application that fails.
+struct Applied {
+    update::ApplyResult result;
+    std::vector<std::string> lines;  // "created ca0001.mdb: A 2019/2020 (2019-20/it.1.json)" ...
+};
+Applied apply_to_archive_folder(const std::string& archive_folder, const Made& made);
+
+// Whether the archive folder holds an archive (ca####.mdb, cl####.mdb or
+// f1####.mdb, any case). A folder that does not exist holds none.
+bool holds_archive(const std::filesystem::path& archive_folder);
+
+// The shipped seasons beside the program: "seasons" in the program folder.
+inline constexpr std::string_view shipped_seasons_folder = "seasons";
+
+// The season files and update files of a folder of shipped seasons (".json"
+// and ".zlb", in its sub-folders too), sorted by path.
+std::vector<std::filesystem::path> shipped_season_files(const std::filesystem::path& seasons_folder);
+
+// First start: when `program_folder`/seasons holds season or update files and
+// the archive folder `program_folder`/archivi holds no archive (or does not
+// exist: it is created), lays them out there as apply_to_archive_folder does.
+// An archive folder that holds an archive is never touched.
+enum class Layout { NothingShipped, ArchivesHeld, LaidOut };
+struct ShippedLayout {
+    Layout outcome = Layout::NothingShipped;
+    Applied applied;  // when LaidOut
+};
+ShippedLayout lay_out_shipped_seasons(const std::filesystem::path& program_folder);
+
+}  // namespace qd::maker

@@ -1,0 +1,110 @@
+// quadrivo-maker: the maker's update file from public season files, and the
+// application of season files or update files to a program folder's archives.
+//
+//   quadrivo-maker update -o UPDATE_FILE [-m MESSAGE] SEASON_FILE...
+//   quadrivo-maker apply [--if-no-archive] ARCHIVE_FOLDER FILE...
+//
+// Exit status: 0 done, 1 input refused or not applied (nothing written),
+// 2 the command line is not one of the above.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/dates.h"
+#include "update/maker/maker.h"
+
+namespace {
+
+constexpr const char* usage_text =
+    "usage: quadrivo-maker update -o UPDATE_FILE [-m MESSAGE] SEASON_FILE...\n"
+    "       quadrivo-maker apply [--if-no-archive] ARCHIVE_FOLDER FILE...\n"
+    "\n"
+    "update  writes one update file (such as quad100.zlb) from season files of the\n"
+    "        openfootball form: <season>/<competition>.json, competition one of\n"
+    "        it.1 it.2 en.1 es.1 fr.1 de.1 (leagues) and uefa.cl (cup).\n"
+    "apply   lays the seasons of season files or update files out in an archive\n"
+    "        folder (the program folder's archivi): a season it holds is replaced,\n"
+    "        one it does not hold is added. With --if-no-archive nothing is done\n"
+    "        when the folder already holds an archive.\n";
+
+int usage(const std::string& why)
+{
+    std::cerr << "quadrivo-maker: " << why << "\n" << usage_text;
+    return 2;
+}
+
+void print_notes(const qd::maker::Made& made)
+{
+    for (const std::string& n : made.notes) std::cout << n << '\n';
+}
+
+int run_update(const std::vector<std::string>& args)
+{
+    std::string output;
+    std::string message;
+    std::vector<std::filesystem::path> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "-o" || args[i] == "-m") && i + 1 < args.size()) {
+            std::string& value = args[i] == "-o" ? output : message;
+            value = args[++i];
+        } else if (args[i].starts_with("-") && args[i].size() > 1) {
+            return usage("unknown option " + args[i]);
+        } else {
+            files.emplace_back(args[i]);
+        }
+    }
+    if (output.empty()) return usage("update: the update file to write is missing (-o UPDATE_FILE)");
+    if (files.empty()) return usage("update: no season file given");
+    const qd::maker::Made made = qd::maker::make_update(files, false, message);
+    qd::maker::write_update_file(made.text, output);
+    print_notes(made);
+    std::cout << output << ": " << made.text.blocks.size() << " seasons, dated " << made.text.header.date_text
+              << '\n';
+    return 0;
+}
+
+int run_apply(const std::vector<std::string>& args)
+{
+    bool if_no_archive = false;
+    std::vector<std::string> rest;
+    for (const std::string& a : args) {
+        if (a == "--if-no-archive") if_no_archive = true;
+        else if (a.starts_with("-") && a.size() > 1) return usage("unknown option " + a);
+        else rest.push_back(a);
+    }
+    if (rest.size() < 2) return usage("apply: an archive folder and at least one file are needed");
+    const std::string folder = rest.front();
+    if (if_no_archive && qd::maker::holds_archive(folder)) {
+        std::cout << folder << ": holds archives; nothing laid out\n";
+        return 0;
+    }
+    const std::vector<std::filesystem::path> files(rest.begin() + 1, rest.end());
+    const qd::maker::Made made = qd::maker::make_update(files, true);
+    const qd::maker::Applied applied = qd::maker::apply_to_archive_folder(folder, made);
+    print_notes(made);
+    for (const std::string& l : applied.lines) std::cout << l << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return usage("no command given");
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        if (command == "update") return run_update(args);
+        if (command == "apply") return run_apply(args);
+        if (command == "-h" || command == "--help") {
+            std::cout << usage_text;
+            return 0;
+        }
+        return usage("unknown command " + command);
+    } catch (const std::exception& e) {
+        std::cerr << "quadrivo-maker: " << e.what() << '\n';
+        return 1;
+    }
+}
