@@ -1,0 +1,678 @@
+// The walks a user takes through the program, one a test function; each runs
+// in a process of its own (see CMakeLists.txt).
+#include <QtTest>
+#include <QComboBox>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "shell/ui/MDIForm1.h"
+#include "tests/walks/walk_harness.h"
+
+using qd::walks::Printout;
+using qd::walks::Walk;
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList grid_row(const qd::ui::FlexGrid* g, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
+    return cells;
+}
+
+// The grid row of the team named in its first cell, or empty.
+QStringList row_of(const qd::ui::FlexGrid* g, const QString& first)
+{
+    for (int r = 0; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0) == first) return grid_row(g, r);
+    return {};
+}
+
+// A printed line as a shown grid row prints: its cells left to right, a
+// lone "0" printed blank.
+QString printed_row(const QStringList& cells)
+{
+    QStringList shown;
+    for (const QString& c : cells)
+        if (!c.trimmed().isEmpty() && c.trimmed() != "0") shown << c.trimmed();
+    return shown.join(" | ");
+}
+
+}  // namespace
+
+class Walks : public QObject {
+    Q_OBJECT
+private slots:
+    void archives();
+    void football_betting();
+    void football_decomposition();
+};
+
+// Archives: a league season created, a match day typed and saved, its
+// standings on screen and on paper; a cup match added; a grand prix added.
+void Walks::archives()
+{
+    Walk walk("archives");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+
+    walk.step("Archivi > Creazione Campionato");
+    walk.menu("Archivi > Creazione Campionato");
+    qd::ui::Form* league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league archive window opens for a creation");
+    walk.choose(walk.control(league, "cmbserie"), "Italy A");
+    walk.choose(walk.control(league, "Cmbstagione"), "2019/2020");
+
+    walk.step("Crea");
+    walk.click(league, "Crea");
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the new league opens for its match days");
+    auto* leagues = league->findChild<qd::ui::ListView*>("ListView1");
+    qd::ui::ListItem* chosen = leagues ? leagues->SelectedItem() : nullptr;
+    walk.check(chosen && chosen->SubItems(1) == "Ita - A" && chosen->SubItems(2) == "2019/2020",
+               "the new season is the chosen entry of the league list",
+               chosen ? chosen->SubItems(1) + " " + chosen->SubItems(2) : QString("no entry chosen"));
+
+    walk.step("match day 1 typed and saved");
+    struct Match {
+        const char *date, *home, *away, *ht_home, *ht_away, *ft_home, *ft_away;
+    };
+    const Match day[] = {{"24/08/2019", "Parma", "Juventus", "0", "1", "0", "1"},
+                         {"24/08/2019", "Fiorentina", "Napoli", "1", "2", "3", "4"},
+                         {"25/08/2019", "Udinese", "Milan", "0", "0", "1", "0"}};
+    for (int i = 0; i < 3; ++i) {
+        const Match& m = day[i];
+        const std::pair<QString, const char*> boxes[] = {
+            {QString("txtdate_%1").arg(i + 1), m.date},          {QString("txtsquadre_%1").arg(2 * i + 1), m.home},
+            {QString("txtsquadre_%1").arg(2 * i + 2), m.away},   {QString("txtgolcasa1_%1").arg(i + 1), m.ht_home},
+            {QString("txtgolfuori1_%1").arg(i + 1), m.ht_away},  {QString("txtgolcasa1_%1").arg(i + 16), m.ft_home},
+            {QString("txtgolfuori1_%1").arg(i + 16), m.ft_away}};
+        for (const auto& [box, text] : boxes) walk.type(walk.control(league, box), QString::fromUtf8(text));
+    }
+    walk.click(league, "Salva");
+
+    walk.step("Classifica");
+    walk.click(league, "Classifica");
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the standings show");
+    walk.check_equal(league->windowTitle(), "Classifica Ita - A - Stagione 2019/2020", "the standings' caption");
+    auto* standings = league->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    WALK_REQUIRE(walk, standings && standings->isVisible(), "the standings grid shows");
+    // Team, Pt, played, won, drawn, lost, for, against; then home and away.
+    const QStringList expected[] = {
+        {"Udinese", "3", "1", "1", "0", "0", "1", "0", "1", "0", "0", "1", "0", "0", "0", "0", "0", "0"},
+        {"Napoli", "3", "1", "1", "0", "0", "4", "3", "0", "0", "0", "0", "0", "1", "0", "0", "4", "3"},
+        {"Juventus", "3", "1", "1", "0", "0", "1", "0", "0", "0", "0", "0", "0", "1", "0", "0", "1", "0"},
+        {"Milan", "0", "1", "0", "0", "1", "0", "1", "0", "0", "0", "0", "0", "0", "0", "1", "0", "1"},
+        {"Fiorentina", "0", "1", "0", "0", "1", "3", "4", "0", "0", "1", "3", "4", "0", "0", "0", "0", "0"},
+        {"Parma", "0", "1", "0", "0", "1", "0", "1", "0", "0", "1", "0", "1", "0", "0", "0", "0", "0"}};
+    for (const QStringList& e : expected)
+        walk.check_equal(row_of(standings, e[0]).mid(0, 18).join(" "), e.join(" "),
+                         QStringLiteral("the standings row of %1").arg(e[0]));
+    int last_points = 99;
+    for (int r = standings->FixedRows(); r < standings->Rows() && !standings->TextMatrix(r, 0).isEmpty(); ++r) {
+        const int points = standings->TextMatrix(r, 1).toInt();
+        walk.check(points <= last_points, "the standings go by points, highest first",
+                   QStringLiteral("row %1: %2").arg(r).arg(grid_row(standings, r).join(" ")));
+        last_points = points;
+    }
+
+    walk.step("Stampa Classifica");
+    walk.click(league, "Stampa Classifica");
+    std::vector<Printout> printed = walk.take_printouts();
+    if (walk.check(printed.size() == 1 && printed[0].ended, "one standings printout, ended",
+                   QString::number(printed.size()))) {
+        const Printout& p = printed[0];
+        walk.check(!p.lines_with("Classifica Ita - A - Stagione 2019/2020").isEmpty(), "the printout's title",
+                   p.text().left(300));
+        for (const QStringList& e : expected)
+            walk.check(p.lines().contains(printed_row(row_of(standings, e[0]).mid(0, 18))),
+                       QStringLiteral("the printed row of %1 as the window shows it").arg(e[0]),
+                       p.lines_with(e[0]).join(" / "));
+        walk.check(!p.lines_with("Pt = Punti").isEmpty(), "the printout's legend");
+    }
+
+    walk.step("Esci");
+    walk.click(league, "Esci");
+    walk.check(!walk.loaded("frmcampionati"), "the league window is closed");
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+
+    walk.step("Archivi > Creazione e Gestione Competizioni");
+    walk.menu("Archivi > Creazione e Gestione Competizioni");
+    qd::ui::Form* cup = walk.window("Form_coppa");
+    WALK_REQUIRE(walk, cup, "the cup archive window opens");
+    auto* cups = cup->findChild<qd::ui::ListView*>("ListView1");
+    auto* matches = cup->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    walk.click_item(cups, 1);
+    walk.check(matches->Rows() > 100, "the Champions League's matches are listed", QString::number(matches->Rows()));
+    const int rows_before = matches->Rows();
+
+    walk.step("Nuova Partita typed and saved");
+    walk.click(cup, "Nuova Partita");
+    const std::pair<const char*, const char*> cup_boxes[] = {
+        {"txtarchivio_1", "01/09/2020"}, {"txtarchivio_2", "Bayern München (GER)"}, {"txtarchivio_3", "Chelsea FC (ENG)"},
+        {"txtarchivio_4", "1"},          {"txtarchivio_5", "0"},                    {"txtarchivio_6", "2"},
+        {"txtarchivio_7", "1"},          {"txtarchivio_12", "Finale"}};
+    for (const auto& [box, text] : cup_boxes) walk.type(walk.control(cup, box), QString::fromUtf8(text));
+    walk.click(cup, "Salva");
+    const QString added = QString::fromUtf8("%1 01/09/2020 Bayern München (GER) Chelsea FC (ENG) 1 0 2 1 Finale")
+                              .arg(rows_before);
+    walk.check_equal(grid_row(matches, matches->Rows() - 1).join(" ").simplified(), added, "the new cup match's row");
+
+    walk.step("the cup archive read again");
+    walk.click_item(cups, 1);
+    walk.check_equal(grid_row(matches, matches->Rows() - 1).join(" ").simplified(), added,
+                     "the new cup match read back from the archive");
+    walk.click(cup, "Esci");
+    walk.check(!walk.loaded("Form_coppa"), "the cup window is closed");
+
+    walk.step("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    qd::ui::Form* f1 = walk.window("Form_f1");
+    WALK_REQUIRE(walk, f1, "the Formula 1 archive window opens");
+    auto* races = f1->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    walk.check_equal(races->TextMatrix(1, 2), "Australia", "the championship's first grand prix shows");
+
+    walk.step("Nuovo GP typed and confirmed");
+    walk.click(f1, "Nuovo GP");
+    walk.check_equal(walk.control(f1, "txtnewgp_1")->property("text").toString(), "3", "the next grand prix number");
+    walk.type(walk.control(f1, "txtnewgp_0"), "24/04/2011");
+    walk.type(walk.control(f1, "txtnewgp_2"), "Turchia");
+    walk.choose(walk.control(f1, "Combo1"), "3");
+    const char* drivers[][2] = {{"Vettel", "Red Bull Racing"}, {"Webber", "Red Bull Racing"}, {"Alonso", "Ferrari"}};
+    for (int i = 0; i < 3; ++i) {
+        walk.type(walk.control(f1, QString("txtpilota_%1").arg(i)), drivers[i][0]);
+        walk.type(walk.control(f1, QString("txtscuderia_%1").arg(i)), drivers[i][1]);
+    }
+    walk.click(f1, "Conferma");
+    QStringList turkey;
+    for (int r = 1; r < races->Rows(); ++r)
+        if (races->TextMatrix(r, 2) == "Turchia") turkey << grid_row(races, r).mid(0, 5).join(" ");
+    walk.check_equal(turkey.join(" / "),
+                     "3 24/04/2011 Turchia Vettel Red Bull Racing / 3 24/04/2011 Turchia Webber Red Bull Racing / "
+                     "3 24/04/2011 Turchia Alonso Ferrari",
+                     "the new grand prix's drivers");
+
+    walk.step("Formula 1 Esci");
+    walk.click(f1, "Esci");
+    walk.check(!walk.loaded("Form_f1"), "the Formula 1 archive window is closed");
+    walk.check(walk.shown_windows().isEmpty(), "no window is left on screen", walk.shown_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+// The football road, first half: the chooser, the statistics grid, events
+// and odds by clicks and keys, the integral bets, a link filter, the
+// stabilisation, the win check on accented teams, the viewer, the printout,
+// the save. The second half starts the program again on the folder it leaves.
+namespace {
+
+// The six matches of the road (one played match day of each demo league,
+// accented names among them) and the events chosen on them: grid column
+// (2 "1", 3 "X", 4 "2"), odds typed.
+struct Pick {
+    const char* home;
+    const char* away;
+    int column;
+    const char* event;
+    const char* odds;
+};
+const Pick kPicks[] = {{"FC Metz", "Nîmes Olympique", 2, "1", "1,85"},
+                       {"FC Metz", "Nîmes Olympique", 3, "X", "3,40"},
+                       {"AS Saint-Étien.", "Girondins Bord.", 3, "X", "3,10"},
+                       {"SC Freiburg", "Bayer Leverkus.", 4, "2", "2,05"},
+                       {"Bayern München", "Fortuna Düssel.", 2, "1", "1,20"},
+                       {"Bayern München", "Fortuna Düssel.", 3, "X", "6,50"},
+                       {"Bor. Mönchengl.", "1. FC Union Be.", 2, "1", "1,70"},
+                       {"1. FC Köln", "RB Leipzig", 4, "2", "1,95"}};
+// The match dates as the archives hold them.
+const std::pair<const char*, const char*> kDates[] = {
+    {"FC Metz", "07/03/2020"},        {"AS Saint-Étien.", "08/03/2020"}, {"SC Freiburg", "29/05/2020"},
+    {"Bayern München", "30/05/2020"}, {"Bor. Mönchengl.", "31/05/2020"}, {"1. FC Köln", "01/06/2020"}};
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+int grid_row_of(const qd::ui::FlexGrid* g, const QString& home)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0) == home) return r;
+    return -1;
+}
+
+// The line of a printout that holds `label`, and whether it shows `value`.
+// The lines of a printout before the first that holds `mark` (all without).
+QStringList lines_before(const Printout& p, const QString& mark)
+{
+    QStringList out;
+    for (const QString& l : p.lines()) {
+        if (l.contains(mark)) break;
+        out << l;
+    }
+    return out;
+}
+
+bool printed_beside(const Printout& p, const QString& label, const QString& value)
+{
+    for (const QString& l : p.lines_with(label))
+        if (l.contains(value)) return true;
+    return false;
+}
+
+}  // namespace
+
+void Walks::football_betting()
+{
+    Walk walk("football", qd::walks::shared_walk_folder("football"));
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+
+    walk.step("Gestione Scommesse > Calcio");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.check(walk.text(chooser, "Check1_7") == "" && walk.control(chooser, "Check1_7")->property("checked").toBool() &&
+                   walk.control(chooser, "Check1_9")->property("checked").toBool(),
+               "the two leagues of the archive folder are ticked");
+    walk.click(chooser, "Analisi per giornata");
+    // A played match day of each league: the win check finds every result.
+    walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+    walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+
+    walk.step("CALCOLO");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window opens with the statistics grid");
+    walk.check(walk.shown_windows() == QStringList{"frmquadrivo"}, "the betting window alone on screen",
+               walk.shown_windows().join(", "));
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    walk.check_equal(QString::number(grid->Rows() - grid->FixedRows()), "19", "the matches of the two match days");
+    for (const Pick& p : kPicks)
+        walk.check(grid_row_of(grid, u(p.home)) >= 0 && grid->TextMatrix(grid_row_of(grid, u(p.home)), 1) == u(p.away),
+                   QStringLiteral("the grid shows %1 - %2").arg(u(p.home), u(p.away)));
+
+    for (const Pick& p : kPicks) {
+        walk.step(QStringLiteral("event \"%1\" of %2, odds %3").arg(p.event, u(p.home), p.odds));
+        walk.click_cell(grid, grid_row_of(grid, u(p.home)), p.column);
+        QWidget* panel = walk.control(bet, "picquote");
+        if (!walk.check(panel && panel->isVisible(), "the odds panel opens on the clicked cell")) continue;
+        walk.type(walk.control(bet, "cmbquota"), p.odds);
+        walk.click(panel, "Conferma");
+        walk.check(!panel->isVisible(), "the odds panel closes");
+    }
+    const std::pair<const char*, const char*> chosen[] = {
+        {"lbleventisel", "8"}, {"lblpartsel", "6"}, {"lblscomgen", "4"}, {"lbltotoalescomm_0", "4,00"}};
+    for (const auto& [label, value] : chosen) walk.check_text(bet, label, value, "the summary of the chosen events");
+
+    walk.step("Integrali");
+    walk.click(bet, "Integrali");
+    // Lowest: 1,85 x 3,10 x 2,05 x 1,20 x 1,70 x 1,95; highest: 3,40 and 6,50 instead.
+    walk.check_text(bet, "lblvinmin", "46,77", "the lowest win of the integral bets");
+    walk.check_text(bet, "lblvinmax", "465,58", "the highest win of the integral bets");
+
+    walk.step("Filtro And/Link: not both draws");
+    walk.click(bet, "Filtro And/Link");
+    qd::ui::Form* links = walk.window("form_ANDLINK2");
+    WALK_REQUIRE(walk, links, "the link editor opens");
+    walk.check(!bet->isVisible(), "the betting window waits hidden behind the link editor");
+    for (int m = 0; m < 6; ++m) {
+        const Pick& p = kPicks[m < 1 ? 0 : m < 4 ? m + 1 : m + 2];
+        walk.check_text(links, QString("lblpartite_%1").arg(2 * m), u(p.home), "a match of the link editor");
+    }
+    const QString draw = QString::fromUtf8(" R.F.(90°) - X");
+    walk.choose(walk.control(links, "cmbtipo_0"), draw);
+    walk.choose(walk.control(links, "cmbtipo_3"), draw);
+    walk.click_on(walk.control(links, "lblammessi_0"), "no draw admitted");
+    walk.click_on(walk.control(links, "lblammessi_1"), "one draw admitted");
+    walk.click(links, "Conferma");
+    walk.click(links, "Applica Filtro");
+    walk.check(!walk.loaded("form_ANDLINK2"), "the link editor closes");
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window is back");
+    walk.check_text(bet, "Label8_0", "Scommesse Filtrate N.", "the count's caption");
+    walk.check_text(bet, "lblscomgen", "3", "the bets left by the link");
+    walk.check_text(bet, "lblvinmax", "253,33", "the highest win without the two draws together");
+
+    walk.step("Stabilizza Resa");
+    walk.click(bet, "Stabilizza Resa");
+    walk.check_text(bet, "lbltotoalescomm_0", "9,55", "the stakes of the stabilised bets");
+    walk.check_text(bet, "lblvinmin", "257,23", "the lowest stabilised win");
+    walk.check_text(bet, "lblvinmax", "265,99", "the highest stabilised win");
+
+    walk.step("Controllo Vincita");
+    walk.click(bet, "Controllo Vincita");
+    QWidget* missing = walk.control(bet, "pic_aggiornate");
+    QWidget* winnings = walk.control(bet, "pic_vincite");
+    if (!walk.check(!missing->isVisible(), "every result is found in the archives (accented names too)",
+                    walk.inventory(missing).split('\n').filter("lblaggiornate").join(" ")))
+        walk.click(missing, "Ok");
+    if (walk.check(winnings->isVisible(), "the winning bets show")) {
+        walk.check_text(bet, "lbltotalevincenti", "1", "the winning bets");
+        walk.check_contains(walk.text(bet, "lbltotalevincita"), "257,23", "the total win");
+        auto* won = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
+        walk.check(won && won->Rows() == 2 && won->TextMatrix(1, 1).contains("257,23"), "the winning bet's row",
+                   won ? grid_row(won, won->Rows() - 1).join(" ") : QString());
+        walk.click(winnings, "Command16");
+    }
+
+    walk.step("Video");
+    walk.click(bet, "Video");
+    QWidget* viewer = walk.control(bet, "pic_video");
+    WALK_REQUIRE(walk, viewer && viewer->isVisible(), "the viewer shows");
+    walk.check_text(viewer, "lbltotsc", "3", "the viewer's bets");
+    walk.check_text(viewer, "lbltotimp", QString::fromUtf8("€ 9,55"), "the viewer's total");
+    QStringList shown_bet, expected_bet;
+    for (int r = 0; r < 6; ++r)
+        shown_bet << QStringLiteral("%1-%2 %3 %4").arg(walk.text(viewer, QString("lblpartiteA_%1").arg(r)),
+                                                       walk.text(viewer, QString("lblpartiteB_%1").arg(r)),
+                                                       walk.text(viewer, QString("lblevento_%1").arg(r)),
+                                                       walk.text(viewer, QString("lblquota_%1").arg(r)).trimmed());
+    for (int i : {0, 2, 3, 4, 6, 7})
+        expected_bet << QStringLiteral("%1-%2 %3 %4").arg(u(kPicks[i].home), u(kPicks[i].away), kPicks[i].event, kPicks[i].odds);
+    shown_bet.sort();
+    expected_bet.sort();
+    walk.check_equal(shown_bet.join(" / "), expected_bet.join(" / "), "the first bet's events and odds");
+    walk.check_text(viewer, "lblquotatot", "46,77", "the first bet's odds");
+    walk.check_text(viewer, "lblnimporto", QString::fromUtf8("€ 5,50"), "the first bet's stake");
+    walk.check_text(viewer, "lblvalore", QString::fromUtf8("€ 257,23"), "the first bet's win");
+    walk.click(viewer, "Avanti");
+    walk.check_text(viewer, "lblnscomm", "2", "the second bet");
+    walk.click(viewer, "Esci");
+    walk.check(!viewer->isVisible(), "the viewer closes");
+
+    walk.step("Tabulato: Riepilogo + Sviluppo");
+    walk.click(bet, "Tabulato");
+    walk.click(bet, "Riepilogo + Sviluppo");
+    walk.click(walk.control(bet, "pic_stampa"), "Stampa");
+    std::vector<Printout> printed = walk.take_printouts();
+    if (walk.check(printed.size() == 2 && printed[0].ended && printed[1].ended, "two printouts, the summary and the development",
+                   QString::number(printed.size()))) {
+        const Printout& summary = printed[0];
+        const Printout& development = printed[1];
+        const std::pair<const char*, const char*> beside[] = {
+            {"Eventi Selezionati", "8"},        {"Scommesse Filtrate", "3"},    {"Partite in Gioco", "6"},
+            {"Importo Scommesse", "€ 9,55"},    {"Totale da Pagare", "€ 9,55"}, {"Resa", "2.593,47%"},
+            {"Resa", "2.685,29%"},              {"Bonus", "0,00%"}};
+        for (const auto& [label, value] : beside)
+            walk.check(printed_beside(summary, u(label), u(value)), QStringLiteral("the summary prints %1 %2").arg(u(label), u(value)),
+                       summary.lines_with(u(label)).join(" / "));
+        for (const char* value : {"€ 257,23", "€ 265,99"})
+            walk.check(summary.lines().contains(u(value)), QStringLiteral("the summary prints the win %1").arg(u(value)));
+        for (int i : {0, 2, 3, 4, 6, 7})
+            walk.check_contains(summary.text(), u(kPicks[i].home) + "-" + u(kPicks[i].away), "the summary names every match");
+        walk.check(summary.lines().contains(u("FC Metz-Nîmes Olympique | R.F.(90°) | X")) &&
+                       summary.lines().contains(u("Bayern München-Fortuna Düssel. | R.F.(90°) | X")),
+                   "the summary prints the link's two draws", summary.lines_with("R.F.").join(" / "));
+        walk.check_contains(summary.text(), "Ammessi: 0,1", "the summary prints the admitted hits");
+        walk.check(lines_before(summary, "Quadri And/Link").filter(". . .").isEmpty(),
+                   "no amount of the summary left unprinted", lines_before(summary, "Quadri And/Link").filter(". . .").join(" / "));
+        walk.check_contains(development.text(), u("Scommessa n. 1   -   Importo € 5,50"), "the development's first bet");
+        walk.check_contains(development.text(), "Quota Tot. 46,77", "the first bet's odds printed");
+        walk.check_contains(development.text(), u("Vincita € 257,23"), "the first bet's win printed");
+        walk.check(!development.lines_with("Scommessa n. 3").isEmpty() && development.lines_with("Scommessa n. 4").isEmpty(),
+                   "the development prints the three bets");
+    }
+
+    walk.step("Salva Scommessa");
+    walk.click(bet, "Salva Scommessa");
+    qd::ui::Form* systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens to save");
+    walk.type(walk.control(systems, "txtsistema"), "weekend1");
+    walk.click(systems, "Salva Scommessa");
+    walk.check(!walk.loaded("frmapri"), "the systems manager closes after the save");
+    walk.check(fs::exists(walk.folder() / "sistemi" / "weekend1nus.dat"), "the system is written in sistemi");
+    walk.check(walk.window("frmquadrivo"), "the betting window stays on screen");
+
+    walk.step("Esci");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+
+    walk.step("File > Esci");
+    walk.menu("File > Esci");
+    walk.check(!walk.main().isVisible(), "the program ends");
+    WALK_FINISH(walk);
+}
+
+// The football road, second half: the program started again on the folder
+// the first half left, the saved system reopened, the two draws taken out,
+// then the decomposition: groups, a reduction, bookmaker odds and the best
+// bookmakers, the viewer, the win check, and every printout.
+void Walks::football_decomposition()
+{
+    Walk walk("football2", qd::walks::shared_walk_folder("football"), false);
+    if (!fs::exists(walk.folder() / "sistemi" / "weekend1nus.dat"))
+        QFAIL("the first half of the football walk (walk_football_betting) saved no system to reopen");
+    walk.start();
+
+    walk.step("File > Apri Scommessa");
+    walk.menu("File > Apri Scommessa");
+    qd::ui::Form* systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens");
+    auto* list = systems->findChild<qd::ui::ListView*>("ListView1");
+    WALK_REQUIRE(walk, list && list->count() == 1, "the saved system is listed");
+    walk.click_item(list, 1);
+
+    walk.step("Apri");
+    walk.click(systems, "Apri");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the saved system opens in the betting window");
+    walk.check(!walk.loaded("frmapri"), "the systems manager closes");
+    const std::pair<const char*, const char*> reopened[] = {{"lbleventisel", "8"},  {"lblpartsel", "6"},
+                                                            {"lblscomgen", "3"},    {"lbltotoalescomm_0", "9,55"},
+                                                            {"lblvinmin", "257,23"}, {"lblvinmax", "265,99"}};
+    for (const auto& [label, value] : reopened) walk.check_text(bet, label, value, "the reopened system's summary");
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+
+    for (const char* home : {"FC Metz", "Bayern München"}) {
+        walk.step(QStringLiteral("the draw of %1 taken out").arg(u(home)));
+        if (u(home) == "FC Metz")  // the first change drops the link, once
+            walk.expect_message("comporta l'eliminazione dei quadri And/Link", qd::ui::vbYes);
+        walk.click_cell(grid, grid_row_of(grid, u(home)), 3);
+        walk.click(walk.control(bet, "picquote"), "Annulla");
+    }
+    walk.check_text(bet, "lbleventisel", "6", "one event a match");
+    walk.check_text(bet, "lblpartsel", "6", "the matches in play");
+
+    walk.step("Scomposizione");
+    walk.click(bet, "Scomposizione");
+    qd::ui::Form* scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition window opens");
+    walk.check(walk.shown_windows() == QStringList{"form_scomp"}, "the decomposition window alone on screen",
+               walk.shown_windows().join(", "));
+    const int events[] = {0, 2, 3, 4, 6, 7};
+    for (int r = 1; r <= 6; ++r) {
+        const Pick& p = kPicks[events[r - 1]];
+        walk.check_text(scomp, QString("lbldesc_%1").arg(r), u(p.home) + "-" + u(p.away), "a row of the decomposition");
+        walk.check_text(scomp, QString("lblquote_%1").arg(r), p.odds, "the row's odds");
+    }
+    const char* groups[] = {"15", "20", "15", "6", "1"};
+    for (int g = 0; g < 5; ++g) walk.check_text(scomp, QString("lblint_%1").arg(g), groups[g], "a group's integral bets");
+
+    walk.step("groups of 3 and of 5");
+    walk.click(scomp, "Check1_1");
+    walk.click(scomp, "Check1_3");
+    walk.check_text(scomp, "lblscomgen", "26", "the bets of the two groups");
+    walk.check_text(scomp, "lbltotoalescomm_0", "26,00", "their total");
+
+    walk.step("Riduzione");
+    const QString reduction = " 1 [3 ] con 5 Risultati su 6";
+    walk.choose(walk.control(scomp, "Combo1"), reduction);
+    walk.click(scomp, "Riduzione");
+    walk.check_text(scomp, "cmdriduzione", "Annulla Riduzione", "the reduction's command");
+    walk.check_text(scomp, "Label8_0", "Scommesse Ridotte N.", "the count's caption");
+    walk.check_text(scomp, "lblscomgen", "2", "the reduced bets");
+
+    walk.step("bookmaker odds typed");
+    const char* bookmakers[] = {"Alfabet", "Betbeta"};
+    const char* odds[][2] = {{"1,90", "1,80"}, {"3,00", "3,20"}, {"2,10", "2,00"},
+                             {"1,25", "1,15"}, {"1,65", "1,75"}, {"2,00", "1,90"}};
+    for (int r = 1; r <= 6; ++r) {
+        walk.click_on(walk.control(scomp, QString("lbldesc_%1").arg(r)), QString("the match of row %1").arg(r), true);
+        QWidget* panel = walk.control(scomp, "Framequote");
+        if (!walk.check(panel && panel->isVisible(), QString("the odds panel of row %1 opens").arg(r))) continue;
+        for (int b = 0; b < 2; ++b) {
+            if (r == 1) walk.type(walk.control(panel, QString("txtbkm_%1").arg(b)), bookmakers[b]);
+            walk.check_text(panel, QString("txtbkm_%1").arg(b), bookmakers[b], "a bookmaker's name");
+            walk.type(walk.control(panel, QString("txtcod_%1").arg(b)), QString::number(100 * (b + 1) + r));
+            walk.type(walk.control(panel, QString("txtquota_%1").arg(b)), odds[r - 1][b]);
+        }
+        walk.click(panel, "Command6");
+        walk.check(!panel->isVisible(), "the odds panel closes");
+        walk.check(walk.control(scomp, QString("ShapeSVE_%1").arg(r))->isVisible(), "the row's red dot");
+    }
+
+    walk.step("SVE");
+    walk.click(scomp, "SVE");
+    walk.check_text(scomp, "Command5", "Annulla SVE", "the best bookmakers in force");
+    // The first reduced bet (Metz 1, Saint-Etienne X, Freiburg 2) pays most at
+    // Alfabet: 1,90 x 3,00 x 2,10.
+    walk.check_text(scomp, "lblvinmax", "11,97", "the highest win at the best bookmakers");
+    walk.check_text(scomp, "lblvinmin", "4,13", "the lowest win at the best bookmakers");
+    const QString window_values[][2] = {{"Scommesse Ridotte N.", walk.text(scomp, "lblscomgen")},
+                                        {"Totale da Pagare", walk.text(scomp, "lbltotoalescomm_0")},
+                                        {"Vincita Minima", walk.text(scomp, "lblvinmin")},
+                                        {"Resa Minima", walk.text(scomp, "lblresamin")},
+                                        {"Vincita Massima", walk.text(scomp, "lblvinmax")},
+                                        {"Resa Massima", walk.text(scomp, "lblresamax")},
+                                        {"Totale Vincita Possibile", walk.text(scomp, "lblvinmaxott")},
+                                        {"- Resa %", walk.text(scomp, "lblresatotale")}};
+
+    walk.step("Sviluppo Ridotto: the viewer");
+    walk.click(scomp, "cmdsviluppo_2");
+    QWidget* viewer = walk.control(scomp, "pctvisualizzazione");
+    if (walk.check(viewer && viewer->isVisible(), "the viewer shows")) {
+        walk.check_text(viewer, "lblbkm", "Alfabet", "the first bet's bookmaker");
+        walk.check(!walk.text(viewer, "lblbkm2").isEmpty(), "the first bet's bonus shows");
+        for (int r = 1; r <= 3; ++r) {
+            walk.check_text(viewer, QString("lblquota_%1").arg(r), odds[r - 1][0], "the bookmaker's odds of a row");
+            walk.check_text(viewer, QString("lblcodv_%1").arg(r), QString::number(100 + r), "the bookmaker's code of a row");
+        }
+        walk.check_text(viewer, "lblquotatot", "11,97", "the first bet's odds");
+        walk.check_text(viewer, "lblvalore", QString::fromUtf8("11,97 €"), "the first bet's win");
+        walk.click(viewer, "Avanti");
+        walk.check_text(viewer, "lblnscomm", "2", "the second bet");
+        walk.check(QStringList{"Alfabet", "Betbeta"}.contains(walk.text(viewer, "lblbkm")), "the second bet's bookmaker",
+                   walk.text(viewer, "lblbkm"));
+        walk.click(viewer, "cmdescivis");
+    }
+
+    walk.step("Controllo Vincita (Reale)");
+    walk.click(scomp, "Controllo Vincita (Reale)");
+    if (QWidget* won = walk.control(scomp, "pic_vincite"); walk.check(won && won->isVisible(), "the winning bets show")) {
+        walk.check_text(scomp, "lbltotalevincenti", "2", "the winning bets");
+        walk.check_text(scomp, "lbltotalevincita", QString::fromUtf8("€ %1").arg(window_values[6][1]),
+                        "the total win, all the reduced bets winning");
+        walk.click(scomp, "Command16");
+    }
+
+    walk.step("Stampa: Riepilogo + Sviluppo (reduced, best bookmakers)");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Riepilogo + Sviluppo");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    std::vector<Printout> printed = walk.take_printouts();
+    if (walk.check(printed.size() == 2, "two printouts, the summary and the reduced development", QString::number(printed.size()))) {
+        const Printout& summary = printed[0];
+        walk.check_contains(summary.text(), "SISTEMA SCOMMESSE: weekend1", "the summary's title");
+        for (const auto& [home, date] : kDates)
+            walk.check(!summary.lines_with(u(home)).isEmpty() && summary.lines_with(u(home)).first().startsWith(date),
+                       QStringLiteral("the DATA column of %1 prints %2").arg(u(home), date),
+                       summary.lines_with(u(home)).join(" / "));
+        for (const auto& [label, value] : window_values)
+            walk.check(printed_beside(summary, label, value),
+                       QStringLiteral("the summary prints %1 as the window shows it: %2").arg(label, value),
+                       summary.lines_with(label).join(" / "));
+        walk.check(summary.lines_with("Min.").size() == 1 && summary.lines_with("Min.").first().contains(reduction.trimmed()),
+                   "the reduction prints with its guarantee", summary.lines_with("Min.").join(" / "));
+        walk.check(summary.lines_with(". . .").isEmpty(), "no amount of the summary left unprinted",
+                   summary.lines_with(". . .").join(" / "));
+        const Printout& reduced = printed[1];
+        walk.check_contains(reduced.text(), "Sviluppo Scommesse (Ridotto) - Totale Scommesse: 2", "the reduced development's title");
+        walk.check(!reduced.lines_with("Scommessa n. 1").isEmpty() && !reduced.lines_with("Scommessa n. 2").isEmpty(),
+                   "the reduced development lists its two bets", reduced.text().right(400));
+        walk.check_contains(reduced.text(), "Alfabet", "the reduced development names the best bookmaker");
+        walk.check_contains(reduced.text(), "Quota Tot. 11,97", "the first reduced bet's odds");
+        walk.check(!reduced.lines_with("FC Metz-").isEmpty() && reduced.lines_with("FC Metz-").first().contains("1,90"),
+                   "the reduced bets print the bookmaker's odds", reduced.lines_with("FC Metz-").join(" / "));
+    }
+
+    walk.step("Annulla SVE, Annulla Riduzione");
+    walk.click(scomp, "Annulla SVE");
+    walk.click(scomp, "Annulla Riduzione");
+    walk.check_text(scomp, "lblscomgen", "26", "the bets of the two groups again");
+
+    walk.step("Stampa: Sviluppo Scommesse (integral)");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Sviluppo Scommesse");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    printed = walk.take_printouts();
+    if (walk.check(printed.size() == 1, "one printout, the development", QString::number(printed.size()))) {
+        const Printout& d = printed[0];
+        walk.check_contains(d.text(), "Sviluppo Scommesse - Totale Scommesse: 26", "the development's title");
+        walk.check_contains(d.text(), "Sviluppo in Gruppi da 3   -   Numero Scommesse: 20", "the groups of 3");
+        walk.check_contains(d.text(), "Sviluppo in Gruppi da 5   -   Numero Scommesse: 6", "the groups of 5");
+        walk.check(!d.lines_with("Scommessa n. 26").isEmpty() && d.lines_with("Scommessa n. 27").isEmpty(),
+                   "the development prints the 26 bets");
+    }
+
+    walk.step("Filtro AND/LINK: one of two favourites");
+    walk.click(scomp, "Filtro AND/LINK");
+    qd::ui::Form* links = walk.window("form_ANDLINK");
+    WALK_REQUIRE(walk, links, "the decomposition's link editor opens");
+    walk.click(links, "ChTipo_0");
+    walk.click(links, "ChTipo_3");
+    walk.click_on(walk.control(links, "lblammessi_1"), "one hit admitted");
+    walk.click(links, "Conferma");
+    walk.click(links, "Applicazione");
+    walk.check(!walk.loaded("form_ANDLINK"), "the link editor closes");
+    scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition window is back");
+    walk.check_text(scomp, "lblscomgen", "14", "the bets the link keeps");
+    const QString filtered_values[][2] = {{"Scommesse Filtrate N.", walk.text(scomp, "lblscomgen")},
+                                          {"Totale da Pagare", walk.text(scomp, "lbltotoalescomm_0")},
+                                          {"Vincita Minima", walk.text(scomp, "lblvinmin")},
+                                          {"Vincita Massima", walk.text(scomp, "lblvinmax")},
+                                          {"Totale Vincita Possibile", walk.text(scomp, "lblvinmaxott")}};
+
+    walk.step("Stampa: Riepilogo + Sviluppo (filtered, links)");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Riepilogo + Sviluppo");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    printed = walk.take_printouts();
+    if (walk.check(printed.size() == 2, "two printouts, the summary with its links and the filtered development",
+                   QString::number(printed.size()))) {
+        const Printout& summary = printed[0];
+        for (const auto& [label, value] : filtered_values)
+            walk.check(printed_beside(summary, label, value),
+                       QStringLiteral("the summary prints %1 as the window shows it: %2").arg(label, value),
+                       summary.lines_with(label).join(" / "));
+        walk.check(lines_before(summary, "Quadri And/Link").filter(". . .").isEmpty(),
+                   "no amount of the summary left unprinted", lines_before(summary, "Quadri And/Link").filter(". . .").join(" / "));
+        walk.check_contains(summary.text(), "Quadri And/Link", "the links print");
+        walk.check(summary.lines().contains(u("FC Metz-Nîmes Olympique | R.F.(90°) | 1")) &&
+                       summary.lines().contains(u("Bayern München-Fortuna Düssel. | R.F.(90°) | 1")),
+                   "the link's two events print", summary.lines_with("R.F.").join(" / "));
+        walk.check_contains(summary.text(), "Ammessi: 1", "the link's admitted hits print");
+        const Printout& filtered = printed[1];
+        walk.check_contains(filtered.text(), "Sviluppo Scommesse (Filtrato) - Totale Scommesse: 14", "the filtered development");
+        walk.check(!filtered.lines_with("Scommessa n. 14").isEmpty() && filtered.lines_with("Scommessa n. 15").isEmpty(),
+                   "the filtered development prints the 14 bets");
+    }
+
+    walk.step("Esci: back to the betting window");
+    walk.click(scomp, "Esci");
+    walk.check(!walk.loaded("form_scomp"), "the decomposition window closes");
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window is back");
+    walk.step("Esci");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    WALK_FINISH(walk);
+}
+
+QTEST_MAIN(Walks)
+#include "walks_test.moc"
