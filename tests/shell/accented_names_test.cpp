@@ -284,6 +284,49 @@ private slots:
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" | ")));
     }
 
+    // The first open match days (their defaults): "Controllo Vincita" lists
+    // every match in play as still without a result, by its day, its label
+    // and the grid's names (accented ones cut as the grid cuts them).
+    void the_win_check_lists_the_matches_still_without_a_result()
+    {
+        Form_scelta_camp* chooser = open_chooser();
+        QVERIFY(chooser);
+        QCOMPARE(chooser->cmbgior_camp[7]->Text(), QString("29"));
+        QCOMPARE(chooser->cmbgior_camp[9]->Text(), QString("30"));
+        QTest::mouseClick(chooser->cmdconferma_camp, Qt::LeftButton);
+        frmquadrivo* w = loaded<frmquadrivo>("frmquadrivo");
+        QVERIFY(w && w->isVisible());
+        const auto& matches = w->model().analysed_matches;
+        QCOMPARE(matches.size(), std::size_t{19});
+        w->resize(1300, 700);
+        std::map<std::string, std::string> expected;  // grid text -> "day|label"
+        for (std::size_t k = 0; k < matches.size(); ++k) {
+            const int row = static_cast<int>(k) + 2;
+            click_cell(*w->MSFlexGrid1, row, 2);
+            type_with_enter(w->cmbquota, "1.1");
+            expected[w->MSFlexGrid1->text_utf8(row, 0) + " - " + w->MSFlexGrid1->text_utf8(row, 1)] =
+                std::to_string(matches[k].match_day_number) + "|" + matches[k].match_league_label;
+        }
+        int cut_accented = 0;
+        for (const auto& [text, where] : expected)
+            for (const char* cut : {"Fortuna Düssel.", "Bor. Mönchengl.", "AS Saint-Étien."})
+                cut_accented += text.find(cut) != std::string::npos;
+        QVERIFY2(cut_accented >= 2, qPrintable(QString::number(cut_accented)));
+        QTest::mouseClick(w->Command12, Qt::LeftButton);  // "Integrali"
+        QTest::mouseClick(w->Command14, Qt::LeftButton);
+        QVERIFY(w->pic_aggiornate->isVisible());
+        QCOMPARE(w->lblaggiornate.size(), matches.size());
+        for (const auto& row : w->lblaggiornate) {
+            const std::string text = row[2]->text().toStdString();
+            const auto it = expected.find(text);
+            QVERIFY2(it != expected.end(), text.c_str());
+            QCOMPARE(row[0]->text().toStdString() + "|" + row[1]->text().toStdString(), it->second);
+        }
+        QVERIFY(messages().isEmpty());
+        QTest::mouseClick(w->Command17, Qt::LeftButton);  // "Ok"
+        QVERIFY(!w->pic_aggiornate->isVisible());
+    }
+
     // Bayern's group matches of the Champions League ("Bayern München (GER)",
     // cut to "Bayern München."): judged by the betting window; then decomposed,
     // saved, reopened from the file through "Apri Scommessa", and checked by
