@@ -126,8 +126,9 @@ void nuovosistema(QWidget* caller, const QString& tipo) {
     if (caller) caller->setCursor(Qt::WaitCursor);
     QWidget* w = qd::shell::ui::create_window(QStringLiteral("frmapri"));
     if (w) {
-        qd::ui::set_top_twips(w, 250);
-        qd::ui::set_left_twips(w, 250);
+        // 250 twips from the main window's top left: its frame when it has one.
+        QWidget* placed = qd::ui::window_frame(w) ? qd::ui::window_frame(w) : w;
+        placed->move(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250));
         if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag(tipo);
         qd::shell::ui::call_procedure(w, "iniz_frmapri");
         qd::ui::do_events();

@@ -373,7 +373,7 @@ private slots:
         w->cmdnuovacomp_Click();
         auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
         QVERIFY(c);
-        QCOMPARE(c->Cmbstagione->ListCount(), 35);
+        QCOMPARE(c->Cmbstagione->ListCount(), season_count(qd::rt::today()));
         QCOMPARE(c->Cmbstagione->Text(), QString::fromStdString(season_text(default_season_index(qd::rt::today()))));
         c->Cmbstagione->setText("2011/2012");
         c->Combo2->setListIndex(0);

@@ -221,7 +221,10 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(qd::ui::Forms().empty());
         QCOMPARE(program_.menus(), QString("E"));
-        QCOMPARE(program_.take_messages(), QStringList());
+        // The system was never saved: "Esci" asked first (the scripted answer leaves).
+        QCOMPARE(program_.take_messages(),
+                 QStringList{QString::fromStdString(
+                     mod_var::translate_text("La scommessa non è stata salvata. Uscire senza salvare?"))});
     }
 
     // A right-button press on an event opens the odds panel for the cell
