@@ -166,8 +166,8 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
         p.set_current_x(margin);
         p.set_font_size(12);
         p.set_font_bold(true);
-        p.print(t("Sviluppo in Gruppi da") + " " + std::to_string(k) +
-                "   -   Numero Scommesse: " + counts[static_cast<std::size_t>(g)]);
+        p.print(t("Sviluppo in Gruppi da") + " " + std::to_string(k) + t("   -   Numero Scommesse:") + " " +
+                counts[static_cast<std::size_t>(g)]);
         p.line(margin, p.current_y(), margin + m.w[117], p.current_y());
         p.print();
         y = p.current_y();

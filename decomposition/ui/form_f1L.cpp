@@ -219,8 +219,8 @@ void form_f1L::Form_Initialize() {
 void form_f1L::Form_Load() {
     qd::ui::Skin().ApplySkin(this);
     // The modes are shown as given, untranslated.
-    cmbstabilizza->AddItem("Normale");
-    cmbstabilizza->AddItem("Multipli di 3");
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Normale");
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Multipli di 3");
     cmbstabilizza->setListIndex(0);
     if (!mod_var::systems_folder.empty()) {
         std::error_code ec;

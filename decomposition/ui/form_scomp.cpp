@@ -214,8 +214,8 @@ void form_scomp::Form_Load() {
         for (const std::string& name : load_bookmaker_names(std::filesystem::path(mod_var::program_folder) / "bkm2.dat"))
             List1->AddItem(q(name));
     }
-    cmbstabilizza->AddItem(tr_text("Normale"));
-    cmbstabilizza->AddItem(tr_text("Multipli di 3"));
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Normale");
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Multipli di 3");
     cmbstabilizza->setListIndex(0);
     if (!mod_var::systems_folder.empty()) {
         std::error_code ec;

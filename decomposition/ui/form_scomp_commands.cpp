@@ -234,9 +234,9 @@ void form_scomp::build_commands() {
 
 void form_scomp::show_commands() {
     if (Label8_0) {
-        // Before the first filter run the caption is still the Italian default.
-        Label8_0->setText(model_.label8_0 == DecompositionModel().label8_0 ? tr_text("Scommesse Generate N.") + " "
-                                                                             : q(model_.label8_0));
+        // The caption kept in the model (Italian at first, as the filter left
+        // it afterwards) in the interface language.
+        Label8_0->setText(q(mod_var::retranslate_text(model_.label8_0)) + " ");
     }
     cmdsviluppo[1]->setEnabled(model_.cmdsviluppo1_enabled);
 }

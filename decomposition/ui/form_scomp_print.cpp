@@ -19,7 +19,7 @@ namespace {
 
 std::string translate(const std::string& text) { return mod_var::translate_text(text); }
 
-std::string group_name(int g) { return g == 6 ? "Gr. da 8 " : "Gr. da " + std::to_string(g + 2); }
+std::string group_name(int g) { return translate("Gr. da") + " " + std::to_string(g == 6 ? 8 : g + 2) + (g == 6 ? " " : ""); }
 
 std::string count_text(const GroupState& gr) { return gr.count > 0 ? std::to_string(gr.count) : kNoGroup; }
 
@@ -47,7 +47,7 @@ printing::DecompositionSummaryInput form_scomp::summary_input() const {
     in.unit_stake = cmbScomm ? cmbScomm->Text().toStdString() : model_.cmbScomm_tag;
     in.tax = cmbtassap ? cmbtassap->Text().toStdString() : model_.cmbtassap_text;
     in.bonus = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
-    in.bet_count_label = model_.label8_0;
+    in.bet_count_label = mod_var::retranslate_text(model_.label8_0);
     in.lblscomgen = print_sources.lblscomgen;
     in.total_to_pay = print_sources.lbltotoalescomm;
     in.vinmin = print_sources.lblvinmin;

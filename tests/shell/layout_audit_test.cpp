@@ -2,8 +2,9 @@
 // menu's commands, the windows' own doors) with archives, a championship and
 // a statistics grid to show, on the client area of a 1366 x 768 and of a
 // 1920 x 1080 screen, in Italian and in English: no control is cut, crushed,
-// hidden outside the window or drawn over another, and unticked check boxes
-// show their box. With QD_LAYOUT_AUDIT_REPORT set to a file name, every
+// hidden outside the window or drawn over another, unticked check boxes
+// show their box, and no text of the other language is left on it (also
+// after the language is switched with the window open). With QD_LAYOUT_AUDIT_REPORT set to a file name, every
 // finding of the run is written there, one a line.
 #include <QtTest>
 
@@ -39,6 +40,7 @@
 #include "predictions/ui/frm_pronostici.h"
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
+#include "shell/translation.h"
 #include "shell/ui/Form_handicap.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/form_ProgressBar.h"
@@ -49,6 +51,7 @@
 #include "tests/analysis/search_fixture.h"
 #include "tests/betting/working_table_fixture.h"
 #include "tests/shell/demo_archives.h"
+#include "tests/shell/language_check.h"
 #include "tests/shell/layout_audit.h"
 #include "tests/support/test_support.h"
 #include "update/ui/Form_msg.h"
@@ -167,6 +170,20 @@ class LayoutAuditTest : public QObject {
         const int have = main_->mdiArea->height();
         if (have != want) main_->resize(screen.width(), screen.height() + (want - have));
         QCoreApplication::processEvents();
+    }
+
+    static const qd::shell::TranslationTable& translations() { return qd::test::program_translations(QD_LANG_MDB); }
+
+    // Texts of the other language on every loaded window (those behind the
+    // window audited included).
+    static QStringList language_findings(bool english)
+    {
+        QStringList findings;
+        for (qd::ui::Form* w : qd::ui::Forms())
+            for (const LayoutFinding& f : qd::test::audit_language(w, translations(), english))
+                findings << qd::test::describe(f);
+        findings.removeDuplicates();
+        return findings;
     }
 
     void language(const char* lang)
@@ -518,9 +535,45 @@ private slots:
                  qd::test::audit_window(w, child ? main_->mdiArea->viewport() : nullptr, QRect(QPoint(0, 0), screen), stacked))
                 findings << qd::test::describe(f);
         }
+        findings << language_findings(language == "inglese");
         unload_all();
         const QString where = QStringLiteral("%1x%2 %3 ").arg(screen.width()).arg(screen.height()).arg(language);
         for (const QString& f : findings) all_findings_ << where + f;
+        QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
+    }
+
+    void every_window_is_relabelled_whole_on_a_language_switch_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("opener");
+        if (openers_.empty()) make_openers();
+        for (const auto& [from, to] : {std::pair{"italiano", "inglese"}, std::pair{"inglese", "italiano"}})
+            for (int i = 0; i < static_cast<int>(openers_.size()); ++i)
+                QTest::addRow("%s to %s %s", from, to, qPrintable(openers_[static_cast<std::size_t>(i)].first))
+                    << QString::fromLatin1(from) << QString::fromLatin1(to) << i;
+    }
+
+    // The window opened in one language, the language switched through the
+    // main window's menu: every loaded window reads the new language.
+    void every_window_is_relabelled_whole_on_a_language_switch()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, opener);
+        const auto& [label, open] = openers_[static_cast<std::size_t>(opener)];
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(from.toLatin1().constData());
+        services_->calls.clear();
+        services_->message_answers.clear();
+        open(*this);
+        QCoreApplication::processEvents();
+        this->language(to.toLatin1().constData());
+        QCoreApplication::processEvents();
+        const QStringList findings = language_findings(to == "inglese");
+        unload_all();
+        for (const QString& f : findings) all_findings_ << QStringLiteral("switch %1 to %2 ").arg(from, to) + f;
         QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
     }
 };
