@@ -81,12 +81,13 @@ BetRowTable gather_bet_rows(const betting::GeneratedBetList& bets, std::size_t i
         const int e = static_cast<int>(rt::val(piece(codes, 2 * j - 2, 2)));
         switch (texts) {
         case RowTexts::Football:
-            row.type = betting::EventCatalogue::type_text(e);
-            row.value = betting::EventCatalogue::value_text(e);
+            // The event's type and value in the printout's language.
+            row.type = translate(std::string(betting::EventCatalogue::type_text(e)));
+            row.value = translate(std::string(betting::EventCatalogue::value_text(e)));
             row.schedule = match.schedule;
             break;
         case RowTexts::F1Short:
-            row.value = betting::EventCatalogue::f1_short_text(e);
+            row.value = translate(std::string(betting::EventCatalogue::f1_short_text(e)));
             break;
         case RowTexts::F1Full: {
             const std::string_view v = betting::EventCatalogue::f1_value_text(e);

@@ -205,9 +205,9 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
                 row.code = code ? static_cast<int>(number(*code)) : 0;
                 row.schedule = code ? std::string() : unread;  // marks an unreadable code
                 row.match = trova_partite(bets, b, r, g).value_or(unread);
-                row.value = trova_evento(bets, b, r, g).value_or(unread);
+                row.value = t(trova_evento(bets, b, r, g).value_or(unread));  // in the printout's language
                 row.odds = trova_quota(bets, b, r, g).value_or(unread);
-                if (in.filtered) row.type = trova_tipo(bets, b, r, g).value_or(unread);
+                if (in.filtered) row.type = t(trova_tipo(bets, b, r, g).value_or(unread));
             }
             const auto q = trova_quotatot(bets, b, g);
             const auto net = trova_importo(bets, b, g, true, in.tax_text);

@@ -1054,8 +1054,7 @@ void frmcampionati::write_title()
         setCaption(tr_it("Classifica") + " " + standings_title_[0] + " - " + tr_it("Stagione") + " " +
                    standings_title_[1]);
     else if (archive_title_written_)
-        archive_title_written_ = true;
-        write_title();
+        setCaption(tr_it("Quadrivo Orbis") + " " + tr_it("Archivio Campionati"));
 }
 
 void frmcampionati::translate_texts()
@@ -1125,7 +1124,8 @@ void frmcampionati::Command1_Click()
         model_.mode = LeagueWindowMode::Manage;
         piclegenda->show();
         set_width_twips(this, 3 * left_twips(pic_campionato) + width_twips(pic_campionato));
-        setCaption(tr_it("Quadrivo Orbis") + " " + tr_it("Archivio Campionati"));
+        archive_title_written_ = true;
+        write_title();
         set_left_twips(picbutton, left_twips(pic_campionato) + width_twips(pic_campionato) - width_twips(picbutton) - 150);
         set_top_twips(picbutton, 6260);
         set_top_twips(pic_st_cl, top_twips(picbutton));

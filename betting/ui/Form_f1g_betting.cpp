@@ -234,6 +234,8 @@ void Form_f1g::translate_texts() {
     Command19->setText(tr_text(model_.odds_view ? "Probabilità" : "Quote Inserite"));
     Command20->setText(tr_text(model_.in_play_view ? "Tutti i Piloti" : "Piloti in Gioco"));
     show_summary();
+    // The bet on show in the viewer.
+    if (pic_video->isVisible() && !lblconta->text().isEmpty()) carica_video(lblconta->text().toLongLong());
 }
 
 void Form_f1g::Command20_Click() {

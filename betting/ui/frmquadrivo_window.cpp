@@ -420,6 +420,8 @@ void frmquadrivo::translate_texts() {
     Command20->setText(tr_text(matches_toggle_caption(model_.matches_shown)));
     Command19->setText(tr_text(values_toggle_caption(model_.values_shown)));
     show_summary();
+    // The bet on show in the viewer.
+    if (pic_video->isVisible() && !lblconta->text().isEmpty()) carica_video(lblconta->text().toLongLong());
 }
 
 // ---- grid views --------------------------------------------------------------------

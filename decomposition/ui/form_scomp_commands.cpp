@@ -282,8 +282,8 @@ void form_scomp::visualizza(std::uint32_t row, int k, std::int64_t position) {
         lblPal[i]->setText(q(line.schedule));
         lblcodv[i]->setText(q(line.code));
         lblpartiteA[i - 1]->setText(q(line.match));
-        lbltipov[i]->setText(q(line.type));
-        lblevento[i]->setText(q(line.value));
+        lbltipov[i]->setText(tr_text(line.type));
+        lblevento[i]->setText(tr_text(line.value));
         lblquota[i]->setText(q(line.odds));
     }
     lblquotatot->setText(q(f.total_odds));

@@ -31,8 +31,10 @@ printing::DecompositionSummaryInput form_scomp::summary_input() const {
     const int n = std::min<int>(model_.n(), static_cast<int>(model_.rows.size()));
     for (int i = 0; i < n; ++i) {
         const EventRow& r = model_.rows[static_cast<std::size_t>(i)];
-        in.rows.push_back({r.lblPalinsesto, r.lblcod, r.lblserie, r.lbldesc, r.lblsel, r.lblev, r.lblquote});
-        in.links.rows.push_back({r.lbldesc, r.lblsel, r.lblev});
+        // The event's type and value in the interface language, as the window shows them.
+        const std::string type = translate(r.lblsel), value = translate(r.lblev);
+        in.rows.push_back({r.lblPalinsesto, r.lblcod, r.lblserie, r.lbldesc, type, value, r.lblquote});
+        in.links.rows.push_back({r.lbldesc, type, value});
     }
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& gr = model_.groups[static_cast<std::size_t>(g)];

@@ -62,13 +62,23 @@ void show_caption(QObject* o, const QString& text)
     else if (auto* m = qobject_cast<QMenu*>(o)) m->setTitle(text);
 }
 
+// The Italian source of a caption met for the first time: the caption
+// itself, or, for a caption the window built already translated, the
+// Italian text of its row.
+QString first_source(const QString& caption)
+{
+    const QByteArray utf8 = caption.toUtf8();
+    return QString::fromStdString(
+        mod_var::italian_text(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+}
+
 void translate_one(QObject* o)
 {
     if (o->property("qd_no_translate").toBool()) return;
     QVariant src = o->property(kSource);
     const QVariant shown = o->property(kShown);
     if (src.isValid() && shown.isValid() && caption_of(o) != shown.toString()) return;
-    QString italian = src.isValid() ? src.toString() : caption_of(o);
+    QString italian = src.isValid() ? src.toString() : first_source(caption_of(o));
     if (italian.isEmpty()) return;
     if (!src.isValid()) o->setProperty(kSource, italian);
     const QString text = tr_text(italian);
@@ -82,7 +92,7 @@ void translate_title(QWidget* window)
     const QVariant src = window->property(kSourceTitle);
     const QVariant shown = window->property(kShownTitle);
     if (src.isValid() && shown.isValid() && window->windowTitle() != shown.toString()) return;
-    const QString italian = src.isValid() ? src.toString() : window->windowTitle();
+    const QString italian = src.isValid() ? src.toString() : first_source(window->windowTitle());
     if (italian.isEmpty()) return;
     if (!src.isValid()) window->setProperty(kSourceTitle, italian);
     window->setWindowTitle(tr_text(italian));

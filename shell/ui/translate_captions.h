@@ -1,7 +1,9 @@
 #pragma once
 // Translation of window captions. Every control keeps the Italian source of
 // its caption (dynamic property "qd_source_caption"), recorded the first time
-// the window is translated or when code sets a caption with set_caption; every
+// the window is translated (a caption built already translated is recorded
+// as the Italian text of its row) or when code sets a caption with
+// set_caption; every
 // later translation starts from that source, so switching the language any
 // number of times never translates an already translated text. A caption
 // the window's own code has set since (a count, a state) is not its source's

@@ -223,8 +223,6 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
     connect(txtduplica, &QLineEdit::returnPressed, this, guarded(this, &frmapri::cmddup_conferma_Click));
 
     qd::shell::ui::translate_captions(this);
-    for (QAction* a : mnu->actions())
-        if (!a->isSeparator()) qd::shell::ui::set_caption(a, a->text());
     if (auto* main = MDIForm1::instance()) {
         main->Skin2.ApplySkin(this);
         main->Skin2.ApplySkinControl(txtsistema);

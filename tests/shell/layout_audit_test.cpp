@@ -77,6 +77,7 @@ const StackedPanels kStacked[] = {
      "a list's heading is drawn as the box behind the list and its column headings"},
     {"frmcampionati", "shapesalva", "Command2", "the blinking frame around \"Salva\""},
     {"frmcampionati", "pic_campionato", "picbutton", "the button strip stands on the league panel's lower band"},
+    {"frmcampionati", "Shape1", "MSFlexGrid1", "the border drawn around the standings grid"},
     {"Form_handicap", "Label2", R"(Shape1_\d+|Option1_\d+)", "the caption box behind the two options"},
     {"Form_handicap", R"(Shape1_\d+)", R"(Option1_\d+)", "the coloured band behind an option"},
     {"Form_handicap", "Label1", "Combo1", "the caption box behind the value box"},
@@ -235,11 +236,41 @@ class LayoutAuditTest : public QObject {
         return form<qd::betting::ui::Form_f1g>("Form_f1g");
     }
 
+    // The Formula 1 decomposition window as "Scomposizione" of the betting
+    // window opens it: the win of the first three drivers of the grid
+    // chosen with their odds.
+    qd::decomposition::ui::form_f1L* f1_decomposition_window()
+    {
+        auto* w = f1_betting_window();
+        if (!w) return nullptr;
+        for (int r = 1; r <= 3 && r < w->MSFlexGridF1->Rows(); ++r) {
+            w->MSFlexGridF1->setRow(r);
+            w->MSFlexGridF1->setCol(5);  // the win
+            w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+            w->cmbevento2->setEditText("------");
+            w->cmbquota2->setEditText(r % 2 ? "9,50" : "11,00");
+            w->Command1_Click();
+        }
+        if (!w->Cmdscomposizione->isEnabled()) return nullptr;
+        w->Cmdscomposizione_Click();
+        return form<qd::decomposition::ui::form_f1L>("form_f1L");
+    }
+
     void make_openers()
     {
         auto add = [this](const char* label, Opener o) { openers_.emplace_back(QString::fromUtf8(label), std::move(o)); };
         add("frmcampionati", [](LayoutAuditTest& t) {
             t.main_->mnucampionato_seleziona_Click();
+            return QStringList{"frmcampionati"};
+        });
+        add("frmcampionati (Classifica)", [](LayoutAuditTest& t) {
+            t.main_->mnucampionato_seleziona_Click();
+            if (auto* w = form<qd::archives::ui::frmcampionati>("frmcampionati")) {
+                w->ListView1->select_item(1);
+                w->ListView1_Click();
+                w->Command1_Click();  // "Classifica"
+                return with_panel("frmcampionati", w->picclssifica);
+            }
             return QStringList{"frmcampionati"};
         });
         add("frmcampionati (creation)", [](LayoutAuditTest& t) {
@@ -407,6 +438,19 @@ class LayoutAuditTest : public QObject {
             }
             return QStringList{"form_scomp"};
         });
+        add("form_scomp (Controllo Vincita)", [](LayoutAuditTest& t) {
+            if (auto* w = t.betting_window(9, 1)) {
+                w->controllo_scommesse_generate();
+                w->aggiorna_prospetto();
+                w->Cmdscomposizione_Click();
+            }
+            auto* f = form<qd::decomposition::ui::form_scomp>("form_scomp");
+            if (f) {
+                f->Command3_Click();        // "Controllo Vincita (Simulato)"
+                f->lblctrlsimul_Click(1);   // "Controllo"
+            }
+            return with_panel("form_scomp", f ? f->wincheck.pic_vincite : nullptr);
+        });
         add("Form_f1g", [](LayoutAuditTest& t) {
             t.f1_betting_window();
             return QStringList{"Form_f1g"};
@@ -431,6 +475,18 @@ class LayoutAuditTest : public QObject {
                 w->cmdvideo_Click();
             }
             return with_panel("Form_f1g", w ? w->pic_video : nullptr, true);
+        });
+        add("form_f1L (from Form_f1g)", [](LayoutAuditTest& t) {
+            t.f1_decomposition_window();
+            return QStringList{"form_f1L"};
+        });
+        add("form_f1L (Controllo Vincita)", [](LayoutAuditTest& t) {
+            auto* f = t.f1_decomposition_window();
+            if (f) {
+                f->Command3_Click();        // "Controllo Vincita (Simulato)"
+                f->lblctrlsimul_Click(1);   // "Controllo"
+            }
+            return with_panel("form_f1L", f ? f->wincheck.pic_vincite : nullptr);
         });
         add("form_f1L", [](LayoutAuditTest&) {
             show_form(qd::shell::ui::create_window("form_f1L"));
