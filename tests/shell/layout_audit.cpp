@@ -416,9 +416,12 @@ void texts_of(const QObject* o, std::vector<std::pair<QString, QString>>& out)
     } else if (auto* m = qobject_cast<const QMenu*>(o)) {
         add(QStringLiteral("menu title"), m->title());
     } else if (auto* g = qobject_cast<const qd::ui::FlexGrid*>(o)) {
-        for (int r = 0; r < g->Rows(); ++r)
+        // Headings and fixed cells, and the cells of the first rows (the
+        // program's own words among the data: ticks, answers, events).
+        for (int r = 0; r < g->Rows() && r < 200; ++r)
             for (int c = 0; c < g->Cols(); ++c)
-                if (r < g->FixedRows() || c < g->FixedCols()) add(QStringLiteral("grid heading"), g->TextMatrix(r, c));
+                add(r < g->FixedRows() || c < g->FixedCols() ? QStringLiteral("grid heading") : QStringLiteral("grid cell"),
+                    g->TextMatrix(r, c));
     } else if (auto* tw = qobject_cast<const QTreeWidget*>(o)) {
         if (const QTreeWidgetItem* h = tw->headerItem())
             for (int c = 0; c < tw->columnCount(); ++c) add(QStringLiteral("list heading"), h->text(c));

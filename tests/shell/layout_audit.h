@@ -40,7 +40,8 @@ std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_a
 // or offers is read: captions of labels, buttons, check boxes and option
 // buttons, group box titles, the window's title, tooltips, combo box items,
 // tab texts, menu commands of its pop-up menus, list and grid headings, the
-// fixed cells of its grids, and the help texts of its text panes. With
+// cells of its grids (fixed cells, and the first 200 rows of the others: the
+// program's own words among the data), and the help texts of its text panes. With
 // `english` an Italian text is a finding: the Italian side of a row of
 // `table` whose English side differs from it, and not itself the English side
 // of a row. In Italian the reverse: the English side of a row whose Italian

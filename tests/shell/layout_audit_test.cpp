@@ -32,6 +32,8 @@
 #include "decomposition/ui/form_scomp.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/services.h"
@@ -239,7 +241,7 @@ class LayoutAuditTest : public QObject {
     // The Formula 1 decomposition window as "Scomposizione" of the betting
     // window opens it: the win of the first three drivers of the grid
     // chosen with their odds.
-    qd::decomposition::ui::form_f1L* f1_decomposition_window()
+    qd::betting::ui::Form_f1g* f1_betting_window_with_events()
     {
         auto* w = f1_betting_window();
         if (!w) return nullptr;
@@ -251,7 +253,13 @@ class LayoutAuditTest : public QObject {
             w->cmbquota2->setEditText(r % 2 ? "9,50" : "11,00");
             w->Command1_Click();
         }
-        if (!w->Cmdscomposizione->isEnabled()) return nullptr;
+        return w;
+    }
+
+    qd::decomposition::ui::form_f1L* f1_decomposition_window()
+    {
+        auto* w = f1_betting_window_with_events();
+        if (!w || !w->Cmdscomposizione->isEnabled()) return nullptr;
         w->Cmdscomposizione_Click();
         return form<qd::decomposition::ui::form_f1L>("form_f1L");
     }
@@ -502,6 +510,85 @@ class LayoutAuditTest : public QObject {
         });
     }
 
+    // The printouts the printout test prints, each by its window's commands.
+    using Printout = std::function<void(LayoutAuditTest&)>;
+    static const std::vector<std::pair<const char*, Printout>>& printouts()
+    {
+        static const std::vector<std::pair<const char*, Printout>> list = {
+            {"frmquadrivo Riepilogo + Sviluppo",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.betting_window(4)) {
+                     w->Command12_Click();  // "Integrali"
+                     w->cmdtabulato_Click();
+                     w->Option1[1]->setChecked(true);
+                     w->cmdstampa_Click();
+                 }
+             }},
+            {"frmquadrivo Stampa Probabilità",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.betting_window(4)) {
+                     w->Command10_Click();
+                     for (auto* c : w->check_st_pr) c->setChecked(true);
+                     w->txtdallapart->setText("1");
+                     w->txtallapart->setText("99");
+                     w->cmd_stampa_pr_Click();
+                 }
+             }},
+            {"Form_f1g Riepilogo + Sviluppo",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.f1_betting_window_with_events()) {
+                     w->Command12_Click();
+                     w->cmdtabulato_Click();
+                     w->Option1[1]->setChecked(true);
+                     w->cmdstampa_Click();
+                 }
+             }},
+            {"Form_f1g Stampa Probabilità",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.f1_betting_window_with_events()) {
+                     w->Command10_Click();
+                     w->txtdallapart->setText("1");
+                     w->txtallapart->setText("99");
+                     w->cmd_stampa_pr_Click();
+                 }
+             }},
+            {"form_scomp Riepilogo + Sviluppo",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.betting_window(4, 1)) {
+                     w->controllo_scommesse_generate();
+                     w->aggiorna_prospetto();
+                     w->Cmdscomposizione_Click();
+                 }
+                 if (auto* f = form<qd::decomposition::ui::form_scomp>("form_scomp")) {
+                     QTest::mouseClick(f->Check1[0], Qt::LeftButton);  // the pairs
+                     f->Command1_Click();
+                     f->Option1[1]->setChecked(true);
+                     f->cmdstampa_Click();
+                 }
+             }},
+            {"form_f1L Riepilogo + Sviluppo",
+             [](LayoutAuditTest& t) {
+                 if (auto* f = t.f1_decomposition_window()) {
+                     QTest::mouseClick(f->Check1[0], Qt::LeftButton);  // the pairs
+                     f->Command1_Click();
+                     f->Option1[1]->setChecked(true);
+                     f->cmdstampa_Click();
+                 }
+             }},
+            {"frmcampionati Stampa Classifica",
+             [](LayoutAuditTest& t) {
+                 t.main_->mnucampionato_seleziona_Click();
+                 if (auto* w = form<qd::archives::ui::frmcampionati>("frmcampionati")) {
+                     w->ListView1->select_item(1);
+                     w->ListView1_Click();
+                     w->Command1_Click();  // "Classifica"
+                     w->Command5_Click();
+                 }
+             }},
+        };
+        return list;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -595,6 +682,44 @@ private slots:
         unload_all();
         const QString where = QStringLiteral("%1x%2 %3 ").arg(screen.width()).arg(screen.height()).arg(language);
         for (const QString& f : findings) all_findings_ << where + f;
+        QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
+    }
+
+    // The printouts of the betting, decomposition and league windows, printed
+    // through the windows' own print commands on a recording printer, in
+    // both languages: no text of the other language on the pages.
+    void every_printout_reads_in_the_interface_language_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("printout");
+        for (const char* lang : {"italiano", "inglese"})
+            for (int i = 0; i < static_cast<int>(printouts().size()); ++i)
+                QTest::addRow("%s %s", lang, printouts()[static_cast<std::size_t>(i)].first)
+                    << QString::fromLatin1(lang) << i;
+    }
+
+    void every_printout_reads_in_the_interface_language()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, printout);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        services_->calls.clear();
+        services_->message_answers.clear();
+        auto* rec = new qd::print::RecordingSurface;
+        QStringList texts;
+        {
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            printouts()[static_cast<std::size_t>(printout)].second(*this);
+            QCoreApplication::processEvents();
+            QVERIFY2(rec->documents_ended() > 0, "nothing was printed");
+            for (const auto& t : rec->texts()) texts << QString::fromStdString(t.text);
+        }
+        unload_all();
+        const QStringList findings = qd::test::other_language_texts(translations(), texts, language == "inglese");
+        for (const QString& f : findings)
+            all_findings_ << QStringLiteral("printout %1 %2: ").arg(language, printouts()[static_cast<std::size_t>(printout)].first) + f;
         QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
     }
 
