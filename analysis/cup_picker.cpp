@@ -138,7 +138,10 @@ bool remove_first_like(std::vector<CupChoice>& chosen, const PickerMatch& m)
     return false;
 }
 
-std::string chosen_caption(std::size_t n) { return "Partite Selezionate  (" + std::to_string(n) + ")"; }
+std::string chosen_caption(std::size_t n, const std::function<std::string(std::string_view)>& translate)
+{
+    return translate("Partite Selezionate") + "  (" + std::to_string(n) + ")";
+}
 
 bool cancel_chosen_match(const std::string& folder, const CupChoice& c)
 {

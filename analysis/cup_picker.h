@@ -4,6 +4,7 @@
 // archive's field analizza), the chosen list, and the two files it writes:
 // templist.dat (the chosen matches, read by the search) and cancel.dat (the
 // matches removed from the choice).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,8 +71,8 @@ CupChoice chosen_from(const CupArchiveItem& item, const PickerMatch& m);
 // Unticking: the first chosen row with the same date and teams, whatever its
 // archive, is removed. Returns whether one was.
 bool remove_first_like(std::vector<CupChoice>& chosen, const PickerMatch& m);
-// "Partite Selezionate  (n)".
-std::string chosen_caption(std::size_t n);
+// "Partite Selezionate  (n)", the words through `translate`.
+std::string chosen_caption(std::size_t n, const std::function<std::string(std::string_view)>& translate);
 
 // "Elimina partita selezionata": the match's tick cleared in its archive and
 // a line added to cancel.dat when the archive holds the match. Returns

@@ -16,12 +16,27 @@ struct GroupHeading {
 };
 
 constexpr GroupHeading kGroups[] = {
-    {"Partite", 24, 40, true}, {"Gol", 40, 48, false},       {"Casa", 48, 60, true},
-    {"Gol", 60, 68, false},    {"Trasferta", 68, 80, true}, {"Gol", 80, 88, false},
+    {"Partite", 24, 40, true}, {"Gol", 40, 48, true},       {"Casa", 48, 60, true},
+    {"Gol", 60, 68, true},     {"Trasferta", 68, 80, true}, {"Gol", 80, 88, true},
 };
 
-// Single-letter headings of columns 2..17.
-constexpr const char* kLetters[] = {"G", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S"};
+// Single-letter headings of columns 2..17, by the legend entry that
+// explains each: the letter is the legend's, in the printout's language
+// ("G = Giocate", in English "P = Played").
+constexpr const char* kLetterLegends[] = {"G = Giocate", "V = Vinte", "N = Pareggiate", "P = Perse",
+                                          "F = Fatti",   "S = Subiti", "V = Vinte",    "N = Pareggiate",
+                                          "P = Perse",   "F = Fatti",  "S = Subiti",   "V = Vinte",
+                                          "N = Pareggiate", "P = Perse", "F = Fatti",   "S = Subiti"};
+
+// The text before " = " of a legend entry as translated.
+std::string legend_letter(const char* legend, const printing::Translator& translate)
+{
+    const std::string t = translate(legend);
+    const std::size_t eq = t.find(" =");
+    if (eq != std::string::npos && eq > 0) return t.substr(0, eq);
+    const std::string_view italian(legend);
+    return std::string(italian.substr(0, italian.find(" =")));
+}
 
 struct LegendCell {
     double from, to;
@@ -111,11 +126,12 @@ void print_standings(print::PrintSurface& p, const std::string& title, std::span
     // Headings.
     p.set_font_size(12);
     centraincolonna(p, translate("SQUADRE"), x0, 0, 20, y0 + 1);
-    centraincolonna(p, "Pt", x0, 20, 24, y0 + 1);
+    centraincolonna(p, legend_letter("Pt = Punti", translate), x0, 20, 24, y0 + 1);
     for (const GroupHeading& g : kGroups)
         centraincolonna(p, g.translated ? translate(g.text) : std::string(g.text), x0, g.from, g.to, y0 + 0.25);
     for (int c = 2; c < standings_columns; ++c)
-        centraincolonna(p, kLetters[c - 2], x0, standings_column_from(c), standings_column_to(c), y0 + 1.75);
+        centraincolonna(p, legend_letter(kLetterLegends[c - 2], translate), x0, standings_column_from(c),
+                        standings_column_to(c), y0 + 1.75);
 
     // Cells.
     p.set_font_size(10);

@@ -81,12 +81,13 @@ BetRowTable gather_bet_rows(const betting::GeneratedBetList& bets, std::size_t i
         const int e = static_cast<int>(rt::val(piece(codes, 2 * j - 2, 2)));
         switch (texts) {
         case RowTexts::Football:
-            row.type = betting::EventCatalogue::type_text(e);
-            row.value = betting::EventCatalogue::value_text(e);
+            // The event's type and value in the printout's language.
+            row.type = translate(std::string(betting::EventCatalogue::type_text(e)));
+            row.value = translate(std::string(betting::EventCatalogue::value_text(e)));
             row.schedule = match.schedule;
             break;
         case RowTexts::F1Short:
-            row.value = betting::EventCatalogue::f1_short_text(e);
+            row.value = translate(std::string(betting::EventCatalogue::f1_short_text(e)));
             break;
         case RowTexts::F1Full: {
             const std::string_view v = betting::EventCatalogue::f1_value_text(e);
@@ -184,7 +185,7 @@ double intestazione_scommessa(print::PrintSurface& p, const BoxMetrics& m, BoxSt
         p.line(x0, y0, at(m, x0, 57), y0);
         p.line(x0, y0 + m.row(), at(m, x0, 57), y0 + m.row());
         column_rules(p, m, style, x0, y0);
-        centre_text(p, "Cod.", x0, at(m, x0, 5), ty);
+        centre_text(p, t("Cod."), x0, at(m, x0, 5), ty);
         centre_text(p, t("Piloti"), at(m, x0, 5), at(m, x0, 32), ty);
         centre_text(p, t("Evento"), at(m, x0, 32), at(m, x0, 50), ty);
         centre_text(p, t("Quota"), at(m, x0, 50), at(m, x0, 57), ty);
@@ -198,10 +199,10 @@ double intestazione_scommessa(print::PrintSurface& p, const BoxMetrics& m, BoxSt
         centraincolonna(p, t("Cod."), 0, x0, at(m, x0, 18), ty, TextCell{at(m, x0, 6), at(m, x0, 13)});
         centraincolonna(p, t("Partite"), 0, at(m, x0, 15), at(m, x0, 35), ty, TextCell{at(m, x0, 13), at(m, x0, 35)});
         centraincolonna(p, t("Tipologia"), 0, at(m, x0, 35), at(m, x0, 45), ty);
-        centraincolonna(p, "Sel.", 0, at(m, x0, 45), at(m, x0, 50), ty);
+        centraincolonna(p, t("Sel."), 0, at(m, x0, 45), at(m, x0, 50), ty);
         centraincolonna(p, t("Quota"), 0, at(m, x0, 50), at(m, x0, 57), ty);
     } else {
-        centraincolonna(p, "Cod.", 0, x0, at(m, x0, 5), ty);
+        centraincolonna(p, t("Cod."), 0, x0, at(m, x0, 5), ty);
         centraincolonna(p, t("Pilota"), 0, at(m, x0, 5), at(m, x0, 35), ty);
         centraincolonna(p, t("Evento"), 0, at(m, x0, 35), at(m, x0, 50), ty);
         centraincolonna(p, t("Quota"), 0, at(m, x0, 50), at(m, x0, 57), ty);

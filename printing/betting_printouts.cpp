@@ -139,8 +139,8 @@ double print_match_block(print::PrintSurface& p, const BoxMetrics& m, const Bloc
         const int code = block.events[i - 1];
         if (code == 0) break;
         const double ry = y + (3 + static_cast<double>(i)) * r + dy;
-        centraincolonna(p, std::string(betting::EventCatalogue::type_text(code)), 0, x, mid, ry);
-        centraincolonna(p, std::string(betting::EventCatalogue::value_text(code)), 0, mid, right, ry);
+        centraincolonna(p, t(std::string(betting::EventCatalogue::type_text(code))), 0, x, mid, ry);
+        centraincolonna(p, t(std::string(betting::EventCatalogue::value_text(code))), 0, mid, right, ry);
     }
     return bottom;
 }
@@ -226,8 +226,8 @@ void stampa_andlink_sc(print::PrintSurface& p, BettingWindow window, const betti
             const std::string_view v = betting::EventCatalogue::f1_value_text(code);
             if (!v.empty()) type = value = t(std::string(v));
         } else {
-            type = betting::EventCatalogue::type_text(code);
-            value = betting::EventCatalogue::value_text(code);
+            type = t(std::string(betting::EventCatalogue::type_text(code)));
+            value = t(std::string(betting::EventCatalogue::value_text(code)));
         }
         if (type.empty()) type = " . . . ";
         if (value.empty()) value = "...";

@@ -174,8 +174,9 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
             r.schedule = view->trova_palinsesto(x, j, g).value_or("");
             // A long match is fitted into its cell (smaller, then cut with a mark).
             r.match = view->trova_partite(x, j, g).value_or("");
-            r.type = view->trova_tipo(x, j, g).value_or("");
-            r.value = view->trova_evento(x, j, g).value_or("");
+            // The event's type and value in the printout's language.
+            r.type = tr(view->trova_tipo(x, j, g).value_or(""));
+            r.value = tr(view->trova_evento(x, j, g).value_or(""));
             if (best) {
                 if (const auto c = view->trova_cod_quota(g, x, j, 0)) r.code = code_of(rt::cdbl_text(*c));
                 if (const auto o = view->trova_cod_quota(g, x, j, 1))

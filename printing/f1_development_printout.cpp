@@ -166,8 +166,8 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
         p.set_current_x(margin);
         p.set_font_size(12);
         p.set_font_bold(true);
-        p.print(t("Sviluppo in Gruppi da") + " " + std::to_string(k) +
-                "   -   Numero Scommesse: " + counts[static_cast<std::size_t>(g)]);
+        p.print(t("Sviluppo in Gruppi da") + " " + std::to_string(k) + t("   -   Numero Scommesse:") + " " +
+                counts[static_cast<std::size_t>(g)]);
         p.line(margin, p.current_y(), margin + m.w[117], p.current_y());
         p.print();
         y = p.current_y();
@@ -205,9 +205,9 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
                 row.code = code ? static_cast<int>(number(*code)) : 0;
                 row.schedule = code ? std::string() : unread;  // marks an unreadable code
                 row.match = trova_partite(bets, b, r, g).value_or(unread);
-                row.value = trova_evento(bets, b, r, g).value_or(unread);
+                row.value = t(trova_evento(bets, b, r, g).value_or(unread));  // in the printout's language
                 row.odds = trova_quota(bets, b, r, g).value_or(unread);
-                if (in.filtered) row.type = trova_tipo(bets, b, r, g).value_or(unread);
+                if (in.filtered) row.type = t(trova_tipo(bets, b, r, g).value_or(unread));
             }
             const auto q = trova_quotatot(bets, b, g);
             const auto net = trova_importo(bets, b, g, true, in.tax_text);

@@ -13,15 +13,16 @@ struct Heading {
     const char* text;
     bool translated;
 };
+// Every heading in the printout's language.
 constexpr std::array<Heading, 9> headings = {{{"Campionato", true},
-                                              {"N.GP", false},
+                                              {"N.GP", true},
                                               {"Gran Premio", true},
                                               {"Pilota", true},
                                               {"Scuderia", true},
-                                              {"Class.", false},
-                                              {"Non Cl.", false},
-                                              {"Vinc. GP", false},
-                                              {"Pole Pos.", false}}};
+                                              {"Class.", true},
+                                              {"Non Cl.", true},
+                                              {"Vinc. GP", true},
+                                              {"Pole Pos.", true}}};
 
 }  // namespace
 

@@ -68,6 +68,23 @@ std::string translate_text(std::string_view text)
     }
 }
 
+std::string italian_text(std::string_view text)
+{
+    try {
+        if (table().lookup(text, qd::shell::kItaliano, qd::shell::kItaliano)) return std::string(text);
+        auto found = table().lookup(text, qd::shell::kInglese, qd::shell::kItaliano);
+        if (!found || found->empty()) return std::string(text);
+        return *found;
+    } catch (...) {
+        return std::string(text);
+    }
+}
+
+std::string retranslate_text(std::string_view text)
+{
+    return translate_text(italian_text(text));
+}
+
 std::string program_title()
 {
     return translate_text("Quadrivo Orbis") + " 2012";

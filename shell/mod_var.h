@@ -30,6 +30,16 @@ extern std::string prediction_level;
 // once from program_folder/lang.mdb on first use and kept.
 std::string translate_text(std::string_view text);
 
+// A text that may have been kept already translated (a caption stored in a
+// window's model, read back from a saved system): its Italian source, the
+// Italian side of the row whose English side equals it (compared as
+// translate_text compares). A text that is itself an Italian text of the
+// table, or that no row has, is returned unchanged. Never throws.
+std::string italian_text(std::string_view text);
+// translate_text(italian_text(text)): such a text in the interface language
+// of the moment, whichever language it was kept in.
+std::string retranslate_text(std::string_view text);
+
 // The translation of "Quadrivo Orbis" followed by " 2012": the title of the
 // main window, of message boxes and of printed pages.
 std::string program_title();

@@ -120,7 +120,7 @@ private:
 inline constexpr std::string_view progress_caption = "Aggiornamento in corso. Attendere Prego";
 inline constexpr std::string_view applying_caption = "Aggiornamento in corso. Attendere prego.";
 inline constexpr std::string_view download_failure_first = "Impossibile effettuare l'aggiornamento.";
-inline constexpr std::string_view download_failure_second = " Verificare se è disponibile una connessione a Internet.";
+inline constexpr std::string_view download_failure_second = "Verificare se è disponibile una connessione a Internet.";
 inline constexpr std::string_view update_failure_message =
     "Il file di aggiornamento non è valido: nessun archivio è stato modificato.";
 inline constexpr std::string_view update_warning_message =

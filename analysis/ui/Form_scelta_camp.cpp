@@ -34,7 +34,7 @@ using qd::shell::ui::guarded;
 
 Form_scelta_camp::Form_scelta_camp(QWidget* parent) : qd::ui::Form("Form_scelta_camp", parent)
 {
-    setWindowTitle(tr_q("Selezione Campionati da Analizzare"));
+    setWindowTitle("Selezione Campionati da Analizzare");
     model_.texts = ChooserTexts::translated([](std::string_view s) { return mod_var::translate_text(s); });
     if (!mod_var::prediction_level.empty()) model_.opening = ChooserOpening::CompactPredictions;
     auto* top = new QVBoxLayout(this);
@@ -64,6 +64,8 @@ Form_scelta_camp::Form_scelta_camp(QWidget* parent) : qd::ui::Form("Form_scelta_
     model_.analysis_date_text = model_.date_text;
     model_.analysis_days_text = "1";
     CMBCAMPIONATOB3->setListIndex(0);
+    // Form_Initialize: the captions in the interface language.
+    qd::shell::ui::translate_captions(this);
     carica_griglia();
     show_model();
     // Commands wait for the set-up.
@@ -77,11 +79,11 @@ void Form_scelta_camp::build_league_panel()
     Picture6 = new QWidget(this);
     Picture6->setObjectName("Picture6");
     auto* v = new QVBoxLayout(Picture6);
-    v->addWidget(new QLabel(tr_q("Seleziona il Campionato e le Giornate per cui ottenere le Previsioni Statistiche"), Picture6));
+    v->addWidget(new QLabel("Seleziona il Campionato e le Giornate per cui ottenere le Previsioni Statistiche", Picture6));
     auto* grid = new QGridLayout;
     for (int col = 0; col < 2; ++col) {
-        grid->addWidget(new QLabel(tr_q("Campionati"), Picture6), 0, col * 3 + 1);
-        grid->addWidget(new QLabel(tr_q(col == 0 ? "Giornate" : "Giornate "), Picture6), 0, col * 3 + 2);
+        grid->addWidget(new QLabel("Campionati", Picture6), 0, col * 3 + 1);
+        grid->addWidget(new QLabel(col == 0 ? "Giornate" : "Giornate ", Picture6), 0, col * 3 + 2);
     }
     for (int i = 0; i < search_league_slots; ++i) {
         const int row = (i < 23 ? i : i - 23) + 1, col = i < 23 ? 0 : 3;
@@ -102,10 +104,10 @@ void Form_scelta_camp::build_league_panel()
         });
     }
     v->addLayout(grid);
-    v->addWidget(new QLabel(tr_q("Ai fini pratici, per ogni Serie viene proposta la prima giornata senza risultati archiviati."), Picture6));
+    v->addWidget(new QLabel("Ai fini pratici, per ogni Serie viene proposta la prima giornata senza risultati archiviati.", Picture6));
 
     auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(tr_q("Scelta Giornata"), Picture6));
+    row1->addWidget(new QLabel("Scelta Giornata", Picture6));
     Combo1 = new qd::ui::ComboBox(Picture6);
     Combo1->setObjectName("Combo1");
     row1->addWidget(Combo1);
@@ -114,13 +116,13 @@ void Form_scelta_camp::build_league_panel()
     Command1->setObjectName("Command1");
     row1->addWidget(Command1);
     connect(Command1, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command1_Click));
-    Check1[45] = new qd::ui::CheckBox(tr_q("Coppe"), Picture6);
+    Check1[45] = new qd::ui::CheckBox("Coppe", Picture6);
     Check1[45]->setObjectName("Check1_45");
     row1->addWidget(Check1[45]);
     connect(Check1[45], &qd::ui::CheckBox::Click, this, [this] {
         qd::shell::ui::run_handler(this, [&] { Check1_Click(45); });
     });
-    Command7 = new QPushButton(tr_q("Coppe && Competizioni Varie"), Picture6);
+    Command7 = new QPushButton("Coppe && Competizioni Varie", Picture6);
     Command7->setObjectName("Command7");
     row1->addWidget(Command7);
     connect(Command7, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command7_Click));
@@ -130,7 +132,7 @@ void Form_scelta_camp::build_league_panel()
     Picture1->setObjectName("Picture1");
     auto* dates = new QHBoxLayout(Picture1);
     for (int k = 0; k < 2; ++k) {
-        Option1[k] = new QRadioButton(tr_q(k == 0 ? "Analisi per giornata" : "Analisi per data"), Picture1);
+        Option1[k] = new QRadioButton(k == 0 ? "Analisi per giornata" : "Analisi per data", Picture1);
         Option1[k]->setObjectName(QString("Option1_%1").arg(k));
         Option1[k]->setAutoExclusive(true);
         dates->addWidget(Option1[k]);
@@ -138,7 +140,7 @@ void Form_scelta_camp::build_league_panel()
             qd::shell::ui::run_handler(this, [&] { Option1_Click(k); });
         });
     }
-    dates->addWidget(new QLabel(tr_q("Data"), Picture1));
+    dates->addWidget(new QLabel("Data", Picture1));
     txtData = new qd::ui::TextBox(Picture1);
     txtData->setObjectName("txtData");
     dates->addWidget(txtData);
@@ -156,7 +158,7 @@ void Form_scelta_camp::build_league_panel()
     cmbGG->setObjectName("cmbGG");
     for (int d = 0; d <= 6; ++d) cmbGG->AddItem(QString::number(d));
     dates->addWidget(cmbGG);
-    dates->addWidget(new QLabel(tr_q("GG"), Picture1));
+    dates->addWidget(new QLabel("gg", Picture1));
     connect(cmbGG, &qd::ui::ComboBox::Click, this, [this] {
         if (showing_) return;
         model_.days_text = s8(cmbGG->Text());
@@ -169,11 +171,11 @@ void Form_scelta_camp::build_league_panel()
     CMBCAMPIONATOB2->setObjectName("CMBCAMPIONATOB2");
     CMBCAMPIONATOB = new qd::ui::ComboBox(Picture6);
     CMBCAMPIONATOB->setObjectName("CMBCAMPIONATOB");
-    seasons->addWidget(new QLabel(tr_q("Campionato"), Picture6), 0, 0);
+    seasons->addWidget(new QLabel("Campionato", Picture6), 0, 0);
     seasons->addWidget(CMBCAMPIONATOB2, 0, 1);
-    seasons->addWidget(new QLabel(tr_q("Seleziona il Campionato da cui far partire l'analisi"), Picture6), 1, 0);
+    seasons->addWidget(new QLabel("Seleziona il Campionato da cui far partire l'analisi", Picture6), 1, 0);
     seasons->addWidget(CMBCAMPIONATOB, 1, 1);
-    chkPartitaInEsame = new qd::ui::CheckBox(tr_q("Analizza solo partita in esame"), Picture6);
+    chkPartitaInEsame = new qd::ui::CheckBox("Analizza solo partita in esame", Picture6);
     chkPartitaInEsame->setObjectName("chkPartitaInEsame");
     seasons->addWidget(chkPartitaInEsame, 1, 2);
     connect(CMBCAMPIONATOB2, &qd::ui::ComboBox::Click, this, [this] {
@@ -183,9 +185,9 @@ void Form_scelta_camp::build_league_panel()
     connect(chkPartitaInEsame, &qd::ui::CheckBox::Click, this, [this] {
         if (!showing_) model_.only_match_in_question = chkPartitaInEsame->Value() == 1;
     });
-    Check3 = new qd::ui::CheckBox(tr_q("Analizza solo partite senza risultato"), Picture6);
+    Check3 = new qd::ui::CheckBox("Analizza solo partite senza risultato", Picture6);
     Check3->setObjectName("Check3");
-    Check4 = new qd::ui::CheckBox(tr_q("Analizza solo partite con risultato"), Picture6);
+    Check4 = new qd::ui::CheckBox("Analizza solo partite con risultato", Picture6);
     Check4->setObjectName("Check4");
     seasons->addWidget(Check3, 2, 0);
     seasons->addWidget(Check4, 2, 1);
@@ -196,7 +198,7 @@ void Form_scelta_camp::build_league_panel()
     Pic_progress = new QWidget(Picture6);
     Pic_progress->setObjectName("Pic_progress");
     auto* pv = new QVBoxLayout(Pic_progress);
-    Label2_0 = new QLabel(tr_q("Analisi archivi in corso ..."), Pic_progress);
+    Label2_0 = new QLabel("Analisi archivi in corso ...", Pic_progress);
     Label2_0->setObjectName("Label2_0");
     pic_barra = new QWidget(Pic_progress);
     pic_barra->setObjectName("pic_barra");
@@ -209,13 +211,14 @@ void Form_scelta_camp::build_league_panel()
     lblapri = new QLabel(Picture6);
     lblapri->setObjectName("lblapri");
     lblapri->setVisible(false);
+    lblapri->setProperty("qd_no_translate", true);
 
     auto* buttons = new QHBoxLayout;
-    Command2 = new QPushButton(tr_q("Aggiorna Archivi On Line"), Picture6);
+    Command2 = new QPushButton("Aggiorna Archivi On Line", Picture6);
     Command2->setObjectName("Command2");
-    Command5 = new QPushButton(tr_q("Esci"), Picture6);
+    Command5 = new QPushButton("Esci", Picture6);
     Command5->setObjectName("Command5_0");
-    cmdconferma_camp = new QPushButton(tr_q("CALCOLO"), Picture6);
+    cmdconferma_camp = new QPushButton("CALCOLO", Picture6);
     cmdconferma_camp->setObjectName("cmdconferma_camp");
     buttons->addWidget(Command2);
     buttons->addStretch();
@@ -234,18 +237,21 @@ void Form_scelta_camp::build_cup_panel()
     auto* v = new QVBoxLayout(Frame_comp);
     auto* h = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(tr_q("Elenco Archivi in Memoria"), Frame_comp));
+    left->addWidget(new QLabel("Elenco Archivi in Memoria", Frame_comp));
     ListView1 = new qd::ui::ListView(Frame_comp);
     ListView1->setObjectName("ListView1");
-    ListView1->add_column("c", tr_q("Competizione"), 2500);
-    ListView1->add_column("s", tr_q("Stagione"), 1500);
-    ListView1->add_column("f", tr_q("Nome File"), 0);
+    ListView1->add_column("c", {}, 2500);
+    ListView1->add_column("s", {}, 1500);
+    ListView1->add_column("f", {}, 0);
+    qd::shell::ui::set_list_heading(ListView1, 0, "Competizione");
+    qd::shell::ui::set_list_heading(ListView1, 1, "Stagione");
+    qd::shell::ui::set_list_heading(ListView1, 2, "Nome File");
     left->addWidget(ListView1);
-    left->addWidget(new QLabel(tr_q(" Selezionare la stagione da cui far partire l'analisi"), Frame_comp));
+    left->addWidget(new QLabel(" Selezionare la stagione da cui far partire l'analisi", Frame_comp));
     CMBCAMPIONATOB3 = new qd::ui::ComboBox(Frame_comp);
     CMBCAMPIONATOB3->setObjectName("CMBCAMPIONATOB3");
-    CMBCAMPIONATOB3->AddItem(tr_q("In Corso"));
-    CMBCAMPIONATOB3->AddItem(tr_q("Precedente"));
+    qd::shell::ui::add_combo_item(CMBCAMPIONATOB3, "In Corso");
+    qd::shell::ui::add_combo_item(CMBCAMPIONATOB3, "Precedente");
     connect(CMBCAMPIONATOB3, &qd::ui::ComboBox::Click, this, [this] { model_.cup_season_index = std::max(CMBCAMPIONATOB3->ListIndex(), 0); });
     left->addWidget(CMBCAMPIONATOB3);
     h->addLayout(left);
@@ -258,7 +264,7 @@ void Form_scelta_camp::build_cup_panel()
     const char* heads[5] = {"N.", "DATA", "Squadra A", "Squadra B", "Analizzare?"};
     const int widths[5] = {500, 1000, 1925, 1925, 1250};
     for (int c = 0; c < 5; ++c) {
-        MSFlexGrid1->setTextMatrix(0, c, c == 0 ? QString(heads[c]) : tr_q(heads[c]));
+        qd::shell::ui::set_grid_heading(MSFlexGrid1, 0, c, heads[c]);
         MSFlexGrid1->setColWidth(c, widths[c]);
         MSFlexGrid1->setColAlignment(c, qd::ui::flexAlignCenterCenter);
     }
@@ -274,7 +280,7 @@ void Form_scelta_camp::build_cup_panel()
             set_match_tick(r, MSFlexGrid1->text_utf8(r, 4).empty());
         });
     });
-    lbltitologriglia = new QLabel(tr_q("Elenco delle Partite Selezionate"), Frame_comp);
+    lbltitologriglia = new QLabel("Elenco delle Partite Selezionate", Frame_comp);
     lbltitologriglia->setObjectName("lbltitologriglia");
     v->addWidget(lbltitologriglia);
     MSFlexGrid2 = new qd::ui::FlexGrid(Frame_comp);
@@ -286,14 +292,14 @@ void Form_scelta_camp::build_cup_panel()
     const char* heads2[7] = {"Competizione", "Stagione", "nome file", "N.", "DATA", "Squadra A", "Squadra B"};
     const int widths2[7] = {2650, 1650, 0, 750, 1100, 2250, 2250};
     for (int c = 0; c < 7; ++c) {
-        MSFlexGrid2->setTextMatrix(0, c, c == 3 ? QString(heads2[c]) : tr_q(heads2[c]));
+        qd::shell::ui::set_grid_heading(MSFlexGrid2, 0, c, heads2[c]);
         MSFlexGrid2->setColWidth(c, widths2[c]);
     }
     v->addWidget(MSFlexGrid2);
-    Mnugestione = new QMenu(tr_q("Gestione Partite"), this);
-    QAction* one = Mnugestione->addAction(tr_q("Elimina partita selezionata"));
+    Mnugestione = new QMenu("Gestione Partite", this);
+    QAction* one = Mnugestione->addAction("Elimina partita selezionata");
     one->setObjectName("mnueliminaselezionata");
-    QAction* all = Mnugestione->addAction(tr_q("Elimna tutte le partite in elenco"));
+    QAction* all = Mnugestione->addAction("Elimna tutte le partite in elenco");
     all->setObjectName("mnututte");
     connect(one, &QAction::triggered, this, guarded(this, &Form_scelta_camp::mnueliminaselezionata_Click));
     connect(all, &QAction::triggered, this, guarded(this, &Form_scelta_camp::mnututte_Click));
@@ -301,13 +307,13 @@ void Form_scelta_camp::build_cup_panel()
         chosen_current_ = MSFlexGrid2->Row() - 1;
         if (button == qd::ui::vbRightButton && !chosen_.empty()) Mnugestione->popup(QCursor::pos());
     });
-    v->addWidget(new QLabel(tr_q("Per eliminare una o più partite dall'elenco di quelle selezionate utilizzare il tasto destro del Mouse"), Frame_comp));
+    v->addWidget(new QLabel("Per eliminare una o più partite dall'elenco di quelle selezionate utilizzare il tasto destro del Mouse", Frame_comp));
     auto* buttons = new QHBoxLayout;
-    cmdconferma = new QPushButton(tr_q("&Conferma"), Frame_comp);
+    cmdconferma = new QPushButton("&Conferma", Frame_comp);
     cmdconferma->setObjectName("cmdconferma");
-    cmdannulla = new QPushButton(tr_q("&Annulla"), Frame_comp);
+    cmdannulla = new QPushButton("&Annulla", Frame_comp);
     cmdannulla->setObjectName("cmdannulla");
-    Command4 = new QPushButton(tr_q("&Esci"), Frame_comp);
+    Command4 = new QPushButton("&Esci", Frame_comp);
     Command4->setObjectName("Command4");
     buttons->addWidget(Command4);
     buttons->addStretch();
@@ -442,8 +448,8 @@ void Form_scelta_camp::apply_restored_settings(const RestoredAnalysisSettings& s
 
 void Form_scelta_camp::show_reading_progress()
 {
-    setWindowTitle(tr_q("Lettura Dati Scommessa"));
-    lblmsgprogress->setText(tr_q("Lettura dati in corso"));
+    qd::shell::ui::set_caption(this, "Lettura Dati Scommessa");
+    qd::shell::ui::set_caption(lblmsgprogress, "Lettura dati in corso");
     pic_bigbarra->setFixedWidth(0);
     Picture6->setVisible(false);
     Frame_comp->setVisible(false);
@@ -624,6 +630,25 @@ void Form_scelta_camp::closeEvent(QCloseEvent* e)
 
 // ---- search display -------------------------------------------------------------------
 
+void Form_scelta_camp::translate_texts()
+{
+    // The entries the rules compare with, and the lists showing them.
+    const ChooserTexts before = model_.texts;
+    model_.texts = ChooserTexts::translated([](std::string_view s) { return mod_var::translate_text(s); });
+    auto retext = [&](std::string& t) {
+        if (t == before.finished) t = model_.texts.finished;
+        else if (t == before.in_course) t = model_.texts.in_course;
+        else if (t == before.previous) t = model_.texts.previous;
+    };
+    for (std::string& e : model_.season_entries) retext(e);
+    for (ChooserLeagueRow& row : model_.leagues)
+        for (std::string& d : row.days) retext(d);
+    Combo1->Clear();  // "Default" again in the interface language
+    show_model();
+    if (shown_item_ >= 0) show_matches();
+    if (lbltitologriglia->text() != tr_q("Elenco delle Partite Selezionate")) show_chosen();
+}
+
 void Form_scelta_camp::set_progress_captions(const QString& text)
 {
     Label2_0->setText(text);
@@ -720,7 +745,7 @@ void Form_scelta_camp::show_matches()
         g.setTextMatrix(r, 1, m.date);
         g.setTextMatrix(r, 2, m.team_a);
         g.setTextMatrix(r, 3, m.team_b);
-        g.setTextMatrix(r, 4, m.ticked ? "SI" : "");
+        g.setTextMatrix(r, 4, m.ticked ? tr_q("SI") : QString());
         for (int c = 0; c < 4; ++c) {
             g.set_cell_back_color(r, c, c < 2 ? navy : pale);
             g.set_cell_fore_color(r, c, c < 2 ? white : navy);
@@ -738,7 +763,7 @@ void Form_scelta_camp::show_chosen()
         const std::string cells[7] = {c.competition, c.season, c.archive_file, c.match_number, c.match_date, c.team_a, c.team_b};
         for (int k = 0; k < 7; ++k) g.setTextMatrix(static_cast<int>(i) + 1, k, cells[k]);
     }
-    lbltitologriglia->setText(q(chosen_caption(chosen_.size())));
+    lbltitologriglia->setText(q(chosen_caption(chosen_.size(), [](std::string_view t) { return mod_var::translate_text(t); })));
 }
 
 void Form_scelta_camp::ListView1_Click(int item)
@@ -764,7 +789,7 @@ void Form_scelta_camp::set_match_tick(int grid_row, bool ticked)
         m.ticked = false;
         remove_first_like(chosen_, m);
     }
-    MSFlexGrid1->setTextMatrix(grid_row, 4, m.ticked ? "SI" : "");
+    MSFlexGrid1->setTextMatrix(grid_row, 4, m.ticked ? tr_q("SI") : QString());
     conferma_selezione();
     show_chosen();
 }

@@ -33,6 +33,9 @@ class Form_scelta_camp : public qd::ui::Form,
 public:
     explicit Form_scelta_camp(QWidget* parent = nullptr);
     ~Form_scelta_camp() override;
+    // The entries of its lists, the ticks and the chosen matches' title in
+    // the interface language.
+    void translate_texts() override;
 
     ChooserModel& model() { return model_; }
     const std::vector<CupChoice>& chosen_list() const { return chosen_; }

@@ -84,9 +84,6 @@ Form_coppa::Form_coppa(QWidget* parent, const QString& name) : Form(name, parent
 
     // Form_Initialize: captions and help texts.
     qd::shell::ui::translate_captions(this);
-    Label2[0]->setText(tr_it("Per caricare una Competizione basta selezionarla dall'elenco degli archivi in memoria."));
-    Label2[1]->setText(tr_it("L'inserimento delle partite va fatto cliccando sul pulsante \"Nuova Partita\". Per "
-                             "modificare i dati relativi ad una partita si deve cliccare 2 volte sulla partita stessa."));
 
     // Form_Load.
     carica_msflexgrid();
@@ -134,9 +131,12 @@ void Form_coppa::build_layout()
         QLabel* l = label(Frame1, {}, 150, 120 + 720.0 * i, 4215, 700, QColor(0, 0, 128));
         l->setObjectName(QString("Label2_%1").arg(i));
         l->setWordWrap(true);
-        l->setProperty("qd_no_translate", true);
         Label2[static_cast<std::size_t>(i)] = l;
     }
+    // The help texts, translated with the captions.
+    Label2[0]->setText("Per caricare una Competizione basta selezionarla dall'elenco degli archivi in memoria.");
+    Label2[1]->setText("L'inserimento delle partite va fatto cliccando sul pulsante \"Nuova Partita\". Per "
+                       "modificare i dati relativi ad una partita si deve cliccare 2 volte sulla partita stessa.");
     cmdnuovacomp = button(this, "cmdnuovacomp", "&Crea Nuova Competizione", 4755, 1620, 4080, 345);
     connect(cmdnuovacomp, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdnuovacomp_Click(); }); });
 
@@ -250,8 +250,7 @@ void Form_coppa::carica_msflexgrid()
     }
     MSFlexGrid1->setMergeCells(flexMergeFree);
     MSFlexGrid1->setMergeRow(0, true);
-    MSFlexGrid1->setTextMatrix(0, 0, QString("N."));
-    for (int c = 1; c < 14; ++c) MSFlexGrid1->setTextMatrix(0, c, tr_it(kHeadings[c]));
+    for (int c = 0; c < 14; ++c) qd::shell::ui::set_grid_heading(MSFlexGrid1, 0, c, kHeadings[c]);
 }
 
 void Form_coppa::fill_grid(const std::vector<archives::CupMatch>& matches)

@@ -49,7 +49,6 @@ Form_coppa2::Form_coppa2(QWidget* parent) : Form("Form_coppa2", parent)
     archive_folder_ = mod_var::archive_folder;
     list_style_.kind = ArchiveKind::Cup;
     list_style_.rule = SeasonColumnRule::CreationWindow;
-    list_style_.translate_name = list_style_.translate_season = list_style_.translate_file = true;
     build_layout();
     qd::shell::ui::translate_captions(this);
 

@@ -364,7 +364,7 @@ void Form_f1::carica_msflexgrid()
         MSFlexGrid1->setColWidth(c, widths[c]);
         MSFlexGrid1->setColAlignment(c, flexAlignCenterCenter);
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
-        MSFlexGrid1->setTextMatrix(0, c, c == 0 ? QString(heads[c]) : tr_text(heads[c]));
+        qd::shell::ui::set_grid_heading(MSFlexGrid1, 0, c, heads[c]);
     }
 }
 
@@ -409,8 +409,6 @@ ArchiveListStyle f1_list_style()
     style.kind = ArchiveKind::Formula1;
     style.rule = SeasonColumnRule::ArchiveWindow;
     style.name_heading = "Campionato";
-    style.translate_name = true;
-    style.translate_season = true;
     style.type_column = true;
     return style;
 }

@@ -109,7 +109,8 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
     const rt::Date today = rt::today();
     for (int i = 0; i < f1_season_count(today); ++i) Cmbstagione->AddItem(QString::number(f1_first_season + i));
     Cmbstagione->setListIndex(default_f1_season_index(today));
-    for (std::string_view e : f1_championship_entries) Combo2->AddItem(q(std::string(e)));
+    // The entries in the interface language; the name kept is the entry's own.
+    for (std::string_view e : f1_championship_entries) qd::shell::ui::add_combo_item(Combo2, q(std::string(e)));
     connect(Combo2, &ComboBox::Click, this, [this] { Combo2_Click(); });
     Combo2->setListIndex(1);
     Combo2_Click();
@@ -178,7 +179,11 @@ void Form_f1a::carica_griglia()
 
 QString Form_f1a::chosen_name() const
 {
-    return Combo2->ListIndex() == f1_other_entry ? txtcomp->text() : Combo2->Text();
+    if (Combo2->ListIndex() == f1_other_entry) return txtcomp->text();
+    const int i = Combo2->ListIndex();
+    return i >= 0 && i < static_cast<int>(f1_championship_entries.size())
+               ? q(std::string(f1_championship_entries[static_cast<std::size_t>(i)]))
+               : Combo2->Text();
 }
 
 void Form_f1a::Combo2_Click()
@@ -191,7 +196,7 @@ void Form_f1a::Combo2_Click()
                height_twips(Combo2) - 75);
     txtcomp->show();
     txtcomp->raise();
-    txtcomp->setText(kNamePrompt);
+    txtcomp->setText(tr_text(kNamePrompt));
     txtcomp->selectAll();
     txtcomp->setFocus();
 }
@@ -208,7 +213,10 @@ bool Form_f1a::controllo_campionati_esistenti()
 bool Form_f1a::creazione_campionato()
 {
     F1Creation choice;
-    choice.entry = Combo2->Text().toStdString();
+    const int entry = Combo2->ListIndex();
+    choice.entry = entry >= 0 && entry < static_cast<int>(f1_championship_entries.size())
+                       ? std::string(f1_championship_entries[static_cast<std::size_t>(entry)])
+                       : Combo2->Text().toStdString();
     if (Combo2->ListIndex() == f1_other_entry) choice.typed_name = txtcomp->text().toStdString();
     choice.season = Cmbstagione->Text().toStdString();
     try {
@@ -230,7 +238,7 @@ void Form_f1a::cmdconferma_Click()
 {
     if (txtcomp->isVisible() || Combo2->ListIndex() == f1_other_entry) {
         const QString t = txtcomp->text();
-        if (t.isEmpty() || t == kNamePrompt) {
+        if (t.isEmpty() || t == kNamePrompt || t == tr_text(kNamePrompt)) {
             MsgBox(tr_text("Inserire un nome valido per la competizione"), vbOKOnly, title_2012(), this);
             txtcomp->setFocus();
             return;

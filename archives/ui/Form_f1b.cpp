@@ -96,7 +96,7 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
             grid->setColWidth(c, kColumnWidths[c]);
             grid->setColAlignment(c, flexAlignCenterCenter);
             grid->setFixedAlignment(c, flexAlignCenterCenter);
-            grid->setTextMatrix(0, c, tr_text(heads[c]));
+            qd::shell::ui::set_grid_heading(grid, 0, c, heads[c]);
             grid->set_cell_font_bold(0, c, true);
         }
         MSFlexGrid1[g] = grid;

@@ -15,11 +15,6 @@ namespace qd::archives::ui {
 
 namespace {
 
-QString heading(const QString& italian, bool translate)
-{
-    return translate ? qd::shell::ui::tr_text(italian) : italian;
-}
-
 QString q(const std::optional<std::string>& s)
 {
     return s ? QString::fromStdString(*s) : QString();
@@ -52,10 +47,15 @@ void fit_season_column(qd::ui::ListView* list)
 void inizializza_griglia(qd::ui::ListView* list, const ArchiveListStyle& style)
 {
     list->clear_columns();
-    list->add_column("x1", heading(style.name_heading, style.translate_name), 2500);
-    list->add_column("x3", heading("Stagione", style.translate_season), season_column_full, qd::ui::lvwColumnLeft);
-    list->add_column("x32", heading("Nome File", style.translate_file), 0, qd::ui::lvwColumnLeft);
-    if (style.type_column) list->add_column("x34", "tipo", 0, qd::ui::lvwColumnLeft);
+    list->add_column("x1", {}, 2500);
+    list->add_column("x3", {}, season_column_full, qd::ui::lvwColumnLeft);
+    list->add_column("x32", {}, 0, qd::ui::lvwColumnLeft);
+    if (style.type_column) list->add_column("x34", {}, 0, qd::ui::lvwColumnLeft);
+    // The headings in the interface language, kept for a language switch.
+    qd::shell::ui::set_list_heading(list, 0, style.name_heading);
+    qd::shell::ui::set_list_heading(list, 1, "Stagione");
+    qd::shell::ui::set_list_heading(list, 2, "Nome File");
+    if (style.type_column) qd::shell::ui::set_list_heading(list, 3, "Tipo");
 }
 
 void scrivi_lista(const std::string& folder, const ArchiveListStyle& style, QWidget* parent)

@@ -15,14 +15,12 @@ struct ArchiveListStyle {
     ArchiveKind kind = ArchiveKind::Cup;
     SeasonColumnRule rule = SeasonColumnRule::ArchiveWindow;
     QString name_heading = "Competizione";  // "Campionato" in the Formula 1 archive window
-    bool translate_name = false;
-    bool translate_season = false;
-    bool translate_file = false;
     bool type_column = false;  // the hidden fourth column "tipo"
 };
 
 // inizializza_griglia: the columns "x1" name 2500, "x3" season 1500, "x32"
-// file name hidden (and "x34" type hidden).
+// file name hidden (and "x34" type hidden), their headings in the interface
+// language (a language switch translates them again).
 void inizializza_griglia(qd::ui::ListView* list, const ArchiveListStyle& style);
 
 // scrivi_lista: rebuilds and sorts the list file of the kind. A folder that

@@ -119,12 +119,7 @@ frmcampionati::frmcampionati(QWidget* parent) : Form("frmcampionati", parent)
 
     // Creation of the window: captions, explanation, skin, centring.
     qd::shell::ui::translate_captions(this);
-    Label5->setText(
-        tr_it("Per  creare  un  nuovo  campionato   si   devono   indicare  la stagione, il numero di  squadre  "
-              "partecipanti  al  campionato,   il   numero di  giornate  e   la   serie    a    cui  si     "
-              "riferisce il campionato.") +
-        " " + tr_it("L'elenco   a  destra  mostra   i   campionati   già   inseriti in archivio."));
-    if (mod_var::current_language == "inglese") imgtit->setPixmap(standings_heading_picture(true));
+    write_texts();
     if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
     mod_dichiarazioni::center_in_main_window(this);
 }
@@ -450,9 +445,11 @@ void frmcampionati::iniz_cmpionati(bool avvio)
         for (ListView* lv : {ListView1, ListView2}) {
             lv->clear_columns();
             lv->add_column("x1", {}, 0);
-            lv->add_column("x3", tr_it("Serie"), 2200);
-            lv->add_column("x32", tr_it("Stagione"), 1000);
+            lv->add_column("x3", {}, 2200);
+            lv->add_column("x32", {}, 1000);
             lv->add_column("x33", {}, 0);
+            qd::shell::ui::set_list_heading(lv, 1, "Serie");
+            qd::shell::ui::set_list_heading(lv, 2, "Stagione");
         }
         // Without drawtc.mdb the completion has nothing to offer. One that
         // cannot be read is closed, so that no name is added to a list whose
@@ -1041,6 +1038,31 @@ void frmcampionati::creazione_campionato()
     }
 }
 
+void frmcampionati::write_texts()
+{
+    Label5->setText(
+        tr_it("Per  creare  un  nuovo  campionato   si   devono   indicare  la stagione, il numero di  squadre  "
+              "partecipanti  al  campionato,   il   numero di  giornate  e   la   serie    a    cui  si     "
+              "riferisce il campionato.") +
+        " " + tr_it("L'elenco   a  destra  mostra   i   campionati   già   inseriti in archivio."));
+    imgtit->setPixmap(standings_heading_picture(mod_var::current_language == "inglese"));
+}
+
+void frmcampionati::write_title()
+{
+    if (model_.mode == LeagueWindowMode::Standings)
+        setCaption(tr_it("Classifica") + " " + standings_title_[0] + " - " + tr_it("Stagione") + " " +
+                   standings_title_[1]);
+    else if (archive_title_written_)
+        setCaption(tr_it("Quadrivo Orbis") + " " + tr_it("Archivio Campionati"));
+}
+
+void frmcampionati::translate_texts()
+{
+    write_texts();
+    write_title();
+}
+
 static LeagueWindowMode mode_of_caption(const QString& caption)
 {
     if (caption == tr_it("Classifica")) return LeagueWindowMode::Manage;
@@ -1085,8 +1107,8 @@ void frmcampionati::Command1_Click()
         }
         qd::shell::ui::set_caption(Command1, "Campionati");
         model_.mode = LeagueWindowMode::Standings;
-        setCaption(tr_it("Classifica") + " " + (item ? item->SubItems(1) : QString()) + " - " + tr_it("Stagione") +
-                   " " + (item ? item->SubItems(2) : QString()));
+        standings_title_ = {item ? item->SubItems(1) : QString(), item ? item->SubItems(2) : QString()};
+        write_title();
         if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
         set_width_twips(this, 3 * left_twips(picclssifica) + width_twips(picclssifica));
         mod_dichiarazioni::center_in_main_window(this);
@@ -1102,7 +1124,8 @@ void frmcampionati::Command1_Click()
         model_.mode = LeagueWindowMode::Manage;
         piclegenda->show();
         set_width_twips(this, 3 * left_twips(pic_campionato) + width_twips(pic_campionato));
-        setCaption(tr_it("Quadrivo Orbis") + " " + tr_it("Archivio Campionati"));
+        archive_title_written_ = true;
+        write_title();
         set_left_twips(picbutton, left_twips(pic_campionato) + width_twips(pic_campionato) - width_twips(picbutton) - 150);
         set_top_twips(picbutton, 6260);
         set_top_twips(pic_st_cl, top_twips(picbutton));

@@ -60,6 +60,9 @@ public:
 
     // --- public procedures
     Q_INVOKABLE void iniz_cmpionati(bool avvio);
+    // The explanation, the standings heading and the titles built from the
+    // open league in the interface language.
+    void translate_texts() override;
     Q_INVOKABLE void AvviaClassifica();
     void apri(const std::string& nomedb);
     // Computes and shows the standings; false when they could not be computed
@@ -164,6 +167,10 @@ private:
     bool date_cell1_is_date() const;
 
     LeagueWindowModel model_;
+    void write_texts();
+    void write_title();
+    std::array<QString, 2> standings_title_;  // league and season of the standings shown
+    bool archive_title_written_ = false;      // the title after the standings, set by code
     int program_change_depth_ = 0;  // > 0 while code sets a cell's text
     bool match_day_question_pending_ = false;
 };

@@ -29,14 +29,18 @@ std::vector<StandingsHeadingCell> standings_heading_cells(bool english)
         {0, 0, Line::Both, english ? "TEAMS" : "Squadre"},
         {1, 1, Line::Both, "Pt"},
         {2, 5, Line::Upper, english ? "MATCHES" : "Partite"},
-        {6, 7, Line::Upper, "Gol"},
+        {6, 7, Line::Upper, english ? "GOALS" : "Gol"},
         {8, 10, Line::Upper, english ? "HOME" : "Casa"},
-        {11, 12, Line::Upper, "Gol"},
+        {11, 12, Line::Upper, english ? "GOALS" : "Gol"},
         {13, 15, Line::Upper, english ? "AWAY" : "Trasferta"},
-        {16, 17, Line::Upper, "Gol"},
+        {16, 17, Line::Upper, english ? "GOALS" : "Gol"},
     };
+    // The letters of the legend beside the grid: played, won, drawn, lost,
+    // goals for, goals against.
     static const char* const kLower[] = {"G", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S", "V", "N", "P", "F", "S"};
-    for (int c = 2; c <= 17; ++c) cells.push_back({c, c, Line::Lower, kLower[c - 2]});
+    static const char* const kLowerEnglish[] = {"P", "W", "D", "L", "F", "A", "W", "D", "L", "F", "A",
+                                                "W", "D", "L", "F", "A"};
+    for (int c = 2; c <= 17; ++c) cells.push_back({c, c, Line::Lower, english ? kLowerEnglish[c - 2] : kLower[c - 2]});
     return cells;
 }
 

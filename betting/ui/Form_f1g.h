@@ -82,6 +82,8 @@ public:
 
     // --- public procedures
     Q_INVOKABLE void iniz_f1();
+    // The view toggles and the summary captions in the interface language.
+    void translate_texts() override;
     void disegna();
     // The choice lists; here it only starts the picker's bar (range 0..32019).
     void carica_quote();

@@ -137,9 +137,9 @@ void Form_f1g::build_betting_controls() {
     cmdannullastampa = qd::ui::named_button("cmdannullastampa", "Annulla", Picture7, false);
     cmdstampa->hide();
     cmdannullastampa->hide();
-    // The modes as given, untranslated.
-    cmbstabilizza->AddItem("Normale");
-    cmbstabilizza->AddItem("Multipli di 3");
+    // The modes in the interface language.
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Normale");
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Multipli di 3");
 
     // The busy panel in front of the bottom bar.
     pic_bigprogress = new QFrame(this);
@@ -230,15 +230,19 @@ void Form_f1g::carica_quote() {
 // ---- grid views and selection -------------------------------------------------------------
 
 void Form_f1g::Command19_Click() {
-    if (Command19->text() == tr_text("Quote Inserite")) {
-        Command19->setText(tr_text("Probabilità"));
-        qd::ui::do_events();
-        carica_griglia(true);
-    } else {
-        Command19->setText(tr_text("Quote Inserite"));
-        qd::ui::do_events();
-        carica_griglia(false);
-    }
+    // The caption names the other view: "Quote Inserite" over the percentages.
+    const bool odds = !model_.odds_view;
+    Command19->setText(tr_text(odds ? "Probabilità" : "Quote Inserite"));
+    qd::ui::do_events();
+    carica_griglia(odds);
+}
+
+void Form_f1g::translate_texts() {
+    Command19->setText(tr_text(model_.odds_view ? "Probabilità" : "Quote Inserite"));
+    Command20->setText(tr_text(model_.in_play_view ? "Tutti i Piloti" : "Piloti in Gioco"));
+    show_summary();
+    // The bet on show in the viewer.
+    if (pic_video->isVisible() && !lblconta->text().isEmpty()) carica_video(lblconta->text().toLongLong());
 }
 
 void Form_f1g::Command20_Click() {

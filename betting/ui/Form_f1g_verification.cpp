@@ -102,7 +102,7 @@ void Form_f1g::inizializza_griglia_vincenti()
     const auto header = decomposition::winning_bets_header();
     for (int c = 0; c < 2; ++c) {
         MSFlexGrid2->setColWidth(c, header.column_widths_twips[static_cast<std::size_t>(c)]);
-        MSFlexGrid2->setTextMatrix(0, c, mod_var::translate_text(header.captions[static_cast<std::size_t>(c)]));
+        shell::ui::set_grid_heading(MSFlexGrid2, 0, c, header.captions[static_cast<std::size_t>(c)]);
         MSFlexGrid2->set_cell_alignment(0, c, Qt::AlignCenter);
     }
 }

@@ -68,7 +68,6 @@ void BettingPanels::add_lower_panels(QBoxLayout* column)
 }
 
 void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCaptions& captions) {
-    unit_stake_caption_ = captions.unit_stake;
 
     Picture3 = panel("Picture3", window);
     auto* p3 = new QHBoxLayout(Picture3);
@@ -152,7 +151,7 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
         int unit = 0, count = 0;
         for (const char* t : {kUnitStakeCaption, "Scommesse ad Importo Variabile"})
             unit = std::max(unit, lf.horizontalAdvance(tr_text(t)));
-        if (captions.unit_stake) unit = std::max(unit, lf.horizontalAdvance(QString::fromUtf8(captions.unit_stake)));
+        if (captions.unit_stake) unit = std::max(unit, lf.horizontalAdvance(tr_text(captions.unit_stake)));
         for (const char* t : {kGeneratedCaption, kFilteredCaption})
             count = std::max(count, lf.horizontalAdvance(tr_text(t) + "  "));
         Label7->setMinimumWidth(unit + 4);
@@ -227,13 +226,9 @@ void BettingPanels::show_summary_controls(const BettingSummary& s) {
     lblresamin->setText(q(s.lblresamin));
     lblresamax->setText(q(s.lblresamax));
     Label8_0->setText(tr_text(s.Label8_0) + " ");
-    // The unit-stake caption as the window shows it; "Scommesse ad Importo
-    // Variabile" as it is.
-    if (s.Label7 == kUnitStakeCaption) {
-        // The Formula 1 window shows its own caption as it is.
-        Label7->setText(unit_stake_caption_ ? QString::fromUtf8(unit_stake_caption_) : tr_text(s.Label7));
-    } else
-        Label7->setText(q(s.Label7));
+    // The unit-stake caption or "Scommesse ad Importo Variabile", in the
+    // interface language.
+    Label7->setText(tr_text(s.Label7));
     show_state(Command8, s.Command8);
     show_state(Command9, s.Command9);
     show_state(Command11, s.Command11);

@@ -34,8 +34,8 @@ struct BettingPanelCaptions {
     const char* matches;        // Picture3: "Partite" / "Piloti Selezionati"
     const char* events;         // Picture3: "Eventi" / "Eventi Selezionati"
     const char* in_play;        // Command20: "Partite in Gioco" / "Piloti in Gioco"
-    // Label7's unit-stake caption shown as it is (Formula 1); nullptr: the
-    // translated "Importo Unitario Scommessa".
+    // Label7's unit-stake caption of the window (translated when shown);
+    // nullptr: "Importo Unitario Scommessa".
     const char* unit_stake;
 };
 
@@ -193,7 +193,6 @@ protected:
     void print_development(QWidget* window, const printing::DevelopmentInput& in);
 
 private:
-    const char* unit_stake_caption_ = nullptr;
 };
 
 }  // namespace qd::betting::ui

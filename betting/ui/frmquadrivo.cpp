@@ -93,8 +93,7 @@ void frmquadrivo::ordinanumeri(std::vector<float>& matrice, std::int64_t l, std:
     betting::ordinanumeri(matrice, l, r);
 }
 
-void frmquadrivo::iniz() {
-    model_.summary = BettingSummary{};
+std::string frmquadrivo::handicap_heading_text() const {
     // The handicap heading: side and goals of hnd.dat, both empty when it
     // cannot be read.
     std::string side, goals;
@@ -102,7 +101,12 @@ void frmquadrivo::iniz() {
         side = mod_var::translate_text(handicap_side_source(h->side));
         goals = h->value;
     }
-    model_.handicap_heading = handicap_caption(side, goals);
+    return handicap_caption(side, goals);
+}
+
+void frmquadrivo::iniz() {
+    model_.summary = BettingSummary{};
+    model_.handicap_heading = handicap_heading_text();
     iniz_search_grid();
     // The maximum payable win of the default list entry (10.000,00) until the
     // amounts panel sets the one chosen.

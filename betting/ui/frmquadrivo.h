@@ -147,6 +147,8 @@ public:
     // --- public procedures
     // Set-up: flags cleared, handicap heading from hnd.dat, captions translated.
     Q_INVOKABLE void iniz();
+    // The headings, toggles and summary captions in the interface language.
+    void translate_texts() override;
     // Opens the working table of a finished search (tmp.mdb) in the grid's
     // order and sizes match_event_counts to its rows.
     void open_working_table(const std::string& tmp_mdb_path);
@@ -429,6 +431,8 @@ protected:
 private:
     void build_window_controls();
     void iniz_window();
+    void write_group_headings();
+    std::string handicap_heading_text() const;
     void build_search_controls();
     void build_verification_controls();
     void build_prediction_controls();

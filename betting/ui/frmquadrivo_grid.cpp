@@ -23,6 +23,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
 
 namespace qd::betting::ui {
 
@@ -221,7 +222,7 @@ void frmquadrivo::disegna()
     (frame ? frame : static_cast<QWidget*>(this))->hide();
     for (QWidget* w : {Picture7, Picture3, Picture5, Picture8})
         if (w) w->setVisible(true);
-    lbltitolo->setText(q(mod_var::translate_text("Previsioni Statistiche")));
+    qd::shell::ui::set_caption(lbltitolo, "Previsioni Statistiche");
 
     analysis::DisegnaInput in;
     in.grid_rows = g.Rows();

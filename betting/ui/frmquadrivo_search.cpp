@@ -23,6 +23,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
 namespace qd::betting::ui {
@@ -152,9 +153,9 @@ void frmquadrivo::iniz_search_grid()
     g.setFixedRows(2);
     g.setFixedCols(2);
     for (int c = 0; c < kGridColumns; ++c) g.setColWidth(c, c < 2 ? 1500 : c <= 64 ? 600 : 0);
-    g.setTextMatrix(0, 0, tr_q("Partite"));
-    g.setTextMatrix(1, 0, tr_q("Squadra A"));
-    g.setTextMatrix(1, 1, tr_q("Squadra B"));
+    qd::shell::ui::set_grid_heading(&g, 0, 0, "Partite");
+    qd::shell::ui::set_grid_heading(&g, 1, 0, "Squadra A");
+    qd::shell::ui::set_grid_heading(&g, 1, 1, "Squadra B");
     MSFlexGrid3->setCols(2);
     MSFlexGrid3->setRows(g.Rows());
     MSFlexGrid3->setScrollBars(qd::ui::flexScrollNone);

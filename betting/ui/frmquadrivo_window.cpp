@@ -98,7 +98,6 @@ void frmquadrivo::build_window_controls() {
     for (int i = 0; i < kEventButtons; ++i) {
         auto* b = new QPushButton(q(std::string(EventCatalogue::button_caption(i + 3))), header_strip);
         b->setObjectName(QString("cmdprob_%1").arg(i));
-        b->setProperty("qd_no_translate", true);
         b->setFocusPolicy(Qt::NoFocus);
         const int left = qd::ui::twips_to_px(3000 + 600.0 * i);
         b->setGeometry(left, 0, qd::ui::twips_to_px(600), header_strip->height());
@@ -330,8 +329,8 @@ void frmquadrivo::build_window_controls() {
     top->addWidget(pic_cancella);
 
     // Load: the stabilisation modes.
-    cmbstabilizza->AddItem(tr_text("Normale"));
-    cmbstabilizza->AddItem(tr_text("Multipli di 3"));
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Normale");
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Multipli di 3");
 
     // Handlers.
     connect(cmbScomm, &qd::ui::ComboBox::Click, this, [this] { cmbScomm_Click(); });
@@ -386,20 +385,7 @@ void frmquadrivo::iniz_window() {
             g.set_cell_back_color(r, c, QColor(255, 192, 192));
             g.set_cell_fore_color(r, c, QColor(0, 0, 0));
         }
-    g.setTextMatrix(0, 1, g.TextMatrix(0, 0));
-    for (const FootballEventGroup& grp : EventCatalogue::football_groups()) {
-        QString caption;
-        if (grp.heading[0] == '\0')
-            caption = q(model_.handicap_heading);
-        else
-            caption = grp.heading_translated ? tr_text(grp.heading) : QString::fromUtf8(grp.heading);
-        for (int code = grp.first_code; code <= grp.last_code; ++code) {
-            const int col = EventCatalogue::grid_column(code);
-            g.setTextMatrix(0, col, caption);
-            g.set_cell_back_color(0, col,
-                                  QColor(grp.heading_colour.red, grp.heading_colour.green, grp.heading_colour.blue));
-        }
-    }
+    write_group_headings();
     for (int c = 65; c < g.Cols(); ++c) g.setColWidth(c, 0);
     MSFlexGrid3->setColWidth(0, qd::ui::px_to_twips(cmdprob[85]->sizeHint().width()));
     MSFlexGrid3->setColWidth(1, qd::ui::px_to_twips(cmdprob[86]->sizeHint().width()));
@@ -415,6 +401,34 @@ void frmquadrivo::iniz_window() {
     model_.stabilisation_mode = StabilisationMode::Normal;
     Command20->setText(tr_text(matches_toggle_caption(model_.matches_shown)));
     Command19->setText(tr_text(values_toggle_caption(model_.values_shown)));
+}
+
+void frmquadrivo::write_group_headings() {
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    qd::shell::ui::set_grid_heading(&g, 0, 1, "Partite");
+    for (const FootballEventGroup& grp : EventCatalogue::football_groups()) {
+        for (int code = grp.first_code; code <= grp.last_code; ++code) {
+            const int col = EventCatalogue::grid_column(code);
+            if (grp.heading[0] == '\0')
+                g.setTextMatrix(0, col, q(model_.handicap_heading));
+            else if (grp.heading_translated)
+                qd::shell::ui::set_grid_heading(&g, 0, col, grp.heading);
+            else
+                g.setTextMatrix(0, col, QString::fromUtf8(grp.heading));
+            g.set_cell_back_color(0, col,
+                                  QColor(grp.heading_colour.red, grp.heading_colour.green, grp.heading_colour.blue));
+        }
+    }
+}
+
+void frmquadrivo::translate_texts() {
+    model_.handicap_heading = handicap_heading_text();
+    write_group_headings();
+    Command20->setText(tr_text(matches_toggle_caption(model_.matches_shown)));
+    Command19->setText(tr_text(values_toggle_caption(model_.values_shown)));
+    show_summary();
+    // The bet on show in the viewer.
+    if (pic_video->isVisible() && !lblconta->text().isEmpty()) carica_video(lblconta->text().toLongLong());
 }
 
 // ---- grid views --------------------------------------------------------------------
@@ -441,7 +455,7 @@ void frmquadrivo::cmdprob_Click(int index) {
         const QPushButton* b = index >= 0 && index < static_cast<int>(cmdprob.size())
                                    ? cmdprob[static_cast<std::size_t>(index)]
                                    : nullptr;
-        model_.lblverris0_tag = sorted_column_tag(index, b ? s8(b->text()) : std::string());
+        model_.lblverris0_tag = sorted_column_tag(index, b ? s8(qd::shell::ui::source_caption(b)) : std::string());
         lblverris[0]->setProperty("Tag", q(model_.lblverris0_tag));
     } catch (const std::exception& e) {
         qd::ui::MsgBox(tr_text("Impossibile ordinare le partite.") + "\n" + QString::fromUtf8(e.what()),

@@ -224,8 +224,8 @@ void form_f1L::Form_Initialize() {
 void form_f1L::Form_Load() {
     qd::ui::Skin().ApplySkin(this);
     // The modes are shown as given, untranslated.
-    cmbstabilizza->AddItem("Normale");
-    cmbstabilizza->AddItem("Multipli di 3");
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Normale");
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Multipli di 3");
     cmbstabilizza->setListIndex(0);
     if (!mod_var::systems_folder.empty()) {
         std::error_code ec;
@@ -376,7 +376,7 @@ void form_f1L::show_model() {
         lblcod[i]->setText(q(row.lblcod));
         lblserie[i]->setText(q(row.lblserie));
         lbldesc[i]->setText(q(row.lbldesc));
-        lblev[i]->setText(q(row.lblev));
+        lblev[i]->setText(tr_text(row.lblev));  // the event's name in the interface language
         lblev[i]->setStyleSheet(row.won ? "background-color: rgb(255,0,0);" : QString());
         lblquote[i]->setText(q(row.lblquote));
         lblperc[i]->setText(i < model_.lblperc.size() ? q(model_.lblperc[i]) : QString());
@@ -388,11 +388,16 @@ void form_f1L::show_model() {
                                                                             : grp.ticked && grp.count > 0);
     }
     panel.show(model_);
-    Label21->setText(q(model_.label21));
+    Label21->setText(q(mod_var::retranslate_text(model_.label21)));
     cmbScomm->setVisible(model_.unit_stake_visible);
     Label8_6->setVisible(model_.unit_stake_visible);
     cmbstabilizza->setVisible(model_.cmbstabilizza_visible);
     show_ticks();
+}
+
+void form_f1L::translate_texts() {
+    show_model();
+    if (viewer_.visible) visualizza(viewer_.row, viewer_.shown_k, viewer_.position);
 }
 
 void form_f1L::cmdesci_Click() {

@@ -85,6 +85,9 @@ public:
     void carica_dati(const systems::F1DecompositionFile& file);
     // Shows the model in the controls.
     void show_model();
+    // The rows' events, the captions kept in the model and the bet on show
+    // in the interface language.
+    void translate_texts() override;
 
     // --- print panel and development printouts (form_f1L_print.cpp)
     void build_print_controls();

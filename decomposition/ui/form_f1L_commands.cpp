@@ -157,7 +157,7 @@ void form_f1L::visualizza(std::uint32_t bet, int k, std::int64_t position) {
         const auto& cells = d.rows[static_cast<std::size_t>(r)];
         lblcodv[static_cast<std::size_t>(r)]->setText(q(cells[0]));
         lblpartiteA[static_cast<std::size_t>(r - 1)]->setText(q(cells[1]));
-        lblevento[static_cast<std::size_t>(r)]->setText(q(cells[2]));
+        lblevento[static_cast<std::size_t>(r)]->setText(q(mod_var::translate_text(cells[2])));
         lblquota[static_cast<std::size_t>(r)]->setText(q(cells[3]));
     }
     if (d.quota_totale) lblquotatot->setText(q(*d.quota_totale));

@@ -216,7 +216,7 @@ printing::DecompositionSummaryInput form_f1L::summary_input() const {
     }
     for (int g = 0; g < kGroupCount; ++g) {
         const auto i = static_cast<std::size_t>(g);
-        in.groups[i] = {"Gr. da " + std::to_string(g + 2), s8(lblint[i]->text()), s8(lblfiltrate[i]->text()), "",
+        in.groups[i] = {mod_var::translate_text("Gr. da") + " " + std::to_string(g + 2), s8(lblint[i]->text()), s8(lblfiltrate[i]->text()), "",
                         Check1[i]->isChecked(), model_.groups[i].enabled};
     }
     in.lblint12 = s8(lblint[12]->text());
@@ -225,7 +225,7 @@ printing::DecompositionSummaryInput form_f1L::summary_input() const {
     in.unit_stake = s8(cmbScomm->Text());
     in.tax = s8(cmbtassap->Text());
     in.bonus = s8(cmbbonus->Text());
-    in.bet_count_label = model_.label8_0;
+    in.bet_count_label = mod_var::retranslate_text(model_.label8_0);
     // The win figures the panel shows, from the window's own state.
     const WinRangePanel& a = model_.panel;
     in.lblscomgen = a.lblscomgen;

@@ -24,7 +24,8 @@ systems::F1DecompositionFile f1_decomposition_file(const form_f1L& w) {
         const EventRow* row = i < m.rows.size() ? &m.rows[i] : nullptr;
         // The window has no label of the event type: the row's caption (empty) stands for it.
         f.rows[i] = {text_of(w.lblcod[r]), row ? row->lblcod_tag : "",   text_of(w.lblserie[r]), row ? row->lblserie_tag : "",
-                     text_of(w.lbldesc[r]), row ? row->lblsel : "", text_of(w.lblev[r]),    text_of(w.lblquote[r])};
+                     text_of(w.lbldesc[r]), row ? row->lblsel : "", row ? row->lblev : text_of(w.lblev[r]),
+                     text_of(w.lblquote[r])};
     }
     DecompositionFileParts parts = decomposition_file_parts(
         m, {w.lblint, nullptr, w.Label21,

@@ -218,8 +218,8 @@ void form_scomp::Form_Load() {
         for (const std::string& name : load_bookmaker_names(std::filesystem::path(mod_var::program_folder) / "bkm2.dat"))
             List1->AddItem(q(name));
     }
-    cmbstabilizza->AddItem(tr_text("Normale"));
-    cmbstabilizza->AddItem(tr_text("Multipli di 3"));
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Normale");
+    qd::shell::ui::add_combo_item(cmbstabilizza, "Multipli di 3");
     cmbstabilizza->setListIndex(0);
     if (!mod_var::systems_folder.empty()) {
         std::error_code ec;
@@ -332,8 +332,9 @@ void form_scomp::show_model() {
         lblcod[i]->setText(q(row.lblcod));
         lblserie[i]->setText(q(row.lblserie));
         lbldesc[i]->setText(q(row.lbldesc));
-        lblsel[i]->setText(q(row.lblsel));
-        lblev[i]->setText(q(row.lblev));
+        // The event's type and value in the interface language.
+        lblsel[i]->setText(tr_text(row.lblsel));
+        lblev[i]->setText(tr_text(row.lblev));
         lblev[i]->setStyleSheet(row.won ? "background-color: rgb(255,0,0);" : QString());
         lblquote[i]->setText(q(row.lblquote));
         lblperc[i]->setText(i < model_.lblperc.size() ? q(model_.lblperc[i]) : QString());
@@ -349,6 +350,11 @@ void form_scomp::show_model() {
     show_commands();
     // Red dots, reduction and SVE controls (form_scomp_reduction.cpp).
     if (odds_reduction_) odds_reduction_part_show(this);
+}
+
+void form_scomp::translate_texts() {
+    show_model();
+    if (viewer_.visible) visualizza(viewer_.row, viewer_.shown_k, viewer_.position);
 }
 
 void form_scomp::cmdesci_Click() {

@@ -75,6 +75,9 @@ public:
     void Timer2_Timer();
     // Shows the model in the controls (rows, groups, totals, coverage).
     void show_model();
+    // The rows' events, the captions kept in the model and the bet on show
+    // in the interface language.
+    void translate_texts() override;
 
     // --- bookmaker odds, best bookmakers, reduction and the stabilisation of
     // the reduced bets (form_scomp_bookmakers.cpp, form_scomp_reduction.cpp)

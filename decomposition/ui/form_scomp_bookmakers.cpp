@@ -329,7 +329,7 @@ void form_scomp::OddsReductionPart::show_dots() {
 
 void form_scomp::OddsReductionPart::Command5_Click() {
     DecompositionModel& m = w_->model_;
-    if (Command5->text() == kSveOff) {
+    if (m.command5_caption != kSveOn) {
         if (state.odds.entries() != m.n()) state.odds.resize(m.n());
         // Names of bkm.dat, created when missing.
         if (!mod_var::program_folder.empty()) {

@@ -237,9 +237,9 @@ void form_scomp::build_commands() {
 
 void form_scomp::show_commands() {
     if (Label8_0) {
-        // Before the first filter run the caption is still the Italian default.
-        Label8_0->setText(model_.label8_0 == DecompositionModel().label8_0 ? tr_text("Scommesse Generate N.") + " "
-                                                                             : q(model_.label8_0));
+        // The caption kept in the model (Italian at first, as the filter left
+        // it afterwards) in the interface language.
+        Label8_0->setText(q(mod_var::retranslate_text(model_.label8_0)) + " ");
     }
     cmdsviluppo[1]->setEnabled(model_.cmdsviluppo1_enabled);
 }
@@ -285,8 +285,8 @@ void form_scomp::visualizza(std::uint32_t row, int k, std::int64_t position) {
         lblPal[i]->setText(q(line.schedule));
         lblcodv[i]->setText(q(line.code));
         lblpartiteA[i - 1]->setText(q(line.match));
-        lbltipov[i]->setText(q(line.type));
-        lblevento[i]->setText(q(line.value));
+        lbltipov[i]->setText(tr_text(line.type));
+        lblevento[i]->setText(tr_text(line.value));
         lblquota[i]->setText(q(line.odds));
     }
     lblquotatot->setText(q(f.total_odds));

@@ -24,7 +24,7 @@ namespace {
 
 std::string translate(const std::string& text) { return mod_var::translate_text(text); }
 
-std::string group_name(int g) { return g == 6 ? "Gr. da 8 " : "Gr. da " + std::to_string(g + 2); }
+std::string group_name(int g) { return translate("Gr. da") + " " + std::to_string(g == 6 ? 8 : g + 2) + (g == 6 ? " " : ""); }
 
 std::string count_text(const GroupState& gr) { return gr.count > 0 ? std::to_string(gr.count) : kNoGroup; }
 
@@ -97,8 +97,10 @@ printing::DecompositionSummaryInput form_scomp::summary_input(const WindowSource
     const int n = std::min<int>(model_.n(), static_cast<int>(model_.rows.size()));
     for (int i = 0; i < n; ++i) {
         const EventRow& r = model_.rows[static_cast<std::size_t>(i)];
-        in.rows.push_back({r.lblPalinsesto, r.lblcod, r.lblserie, r.lbldesc, r.lblsel, r.lblev, r.lblquote});
-        in.links.rows.push_back({r.lbldesc, r.lblsel, r.lblev});
+        // The event's type and value in the interface language, as the window shows them.
+        const std::string type = translate(r.lblsel), value = translate(r.lblev);
+        in.rows.push_back({r.lblPalinsesto, r.lblcod, r.lblserie, r.lbldesc, type, value, r.lblquote});
+        in.links.rows.push_back({r.lbldesc, type, value});
     }
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& gr = model_.groups[static_cast<std::size_t>(g)];
@@ -113,7 +115,7 @@ printing::DecompositionSummaryInput form_scomp::summary_input(const WindowSource
     in.unit_stake = cmbScomm ? cmbScomm->Text().toStdString() : model_.cmbScomm_tag;
     in.tax = cmbtassap ? cmbtassap->Text().toStdString() : model_.cmbtassap_text;
     in.bonus = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
-    in.bet_count_label = model_.label8_0;
+    in.bet_count_label = mod_var::retranslate_text(model_.label8_0);
     const WinRangePanel& a = sources.amounts;
     in.lblscomgen = a.lblscomgen;
     in.total_to_pay = a.total_caption;

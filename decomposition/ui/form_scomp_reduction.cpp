@@ -183,7 +183,7 @@ void form_scomp::OddsReductionPart::show_reduction() {
     cmdriduzione->setText(tr_text(reduced ? "Annulla Riduzione" : "Riduzione"));
     Frame_rid->setVisible(reduced);
     Frame_rid->setProperty("Tag", reduced ? QString::number(state.reduced_k) : QString());
-    Command5->setText(m.command5_caption == kSveOn ? kSveOn : kSveOff);
+    Command5->setText(tr_text(m.command5_caption == kSveOn ? kSveOn : kSveOff));
     // Switched off by a chain (a tick, a filter run): the tax list comes back.
     if (state.sve == SveMode::Off && m.cmbtassap_enabled && !w_->cmbtassap->isEnabled()) {
         const QSignalBlocker block(w_->cmbtassap);

@@ -8,6 +8,7 @@
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/win_range.h"
 #include "platform/ui/guards.h"
+#include "shell/mod_var.h"
 #include "shell/ui/handler_errors.h"
 
 namespace qd::decomposition::ui {
@@ -40,7 +41,8 @@ void form_scomp::install_stakes() {
 void form_scomp::show_stakes() {
     panel.show(model_);
     QLabel* label21 = frame3->findChild<QLabel*>("lbl_cmbScomm");
-    if (label21 && !model_.label21.empty()) label21->setText(QString::fromStdString(model_.label21));
+    if (label21 && !model_.label21.empty())
+        label21->setText(QString::fromStdString(mod_var::retranslate_text(model_.label21)));
     cmbScomm->setVisible(model_.unit_stake_visible);
     cmbstabilizza->setVisible(model_.cmbstabilizza_visible);
 }

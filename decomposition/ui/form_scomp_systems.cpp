@@ -150,7 +150,9 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
         const std::size_t r = i + 1;
         const EventRow* row = i < m.rows.size() ? &m.rows[i] : nullptr;
         f.rows[i] = {text_of(w.lblcod[r]),  row ? row->lblcod_tag : "", text_of(w.lblserie[r]), row ? row->lblserie_tag : "",
-                     text_of(w.lbldesc[r]), text_of(w.lblsel[r]),       text_of(w.lblev[r]),    text_of(w.lblquote[r]),
+                     // The event as the catalogue names it, whatever the interface language.
+                     text_of(w.lbldesc[r]), row ? row->lblsel : text_of(w.lblsel[r]),
+                     row ? row->lblev : text_of(w.lblev[r]), text_of(w.lblquote[r]),
                      text_of(w.lblPalinsesto[r])};
     }
     DecompositionFileParts parts = decomposition_file_parts(

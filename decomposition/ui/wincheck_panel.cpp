@@ -138,7 +138,7 @@ void WinCheckControls::prepare_grid(DecompositionKind kind)
     for (int c = 0; c < 3; ++c) {
         MSFlexGrid2->setColWidth(c, widths[c]);
         MSFlexGrid2->setColAlignment(c, qd::ui::flexAlignCenterCenter);
-        MSFlexGrid2->setTextMatrix(0, c, football ? tr_text(heads[c]) : QString::fromUtf8(heads[c]));
+        qd::shell::ui::set_grid_heading(MSFlexGrid2, 0, c, heads[c]);
     }
 }
 

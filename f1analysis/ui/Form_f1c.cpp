@@ -113,7 +113,7 @@ void Form_f1c::Form_Load()
             g.setColAlignment(c, flexAlignCenterCenter);
             g.setFixedAlignment(c, flexAlignCenterCenter);
             g.setColWidth(c, s.columns[static_cast<std::size_t>(c)].second);
-            g.setTextMatrix(0, c, tr_text(s.columns[static_cast<std::size_t>(c)].first));
+            qd::shell::ui::set_grid_heading(&g, 0, c, s.columns[static_cast<std::size_t>(c)].first);
         }
     }
     mod_dichiarazioni::center_in_main_window(this);

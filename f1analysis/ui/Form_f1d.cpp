@@ -82,7 +82,7 @@ void Form_f1d::Form_Activate()
     const bool was = cmbvisualizza->blockSignals(!rebuild);
     cmbvisualizza->Clear();
     for (const char* entry : {"Posizione di Arrivo", "Griglia di Partenza", "Punti"})
-        cmbvisualizza->AddItem(tr_text(entry));
+        qd::shell::ui::add_combo_item(cmbvisualizza, entry);
     cmbvisualizza->setListIndex(0);
     cmbvisualizza->blockSignals(was);
 }
@@ -113,7 +113,7 @@ GridSize Form_f1d::scrivi_griglia(const SeasonSummary& s)
     g.setColWidth(0, 2000);
     g.setColAlignment(0, flexAlignCenterCenter);
     g.setFixedAlignment(0, flexAlignCenterCenter);
-    g.setTextMatrix(0, 0, tr_text("Pilota"));
+    qd::shell::ui::set_grid_heading(&g, 0, 0, "Pilota");
     g.set_cell_font_bold(0, 0, true);
     for (int n = 1; n < cols; ++n) {
         g.setColWidth(n, 450);

@@ -149,9 +149,18 @@ void Form_f1e::Form_Initialize()
 {
     qd::shell::ui::translate_captions(this);
     CMBCAMPIONATOB3->Clear();
-    CMBCAMPIONATOB3->AddItem(tr_text("In Corso"));
-    CMBCAMPIONATOB3->AddItem(tr_text("Precedente"));
+    qd::shell::ui::add_combo_item(CMBCAMPIONATOB3, "In Corso");
+    qd::shell::ui::add_combo_item(CMBCAMPIONATOB3, "Precedente");
     CMBCAMPIONATOB3->setListIndex(0);
+}
+
+void Form_f1e::translate_texts()
+{
+    // The ticks of the grand-prix grid.
+    FlexGrid& g = *MSFlexGrid1;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, 3).isEmpty()) g.setTextMatrix(r, 3, tr_text("SI"));
+    if (title_written_) write_title();
 }
 
 void Form_f1e::Form_Load()
@@ -176,11 +185,14 @@ void Form_f1e::Form_Load()
 void Form_f1e::inizializza_griglia()
 {
     ListView1->clear_columns();
-    ListView1->add_column("x1", tr_text("Competizione"), 2500);
-    ListView1->add_column("x3", tr_text("Stagione"), 1500);
-    ListView1->add_column("x32", tr_text("Nome File"), 0);
-    ListView1->add_column("x33", tr_text("Analizzare?"), 0);
-    ListView1->add_column("x34", tr_text("N. Partite"), 0);
+    ListView1->add_column("x1", {}, 2500);
+    ListView1->add_column("x3", {}, 1500);
+    ListView1->add_column("x32", {}, 0);
+    ListView1->add_column("x33", {}, 0);
+    ListView1->add_column("x34", {}, 0);
+    int c = 0;
+    for (const char* heading : {"Competizione", "Stagione", "Nome File", "Analizzare?", "N. Partite"})
+        qd::shell::ui::set_list_heading(ListView1, c++, heading);
 }
 
 void Form_f1e::carica_griglia()
@@ -217,7 +229,8 @@ void Form_f1e::carica_msflexgrid()
             g.setColAlignment(c, flexAlignCenterCenter);
             g.setFixedAlignment(c, flexAlignCenterCenter);
             if (col.width >= 0) g.setColWidth(c, col.width);
-            g.setTextMatrix(0, c, col.header[0] ? tr_text(col.header) : QString());
+            if (col.header[0]) qd::shell::ui::set_grid_heading(&g, 0, c, col.header);
+            else g.setTextMatrix(0, c, QString());
             ++c;
         }
     };
@@ -304,7 +317,7 @@ void Form_f1e::MSFlexGrid1_Click()
     move_twips(Check2, left_twips(&g) + g.CellLeft(), top_twips(&g) + g.CellTop(), g.CellWidth(), g.CellHeight());
     model_.check_box_row = g.Row();
     model_.placing_check_box = true;
-    Check2->setValue(g.TextMatrix(g.Row(), 3) == "SI" ? 1 : 0);
+    Check2->setValue(g.TextMatrix(g.Row(), 3).isEmpty() ? 0 : 1);
     model_.placing_check_box = false;
     Check2->show();
     Check2->raise();
@@ -316,7 +329,7 @@ void Form_f1e::Check2_Click()
     const int row = model_.check_box_row;
     if (row < 1 || row >= g.Rows()) return;
     const bool ticked = Check2->Value() == 1;
-    g.setTextMatrix(row, 3, ticked ? QString("SI") : QString());
+    g.setTextMatrix(row, 3, ticked ? tr_text("SI") : QString());
     // Placing the box over a row shows its tick and changes nothing else.
     if (model_.placing_check_box) return;
     const GrandPrixGridRow& gp = model_.listing.rows[static_cast<std::size_t>(row - 1)];
@@ -384,8 +397,10 @@ void Form_f1e::show_chosen()
 
 void Form_f1e::write_title()
 {
+    // Built from the chosen grands prix: the translation of the captions
+    // leaves it, translate_texts writes it again.
     lbltitologriglia->setText(q(model_.picker.title([](const std::string& t) { return mod_var::translate_text(t); })));
-    lbltitologriglia->setProperty("qd_source_caption", lbltitologriglia->text());
+    title_written_ = true;
 }
 
 void Form_f1e::MSFlexGrid2_Click()

@@ -44,6 +44,8 @@ public:
 
     // --- public procedures
     void Form_Initialize();
+    // The grand-prix grid's ticks in the interface language.
+    void translate_texts() override;
     void Form_Load();
     void inizializza_griglia();
     void carica_griglia();
@@ -98,6 +100,7 @@ private:
     void unmark_archive(const std::string& file);
     const archives::ArchiveListRecord* shown_entry() const;
     PickerWindowModel model_;
+    bool title_written_ = false;  // the grid's title shows the chosen grands prix
 };
 
 }  // namespace qd::f1analysis::ui

@@ -40,6 +40,14 @@ public:
     bool Unload();
     bool is_loaded() const { return loaded_; }
 
+    // Sets the window's texts that the translation of its captions does not
+    // reach, in the interface language of the moment: grid and list
+    // headings, combo box items, tooltips, help texts, and captions the
+    // window builds from data (counts, names). A window calls it when it
+    // opens; the language switch calls it on every loaded window after its
+    // captions. Nothing by default.
+    virtual void translate_texts() {}
+
 signals:
     // After the window has left the registry (e.g. the main window enables
     // its menus again).

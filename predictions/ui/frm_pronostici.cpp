@@ -106,9 +106,46 @@ frm_pronostici::frm_pronostici(QWidget* parent) : qd::ui::Form("frm_pronostici",
     connect(Command2, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [&] { Command2_Click(); }); });
 
     qd::shell::ui::translate_captions(this);
-    for (int n = 0; n < 24; ++n) Label4[n]->setText(tr_text("SCOMMESSA N.") + " " + QString::number(n + 1));
     if (MDIForm1* main = MDIForm1::instance()) main->Skin2.ApplySkin(this);
     inizializza_griglia();
+    write_headings();
+    layout_panels();
+}
+
+void frm_pronostici::write_headings() {
+    for (int n = 0; n < 24; ++n) Label4[n]->setText(tr_text("SCOMMESSA N.") + " " + QString::number(n + 1));
+    const QString headers[pr::prediction_columns] = {
+        tr_text("Data"), tr_text("Serie"), tr_text("Partite"), tr_text("Segno"), tr_text("Doppia") + "\r\nChance",
+        tr_text("Segna Casa"), tr_text("Segna F.Casa"), "Under/ Over", tr_text("Pari") + "/ " + tr_text("Dispari"),
+        "GG/NG", tr_text("Somma") + "\r\n" + tr_text("Gol"), tr_text("Risultato") + "\r\n45°/90°",
+        tr_text("Risultati") + "\r\n" + tr_text("Esatti")};
+    for (int c = 0; c < pr::prediction_columns; ++c) MSFlexGrid1->setTextMatrix(0, c, headers[c]);
+    const char* heads[4] = {"Data", "Serie", "Partita", "Evento"};
+    for (auto* b : MSFlexGrid2)
+        for (int c = 0; c < 4; ++c) qd::shell::ui::set_grid_heading(b, 0, c, heads[c]);
+    if (threshold_ == pr::threshold_media) {
+        const QString level = "MEDIO/ALTA";
+        setWindowTitle(tr_text(QString("TABELLA PRONOSTICI - Probabilità segno \"%1\"").arg(level)));
+        Label5->setText(tr_text(QString("Probabilità segno \"%1\"").arg(level)));
+    } else if (threshold_ != 0) {
+        Label5->setText(tr_text(QString("Probabilità segno \"%1\"").arg("ALTA")));
+    }
+}
+
+QString frm_pronostici::shown_cell(int col, const std::string& text) {
+    // The answers of the table ("SI", "NO", "PARI", "DISPARI") in the
+    // interface language; signs, goal bands and scores as they are.
+    if (col == pr::col_home_scores || col == pr::col_away_scores || col == pr::col_even_odd)
+        return text.empty() ? QString() : tr_text(text);
+    return QString::fromStdString(text);
+}
+
+void frm_pronostici::translate_texts() {
+    write_headings();
+    for (std::size_t i = 0; i < table_.size(); ++i)
+        for (int c : {pr::col_home_scores, pr::col_away_scores, pr::col_even_odd})
+            MSFlexGrid1->setTextMatrix(static_cast<int>(i) + 1, c, shown_cell(c, table_[i][static_cast<std::size_t>(c)]));
+    fit_columns();
     layout_panels();
 }
 
@@ -119,14 +156,8 @@ void frm_pronostici::inizializza_griglia() {
     g->setFixedRows(1);
     g->setFixedCols(0);
     g->setRowHeight(0, pr::predictions_header_twips);
-    const QString headers[pr::prediction_columns] = {
-        tr_text("Data"), tr_text("Serie"), tr_text("Partite"), tr_text("Segno"), tr_text("Doppia") + "\r\nChance",
-        tr_text("Segna Casa"), tr_text("Segna F.Casa"), "Under/ Over", tr_text("Pari") + "/ " + tr_text("Dispari"),
-        "GG/NG", tr_text("Somma") + "\r\nGol", tr_text("Risultato") + "\r\n45°/90°",
-        tr_text("Risultati") + "\r\n" + tr_text("Esatti")};
     g->setWordWrap(true);
     for (int c = 0; c < pr::prediction_columns; ++c) {
-        g->setTextMatrix(0, c, headers[c]);
         g->setColWidth(c, column_widths[c]);
         g->setColAlignment(c, qd::ui::flexAlignCenterCenter);
         g->set_cell_alignment(0, c, qd::ui::flexAlignCenterCenter);
@@ -139,10 +170,8 @@ void frm_pronostici::inizializza_griglia() {
         b->setFixedRows(1);
         b->setFixedCols(0);
         b->setScrollBars(qd::ui::flexScrollNone);
-        const char* heads[4] = {"Data", "Serie", "Partita", "Evento"};
         const double w[4] = {800, 800, 1890, 970};
         for (int c = 0; c < 4; ++c) {
-            b->setTextMatrix(0, c, tr_text(heads[c]));
             b->set_cell_font_bold(0, c, true);
             b->setColWidth(c, w[c]);
             b->setColAlignment(c, qd::ui::flexAlignCenterCenter);
@@ -263,10 +292,8 @@ std::size_t frm_pronostici::Pronostici_CercaPartite(const PredictionsSource& sou
     table_.clear();
     bets_.clear();
     VScroll1->setValue(0);
-    const QString level = threshold == pr::threshold_media ? "MEDIO/ALTA" : "ALTA";
-    if (threshold == pr::threshold_media)
-        setWindowTitle(tr_text(QString("TABELLA PRONOSTICI - Probabilità segno \"%1\"").arg(level)));
-    Label5->setText(tr_text(QString("Probabilità segno \"%1\"").arg(level)));
+    threshold_ = threshold;
+    write_headings();
 
     std::vector<pr::SelectionRow> selection;
     selection.reserve(source.grid_rows.size());
@@ -288,7 +315,7 @@ std::size_t frm_pronostici::Pronostici_CercaPartite(const PredictionsSource& sou
     g->setRows(static_cast<int>(table_.size()) + 1);
     for (std::size_t i = 0; i < table_.size(); ++i) {
         const int r = static_cast<int>(i) + 1;
-        for (int c = 0; c < pr::prediction_columns; ++c) g->setTextMatrix(r, c, table_[i][c]);
+        for (int c = 0; c < pr::prediction_columns; ++c) g->setTextMatrix(r, c, shown_cell(c, table_[i][c]));
         g->set_cell_back_color(r, pr::col_sign, QColor(255, 255, 0));
         g->setRowHeight(r, pr::predictions_row_twips);
     }

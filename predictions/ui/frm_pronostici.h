@@ -36,6 +36,9 @@ public:
     explicit frm_pronostici(QWidget* parent = nullptr);
 
     void inizializza_griglia();
+    // The headings, the bets' titles and the table's answers in the
+    // interface language.
+    void translate_texts() override;
     // Builds, sorts and shows the table of a run from scratch (table, bets
     // and scroll cleared first) and draws the bets when 8 or more matches
     // are kept. Returns the number of kept matches.
@@ -83,6 +86,9 @@ private:
     void fit_bet_texts();
     QImage render_full();
     std::vector<qd::predictions::PredictionRow> table_;
+    int threshold_ = 0;  // the level of the last search (0: none yet)
+    void write_headings();
+    static QString shown_cell(int col, const std::string& text);
     std::vector<qd::predictions::ProposedBet> bets_;
     QSize screen_size_;  // the window's size on screen while a printout lays it out
     QPointer<QWidget> return_window_;

@@ -316,7 +316,10 @@ void MDIForm1::initialize()
     qd::shell::ui::translate_captions(this, false);
     for (QAction* a : menuBar()->actions()) {
         if (a->isSeparator()) continue;
-        if (is_widened_title(a->text())) a->setText(a->text() + "    ");
+        if (is_widened_title(a->text())) {
+            a->setText(a->text() + "    ");
+            qd::shell::ui::caption_shown(a);
+        }
     }
     mnuprimoutilizzo->setVisible(mod_var::current_language == "italiano");
     setWindowTitle(qs(mod_var::program_title()));
@@ -523,8 +526,12 @@ void MDIForm1::language_switch(const char* language)
     mnuItaliano->setChecked(it);
     mnuInglese->setChecked(!it);
     initialize();
-    // Open windows are translated again from their Italian captions.
-    for (qd::ui::Form* f : qd::ui::Forms()) qd::shell::ui::translate_captions(f);
+    // Every open window is translated again, whole: its captions from their
+    // Italian sources, then the texts it sets itself.
+    for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) {
+        qd::shell::ui::translate_captions(f);
+        f->translate_texts();
+    }
 }
 
 void MDIForm1::mnuItaliano_Click()

@@ -1,6 +1,7 @@
 #include "shell/ui/ZbProgress.h"
 
 #include "platform/ui/twips.h"
+#include "shell/ui/translate_captions.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -101,10 +102,8 @@ void ZbProgress::setMinValue(long long v) { model_.set_min_value(v); sync(); }
 void ZbProgress::show_messages()
 {
     const QString max = MaxMessage(), min = MinMessage();
-    lblMessage->setText(max);
-    lblMessage->setProperty("qd_source_caption", max);
-    lblMinMessage->setText(min);
-    lblMinMessage->setProperty("qd_source_caption", min);
+    qd::shell::ui::set_caption_source(lblMessage, max);
+    qd::shell::ui::set_caption_source(lblMinMessage, min);
 }
 
 void ZbProgress::setMaxMessage(const QString& m) { model_.set_max_message(m.toStdString()); show_messages(); sync(); }

@@ -49,7 +49,7 @@ frmCasaFuoricasa::frmCasaFuoricasa(QWidget* parent) : qd::ui::Form("frmCasaFuori
         g->setRows(1);
         g->setFixedRows(1);
         g->setFixedCols(0);
-        for (int c = 0; c < 4; ++c) g->setTextMatrix(0, c, tr_text(std::string_view(headings[c])));
+        for (int c = 0; c < 4; ++c) qd::shell::ui::set_grid_heading(g, 0, c, headings[c]);
     }
     for (qd::ui::FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         for (int c = 0; c < 4; ++c) g->setColWidth(c, widths[c]);

@@ -1,14 +1,25 @@
 #pragma once
 // Translation of window captions. Every control keeps the Italian source of
 // its caption (dynamic property "qd_source_caption"), recorded the first time
-// the window is translated or when code sets a caption with set_caption; every
+// the window is translated (a caption built already translated is recorded
+// as the Italian text of its row) or when code sets a caption with
+// set_caption; every
 // later translation starts from that source, so switching the language any
-// number of times never translates an already translated text.
+// number of times never translates an already translated text. A caption
+// the window's own code has set since (a count, a state) is not its source's
+// any more: the walk leaves it, and the window sets it again in its
+// translate_texts.
 #include <QString>
 #include <string_view>
 
+class QComboBox;
 class QObject;
 class QWidget;
+
+namespace qd::ui {
+class FlexGrid;
+class ListView;
+}
 
 namespace qd::shell::ui {
 
@@ -32,6 +43,27 @@ void set_caption(QObject* control, const QString& italian);
 // choices (platform/ui/services.h) take their captions from tr_text, in the
 // language of the moment. The program start installs it.
 void install_standard_button_captions();
+
+// Texts that are not captions, set from code with their Italian source kept
+// in the same way: the translation of the window's captions (and so the
+// language switch) translates them again from their source, unless the
+// window's code has written another text there since. A grid's heading cell
+// (any fixed cell), a list's column heading, a combo box item, a tooltip.
+void set_grid_heading(qd::ui::FlexGrid* grid, int row, int col, const QString& italian);
+void set_list_heading(qd::ui::ListView* list, int col, const QString& italian);
+// Appends an item (at the end, as ComboBox::AddItem does).
+void add_combo_item(QComboBox* combo, const QString& italian);
+void set_tooltip(QWidget* control, const QString& italian);
+
+// Shows `italian` as the control's caption and records it as its source,
+// untranslated: the next translation of the window's captions shows it in
+// the interface language.
+void set_caption_source(QObject* control, const QString& italian);
+
+// Records the control's caption as now shown from its source: code that only
+// dresses a translated caption (blanks around a menu title) calls it, so the
+// next translation still starts from the source.
+void caption_shown(QObject* control);
 
 // The recorded Italian source of a control's caption (its current caption
 // when none was recorded).

@@ -250,8 +250,6 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
     connect(txtduplica, &QLineEdit::returnPressed, this, guarded(this, &frmapri::cmddup_conferma_Click));
 
     qd::shell::ui::translate_captions(this);
-    for (QAction* a : mnu->actions())
-        if (!a->isSeparator()) qd::shell::ui::set_caption(a, a->text());
     if (auto* main = MDIForm1::instance()) {
         main->Skin2.ApplySkin(this);
         main->Skin2.ApplySkinControl(txtsistema);
@@ -273,8 +271,10 @@ void frmapri::iniz_frmapri() {
     picduplica->hide();
     resize(qd::ui::twips_to_px(4785), qd::ui::twips_to_px(5100));
     ListView1->clear_columns();
-    ListView1->add_column(QStringLiteral("x1"), tr_text("Nome Scommessa"), 2550);
-    ListView1->add_column(QStringLiteral("x2"), tr_text("Data"), 1500, qd::ui::lvwColumnCenter);
+    ListView1->add_column(QStringLiteral("x1"), {}, 2550);
+    ListView1->add_column(QStringLiteral("x2"), {}, 1500, qd::ui::lvwColumnCenter);
+    qd::shell::ui::set_list_heading(ListView1, 0, "Nome Scommessa");
+    qd::shell::ui::set_list_heading(ListView1, 1, "Data");
     systems_store().delete_temp_files();
     trova_sistemi();
 }

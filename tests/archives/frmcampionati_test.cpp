@@ -346,7 +346,7 @@ private slots:
             return out;
         };
         QCOMPARE(texts(false), (QStringList{"Squadre", "Pt", "Partite", "Gol", "Casa", "Gol", "Trasferta", "Gol"}));
-        QCOMPARE(texts(true), (QStringList{"TEAMS", "Pt", "MATCHES", "Gol", "HOME", "Gol", "AWAY", "Gol"}));
+        QCOMPARE(texts(true), (QStringList{"TEAMS", "Pt", "MATCHES", "GOALS", "HOME", "GOALS", "AWAY", "GOALS"}));
         QVERIFY(standings_heading_picture(false).toImage() != standings_heading_picture(true).toImage());
 
         make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});

@@ -160,14 +160,25 @@ TEST(StandingsPrint, headings_and_legend_are_translated)
         if (t == "Casa") return std::string("HOME");
         if (t == "SQUADRE") return std::string("TEAMS");
         if (t == "Pt = Punti") return std::string("Pt = Points");
-        if (t == "S = Subiti") return std::string("S = Conceded");
+        if (t == "S = Subiti") return std::string("A = Against");
+        if (t == "G = Giocate") return std::string("P = Played");
+        if (t == "Gol") return std::string("Goals");
         return t;
     });
     const auto texts = surface.texts();
-    for (const char* h : {"HOME", "TEAMS", "Pt = Points", "S = Conceded"})
+    for (const char* h : {"HOME", "TEAMS", "Pt = Points", "A = Against", "P = Played", "Goals"})
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const TextOp& t) { return t.text == h; })) << h;
-    for (const char* it : {"Pt = Punti", "S = Subiti"})
+    for (const char* it : {"Pt = Punti", "S = Subiti", "Gol", "G", "S"})
         EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [&](const TextOp& t) { return t.text == it; })) << it;
+    // The column letters are the legend's: "P" for played (column 2) and "A"
+    // for goals against (columns 7, 12 and 17), the others as in Italian.
+    auto letters_at = [&](const std::string& letter) {
+        return std::count_if(texts.begin(), texts.end(), [&](const TextOp& t) { return t.text == letter; });
+    };
+    EXPECT_EQ(letters_at("A"), 3);
+    EXPECT_EQ(letters_at("F"), 3);
+    EXPECT_EQ(letters_at("Pt"), 1);
+    EXPECT_EQ(letters_at("P"), 1 + 3);  // played, and lost (untranslated here) three times
 }
 
 TEST(StandingsPrint, a_printer_failure_abandons_the_document)

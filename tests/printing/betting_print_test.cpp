@@ -86,8 +86,9 @@ TEST(BetRows, gathered_codes_odds_texts_and_the_missing_schedule_code) {
     f1.bet_total_odds = {4.4f};
     const auto shout = [](const std::string& s) { return "<" + s + ">"; };
     const BetRowTable shortened = gather_bet_rows(f1, 1, RowTexts::F1Short, shout);
-    EXPECT_EQ(shortened[1], (BetRow{"", -1, "Rossi - Ferrari", "", "Class.", "  1,10"}));
-    EXPECT_EQ(shortened[2].value, "Pole Posit.");
+    // Every event text in the printout's language, the short ones too.
+    EXPECT_EQ(shortened[1], (BetRow{"", -1, "Rossi - Ferrari", "", "<Class.>", "  1,10"}));
+    EXPECT_EQ(shortened[2].value, "<Pole Posit.>");
     const BetRowTable full = gather_bet_rows(f1, 1, RowTexts::F1Full, shout);
     EXPECT_EQ(full[2].value, "<Pole Position>");
     EXPECT_EQ(full[2].type, "<Pole Position>");

@@ -176,7 +176,7 @@ TEST(F1ProbabilityTable, pages_by_height_numbered_and_bounded_by_the_grid) {
     EXPECT_EQ(print_f1_probability_table(one, rows, 1, 1, translate_upper), 1);
     EXPECT_TRUE(has_text(one, "EN:Pagina n. 1"));
     EXPECT_TRUE(has_text(one, "EN:Tabulato Probabilità Eventi"));
-    EXPECT_TRUE(has_text(one, "N.GP"));
+    EXPECT_TRUE(has_text(one, "EN:N.GP"));  // every heading translated, the short ones too
     EXPECT_TRUE(has_text(one, "EN:Pilota"));
     EXPECT_FALSE(has_text(one, "0")) << "a cell reading 0 prints blank";
 

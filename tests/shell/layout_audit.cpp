@@ -1,9 +1,13 @@
 #include "tests/shell/layout_audit.h"
 
+#include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/twips.h"
+#include "tests/shell/language_check.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -17,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRubberBand>
@@ -26,8 +31,11 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace qd::test {
 
@@ -368,6 +376,118 @@ std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_a
                                   .arg(size_text(window->size()), size_text(hint))});
     a.walk(window, window->rect());
     return a.findings;
+}
+
+namespace {
+
+// The texts one control shows or offers, each with what it is.
+void texts_of(const QObject* o, std::vector<std::pair<QString, QString>>& out)
+{
+    auto add = [&out](const QString& kind, const QString& text) {
+        if (!text.trimmed().isEmpty()) out.emplace_back(kind, text);
+    };
+    if (auto* w = qobject_cast<const QWidget*>(o)) add(QStringLiteral("tooltip"), w->toolTip());
+    if (auto* b = qobject_cast<const QAbstractButton*>(o)) add(QStringLiteral("caption"), b->text());
+    else if (auto* l = qobject_cast<const QLabel*>(o)) {
+        const bool rich = l->textFormat() == Qt::RichText ||
+                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        if (rich) {
+            QTextDocument doc;
+            doc.setHtml(l->text());
+            add(QStringLiteral("label"), doc.toPlainText());
+        } else {
+            add(QStringLiteral("label"), l->text());
+        }
+    } else if (auto* g = qobject_cast<const QGroupBox*>(o)) {
+        add(QStringLiteral("group title"), g->title());
+    } else if (auto* c = qobject_cast<const QComboBox*>(o)) {
+        for (int i = 0; i < c->count(); ++i) add(QStringLiteral("combo item"), c->itemText(i));
+    } else if (auto* t = qobject_cast<const QTabBar*>(o)) {
+        for (int i = 0; i < t->count(); ++i) {
+            add(QStringLiteral("tab"), t->tabText(i));
+            add(QStringLiteral("tooltip"), t->tabToolTip(i));
+        }
+    } else if (auto* a = qobject_cast<const QAction*>(o)) {
+        if (!a->isSeparator()) {
+            add(QStringLiteral("menu command"), a->text());
+            if (a->toolTip() != a->text() && a->toolTip() != QString(a->text()).remove(QLatin1Char('&')))
+                add(QStringLiteral("tooltip"), a->toolTip());
+        }
+    } else if (auto* m = qobject_cast<const QMenu*>(o)) {
+        add(QStringLiteral("menu title"), m->title());
+    } else if (auto* g = qobject_cast<const qd::ui::FlexGrid*>(o)) {
+        // Headings and fixed cells, and the cells of the first rows (the
+        // program's own words among the data: ticks, answers, events).
+        for (int r = 0; r < g->Rows() && r < 200; ++r)
+            for (int c = 0; c < g->Cols(); ++c)
+                add(r < g->FixedRows() || c < g->FixedCols() ? QStringLiteral("grid heading") : QStringLiteral("grid cell"),
+                    g->TextMatrix(r, c));
+    } else if (auto* tw = qobject_cast<const QTreeWidget*>(o)) {
+        if (const QTreeWidgetItem* h = tw->headerItem())
+            for (int c = 0; c < tw->columnCount(); ++c) add(QStringLiteral("list heading"), h->text(c));
+    } else if (auto* tv = qobject_cast<const QTableView*>(o)) {
+        if (const QAbstractItemModel* m = tv->model()) {
+            for (int c = 0; c < m->columnCount(); ++c)
+                add(QStringLiteral("grid heading"), m->headerData(c, Qt::Horizontal).toString());
+            for (int r = 0; r < m->rowCount(); ++r)
+                add(QStringLiteral("grid heading"), m->headerData(r, Qt::Vertical).toString());
+        }
+    } else if (auto* te = qobject_cast<const QTextEdit*>(o)) {
+        const QString text = te->toPlainText();
+        add(QStringLiteral("text"), text);
+        for (const QString& line : text.split(QLatin1Char('\n'))) add(QStringLiteral("text line"), line);
+    } else if (auto* pe = qobject_cast<const QPlainTextEdit*>(o)) {
+        const QString text = pe->toPlainText();
+        add(QStringLiteral("text"), text);
+        for (const QString& line : text.split(QLatin1Char('\n'))) add(QStringLiteral("text line"), line);
+    }
+}
+
+// The controls of a window, not into other windows; menus of the window
+// (pop-up menus are windows of their own) are taken with their commands.
+void controls_of(const QObject* parent, std::vector<const QObject*>& out)
+{
+    for (const QObject* o : parent->children()) {
+        auto* w = qobject_cast<const QWidget*>(o);
+        if (w && w->isWindow() && !qobject_cast<const QMenu*>(w)) continue;
+        out.push_back(o);
+        controls_of(o, out);
+    }
+}
+
+}  // namespace
+
+std::vector<LayoutFinding> audit_language(QWidget* window, const qd::shell::TranslationTable& table, bool english)
+{
+    std::vector<LayoutFinding> findings;
+    std::vector<std::pair<QString, QString>> texts;
+    auto judge = [&](const QObject* o, const QString& control) {
+        texts.clear();
+        texts_of(o, texts);
+        QStringList seen;
+        for (const auto& [kind, text] : texts) {
+            if (seen.contains(text)) continue;
+            seen << text;
+            const QString what = other_language_text(table, text, english);
+            if (!what.isEmpty()) findings.push_back({window->objectName(), control, kind + QStringLiteral(" ") + what});
+        }
+    };
+    judge(window, QStringLiteral("(window)"));
+    if (!window->windowTitle().trimmed().isEmpty()) {
+        const QString what = other_language_text(table, window->windowTitle(), english);
+        if (!what.isEmpty()) findings.push_back({window->objectName(), QStringLiteral("(window)"), QStringLiteral("title ") + what});
+    }
+    std::vector<const QObject*> controls;
+    controls_of(window, controls);
+    for (const QObject* o : controls) {
+        QString control = o->objectName();
+        if (control.isEmpty() || control.startsWith(QLatin1String("qt_"))) {
+            if (auto* w = qobject_cast<const QWidget*>(o)) control = name_of(w);
+            else control = QString::fromLatin1(o->metaObject()->className());
+        }
+        judge(o, control);
+    }
+    return findings;
 }
 
 QString describe(const LayoutFinding& f)

@@ -14,6 +14,10 @@
 
 class QWidget;
 
+namespace qd::shell {
+class TranslationTable;
+}
+
 namespace qd::test {
 
 struct LayoutFinding {
@@ -31,6 +35,18 @@ using StackedPair = std::function<bool(const QWidget* a, const QWidget* b)>;
 // top-level window, which must lie inside `screen`.
 std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_area, const QRect& screen,
                                         const StackedPair& stacked);
+
+// Texts of the other language left on a window. Every text the window shows
+// or offers is read: captions of labels, buttons, check boxes and option
+// buttons, group box titles, the window's title, tooltips, combo box items,
+// tab texts, menu commands of its pop-up menus, list and grid headings, the
+// cells of its grids (fixed cells, and the first 200 rows of the others: the
+// program's own words among the data), and the help texts of its text panes. With
+// `english` an Italian text is a finding: the Italian side of a row of
+// `table` whose English side differs from it, and not itself the English side
+// of a row. In Italian the reverse: the English side of a row whose Italian
+// side differs, and not itself the Italian side of a row.
+std::vector<LayoutFinding> audit_language(QWidget* window, const qd::shell::TranslationTable& table, bool english);
 
 QString describe(const LayoutFinding& f);
 

@@ -2,8 +2,9 @@
 // menu's commands, the windows' own doors) with archives, a championship and
 // a statistics grid to show, on the client area of a 1366 x 768 and of a
 // 1920 x 1080 screen, in Italian and in English: no control is cut, crushed,
-// hidden outside the window or drawn over another, and unticked check boxes
-// show their box. With QD_LAYOUT_AUDIT_REPORT set to a file name, every
+// hidden outside the window or drawn over another, unticked check boxes
+// show their box, and no text of the other language is left on it (also
+// after the language is switched with the window open). With QD_LAYOUT_AUDIT_REPORT set to a file name, every
 // finding of the run is written there, one a line.
 #include <QtTest>
 
@@ -31,11 +32,14 @@
 #include "decomposition/ui/form_scomp.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
+#include "shell/translation.h"
 #include "shell/ui/Form_handicap.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/form_ProgressBar.h"
@@ -46,6 +50,7 @@
 #include "tests/analysis/search_fixture.h"
 #include "tests/betting/working_table_fixture.h"
 #include "tests/shell/demo_archives.h"
+#include "tests/shell/language_check.h"
 #include "tests/shell/layout_audit.h"
 #include "tests/shell/program_session.h"
 #include "tests/support/test_support.h"
@@ -73,6 +78,7 @@ const StackedPanels kStacked[] = {
     {"frmcampionati", "shapesalva", "Command2", "the blinking frame around \"Salva\""},
     {"frmcampionati", "Shape1", "MSFlexGrid1", "the standings grid's border line, drawn around the grid"},
     {"frmcampionati", "pic_campionato", "picbutton", "the button strip stands on the league panel's lower band"},
+    {"frmcampionati", "Shape1", "MSFlexGrid1", "the border drawn around the standings grid"},
     {"Form_handicap", "Label2", R"(Shape1_\d+|Option1_\d+)", "the caption box behind the two options"},
     {"Form_handicap", R"(Shape1_\d+)", R"(Option1_\d+)", "the coloured band behind an option"},
     {"Form_handicap", "Label1", "Combo1", "the caption box behind the value box"},
@@ -168,6 +174,20 @@ class LayoutAuditTest : public QObject {
         QCoreApplication::processEvents();
     }
 
+    static const qd::shell::TranslationTable& translations() { return qd::test::program_translations(QD_LANG_MDB); }
+
+    // Texts of the other language on every loaded window (those behind the
+    // window audited included).
+    static QStringList language_findings(bool english)
+    {
+        QStringList findings;
+        for (qd::ui::Form* w : qd::ui::Forms())
+            for (const LayoutFinding& f : qd::test::audit_language(w, translations(), english))
+                findings << qd::test::describe(f);
+        findings.removeDuplicates();
+        return findings;
+    }
+
     void language(const char* lang)
     {
         if (mod_var::current_language == lang) return;
@@ -229,11 +249,47 @@ class LayoutAuditTest : public QObject {
         return form<qd::betting::ui::Form_f1g>("Form_f1g");
     }
 
+    // The Formula 1 decomposition window as "Scomposizione" of the betting
+    // window opens it: the win of the first three drivers of the grid
+    // chosen with their odds.
+    qd::betting::ui::Form_f1g* f1_betting_window_with_events()
+    {
+        auto* w = f1_betting_window();
+        if (!w) return nullptr;
+        for (int r = 1; r <= 3 && r < w->MSFlexGridF1->Rows(); ++r) {
+            w->MSFlexGridF1->setRow(r);
+            w->MSFlexGridF1->setCol(5);  // the win
+            w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+            w->cmbevento2->setEditText("------");
+            w->cmbquota2->setEditText(r % 2 ? "9,50" : "11,00");
+            w->Command1_Click();
+        }
+        return w;
+    }
+
+    qd::decomposition::ui::form_f1L* f1_decomposition_window()
+    {
+        auto* w = f1_betting_window_with_events();
+        if (!w || !w->Cmdscomposizione->isEnabled()) return nullptr;
+        w->Cmdscomposizione_Click();
+        return form<qd::decomposition::ui::form_f1L>("form_f1L");
+    }
+
     void make_openers()
     {
         auto add = [this](const char* label, Opener o) { openers_.emplace_back(QString::fromUtf8(label), std::move(o)); };
         add("frmcampionati", [](LayoutAuditTest& t) {
             t.main_->mnucampionato_seleziona_Click();
+            return QStringList{"frmcampionati"};
+        });
+        add("frmcampionati (Classifica)", [](LayoutAuditTest& t) {
+            t.main_->mnucampionato_seleziona_Click();
+            if (auto* w = form<qd::archives::ui::frmcampionati>("frmcampionati")) {
+                w->ListView1->select_item(1);
+                w->ListView1_Click();
+                w->Command1_Click();  // "Classifica"
+                return with_panel("frmcampionati", w->picclssifica);
+            }
             return QStringList{"frmcampionati"};
         });
         add("frmcampionati (creation)", [](LayoutAuditTest& t) {
@@ -372,6 +428,19 @@ class LayoutAuditTest : public QObject {
             }
             return QStringList{"form_scomp"};
         });
+        add("form_scomp (Controllo Vincita)", [](LayoutAuditTest& t) {
+            if (auto* w = t.betting_window(9, 1)) {
+                w->controllo_scommesse_generate();
+                w->aggiorna_prospetto();
+                w->Cmdscomposizione_Click();
+            }
+            auto* f = form<qd::decomposition::ui::form_scomp>("form_scomp");
+            if (f) {
+                f->Command3_Click();        // "Controllo Vincita (Simulato)"
+                f->lblctrlsimul_Click(1);   // "Controllo"
+            }
+            return with_panel("form_scomp", f ? f->wincheck.pic_vincite : nullptr);
+        });
         add("Form_f1g", [](LayoutAuditTest& t) {
             t.f1_betting_window();
             return QStringList{"Form_f1g"};
@@ -397,6 +466,18 @@ class LayoutAuditTest : public QObject {
             }
             return with_panel("Form_f1g", w ? w->pic_video : nullptr, true);
         });
+        add("form_f1L (from Form_f1g)", [](LayoutAuditTest& t) {
+            t.f1_decomposition_window();
+            return QStringList{"form_f1L"};
+        });
+        add("form_f1L (Controllo Vincita)", [](LayoutAuditTest& t) {
+            auto* f = t.f1_decomposition_window();
+            if (f) {
+                f->Command3_Click();        // "Controllo Vincita (Simulato)"
+                f->lblctrlsimul_Click(1);   // "Controllo"
+            }
+            return with_panel("form_f1L", f ? f->wincheck.pic_vincite : nullptr);
+        });
         add("form_f1L", [](LayoutAuditTest&) {
             show_form(qd::shell::ui::create_window("form_f1L"));
             return QStringList{"form_f1L"};
@@ -409,6 +490,85 @@ class LayoutAuditTest : public QObject {
             show_form(qd::shell::ui::create_window("Form_f1h"));
             return QStringList{"Form_f1h"};
         });
+    }
+
+    // The printouts the printout test prints, each by its window's commands.
+    using Printout = std::function<void(LayoutAuditTest&)>;
+    static const std::vector<std::pair<const char*, Printout>>& printouts()
+    {
+        static const std::vector<std::pair<const char*, Printout>> list = {
+            {"frmquadrivo Riepilogo + Sviluppo",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.betting_window(4)) {
+                     w->Command12_Click();  // "Integrali"
+                     w->cmdtabulato_Click();
+                     w->Option1[1]->setChecked(true);
+                     w->cmdstampa_Click();
+                 }
+             }},
+            {"frmquadrivo Stampa Probabilità",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.betting_window(4)) {
+                     w->Command10_Click();
+                     for (auto* c : w->check_st_pr) c->setChecked(true);
+                     w->txtdallapart->setText("1");
+                     w->txtallapart->setText("99");
+                     w->cmd_stampa_pr_Click();
+                 }
+             }},
+            {"Form_f1g Riepilogo + Sviluppo",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.f1_betting_window_with_events()) {
+                     w->Command12_Click();
+                     w->cmdtabulato_Click();
+                     w->Option1[1]->setChecked(true);
+                     w->cmdstampa_Click();
+                 }
+             }},
+            {"Form_f1g Stampa Probabilità",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.f1_betting_window_with_events()) {
+                     w->Command10_Click();
+                     w->txtdallapart->setText("1");
+                     w->txtallapart->setText("99");
+                     w->cmd_stampa_pr_Click();
+                 }
+             }},
+            {"form_scomp Riepilogo + Sviluppo",
+             [](LayoutAuditTest& t) {
+                 if (auto* w = t.betting_window(4, 1)) {
+                     w->controllo_scommesse_generate();
+                     w->aggiorna_prospetto();
+                     w->Cmdscomposizione_Click();
+                 }
+                 if (auto* f = form<qd::decomposition::ui::form_scomp>("form_scomp")) {
+                     QTest::mouseClick(f->Check1[0], Qt::LeftButton);  // the pairs
+                     f->Command1_Click();
+                     f->Option1[1]->setChecked(true);
+                     f->cmdstampa_Click();
+                 }
+             }},
+            {"form_f1L Riepilogo + Sviluppo",
+             [](LayoutAuditTest& t) {
+                 if (auto* f = t.f1_decomposition_window()) {
+                     QTest::mouseClick(f->Check1[0], Qt::LeftButton);  // the pairs
+                     f->Command1_Click();
+                     f->Option1[1]->setChecked(true);
+                     f->cmdstampa_Click();
+                 }
+             }},
+            {"frmcampionati Stampa Classifica",
+             [](LayoutAuditTest& t) {
+                 t.main_->mnucampionato_seleziona_Click();
+                 if (auto* w = form<qd::archives::ui::frmcampionati>("frmcampionati")) {
+                     w->ListView1->select_item(1);
+                     w->ListView1_Click();
+                     w->Command1_Click();  // "Classifica"
+                     w->Command5_Click();
+                 }
+             }},
+        };
+        return list;
     }
 
 private slots:
@@ -500,9 +660,83 @@ private slots:
                  qd::test::audit_window(w, child ? main_->mdiArea->viewport() : nullptr, QRect(QPoint(0, 0), screen), stacked))
                 findings << qd::test::describe(f);
         }
+        findings << language_findings(language == "inglese");
         unload_all();
         const QString where = QStringLiteral("%1x%2 %3 ").arg(screen.width()).arg(screen.height()).arg(language);
         for (const QString& f : findings) all_findings_ << where + f;
+        QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
+    }
+
+    // The printouts of the betting, decomposition and league windows, printed
+    // through the windows' own print commands on a recording printer, in
+    // both languages: no text of the other language on the pages.
+    void every_printout_reads_in_the_interface_language_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("printout");
+        for (const char* lang : {"italiano", "inglese"})
+            for (int i = 0; i < static_cast<int>(printouts().size()); ++i)
+                QTest::addRow("%s %s", lang, printouts()[static_cast<std::size_t>(i)].first)
+                    << QString::fromLatin1(lang) << i;
+    }
+
+    void every_printout_reads_in_the_interface_language()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, printout);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        services_->calls.clear();
+        services_->message_answers.clear();
+        auto* rec = new qd::print::RecordingSurface;
+        QStringList texts;
+        {
+            qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+            printouts()[static_cast<std::size_t>(printout)].second(*this);
+            QCoreApplication::processEvents();
+            QVERIFY2(rec->documents_ended() > 0, "nothing was printed");
+            for (const auto& t : rec->texts()) texts << QString::fromStdString(t.text);
+        }
+        unload_all();
+        const QStringList findings = qd::test::other_language_texts(translations(), texts, language == "inglese");
+        for (const QString& f : findings)
+            all_findings_ << QStringLiteral("printout %1 %2: ").arg(language, printouts()[static_cast<std::size_t>(printout)].first) + f;
+        QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
+    }
+
+    void every_window_is_relabelled_whole_on_a_language_switch_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("opener");
+        if (openers_.empty()) make_openers();
+        for (const auto& [from, to] : {std::pair{"italiano", "inglese"}, std::pair{"inglese", "italiano"}})
+            for (int i = 0; i < static_cast<int>(openers_.size()); ++i)
+                QTest::addRow("%s to %s %s", from, to, qPrintable(openers_[static_cast<std::size_t>(i)].first))
+                    << QString::fromLatin1(from) << QString::fromLatin1(to) << i;
+    }
+
+    // The window opened in one language, the language switched through the
+    // main window's menu: every loaded window reads the new language.
+    void every_window_is_relabelled_whole_on_a_language_switch()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, opener);
+        const auto& [label, open] = openers_[static_cast<std::size_t>(opener)];
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(from.toLatin1().constData());
+        services_->calls.clear();
+        services_->message_answers.clear();
+        open(*this);
+        QCoreApplication::processEvents();
+        this->language(to.toLatin1().constData());
+        QCoreApplication::processEvents();
+        const QStringList findings = language_findings(to == "inglese");
+        unload_all();
+        for (const QString& f : findings) all_findings_ << QStringLiteral("switch %1 to %2 ").arg(from, to) + f;
         QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
     }
 };

@@ -190,7 +190,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        qd::shell::write_translation_database((folder() + "/lang.mdb").toStdString(), {{"Messaggio", "Message"}});
+        // The program's own translations.
+        fs::copy_file(QD_LANG_MDB, (folder() + "/lang.mdb").toStdString());
         fs::create_directories(archives());
         services_ = std::make_shared<qd::ui::ScriptedUiServices>();
         scoped_ = std::make_unique<qd::ui::ScopedServices>(services_);
@@ -298,8 +299,23 @@ private slots:
         QVERIFY(qd::ui::find_form("Form_msg") == nullptr);
     }
 
+    // The whole message in the interface language.
+    void without_a_server_the_command_says_so_and_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("italiano") << "italiano"
+                                  << QString::fromUtf8("Impossibile effettuare l'aggiornamento. Verificare se è "
+                                                       "disponibile una connessione a Internet.");
+        QTest::newRow("inglese") << "inglese"
+                                 << QString("The update could not be carried out. Check that an Internet "
+                                            "connection is available.");
+    }
     void without_a_server_the_command_says_so_and_changes_nothing()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        if (language == "inglese") main_->mnuInglese_Click();
         QTcpServer closed;
         closed.listen(QHostAddress::LocalHost);
         const QUrl url(QString("http://127.0.0.1:%1/download/quad100.zlb").arg(closed.serverPort()));
@@ -308,11 +324,10 @@ private slots:
         const auto before = qd::test::folder_snapshot(archives());
         services_->calls.clear();
         main_->mnuaggiorna_Click();
+        main_->mnuItaliano_Click();
         const auto boxes = services_->calls_of("message_box");
         QCOMPARE(boxes.size(), std::size_t(1));
-        QCOMPARE(boxes[0].text,
-                 QString::fromUtf8("Impossibile effettuare l'aggiornamento. Verificare se è disponibile una "
-                                   "connessione a Internet."));
+        QCOMPARE(boxes[0].text, message);
         QCOMPARE(boxes[0].title, QString(qd::ui::kDefaultMessageTitle));
         QVERIFY(main_->Pct_big->isHidden());
         QVERIFY(qd::test::folder_snapshot(archives()) == before);

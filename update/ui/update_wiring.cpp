@@ -87,8 +87,8 @@ public:
     void show_download_failure() override
     {
         // No title of its own: the application's title.
-        qd::ui::MsgBox(tr_text(download_failure_first) + QString::fromUtf8(download_failure_second.data(),
-                                                                             static_cast<int>(download_failure_second.size())),
+        // Both sentences in the user's language.
+        qd::ui::MsgBox(tr_text(download_failure_first) + " " + tr_text(download_failure_second),
                        qd::ui::vbOKOnly, QString(), &m_);
     }
 

@@ -1,0 +1,82 @@
+#include "tests/shell/language_check.h"
+
+#include <map>
+#include <memory>
+
+#include "shell/translation.h"
+
+namespace qd::test {
+
+namespace {
+
+std::string utf8(const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+QString without_mnemonic(QString t)
+{
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+// The form two texts are compared in: no access keys, trimmed, lower case,
+// backquotes as apostrophes.
+QString plain(const QString& t)
+{
+    QString p = without_mnemonic(t).trimmed().toLower();
+    p.replace(QLatin1Char('`'), QLatin1Char('\''));
+    return p;
+}
+
+}  // namespace
+
+const qd::shell::TranslationTable& program_translations(const std::string& lang_mdb_path)
+{
+    static std::map<std::string, std::unique_ptr<qd::shell::TranslationTable>> tables;
+    auto& slot = tables[lang_mdb_path];
+    if (!slot) slot = std::make_unique<qd::shell::TranslationTable>(qd::shell::read_translation_rows(lang_mdb_path));
+    return *slot;
+}
+
+QString other_language_text(const qd::shell::TranslationTable& table, const QString& text, bool english)
+{
+    const char* shown = english ? qd::shell::kInglese : qd::shell::kItaliano;
+    const char* other = english ? qd::shell::kItaliano : qd::shell::kInglese;
+    QStringList candidates{text};
+    if (without_mnemonic(text) != text) candidates << without_mnemonic(text);
+    for (const QString& c : candidates) {
+        if (c.trimmed().isEmpty()) continue;
+        const std::string key = utf8(c);
+        // A text of the language shown is never a finding, whatever other row it matches.
+        if (table.lookup(key, shown, other)) return {};
+    }
+    for (const QString& c : candidates) {
+        if (c.trimmed().isEmpty()) continue;
+        const auto found = table.lookup(utf8(c), other, shown);
+        if (!found || found->empty()) continue;
+        const QString translation = QString::fromStdString(*found);
+        if (plain(translation) == plain(c)) continue;
+        return QStringLiteral("\"%1\" is %2 (%3: \"%4\")")
+            .arg(text, english ? QStringLiteral("Italian") : QStringLiteral("English"),
+                 english ? QStringLiteral("English") : QStringLiteral("Italian"), translation);
+    }
+    return {};
+}
+
+QStringList other_language_texts(const qd::shell::TranslationTable& table, const QStringList& texts, bool english,
+                                 const QString& where)
+{
+    QStringList out;
+    for (const QString& t : texts) {
+        const QString what = other_language_text(table, t, english);
+        if (!what.isEmpty()) out << (where.isEmpty() ? what : where + QStringLiteral(": ") + what);
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+}  // namespace qd::test
