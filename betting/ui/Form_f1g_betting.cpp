@@ -866,12 +866,10 @@ void Form_f1g::nuovosistema(const std::string& mode) {
     qd::ui::HourglassPointer hourglass;
     QWidget* manager = shell::ui::create_window("frmapri");
     if (!manager) return;
-    QWidget* frame = qd::ui::window_frame(manager);
-    qd::ui::move_twips(frame, 250, 250, qd::ui::width_twips(frame), qd::ui::height_twips(frame));
     if (auto* f = qobject_cast<qd::ui::Form*>(manager)) f->setTag(q(mode));
     shell::ui::call_procedure(manager, "iniz_frmapri");
     qd::ui::do_events();
-    if (frame) frame->show();
+    if (QWidget* frame = qd::ui::window_frame(manager)) frame->show();
     manager->show();
 }
 

@@ -510,9 +510,6 @@ void form_scomp::nuovosistema(const QString& mode) {
     qd::ui::HourglassPointer hourglass;
     QWidget* manager = qd::shell::ui::create_window("frmapri");
     if (!manager) return;  // the systems manager is not part of this build
-    QWidget* placed = qd::ui::window_frame(manager);
-    if (!placed) placed = manager;
-    placed->move(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250));
     if (auto* form = qobject_cast<qd::ui::Form*>(manager)) form->setTag(mode);
     manager->setProperty("Tag", mode);
     qd::shell::ui::call_procedure(manager, "iniz_frmapri");
