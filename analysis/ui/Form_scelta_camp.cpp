@@ -444,10 +444,12 @@ void Form_scelta_camp::showEvent(QShowEvent* e)
     // The league list as tall as the client area lets the whole window show;
     // the window centred in the client area (not the compact chooser of the
     // predictions, which its opener places).
-    if (!e->spontaneous() && !opened_) {
+    // (Placing the window in its frame shows it once before its opener does:
+    // the sizes count once the frame holds it.)
+    if (!e->spontaneous() && !opened_ && qd::ui::mdi_frame_of(this)) {
         opened_ = true;
         fit_league_list();
-        if (model_.opening != ChooserOpening::CompactPredictions && qd::ui::mdi_frame_of(this)) {
+        if (model_.opening != ChooserOpening::CompactPredictions) {
             // The size asked at the attaching (the rows' whole height) goes.
             setMinimumSize(0, 0);
             qd::ui::fit_window_frame(this, false);

@@ -655,6 +655,8 @@ void MDIForm1::mnuNotificaAggiornamenti_Click()
 
 void MDIForm1::mnusccalcio_Click()
 {
+    // A new football analysis, never the rest of a predictions command.
+    mod_var::prediction_level.clear();
     QPointer<QWidget> chooser;
     {
         qd::ui::RedrawFreeze freeze(this);

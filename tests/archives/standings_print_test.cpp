@@ -204,14 +204,15 @@ TEST(StandingsPrint, a_long_team_name_prints_whole_in_its_column)
     for (const std::string& n : names) rows.emplace_back(n);
     RecordingSurface surface;
     print_standings(surface, "Classifica", standings_grid_rows(rows));
+    const std::vector<TextOp> texts = surface.texts();
+    auto printed = [&](const std::string& n) {
+        return std::find_if(texts.begin(), texts.end(), [&](const TextOp& t) { return t.text == n; });
+    };
     for (const std::string& n : names) {
-        const auto it = std::find_if(surface.texts().begin(), surface.texts().end(),
-                                     [&](const TextOp& t) { return t.text == n; });
-        ASSERT_NE(it, surface.texts().end()) << n << " is not printed whole";
+        const auto it = printed(n);
+        ASSERT_NE(it, texts.end()) << n << " is not printed whole";
         EXPECT_GE(it->font.size, qd::print::kMinReadablePoints) << n;
     }
-    const auto inter = std::find_if(surface.texts().begin(), surface.texts().end(),
-                                    [](const TextOp& t) { return t.text == "Inter"; });
-    EXPECT_DOUBLE_EQ(inter->font.size, 10);  // a name that fits keeps the table's size
+    EXPECT_DOUBLE_EQ(printed("Inter")->font.size, 10);  // a name that fits keeps the table's size
     qd::test::expect_fitted_layout(surface, "standings");
 }

@@ -647,8 +647,12 @@ private slots:
                            static_cast<QWidget*>(c->Command2), static_cast<QWidget*>(c->Option1[0]),
                            static_cast<QWidget*>(c->Option1[1]), static_cast<QWidget*>(c->txtData)}) {
             const QRect r(w->mapTo(main_, QPoint(0, 0)), w->size());
+            auto text = [](const QRect& q) {
+                return QStringLiteral("(%1,%2 %3x%4)").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
+            };
             QVERIFY2(client.contains(r) && shown.contains(r),
-                     qPrintable(QStringLiteral("%1 (%2) is not in view").arg(w->objectName(), language)));
+                     qPrintable(QStringLiteral("%1 (%2) at %3 is not in view: client area %4, window shown %5")
+                                    .arg(w->objectName(), language, text(r), text(client), text(shown))));
         }
         QVERIFY(c->league_list->verticalScrollBar()->maximum() > 0);  // the list scrolls, not the window
         centred(c);

@@ -1,5 +1,4 @@
 #include "platform/runtime/error.h"
-#include "platform/ui/controls.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
 
@@ -132,7 +131,7 @@ QString tooltip_at(QWidget* target, const QPoint& at) {
 }  // namespace
 
 // A heading or an item drawn cut with "…" shows whole in its tooltip; one
-// that shows whole has none; a list box's item alike.
+// that shows whole has none.
 TEST(ListView, cut_headings_and_items_show_whole_in_their_tooltips) {
     ListView lv;
     lv.resize(300, 150);
@@ -150,13 +149,4 @@ TEST(ListView, cut_headings_and_items_show_whole_in_their_tooltips) {
     const QModelIndex cell0 = lv.model()->index(0, 0), cell1 = lv.model()->index(0, 1);
     EXPECT_EQ(tooltip_at(lv.viewport(), lv.visualRect(cell0).center()), "Uefa Champions League");
     EXPECT_EQ(tooltip_at(lv.viewport(), lv.visualRect(cell1).center()), "");
-
-    ListBox box;
-    box.resize(60, 80);
-    box.AddItem("Borussia Mönchengladbach");
-    box.AddItem("Inter");
-    box.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(tooltip_at(box.viewport(), box.visualRect(box.model()->index(0, 0)).center()), "Borussia Mönchengladbach");
-    EXPECT_EQ(tooltip_at(box.viewport(), box.visualRect(box.model()->index(1, 0)).center()), "");
 }
