@@ -176,8 +176,10 @@ void frmquadrivo::build_window_controls() {
         const QSignalBlocker quiet(HScroll1);
         HScroll1->setValue(v);
     });
-    // The grid keeps whole event columns as its panel grows or shrinks.
+    // The grid keeps whole event columns as its panel grows or shrinks and
+    // as its vertical bar comes and goes.
     Picture1->installEventFilter(this);
+    MSFlexGrid1->viewport()->installEventFilter(this);
     // The headings follow the cells: scrolling, column widths, the grid's size.
     connect(MSFlexGrid1, &qd::ui::FlexGrid::CellsMoved, this, [this] { MSFlexGrid1_Scroll(); });
     // The side grid's own moves (its layout, a wheel over it) bring it back
@@ -737,7 +739,7 @@ void frmquadrivo::cmbquota_LostFocus() {
 }
 
 bool frmquadrivo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Picture1) {
+    if (watched == Picture1 || watched == MSFlexGrid1->viewport()) {
         if (event->type() == QEvent::Resize) keep_whole_event_columns();
         return qd::ui::Form::eventFilter(watched, event);
     }

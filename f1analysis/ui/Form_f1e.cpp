@@ -176,6 +176,17 @@ void Form_f1e::Form_Load()
     Check2->raise();
 }
 
+void Form_f1e::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    // The load's centring came before the window had its frame in the main
+    // window: once framed, the frame is centred.
+    if (!centred_ && qd::ui::mdi_frame_of(this)) {
+        centred_ = true;
+        mod_dichiarazioni::center_in_main_window(this);
+    }
+}
+
 void Form_f1e::inizializza_griglia()
 {
     ListView1->clear_columns();

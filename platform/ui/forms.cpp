@@ -276,7 +276,18 @@ void grow_window_frame_to_content(QWidget* window) {
     if (!sub || !window->isVisible() || sub->isMaximized() || sub->isMinimized()) return;
     const QSize asked = asked_size(window);
     if (asked.width() <= window->minimumWidth() && asked.height() <= window->minimumHeight()) return;
+    // A window centred in the client area stays centred as it grows.
+    const QMdiArea* mdi = sub->mdiArea();
+    const QRect area = mdi ? QRect(QPoint(0, 0), mdi->contentsRect().size()) : QRect();
+    const QPoint off = sub->geometry().center() - area.center();
+    const bool centred = mdi && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
     fit_window_frame(window, true);
+    if (centred && !sub->isMaximized()) {
+        QRect r = sub->geometry();
+        r.moveCenter(area.center());
+        sub->move(std::clamp(r.x(), 0, std::max(0, area.width() - r.width())),
+                  std::clamp(r.y(), 0, std::max(0, area.height() - r.height())));
+    }
 }
 
 void step_off_open_windows(QMdiSubWindow* sub) {

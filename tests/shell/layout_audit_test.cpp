@@ -253,6 +253,16 @@ class LayoutAuditTest : public QObject {
     // chosen on the grid with its odds typed in the odds panel.
     qd::decomposition::ui::form_f1L* f1_decomposition_window()
     {
+        qd::betting::ui::Form_f1g* w = f1_betting_window_with_events();
+        if (!w) return nullptr;
+        w->Cmdscomposizione_Click();
+        QCoreApplication::processEvents();
+        return form<qd::decomposition::ui::form_f1L>("form_f1L");
+    }
+
+    // The Formula 1 betting window with the win of every driver chosen.
+    qd::betting::ui::Form_f1g* f1_betting_window_with_events()
+    {
         qd::betting::ui::Form_f1g* w = f1_betting_window();
         if (!w) return nullptr;
         w->show();
@@ -262,12 +272,10 @@ class LayoutAuditTest : public QObject {
             w->MSFlexGridF1->setCol(5);  // the win
             w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
             w->cmbevento2->setEditText("------");
-            w->cmbquota2->setEditText(r % 2 ? "9,50" : "4,00");
+            w->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
             w->Command1_Click();
         }
-        w->Cmdscomposizione_Click();
-        QCoreApplication::processEvents();
-        return form<qd::decomposition::ui::form_f1L>("form_f1L");
+        return w;
     }
 
     void make_openers()
@@ -460,7 +468,7 @@ class LayoutAuditTest : public QObject {
             return with_panel("Form_f1g", w ? w->pic_st_pr : nullptr, true);
         });
         add("Form_f1g (Video)", [](LayoutAuditTest& t) {
-            auto* w = t.f1_betting_window();
+            auto* w = t.f1_betting_window_with_events();
             if (w) {
                 w->Command12_Click();
                 w->cmdvideo_Click();
@@ -484,8 +492,12 @@ class LayoutAuditTest : public QObject {
         });
         add("form_scomp (Stabilizza Resa)", [](LayoutAuditTest& t) {
             if (auto* w = t.decomposition_window()) {
+                // The largest group alone (its one bet yields).
+                QCheckBox* largest = nullptr;
                 for (QCheckBox* box : w->Check1)
-                    if (box->isEnabled() && !box->isChecked()) box->click();
+                    if (box->isEnabled()) largest = box;
+                for (QCheckBox* box : w->Check1)
+                    if (box->isEnabled() && box->isChecked() != (box == largest)) box->click();
                 w->panel.Command13->click();
             }
             QCoreApplication::processEvents();
