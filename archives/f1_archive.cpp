@@ -549,6 +549,18 @@ GrandPrixResult write_typed_grand_prix(db::Database& database, const GrandPrixHe
     return r;
 }
 
+std::vector<TypedEntry> newest_grand_prix_entries(db::Database& database)
+{
+    std::vector<TypedEntry> out;
+    const db::Value newest = database.scalar("SELECT MAX(data) FROM archivio");
+    const std::optional<rt::Date> d = newest.to_date();
+    if (!d) return out;
+    db::Recordset q = database.open_query("SELECT pilota, team FROM archivio WHERE data = ? ORDER BY pilota, ID", {*d});
+    for (; !q.eof(); q.move_next())
+        out.push_back({cell_of(q.value(0)).value_or(""), cell_of(q.value(1)).value_or("")});
+    return out;
+}
+
 std::int64_t proposed_gp_number(db::Database& database)
 {
     const db::Value top = database.scalar("SELECT MAX(val(gpn)) FROM archivio WHERE gpn IS NOT NULL");

@@ -247,6 +247,11 @@ GrandPrixResult validate_typed_grand_prix(const GrandPrixHeader& header, const s
 GrandPrixResult write_typed_grand_prix(db::Database& database, const GrandPrixHeader& header,
                                        const std::vector<TypedEntry>& entries);
 
+// The drivers and teams of the newest grand prix (every row of the newest
+// date, drivers in name order, as the editor's copy takes them): the list
+// the typed-list panel opens with. Empty in an archive without one.
+std::vector<TypedEntry> newest_grand_prix_entries(db::Database& database);
+
 // The number proposed for a new grand prix: the greatest stored number
 // (compared as numbers) + 1; 1 in an archive without numbers.
 std::int64_t proposed_gp_number(db::Database& database);

@@ -133,11 +133,15 @@ void print_standings(print::PrintSurface& p, const std::string& title, std::span
         centraincolonna(p, legend_letter(kLetterLegends[c - 2], translate), x0, standings_column_from(c),
                         standings_column_to(c), y0 + 1.75);
 
-    // Cells.
+    // Cells. A team's name may go down to the readable minimum, so that a
+    // long name prints whole in its column rather than smaller and cut
+    // (shorter than the column, it is centred in it as before).
     p.set_font_size(10);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const double y = y0 + 1.75 + kRowStep * static_cast<double>(r + 1);
-        for (int c = 0; c < standings_columns; ++c)
+        print::print_in_cell(p, rows[r][0], x0 + standings_column_from(0), x0 + standings_column_to(0), y,
+                             print::CellAlign::Centre, std::nullopt, print::kMinReadablePoints);
+        for (int c = 1; c < standings_columns; ++c)
             centraincolonna(p, rows[r][static_cast<std::size_t>(c)], x0, standings_column_from(c),
                             standings_column_to(c), y);
     }

@@ -156,6 +156,17 @@ void open_window_by_name(const QString& name)
             p->cmdconferma_Click();
         }
         if (auto* g = qobject_cast<qd::betting::ui::Form_f1g*>(qd::ui::find_form("Form_f1g"))) {
+            // The panels of bets: the win of every driver chosen first, with
+            // its odds, as a user types them in the odds panel.
+            if (name == "Form_f1g_tabulato" || name == "Form_f1g_video")
+                for (int r = 1; r < g->MSFlexGridF1->Rows(); ++r) {
+                    g->MSFlexGridF1->setRow(r);
+                    g->MSFlexGridF1->setCol(5);
+                    g->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+                    g->cmbevento2->setEditText("------");
+                    g->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
+                    g->Command1_Click();
+                }
             if (name == "Form_f1g_probabilita") {
                 g->Command10_Click();
             } else if (name != "Form_f1g") {
@@ -164,6 +175,37 @@ void open_window_by_name(const QString& name)
                 else if (name == "Form_f1g_video") g->cmdvideo_Click();
             }
         }
+    }
+    else if (name.startsWith("form_f1L")) {
+        // The Formula 1 decomposition window as a user reaches it: the win of
+        // every driver of the picker's first grand prix chosen with its odds,
+        // then "Scomposizione"; "_simulato" opens the simulated win check.
+        open_window_by_name("Form_f1g");
+        auto* g = qobject_cast<qd::betting::ui::Form_f1g*>(qd::ui::find_form("Form_f1g"));
+        if (!g) return;
+        for (int r = 1; r < g->MSFlexGridF1->Rows(); ++r) {
+            g->MSFlexGridF1->setRow(r);
+            g->MSFlexGridF1->setCol(5);
+            g->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+            g->cmbevento2->setEditText("------");
+            g->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
+            g->Command1_Click();
+        }
+        g->Cmdscomposizione_Click();
+        auto* f = qobject_cast<qd::decomposition::ui::form_f1L*>(qd::ui::find_form("form_f1L"));
+        if (f && name == "form_f1L_simulato") f->wincheck.Command3->click();
+    } else if (name == "form_scomp_stabilizza") {
+        // The football decomposition window, the largest group alone ticked
+        // (its one bet yields), its yield stabilised.
+        open_window_by_name("form_scomp");
+        auto* f = qobject_cast<qd::decomposition::ui::form_scomp*>(qd::ui::find_form("form_scomp"));
+        if (!f) return;
+        QCheckBox* largest = nullptr;
+        for (QCheckBox* box : f->Check1)
+            if (box->isEnabled()) largest = box;
+        for (QCheckBox* box : f->Check1)
+            if (box->isEnabled() && box->isChecked() != (box == largest)) box->click();
+        f->panel.Command13->click();
     }
     else if (name == "Form_f1e") main->mnuscformula1_Click();
     else if (name == "frmapri") main->mnuapri_Click();

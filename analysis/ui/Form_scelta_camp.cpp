@@ -1,12 +1,19 @@
 #include "analysis/ui/Form_scelta_camp.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <climits>
 
 #include "archives/catalogue_lists.h"
 #include "betting/ui/frmquadrivo.h"
@@ -80,18 +87,28 @@ void Form_scelta_camp::build_league_panel()
     Picture6->setObjectName("Picture6");
     auto* v = new QVBoxLayout(Picture6);
     v->addWidget(new QLabel("Seleziona il Campionato e le Giornate per cui ottenere le Previsioni Statistiche", Picture6));
-    auto* grid = new QGridLayout;
+    // The league rows scroll in their own list: the choices below them and
+    // the commands stay in view on a low screen.
+    league_list = new LeagueListScroll(Picture6);
+    league_list->setObjectName("league_list");
+    league_list->setWidgetResizable(true);
+    league_list->setFrameShape(QFrame::NoFrame);
+    league_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rows = new QWidget;
+    rows->setObjectName("league_rows");
+    auto* grid = new QGridLayout(rows);
+    grid->setContentsMargins(0, 0, 0, 0);
     for (int col = 0; col < 2; ++col) {
-        grid->addWidget(new QLabel("Campionati", Picture6), 0, col * 3 + 1);
-        grid->addWidget(new QLabel(col == 0 ? "Giornate" : "Giornate ", Picture6), 0, col * 3 + 2);
+        grid->addWidget(new QLabel("Campionati", rows), 0, col * 3 + 1);
+        grid->addWidget(new QLabel(col == 0 ? "Giornate" : "Giornate ", rows), 0, col * 3 + 2);
     }
     for (int i = 0; i < search_league_slots; ++i) {
         const int row = (i < 23 ? i : i - 23) + 1, col = i < 23 ? 0 : 3;
-        Check1[i] = new qd::ui::CheckBox({}, Picture6);
+        Check1[i] = new qd::ui::CheckBox({}, rows);
         Check1[i]->setObjectName(QString("Check1_%1").arg(i));
-        cmbgior_camp[i] = new qd::ui::ComboBox(Picture6);
+        cmbgior_camp[i] = new qd::ui::ComboBox(rows);
         cmbgior_camp[i]->setObjectName(QString("cmbgior_camp_%1").arg(i));
-        lblserie[i] = new QLabel(q(model_.leagues[static_cast<std::size_t>(i)].caption), Picture6);
+        lblserie[i] = new QLabel(q(model_.leagues[static_cast<std::size_t>(i)].caption), rows);
         grid->addWidget(Check1[i], row, col);
         grid->addWidget(lblserie[i], row, col + 1);
         grid->addWidget(cmbgior_camp[i], row, col + 2);
@@ -103,7 +120,8 @@ void Form_scelta_camp::build_league_panel()
             model_.leagues[static_cast<std::size_t>(i)].selected = cmbgior_camp[i]->ListIndex();
         });
     }
-    v->addLayout(grid);
+    league_list->setWidget(rows);
+    v->addWidget(league_list, 1);
     v->addWidget(new QLabel("Ai fini pratici, per ogni Serie viene proposta la prima giornata senza risultati archiviati.", Picture6));
 
     auto* row1 = new QHBoxLayout;
@@ -398,8 +416,67 @@ void Form_scelta_camp::show_model()
     showing_ = false;
 }
 
+QSize LeagueListScroll::sizeHint() const
+{
+    const QWidget* rows = widget();
+    if (!rows) return QScrollArea::sizeHint();
+    const QSize content = rows->sizeHint();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int frame = 2 * frameWidth();
+    return {content.width() + bar + frame, std::min(content.height() + frame, std::max(room, minimumSizeHint().height()))};
+}
+
+QSize LeagueListScroll::minimumSizeHint() const
+{
+    // A few rows at least, the whole width of a row.
+    const QWidget* rows = widget();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int w = rows ? rows->minimumSizeHint().width() + bar + 2 * frameWidth() : 0;
+    return {w, 5 * fontMetrics().height() * 3 / 2};
+}
+
+void Form_scelta_camp::fit_league_list()
+{
+    const QWidget* area = qd::ui::main_client_area();
+    if (!area) return;
+    // What the frame adds (title bar, borders): the frame's own when the
+    // window has one, else the style's.
+    int frame = 0;
+    if (const QMdiSubWindow* sub = qd::ui::mdi_frame_of(this); sub && sub->widget())
+        frame = sub->height() - sub->widget()->height();
+    else
+        frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    // The layouts cache their hints until their pending requests run: those
+    // run here, so that the hints read are the list's of the moment.
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    league_list->room = INT_MAX;
+    league_list->updateGeometry();
+    settle();
+    const int others = sizeHint().height() - league_list->sizeHint().height();
+    league_list->room = area->height() - frame - others;
+    league_list->updateGeometry();
+    settle();
+}
+
 void Form_scelta_camp::showEvent(QShowEvent* e)
 {
+    // The league list as tall as the client area lets the whole window show;
+    // the window centred in the client area (not the compact chooser of the
+    // predictions, which its opener places).
+    // (Placing the window in its frame shows it once before its opener does:
+    // the sizes count once the frame holds it.)
+    if (!e->spontaneous() && !opened_ && qd::ui::mdi_frame_of(this)) {
+        opened_ = true;
+        fit_league_list();
+        if (model_.opening != ChooserOpening::CompactPredictions) {
+            // The size asked at the attaching (the rows' whole height) goes.
+            setMinimumSize(0, 0);
+            qd::ui::fit_window_frame(this, false);
+            mod_dichiarazioni::center_in_main_window(this);
+        }
+    }
     qd::ui::Form::showEvent(e);
     // Form_Activate: the initial (or restored) mode, once.
     if (!model_.mode_applied) {

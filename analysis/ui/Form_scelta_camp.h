@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 #include <array>
 #include <optional>
@@ -25,6 +26,15 @@ class ListView;
 }
 
 namespace qd::analysis::ui {
+
+// The league rows' list: as tall as its rows, or as `room` lets it be.
+class LeagueListScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int room = 1 << 20;
+};
 
 class Form_scelta_camp : public qd::ui::Form,
                          public qd::betting::ui::SearchChooser,
@@ -104,6 +114,7 @@ public:
     QPushButton* Command7;
     QPushButton* cmdconferma_camp;
     QWidget* Picture6;
+    LeagueListScroll* league_list;  // the league rows, scrolling
     QWidget* Picture1;
     QWidget* Pic_progress;
     QWidget* pic_barra;
@@ -131,6 +142,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Sizes the league list so that the window fits the client area.
+    void fit_league_list();
     void build_league_panel();
     void build_cup_panel();
     // The predictions commands' chooser: the date group, the progress line,
@@ -145,6 +158,7 @@ private:
 
     ChooserModel model_;
     bool showing_ = false;          // widgets being set from the model
+    bool opened_ = false;           // shown once (sized and centred)
     bool setting_up_ = false;
     std::vector<CupArchiveItem> items_;
     std::vector<PickerMatch> matches_;  // the shown archive's grid rows

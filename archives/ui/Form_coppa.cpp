@@ -1,4 +1,6 @@
 #include "archives/ui/Form_coppa.h"
+
+#include <QVBoxLayout>
 #include "archives/ui/unsaved_question.h"
 
 #include <QKeyEvent>
@@ -112,8 +114,9 @@ void Form_coppa::build_layout()
     f.setBold(true);
     setFont(f);
     setCaption("Gestione Archivi Competizioni");
-    // No border, title bar or control box: the window is left by "Esci".
-    setWindowFlag(Qt::FramelessWindowHint, true);
+    // A title bar to move the window by, without control box: the window is
+    // left by "Esci".
+    setWindowFlags(Qt::Widget | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     move_twips(this, 0, 0, kWindowWidth, 7260);
 
     Frame2 = panel(this, "Frame2", 120, 45, 4080, 1920, QColor(0, 0, 192));
@@ -127,12 +130,21 @@ void Form_coppa::build_layout()
     connect(ListView1, &ListView::MouseDown, this, [this](int b, int, double, double) { guarded(this, [this, b] { ListView1_MouseDown(b); }); });
 
     Frame1 = panel(this, "Frame1", 4560, 45, 4515, 2025, QColor(210, 215, 242));
+    // The two help texts one under the other, each as tall as its lines in
+    // the language shown, above the creation button standing on the panel.
+    auto* help = new QVBoxLayout(Frame1);
+    // (The button stands at 1620 on the window, 1575 on the panel.)
+    help->setContentsMargins(twips_to_px(150), twips_to_px(120), twips_to_px(150), twips_to_px(2025 - 1575 + 30));
+    help->setSpacing(twips_to_px(60));
     for (int i = 0; i < 2; ++i) {
         QLabel* l = label(Frame1, {}, 150, 120 + 720.0 * i, 4215, 700, QColor(0, 0, 128));
         l->setObjectName(QString("Label2_%1").arg(i));
         l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        help->addWidget(l);
         Label2[static_cast<std::size_t>(i)] = l;
     }
+    help->addStretch(1);
     // The help texts, translated with the captions.
     Label2[0]->setText("Per caricare una Competizione basta selezionarla dall'elenco degli archivi in memoria.");
     Label2[1]->setText("L'inserimento delle partite va fatto cliccando sul pulsante \"Nuova Partita\". Per "

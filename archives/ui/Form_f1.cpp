@@ -139,7 +139,9 @@ void Form_f1::build_layout()
     f.setBold(true);
     setFont(f);
     setCaption("Gestione Archivi  Formula 1");
-    setWindowFlag(Qt::FramelessWindowHint);   // no border, no control box
+    // A title bar to move the window by, without control box: the window is
+    // left by "Esci".
+    setWindowFlags(Qt::Widget | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     move_twips(this, 150, 435, 9210, 7260);
 
     Frame2 = panel(this, "Frame2", 120, 45, 4080, 1920, QColor(0, 0, 192));
@@ -167,7 +169,7 @@ void Form_f1::build_layout()
                       90, 4125, 420);
     Label2[1] = label(Frame1, "Label2_1",
                       "L'inserimento dei piloti va fatto cliccando sul pulsante \"Inserimento Dati\". Per modificare "
-                      "i dati realtivi ad un pilota si deve cliccare 2 volte sul pilota stesso. Per eliminare un "
+                      "i dati relativi ad un pilota si deve cliccare 2 volte sul pilota stesso. Per eliminare un "
                       "pilota, selezionarlo e cliccare sul pulsante \"Elimina Selezione\"",
                       195, 525, 4125, 1020);
     for (QLabel* l : Label2) {
@@ -1052,8 +1054,26 @@ void Form_f1::cmdnewgp_Click()
     Frame_newgp->raise();
     abilita_pulsanti(false);
     MSFlexGrid1->setEnabled(false);
-    Combo1->setListIndex(18);   // "20"
-    Combo1_Click();
+    // The list opens with the drivers and teams of the last grand prix, the
+    // number of participants as many as they are (2 to 30); without one, 20
+    // empty rows. A count that matches the rows filled lets the list be
+    // saved as it stands.
+    std::vector<TypedEntry> last;
+    try {
+        last = newest_grand_prix_entries(model_.db);
+    } catch (const std::exception&) {
+        last.clear();   // the panel opens empty; the save reports a failing archive
+    }
+    if (last.size() > 30) last.resize(30);
+    const int count = last.empty() ? 20 : std::max(2, static_cast<int>(last.size()));
+    const bool same = Combo1->ListIndex() == count - 2;
+    Combo1->setListIndex(count - 2);   // items "2" to "30"
+    if (same) Combo1_Click();
+    for (std::size_t i = 0; i < txtpilota.size(); ++i) {
+        txtpilota[i]->setText(i < last.size() ? q(last[i].driver) : QString());
+        txtscuderia[i]->setText(i < last.size() ? q(last[i].team) : QString());
+    }
+    frame_est->ensureVisible(0, 0);
     txtnewgp[2]->setFocus();
 }
 

@@ -238,6 +238,7 @@ void Form_f1g::cmdvideo_Click() {
     pic_video->move(qd::ui::twips_to_px(105), qd::ui::twips_to_px(105));
     pic_video->show();
     pic_video->raise();
+    show_panel_title(this, "Sviluppo Scommesse - Visualizzazione Video");
     resize(std::max(width(), pic_video->width() + qd::ui::twips_to_px(330)),
            std::max(pic_video->height() + qd::ui::twips_to_px(700), 200));
     lbltotsc->setText(lblscomgen->text());
@@ -259,6 +260,7 @@ void Form_f1g::cmdindietrovideo_Click() { viewer_navigation().previous(); }
 void Form_f1g::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
     pic_video->hide();
+    restore_window_title(this);
     show_main_panels(true);
     svuota_campi_video();
     bool ok_w = false, ok_h = false;
@@ -291,6 +293,15 @@ void Form_f1g::carica_video(std::int64_t bet) {
         if (r.grey)
             for (QLabel* l : {lblquota[k], lblevento[k], lblcod[k], lblpartiteA[k], lblpartiteB[k]})
                 set_back(l, kRowGrey);
+    }
+    // The viewer as large as the bet shown needs (a long driver's or team's
+    // name shows whole), the window grown around it where it must.
+    pic_video->adjustSize();
+    const QSize need(pic_video->geometry().right() + 1 + qd::ui::twips_to_px(225),
+                     pic_video->geometry().bottom() + 1 + qd::ui::twips_to_px(105));
+    if (pic_video->isVisible() && (need.width() > width() || need.height() > height())) {
+        setMinimumSize(minimumSize().expandedTo(need));
+        qd::ui::fit_window_frame(this, true);
     }
 }
 

@@ -64,6 +64,7 @@ void Form_f1g::Command10_Click() {
     show_main_panels(false);
     pic_st_pr->show();
     pic_st_pr->raise();
+    show_panel_title(this, "Tabulato Probabilità Eventi");
     txtdallapart->setText("1");
     txtallapart->setText(QString::number(model_.database.is_open()
                                              ? model_.database.scalar("SELECT COUNT(*) FROM TMP").to_double()
@@ -99,6 +100,7 @@ void Form_f1g::cmdannulla_st_pr_Click() {
     const double w = cmdannulla_st_pr_tag_.toDouble(&ok_w);
     const double h = cmd_stampa_pr_tag_.toDouble(&ok_h);
     pic_st_pr->hide();
+    restore_window_title(this);
     show_main_panels(true);
     if (ok_w) qd::ui::set_width_twips(frame, w);
     if (ok_h) qd::ui::set_height_twips(frame, h);

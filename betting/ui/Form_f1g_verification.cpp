@@ -181,6 +181,7 @@ void Form_f1g::Command14_Click()
     show_main_panels(false);
     pic_vincite->show();
     pic_vincite->raise();
+    show_panel_title(this, "Controllo Vincita");
     qd::ui::set_width_twips(frame, qd::ui::width_twips(pic_vincite) + 325);
     qd::ui::set_height_twips(frame, kWinnersPanelHeight + 600);
     mod_dichiarazioni::center_in_main_window(this);
@@ -196,6 +197,7 @@ void Form_f1g::Command16_Click()
     const double width = Command16_tag_.toDouble(&ok);
     if (ok) qd::ui::set_width_twips(frame, width);
     pic_vincite->hide();
+    restore_window_title(this);
     show_main_panels(true);
     MSFlexGrid2->setRows(1);
     qd::ui::do_events();

@@ -544,4 +544,17 @@ void ViewerNavigation::box_left() {
     if (check.avanti) light(Cmdavantivideo, *check.avanti);
 }
 
+void BettingPanels::show_panel_title(QWidget* window, const char* italian_title)
+{
+    if (!title_before_panel_) title_before_panel_ = window->windowTitle();
+    window->setWindowTitle(tr_text(italian_title));
+}
+
+void BettingPanels::restore_window_title(QWidget* window)
+{
+    if (!title_before_panel_) return;
+    window->setWindowTitle(*title_before_panel_);
+    title_before_panel_.reset();
+}
+
 }  // namespace qd::betting::ui

@@ -192,7 +192,14 @@ protected:
     void print_summary(QWidget* window, const printing::SummaryInput& in);
     void print_development(QWidget* window, const printing::DevelopmentInput& in);
 
+    // A panel that takes the window over (the probability print options,
+    // the bet viewer, the win check) shows its own title in the window's
+    // title bar; the window's own title comes back when the panel closes.
+    void show_panel_title(QWidget* window, const char* italian_title);
+    void restore_window_title(QWidget* window);
+
 private:
+    std::optional<QString> title_before_panel_;
 };
 
 }  // namespace qd::betting::ui

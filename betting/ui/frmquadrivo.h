@@ -190,6 +190,10 @@ public:
     void MSFlexGrid1_Scroll();
     // HScroll1's range as the grid's own bar's (the columns that do not fit).
     void follow_grid_range();
+    // The grid as wide as its panel allows for whole event columns: no
+    // column shows in part at either edge, and every column shown has its
+    // heading over it (the panel keeps the few pixels left at the right).
+    void keep_whole_event_columns();
     // The two team columns fitted to the names shown (capped at
     // kTeamColumnCapPx; a longer name is drawn cut with "…").
     void fit_team_columns();

@@ -62,9 +62,13 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QColor to_qcolor(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
+// The grid's own bars: the vertical one when the layout gives it; the
+// horizontal one never, since the window's bar HScroll1 under the grid
+// scrolls the columns (two bars doing one thing would stand one above the
+// other).
 int scroll_bars(analysis::GridScrollBars s)
 {
-    return s == analysis::GridScrollBars::Both ? qd::ui::flexScrollBoth : qd::ui::flexScrollHorizontal;
+    return s == analysis::GridScrollBars::Both ? qd::ui::flexScrollVertical : qd::ui::flexScrollNone;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 #include "analysis/grid_display.h"
@@ -132,8 +133,13 @@ void frmquadrivo::cmd_pronostici_Click()
     // the panel holding "Pronostici", just right of it.
     const QPoint panel = Picture8->mapTo(this, QPoint(0, 0));
     const int middle = panel.y() + Picture8->height() / 2;
-    const int left = panel.x() + cmd_pronostici->geometry().right() + 1 + qd::ui::twips_to_px(50);
     for (QPushButton* b : {cmd_probAlta, cmd_probMedia}) b->adjustSize();
+    // Both as wide as the wider; never past the window's right edge (where
+    // "Pronostici" stands near it, they stand over the buttons at its right).
+    const int width = std::max(cmd_probAlta->width(), cmd_probMedia->width());
+    for (QPushButton* b : {cmd_probAlta, cmd_probMedia}) b->resize(width, b->height());
+    const int margin = qd::ui::twips_to_px(50);
+    const int left = std::min(panel.x() + cmd_pronostici->geometry().right() + 1 + margin, this->width() - width - margin);
     cmd_probAlta->move(left, middle - cmd_probAlta->height());
     cmd_probMedia->move(left, middle);
     const bool show = !cmd_probAlta->isVisible();

@@ -285,6 +285,7 @@ void frmquadrivo::show_result_panel(QFrame* panel, double width_twips, double he
     }
     panel->setVisible(true);
     panel->raise();
+    show_panel_title(this, "Controllo Vincita");
     setMinimumSize(0, 0);
     qd::ui::set_width_twips(this, width_twips);
     qd::ui::set_height_twips(this, height_twips);
@@ -298,6 +299,7 @@ void frmquadrivo::close_result_panel(QFrame* panel)
     for (QWidget* w : hidden_for_panel_) w->setVisible(true);
     hidden_for_panel_.clear();
     panel->setVisible(false);
+    restore_window_title(this);
     bool ok = false;
     const double width = panel->property("Tag").toString().toDouble(&ok);
     if (ok) qd::ui::set_width_twips(this, width);

@@ -178,6 +178,10 @@ void frmquadrivo::build_window_controls() {
         const QSignalBlocker quiet(HScroll1);
         HScroll1->setValue(v);
     });
+    // The grid keeps whole event columns as its panel grows or shrinks and
+    // as its vertical bar comes and goes.
+    Picture1->installEventFilter(this);
+    MSFlexGrid1->viewport()->installEventFilter(this);
     // The headings follow the cells: scrolling, column widths, the grid's size.
     connect(MSFlexGrid1, &qd::ui::FlexGrid::CellsMoved, this, [this] { MSFlexGrid1_Scroll(); });
     // The side grid's own moves (its layout, a wheel over it) bring it back
@@ -488,14 +492,37 @@ void frmquadrivo::Command20_Click() {
         MSFlexGrid3->setRows(rows);
         const GridWidth w = grid_width_for_rows(rows);
         set_grid_least_width(qd::ui::twips_to_px(w.grid));
-        MSFlexGrid1->setScrollBars(w.vertical_bar ? qd::ui::flexScrollBoth : qd::ui::flexScrollHorizontal);
+        // The columns scroll by HScroll1 under the grid, not by a bar of its own.
+        MSFlexGrid1->setScrollBars(w.vertical_bar ? qd::ui::flexScrollVertical : qd::ui::flexScrollNone);
     }
     popola_griglia_tot(model_.values_shown == GridValues::Odds);
 }
 
 void frmquadrivo::HScroll1_Change() { MSFlexGrid1->setLeftCol(HScroll1->value() + 2); }
 
+void frmquadrivo::keep_whole_event_columns() {
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    if (!Picture1 || g.Cols() <= 2) return;
+    const int column = qd::ui::twips_to_px(g.ColWidth(2));  // every event column is as wide
+    if (column <= 0) return;
+    const int room = Picture1->contentsRect().width();
+    // What the grid keeps beside its scrolling cells: frame, team columns
+    // (its fixed columns), the vertical bar while it shows.
+    const int fixed = g.width() - g.viewport()->width();
+    // Nine event columns whole at the least (the designed width in twips
+    // leaves them a frame's pixels short).
+    if (g.minimumWidth() < fixed + 9 * column) g.setMinimumWidth(fixed + 9 * column);
+    const int scrolling = room - fixed;
+    if (scrolling <= column) {
+        g.setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int width = std::max(room - scrolling % column, g.minimumWidth());
+    if (g.maximumWidth() != width) g.setMaximumWidth(width);
+}
+
 void frmquadrivo::follow_grid_range() {
+    keep_whole_event_columns();
     const QScrollBar* own = MSFlexGrid1->horizontalScrollBar();
     if (HScroll1->maximum() == own->maximum()) return;
     HScroll1->setMaximum(own->maximum());
@@ -512,6 +539,7 @@ void frmquadrivo::set_grid_least_width(int px) {
     const int extra = std::max(0, teams - qd::ui::twips_to_px(3000));
     MSFlexGrid1->setMinimumWidth(px + extra);
     MSFlexGrid1->setMaximumWidth(QWIDGETSIZE_MAX);
+    keep_whole_event_columns();
 }
 
 void frmquadrivo::fit_team_columns() {
@@ -735,6 +763,10 @@ void frmquadrivo::cmbquota_LostFocus() {
 }
 
 bool frmquadrivo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Picture1 || watched == MSFlexGrid1->viewport()) {
+        if (event->type() == QEvent::Resize) keep_whole_event_columns();
+        return qd::ui::Form::eventFilter(watched, event);
+    }
     const bool in_quota = watched == cmbquota || watched == cmbquota->lineEdit();
     const bool in_evento = watched == cmbevento || watched == cmbevento->lineEdit();
     if (event->type() == QEvent::FocusOut) {
@@ -1160,6 +1192,7 @@ void frmquadrivo::Command10_Click() {
     // bar give way (the window shrinks around it).
     for (QWidget* w : probability_print_covers()) w->hide();
     pic_st_pr->show();
+    show_panel_title(this, "Tabulato Probabilità Eventi");
     txtdallapart->setText("1");
     txtallapart->setText(QString::number(model_.working_recordset.record_count()));
     shrink_around_panel();
@@ -1212,6 +1245,7 @@ void frmquadrivo::cmdannulla_st_pr_Click() {
     const double w = cmdannulla_st_pr_tag.toDouble(&ok_w);
     const double h = cmd_stampa_pr_tag.toDouble(&ok_h);
     pic_st_pr->hide();
+    restore_window_title(this);
     for (QWidget* w : probability_print_covers()) w->show();
     if (ok_w) qd::ui::set_width_twips(this, w);
     if (ok_h) qd::ui::set_height_twips(this, h);
@@ -1226,6 +1260,7 @@ void frmquadrivo::cmdvideo_Click() {
     for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, Picture1, Frame2_1, pic_cod, Picture4}) w->hide();
     pic_video->show();
     pic_video->raise();
+    show_panel_title(this, "Sviluppo Scommesse - Visualizzazione Video");
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
     viewer_navigation().open();
@@ -1248,6 +1283,7 @@ void frmquadrivo::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
     Picture7->show();
     pic_video->hide();
+    restore_window_title(this);
     for (QWidget* w : {Picture8, Picture5, Picture3, Picture1, Frame2_1, pic_cod, Picture4}) w->show();
     svuota_campi_video();
     bool ok_w = false, ok_h = false;

@@ -178,7 +178,9 @@ void LinkEditorWindow::build() {
     const bool f1 = state_.variant == LinkEditorVariant::Formula1;
     const int rows = editor_rows_of(state_.variant);
     const int cells = last_cell_of(state_.variant) + 1 + (decomposition ? 1 : 0);
-    setWindowFlag(Qt::FramelessWindowHint);
+    // A title bar to move the window by, without control box: the window is
+    // left by its own buttons.
+    setWindowFlags(Qt::Widget | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(f1 ? "Quadrivo Kirvana - And / Link " : "Quadrivo Orbis - And / Link ");
     setFont(QFont("Times New Roman", 12, QFont::Bold));
     const double row_area = 450 + 315.0 * rows;

@@ -164,7 +164,7 @@ void print_development(form_f1L& w, bool filtered) {
     printing::F1DevelopmentInput in;
     in.bets = &source;
     in.filtered = filtered;
-    for (int g = 0; g < kGroupCount; ++g) in.ticked[static_cast<std::size_t>(g)] = w.Check1[static_cast<std::size_t>(g)]->isChecked();
+    for (int g = 0; g < kGroupCount; ++g) in.ticked[static_cast<std::size_t>(g)] = w.model().groups[static_cast<std::size_t>(g)].ticked;
     for (std::size_t g = 0; g < in.lblint.size(); ++g) {
         in.lblint[g] = s8(w.lblint[g]->text());
         in.lblfiltrate[g] = s8(w.lblfiltrate[g]->text());
@@ -217,7 +217,7 @@ printing::DecompositionSummaryInput form_f1L::summary_input() const {
     for (int g = 0; g < kGroupCount; ++g) {
         const auto i = static_cast<std::size_t>(g);
         in.groups[i] = {mod_var::translate_text("Gr. da") + " " + std::to_string(g + 2), s8(lblint[i]->text()), s8(lblfiltrate[i]->text()), "",
-                        Check1[i]->isChecked(), model_.groups[i].enabled};
+                        model_.groups[i].ticked, model_.groups[i].enabled};
     }
     in.lblint12 = s8(lblint[12]->text());
     in.lblfiltrate12 = s8(lblfiltrate[12]->text());

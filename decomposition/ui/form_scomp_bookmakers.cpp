@@ -7,6 +7,7 @@
 #include <QLayout>
 
 #include <filesystem>
+#include <tuple>
 
 #include "decomposition/bookmaker_names.h"
 #include "decomposition/development.h"
@@ -79,9 +80,15 @@ void form_scomp::OddsReductionPart::build_odds_panel() {
     lblpartita->setObjectName("lblpartita");
     grid->addWidget(lblpartita, 1, 1, 1, 3);
     const QString cod = tr_text("Cod."), quota = tr_text("Quota");
+    // The headings over the code and odds boxes of every bookmaker.
+    for (const auto& [name, text, column] : {std::tuple{"lblnum_cod", cod, 2}, std::tuple{"lblnum_quota", quota, 3}}) {
+        auto* head = new QLabel(text, Framequote);
+        head->setObjectName(name);
+        grid->addWidget(head, 2, column);
+    }
     for (int b = 0; b < kBookmakers; ++b) {
         const auto i = static_cast<std::size_t>(b);
-        const int row = 2 + b;
+        const int row = 3 + b;
         auto* head = new QLabel(tr_text("BookMaker") + " " + QString::number(b + 1), Framequote);
         head->setObjectName(QString("lblnum_%1").arg(b));
         grid->addWidget(head, row, 0);
@@ -112,13 +119,13 @@ void form_scomp::OddsReductionPart::build_odds_panel() {
         }
     w_->List1->setParent(Framequote);
     w_->List1->setFixedSize(104, 20);  // 1560 x 300 twips
-    grid->addWidget(w_->List1, 12, 1);
+    grid->addWidget(w_->List1, 3 + kBookmakers, 1);
     Command6 = new QPushButton(tr_text("Conferma"), Framequote);
     Command6->setObjectName("Command6");
     Command7 = new QPushButton(tr_text("Annulla"), Framequote);
     Command7->setObjectName("Command7");
-    grid->addWidget(Command6, 13, 2);
-    grid->addWidget(Command7, 13, 3);
+    grid->addWidget(Command6, 4 + kBookmakers, 2);
+    grid->addWidget(Command7, 4 + kBookmakers, 3);
     connect(Command6, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command6_Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command7_Click(); }); });
     Framequote->hide();
@@ -132,6 +139,9 @@ void form_scomp::OddsReductionPart::build_odds_panel() {
         dot->setStyleSheet("background-color: rgb(255,0,0); border-radius: 3px;");
         dot->move(0, 4);
         dot->hide();
+        // The match's text starts after the dot's place, so that a dot never
+        // covers its first letter (every row alike, dot or not).
+        desc->setContentsMargins(dot->width() + 3, 0, 0, 0);
         ShapeSVE[static_cast<std::size_t>(r)] = dot;
     }
 }
@@ -239,7 +249,7 @@ void form_scomp::OddsReductionPart::lbldesc_DblClick(int r) {
     const int entry = static_cast<std::size_t>(r) < entries.size() ? entries[static_cast<std::size_t>(r)] : r;
     lblpartita->setText(w_->lbldesc[static_cast<std::size_t>(r)]->text());
     carica_bkm(entry);
-    Framequote->setGeometry(QRect(w_->Frame1->mapTo(w_, QPoint(0, 0)), QSize(520, 430)));
+    Framequote->setGeometry(QRect(w_->Frame1->mapTo(w_, QPoint(0, 0)), QSize(520, 430).expandedTo(Framequote->sizeHint())));
     Framequote->raise();
     Framequote->show();
     txtcod[0]->setFocus();
@@ -322,8 +332,11 @@ void form_scomp::OddsReductionPart::show_dots() {
     const std::vector<bool> dots = red_dot_rows(state.odds, w_->model_.row_map);
     for (int r = 1; r <= 20; ++r) {
         const bool on = static_cast<std::size_t>(r) < dots.size() && dots[static_cast<std::size_t>(r)];
-        ShapeSVE[static_cast<std::size_t>(r)]->setVisible(on);
-        if (on) ShapeSVE[static_cast<std::size_t>(r)]->raise();
+        QLabel* dot = ShapeSVE[static_cast<std::size_t>(r)];
+        // At the left edge of the match's text, centred on it vertically.
+        dot->move(0, std::max(0, (w_->lbldesc[static_cast<std::size_t>(r)]->height() - dot->height()) / 2));
+        dot->setVisible(on);
+        if (on) dot->raise();
     }
 }
 

@@ -40,6 +40,8 @@ void form_scomp::OddsReductionPart::build_commands() {
     auto* commands = qobject_cast<QHBoxLayout*>(w_->Frame5->layout());
     Command5 = new QPushButton(kSveOff, w_->Frame5);  // never translated
     Command5->setObjectName("Command5");
+    // The short caption says what it does in its tooltip.
+    Command5->setToolTip(tr_text("SVE: ogni scommessa sviluppata sul bookmaker che la paga di più"));
     commands->addWidget(Command5);
     connect(Command5, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command5_Click(); }); });
 

@@ -112,7 +112,9 @@ void GroupPanel::show_group_ticks(const DecompositionModel& m, bool frozen, bool
     quiet = true;
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& grp = m.groups[static_cast<std::size_t>(g)];
-        Check1[static_cast<std::size_t>(g)]->setChecked(grp.ticked);
+        // A group of more rows than the event rows has no bets: its box is
+        // drawn unticked (and disabled) whatever its kept tick.
+        Check1[static_cast<std::size_t>(g)]->setChecked(grp.ticked && grp.count > 0);
         Check1[static_cast<std::size_t>(g)]->setEnabled(grp.enabled && !frozen);
     }
     quiet = false;

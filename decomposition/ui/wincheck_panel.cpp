@@ -183,10 +183,13 @@ void WinCheckControls::leave_panel(QWidget* window)
             if (w) w->show();
         hidden_by_panel.clear();
         pic_vincite->hide();
-        qd::ui::set_width_twips(window, pic_vincite_tag_width);
         MSFlexGrid2->set_cell_source(nullptr, 1, 0, 2);
         MSFlexGrid2->setRows(1);
-        qd::ui::set_height_twips(window, height_before_panel);
+        // The size before the panel, both sides at once: the frame then holds
+        // what it held (its scroll bar included), and the window is as wide
+        // as before, however often the panel opens.
+        qd::ui::move_twips(window, qd::ui::left_twips(window), qd::ui::top_twips(window), pic_vincite_tag_width,
+                           height_before_panel);
         mod_dichiarazioni::center_in_main_window(window);
     }
     qd::ui::do_events();

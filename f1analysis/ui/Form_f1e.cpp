@@ -55,12 +55,14 @@ std::string s(const QString& t) { return t.toStdString(); }
 
 Form_f1e::Form_f1e(QWidget* parent) : Form("Form_f1e", parent)
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    // A title bar to move the window by, without control box: the window is
+    // left by "Esci".
+    setWindowFlags(Qt::Widget | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont f("Arial");
     f.setPointSizeF(9.75);
     f.setBold(true);
     setFont(f);
-    setWindowTitle("Quadrivo Orbis 2012");
+    setWindowTitle("Selezione Gran Premi da Analizzare");
     resize(twips_to_px(11385), twips_to_px(7125));
 
     Frame_comp = panel(this, "Frame_comp", 150, 90, 11115, 6960, QColor(0xD2, 0xD7, 0xF2));
@@ -165,7 +167,8 @@ void Form_f1e::translate_texts()
 
 void Form_f1e::Form_Load()
 {
-    setCaption(tr_text("Quadrivo Orbis") + " 2012");
+    // Its own title in its title bar (the main window's reads the product's).
+    setCaption(tr_text("Selezione Gran Premi da Analizzare"));
     if (auto* main = ::MDIForm1::instance()) {
         main->Skin2.ApplySkin(this);
         for (QWidget* w : {Frame_comp, Frame2, static_cast<QWidget*>(ListView1), static_cast<QWidget*>(ProgressBar1)})
@@ -180,6 +183,17 @@ void Form_f1e::Form_Load()
     carica_msflexgrid();
     qd::shell::ui::translate_captions(this);
     Check2->raise();
+}
+
+void Form_f1e::showEvent(QShowEvent* e)
+{
+    Form::showEvent(e);
+    // The load's centring came before the window had its frame in the main
+    // window: once framed, the frame is centred.
+    if (!centred_ && qd::ui::mdi_frame_of(this)) {
+        centred_ = true;
+        mod_dichiarazioni::center_in_main_window(this);
+    }
 }
 
 void Form_f1e::inizializza_griglia()

@@ -93,8 +93,11 @@ public:
 
 protected:
     void Form_Unload(bool& cancel) override;
+    // Centred in the client area at its first showing in its frame.
+    void showEvent(QShowEvent* e) override;
 
 private:
+    bool centred_ = false;
     void show_chosen();
     void write_title();
     void unmark_archive(const std::string& file);

@@ -54,7 +54,7 @@ bool is_number_text(std::string_view text) {
 }
 
 FittedText fit_text(const PrintSurface& p, std::string_view text, double left, double right, CellAlign align,
-                    std::optional<double> anchor) {
+                    std::optional<double> anchor, std::optional<double> smallest_size) {
     const double unit = p.point_scale_x();
     const double pad = kCellPaddingPoints / unit;
     const double room = std::max(0.0, right - left - 2 * pad);
@@ -73,7 +73,8 @@ FittedText fit_text(const PrintSurface& p, std::string_view text, double left, d
             f.text.assign(trimmed);
         } else {
             w_pt = width_at(p.font(), base, f.text);
-            const double smallest = min_fitted_size(base);
+            const double smallest =
+                smallest_size ? std::min(base, std::max(*smallest_size, kMinReadablePoints)) : min_fitted_size(base);
             if (base > smallest) {
                 // The width grows with the size: start from the proportional
                 // size, in half points, then step down while still too wide.
@@ -147,8 +148,8 @@ void print_fitted(PrintSurface& p, const FittedText& f, double y) {
 }
 
 void print_in_cell(PrintSurface& p, std::string_view text, double left, double right, double y, CellAlign align,
-                   std::optional<double> anchor) {
-    print_fitted(p, fit_text(p, text, left, right, align, anchor), y);
+                   std::optional<double> anchor, std::optional<double> smallest) {
+    print_fitted(p, fit_text(p, text, left, right, align, anchor, smallest), y);
 }
 
 }  // namespace qd::print

@@ -50,8 +50,12 @@ struct FittedText {
 // current font. `anchor` is the point the printout wants: the text's middle
 // for Centre, its left edge for Left, its right edge for Right; without one
 // the middle or the edge of the cell.
+// `smallest`: the size the text may be stepped down to, when a printout
+// lets a column's texts go to the readable minimum (kMinReadablePoints)
+// rather than min_fitted_size; never below kMinReadablePoints.
 FittedText fit_text(const PrintSurface& p, std::string_view text, double left, double right,
-                    CellAlign align = CellAlign::Centre, std::optional<double> anchor = std::nullopt);
+                    CellAlign align = CellAlign::Centre, std::optional<double> anchor = std::nullopt,
+                    std::optional<double> smallest = std::nullopt);
 
 // Prints the fitted text on line y (a smaller font on the same baseline as
 // the surface's font) and ends the line as PrintSurface::print
@@ -60,6 +64,7 @@ FittedText fit_text(const PrintSurface& p, std::string_view text, double left, d
 void print_fitted(PrintSurface& p, const FittedText& fitted, double y);
 // fit_text then print_fitted.
 void print_in_cell(PrintSurface& p, std::string_view text, double left, double right, double y,
-                   CellAlign align = CellAlign::Centre, std::optional<double> anchor = std::nullopt);
+                   CellAlign align = CellAlign::Centre, std::optional<double> anchor = std::nullopt,
+                   std::optional<double> smallest = std::nullopt);
 
 }  // namespace qd::print

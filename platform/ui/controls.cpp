@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
+#include "platform/ui/list_view.h"
 
+#include <QFocusEvent>
 #include <QSignalBlocker>
 
 namespace qd::ui {
@@ -15,6 +17,12 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 void TextBox::setText(const QString& t) {
     if (t == text()) return;
     QLineEdit::setText(t);
+    if (!hasFocus()) setCursorPosition(0);
+}
+
+void TextBox::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (e->reason() != Qt::PopupFocusReason) setCursorPosition(0);
 }
 
 // ---------------------------------------------------------------- ComboBox
@@ -72,6 +80,7 @@ void ComboBox::setText(const QString& t) {
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    show_cut_texts_in_tooltips(this);
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
         if (!quiet_) emit Click();
     });

@@ -13,7 +13,9 @@
 namespace qd::ui {
 
 // A single-line text box. Change is raised for every change of the text, by
-// the user or by setText.
+// the user or by setText. A text longer than the box shows its start while
+// the box is not being edited: after setText from code, and when the focus
+// leaves it (not for a pop-up of its own, such as its context menu).
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ public:
     void setTag(const QString& t) { tag_ = t; }
 signals:
     void Change();
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
 private:
     QString tag_;
 };

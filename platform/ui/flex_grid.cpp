@@ -1316,19 +1316,33 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
     const bool vview = d && watched == d->vheader->viewport();
     const bool corner = d && d->corner && watched == d->corner;
     if (!(hview || vview || corner)) return QTableView::eventFilter(watched, event);
-    if (event->type() == QEvent::ToolTip && vview) {
-        // A fixed column's text drawn cut shows whole in its tooltip.
+    if (event->type() == QEvent::ToolTip) {
+        // A text of the fixed rows or columns drawn cut shows whole in its
+        // tooltip, as a scrolling cell's does.
         auto* he = static_cast<QHelpEvent*>(event);
-        const int vr = d->vheader->logicalIndexAt(he->pos().y());
-        int col = -1;
-        for (int c = 0, acc = 0; c < d->fixed_cols; ++c) {
-            acc += d->col_width_px(c);
-            if (he->pos().x() < acc) {
-                col = c;
-                break;
+        auto fixed_index = [&](int pos, bool rows_axis) {
+            int acc = 0;
+            const int n = rows_axis ? d->fixed_rows : d->fixed_cols;
+            for (int i = 0; i < n; ++i) {
+                acc += rows_axis ? d->row_height(i) : d->col_width_px(i);
+                if (pos < acc) return i;
             }
+            return -1;
+        };
+        int row = -1, col = -1;
+        if (hview) {
+            const int vc = d->hheader->logicalIndexAt(he->pos().x());
+            row = fixed_index(he->pos().y(), true);
+            col = vc < 0 ? -1 : vc + d->fixed_cols;
+        } else if (vview) {
+            const int vr = d->vheader->logicalIndexAt(he->pos().y());
+            row = vr < 0 ? -1 : vr + d->fixed_rows;
+            col = fixed_index(he->pos().x(), false);
+        } else {
+            row = fixed_index(he->pos().y(), true);
+            col = fixed_index(he->pos().x(), false);
         }
-        const QString cut = vr < 0 || col < 0 ? QString() : cut_cell_text(vr + d->fixed_rows, col);
+        const QString cut = row < 0 || col < 0 ? QString() : cut_cell_text(row, col);
         if (cut.isEmpty())
             QToolTip::hideText();
         else

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace qd::ui {
 
@@ -270,17 +271,72 @@ void fit_window_frame(QWidget* window, bool keep_frame_size) {
     sub->setGeometry(within_client_area(r, sub));
 }
 
+void grow_window_frame_to_content(QWidget* window) {
+    QMdiSubWindow* sub = mdi_frame_of(window);
+    if (!sub || !window->isVisible() || sub->isMaximized() || sub->isMinimized()) return;
+    const QSize asked = asked_size(window);
+    if (asked.width() <= window->minimumWidth() && asked.height() <= window->minimumHeight()) return;
+    // A window centred in the client area stays centred as it grows.
+    const QMdiArea* mdi = sub->mdiArea();
+    const QRect area = mdi ? QRect(QPoint(0, 0), mdi->contentsRect().size()) : QRect();
+    const QPoint off = sub->geometry().center() - area.center();
+    const bool centred = mdi && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+    fit_window_frame(window, true);
+    if (centred && !sub->isMaximized()) {
+        QRect r = sub->geometry();
+        r.moveCenter(area.center());
+        sub->move(std::clamp(r.x(), 0, std::max(0, area.width() - r.width())),
+                  std::clamp(r.y(), 0, std::max(0, area.height() - r.height())));
+    }
+}
+
+void step_off_open_windows(QMdiSubWindow* sub) {
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) return;
+    const int step = std::max(1, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+    const QSize room = area->viewport()->size();
+    // Another frame's title bar met: the two tops less than a title bar
+    // apart, the two frames side by side over some width.
+    const auto meets = [sub, step](const QMdiSubWindow* other) {
+        if (other == sub || !other->isVisible()) return false;
+        const int overlap = std::min(sub->x() + sub->width(), other->x() + other->width()) - std::max(sub->x(), other->x());
+        return std::abs(other->y() - sub->y()) < step && overlap > step;
+    };
+    for (int guard = 0; guard < 16; ++guard) {
+        bool met = false;
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (meets(other)) met = true;
+        if (!met) return;
+        const QPoint next = sub->pos() + QPoint(step, step);
+        if (next.x() + sub->width() > room.width() || next.y() + sub->height() > room.height()) return;
+        sub->move(next);
+    }
+}
+
 void set_window_frame_rect(QMdiSubWindow* sub, QWidget* window, const QRect& r) {
     if (!sub || !window) return;
     // The size asked for the frame, less its borders, is the least the
     // window keeps; its layout's own hint still counts.
     // A dimension the frame keeps (a move, or a frame cut to the client area
     // moved again) keeps the window's least size in it.
-    QSize least = (r.size() - frame_borders(sub)).expandedTo(QSize(0, 0));
-    if (r.width() == sub->width()) least.setWidth(window->minimumWidth());
-    if (r.height() == sub->height()) least.setHeight(window->minimumHeight());
-    const QSize hint = window->sizeHint();
-    if (hint.isValid()) least = least.expandedTo(hint);
+    const QSize borders = frame_borders(sub);
+    QSize least = (r.size() - borders).expandedTo(QSize(0, 0));
+    const bool keep_width = r.width() == sub->width(), keep_height = r.height() == sub->height();
+    if (keep_width) least.setWidth(window->minimumWidth());
+    if (keep_height) least.setHeight(window->minimumHeight());
+    const QSize hint = window->sizeHint().expandedTo(QSize(0, 0));
+    least = least.expandedTo(hint);
+    // A frame cut to the client area in one dimension shows a scroll bar
+    // across the other: an asked frame size (often one measured earlier)
+    // holds that bar beside the window, so the window does not grow by it.
+    if (const QMdiArea* mdi = sub->mdiArea()) {
+        const QSize area = mdi->contentsRect().size();
+        const int bar = sub->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sub);
+        if (!keep_width && least.height() + borders.height() > area.height())
+            least.setWidth(std::max(least.width() - bar, hint.width()));
+        if (!keep_height && least.width() + borders.width() > area.width())
+            least.setHeight(std::max(least.height() - bar, hint.height()));
+    }
     window->setMinimumSize(least);
     if (!sub->isMaximized() && !sub->isMinimized()) {
         // The frame holds the whole window where the client area has room.

@@ -113,6 +113,16 @@ QSize placed_extent(const QWidget* window);
 // `keep_frame_size` a frame larger than that (set by the window's own code)
 // stays as it is.
 void fit_window_frame(QWidget* window, bool keep_frame_size);
+// A shown window whose content grew after its opening (rows, captions or a
+// panel filled in later) asks more than it was given: the window and its
+// frame grow to it (within the client area, scrolling beyond), so that
+// nothing is crushed until some later re-layout. Never shrinks a window.
+void grow_window_frame_to_content(QWidget* window);
+// A frame opening with its title bar on another shown frame's (their tops
+// less than a title bar apart, side by side) moves down and right by a
+// title bar's height, again while it meets one, so that both title bars
+// show; never out of the client area.
+void step_off_open_windows(QMdiSubWindow* sub);
 // A frame rectangle asked by window code (Move, Width ...): the window keeps
 // at least the asked size (less the frame's borders); the frame is cut to the
 // client area's size and goes where it was asked.

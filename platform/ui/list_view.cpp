@@ -5,13 +5,87 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QSignalBlocker>
+#include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace qd::ui {
+
+namespace {
+
+struct ItemViewOptions : QAbstractItemView {
+    static void init(const QAbstractItemView* v, QStyleOptionViewItem* o)
+    {
+        auto f = &ItemViewOptions::initViewItemOption;
+        (v->*f)(o);
+    }
+};
+
+// Shows the whole text of the cell or heading under the mouse when it is
+// drawn cut.
+class CutTextTips : public QObject {
+public:
+    explicit CutTextTips(QAbstractItemView* view) : QObject(view), view_(view)
+    {
+        view->viewport()->installEventFilter(this);
+        if (auto* tree = qobject_cast<QTreeView*>(view)) tree->header()->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip) return false;
+        auto* he = static_cast<QHelpEvent*>(event);
+        QString cut;
+        if (watched == view_->viewport()) {
+            const QModelIndex index = view_->indexAt(he->pos());
+            // A cell with a tooltip of its own shows that one.
+            if (!index.isValid() || index.data(Qt::ToolTipRole).isValid()) return false;
+            QStyleOptionViewItem opt;
+            ItemViewOptions::init(view_, &opt);
+            opt.rect = view_->visualRect(index);
+            if (view_->itemDelegateForIndex(index)->sizeHint(opt, index).width() > opt.rect.width())
+                cut = index.data(Qt::DisplayRole).toString();
+        } else if (auto* tree = qobject_cast<QTreeView*>(view_)) {
+            QHeaderView* h = tree->header();
+            const int s = h->logicalIndexAt(he->pos());
+            if (s < 0 || !view_->model() || view_->model()->headerData(s, Qt::Horizontal, Qt::ToolTipRole).isValid())
+                return false;
+            QStyleOptionHeader opt;
+            opt.initFrom(h);
+            opt.rect = QRect(h->sectionViewportPosition(s), 0, h->sectionSize(s), h->height());
+            opt.section = s;
+            opt.text = view_->model()->headerData(s, Qt::Horizontal).toString();
+            if (h->isSortIndicatorShown() && h->sortIndicatorSection() == s)
+                opt.sortIndicator = h->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                  : QStyleOptionHeader::SortUp;
+            const int room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h).width();
+            if (h->fontMetrics().horizontalAdvance(opt.text) > room) cut = opt.text;
+        } else {
+            return false;
+        }
+        if (cut.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(he->globalPos(), cut, static_cast<QWidget*>(watched));
+        return true;
+    }
+
+private:
+    QAbstractItemView* view_;
+};
+
+}  // namespace
+
+void show_cut_texts_in_tooltips(QAbstractItemView* view)
+{
+    if (view) new CutTextTips(view);
+}
 
 void ListItem::setSelected(bool s) { QTreeWidgetItem::setSelected(s); }
 
@@ -29,6 +103,7 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
     setAllColumnsShowFocus(true);
     setSortingEnabled(false);  // we sort ourselves, stably
     setColumnCount(0);
+    show_cut_texts_in_tooltips(this);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {

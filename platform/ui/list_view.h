@@ -12,7 +12,14 @@
 
 #include <functional>
 
+class QAbstractItemView;
+
 namespace qd::ui {
+
+// Lists draw a text too wide for its cell (or column heading) cut with "…":
+// resting the mouse on it shows it whole in a tooltip. Installed by the
+// list controls themselves; a cell with a tooltip of its own keeps it.
+void show_cut_texts_in_tooltips(QAbstractItemView* view);
 
 enum ListColumnAlignment : int { lvwColumnLeft = 0, lvwColumnRight = 1, lvwColumnCenter = 2 };
 enum ListSortOrder : int { lvwAscending = 0, lvwDescending = 1 };

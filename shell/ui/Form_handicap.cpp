@@ -12,7 +12,9 @@ using qd::ui::move_twips;
 Form_handicap::Form_handicap(QWidget* parent) : qd::ui::Form("Form_handicap", parent)
 {
     // Initialize: the layout, then the captions translated.
-    setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+    // A title bar to move the window by, without control box: the window is
+    // left by its own buttons.
+    setWindowFlags(Qt::Widget | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Configurazione Handicap");
     QFont f("Arial");
     f.setPointSizeF(9.75);

@@ -24,7 +24,9 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -402,6 +404,20 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
 
 bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
 {
+    // A child window's layout asked again (its content changed): once the
+    // layout is done, the window grows to show it whole.
+    if (e->type() == QEvent::LayoutRequest) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->property("qd_opened").toBool() && !w->property("qd_grow_pending").toBool() &&
+            qd::ui::mdi_frame_of(w)) {
+            w->setProperty("qd_grow_pending", true);
+            QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+                if (!p) return;
+                p->setProperty("qd_grow_pending", false);
+                qd::ui::grow_window_frame_to_content(p);
+            });
+        }
+    }
     if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (auto* sub = w ? qd::ui::mdi_frame_of(w) : nullptr) {
@@ -409,6 +425,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
             if (e->type() == QEvent::ShowToParent && !w->property("qd_opened").toBool()) {
                 w->setProperty("qd_opened", true);
                 qd::ui::fit_window_frame(w, true);
+                qd::ui::step_off_open_windows(sub);
             }
             sub->setVisible(e->type() == QEvent::ShowToParent);
             // A hidden child's own menu bar no longer stands in for the main menus.
@@ -493,8 +510,6 @@ void MDIForm1::mnuapri_Click()
     qd::ui::RedrawFreeze freeze(this);
     QWidget* w = qd::shell::ui::create_window("frmapri");
     if (w) {
-        qd::ui::set_top_twips(w, 250);
-        qd::ui::set_left_twips(w, 250);
         if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag("apri");
         w->setProperty("Tag", "apri");
         qd::shell::ui::call_procedure(w, "iniz_frmapri");

@@ -4,11 +4,13 @@
 #include <QCryptographicHash>
 #include <QCursor>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 
 #include <map>
 
@@ -70,6 +72,11 @@ QLabel* prompt(QWidget* parent, const char* name, const QString& caption, double
     return l;
 }
 
+// The window's size (twips): the list and the tallest lower panel with the
+// list's top margin below them, no blank band under the panels.
+constexpr double kWidth = 4785;
+constexpr double kHeight = 3315 + 1230 + 90;
+
 QString with_reason(const char* italian, const std::exception& e) {
     return tr_text(italian) + QStringLiteral("\n") + QString::fromStdString(e.what());
 }
@@ -126,9 +133,6 @@ void nuovosistema(QWidget* caller, const QString& tipo) {
     if (caller) caller->setCursor(Qt::WaitCursor);
     QWidget* w = qd::shell::ui::create_window(QStringLiteral("frmapri"));
     if (w) {
-        // 250 twips from the main window's top left: its frame when it has one.
-        QWidget* placed = qd::ui::window_frame(w) ? qd::ui::window_frame(w) : w;
-        placed->move(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250));
         if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag(tipo);
         qd::shell::ui::call_procedure(w, "iniz_frmapri");
         qd::ui::do_events();
@@ -148,7 +152,7 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
     f.setPointSizeF(9.75);
     f.setBold(true);
     setFont(f);
-    resize(qd::ui::twips_to_px(4785), qd::ui::twips_to_px(5100));
+    resize(qd::ui::twips_to_px(kWidth), qd::ui::twips_to_px(kHeight));
 
     ListView1 = new qd::ui::ListView(this);
     ListView1->setObjectName("ListView1");
@@ -269,7 +273,7 @@ void frmapri::iniz_frmapri() {
     Picture3->setVisible(!open_mode);
     picimporta->hide();
     picduplica->hide();
-    resize(qd::ui::twips_to_px(4785), qd::ui::twips_to_px(5100));
+    resize(qd::ui::twips_to_px(kWidth), qd::ui::twips_to_px(kHeight));
     ListView1->clear_columns();
     ListView1->add_column(QStringLiteral("x1"), {}, 2550);
     ListView1->add_column(QStringLiteral("x2"), {}, 1500, qd::ui::lvwColumnCenter);
@@ -277,6 +281,8 @@ void frmapri::iniz_frmapri() {
     qd::shell::ui::set_list_heading(ListView1, 1, "Data");
     systems_store().delete_temp_files();
     trova_sistemi();
+    // Opens centred in the client area, as the other windows do.
+    mod_dichiarazioni::center_in_main_window(this);
 }
 
 void frmapri::trova_sistemi() {
@@ -288,7 +294,15 @@ void frmapri::trova_sistemi() {
         List1->addItem(q(s.name));
     }
     const auto n = model_.listed.size();
-    if (n <= 11) ListView1->set_column_width(0, 2800);
+    // The name column takes the list's width that the date leaves: no
+    // horizontal scroll bar for the few pixels of a bar not shown.
+    if (n <= 11) {
+        const int bar = n > 0 && ListView1->sizeHintForRow(0) * static_cast<int>(n) > ListView1->viewport()->height()
+                            ? ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1)
+                            : 0;
+        const int room = ListView1->width() - 2 * ListView1->frameWidth() - bar - ListView1->header()->sectionSize(1);
+        ListView1->set_column_width(0, qd::ui::px_to_twips(std::max(room, qd::ui::twips_to_px(2550))));
+    }
     if (n > 1) ListView1->select_item(1);
     ListView1->setSortKey(0);
     ListView1->setSortOrder(qd::ui::lvwAscending);

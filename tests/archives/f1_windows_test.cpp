@@ -377,8 +377,11 @@ private slots:
         QVERIFY(w->rect().contains(w->Frame_newgp->geometry()));
         QVERIFY(w->rect().contains(w->cmdnewgp->mapTo(w.get(), QPoint(0, 0))));
         QCOMPARE(w->txtnewgp[1]->text(), QString("13"));
-        QCOMPARE(w->Combo1->Text(), QString("20"));
-        QCOMPARE(static_cast<int>(w->txtpilota.size()), 20);
+        // The last grand prix's one driver, in a list of the least count.
+        QCOMPARE(w->Combo1->Text(), QString("2"));
+        QCOMPARE(static_cast<int>(w->txtpilota.size()), 2);
+        QCOMPARE(w->txtpilota[0]->text(), QString("Vettel"));
+        QCOMPARE(w->txtscuderia[0]->text(), QString("Red Bull"));
         QVERIFY(!buttons_enabled(*w));
         w->Command3_Click();
         QVERIFY(!w->Frame_newgp->isVisible());
@@ -413,6 +416,39 @@ private slots:
         QVERIFY(!w->Frame_newgp->isVisible());
         QCOMPARE(rows_in(*w, "circuito = 'Malesia' AND gpn = '13'"), 3);
         QCOMPARE(w->MSFlexGrid1->Rows(), 5);
+    }
+
+    // "Nuovo GP" fills the list with the last grand prix's drivers and sets
+    // the number of participants to theirs, so the list saves as it stands;
+    // a championship without a grand prix opens 20 empty rows.
+    void new_grand_prix_list_counts_the_drivers_it_fills()
+    {
+        championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}, {"2", "10/04/2011", "Malesia"}},
+                     {{"Webber", "Red Bull"}, {"Alonso", "Ferrari"}, {"Vettel", "Red Bull"}, {"Hamilton", "McLaren"},
+                      {"Trulli", "Lotus"}});
+        auto w = open_window();
+        w->cmdnewgp_Click();
+        QCOMPARE(w->Combo1->Text(), QString("5"));
+        QCOMPARE(static_cast<int>(w->txtpilota.size()), 5);
+        QStringList drivers;
+        for (auto* t : w->txtpilota) drivers << t->text();
+        QCOMPARE(drivers, (QStringList{"Alonso", "Hamilton", "Trulli", "Vettel", "Webber"}));
+        QCOMPARE(w->txtnewgp[1]->text(), QString("3"));
+        w->txtnewgp[2]->setText("Cina");
+        w->cmdcomfermagp_Click();
+        QVERIFY(!w->Frame_newgp->isVisible());
+        QVERIFY(!messages().contains("Completare la lista dei piloti"));
+        QCOMPARE(rows_in(*w, "circuito = 'Cina' AND gpn = '3'"), 5);
+    }
+
+    void new_grand_prix_list_of_a_championship_without_races_opens_twenty_rows()
+    {
+        create_f1_archive(folder_, {"Formula 1", std::nullopt, "2012"});
+        auto w = open_window();
+        w->cmdnewgp_Click();
+        QCOMPARE(w->Combo1->Text(), QString("20"));
+        QCOMPARE(static_cast<int>(w->txtpilota.size()), 20);
+        QVERIFY(w->txtpilota[0]->text().isEmpty());
     }
 
     void selected_row_is_deleted_after_the_question()

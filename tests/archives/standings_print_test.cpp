@@ -6,6 +6,7 @@
 
 #include "archives/standings_print.h"
 #include "platform/print/recording_surface.h"
+#include "platform/print/text_fit.h"
 #include "tests/printing/layout_expectations.h"
 #include "tests/support/test_support.h"
 
@@ -202,5 +203,27 @@ TEST(StandingsPrint, the_longest_team_names_fit_their_column)
     }
     RecordingSurface surface;
     print_standings(surface, "Classifica " + names[0] + " - Stagione 2021/2022", standings_grid_rows(rows));
+    qd::test::expect_fitted_layout(surface, "standings");
+}
+
+// A long team's name prints whole in its column, in a smaller font down to
+// the readable minimum, rather than smaller and cut.
+TEST(StandingsPrint, a_long_team_name_prints_whole_in_its_column)
+{
+    const std::vector<std::string> names = {"Football Club Internazionale Milano", "Inter", "Borussia Mönchengladbach"};
+    std::vector<StandingsRow> rows;
+    for (const std::string& n : names) rows.emplace_back(n);
+    RecordingSurface surface;
+    print_standings(surface, "Classifica", standings_grid_rows(rows));
+    const std::vector<TextOp> texts = surface.texts();
+    auto printed = [&](const std::string& n) {
+        return std::find_if(texts.begin(), texts.end(), [&](const TextOp& t) { return t.text == n; });
+    };
+    for (const std::string& n : names) {
+        const auto it = printed(n);
+        ASSERT_NE(it, texts.end()) << n << " is not printed whole";
+        EXPECT_GE(it->font.size, qd::print::kMinReadablePoints) << n;
+    }
+    EXPECT_DOUBLE_EQ(printed("Inter")->font.size, 10);  // a name that fits keeps the table's size
     qd::test::expect_fitted_layout(surface, "standings");
 }

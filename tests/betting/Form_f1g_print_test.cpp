@@ -110,9 +110,28 @@ private slots:
         QCOMPARE(w.lblevento[0]->text(), QString("Vincente GP"));
         QVERIFY(!w.Cmdavantivideo->isEnabled());
         QCOMPARE(w.lblquotatot->text(), QString("12,00"));
+        QCOMPARE(w.windowTitle(), QString("Sviluppo Scommesse - Visualizzazione Video"));
         w.Command15_Click();
         QVERIFY(!w.pic_video->isVisible());
         QCOMPARE(w.lblnscomm->text(), QString());
+        QCOMPARE(w.windowTitle(), QString("Quadrivo Orbis"));
+    }
+
+    // A long driver's or team's name shows whole in the viewer: the viewer
+    // and its window grow to it.
+    void video_shows_long_team_names_whole() {
+        Form_f1g w;
+        give_bets(w);
+        w.model().bets.matches[1].name = "Alonso - McLaren Mercedes Formula One Team";
+        w.show();
+        w.cmdvideo_Click();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.lblpartiteB[1]->text(), QString(" McLaren Mercedes Formula One Team"));
+        for (QLabel* l : {w.lblpartiteA[1], w.lblpartiteB[1]}) {
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+            const QRect in_window(l->mapTo(&w, QPoint(0, 0)), l->size());
+            QVERIFY2(w.rect().contains(in_window), qPrintable(l->text()));
+        }
     }
 };
 

@@ -279,9 +279,11 @@ private slots:
             QVERIFY(write_position(d, day, "Vettel", PositionKind::Arrival, "1"));
             QVERIFY(write_position(d, day, "Webber", PositionKind::Arrival, "N"));
         }
+        const QString title = w->windowTitle();
         w->Command14_Click();
         QVERIFY(w->pic_vincite->isVisible());
         QVERIFY(!w->pic_f1->isVisible());
+        QCOMPARE(w->windowTitle(), QString("Controllo Vincita"));  // the panel's own title
         QCOMPARE(w->MSFlexGrid2->Rows(), 2);
         QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 0), QString("N. 2"));
         QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 1), QString("€ 6,00"));
@@ -292,6 +294,7 @@ private slots:
         QVERIFY(!w->pic_vincite->isVisible());
         QVERIFY(w->pic_f1->isVisible());
         QVERIFY(w->Picture4->isVisible());
+        QCOMPARE(w->windowTitle(), title);
     }
 
     void probability_print_checks_the_range_and_gives_the_window_back() {

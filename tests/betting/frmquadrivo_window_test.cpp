@@ -659,8 +659,11 @@ private slots:
         QVERIFY(w->Option1[1]->isChecked());
 
         // Probability print: the last match lowered, sections in order, size back.
+        const QString title = w->windowTitle();
         w->Command10_Click();
         QVERIFY(w->pic_st_pr->isVisible());
+        // The panel's own title, not the grid's instructions.
+        QCOMPARE(w->windowTitle(), QString("Tabulato Probabilità Eventi"));
         // The options alone: every other panel gives way.
         const std::vector<QWidget*> panels{w->Picture5, w->Picture1, w->pic_cod, w->Frame2_1,
                                            w->Picture3, w->Picture8, w->Picture7, w->Picture4};
@@ -680,10 +683,12 @@ private slots:
         QVERIFY(!w->pic_st_pr->isVisible());
         for (QWidget* p : panels) QVERIFY2(p->isVisible(), qPrintable(p->objectName()));
         QCOMPARE(w->size(), size);
+        QCOMPARE(w->windowTitle(), title);
 
         // Viewer: Avanti to the last bet disables it; Esci gives the size back.
         w->cmdvideo_Click();
         QVERIFY(w->pic_video->isVisible());
+        QCOMPARE(w->windowTitle(), QString("Sviluppo Scommesse - Visualizzazione Video"));
         for (QWidget* p : panels) QVERIFY2(!p->isVisible(), qPrintable(p->objectName()));
         QVERIFY(w->Cmdavantivideo->isEnabled());
         QVERIFY(!w->cmdindietrovideo->isEnabled());
@@ -695,6 +700,47 @@ private slots:
         QVERIFY(!w->pic_video->isVisible());
         for (QWidget* p : panels) QVERIFY2(p->isVisible(), qPrintable(p->objectName()));
         QCOMPARE(w->size(), size);
+        QCOMPARE(w->windowTitle(), title);
+    }
+
+    // The columns scroll by one bar, the window's, under the grid; the grid
+    // shows its event columns whole, each under its heading, however wide
+    // the window and wherever the bar stands; the predictions' level buttons
+    // open inside the window.
+    void one_bar_scrolls_whole_event_columns_under_their_headings() {
+        std::vector<qd::test::FixtureMatch> fixture;
+        for (int m = 0; m < 12; ++m) fixture.push_back({"Casa" + std::to_string(m), "Ospite" + std::to_string(m), {}, {}, {}});
+        auto w = open_fixture(fixture);
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        for (const int width : {1400, 1237, 1111, 1366, 1920}) {
+            w->resize(width, 900);
+            for (const int v : {0, 5, w->HScroll1->maximum()}) {
+                w->HScroll1->setValue(v);
+                QCoreApplication::processEvents();
+                const QString when = QString("window %1 px, bar at %2").arg(width).arg(v);
+                QVERIFY2(!g.horizontalScrollBar()->isVisible(), qPrintable(when + ": the grid shows a bar of its own"));
+                QVERIFY2(w->HScroll1->isVisible(), qPrintable(when));
+                int whole = 0;
+                for (int c = 2; c <= 64; ++c) {
+                    const QRect r = g.visualRect(g.model()->index(0, c - g.FixedCols()));
+                    const QRect shown = r.intersected(QRect(QPoint(0, r.top()), QSize(g.viewport()->width(), r.height())));
+                    if (shown.isEmpty()) continue;
+                    QVERIFY2(shown.width() == r.width(), qPrintable(when + QString(": column %1 shows in part").arg(c)));
+                    QVERIFY2(w->cmdprob[static_cast<std::size_t>(c - 2)]->isVisible(),
+                             qPrintable(when + QString(": column %1 has no heading").arg(c)));
+                    ++whole;
+                }
+                QVERIFY2(whole >= 9, qPrintable(when + ": fewer than nine event columns"));
+            }
+        }
+        w->resize(1000, 900);
+        QCoreApplication::processEvents();
+        w->cmd_pronostici_Click();
+        for (QPushButton* b : {w->cmd_probAlta, w->cmd_probMedia}) {
+            QVERIFY(b->isVisible());
+            QVERIFY2(w->rect().contains(b->geometry()), qPrintable(b->objectName() + " sticks out of the window"));
+            QVERIFY(b->width() >= b->sizeHint().width());
+        }
     }
 
     void conferma_annulla_and_sorts_on_500_matches_stay_quick() {

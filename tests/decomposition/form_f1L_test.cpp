@@ -319,6 +319,12 @@ private slots:
         QCOMPARE(w->lblint[3]->text(), QString("1"));
         QCOMPARE(w->lblint[4]->text(), QString(". . . . . ."));
         QVERIFY(!w->Check1[4]->isEnabled());
+        // The groups without bets keep their tick in the window's state but
+        // are drawn unticked: a disabled box never reads as chosen.
+        for (int g = 4; g < 12; ++g) {
+            QVERIFY(w->model().groups[static_cast<std::size_t>(g)].ticked);
+            QVERIFY(!w->Check1[static_cast<std::size_t>(g)]->isChecked());
+        }
         QCOMPARE(w->lblsvil[4]->text(), QString("..."));
         QCOMPARE(w->lblint[12]->text(), QString("26"));
         QCOMPARE(w->lblquote[6]->text(), QString(". . . . ."));

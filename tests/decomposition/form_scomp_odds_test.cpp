@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <tuple>
+
 #include <filesystem>
 #include <memory>
 
@@ -83,6 +85,15 @@ private slots:
         QTest::mouseDClick(w.lbldesc[1], Qt::LeftButton);
         QVERIFY(part.Framequote->isVisible());
         QCOMPARE(part.lblpartita->text(), QString("Casa1-Ospite1"));
+        // "Cod." and "Quota" head the code and odds boxes.
+        for (const auto& [name, text, box] : {std::tuple{"lblnum_cod", "Cod.", part.txtcod[0]},
+                                              std::tuple{"lblnum_quota", "Quota", part.txtquota[0]}}) {
+            auto* head = part.Framequote->findChild<QLabel*>(name);
+            QVERIFY(head && head->isVisible());
+            QCOMPARE(head->text(), QString(text));
+            QVERIFY(head->geometry().bottom() < box->geometry().top());
+            QVERIFY(head->geometry().left() <= box->geometry().right() && head->geometry().right() >= box->geometry().left());
+        }
         QTest::keyClicks(part.txtbkm[0], "s");
         QCOMPARE(part.txtbkm[0]->text(), QString("Snai"));
         QCOMPARE(part.txtbkm[0]->selectedText(), QString("nai"));
@@ -103,6 +114,9 @@ private slots:
         QVERIFY(!part.Framequote->isVisible());
         QVERIFY(part.ShapeSVE[1]->isVisible());
         QVERIFY(!part.ShapeSVE[2]->isVisible());
+        // The dot stands before the match's text, not over its first letter.
+        QVERIFY(part.ShapeSVE[1]->geometry().right() < w.lbldesc[1]->contentsRect().left());
+        QVERIFY(!part.Command5->toolTip().isEmpty());
         QCOMPARE(QString::fromStdString(qd::rt::read_file_bytes((dir_->path() / "bkm.dat").string()).substr(0, 20)),
                  QString("\"Snai\",1\r\n\"Strike\",1"));
         // The other rows: the names come back from bkm3.dat.

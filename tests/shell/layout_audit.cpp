@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QFocusFrame>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QToolTip>
+#include <QTreeView>
+#include <QListView>
+
+#include <set>
 
 namespace qd::test {
 
@@ -75,6 +83,14 @@ struct LineEditAccess : QLineEdit {
     {
         auto f = &LineEditAccess::initStyleOption;
         (b->*f)(o);
+    }
+};
+
+struct ItemViewAccess : QAbstractItemView {
+    static void init(const QAbstractItemView* v, QStyleOptionViewItem* o)
+    {
+        auto f = &ItemViewAccess::initViewItemOption;
+        (v->*f)(o);
     }
 };
 
@@ -176,6 +192,7 @@ public:
             check_size(w);
             check_text(w);
             check_indicator(w);
+            check_cells(w);
             if (auto* sa = qobject_cast<QScrollArea*>(w)) {
                 if (QWidget* content = sa->widget()) walk(content, in_window(content));
                 continue;
@@ -322,6 +339,153 @@ public:
         add(w, QStringLiteral("draws no indicator when unticked%1").arg(w->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
     }
 
+    // A heading or list cell whose text is drawn cut shows it whole in the
+    // tooltip a user gets by resting the mouse on it.
+    void check_cells(QWidget* w)
+    {
+        if (auto* g = qobject_cast<qd::ui::FlexGrid*>(w)) check_grid_cells(g);
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w)) check_view_cells(v);
+    }
+
+    void cut_cell(QWidget* view, const QString& where, const QString& text, int needed, int room, QWidget* target,
+                  const QPoint& at)
+    {
+        const QString tip = tooltip_at(target, at);
+        if (tip == text) return;
+        add(view, QStringLiteral("%1 \"%2\" is cut (needs %3 px, has %4 px) and its tooltip %5")
+                      .arg(where, text)
+                      .arg(needed)
+                      .arg(room)
+                      .arg(tip.isEmpty() ? QStringLiteral("is missing") : QStringLiteral("reads \"%1\"").arg(tip)));
+    }
+
+    // The program's grid: fixed rows and columns drawn as headings, merged
+    // cells drawn across their columns, texts on one line cut with "…".
+    void check_grid_cells(qd::ui::FlexGrid* g)
+    {
+        if (g->wordWrap()) return;
+        g->update_now();
+        const int fixed_rows = g->FixedRows();
+        const QRect cells = g->viewport()->geometry();
+        // Rows shown whole, as (row, top, height) in the grid's coordinates.
+        struct Band {
+            int row, top, height;
+        };
+        std::vector<Band> rows;
+        int y = g->frameWidth();
+        for (int r = 0; r < fixed_rows && r < g->Rows(); ++r) {
+            const int h = qd::ui::twips_to_px(g->RowHeight(r));
+            if (h > 0) rows.push_back({r, y, h});
+            y += h;
+        }
+        for (int vr = g->rowAt(0); vr >= 0 && vr < g->model()->rowCount(); ++vr) {
+            const int top = g->rowViewportPosition(vr), h = g->rowHeight(vr);
+            if (top + h > cells.height()) break;
+            if (h > 0 && !g->isRowHidden(vr)) rows.push_back({vr + fixed_rows, cells.top() + top, h});
+        }
+        // The part of each column that shows (null while none does).
+        std::vector<QRect> cols(static_cast<std::size_t>(g->Cols()));
+        for (int c = 0; c < g->Cols(); ++c) cols[static_cast<std::size_t>(c)] = g->visible_column_rect(c);
+        std::set<std::pair<int, int>> seen;
+        for (const Band& band : rows)
+            for (int c = 0; c < g->Cols(); ++c) {
+                if (cols[static_cast<std::size_t>(c)].isNull()) continue;
+                QString text = g->TextMatrix(band.row, c);
+                if (text.isEmpty()) continue;
+                const qd::ui::FlexGrid::Span span = g->merged_span(band.row, c);
+                if (!seen.insert({band.row, span.col1}).second) continue;
+                // A text is cut when its cell (its merged span), scrolled
+                // whole into view, is too narrow for it; a part scrolled out
+                // of view is not a cut. The tooltip shows on the part in view.
+                QRect drawn;
+                int full = 0;
+                for (int k = span.col1; k <= span.col2; ++k) {
+                    full += qd::ui::twips_to_px(g->ColWidth(k));
+                    const QRect& r = cols[static_cast<std::size_t>(k)];
+                    if (!r.isNull()) drawn = drawn.isNull() ? r : drawn.united(r);
+                }
+                text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+                text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                QFont f = g->font();
+                if (g->cell_font_bold(band.row, c)) f.setBold(true);
+                const int needed = QFontMetrics(f).horizontalAdvance(text);
+                const int room = full - 4;
+                if (needed <= room) continue;
+                const QPoint at(drawn.center().x(), band.top + band.height / 2);
+                QWidget* target = g->childAt(at);
+                if (!target) target = g;
+                cut_cell(g, QStringLiteral("%1 (%2,%3)").arg(band.row < fixed_rows ? QStringLiteral("heading cell")
+                                                                                    : QStringLiteral("cell"))
+                                .arg(band.row)
+                                .arg(c),
+                         text, needed, room, target, target->mapFrom(g, at));
+            }
+    }
+
+    // Lists (report lists, list boxes): the column headings and the items.
+    void check_view_cells(QAbstractItemView* v)
+    {
+        QAbstractItemModel* model = v->model();
+        if (!model) return;
+        if (auto* tv = qobject_cast<QTreeView*>(v); tv && !tv->isHeaderHidden()) {
+            QHeaderView* h = tv->header();
+            for (int s = 0; s < h->count(); ++s) {
+                const int x = h->sectionViewportPosition(s), width = h->sectionSize(s);
+                if (h->isSectionHidden(s) || width <= 0 || x < 0 || x + width > h->viewport()->width()) continue;
+                const QString text = model->headerData(s, Qt::Horizontal).toString();
+                if (text.isEmpty()) continue;
+                QStyleOptionHeader opt;
+                opt.initFrom(h);
+                opt.rect = QRect(x, 0, width, h->height());
+                opt.section = s;
+                opt.text = text;
+                if (h->isSortIndicatorShown() && h->sortIndicatorSection() == s)
+                    opt.sortIndicator = h->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                      : QStyleOptionHeader::SortUp;
+                const int room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h).width();
+                const int needed = h->fontMetrics().horizontalAdvance(text);
+                if (needed <= room) continue;
+                cut_cell(v, QStringLiteral("heading %1").arg(s), text, needed, room, h->viewport(), opt.rect.center());
+            }
+        }
+        QStyleOptionViewItem base;
+        ItemViewAccess::init(v, &base);
+        const QRect area = v->viewport()->rect();
+        // The rows of the list's top level that show whole.
+        for (int r = 0; r < model->rowCount(v->rootIndex()); ++r) {
+            const QRect first = v->visualRect(model->index(r, 0, v->rootIndex()));
+            if (first.height() <= 0 || first.top() < area.top() || first.bottom() > area.bottom()) continue;
+            for (int c = 0; c < model->columnCount(v->rootIndex()); ++c) {
+                const QModelIndex index = model->index(r, c, v->rootIndex());
+                const QRect cell = v->visualRect(index);
+                if (cell.width() <= 0 || cell.left() < area.left() || cell.right() > area.right()) continue;
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty()) continue;
+                QStyleOptionViewItem opt = base;
+                opt.rect = cell;
+                const int needed = v->itemDelegateForIndex(index)->sizeHint(opt, index).width();
+                if (needed <= cell.width()) continue;
+                cut_cell(v, QStringLiteral("cell (%1,%2)").arg(r).arg(c), text, needed, cell.width(), v->viewport(),
+                         cell.center());
+            }
+        }
+    }
+
+    // The text of the tooltip a user reads resting the mouse at `at` of
+    // `target` (the help event goes up the parents as Qt sends it), empty
+    // when none shows.
+    static QString tooltip_at(QWidget* target, const QPoint& at)
+    {
+        static const QString probe = QStringLiteral("\x01no tooltip");
+        const QPoint global = target->mapToGlobal(at);
+        QToolTip::showText(global, probe, target);
+        QHelpEvent e(QEvent::ToolTip, at, global);
+        QApplication::sendEvent(target, &e);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown == probe ? QString() : shown;
+    }
+
 private:
     QWidget* window_;
     StackedPair stacked_;
@@ -367,6 +531,29 @@ std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_a
                 a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
                                       QStringLiteral("scrolls %1 in its frame although the client area has room")
                                           .arg(size_text(hidden))});
+        }
+    }
+    // A window of its own, not drawn inside another window's frame.
+    for (const QWidget* p = window->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const qd::ui::Form*>(p)) {
+            a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
+                                  QStringLiteral("is drawn inside the window %1").arg(p->objectName())});
+            break;
+        }
+    // A window the user works in has a title bar to move it by (pop-ups,
+    // tool windows and the splash excepted).
+    {
+        const QWidget* frame = qd::ui::mdi_frame_of(window);
+        if (!frame && window->isWindow() && window->windowType() != Qt::Tool && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::SplashScreen && window->windowType() != Qt::ToolTip)
+            frame = window;
+        if (frame) {
+            const Qt::WindowFlags f = frame->windowFlags();
+            const bool titled = !(f & Qt::FramelessWindowHint) &&
+                                (!(f & Qt::CustomizeWindowHint) || (f & Qt::WindowTitleHint));
+            if (!titled)
+                a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
+                                      QStringLiteral("has no title bar: the user cannot move it")});
         }
     }
     const QSize hint = window->minimumSizeHint();

@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,7 @@ const StackedPanels kStacked[] = {
     {"Form_f1e", ".*", "Image[12]", "an empty picture frame of the window's artwork, drawing nothing"},
     {"form_ProgressBar", "Shape1", ".*", "the bordered box behind the message and the progress strip"},
     {"Form_f1e", R"(Shape\d+(_\d+)?)", ".*", "a filled band behind the captions and boxes standing on it"},
+    {"form_scomp", "rows_scroll", "Framequote", "the odds panel opens over the event rows it edits"},
 };
 
 bool stacked(const QWidget* a, const QWidget* b)
@@ -249,30 +252,61 @@ class LayoutAuditTest : public QObject {
         return form<qd::betting::ui::Form_f1g>("Form_f1g");
     }
 
-    // The Formula 1 decomposition window as "Scomposizione" of the betting
-    // window opens it: the win of the first three drivers of the grid
-    // chosen with their odds.
+    // With QD_LAYOUT_AUDIT_SHOTS set to a folder, a picture of the main
+    // window (and of every top-level window audited) of each case goes there.
+    void save_picture(const QSize& screen, const QString& language, const QString& label, const QStringList& names)
+    {
+        const QString folder = qEnvironmentVariable("QD_LAYOUT_AUDIT_SHOTS");
+        if (folder.isEmpty()) return;
+        QString stem = QStringLiteral("%1/%2x%3-%4-%5").arg(folder).arg(screen.width()).arg(screen.height()).arg(language, label);
+        stem.replace(QRegularExpression(QStringLiteral("[ ()]+")), QStringLiteral("_"));
+        main_->grab().save(stem + QStringLiteral(".png"));
+        for (const QString& name : names)
+            if (qd::ui::Form* w = qd::ui::find_form(name); w && w->isVisible() && w->isWindow())
+                w->grab().save(stem + QStringLiteral("-") + name + QStringLiteral(".png"));
+    }
+
+    // The football decomposition window as the betting window's
+    // "Scomposizione" opens it (nine matches, one event each).
+    qd::decomposition::ui::form_scomp* decomposition_window()
+    {
+        if (auto* w = betting_window(9, 1)) {
+            w->controllo_scommesse_generate();
+            w->aggiorna_prospetto();
+            w->Cmdscomposizione_Click();
+        }
+        QCoreApplication::processEvents();
+        return form<qd::decomposition::ui::form_scomp>("form_scomp");
+    }
+
+    // The Formula 1 decomposition window as the Formula 1 betting window's
+    // "Scomposizione" opens it: the win of every driver of the grand prix
+    // chosen on the grid with its odds typed in the odds panel.
+    qd::decomposition::ui::form_f1L* f1_decomposition_window()
+    {
+        qd::betting::ui::Form_f1g* w = f1_betting_window_with_events();
+        if (!w) return nullptr;
+        w->Cmdscomposizione_Click();
+        QCoreApplication::processEvents();
+        return form<qd::decomposition::ui::form_f1L>("form_f1L");
+    }
+
+    // The Formula 1 betting window with the win of every driver chosen.
     qd::betting::ui::Form_f1g* f1_betting_window_with_events()
     {
-        auto* w = f1_betting_window();
+        qd::betting::ui::Form_f1g* w = f1_betting_window();
         if (!w) return nullptr;
-        for (int r = 1; r <= 3 && r < w->MSFlexGridF1->Rows(); ++r) {
+        w->show();
+        QCoreApplication::processEvents();
+        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r) {
             w->MSFlexGridF1->setRow(r);
             w->MSFlexGridF1->setCol(5);  // the win
             w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
             w->cmbevento2->setEditText("------");
-            w->cmbquota2->setEditText(r % 2 ? "9,50" : "11,00");
+            w->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
             w->Command1_Click();
         }
         return w;
-    }
-
-    qd::decomposition::ui::form_f1L* f1_decomposition_window()
-    {
-        auto* w = f1_betting_window_with_events();
-        if (!w || !w->Cmdscomposizione->isEnabled()) return nullptr;
-        w->Cmdscomposizione_Click();
-        return form<qd::decomposition::ui::form_f1L>("form_f1L");
     }
 
     void make_openers()
@@ -459,7 +493,7 @@ class LayoutAuditTest : public QObject {
             return with_panel("Form_f1g", w ? w->pic_st_pr : nullptr, true);
         });
         add("Form_f1g (Video)", [](LayoutAuditTest& t) {
-            auto* w = t.f1_betting_window();
+            auto* w = t.f1_betting_window_with_events();
             if (w) {
                 w->Command12_Click();
                 w->cmdvideo_Click();
@@ -481,6 +515,35 @@ class LayoutAuditTest : public QObject {
         add("form_f1L", [](LayoutAuditTest&) {
             show_form(qd::shell::ui::create_window("form_f1L"));
             return QStringList{"form_f1L"};
+        });
+        // The decomposition windows filled by their betting windows, and the
+        // panels their commands show.
+        add("form_f1L (from Form_f1g)", [](LayoutAuditTest& t) {
+            t.f1_decomposition_window();
+            return QStringList{"form_f1L"};
+        });
+        add("form_f1L (Controllo Vincita Simulato)", [](LayoutAuditTest& t) {
+            if (auto* w = t.f1_decomposition_window()) w->wincheck.Command3->click();
+            QCoreApplication::processEvents();
+            return QStringList{"form_f1L"};
+        });
+        add("form_scomp (Stabilizza Resa)", [](LayoutAuditTest& t) {
+            if (auto* w = t.decomposition_window()) {
+                // The largest group alone (its one bet yields).
+                QCheckBox* largest = nullptr;
+                for (QCheckBox* box : w->Check1)
+                    if (box->isEnabled()) largest = box;
+                for (QCheckBox* box : w->Check1)
+                    if (box->isEnabled() && box->isChecked() != (box == largest)) box->click();
+                w->panel.Command13->click();
+            }
+            QCoreApplication::processEvents();
+            return QStringList{"form_scomp"};
+        });
+        add("form_scomp (Inserimento Quote)", [](LayoutAuditTest& t) {
+            if (auto* w = t.decomposition_window()) QTest::mouseDClick(w->lbldesc[1], Qt::LeftButton);
+            QCoreApplication::processEvents();
+            return QStringList{"form_scomp"};
         });
         add("form_ANDLINK", [](LayoutAuditTest&) {
             show_form(qd::shell::ui::create_window("form_ANDLINK"));
@@ -647,7 +710,10 @@ private slots:
         services_->calls.clear();
         services_->message_answers.clear();
         const QStringList names = open(*this);
-        QCoreApplication::processEvents();
+        // The windows settle as the program's event loop lets them (layouts
+        // asking again, windows growing to their content).
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        save_picture(screen, language, label, names);
         QStringList findings;
         for (const QString& name : names) {
             qd::ui::Form* w = qd::ui::find_form(name);
@@ -661,6 +727,15 @@ private slots:
                 findings << qd::test::describe(f);
         }
         findings << language_findings(language == "inglese");
+        // No window of the program, audited or not, is drawn inside another's frame.
+        for (qd::ui::Form* f : qd::ui::Forms())
+            if (f->isVisible() && !names.contains(f->objectName()))
+                for (const QWidget* p = f->parentWidget(); p; p = p->parentWidget())
+                    if (qobject_cast<const qd::ui::Form*>(p)) {
+                        findings << QStringLiteral("%1: (window) is drawn inside the window %2")
+                                        .arg(f->objectName(), p->objectName());
+                        break;
+                    }
         unload_all();
         const QString where = QStringLiteral("%1x%2 %3 ").arg(screen.width()).arg(screen.height()).arg(language);
         for (const QString& f : findings) all_findings_ << where + f;
@@ -738,6 +813,107 @@ private slots:
         unload_all();
         for (const QString& f : findings) all_findings_ << QStringLiteral("switch %1 to %2 ").arg(from, to) + f;
         QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
+    }
+
+    // At 1366 x 768 the league chooser shows its commands and the analysis
+    // mode without scrolling (only its league list scrolls), and it and the
+    // systems manager open centred in the client area.
+    void chooser_and_systems_manager_open_centred_with_their_commands_in_view_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("italiano") << QStringLiteral("italiano");
+        QTest::newRow("inglese") << QStringLiteral("inglese");
+    }
+    void chooser_and_systems_manager_open_centred_with_their_commands_in_view()
+    {
+        QFETCH(QString, language);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        const QWidget* area = main_->mdiArea->viewport();
+        const QRect client(area->mapTo(main_, QPoint(0, 0)), area->size());
+        auto centred = [&](QWidget* w) {
+            const QWidget* frame = qd::ui::window_frame(w);
+            const QPoint off = frame->geometry().center() - QRect(QPoint(0, 0), area->size()).center();
+            QVERIFY2(std::abs(off.x()) <= 16 && std::abs(off.y()) <= 16,
+                     qPrintable(QStringLiteral("%1 is %2, %3 px off the centre").arg(w->objectName()).arg(off.x()).arg(off.y())));
+        };
+
+        main_->mnusccalcio_Click();
+        QCoreApplication::processEvents();
+        auto* c = form<qd::analysis::ui::Form_scelta_camp>("Form_scelta_camp");
+        QVERIFY(c && c->isVisible());
+        const QWidget* viewport = c->parentWidget();  // the frame's view of the window
+        const QRect shown(viewport->mapTo(main_, QPoint(0, 0)), viewport->size());
+        for (QWidget* w : {static_cast<QWidget*>(c->cmdconferma_camp), static_cast<QWidget*>(c->Command5),
+                           static_cast<QWidget*>(c->Command2), static_cast<QWidget*>(c->Option1[0]),
+                           static_cast<QWidget*>(c->Option1[1]), static_cast<QWidget*>(c->txtData)}) {
+            const QRect r(w->mapTo(main_, QPoint(0, 0)), w->size());
+            auto text = [](const QRect& q) {
+                return QStringLiteral("(%1,%2 %3x%4)").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
+            };
+            QVERIFY2(client.contains(r) && shown.contains(r),
+                     qPrintable(QStringLiteral("%1 (%2) at %3 is not in view: client area %4, window shown %5")
+                                    .arg(w->objectName(), language, text(r), text(client), text(shown))));
+        }
+        QVERIFY(c->league_list->verticalScrollBar()->maximum() > 0);  // the list scrolls, not the window
+        centred(c);
+
+        unload_all();
+        main_->mnuapri_Click();
+        QCoreApplication::processEvents();
+        auto* manager = qd::ui::find_form("frmapri");
+        QVERIFY(manager && manager->isVisible());
+        centred(manager);
+        unload_all();
+    }
+
+    // The cup and the Formula 1 archive windows, both open, show both their
+    // title bars: the later one does not open exactly over the earlier.
+    void cup_and_formula1_archive_windows_open_apart()
+    {
+        unload_all();
+        size_main_window({1366, 768});
+        language("italiano");
+        main_->mnucompetizioni_Click();
+        main_->mnuformula1_Click();
+        QCoreApplication::processEvents();
+        QWidget* cup = qd::ui::find_form("Form_coppa");
+        QWidget* f1 = qd::ui::find_form("Form_f1");
+        QVERIFY(cup && f1 && cup->isVisible() && f1->isVisible());
+        const QWidget* a = qd::ui::window_frame(cup);
+        const QWidget* b = qd::ui::window_frame(f1);
+        const int title = a->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, a);
+        QVERIFY2(std::abs(b->y() - a->y()) >= title,
+                 qPrintable(QStringLiteral("frames at %1,%2 and %3,%4").arg(a->x()).arg(a->y()).arg(b->x()).arg(b->y())));
+        unload_all();
+    }
+
+    // The winners panel of the football decomposition window, opened and
+    // closed again and again, leaves the window as wide as it was.
+    void winners_panel_leaves_the_decomposition_window_as_wide_as_before()
+    {
+        unload_all();
+        size_main_window({1366, 768});
+        language("italiano");
+        auto* w = decomposition_window();
+        QVERIFY(w && w->isVisible());
+        for (QCheckBox* box : w->Check1)
+            if (box->isEnabled() && !box->isChecked()) box->click();
+        const QWidget* frame = qd::ui::window_frame(w);
+        const int width = frame->width();
+        for (int round = 0; round < 3; ++round) {
+            w->wincheck.Command3->click();  // "Controllo Vincita (Simulato)"
+            for (QCheckBox* box : w->wincheck.Checksimul)
+                if (box->isVisible() && !box->isChecked()) box->click();  // every match won
+            w->wincheck.lblctrlsimul[1]->click();  // "Controllo"
+            QCoreApplication::processEvents();
+            QVERIFY(w->wincheck.pic_vincite->isVisible());
+            w->wincheck.Command16->click();  // the panel's "Esci"
+            QCoreApplication::processEvents();
+            QCOMPARE(frame->width(), width);
+        }
+        unload_all();
     }
 };
 

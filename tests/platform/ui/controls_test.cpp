@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -69,4 +71,22 @@ TEST(Controls, the_change_handler_sees_the_new_value_inside_the_assignment) {
     cmb.setListIndex(1);
     EXPECT_EQ(seen_index, 1);
     EXPECT_EQ(cmb.Text(), "2,00");
+}
+
+// A text longer than its box shows its start while the box is not being
+// edited: set from code, or left by the user with the caret at its end.
+TEST(Controls, a_long_text_shows_its_start_when_set_and_when_its_box_is_left) {
+    TextBox txt;
+    txt.resize(60, 24);
+    txt.setText("Football Club Internazionale Milano");
+    EXPECT_EQ(txt.cursorPosition(), 0);
+    txt.setCursorPosition(txt.text().size());  // the user typed to its end
+    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&txt, &left);
+    EXPECT_EQ(txt.cursorPosition(), 0);
+    // Its own context menu leaves the caret where it is.
+    txt.setCursorPosition(5);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(&txt, &popup);
+    EXPECT_EQ(txt.cursorPosition(), 5);
 }

@@ -1,10 +1,13 @@
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/twips.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace qd::ui;
@@ -497,4 +500,67 @@ TEST(FlexGrid, a_cell_source_answers_its_block_and_leaves_other_cells_to_the_gri
     g.setTextMatrix(2, 3, "di nuovo");
     EXPECT_EQ(g.TextMatrix(2, 3), "di nuovo");
     EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 5), "resta");  // sorted after the empty cells
+}
+
+namespace {
+
+// The tooltip a user reads resting the mouse at `at` of `target` (empty when
+// none shows): the help event goes up the parents as Qt sends it.
+QString tooltip_at(QWidget* target, const QPoint& at) {
+    static const QString probe = QStringLiteral("(no tooltip)");
+    QToolTip::showText(target->mapToGlobal(at), probe, target);
+    QHelpEvent e(QEvent::ToolTip, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &e);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown == probe ? QString() : shown;
+}
+
+}  // namespace
+
+// A text cut to its cell shows whole in the tooltip of that cell, wherever
+// the cell is drawn: a heading of a fixed row (merged or not), a fixed
+// column, the corner of both, a scrolling cell. A text that fits has none.
+TEST(FlexGrid, cut_texts_show_whole_in_their_tooltips_in_headings_and_cells) {
+    FlexGrid g;
+    g.resize(400, 200);
+    g.setCols(4);
+    g.setRows(4);
+    g.setFixedRows(2);
+    g.setFixedCols(1);
+    for (int c = 0; c < 4; ++c) g.setColWidth(c, 600);  // 40 px
+    g.setMergeCells(flexMergeFree);
+    g.setMergeRow(0, true);
+    g.setTextMatrix(0, 0, "Squadre in casa");         // corner (fixed row and column)
+    g.setTextMatrix(0, 1, "Handicap Casa (-1)");      // a band over two columns
+    g.setTextMatrix(0, 2, "Handicap Casa (-1)");
+    g.setTextMatrix(1, 1, "Pos.Partenza");            // heading
+    g.setTextMatrix(1, 2, "1");                        // heading that fits
+    g.setTextMatrix(2, 0, "McLaren Mercedes");         // fixed column
+    g.setTextMatrix(2, 1, "Internazionale Milano");    // scrolling cell
+    g.setTextMatrix(2, 2, "2");                        // cell that fits
+    g.show();
+    g.update_now();
+    QCoreApplication::processEvents();
+    const int row_h = twips_to_px(g.RowHeight(0));
+    const QRect c1 = g.visible_column_rect(1), c2 = g.visible_column_rect(2), c0 = g.visible_column_rect(0);
+    const int top = g.frameWidth();
+    auto at = [&](int x, int y) {
+        QWidget* w = g.childAt(QPoint(x, y));
+        return tooltip_at(w ? w : &g, (w ? w : &g)->mapFrom(&g, QPoint(x, y)));
+    };
+    struct Case {
+        const char* where;
+        QPoint point;
+        QString tip;
+    } cases[] = {
+        {"corner", {c0.center().x(), top + row_h / 2}, "Squadre in casa"},
+        {"merged band", {c1.right(), top + row_h / 2}, "Handicap Casa (-1)"},
+        {"heading", {c1.center().x(), top + row_h + row_h / 2}, "Pos.Partenza"},
+        {"heading that fits", {c2.center().x(), top + row_h + row_h / 2}, ""},
+        {"fixed column", {c0.center().x(), top + 2 * row_h + row_h / 2}, "McLaren Mercedes"},
+        {"cell", {c1.center().x(), top + 2 * row_h + row_h / 2}, "Internazionale Milano"},
+        {"cell that fits", {c2.center().x(), top + 2 * row_h + row_h / 2}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(at(c.point.x(), c.point.y()), c.tip) << c.where;
 }

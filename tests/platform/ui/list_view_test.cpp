@@ -2,7 +2,11 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -110,4 +114,39 @@ TEST(ListView, column_width_for_texts_holds_the_widest_item_or_heading_whole) {
     EXPECT_GE(twips_to_px(lv.column_width_for_texts(1)), fm.horizontalAdvance("Fra - Le Championnat") + 12);
     EXPECT_LT(lv.column_width_for_texts(1), 1.2 * px_to_twips(fm.horizontalAdvance("Fra - Le Championnat") + 16));
     EXPECT_EQ(lv.column_width_for_texts(7), 0);
+}
+
+namespace {
+
+QString tooltip_at(QWidget* target, const QPoint& at) {
+    static const QString probe = QStringLiteral("(no tooltip)");
+    QToolTip::showText(target->mapToGlobal(at), probe, target);
+    QHelpEvent e(QEvent::ToolTip, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &e);
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown == probe ? QString() : shown;
+}
+
+}  // namespace
+
+// A heading or an item drawn cut with "…" shows whole in its tooltip; one
+// that shows whole has none.
+TEST(ListView, cut_headings_and_items_show_whole_in_their_tooltips) {
+    ListView lv;
+    lv.resize(300, 150);
+    lv.add_column("c", "Competizione", 600);   // 40 px: the heading is cut
+    lv.add_column("s", "Stagione", 2000);
+    ListItem* it = lv.add_item("Uefa Champions League");
+    it->setSubItems(1, "2019/2020");
+    lv.show();
+    QCoreApplication::processEvents();
+    QHeaderView* h = lv.header();
+    const QPoint head0(h->sectionViewportPosition(0) + 10, h->height() / 2);
+    const QPoint head1(h->sectionViewportPosition(1) + 10, h->height() / 2);
+    EXPECT_EQ(tooltip_at(h->viewport(), head0), "Competizione");
+    EXPECT_EQ(tooltip_at(h->viewport(), head1), "");
+    const QModelIndex cell0 = lv.model()->index(0, 0), cell1 = lv.model()->index(0, 1);
+    EXPECT_EQ(tooltip_at(lv.viewport(), lv.visualRect(cell0).center()), "Uefa Champions League");
+    EXPECT_EQ(tooltip_at(lv.viewport(), lv.visualRect(cell1).center()), "");
 }
