@@ -51,6 +51,7 @@ private slots:
     void archives();
     void football_betting();
     void football_decomposition();
+    void team_click();
 };
 
 // Archives: a league season created, a match day typed and saved, its
@@ -663,14 +664,106 @@ void Walks::football_decomposition()
     }
 
     walk.step("Esci: back to the betting window");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(scomp, "Esci");
     walk.check(!walk.loaded("form_scomp"), "the decomposition window closes");
     bet = walk.window("frmquadrivo");
     WALK_REQUIRE(walk, bet, "the betting window is back");
     walk.step("Esci");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(bet, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    WALK_FINISH(walk);
+}
+
+// The team click: a click on a team of a league match in the statistics grid
+// opens the league's standings and the two teams' home and away results;
+// the events, odds and bets chosen stay as they were, click after click.
+void Walks::team_click()
+{
+    Walk walk("team_click");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Gestione Scommesse > Calcio, CALCOLO");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Analisi per giornata");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window opens");
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+
+    walk.step("three events chosen");
+    const std::pair<const char*, int> events[] = {{"Olympique Lyon.", 2}, {"SC Freiburg", 3}, {"Fortuna Düssel.", 2}};
+    const char* odds[] = {"1,50", "3,30", "2,60"};
+    for (int i = 0; i < 3; ++i) {
+        walk.click_cell(grid, grid_row_of(grid, u(events[i].first)), events[i].second);
+        walk.type(walk.control(bet, "cmbquota"), odds[i]);
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    }
+    const char* summary_labels[] = {"lbleventisel", "lblpartsel", "lblscomgen", "lbltotoalescomm_0", "lblvinmin", "lblvinmax"};
+    QStringList before;
+    for (const char* l : summary_labels) before << walk.text(bet, l);
+    walk.check_equal(before.join(" "), "3 3 1 1,00 12,87 12,87", "the summary of the three events");
+    auto selection = [&] {
+        QStringList cells;
+        for (int i = 0; i < 3; ++i) {
+            const int r = grid_row_of(grid, u(events[i].first));
+            cells << QStringLiteral("%1:%2").arg(r).arg(grid->cell_back_color(r, events[i].second).name());
+        }
+        return cells.join(" ");
+    };
+    const QString chosen_cells = selection();
+
+    struct TeamClick {
+        const char* team;   // the team clicked
+        int column;         // 0 home, 1 away
+        const char* home;   // the match's two teams as the archives name them
+        const char* away;
+    };
+    const TeamClick clicks[] = {{"FC Nantes", 0, "FC Nantes", "Nîmes Olympique"},
+                                {"1. FC Köln", 1, "FC Augsburg", "1. FC Köln"}};
+    for (const TeamClick& c : clicks) {
+        walk.step(QStringLiteral("a click on %1").arg(u(c.team)));
+        walk.click_cell(grid, grid_row_of(grid, u(c.home)), c.column);
+        if (!walk.check(!walk.control(bet, "picquote")->isVisible(), "no odds panel opens on a team"))
+            walk.click(walk.control(bet, "picquote"), "Conferma");  // the walk goes on
+        qd::ui::Form* standings = walk.window("frmcampionati");
+        if (walk.check(standings, "the league's standings open")) {
+            walk.check(standings->windowTitle().startsWith("Classifica ") && standings->windowTitle().contains("2019/2020"),
+                       "the standings' caption", standings->windowTitle());
+            auto* table = standings->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+            for (const char* team : {c.home, c.away})
+                walk.check(table && !row_of(table, u(team)).isEmpty(), QStringLiteral("the standings rank %1").arg(u(team)));
+        }
+        qd::ui::Form* results = walk.window("frmCasaFuoricasa");
+        if (walk.check(results, "the home and away results open beside the standings")) {
+            for (const auto& [name, team] : {std::pair{"MSFlexGrid1", c.home}, std::pair{"MSFlexGrid2", c.away}}) {
+                auto* g = results->findChild<qd::ui::FlexGrid*>(name);
+                int with_team = 0;
+                for (int r = 1; g && r < g->Rows(); ++r)
+                    if (grid_row(g, r).join(" ").contains(u(team))) ++with_team;
+                walk.check(g && g->Rows() > 2 && with_team == g->Rows() - 1,
+                           QStringLiteral("every result row of %1 names %2").arg(name, u(team)),
+                           g ? QStringLiteral("%1 of %2 rows").arg(with_team).arg(g->Rows() - 1) : QString());
+            }
+        }
+        QStringList after;
+        for (const char* l : summary_labels) after << walk.text(bet, l);
+        walk.check_equal(after.join(" "), before.join(" "), "the summary is unchanged by the team click");
+        walk.check_equal(selection(), chosen_cells, "the chosen cells are unchanged");
+        if (results) walk.click(results, "Command1");
+        walk.check(!walk.loaded("frmCasaFuoricasa") && !walk.loaded("frmcampionati"),
+                   "the results window closes with the standings");
+        walk.check(walk.window("frmquadrivo"), "the betting window is on screen again");
+    }
+
+    walk.step("Esci");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     WALK_FINISH(walk);
 }
 
