@@ -389,6 +389,26 @@ QStringList Walk::shown_windows() const
     return out;
 }
 
+bool Walk::shows_whole(QWidget* window, QString* why) const
+{
+    QString reason;
+    if (!window || !main_) reason = "no window";
+    else if (QMdiSubWindow* sub = qd::ui::mdi_frame_of(window)) {
+        const QRect room = main_->mdiArea->viewport()->rect();
+        if (!room.contains(sub->geometry()))
+            reason = QStringLiteral("its frame %1,%2 %3x%4 leaves the client area %5x%6")
+                         .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                         .arg(room.width()).arg(room.height());
+        for (QWidget* p = window->parentWidget(); p && p != sub; p = p->parentWidget())
+            if (auto* sa = qobject_cast<QScrollArea*>(p)) {
+                if (sa->verticalScrollBar()->isVisible()) reason += " a vertical scroll bar shows";
+                if (sa->horizontalScrollBar()->isVisible()) reason += " a horizontal scroll bar shows";
+            }
+    }
+    if (why) *why = reason.trimmed();
+    return reason.isEmpty();
+}
+
 bool Walk::main_menus_enabled() const
 {
     // The menus themselves: their titles also read disabled while a child

@@ -1,7 +1,10 @@
 // The walks a user takes through the program, one a test function; each runs
 // in a process of its own (see CMakeLists.txt).
 #include <QtTest>
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -52,6 +55,7 @@ private slots:
     void football_betting();
     void football_decomposition();
     void team_click();
+    void predictions();
 };
 
 // Archives: a league season created, a match day typed and saved, its
@@ -764,6 +768,95 @@ void Walks::team_click()
     walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(bet, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+// Predictions: from the main menu (the compact chooser, no predictions for
+// today), from the betting window at both levels, the pyramid; the betting
+// window comes back whenever they close or find nothing, and the level of a
+// predictions run never reaches the next analysis.
+void Walks::predictions()
+{
+    Walk walk("predictions");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+
+    walk.step("Pronostici > Probabilità Medio/Alta");
+    walk.menu(u("Pronostici > Probabilità Medio/Alta"));
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+    walk.check_equal(chooser->windowTitle(), "Pronostici", "the predictions chooser's caption");
+    QStringList buttons;
+    for (QAbstractButton* b : chooser->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b)) buttons << b->text();
+    buttons.sort();
+    walk.check_equal(buttons.join(", "), "CALCOLO, Esci", "the compact chooser's only commands");
+    walk.check(!walk.control(chooser, "Check1_7")->isVisible(), "the compact chooser hides the leagues");
+    QString why;
+    walk.check(walk.shows_whole(chooser, &why), "the compact chooser shows whole on the screen", why);
+
+    walk.step("CALCOLO: no predictions today");
+    // The demo seasons hold no match of today's date.
+    walk.allow_messages("Nessuna partita trovata per la ricerca impostata.", qd::ui::vbOK);
+    walk.expect_message("Pronostici Statisticamente non Ricavabili", qd::ui::vbOK);
+    walk.click(chooser, "CALCOLO");
+    walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+
+    walk.step("Pronostici > Probabilità Alta, Esci");
+    walk.menu(u("Pronostici > Probabilità Alta"));
+    chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+    walk.click(chooser, "Esci");
+    walk.check(!walk.loaded("Form_scelta_camp"), "the chooser closes");
+
+    walk.step("Gestione Scommesse > Calcio after the predictions");
+    walk.menu("Gestione Scommesse > Calcio");
+    chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.check_equal(chooser->windowTitle(), "Selezione Campionati da Analizzare", "the analysis chooser's caption");
+    QAbstractButton* by_day = walk.button(chooser, "Analisi per giornata");
+    walk.check(by_day && by_day->isVisible(), "the analysis by match day is offered");
+    walk.click(chooser, "Analisi per giornata");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    walk.check(!walk.loaded("frm_pronostici"), "no predictions run");
+    WALK_REQUIRE(walk, bet, "CALCOLO opens the betting window, not the predictions");
+
+    walk.step("Piramide");
+    walk.expect_message("Per ottenere risultati attendibili nella Piramide Statistica", qd::ui::vbYes);
+    walk.click(bet, "Piramide");
+    qd::ui::Form* pyramid = walk.window("Form_piramide");
+    if (walk.check(pyramid, "the pyramid shows")) {
+        walk.click(pyramid, "Stampa");
+        const std::vector<Printout> printed = walk.take_printouts();
+        walk.check(printed.size() == 1 && printed[0].ended && printed[0].lines().size() > 10, "the pyramid prints",
+                   QString::number(printed.size()));
+        walk.click(pyramid, "Chiudi Piramide");
+    }
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window is on screen again after the pyramid");
+
+    // "Si Ricorda ...": the betting window's advice before each run.
+    walk.allow_messages("Si Ricorda che i risultati migliori", qd::ui::vbYes);
+    for (const char* level : {"Probab. Alta", "Probab. Medio/Alta"}) {
+        walk.step(QStringLiteral("Pronostici > %1").arg(level));
+        walk.click(bet, "Pronostici");
+        walk.allow_messages("Pronostici Statisticamente non Ricavabili", qd::ui::vbOK);
+        const int seen = walk.messages_seen().size();
+        walk.click(bet, level);
+        const bool none = walk.messages_seen().mid(seen).contains("Pronostici Statisticamente non Ricavabili");
+        qd::ui::Form* table = walk.window("frm_pronostici");
+        walk.check(none != (table != nullptr), "either the predictions table or \"no predictions\"",
+                   none ? "both" : "neither");
+        if (table) walk.click(table, "Command1");
+        bet = walk.window("frmquadrivo");
+        WALK_REQUIRE(walk, bet, "the betting window is on screen again");
+    }
+
+    walk.step("Esci");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
     WALK_FINISH(walk);
 }
 
