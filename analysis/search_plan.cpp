@@ -9,6 +9,7 @@
 #include "archives/cup_archive.h"
 #include "archives/league_catalogue.h"
 #include "archives/league_database.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dat_records.h"
 #include "platform/runtime/error.h"
@@ -34,7 +35,7 @@ int whole_number(std::string_view text)
 }
 
 // The first `n` characters (bytes of ASCII digits and "/" in practice).
-std::string_view first_chars(std::string_view s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
+std::string first_chars(std::string_view s, std::size_t n) { return rt::left_chars(s, n); }
 
 }  // namespace
 

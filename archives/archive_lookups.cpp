@@ -38,13 +38,6 @@ struct SecondForm {
 };
 constexpr std::array<SecondForm, 3> kSecondForms = {{{"Rom - Liga", "ROM"}, {"Cro - 1.NH", "CRO"}, {"Pol - Ekst", "POL"}}};
 
-std::size_t char_length_at(std::string_view text, std::size_t i)
-{
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    return std::min(len, text.size() - i);
-}
-
 const std::string& text_of(const Cell& c)
 {
     static const std::string empty;
@@ -262,20 +255,6 @@ KnownTeams league_pairs(const LeagueArchive& archive, int slots)
 }
 
 }  // namespace
-
-std::string left_chars(std::string_view text, std::size_t n)
-{
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < n && i < text.size(); ++k) i += char_length_at(text, i);
-    return std::string(text.substr(0, i));
-}
-
-std::size_t char_count(std::string_view text)
-{
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); i += char_length_at(text, i)) ++n;
-    return n;
-}
 
 std::string grid_form(std::string_view name)
 {

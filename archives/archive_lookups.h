@@ -25,6 +25,7 @@
 #include "archives/cup_archive.h"
 #include "archives/league_catalogue.h"
 #include "archives/league_layout.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/dates.h"
 
 namespace qd::archives {
@@ -72,9 +73,10 @@ MatchText split_match_text(std::string_view partita, const KnownTeams& known);
 // form): the two names as the text holds them; the first "-" when the text is
 // not theirs or the names are not known ("").
 MatchText split_match_text(std::string_view partita, std::string_view home, std::string_view away);
-// The first `n` characters of a UTF-8 text (all of it when shorter).
-std::string left_chars(std::string_view text, std::size_t n);
-std::size_t char_count(std::string_view text);
+// The first `n` characters of a UTF-8 text (all of it when shorter), and
+// the characters of a text: the runtime's own rule.
+using rt::char_count;
+using rt::left_chars;
 // The name as the statistics grid shows it: itself up to 15 characters, else
 // its first 14 and ".".
 std::string grid_form(std::string_view name);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/runtime/characters.h"
+
 namespace qd::archives {
 
 bool goal_key_accepted(char32_t ch) { return ch == 8 || ch == U'-' || (ch >= U'0' && ch <= U'9'); }
@@ -41,38 +43,54 @@ void TeamNameList::load(db::Database& database)
     assign(std::move(names));
 }
 
+namespace {
+
+// The names in the table's order: its index "squadre" under the engine's
+// comparison rules (case ignored, an accented letter beside its base letter).
+bool before(const std::string& a, std::string_view b) { return db::jet_compare(a, b) < 0; }
+
+}  // namespace
+
 void TeamNameList::assign(std::vector<std::string> names)
 {
     entries_.clear();
     entries_.reserve(names.size());
     for (std::string& n : names) entries_.push_back({db::jet_lcase(n), std::move(n)});
     std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+                     [](const Entry& a, const Entry& b) { return before(a.name, b.name); });
 }
 
 std::optional<std::string> TeamNameList::complete(std::string_view typed) const
 {
     if (typed.empty()) return std::nullopt;
-    const std::string key = db::jet_lcase(typed);
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, const std::string& k) { return e.key < k; });
-    if (it == entries_.end() || it->key.compare(0, key.size(), key) != 0) return std::nullopt;
-    return it->name;
+    // The first name in the index's order that the query's Like "typed*"
+    // takes: begins with the typed text, case ignored, accents as typed.
+    // Those names stand among the ones whose first characters equal the
+    // typed text letter for letter (accents aside), which follow the typed
+    // text itself in that order.
+    const std::string want = db::jet_lcase(typed);
+    const std::size_t n = rt::char_count(typed);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), typed,
+                               [](const Entry& e, std::string_view t) { return before(e.name, t); });
+    for (; it != entries_.end(); ++it) {
+        if (it->key.starts_with(want)) return it->name;
+        if (db::jet_compare_letters(rt::left_chars(it->name, n), typed) != 0) break;
+    }
+    return std::nullopt;
 }
 
 bool TeamNameList::contains(std::string_view name) const
 {
-    const std::string key = db::jet_lcase(name);
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, const std::string& k) { return e.key < k; });
-    return it != entries_.end() && it->key == key;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
+                               [](const Entry& e, std::string_view t) { return before(e.name, t); });
+    return it != entries_.end() && db::jet_equal(it->name, name);
 }
 
 void TeamNameList::insert(std::string name)
 {
     Entry e{db::jet_lcase(name), std::move(name)};
-    auto it = std::upper_bound(entries_.begin(), entries_.end(), e.key,
-                               [](const std::string& k, const Entry& x) { return k < x.key; });
+    auto it = std::upper_bound(entries_.begin(), entries_.end(), e.name,
+                               [](const std::string& k, const Entry& x) { return before(k, x.name); });
     entries_.insert(it, std::move(e));
 }
 

@@ -34,8 +34,9 @@ struct DateCell {
 };
 DateCell read_date_cell(std::string_view text);
 
-// The master list of team names, held in memory once loaded: sorted by the
-// lower-case name so that a prefix is found by binary search.
+// The master list of team names, held in memory once loaded: in the order of
+// the table's index (the engine's comparison rules: case ignored, an accented
+// letter beside its base letter), so that a prefix is found by binary search.
 class TeamNameList {
 public:
     // Reads every name of drawtc.mdb's table squadre (field squadre).
@@ -44,11 +45,13 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
 
-    // The name offered for a typed text: the first name in name order (letter
-    // case ignored) that begins with the text; a name equal to the text comes
-    // before its longer variants. nullopt for an empty text or no such name.
+    // The name offered for a typed text: the first name in the index's order
+    // that begins with the text (letter case ignored, accents as typed: "M"
+    // offers "Málaga CF" before "Manchester City"); a name equal to the text
+    // comes before its longer variants. nullopt for an empty text or no such
+    // name.
     std::optional<std::string> complete(std::string_view typed) const;
-    // Whether the list holds this name (letter case ignored, as the index).
+    // Whether the list holds this name (equal by the index's rules).
     bool contains(std::string_view name) const;
     void insert(std::string name);
 

@@ -2,11 +2,13 @@
 // the periodic check of an unchanged file.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <unistd.h>
 
+#include "platform/runtime/codepage.h"
 #include "update/update_apply.h"
 #include "update/update_container.h"
 #include "update/update_controller.h"
@@ -217,4 +219,42 @@ void BM_check_of_a_changed_1MB_file(benchmark::State& state)
 BENCHMARK(BM_check_of_a_changed_1MB_file)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+// The start's recovery over the record of an interrupted update: the largest
+// record an update can write (every archive name it may hold, created; the
+// folder holds none of them, so the check against the folder refuses it at its
+// first line after reading it whole), and the two kinds of oversized files
+// that were read whole at every start (16 MiB of line ends, a million lines).
+void BM_recovery_refuses_a_record(benchmark::State& state)
+{
+    std::string record;
+    if (state.range(0) == 0) {
+        record = "updstep 1\r\nreplace\r\n05/01/2027\r\nlists=1\r\n";
+        for (const char* prefix : {"ca", "cl", "f1"})
+            for (int n = 0; n < 10000; ++n) {
+                char line[64];
+                std::snprintf(line, sizeof line, "0,%s%04d.mdb,1234567890123456789,0123abcd\r\n", prefix, n);
+                record += line;
+            }
+        record += "end\r\n";
+    } else if (state.range(0) == 1) {
+        while (record.size() < (16u << 20)) record += "\r\n";
+    } else {
+        record = "updstep 1\r\nreplace\r\n05/01/2027\r\nlists=0\r\n";
+        for (int n = 0; n < 1000000; ++n) record += "1,ca0001.mdb\r\n";
+        record += "end\r\n";
+    }
+    const fs::path folder = fresh_folder("qd_bench_update_record_");
+    qd::rt::write_file_atomic((folder / std::string(apply_record_file)).string(), record);
+    for (auto _ : state) {
+        try {
+            recover_interrupted_update(folder.string());
+            state.SkipWithError("the record was taken");
+            break;
+        } catch (const UpdateError&) {
+        }
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_recovery_refuses_a_record)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "archives/archive_folder.h"
+#include "archives/archive_lookups.h"
 #include "archives/cup_archive.h"
 #include "platform/db/db.h"
 #include "platform/runtime/error.h"
@@ -15,8 +16,9 @@ namespace qd::betting {
 bool team_name_matches(std::string_view archive_name, std::string_view window_name)
 {
     if (archive_name == window_name) return true;
-    return archive_name.size() > 15 && window_name.size() == 15 && window_name.back() == '.' &&
-           archive_name.substr(0, 14) == window_name.substr(0, 14);
+    // The grid form of a name of more than 15 characters: its first 14
+    // characters (not bytes: "Fortuna Düssel." is 15 characters) and ".".
+    return archives::char_count(archive_name) > 15 && archives::grid_form(archive_name) == window_name;
 }
 
 int league_slot_count(std::int64_t teams)

@@ -30,7 +30,8 @@ struct CheckedMatch {
 };
 
 // Whether an archive team name matches the name the window holds: equal, or
-// longer than 15 characters with its first 14 followed by "." equal to it.
+// longer than 15 characters with its first 14 followed by "." equal to it
+// (characters, not bytes).
 bool team_name_matches(std::string_view archive_name, std::string_view window_name);
 
 // The league slots read for a number of teams: half, a half going to even.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/db/jet_text.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dat_records.h"
 #include "platform/runtime/error.h"
@@ -272,12 +273,14 @@ std::optional<std::size_t> find_suggestion(const std::vector<std::string>& list,
 CompletionResult complete_name(const std::vector<std::string>& list, std::string_view typed) {
     CompletionResult r;
     r.text = std::string(typed);
-    r.selection_start = static_cast<int>(typed.size());
+    // Positions in characters, as the box counts them ("Totosì" is 6).
+    r.selection_start = static_cast<int>(rt::char_count(typed));
     r.list_index = find_suggestion(list, typed);
     if (r.list_index) {
         r.text = list[*r.list_index];
-        r.selection_length = std::max(0, static_cast<int>(r.text.size()) - r.selection_start);
-        r.selection_start = std::min(r.selection_start, static_cast<int>(r.text.size()));
+        const int length = static_cast<int>(rt::char_count(r.text));
+        r.selection_length = std::max(0, length - r.selection_start);
+        r.selection_start = std::min(r.selection_start, length);
     }
     return r;
 }

@@ -135,8 +135,8 @@ std::optional<std::size_t> find_suggestion(const std::vector<std::string>& list,
 // Name-box completion: the box's text and selection after a change.
 struct CompletionResult {
     std::string text;
-    int selection_start = 0;  // the caret after the typed characters
-    int selection_length = 0; // the completed tail, selected
+    int selection_start = 0;  // the caret after the typed characters (in characters)
+    int selection_length = 0; // the completed tail, selected (in characters)
     std::optional<std::size_t> list_index;
 };
 CompletionResult complete_name(const std::vector<std::string>& list, std::string_view typed);

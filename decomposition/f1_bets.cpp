@@ -7,20 +7,15 @@
 #include "betting/bet_generation.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 
 namespace qd::decomposition {
 
 std::string fit_width(const std::string& text, std::size_t width) {
-    std::size_t i = 0, chars = 0;
-    while (i < text.size() && chars < width) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-        ++chars;
-    }
-    std::string out = text.substr(0, std::min(i, text.size()));
-    out.append(width - chars, ' ');
+    std::string out = rt::left_chars(text, width);
+    out.append(width - rt::char_count(out), ' ');
     return out;
 }
 

@@ -1,20 +1,13 @@
 #include "decomposition/handover.h"
 
 #include "betting/event_catalogue.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/text_format.h"
 
 namespace qd::decomposition {
 
-std::string first_chars(const std::string& text, std::size_t count) {
-    std::size_t i = 0, chars = 0;
-    while (i < text.size() && chars < count) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-        ++chars;
-    }
-    return text.substr(0, std::min(i, text.size()));
-}
+std::string first_chars(const std::string& text, std::size_t count) { return rt::left_chars(text, count); }
 
 static void clear_rows(DecompositionModel& model) {
     for (EventRow& r : model.rows) r = EventRow{};

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "archives/archive_folder.h"
+#include "archives/archive_lookups.h"
 #include "archives/cup_archive.h"
 #include "betting/event_catalogue.h"
 #include "betting/f1_win_check.h"
@@ -235,6 +236,76 @@ RowMarks look_up_football_rows(const std::string& archive_folder, const std::vec
     }
     out.won_rows = won;
     return out;
+}
+
+namespace {
+
+// Whether the match text is home "-" away, whole or in the grid's form.
+bool text_names_pair(std::string_view text, const std::string& home, const std::string& away)
+{
+    return text == home + "-" + away || text == archives::grid_form(home) + "-" + archives::grid_form(away);
+}
+
+// The meeting of a league row: days d, d - 1, ..., 1, the slots of each.
+bool restore_league_row(db::Database& archive, EventRow& row)
+{
+    const int slots = slot_count(archive);
+    for (std::int64_t d = static_cast<std::int64_t>(rt::val(row.lblserie_tag)); d >= 1; --d) {
+        db::Recordset rs = archive.open_select("calendario", "c1 = ?", "", {std::to_string(d)});
+        if (rs.eof()) continue;
+        rs.move_first();
+        for (int s = 1; s <= slots; ++s) {
+            const int h = rs.field_ordinal("c" + std::to_string(6 * s - 4));
+            const int a = rs.field_ordinal("c" + std::to_string(6 * s - 3));
+            if (h < 0 || a < 0) break;
+            const Cell home = cell_at(rs, h), away = cell_at(rs, a);
+            if (!home || !away || !text_names_pair(row.lbldesc, *home, *away)) continue;
+            row.home_team = *home;
+            row.away_team = *away;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The newest dated meeting of a cup row.
+bool restore_cup_row(db::Database& archive, EventRow& row)
+{
+    const std::vector<archives::CupMatch> matches = archives::read_cup_matches(archive);  // by date
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+        if (!m->date || !m->team_a() || !m->team_b()) continue;
+        if (!text_names_pair(row.lbldesc, *m->team_a(), *m->team_b())) continue;
+        row.home_team = *m->team_a();
+        row.away_team = *m->team_b();
+        row.match_date = m->date;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void restore_row_teams(std::vector<EventRow>& rows, int row_count, const std::string& archive_folder)
+{
+    ArchiveSet archives_of_rows(archive_folder);
+    const int n = std::min<int>(row_count, static_cast<int>(rows.size()));
+    for (int r = 0; r < n; ++r) {
+        EventRow& row = rows[static_cast<std::size_t>(r)];
+        if (!row.home_team.empty() || !row.away_team.empty() || row.lbldesc.empty()) continue;
+        const bool cup = is_cup_archive(row.lblcod_tag);
+        db::Database* archive =
+            archives_of_rows.get(row.lblcod_tag, cup ? archives::cup_archive_prefix : archives::league_archive_prefix);
+        if (!archive) continue;
+        try {
+            if (cup)
+                restore_cup_row(*archive, row);
+            else
+                restore_league_row(*archive, row);
+        } catch (const std::exception&) {
+            // An archive that cannot be read leaves the row as it was: the
+            // check then says which archive it cannot read.
+        }
+    }
 }
 
 RowMarks look_up_f1_rows(const std::string& archive_folder, const std::vector<F1CheckRow>& rows)

@@ -107,6 +107,16 @@ RowMarks look_up_football_rows(const std::string& archive_folder, const std::vec
                                const betting::WonEventsHandicap& handicap);
 RowMarks look_up_f1_rows(const std::string& archive_folder, const std::vector<F1CheckRow>& rows);
 
+// The full team names and, for a cup match, the date of every football row
+// that lacks them: a decomposition read back from its file keeps only each
+// row's match text, archive and match day. They come from the row's own
+// archive, from the meeting whose two names, whole or in the grid's form,
+// make the row's match text: for a league row the nearest at or before the
+// row's match day, for a cup row the newest dated one (the meeting the
+// decomposition's date lookup names). A row found nowhere keeps what it had.
+// Each archive is opened once, read-only. Never throws.
+void restore_row_teams(std::vector<EventRow>& rows, int row_count, const std::string& archive_folder);
+
 // The texts of a stop, Italian (the window translates the fixed part).
 inline constexpr const char* kMissingResultsMessage =
     "Non risultano aggiornati i risultati di una o più partite tra quelle in gioco.";

@@ -6,6 +6,7 @@
 #include "archives/archive_folder.h"
 #include "archives/cup_archive.h"
 #include "f1analysis/standings.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -23,17 +24,7 @@ double safe_val(std::string_view text)
     }
 }
 
-std::string first_chars(std::string_view s, int n)
-{
-    std::size_t i = 0;
-    int count = 0;
-    while (i < s.size() && count < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        ++count;
-    }
-    return std::string(s.substr(0, std::min(i, s.size())));
-}
+std::string first_chars(std::string_view s, int n) { return rt::left_chars(s, static_cast<std::size_t>(n)); }
 
 void add_history(std::span<const F1Row* const> races, DriverEntryAnalysis& a)
 {

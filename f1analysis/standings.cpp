@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "f1analysis/points.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/numbers.h"
 
 namespace qd::f1analysis {
@@ -185,18 +186,7 @@ std::string summary_cell(const F1Row& row, SummaryView view)
 namespace {
 
 // The first `n` characters (not bytes) of a UTF-8 text.
-std::string first_chars(const std::string& s, int n)
-{
-    std::size_t i = 0;
-    int count = 0;
-    while (i < s.size() && count < n) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        i += len;
-        ++count;
-    }
-    return s.substr(0, std::min(i, s.size()));
-}
+std::string first_chars(const std::string& s, int n) { return rt::left_chars(s, static_cast<std::size_t>(n)); }
 
 int gp_number(const Cell& gpn)
 {

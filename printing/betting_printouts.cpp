@@ -114,13 +114,6 @@ std::int64_t sviluppo(print::PrintSurface& p, const DevelopmentInput& in, bool c
 
 // ---- blocks -------------------------------------------------------------------------
 
-bool is_cup_label(std::string_view label) {
-    static constexpr std::string_view cups[] = {"Coppa Ital",  "Amichevoli", "C. Italia",  "C. Uefa",   "Intertoto",
-                                                "Champ. L.",   "Europa Lea", "World Cup ", "Euro Quali"};
-    const std::string_view head = label.substr(0, std::min<std::size_t>(10, label.size()));
-    return std::find(std::begin(cups), std::end(cups), head) != std::end(cups);
-}
-
 double print_match_block(print::PrintSurface& p, const BoxMetrics& m, const BlockInput& block, int most_events,
                          double x, double y, MatchDateLookup* dates, const Translator& t) {
     p.set_font_size(8);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archives/archive_lookups.h"
 #include "betting/bet_generation.h"
 #include "betting/link_conditions.h"
 #include "printing/betting_print.h"
@@ -44,8 +45,8 @@ public:
     virtual std::string cup_date(const std::string& label, const std::string& match) = 0;     // ottienidata2
 };
 // Whether a competition label is one of the nine cup labels (its first ten
-// characters compared exactly).
-bool is_cup_label(std::string_view label);
+// characters compared exactly): the archives' own test.
+using archives::is_cup_label;
 
 // One block at (x, y): a football block (label, date, match, events) M + 4
 // rows tall, or a driver block (title, driver, events) M + 3 rows tall.

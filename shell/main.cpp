@@ -12,6 +12,7 @@
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/twips.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_f1L.h"
 #include "betting/ui/link_editor_window.h"
@@ -31,7 +32,10 @@
 #include "decomposition/ui/form_scomp_reopen.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -70,6 +74,36 @@ void open_window_by_name(const QString& name)
         if (auto* c = qobject_cast<qd::analysis::ui::Form_scelta_camp*>(qd::ui::find_form("Form_scelta_camp"))) {
             c->Option1[0]->click();
             c->cmdconferma_camp->click();
+        }
+    } else if (name == "frmCasaFuoricasa" || name == "frm_pronostici" || name == "Form_piramide") {
+        // From the betting window as above: a press on the first match's home
+        // team (the standings and the results beside them), "Pronostici" >
+        // "Probab. Medio/Alta", "Piramide" (their questions answered Yes).
+        open_window_by_name("frmquadrivo");
+        auto* w = qobject_cast<qd::betting::ui::frmquadrivo*>(qd::ui::find_form("frmquadrivo"));
+        if (!w) return;
+        if (name == "frmCasaFuoricasa") {
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            QHeaderView* teams = g.verticalHeader();
+            const QPoint at(qd::ui::twips_to_px(g.ColWidth(0)) / 2, teams->sectionViewportPosition(0) + teams->sectionSize(0) / 2);
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(t, at, teams->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(teams->viewport(), &e);
+            }
+        } else if (name == "frm_pronostici") {
+            w->cmd_pronostici->click();
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+            });
+            w->cmd_probMedia->click();
+        } else {
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+            });
+            w->cmd_piramide->click();
         }
     } else if (name == "form_scomp" || name == "form_ANDLINK2" || name == "frmquadrivo_tabulato" ||
                name == "frmquadrivo_video" || name == "frmquadrivo_probabilita") {

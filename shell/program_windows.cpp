@@ -16,9 +16,11 @@
 #include "decomposition/ui/form_scomp_systems.h"
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "platform/ui/services.h"
+#include "predictions/ui/betting_entry.h"
 #include "shell/mod_var.h"
 #include "shell/startup.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/frmCasaFuoricasa.h"
 #include "shell/ui/translate_captions.h"
 #include "systems/ui/frmapri.h"
 #include "update/maker/maker.h"
@@ -66,8 +68,10 @@ void register_program_windows()
     qd::archives::ui::register_frmcampionati();
     qd::archives::ui::register_f1_windows();
     qd::archives::ui::register_cup_windows();
+    qd::shell::ui::register_frmCasaFuoricasa();
     qd::betting::ui::register_frmquadrivo();
     qd::betting::ui::register_Form_f1g();
+    qd::predictions::ui::register_predictions_windows();
     qd::f1analysis::ui::register_f1analysis_windows();
     qd::decomposition::ui::register_form_scomp();
     qd::decomposition::ui::register_form_f1L();

@@ -16,7 +16,8 @@ size="${SCREENS_SIZE:-1366x768}"
 wait_s="${SCREENS_WAIT:-3}"
 windows=(${SCREENS_WINDOWS:-frmcampionati frmcampionati_crea Form_coppa Form_coppa2 Form_f1 Form_f1a Form_f1b Form_f1c
          Form_f1d Form_scelta_camp pronostici Form_f1e frmapri Form_handicap frmSplash frmquadrivo form_ANDLINK2
-         form_scomp frmquadrivo_tabulato frmquadrivo_probabilita frmquadrivo_video Form_f1g Form_f1g_tabulato
+         form_scomp frmquadrivo_tabulato frmquadrivo_probabilita frmquadrivo_video frmCasaFuoricasa frm_pronostici
+         Form_piramide Form_f1g Form_f1g_tabulato
          Form_f1g_probabilita Form_f1g_video})
 
 for f in "$build/bin/quadrivo" "$build/bin/lang.mdb" "$build/tools/qd_demo_archives"; do

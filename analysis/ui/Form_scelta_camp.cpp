@@ -58,6 +58,7 @@ Form_scelta_camp::Form_scelta_camp(QWidget* parent) : qd::ui::Form("Form_scelta_
     pic_bigprogress->setVisible(false);
     top->addWidget(pic_bigprogress);
     Frame_comp->setVisible(false);
+    if (model_.opening == ChooserOpening::CompactPredictions) show_compact();
     // Load: "Default", "1" days, today's date.
     model_.date_text = rt::format_dmy(rt::today());
     model_.analysis_date_text = model_.date_text;
@@ -327,14 +328,28 @@ void Form_scelta_camp::set_commands_enabled(bool on)
     for (int i = 0; i < search_league_slots; ++i) Check1[i]->setEnabled(on && model_.leagues[static_cast<std::size_t>(i)].enabled);
 }
 
+void Form_scelta_camp::show_compact()
+{
+    setWindowTitle(tr_q("Pronostici"));
+    const QList<QWidget*> kept = {Picture1, Pic_progress, Command5, cmdconferma_camp};
+    for (QWidget* w : Picture6->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && !kept.contains(w)) w->setVisible(false);
+    Option1[0]->setVisible(false);
+    Label2_0->setText(tr_q("Elaborazione Archivi ..."));
+    set_progress_bars(0);  // no search has run yet
+    Pic_progress->setVisible(true);
+}
+
 void Form_scelta_camp::show_model()
 {
     showing_ = true;
+    // The compact chooser of the predictions shows no league list.
+    const bool leagues_shown = model_.opening != ChooserOpening::CompactPredictions;
     for (int i = 0; i < search_league_slots; ++i) {
         const ChooserLeagueRow& r = model_.leagues[static_cast<std::size_t>(i)];
-        Check1[i]->setVisible(r.shown);
-        cmbgior_camp[i]->setVisible(r.shown);
-        lblserie[i]->setVisible(r.shown);
+        Check1[i]->setVisible(r.shown && leagues_shown);
+        cmbgior_camp[i]->setVisible(r.shown && leagues_shown);
+        lblserie[i]->setVisible(r.shown && leagues_shown);
         Check1[i]->setValue(r.ticked ? 1 : 0);
         Check1[i]->setEnabled(r.enabled && !setting_up_);
         qd::ui::ComboBox* c = cmbgior_camp[i];
@@ -356,7 +371,7 @@ void Form_scelta_camp::show_model()
     }
     CMBCAMPIONATOB2->setListIndex(model_.analysed_season_index);
     CMBCAMPIONATOB->setListIndex(model_.oldest_season_index);
-    chkPartitaInEsame->setVisible(model_.in_question_shown);
+    chkPartitaInEsame->setVisible(model_.in_question_shown && leagues_shown);
     chkPartitaInEsame->setValue(model_.only_match_in_question ? 1 : 0);
     if (Combo1->ListCount() != static_cast<int>(model_.shift_entries.size())) {
         Combo1->Clear();
@@ -516,29 +531,47 @@ void Form_scelta_camp::cmdconferma_camp_Click()
     bet->Check4->setChecked(model_.only_with_result);
     const bool compact = model_.opening == ChooserOpening::CompactPredictions;
     Pic_progress->setVisible(true);
-    bet->Command6_Click(chooser_state(), this);
-    Pic_progress->setVisible(false);
-    if (!compact) return;
+    const bool searched = bet->Command6_Click(chooser_state(), this);
+    if (!compact) {
+        Pic_progress->setVisible(false);
+        return;
+    }
+    // A refused search (an empty date, no league) leaves the compact chooser
+    // to be set again.
+    if (!searched) return;
     // The predictions run: the betting window stays hidden while the
     // predictions of the chosen level are drawn from its grid; then the
-    // windows the search may have opened are closed.
-    {
-        QPointer<form_ProgressBar> busy = new form_ProgressBar(qd::ui::main_window());
+    // windows the search may have opened, the betting window and this one
+    // close, leaving the predictions table (or the message that there is
+    // none) and the main menus as those windows leave them.
+    QPointer<betting::ui::frmquadrivo> betting_window = bet;
+    QPointer<form_ProgressBar> busy = new form_ProgressBar(qd::ui::main_window());
+    const auto close_windows = [&] {
+        if (busy) busy->Unload();
+        for (const char* name : {"frmcampionati", "frmCasaFuoricasa", "home_results_window", "away_results_window"})
+            if (qd::ui::Form* w = qd::ui::find_form(name)) w->Unload();
+        if (betting_window) betting_window->Unload();
+        Unload();
+    };
+    const std::string level = mod_var::prediction_level;
+    mod_var::prediction_level.clear();
+    try {
         busy->show();
         qd::ui::do_events();
         QWidget* bf = qd::ui::window_frame(bet);
         (bf ? bf : static_cast<QWidget*>(bet))->hide();
         bet->hide();
-        if (mod_var::prediction_level == "Alta")
+        if (level == "Alta")
             bet->AvviaPronosticiAlti();
         else
             bet->AvviaPronosticiMedi();
-        mod_var::prediction_level.clear();
-        if (busy) busy->Unload();
+    } catch (...) {
+        // The windows close all the same: a hidden betting window left
+        // loaded would keep the main menus disabled with nothing on screen.
+        close_windows();
+        throw;
     }
-    for (const char* name : {"frmcampionati", "frmCasaFuoricasa", "home_results_window", "away_results_window"})
-        if (qd::ui::Form* w = qd::ui::find_form(name)) w->Unload();
-    Unload();
+    close_windows();
 }
 
 void Form_scelta_camp::Command7_Click()
@@ -559,6 +592,8 @@ void Form_scelta_camp::cmdannulla_Click()
 
 void Form_scelta_camp::Command5_Click()
 {
+    // No predictions run is pending any more: the next chooser is the full one.
+    mod_var::prediction_level.clear();
     if (auto* bet = qd::ui::find_form("frmquadrivo"))
         if (auto* f = dynamic_cast<qd::ui::Form*>(bet)) f->Unload();
     Unload();

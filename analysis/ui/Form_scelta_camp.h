@@ -130,6 +130,10 @@ protected:
 private:
     void build_league_panel();
     void build_cup_panel();
+    // The predictions commands' chooser: the date group, the progress line,
+    // "Esci" and "CALCOLO" alone; the leagues that the set-up ticks are
+    // analysed by date.
+    void show_compact();
     void show_model();
     void show_chosen();
     void show_matches();

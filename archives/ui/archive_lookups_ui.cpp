@@ -40,6 +40,7 @@ void fill_home_away_results(frmCasaFuoricasa& window, const HomeAwayResults& res
 {
     fill_grid(window.MSFlexGrid1, results.home);
     fill_grid(window.MSFlexGrid2, results.away);
+    window.fit_to_results();
 }
 
 Form_coppa* show_team_results_window(bool home, const QString& competition, const QString& team, double top_twips)

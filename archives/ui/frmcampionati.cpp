@@ -1283,10 +1283,8 @@ void register_frmcampionati()
 frmcampionati* MostraClassifica(const QString& short_name)
 {
     if (Form* old = find_form("frmcampionati")) old->Unload();
-    frmcampionati* w = nullptr;
-    if (qd::shell::ui::has_window_factory("frmcampionati"))
-        w = qobject_cast<frmcampionati*>(qd::shell::ui::create_window("frmcampionati"));
-    if (!w) w = new frmcampionati();
+    auto* w = qobject_cast<frmcampionati*>(qd::shell::ui::create_window("frmcampionati"));
+    if (!w) return nullptr;
     w->iniz_cmpionati(true);
     // Every item is tried (the newest season of the league comes first).
     int found = 0;

@@ -35,6 +35,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::betting::ui {
 
@@ -294,8 +295,11 @@ void Form_f1g::abilita_pulsanti() { enable_remembered_buttons(model_.saved_butto
 void Form_f1g::MSFlexGridF1_MouseDown(int, int, double x, double y) {
     if (model_.odds_panel) return;
     qd::ui::FlexGrid& g = *MSFlexGridF1;
-    const int row = g.RowSel();
-    const int col = g.ColSel();
+    // The cell pressed: a press on the heading row or with another button
+    // than the left does not move the current cell, which may still stand on
+    // an earlier event.
+    const int row = g.MouseRow();
+    const int col = g.MouseCol();
     if (!is_f1_event_column(col) || row < 1 || static_cast<std::size_t>(row) > model_.grid_rows.size()) return;
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     const F1Entry& e = model_.grid_rows[static_cast<std::size_t>(row) - 1];
@@ -870,18 +874,7 @@ void Form_f1g::Cmdscomposizione_Click() {
     qd::systems::ui::remember_system_state(f1l);
 }
 
-void Form_f1g::nuovosistema(const std::string& mode) {
-    qd::ui::HourglassPointer hourglass;
-    QWidget* manager = shell::ui::create_window("frmapri");
-    if (!manager) return;
-    QWidget* frame = qd::ui::window_frame(manager);
-    qd::ui::move_twips(frame, 250, 250, qd::ui::width_twips(frame), qd::ui::height_twips(frame));
-    if (auto* f = qobject_cast<qd::ui::Form*>(manager)) f->setTag(q(mode));
-    shell::ui::call_procedure(manager, "iniz_frmapri");
-    qd::ui::do_events();
-    if (frame) frame->show();
-    manager->show();
-}
+void Form_f1g::nuovosistema(const std::string& mode) { systems::ui::nuovosistema(this, q(mode)); }
 
 void Form_f1g::Command9_Click() { nuovosistema("nuovo"); }
 

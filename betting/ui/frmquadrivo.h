@@ -39,6 +39,7 @@ class QCheckBox;
 class QTimer;
 class QRadioButton;
 class QScrollBar;
+class frmCasaFuoricasa;
 namespace qd::ui {
 class FlexGrid;
 }
@@ -126,7 +127,7 @@ struct BettingWindowModel {
     // The result checks (frmquadrivo_verification.cpp).
     std::vector<WonCodes> won_event_flags;      // by match position 1..N; empty outside a check
     int missing_result_count = 0;
-    std::string season_choice = "In Corso";     // the chooser's first season choice
+    std::string season_choice = "In Corso";     // the season the last search analysed (Italian)
     // The chooser's values of the last search (what a saved system records).
     std::optional<analysis::ChooserState> searched_state;
 };
@@ -223,10 +224,17 @@ public:
     void disabilita_pulsanti();
     void abilita_pulsanti();
     void salva_pulsanti();
-    // A team's performance (frmquadrivo_predictions.cpp): with the grid's
-    // current column at 2, the league standings with the teams' home and
-    // away results, or the two cup results windows of a cup match.
-    void MostraClassifica();
+    // The teams' performance of the match in statistics-grid row `row`
+    // (frmquadrivo_predictions.cpp): the league standings with the home and
+    // away results window beside them, or the two cup results windows of a
+    // cup match. A press on the grid's team columns calls it for the row
+    // pressed; the grid's current cell, its selection and the system stay
+    // as they are.
+    void MostraClassifica(int row);
+    // ottieniGOL's fill of the results window: the home team's home results
+    // and the away team's away results of the league of `label`.
+    void fill_home_away_results(frmCasaFuoricasa& results, const std::string& label, const std::string& home,
+                                const std::string& away);
     // --- predictions and pyramid (frmquadrivo_predictions.cpp)
     void cmd_pronostici_Click();
     void cmd_probAlta_Click();

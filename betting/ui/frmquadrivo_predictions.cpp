@@ -201,11 +201,9 @@ void frmquadrivo::install_range_box_filters()
 
 // ---- team performance --------------------------------------------------------
 
-void frmquadrivo::MostraClassifica()
+void frmquadrivo::MostraClassifica(int row)
 {
     qd::ui::FlexGrid& g = *MSFlexGrid1;
-    if (g.Col() != 2) return;
-    const int row = g.Row();
     if (row < 2 || row >= g.Rows()) return;
     const std::string label = row < MSFlexGrid3->Rows() ? MSFlexGrid3->text_utf8(row, 1) : std::string();
     const std::string home = g.text_utf8(row, 0);
@@ -224,6 +222,9 @@ void frmquadrivo::MostraClassifica()
     if (!league) return;
     auto* results = dynamic_cast<frmCasaFuoricasa*>(qd::ui::find_form("frmCasaFuoricasa"));
     if (!results) results = dynamic_cast<frmCasaFuoricasa*>(qd::shell::ui::create_window("frmCasaFuoricasa"));
+    // The results first: the window widens to show them whole, and the pair
+    // is placed with the width it takes.
+    if (results) fill_home_away_results(*results, label, home, away);
     const QWidget* main = qd::ui::main_window();
     const predictions::LeaguePopupPlacement p = predictions::league_popup_placement(
         main ? qd::ui::width_twips(main) : qd::ui::width_twips(this), qd::ui::width_twips(league),
@@ -236,7 +237,13 @@ void frmquadrivo::MostraClassifica()
     qd::ui::set_left_twips(results, p.results_left);
     qd::ui::set_top_twips(results, p.results_top);
     qd::ui::set_height_twips(results, p.results_height);
+    if (QWidget* frame = qd::ui::window_frame(results)) frame->show();
+    results->show();
+}
 
+void frmquadrivo::fill_home_away_results(frmCasaFuoricasa& results, const std::string& label,
+                                         const std::string& home, const std::string& away)
+{
     archives::HomeAwaySettings settings;
     if (const auto chooser = loaded_chooser_state()) {
         const std::size_t last = static_cast<std::size_t>(std::max(chooser->oldest_season_index, 0));
@@ -249,9 +256,7 @@ void frmquadrivo::MostraClassifica()
         settings.day_count = static_cast<int>(days);
     }
     archives::ArchiveLookups lookups(mod_var::archive_folder);
-    archives::ui::fill_home_away_results(*results, lookups.ottieniGOL(label, home + "-" + away, settings));
-    if (QWidget* frame = qd::ui::window_frame(results)) frame->show();
-    results->show();
+    archives::ui::fill_home_away_results(results, lookups.ottieniGOL(label, home + "-" + away, settings));
 }
 
 }  // namespace qd::betting::ui

@@ -174,6 +174,9 @@ bool frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
 {
     chooser_ = chooser;
     model_.searched_state = state;
+    // The season analysed, as the win check's missing-results list names it:
+    // the chooser's first season list holds "In Corso", then "Precedente".
+    model_.season_choice = state.analysed_season_index == 1 ? "Precedente" : "In Corso";
     try {
         qd::ui::HourglassPointer hourglass;
         const std::string folder = mod_var::archive_folder;

@@ -132,14 +132,10 @@ void frmquadrivo::build_verification_controls()
 void frmquadrivo::inizializza_griglia_vincenti()
 {
     decomposition::ui::inizializza_griglia_vincenti(*MSFlexGrid2);
-    // The season as the chooser shows it ("In Corso" or "Precedente", in the
-    // interface's language).
-    std::string season = mod_var::translate_text(model_.season_choice);
-    if (auto* chooser = dynamic_cast<SearchChooser*>(qd::ui::find_form("Form_scelta_camp"))) {
-        const analysis::ChooserState state = chooser->chooser_state();
-        const auto index = static_cast<std::size_t>(state.analysed_season_index);
-        if (index < state.season_entries.size()) season = state.season_entries[index];
-    }
+    // The season the search analysed ("In Corso" or "Precedente", in the
+    // interface's language), kept by the search whether the chooser is still
+    // loaded or not.
+    const std::string season = mod_var::translate_text(model_.season_choice);
     lblcampionato_0->setText(
         q(decomposition::missing_results_heading(mod_var::translate_text("Campionato"), season)));
 }
@@ -154,8 +150,12 @@ bool frmquadrivo::trova_risultato(int npart, int ind, const std::string& squadra
     m.away = SquadraB;
     m.match_day = giornata;
     m.archive_file = nome_db;
-    if (npart >= 1 && static_cast<std::size_t>(npart) <= model_.analysed_matches.size())
-        m.league_label = model_.analysed_matches[static_cast<std::size_t>(npart) - 1].match_league_label;
+    if (npart >= 1 && static_cast<std::size_t>(npart) <= model_.analysed_matches.size()) {
+        // The meeting the analysis chose, as "Controllo Vincita" looks it up.
+        const auto& a = model_.analysed_matches[static_cast<std::size_t>(npart) - 1];
+        m.league_label = a.match_league_label;
+        m.date = a.match_date;
+    }
     const auto wh = read_won_events_handicap(mod_var::archive_folder);
     const auto r = look_up_matches(mod_var::archive_folder, {m}, wh);
     if (ind >= 1 && static_cast<std::size_t>(ind) < model_.won_event_flags.size() && r.missing.empty())

@@ -42,6 +42,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::betting::ui {
 
@@ -567,18 +568,21 @@ int frmquadrivo::message(const QString& text, int buttons) {
 void frmquadrivo::MSFlexGrid1_MouseDown(int, int, double x, double y) {
     if (model_.odds_panel) return;
     qd::ui::FlexGrid& g = *MSFlexGrid1;
-    const int row = g.RowSel();
-    const int col = g.ColSel();
+    // The cell pressed. A press on the fixed columns (the teams) or rows (the
+    // headings), or with another button than the left, does not move the
+    // grid's current cell, which may still stand where an earlier click on an
+    // event left it: the press acts on the cell under the pointer.
+    const int row = g.MouseRow();
+    const int col = g.MouseCol();
+    if (row < 0 || col < 0) return;
     if (col < 2 || row < 2) {
-        const int saved = g.Col();
-        g.setCol(2);
-        g.setRow(row);
+        // The teams of the match pressed; the grid, its current cell and the
+        // system stay as they are.
         try {
-            MostraClassifica();
+            MostraClassifica(row);
         } catch (const std::exception&) {
-            // A pop-up that fails ends where it failed; the column comes back.
+            // A pop-up that fails ends where it failed.
         }
-        g.setCol(saved);
         return;
     }
     if (col > 64) return;
@@ -1041,18 +1045,7 @@ void frmquadrivo::Cmdscomposizione_Click() {
     scomposizione_handover();
 }
 
-void frmquadrivo::nuovosistema(const std::string& mode) {
-    qd::ui::HourglassPointer hourglass;
-    QWidget* manager = qd::shell::ui::create_window("frmapri");
-    if (!manager) return;
-    qd::ui::move_twips(qd::ui::window_frame(manager), 250, 250, qd::ui::width_twips(qd::ui::window_frame(manager)),
-                       qd::ui::height_twips(qd::ui::window_frame(manager)));
-    if (auto* f = qobject_cast<qd::ui::Form*>(manager)) f->setTag(q(mode));
-    qd::shell::ui::call_procedure(manager, "iniz_frmapri");
-    qd::ui::do_events();
-    if (QWidget* frame = qd::ui::window_frame(manager)) frame->show();
-    manager->show();
-}
+void frmquadrivo::nuovosistema(const std::string& mode) { systems::ui::nuovosistema(this, q(mode)); }
 
 void frmquadrivo::Command9_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
@@ -1072,7 +1065,9 @@ void frmquadrivo::Command3_Click() {
 }
 
 void frmquadrivo::cmdesci_Click() {
-    for (const char* name : {"frmcampionati", "frmCasaFuoricasa", "Form_coppa", "Form_coppa"})
+    // The windows of the teams' performance view (the cup archive window the
+    // menu opened is the user's own and stays).
+    for (const char* name : {"frmcampionati", "frmCasaFuoricasa", "home_results_window", "away_results_window"})
         if (qd::ui::Form* f = qd::ui::find_form(name)) f->Unload();
     Unload();
 }

@@ -435,39 +435,4 @@ void register_form_f1L() {
     qd::shell::ui::register_window_factory("form_f1L", [](QWidget*) -> QWidget* { return new form_f1L(); });
 }
 
-form_f1L* open_f1_decomposition(QWidget* betting_window, const std::vector<F1HandoverEntry>& entries) {
-    if (!qd::shell::ui::has_window_factory("form_f1L")) return nullptr;
-    if (entries.size() > static_cast<std::size_t>(kF1MaxRows) || entries.size() < 2) {
-        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione."),
-                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, betting_window);
-        return nullptr;
-    }
-    QPointer<form_f1L> w;
-    {
-        qd::ui::HourglassPointer hourglass;
-        qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-        if (betting_window) betting_window->hide();
-        w = qobject_cast<form_f1L*>(qd::shell::ui::create_window("form_f1L"));
-        if (!w) {
-            if (betting_window) betting_window->show();
-            return nullptr;
-        }
-        if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
-        w->show();
-    }
-    w->carica_quote();
-    try {
-        f1_carica_partite2(w->model(), entries);
-    } catch (const std::exception& e) {
-        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione.") + "\n" + QString::fromUtf8(e.what()),
-                       qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, betting_window);
-        if (w) w->Unload();
-        if (betting_window) betting_window->show();
-        return nullptr;
-    }
-    w->calcolo_gruppi_int();
-    w->elabora_int();
-    return w;
-}
-
 }  // namespace qd::decomposition::ui

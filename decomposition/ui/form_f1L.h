@@ -217,12 +217,4 @@ void register_form_f1L_system_reader();
 using F1LinkEditorOpener = std::function<void(form_f1L&)>;
 void set_f1_link_editor_opener(F1LinkEditorOpener opener);
 
-// "Scomposizione" of the Formula 1 betting window: opens form_f1L with the
-// driver entries in play (at most 13), fills its lists, rows and groups and
-// develops every group. `betting_window` is hidden meanwhile and shown again
-// when the decomposition cannot be opened. Returns the window, nullptr when
-// it is not registered or the entries cannot be handed over (the user is
-// told).
-form_f1L* open_f1_decomposition(QWidget* betting_window, const std::vector<F1HandoverEntry>& entries);
-
 }  // namespace qd::decomposition::ui

@@ -122,9 +122,10 @@ void form_f1L::cmdord_Click(int index) {
 // --- viewer -----------------------------------------------------------------------------
 
 ViewerSources form_f1L::sources() const {
+    // The figures the win panel shows, as the summary printout reads them.
     ViewerSources src;
-    if (panel.lbltotoalescomm0) src.total_to_pay = panel.lbltotoalescomm0->text().toStdString();
-    if (panel.lblscomgen) src.lblscomgen = panel.lblscomgen->text().toStdString();
+    src.total_to_pay = model_.panel.total_caption;
+    src.lblscomgen = model_.panel.lblscomgen;
     return src;
 }
 

@@ -226,15 +226,16 @@ printing::DecompositionSummaryInput form_f1L::summary_input() const {
     in.tax = s8(cmbtassap->Text());
     in.bonus = s8(cmbbonus->Text());
     in.bet_count_label = model_.label8_0;
-    auto text = [](const QLabel* l) { return l ? s8(l->text()) : std::string(); };
-    in.lblscomgen = text(panel.lblscomgen);
-    in.total_to_pay = text(panel.lbltotoalescomm0);
-    in.vinmin = text(panel.lblvinmin);
-    in.resamin = text(panel.lblresamin);
-    in.vinmax = text(panel.lblvinmax);
-    in.resamax = text(panel.lblresamax);
-    in.vinmaxott = text(panel.lblvinmaxott);
-    in.resatotale = text(panel.lblresatotale);
+    // The win figures the panel shows, from the window's own state.
+    const WinRangePanel& a = model_.panel;
+    in.lblscomgen = a.lblscomgen;
+    in.total_to_pay = a.total_caption;
+    in.vinmin = a.vinmin_caption;
+    in.resamin = a.resamin_caption;
+    in.vinmax = a.vinmax_caption;
+    in.resamax = a.resamax_caption;
+    in.vinmaxott = a.vinmaxott;
+    in.resatotale = a.resatotale;
     in.links.tables = &betting::link_condition_tables();
     return in;
 }

@@ -75,7 +75,6 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     build_controls();
     install_stakes();
     build_commands();
-    install_printouts();
     Form_Initialize();
     Form_Load();
     odds_reduction_ = make_odds_reduction_part(this);
@@ -343,7 +342,8 @@ void form_scomp::show_model() {
     for (int g = 0; g < kGroupCount; ++g)
         cmdtipovis[static_cast<std::size_t>(g)]->setEnabled(model_.groups[static_cast<std::size_t>(g)].cmdtipovis);
     cmdfiltro->setEnabled(model_.cmdfiltro_enabled);
-    Frame7->setVisible(model_.frame7_visible);
+    // The viewer covers the rows' column: the reduction panel waits beneath it.
+    Frame7->setVisible(model_.frame7_visible && !viewer_.visible);
     show_ticks();
     show_stakes();
     show_commands();

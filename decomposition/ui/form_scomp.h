@@ -162,20 +162,9 @@ public:
     // The bet viewer: bet `row` of group size k's table, at `position` of
     // the list browsed, drawn on the viewer frame.
     void visualizza(std::uint32_t row, int k, std::int64_t position);
-    // The printouts of "Stampa"; each opens and ends its own print job.
-    // Each returns false when its document failed (the rest are not printed).
-    // The window's own printouts are installed at creation.
-    struct PrintHooks {
-        std::function<bool()> riepilogo_sc, print_integral_development, print_filtered_development,
-            print_reduced_development;
-    };
-    PrintHooks print_hooks;
-    // What the viewer reads of other parts: the reduced group's rows, the
-    // total to pay and the bets of the development in force.
-    std::function<ViewerSources()> viewer_sources;
-    ViewerState& viewer() { return viewer_; }
-    PrintPanel& print_panel() { return print_panel_; }
-    NoticeState& notice() { return notice_; }
+    const ViewerState& viewer() const { return viewer_; }
+    const PrintPanel& print_panel() const { return print_panel_; }
+    const NoticeState& notice() const { return notice_; }
     const std::string& sort_direction() const { return sort_direction_; }
     QString cmdfiltro_tag;
 
@@ -214,33 +203,32 @@ public:
     QPushButton* cmdannullastampa = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
     // --- printouts (form_scomp_print.cpp)
-    // What the printouts read besides the model; the parts of the window
-    // that keep these values (win range, best bookmakers, reduction) fill them.
-    struct PrintSources {
-        const std::vector<std::uint32_t>* reduced_bets = nullptr;  // reduced_bets
-        const printing::BookmakerTable* bookmakers = nullptr;       // codes, odds, names
-        double kept_tax = 0;            // stake tax set aside by the best-bookmaker development
-        std::string combo1;             // the reduction applied
-        std::string lblscomgen, lbltotoalescomm, lblvinmin, lblresamin, lblvinmax, lblresamax, lblvinmaxott,
-            lblresatotale;
-        printing::MatchDateLookup* dates = nullptr;  // match dates of the summary
-    } print_sources;
+    // What the printouts and the viewer read besides the rows and groups,
+    // derived from the window's own state at the moment of printing or
+    // viewing: the reduced bets, the bookmaker table of the odds entered,
+    // the tax kept by the best-bookmaker development, the reduction applied,
+    // the win figures and the match dates through the decomposition's own
+    // lookup. The printouts and the viewer both take it from window_sources(),
+    // so no input can be left empty by the program.
+    struct WindowSources {
+        const std::vector<std::uint32_t>* reduced_bets = nullptr;
+        printing::BookmakerTable bookmakers;  // codes, odds and names by entry
+        double kept_tax = 0;                  // the tax in force when the best-bookmaker development was applied
+        std::string reduction;                // Combo1: the guarantee of the reduction applied
+        WinRangePanel amounts;                // the win figures as the panel shows them
+        std::shared_ptr<printing::MatchDateLookup> dates;
+    };
+    WindowSources window_sources() const;
     // The print inputs as the window shows them.
-    printing::DecompositionSummaryInput summary_input() const;
-    printing::BetViewSource bet_view_source() const;
+    printing::DecompositionSummaryInput summary_input(const WindowSources& sources) const;
+    printing::BetViewSource bet_view_source(const WindowSources& sources) const;
     printing::DevelopmentPrintInput development_input(decomposition::Printout printout,
                                                       const printing::DecompositionBetView& view,
-                                                      const decomposition::PrintPanel& panel) const;
-    // riepilogo_sc, print_*_development: one print document each; a printer
+                                                      const WindowSources& sources) const;
+    // riepilogo_sc, print_development: one print document each; a printer
     // failure is told to the user and the window stays as it was (false).
     bool riepilogo_sc();
-    bool print_development(decomposition::Printout printout, const decomposition::PrintPanel& panel);
-    // The printing of "Stampa" in the print panel: the range check, then
-    // each printout of the panel's choice (a failed one ends the print);
-    // false when the range is refused.
-    bool stampa(decomposition::PrintPanel& panel);
-    // The print hooks set to the printouts above.
-    void install_printouts();
+    bool print_development(decomposition::Printout printout);
 
 protected:
     void Form_Unload(bool& cancel) override;

@@ -225,9 +225,8 @@ void form_scomp::OddsReductionPart::txtbkm_Change(int b) {
     if (!r.list_index) return;
     completion_guard_ = true;
     w_->List1->setListIndex(static_cast<int>(*r.list_index));
-    const QString typed = box->text();
     box->setText(q(r.text));
-    box->setSelection(typed.size(), static_cast<int>(box->text().size()) - static_cast<int>(typed.size()));
+    box->setSelection(r.selection_start, r.selection_length);
     completion_guard_ = false;
 }
 
@@ -372,7 +371,9 @@ void form_scomp::OddsReductionPart::Command5_Click() {
         }
         w_->cmbtassap->setEnabled(false);
         Command5->setText(kSveOn);
-        w_->cmdsviluppo[0]->setEnabled(false);
+        // After the pass over the kept bets the integral development is not
+        // offered; after the pass over every bet it is viewed as developed.
+        if (filtered) w_->cmdsviluppo[0]->setEnabled(false);
     } else {
         {
             const QSignalBlocker block(w_->cmbtassap);

@@ -24,6 +24,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::decomposition::ui {
 
@@ -182,6 +183,8 @@ void form_scomp::build_commands() {
     steps->addWidget(Cmdavantivideo);
     steps->addWidget(cmdescivis);
     vis->addLayout(steps, 18, 0, 1, 6);
+    // The matches take the width the viewer gains.
+    vis->setColumnStretch(2, 1);
     // The group buttons of the viewer are the group panel's cmdtipovis, shown
     // beside the bet.
     pctvisualizzazione->hide();
@@ -242,13 +245,12 @@ void form_scomp::show_commands() {
 }
 
 ViewerSources form_scomp::sources() const {
-    if (viewer_sources) return viewer_sources();
+    // The same sources as the printouts read.
+    const WindowSources w = window_sources();
     ViewerSources src;
-    if (odds_reduction_) {
-        src.reduced_bets = &odds_reduction_->state.reduced_bets;
-        if (odds_reduction_->lbltotoalescomm) src.total_to_pay = odds_reduction_->lbltotoalescomm->text().toStdString();
-        if (odds_reduction_->lblscomgen) src.lblscomgen = odds_reduction_->lblscomgen->text().toStdString();
-    }
+    src.reduced_bets = w.reduced_bets;
+    src.total_to_pay = w.amounts.total_caption;
+    src.lblscomgen = w.amounts.lblscomgen;
     return src;
 }
 
@@ -271,7 +273,8 @@ void form_scomp::cmdinverti_Click() {
 // --- viewer ------------------------------------------------------------------------------
 
 void form_scomp::visualizza(std::uint32_t row, int k, std::int64_t position) {
-    const printing::DecompositionBetView view(bet_view_source());
+    const WindowSources src = window_sources();
+    const printing::DecompositionBetView view(bet_view_source(src));
     const printing::BetViewPlace place{viewer_.cmdescivis_tag, position,
                                        decomposition::conta_Scommesse(model_, viewer_.cmdescivis_tag, k)};
     const std::string bonus = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
@@ -318,9 +321,14 @@ void form_scomp::cmdsviluppo_Click(int index) {
         show_model();
         return;
     }
+    // The viewer takes the whole column of the rows, the win figures, the
+    // reduction panel and the sort hint.
     if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->hide();
     panel.frame->hide();
     frame3->hide();
+    Frame7->hide();
+    Frame8->hide();
+    frame_.columns->setStretchFactor(frame_.left, 0);  // its emptied column gives the viewer its width
     pctvisualizzazione->show();
     // Frame2 stays beside the viewer: its group buttons choose the group.
     show_viewer();
@@ -345,10 +353,12 @@ void form_scomp::Cmdavantivideo_Click() {
 void form_scomp::cmdescivis_Click() {
     decomposition::cmdescivis_Click(viewer_);
     pctvisualizzazione->hide();
+    frame_.columns->setStretchFactor(frame_.left, 3);
     if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->show();
     panel.frame->show();
     Frame2->show();
     frame3->show();
+    Frame8->setVisible(Timer2->isActive());  // the sort hint while it still blinks
     show_viewer();
     show_model();
 }
@@ -378,14 +388,8 @@ void form_scomp::cmdstampa_Click() {
         qd::ui::HourglassPointer hourglass;
         qd::ui::do_events();
         for (Printout p : printouts_for(print_panel_, model_)) {
-            const std::function<bool()>* job = nullptr;
-            switch (p) {
-            case Printout::Summary: job = &print_hooks.riepilogo_sc; break;
-            case Printout::IntegralDevelopment: job = &print_hooks.print_integral_development; break;
-            case Printout::FilteredDevelopment: job = &print_hooks.print_filtered_development; break;
-            case Printout::ReducedDevelopment: job = &print_hooks.print_reduced_development; break;
-            }
-            if (job && *job && !(*job)()) break;  // a failed document ends the print
+            const bool printed = p == Printout::Summary ? riepilogo_sc() : print_development(p);
+            if (!printed) break;  // a failed document ends the print
         }
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         after_print(print_panel_);
@@ -506,19 +510,6 @@ void form_scomp::cmdsalva_Click() {
     qd::ui::do_events();
 }
 
-void form_scomp::nuovosistema(const QString& mode) {
-    qd::ui::HourglassPointer hourglass;
-    QWidget* manager = qd::shell::ui::create_window("frmapri");
-    if (!manager) return;  // the systems manager is not part of this build
-    QWidget* placed = qd::ui::window_frame(manager);
-    if (!placed) placed = manager;
-    placed->move(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250));
-    if (auto* form = qobject_cast<qd::ui::Form*>(manager)) form->setTag(mode);
-    manager->setProperty("Tag", mode);
-    qd::shell::ui::call_procedure(manager, "iniz_frmapri");
-    qd::ui::do_events();
-    if (QWidget* frame = qd::ui::window_frame(manager)) frame->show();
-    manager->show();
-}
+void form_scomp::nuovosistema(const QString& mode) { systems::ui::nuovosistema(this, mode); }
 
 }  // namespace qd::decomposition::ui

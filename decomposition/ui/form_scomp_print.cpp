@@ -2,16 +2,21 @@
 // link page and the integral, filtered or reduced development, gathered from
 // the window as it shows them.
 #include <QApplication>
-#include <QCursor>
 
+#include "archives/archive_lookups.h"
 #include "betting/link_conditions.h"
+#include "betting/ui/frmquadrivo_search.h"
+#include "decomposition/bet_records.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/error.h"
+#include "platform/ui/forms.h"
+#include "printing/betting_match_dates.h"
 #include "platform/runtime/text_format.h"
-#include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/printout.h"
-#include "shell/ui/translate_captions.h"
 
 namespace qd::decomposition::ui {
 
@@ -23,9 +28,70 @@ std::string group_name(int g) { return g == 6 ? "Gr. da 8 " : "Gr. da " + std::t
 
 std::string count_text(const GroupState& gr) { return gr.count > 0 ? std::to_string(gr.count) : kNoGroup; }
 
+// The match dates of the summary through the decomposition's own lookup: a
+// league match in the league's newest archive, the meeting nearest the
+// analysis date typed in the chooser (none when the chooser is not loaded,
+// as after reopening a saved decomposition); a cup match in the newest
+// archive of its competition.
+class DecompositionMatchDates : public printing::MatchDateLookup {
+public:
+    DecompositionMatchDates(std::string archive_folder, std::optional<rt::Date> analysis_date)
+        : lookups_(std::move(archive_folder)), dates_(lookups_, [analysis_date](const std::string&) {
+              return archives::LeagueDateQuery{archives::LeagueDateCopy::Decomposition, "", analysis_date};
+          }) {}
+    std::string league_date(const std::string& label, const std::string& match) override {
+        return dates_.league_date(label, match);
+    }
+    std::string cup_date(const std::string& label, const std::string& match) override {
+        return dates_.cup_date(label, match);
+    }
+
+private:
+    archives::ArchiveLookups lookups_;
+    printing::ArchiveMatchDates dates_;
+};
+
+std::optional<rt::Date> chooser_analysis_date() {
+    if (auto* chooser = dynamic_cast<betting::ui::SearchChooser*>(qd::ui::find_form("Form_scelta_camp")))
+        return rt::parse_date_dmy(chooser->chooser_state().analysis_date_text);
+    return std::nullopt;
+}
+
 }  // namespace
 
-printing::DecompositionSummaryInput form_scomp::summary_input() const {
+form_scomp::WindowSources form_scomp::window_sources() const {
+    WindowSources src;
+    src.amounts = model_.panel;
+    src.dates = std::make_shared<DecompositionMatchDates>(mod_var::archive_folder, chooser_analysis_date());
+    if (!odds_reduction_) return src;
+    const ReductionState& state = odds_reduction_->state;
+    src.reduced_bets = &state.reduced_bets;
+    if (state.reduction == ReductionMode::Applied && state.choice >= 1 &&
+        static_cast<std::size_t>(state.choice) <= state.choices.size())
+        src.reduction = state.choices[static_cast<std::size_t>(state.choice) - 1].text;
+    // The odds and codes each bookmaker gave for each entry, and its name.
+    const int entries = state.odds.entries();
+    for (int b = 1; b <= kBookmakers; ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        src.bookmakers.codes[i].assign(static_cast<std::size_t>(entries) + 1, 0.0f);
+        src.bookmakers.odds[i].assign(static_cast<std::size_t>(entries) + 1, 0.0f);
+        for (int e = 1; e <= entries; ++e) {
+            src.bookmakers.codes[i][static_cast<std::size_t>(e)] = static_cast<float>(state.odds.code(e, b));
+            src.bookmakers.odds[i][static_cast<std::size_t>(e)] = state.odds.odds(e, b);
+        }
+        src.bookmakers.names[i] = state.bookmaker_names[i - 1];
+    }
+    if (state.sve == SveMode::On) {
+        try {
+            src.kept_tax = read_number(state.sve_saved_tax_text);
+        } catch (const Error&) {
+            src.kept_tax = 0;
+        }
+    }
+    return src;
+}
+
+printing::DecompositionSummaryInput form_scomp::summary_input(const WindowSources& sources) const {
     printing::DecompositionSummaryInput in;
     if (auto* mdi = ::MDIForm1::instance()) in.system_name = mdi->Tag().toStdString();
     const int n = std::min<int>(model_.n(), static_cast<int>(model_.rows.size()));
@@ -42,25 +108,26 @@ printing::DecompositionSummaryInput form_scomp::summary_input() const {
     in.lblint12 = model_.lblint12;
     in.lblfiltrate12 = model_.lblfiltrate12;
     in.lblridotte12 = model_.lblridotte12;
-    in.reduction = print_sources.combo1;
+    in.reduction = sources.reduction;
     in.stake_list_visible = model_.command13_tag != "stab";
     in.unit_stake = cmbScomm ? cmbScomm->Text().toStdString() : model_.cmbScomm_tag;
     in.tax = cmbtassap ? cmbtassap->Text().toStdString() : model_.cmbtassap_text;
     in.bonus = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
     in.bet_count_label = model_.label8_0;
-    in.lblscomgen = print_sources.lblscomgen;
-    in.total_to_pay = print_sources.lbltotoalescomm;
-    in.vinmin = print_sources.lblvinmin;
-    in.resamin = print_sources.lblresamin;
-    in.vinmax = print_sources.lblvinmax;
-    in.resamax = print_sources.lblresamax;
-    in.vinmaxott = print_sources.lblvinmaxott;
-    in.resatotale = print_sources.lblresatotale;
+    const WinRangePanel& a = sources.amounts;
+    in.lblscomgen = a.lblscomgen;
+    in.total_to_pay = a.total_caption;
+    in.vinmin = a.vinmin_caption;
+    in.resamin = a.resamin_caption;
+    in.vinmax = a.vinmax_caption;
+    in.resamax = a.resamax_caption;
+    in.vinmaxott = a.vinmaxott;
+    in.resatotale = a.resatotale;
     in.links.tables = &betting::link_condition_tables();
     return in;
 }
 
-printing::BetViewSource form_scomp::bet_view_source() const {
+printing::BetViewSource form_scomp::bet_view_source(const WindowSources& sources) const {
     printing::BetViewSource s;
     for (int g = 0; g < kGroupCount; ++g) {
         s.tables[static_cast<std::size_t>(g)] = &model_.groups[static_cast<std::size_t>(g)].table;
@@ -73,16 +140,16 @@ printing::BetViewSource form_scomp::bet_view_source() const {
         const int d = model_.row_map[e];
         if (d > 0 && static_cast<std::size_t>(d) < s.row_map.size()) s.row_map[static_cast<std::size_t>(d)] = static_cast<int>(e);
     }
-    s.bookmakers = print_sources.bookmakers;
+    s.bookmakers = &sources.bookmakers;
     s.tax_text = cmbtassap ? cmbtassap->Text().toStdString() : model_.cmbtassap_text;
     s.best_bookmaker = model_.command5_caption == "Annulla SVE";
-    s.kept_tax = print_sources.kept_tax;
+    s.kept_tax = sources.kept_tax;
     return s;
 }
 
 printing::DevelopmentPrintInput form_scomp::development_input(Printout printout,
                                                               const printing::DecompositionBetView& view,
-                                                              const PrintPanel& panel) const {
+                                                              const WindowSources& sources) const {
     printing::DevelopmentPrintInput in;
     in.list = printout == Printout::ReducedDevelopment    ? printing::DevelopmentList::Reduced
               : printout == Printout::FilteredDevelopment ? printing::DevelopmentList::Filtered
@@ -97,9 +164,9 @@ printing::DevelopmentPrintInput form_scomp::development_input(Printout printout,
     in.total_caption = in.list == printing::DevelopmentList::Reduced    ? model_.lblridotte12
                        : in.list == printing::DevelopmentList::Filtered ? model_.lblfiltrate12
                                                                        : model_.lblint12;
-    in.reduced = print_sources.reduced_bets;
-    in.dalla = panel.txtdalla;
-    in.alla = panel.txtalla;
+    in.reduced = sources.reduced_bets;
+    in.dalla = print_panel_.txtdalla;
+    in.alla = print_panel_.txtalla;
     in.bonus_text = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
     in.n = model_.n();
     in.view = &view;
@@ -107,15 +174,17 @@ printing::DevelopmentPrintInput form_scomp::development_input(Printout printout,
 }
 
 bool form_scomp::riepilogo_sc() {
-    const auto in = summary_input();
+    const WindowSources sources = window_sources();
+    const auto in = summary_input(sources);
     return qd::shell::ui::run_printout(this, [&](print::PrintSurface& p) {
-        printing::print_decomposition_summary(p, in, translate, print_sources.dates);
+        printing::print_decomposition_summary(p, in, translate, sources.dates.get());
     }) != qd::shell::ui::PrintoutResult::Failed;
 }
 
-bool form_scomp::print_development(Printout printout, const PrintPanel& panel) {
-    const printing::DecompositionBetView view(bet_view_source());
-    const auto in = development_input(printout, view, panel);
+bool form_scomp::print_development(Printout printout) {
+    const WindowSources sources = window_sources();
+    const printing::DecompositionBetView view(bet_view_source(sources));
+    const auto in = development_input(printout, view, sources);
     ProgressBar1->setMaximum(100);
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -128,32 +197,6 @@ bool form_scomp::print_development(Printout printout, const PrintPanel& panel) {
             });
         },
         [this] { ProgressBar1->hide(); }) != qd::shell::ui::PrintoutResult::Failed;
-}
-
-void form_scomp::install_printouts() {
-    print_hooks.riepilogo_sc = [this] { return riepilogo_sc(); };
-    print_hooks.print_integral_development = [this] { return print_development(Printout::IntegralDevelopment, print_panel_); };
-    print_hooks.print_filtered_development = [this] { return print_development(Printout::FilteredDevelopment, print_panel_); };
-    print_hooks.print_reduced_development = [this] { return print_development(Printout::ReducedDevelopment, print_panel_); };
-}
-
-bool form_scomp::stampa(PrintPanel& panel) {
-    if (!print_range_valid(panel)) {
-        qd::ui::MsgBox(qd::shell::ui::tr_text("L'intervallo specificato per la stampa dello sviluppo non è corretto."),
-                       qd::ui::vbInformation, QString::fromStdString(mod_var::program_title()), this);
-        return false;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    for (const Printout printout : printouts_for(panel, model_)) {
-        const bool printed =
-            printout == Printout::Summary ? riepilogo_sc() : print_development(printout, panel);
-        if (!printed) break;
-    }
-    after_print(panel);
-    return true;
 }
 
 }  // namespace qd::decomposition::ui

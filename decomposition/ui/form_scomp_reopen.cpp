@@ -17,6 +17,7 @@
 #include "decomposition/bookmakers.h"
 #include "decomposition/development.h"
 #include "decomposition/reduction_model.h"
+#include "decomposition/win_checks.h"
 #include "decomposition/win_range.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_systems.h"
@@ -135,6 +136,9 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
         row.load_id = static_cast<int>(i) + 1;
         row.event_code = betting::EventCatalogue::code_of(row.lblsel, row.lblev).value_or(0);
     }
+    // The file keeps each match as its text only: the win check's full names
+    // (and a cup match's date) come back from the rows' archives.
+    restore_row_teams(m.rows, n, mod_var::archive_folder);
     m.carica_strPartite(0);
 
     // Groups: captions, ticks and their enabling, win tags. Setting a tick
@@ -226,11 +230,8 @@ public:
     }
 
     void load_restoring() override {
-        form_scomp* made = nullptr;
-        if (qd::shell::ui::has_window_factory("form_scomp"))
-            made = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
-        else
-            made = new form_scomp();
+        // The window as the program registers it, as every other opening makes it.
+        auto* made = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
         if (!made) throw Error("the decomposition window could not be opened");
         w_ = made;
         w_->model().lblaprisistema = "si";

@@ -9,6 +9,7 @@
 
 #include "platform/db/internal.h"
 #include "platform/db/jet_text_internal.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 
@@ -386,11 +387,9 @@ std::string describe_call(const char* name, int argc, sqlite3_value** argv) {
             case SQLITE_INTEGER: out += std::to_string(sqlite3_value_int64(argv[i])); break;
             case SQLITE_FLOAT: out += rt::cstr(sqlite3_value_double(argv[i])); break;
             default: {
-                constexpr size_t kShown = 60;
-                std::string_view t = arg_text(argv[i]);
+                constexpr size_t kShown = 60;  // characters
                 out += '"';
-                out.append(t.substr(0, kShown));
-                if (t.size() > kShown) out += "...";
+                out += rt::cut_chars(arg_text(argv[i]), kShown, "...");
                 out += '"';
             }
         }

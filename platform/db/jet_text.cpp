@@ -203,7 +203,11 @@ struct Token {
 
 }  // namespace
 
-int jet_compare(std::string_view a, std::string_view b) {
+namespace {
+
+// jet_compare; with `accents` false the accents never decide (the first
+// level of the order alone).
+int compare_texts(std::string_view a, std::string_view b, bool accents) {
     auto pa = reinterpret_cast<const unsigned char*>(a.data());
     auto pb = reinterpret_cast<const unsigned char*>(b.data());
     // Fast path over the common ASCII beginning.
@@ -231,12 +235,18 @@ int jet_compare(std::string_view a, std::string_view b) {
         if (!ga || !gb) {
             if (ga) return 1;
             if (gb) return -1;
-            return accent_diff;
+            return accents ? accent_diff : 0;
         }
         if (wa != wb) return wa < wb ? -1 : 1;
         if (accent_diff == 0 && aa != ab) accent_diff = aa < ab ? -1 : 1;
     }
 }
+
+}  // namespace
+
+int jet_compare(std::string_view a, std::string_view b) { return compare_texts(a, b, true); }
+
+int jet_compare_letters(std::string_view a, std::string_view b) { return compare_texts(a, b, false); }
 
 namespace detail {
 

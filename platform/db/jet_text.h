@@ -31,6 +31,10 @@ namespace qd::db {
 // Three-way comparison of two UTF-8 texts by the JET collation: < 0, 0, > 0.
 int jet_compare(std::string_view a, std::string_view b);
 inline bool jet_equal(std::string_view a, std::string_view b) { return jet_compare(a, b) == 0; }
+// The same order with the accents left out as well as the case ("Malaga" and
+// "Málaga" are equal): the first level of jet_compare, which decides before
+// any accent does.
+int jet_compare_letters(std::string_view a, std::string_view b);
 
 // Jet's LIKE: `text` against `pattern` with * ? # [..] [!..], ignoring case.
 bool jet_like(std::string_view text, std::string_view pattern);

@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/runtime/characters.h"
+
 namespace qd::print {
 
 namespace {
@@ -35,7 +37,7 @@ Ink ink_of(const TextOp& t) {
     return ink;
 }
 
-std::string short_text(const std::string& s) { return s.size() > 40 ? s.substr(0, 40) + "..." : s; }
+std::string short_text(const std::string& s) { return rt::cut_chars(s, 40, "..."); }
 
 std::string number(double v) {
     char buf[32];

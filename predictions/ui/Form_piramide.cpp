@@ -5,6 +5,7 @@
 
 #include "platform/print/qt_printer.h"
 #include "platform/ui/twips.h"
+#include "predictions/ui/betting_entry.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/printout.h"
@@ -123,6 +124,4 @@ void Form_piramide::Command2_Click() {
 
 void Form_piramide::Command1_Click() { Unload(); }
 
-void Form_piramide::Form_Unload(bool&) {
-    if (return_window_) return_window_->show();
-}
+void Form_piramide::Form_Unload(bool&) { qd::predictions::ui::show_betting_window_again(return_window_); }

@@ -1,5 +1,7 @@
 #include "predictions/ui/betting_entry.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 #include <random>
@@ -8,12 +10,14 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
+#include "platform/ui/twips.h"
 #include "printing/f1_probability_table.h"
 #include "printing/probability_table.h"
 #include "shell/handicap.h"
 #include "shell/ui/form_ProgressBar.h"
 #include "shell/ui/printout.h"
 #include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
 
 namespace qd::predictions::ui {
 
@@ -37,12 +41,47 @@ std::optional<std::pair<std::size_t, std::size_t>> checked_range(QWidget* parent
     return std::make_pair(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
 }
 
+// A window of this folder as the program loads it: through the registry, a
+// child window of the main window, centred in its client area. Null when it
+// cannot be built (the registry has said so).
+template <class W>
+W* load_window(const char* name) {
+    auto* w = qobject_cast<W*>(qd::shell::ui::create_window(name));
+    if (w) mod_dichiarazioni::center_in_main_window(w);
+    return w;
+}
+
+void show_window(QWidget* w) {
+    if (QWidget* frame = window_frame(w)) frame->show();
+    w->show();
+}
+
 }  // namespace
+
+void register_predictions_windows() {
+    qd::shell::ui::register_window_factory("frm_pronostici", [](QWidget*) -> QWidget* { return new frm_pronostici(); });
+    qd::shell::ui::register_window_factory("Form_piramide", [](QWidget*) -> QWidget* { return new Form_piramide(); });
+}
+
+void show_betting_window_again(QWidget* betting_window) {
+    const auto* form = qobject_cast<const Form*>(betting_window);
+    if (!betting_window || (form && !form->is_loaded())) return;
+    show_window(betting_window);
+    if (QMdiSubWindow* sub = mdi_frame_of(betting_window)) {
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    } else {
+        betting_window->raise();
+    }
+}
 
 frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource& source, int threshold,
                                 std::uint64_t seed) {
     const QString title = threshold == threshold_media ? tr_text("Quadrivo Orbis") : title_2012();
-    if (betting_window && betting_window->isVisible()) {
+    // From the betting window (shown): a question first, and the window to
+    // come back to. From the compact chooser the betting window is hidden
+    // and closes after the run.
+    const bool from_betting_window = betting_window && betting_window->isVisible();
+    if (from_betting_window) {
         const QString advice =
             tr_text("Si Ricorda che i risultati migliori si ottengono analizzando contemporaneamente più campionati "
                     "con almeno 10 giornate giocate!") +
@@ -55,7 +94,11 @@ frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource
     QPointer<::form_ProgressBar> busy = new ::form_ProgressBar(main_window());
     busy->show();
     do_events();
-    auto* window = new frm_pronostici(betting_window ? betting_window->parentWidget() : nullptr);
+    auto* window = load_window<frm_pronostici>("frm_pronostici");
+    if (!window) {
+        if (busy) busy->Unload();
+        return nullptr;
+    }
     std::mt19937_64 rng(seed);
     try {
         window->Pronostici_CercaPartite(source, threshold, rng);
@@ -70,7 +113,8 @@ frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource
         window->Unload();
         return nullptr;
     }
-    window->show();
+    if (from_betting_window) window->set_return_window(betting_window);
+    show_window(window);
     return window;
 }
 
@@ -92,11 +136,12 @@ Form_piramide* run_pyramid(QWidget* betting_window, std::span<const PyramidRow> 
         MsgBox(tr_text("Impossibile elaborare la Piramide."), vbOKOnly, title, betting_window);
         return nullptr;
     }
-    auto* window = new Form_piramide(betting_window ? betting_window->parentWidget() : nullptr);
+    auto* window = load_window<Form_piramide>("Form_piramide");
+    if (!window) return nullptr;
     window->set_return_window(betting_window);
     window->fill(*picked);
     if (betting_window) betting_window->hide();
-    window->show();
+    show_window(window);
     return window;
 }
 

@@ -17,10 +17,21 @@
 
 namespace qd::predictions::ui {
 
+// Registers the predictions window "frm_pronostici" and the pyramid window
+// "Form_piramide" with the window registry: the runs below load them through
+// it, as child windows of the main window.
+void register_predictions_windows();
+
+// Shows a betting window again, in front, when it is still loaded: what the
+// predictions and pyramid windows do when they close.
+void show_betting_window_again(QWidget* betting_window);
+
 // cmd_probAlta_Click / cmd_probMedia_Click (threshold 70 / 62). With the
 // betting window visible, asks first (No: nothing happens). Two or more kept
-// matches: the predictions window is shown and returned; fewer: "Pronostici
-// Statisticamente non Ricavabili" and nullptr. Each run draws its bets from a
+// matches: the predictions window is shown and returned (a child window of
+// the main window; closing it shows the betting window again when the run
+// started from it); fewer: "Pronostici Statisticamente non Ricavabili" and
+// nullptr, the betting window left as it was. Each run draws its bets from a
 // generator seeded once from `seed`.
 frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource& source, int threshold,
                                 std::uint64_t seed);
@@ -29,7 +40,8 @@ frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource
 // read_pyramid_rows). Fewer than 18 matches: refusal; fewer than 100: the
 // advice question; a slot search that fails: "Impossibile elaborare la
 // Piramide."; otherwise the betting window is hidden and the pyramid shown
-// (returned). Closing it shows the betting window again.
+// as a child window of the main window (returned). Closing it shows the
+// betting window again.
 Form_piramide* run_pyramid(QWidget* betting_window, std::span<const PyramidRow> rows);
 
 // cmd_stampa_pr_Click of the football window: checks the range (last lowered

@@ -1,10 +1,13 @@
 #include "predictions/ui/frm_pronostici.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QStyle>
 
 #include "platform/print/qt_printer.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/twips.h"
+#include "predictions/ui/betting_entry.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/printout.h"
@@ -206,12 +209,24 @@ void frm_pronostici::fit_bet_texts() {
     }
 }
 
+int frm_pronostici::table_extra_px() const {
+    // A table wider than its room widens the window by the difference, as
+    // far as the main window's client area has room beside the frame.
+    const int need = MSFlexGrid1->content_size_px().width() - qd::ui::twips_to_px(table_room);
+    if (need <= 0) return 0;
+    const QWidget* area = qd::ui::main_client_area();
+    const int limit = area ? area->width() - qd::ui::twips_to_px(window_width) - 24 : need;
+    return std::clamp(limit, 0, need);
+}
+
 void frm_pronostici::layout_panels() {
     // The table shows every row: as high as its rows, and as wide as its
-    // columns up to the scroll bar; a wider table scrolls sideways, its bar
-    // added under the last row instead of over it.
+    // columns up to the scroll bar (the window widened for it where the main
+    // window has room); a wider table scrolls sideways, its bar added under
+    // the last row instead of over it.
     const QSize content = MSFlexGrid1->content_size_px();
-    const int room = qd::ui::twips_to_px(table_room);
+    const int extra = table_extra_px();
+    const int room = qd::ui::twips_to_px(table_room) + extra;
     const int width = std::min(content.width(), room);
     int height = std::max(content.height(), qd::ui::twips_to_px(375));
     if (content.width() > room) height += MSFlexGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MSFlexGrid1);
@@ -219,6 +234,17 @@ void frm_pronostici::layout_panels() {
     const double p1 = table_height + picture1_below_table;
     const double scroll = VScroll1->value();
     move_twips(Picture1, 0, -scroll, 13920, p1);  // up to the scroll bar, as the table
+    if (extra > 0) {
+        Picture1->resize(Picture1->width() + extra, Picture1->height());
+        Frame1->resize(qd::ui::twips_to_px(14235) + extra, Frame1->height());
+        VScroll1->move(qd::ui::twips_to_px(13920) + extra, VScroll1->y());
+        Command2->move(qd::ui::twips_to_px(10680) + extra, Command2->y());
+        Command1->move(qd::ui::twips_to_px(12600) + extra, Command1->y());
+        if (this->width() < qd::ui::twips_to_px(window_width) + extra) {
+            resize(qd::ui::twips_to_px(window_width) + extra, this->height());
+            qd::ui::fit_window_frame(this, true);
+        }
+    }
     MSFlexGrid1->setGeometry(qd::ui::twips_to_px(table_left), 0, width, height);
     move_twips(Picture2, 0, p1 - scroll, 13900, picture2_height);
     move_twips(Picture3, 0, p1 + picture2_height - scroll, 13900, picture3_height);
@@ -391,3 +417,5 @@ void frm_pronostici::Command2_Click() {
 }
 
 void frm_pronostici::Command1_Click() { Unload(); }
+
+void frm_pronostici::Form_Unload(bool&) { qd::predictions::ui::show_betting_window_again(return_window_); }

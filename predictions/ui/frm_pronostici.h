@@ -4,6 +4,7 @@
 // as table pages of 30 matches and one page per panel.
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
@@ -53,6 +54,9 @@ public:
     // column whole, no scroll bar.
     void show_table_page(const qd::predictions::PredictionsTablePage& page);
     void VScroll1_Change();
+    // The betting window to show again when this window closes (null when
+    // the run started from the main menu's predictions commands).
+    void set_return_window(QWidget* window) { return_window_ = window; }
 
     QWidget* Frame1 = nullptr;
     QWidget* Picture1 = nullptr;
@@ -68,13 +72,18 @@ public:
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
 
+protected:
+    void Form_Unload(bool& cancel) override;
+
 private:
     void show_rows(std::size_t first, std::size_t end);
     void layout_panels();
+    int table_extra_px() const;
     void fit_columns();
     void fit_bet_texts();
     QImage render_full();
     std::vector<qd::predictions::PredictionRow> table_;
     std::vector<qd::predictions::ProposedBet> bets_;
     QSize screen_size_;  // the window's size on screen while a printout lays it out
+    QPointer<QWidget> return_window_;
 };

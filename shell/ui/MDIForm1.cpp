@@ -643,6 +643,8 @@ void MDIForm1::mnuNotificaAggiornamenti_Click()
 
 void MDIForm1::mnusccalcio_Click()
 {
+    // A new football analysis, never the rest of a predictions command.
+    mod_var::prediction_level.clear();
     QPointer<QWidget> chooser;
     {
         qd::ui::RedrawFreeze freeze(this);
@@ -721,21 +723,9 @@ void MDIForm1::predictions(const char* level)
         }
         set_visible(control(chooser, "Frame_comp"), false);
         if (QWidget* p = control(chooser, "Pic_progress")) p->raise();
-        if (QWidget* p = control(chooser, "Picture1")) {
-            qd::ui::set_top_twips(p, 0);
-            qd::ui::set_left_twips(p, 0);
-            qd::ui::set_height_twips(p, 2000);
-        }
-        qd::ui::set_width_twips(chooser, 3730);
-        qd::ui::set_height_twips(chooser, 2200);
-        if (QWidget* b = control(chooser, "cmdconferma_camp")) {
-            qd::ui::set_top_twips(b, 1200);
-            qd::ui::set_left_twips(b, 1500);
-        }
-        if (QWidget* b = control(chooser, "Command5", 0)) {
-            qd::ui::set_top_twips(b, 1200);
-            qd::ui::set_left_twips(b, 150);
-        }
+        // The chooser, loaded while a predictions level is pending, lays
+        // itself out compact (the date group, the progress line, "Esci" and
+        // "CALCOLO"); its frame takes that size, centred.
         center_loaded_window(chooser);
         qd::ui::do_events();
         qd::ui::set_hourglass_pointer();

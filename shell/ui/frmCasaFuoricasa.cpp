@@ -1,9 +1,15 @@
 #include "shell/ui/frmCasaFuoricasa.h"
 
+#include <QStyle>
+
+#include <algorithm>
+
+#include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
 
 using qd::shell::ui::tr_text;
 using qd::ui::move_twips;
@@ -49,10 +55,38 @@ frmCasaFuoricasa::frmCasaFuoricasa(QWidget* parent) : qd::ui::Form("frmCasaFuori
         for (int c = 0; c < 4; ++c) g->setColWidth(c, widths[c]);
 }
 
+void frmCasaFuoricasa::fit_to_results()
+{
+    int grid_width = qd::ui::twips_to_px(3675);
+    for (qd::ui::FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
+        for (int c = 0; c < g->Cols(); ++c) g->widen_col_to_texts(c);
+    // The two grids' columns alike, one above the other.
+    for (int c = 0; c < MSFlexGrid1->Cols(); ++c) {
+        const double w = std::max(MSFlexGrid1->ColWidth(c), MSFlexGrid2->ColWidth(c));
+        MSFlexGrid1->setColWidth(c, w);
+        MSFlexGrid2->setColWidth(c, w);
+    }
+    for (qd::ui::FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
+        const int bar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+        grid_width = std::max(grid_width, g->content_size_px().width() + bar);
+    }
+    for (qd::ui::FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) g->resize(grid_width, g->height());
+    for (QLabel* l : {SkinLabel1, SkinLabel2}) l->resize(std::max(l->width(), grid_width), l->height());
+    const int width = std::max(qd::ui::twips_to_px(3660), grid_width + qd::ui::twips_to_px(60));
+    Command1->move((width - Command1->width()) / 2, Command1->y());
+    resize(width, height());
+    qd::ui::fit_window_frame(this, true);
+}
+
 void frmCasaFuoricasa::Command1_Click()
 {
     if (qd::ui::Form* f = qd::ui::find_form("frmcampionati")) f->Unload();
     Unload();
+}
+
+void qd::shell::ui::register_frmCasaFuoricasa()
+{
+    register_window_factory("frmCasaFuoricasa", [](QWidget*) -> QWidget* { return new frmCasaFuoricasa(); });
 }
 
 frmRisultatiTempoReale::frmRisultatiTempoReale(QWidget* parent)

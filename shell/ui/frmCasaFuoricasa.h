@@ -13,6 +13,11 @@ class frmCasaFuoricasa : public qd::ui::Form {
 public:
     explicit frmCasaFuoricasa(QWidget* parent = nullptr);
     void Command1_Click();
+    // After the grids were filled: each column as wide as its texts (dates,
+    // both teams and the scores whole), the grids as wide as their columns
+    // and the vertical bar, the window as wide as the grids and its button
+    // centred under them. Never narrower than the window's own layout.
+    void fit_to_results();
 
     QLabel* SkinLabel1 = nullptr;
     qd::ui::FlexGrid* MSFlexGrid1 = nullptr;
@@ -20,6 +25,12 @@ public:
     qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
     QPushButton* Command1 = nullptr;
 };
+
+namespace qd::shell::ui {
+// Registers "frmCasaFuoricasa" with the window registry: the team
+// performance view of the betting window loads it through there.
+void register_frmCasaFuoricasa();
+}  // namespace qd::shell::ui
 
 // A live-results page of an outside site. Nothing in the program opens this
 // window; when it loads it hands the page to the default browser.

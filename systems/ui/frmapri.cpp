@@ -40,11 +40,6 @@ std::map<QString, SystemWriter>& writers() {
     return w;
 }
 
-ReopenSystem& reopen_slot() {
-    static ReopenSystem r;
-    return r;
-}
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QFrame* panel(QWidget* parent, const char* name, double left, double top, double width, double height) {
@@ -127,15 +122,13 @@ bool may_leave_system(QWidget* window, bool holds_work) {
                   {}, window) == qd::ui::vbYes;
 }
 
-void set_reopen_system(ReopenSystem reopen) { reopen_slot() = std::move(reopen); }
-const ReopenSystem& reopen_system() { return reopen_slot(); }
-
 void nuovosistema(QWidget* caller, const QString& tipo) {
     if (caller) caller->setCursor(Qt::WaitCursor);
     QWidget* w = qd::shell::ui::create_window(QStringLiteral("frmapri"));
     if (w) {
-        qd::ui::set_top_twips(w, 250);
-        qd::ui::set_left_twips(w, 250);
+        // 250 twips from the main window's top left: its frame when it has one.
+        QWidget* placed = qd::ui::window_frame(w) ? qd::ui::window_frame(w) : w;
+        placed->move(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250));
         if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag(tipo);
         qd::shell::ui::call_procedure(w, "iniz_frmapri");
         qd::ui::do_events();
@@ -420,11 +413,6 @@ void frmapri::Command4_Click() {
 void frmapri::cmdapri_Click() {
     std::optional<ListedSystem> s = selected();
     if (!s || model_.importing) return;
-    if (const ReopenSystem& reopen = reopen_system()) {
-        close_manager();
-        reopen(s->name, s->kind);
-        return;
-    }
     ManagerReopenShell shell(this, [this] { close_manager(); });
     if (qd::systems::reopen_system(s->tag(), systems_store(), shell) != ReopenOutcome::Opened) return;
     // The reopened system is as saved: leaving it asks nothing until it changes.

@@ -49,14 +49,9 @@ void register_reopen_steps(std::function<std::unique_ptr<F1DecompositionReopenSt
 // name, " - ", the translated "Scommessa in linea:", three blanks, the name.
 QString system_caption(const QString& name);
 
-// "&Apri": reopens the system (name, kind) of the systems folder. Unset, the
-// manager runs reopen_system over the registered steps.
-using ReopenSystem = std::function<void(const std::string& name, SystemKind kind)>;
-void set_reopen_system(ReopenSystem reopen);
-const ReopenSystem& reopen_system();
-
 // The "Salva Scommessa" of a system window: opens the manager in mode `tipo`
-// ("nuovo"), 250 twips from the main window's top left, not modal.
+// ("nuovo"), 250 twips from the main window's top left, not modal. Every
+// system window opens the manager through it.
 void nuovosistema(QWidget* caller, const QString& tipo);
 
 }  // namespace qd::systems::ui

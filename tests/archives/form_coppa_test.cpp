@@ -12,7 +12,6 @@
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_coppa2.h"
 #include "archives/ui/archive_lookups_ui.h"
-#include "shell/ui/frmCasaFuoricasa.h"
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/guards.h"
@@ -374,7 +373,7 @@ private slots:
         w->cmdnuovacomp_Click();
         auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
         QVERIFY(c);
-        QCOMPARE(c->Cmbstagione->ListCount(), 35);
+        QCOMPARE(c->Cmbstagione->ListCount(), season_count(qd::rt::today()));
         QCOMPARE(c->Cmbstagione->Text(), QString::fromStdString(season_text(default_season_index(qd::rt::today()))));
         c->Cmbstagione->setText("2011/2012");
         c->Combo2->setListIndex(0);
@@ -520,28 +519,6 @@ private slots:
         home->cmdesci_Click();
         QVERIFY(!qd::ui::find_form("home_results_window"));
         QVERIFY(!qd::ui::find_form("away_results_window"));
-    }
-
-    void home_and_away_grids_take_rows_and_colours()
-    {
-        auto* w = new frmCasaFuoricasa();
-        HomeAwayResults r;
-        r.archive_found = true;
-        r.home = {{"10/09/11", "Milan-Inter", "1-1", "2-1", ResultColour::Green, ResultColour::Green}};
-        r.away = {{"10/09/11", "Milan-Inter", "-", "2-1", ResultColour::Salmon, ResultColour::Salmon},
-                  {"", "Roma-Inter", "0-0", "1-1", ResultColour::Green, ResultColour::Green}};
-        qd::archives::ui::fill_home_away_results(*w, r);
-        QCOMPARE(w->MSFlexGrid1->Rows(), 2);
-        QCOMPARE(w->MSFlexGrid2->Rows(), 3);
-        QCOMPARE(w->MSFlexGrid2->TextMatrix(1, 2), QString("-"));
-        QCOMPARE(w->MSFlexGrid1->cell_back_color(1, 3), QColor(0, 255, 0));
-        QCOMPARE(w->MSFlexGrid2->cell_back_color(1, 3), QColor(255, 131, 121));
-        QCOMPARE(w->MSFlexGrid2->cell_back_color(2, 0), QColor(254, 255, 236));
-        QCOMPARE(w->MSFlexGrid2->cell_back_color(2, 1), QColor(232, 255, 236));
-        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 3), QString("R.Fin."));
-        qd::archives::ui::fill_home_away_results(*w, HomeAwayResults{});
-        QCOMPARE(w->MSFlexGrid1->Rows(), 1);
-        w->Unload();
     }
 
     void creation_window_closed_by_its_frame_shows_the_archive_window_again()

@@ -106,6 +106,9 @@ private slots:
         mod_var::reload_translations();
         services_ = std::make_shared<ScriptedUiServices>();
         scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        // As the program registers it (the team performance view loads it
+        // through the registry).
+        qd::archives::ui::register_frmcampionati();
     }
     void cleanup()
     {

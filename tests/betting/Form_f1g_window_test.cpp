@@ -3,6 +3,7 @@
 // the amounts, "Integrali", stabilisation and its undo, "Cancella
 // Selezioni" and "Esci"; and the faults a small table shows.
 #include <QtTest>
+#include <QHeaderView>
 
 #include "tests/betting/f1_betting_window_fixture.h"
 
@@ -201,6 +202,26 @@ private slots:
         QVERIFY(field(w, "Trulli", "12").is_null());
         QVERIFY(field(w, "Trulli", "13").is_null());
         QCOMPARE(w->lblpartsel->text(), QString());
+    }
+
+    // A press with the right button, or on the heading row, acts on the cell
+    // under the pointer, never on the event an earlier press made current.
+    void a_press_acts_on_the_cell_under_the_pointer() {
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        choose(w, "Vettel", 4, "1,50");  // Vettel's win is the current cell now
+        qd::ui::FlexGrid& g = *w->MSFlexGridF1;
+        QHeaderView* heading = g.horizontalHeader();
+        const int vc = 5 - g.FixedCols();
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                          QPoint(heading->sectionViewportPosition(vc) + heading->sectionSize(vc) / 2, heading->height() / 2));
+        QVERIFY(!w->picquote2->isVisible());
+        click(w, row_of(w, "Alonso"), 6, Qt::RightButton);
+        QVERIFY(w->picquote2->isVisible());
+        QCOMPARE(w->lblsdescrserie2->text(), QString("Alonso"));
+        w->Command2_Click();  // "Annulla"
+        QCOMPARE(w->lbleventisel->text(), QString("1"));
+        QVERIFY(red(w, row_of(w, "Vettel"), 5));
     }
 
     void odds_panel_codes_and_questions() {

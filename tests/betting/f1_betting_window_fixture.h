@@ -16,6 +16,7 @@
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/f1_standings_commands.h"
 #include "platform/db/db.h"
+#include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -84,10 +85,13 @@ protected:
             if (w->MSFlexGridF1->TextMatrix(r, 3) == driver) return r;
         return -1;
     }
-    static void click(Form_f1g* w, int row, int col) {
-        w->MSFlexGridF1->setRow(row);
-        w->MSFlexGridF1->setCol(col);
-        w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+    // A press on a grid cell as the user makes it: the grid makes the cell
+    // current and raises MouseDown.
+    static void click(Form_f1g* w, int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+        qd::ui::FlexGrid& g = *w->MSFlexGridF1;
+        const QModelIndex index = g.model()->index(row - g.FixedRows(), col - g.FixedCols());
+        g.scrollTo(index);
+        QTest::mouseClick(g.viewport(), button, {}, g.visualRect(index).center());
     }
     // Chooses an event: click, type code and odds, "Conferma".
     static void choose(Form_f1g* w, const QString& driver, int code, const QString& odds,

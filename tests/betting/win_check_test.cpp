@@ -151,6 +151,26 @@ TEST(WinCheck, team_names_and_slot_counts) {
     EXPECT_FALSE(team_name_matches("juventus", "Juventus"));
     EXPECT_FALSE(team_name_matches("ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMN."));  // 15 characters: equal in full
     EXPECT_TRUE(team_name_matches("ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMN."));
+    // Characters, not bytes: an accented letter is one character of two bytes.
+    struct Case {
+        const char* archive;
+        const char* window;
+        bool matches;
+    } accented[] = {
+        {"Fortuna Düsseldorf", "Fortuna Düssel.", true},
+        {"Borussia Mönchengladbach", "Borussia Mönch.", true},
+        {"Bayern München", "Bayern München", true},
+        {"1. FC Union Berlin", "1. FC Union Be.", true},
+        {"Atlético de Madrid", "Atlético de Ma.", true},
+        {"Olympique Lyonnais", "Olympique Lyon.", true},
+        {"Málaga CF", "Málaga CF", true},
+        {"Fortuna Düsseldorf", "Fortuna Düsse.", false},   // 14 characters: not the grid form
+        {"Fortuna Düsseldorf", "Fortuna Düsseld", false},  // no point
+        {"Deportivo Alavés", "Deportivo Alavés", true},    // 16 characters: whole
+        {"Düsseldorfer SCü", "Düsseldorfer SC", false},    // 16 characters, no point
+        {"Bayern Münchens", "Bayern München.", false},     // 15 characters: whole only
+    };
+    for (const Case& c : accented) EXPECT_EQ(team_name_matches(c.archive, c.window), c.matches) << c.window;
     for (auto [teams, slots] : std::vector<std::pair<int, int>>{{18, 9}, {17, 8}, {19, 10}, {20, 10}, {21, 10}, {0, 0}})
         EXPECT_EQ(league_slot_count(teams), slots) << teams;
 }

@@ -256,7 +256,8 @@ TEST(OddsPanel, box_texts) {
 }
 
 TEST(OddsPanel, completion_ignores_letter_case_and_keeps_list_order) {
-    const std::vector<std::string> list = {"Snai", "Match Point", "Strike", "Globet", "Eurobet", "Betandwin"};
+    const std::vector<std::string> list = {"Snai",    "Match Point", "Strike",          "Globet",
+                                           "Eurobet", "Betandwin",   "Totosì Scommesse"};
     struct Case {
         const char* typed;
         const char* text;
@@ -265,6 +266,8 @@ TEST(OddsPanel, completion_ignores_letter_case_and_keeps_list_order) {
     const Case cases[] = {
         {"s", "Snai", 1, 3}, {"St", "Strike", 2, 4}, {"BET", "Betandwin", 3, 6}, {"Snai", "Snai", 4, 0},
         {"x", "x", 1, 0},    {"", "", 0, 0},
+        // Positions count characters: "ì" is one character of two bytes.
+        {"TO", "Totosì Scommesse", 2, 14}, {"totosì s", "Totosì Scommesse", 8, 8},
     };
     for (const Case& c : cases) {
         const CompletionResult r = complete_name(list, c.typed);

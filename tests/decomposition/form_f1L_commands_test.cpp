@@ -14,10 +14,10 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "tests/decomposition/f1_handover.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
-using qd::decomposition::F1HandoverEntry;
 using qd::decomposition::ui::form_f1L;
 
 namespace {
@@ -25,19 +25,11 @@ namespace {
 // Driver i+1 priced kOdds[i]: the load order is not the order of the odds.
 const char* const kOdds[5] = {"3,00", "1,50", "7,00", "2,25", "11,00"};
 
-std::vector<F1HandoverEntry> five_drivers() {
-    std::vector<F1HandoverEntry> out;
-    for (int i = 0; i < 5; ++i) {
-        F1HandoverEntry e;
-        e.driver = "Driver" + std::to_string(i + 1);
-        e.racing_team = "Team" + std::to_string(i + 1);
-        e.code = 100 + i;
-        e.grand_prix = "Monza";
-        e.odds_text = kOdds[i];
-        e.event_code = 4;
-        out.push_back(e);
-    }
-    return out;
+// Driver1 .. Driver5 on the win, in the betting grid's order (by name),
+// coded 100 onwards.
+std::vector<qd::test::F1Pick> five_drivers() {
+    return qd::test::f1_win_picks({"Driver1", "Driver2", "Driver3", "Driver4", "Driver5"},
+                                  {kOdds[0], kOdds[1], kOdds[2], kOdds[3], kOdds[4]}, 100);
 }
 
 std::string trimmed(std::string s) {
@@ -85,6 +77,12 @@ class FormF1LCommandsTest : public QObject {
     std::unique_ptr<qd::test::TempDir> dir_;
     std::shared_ptr<qd::ui::ScriptedUiServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> scope_;
+    MDIForm1* main_ = nullptr;
+
+    // The drivers priced in the Formula 1 betting window and decomposed by its "Scomposizione".
+    form_f1L* decompose(const std::vector<qd::test::F1Pick>& picks) {
+        return qd::test::decompose_f1(*main_, mod_var::archive_folder, picks);
+    }
 
     // Every kept bet of every group holds exactly one of Driver3 / Driver5.
     static void kept_bets_follow_the_link(const form_f1L& w) {
@@ -99,22 +97,31 @@ private slots:
         fs::create_directories(dir_->path() / "sistemi");
         mod_var::program_folder = dir_->str();
         mod_var::systems_folder = dir_->str() + "/sistemi/";
+        mod_var::archive_folder = dir_->str() + "/";
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
         services_ = std::make_shared<qd::ui::ScriptedUiServices>();
         scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
         mod_var::reset_system_conditions();
-        qd::decomposition::ui::register_form_f1L();
+        qd::test::register_f1_road();
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1400, 900);
+        main_->show();
+        mod_var::archive_folder = dir_->str() + "/";
     }
     void cleanup() {
-        if (auto* f = qd::ui::find_form("form_f1L")) f->Unload();
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main_;
+        main_ = nullptr;
         mod_var::reset_system_conditions();
         scope_.reset();
         dir_.reset();
     }
 
     void sorting_by_odds_twice_moves_rows_whole_and_the_link_panel_with_its_drivers() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
+        form_f1L* w = decompose(five_drivers());
         QVERIFY(w);
         // Each row as loaded, by driver.
         std::map<QString, QStringList> rows;
@@ -155,7 +162,7 @@ private slots:
     }
 
     void the_integral_development_is_stepped_to_its_last_bet() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
+        form_f1L* w = decompose(five_drivers());
         QVERIFY(w);
         w->cmbbonus->setListIndex(10);  // 10 %
         QTest::mouseClick(w->cmdsviluppo[0], Qt::LeftButton);
@@ -207,7 +214,7 @@ private slots:
     }
 
     void the_filtered_development_shows_only_kept_bets_to_its_last() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
+        form_f1L* w = decompose(five_drivers());
         QVERIFY(w);
         // No filtered development yet: the viewer stays closed.
         QTest::mouseClick(w->cmdsviluppo[1], Qt::LeftButton);

@@ -14,10 +14,12 @@
 #include "decomposition/ui/form_f1L.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/f1_standings_commands.h"
+#include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "tests/decomposition/f1_handover.h"
 
 using namespace qd::archives;
 using qd::betting::ui::Form_f1g;
@@ -68,11 +70,6 @@ class FormF1LFromBettingTest : public QObject {
         }
         return bet;
     }
-    static int row_of(Form_f1g* w, const QString& name) {
-        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r)
-            if (w->MSFlexGridF1->TextMatrix(r, 3) == name) return r;
-        return -1;
-    }
 
 private slots:
     void init() {
@@ -115,19 +112,13 @@ private slots:
         QFETCH(bool, by_close_box);
         Form_f1g* w = open_betting_window();
         QVERIFY(w);
-        for (int i = 0; i < 13; ++i) {
-            const int row = row_of(w, driver(i));
-            QVERIFY(row > 0);
-            w->MSFlexGridF1->setRow(row);
-            w->MSFlexGridF1->setCol(5);  // the win
-            w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
-            w->cmbevento2->setEditText("------");
-            w->cmbquota2->setEditText(i % 2 ? "9,50" : "11,00");
-            w->Command1_Click();
-        }
+        // Each driver's win priced by a click on its cell and the odds panel's "Conferma".
+        std::vector<qd::test::F1Pick> picks;
+        for (int i = 0; i < 13; ++i) picks.push_back({driver(i), i % 2 ? "9,50" : "11,00", std::nullopt, 5});
+        QVERIFY(qd::test::price_f1_picks(*w, picks));
         QCOMPARE(w->lbleventisel->text(), QString("13"));
         QVERIFY(w->Cmdscomposizione->isEnabled());
-        w->Cmdscomposizione_Click();
+        QTest::mouseClick(w->Cmdscomposizione, Qt::LeftButton);
         auto* f = form<form_f1L>("form_f1L");
         QVERIFY(f);
         QVERIFY(!w->isVisible());

@@ -15,26 +15,18 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "tests/decomposition/f1_handover.h"
 #include "tests/support/test_support.h"
 
-using qd::decomposition::F1HandoverEntry;
 using qd::decomposition::ui::form_f1L;
 
 namespace {
 
-std::vector<F1HandoverEntry> drivers(int n) {
-    std::vector<F1HandoverEntry> out;
-    for (int i = 0; i < n; ++i) {
-        F1HandoverEntry e;
-        e.driver = "Pilota" + std::to_string(i + 1);
-        e.racing_team = "Team";
-        e.code = 100 + i;
-        e.grand_prix = "Monza";
-        e.odds_text = "2,00";
-        e.event_code = 4;
-        out.push_back(e);
-    }
-    return out;
+// Pilota1 .. Pilota<n> on the win at 2,00, coded 100 onwards.
+std::vector<qd::test::F1Pick> drivers(int n) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) names.push_back("Pilota" + std::to_string(i + 1));
+    return qd::test::f1_win_picks(names, {"2,00"}, 100);
 }
 
 int count_ops(const qd::print::RecordingSurface& rec, std::size_t kind) {
@@ -56,6 +48,14 @@ void link_exactly_one_of_first_two() {
     t.admitted_link_totals(1) = 1;
 }
 
+// The text printed after the first one that begins with `label`.
+QString text_after(const qd::print::RecordingSurface& rec, const std::string& label) {
+    const auto texts = rec.texts();
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i].text.rfind(label, 0) == 0) return QString::fromStdString(texts[i + 1].text);
+    return "(not printed: " + QString::fromStdString(label) + ")";
+}
+
 int texts_starting(const qd::print::RecordingSurface& rec, const std::string& prefix) {
     int n = 0;
     for (const auto& t : rec.texts()) n += t.text.rfind(prefix, 0) == 0 ? 1 : 0;
@@ -69,26 +69,42 @@ class FormF1LPrintTest : public QObject {
     std::unique_ptr<qd::test::TempDir> dir_;
     std::shared_ptr<qd::ui::ScriptedUiServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> scope_;
+    MDIForm1* main_ = nullptr;
+
+    // The drivers priced in the Formula 1 betting window and decomposed by its "Scomposizione".
+    form_f1L* decompose(const std::vector<qd::test::F1Pick>& picks) {
+        return qd::test::decompose_f1(*main_, mod_var::archive_folder, picks);
+    }
 
 private slots:
     void init() {
         dir_ = std::make_unique<qd::test::TempDir>();
         mod_var::program_folder = dir_->str();
+        mod_var::archive_folder = dir_->str() + "/";
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
         services_ = std::make_shared<qd::ui::ScriptedUiServices>();
         scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
         mod_var::reset_system_conditions();
-        qd::decomposition::ui::register_form_f1L();
+        qd::test::register_f1_road();
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1400, 900);
+        main_->show();
+        mod_var::archive_folder = dir_->str() + "/";
     }
     void cleanup() {
-        if (auto* f = qd::ui::find_form("form_f1L")) f->Unload();
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main_;
+        main_ = nullptr;
+        mod_var::reset_system_conditions();
         scope_.reset();
         dir_.reset();
     }
 
     void integral_development_of_four_drivers_through_the_panel() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(4));
+        form_f1L* w = decompose(drivers(4));
         QVERIFY(w);
         QCOMPARE(w->lblint[12]->text(), QString("11"));
         w->Command1_Click();
@@ -118,7 +134,7 @@ private slots:
     }
 
     void a_failing_printer_is_told_and_the_buttons_come_back() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(3));
+        form_f1L* w = decompose(drivers(3));
         QVERIFY(w);
         w->Command1_Click();
         auto* rec = new qd::print::RecordingSurface;
@@ -145,7 +161,7 @@ private slots:
             int bets;
         } cases[] = {{0, 1, true, 0}, {1, 2, true, 4}, {2, 1, false, 4}};
         for (const auto& c : cases) {
-            form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(4));
+            form_f1L* w = decompose(drivers(4));
             QVERIFY(w);
             link_exactly_one_of_first_two();
             w->controllo_filtro();
@@ -168,18 +184,26 @@ private slots:
                     for (int i = 1; i <= 4; ++i) QVERIFY(texts_starting(*rec, "Pilota" + std::to_string(i)) >= 1);
                     QCOMPARE(texts_starting(*rec, "Vincita Massima x Sing. Scomm."), 1);
                     QCOMPARE(texts_starting(*rec, "Scommesse Filtrate"), 1);
+                    // The data boxes hold the figures the window shows.
+                    QCOMPARE(text_after(*rec, "Scommesse Filtrate"), w->panel.lblscomgen->text());
+                    QCOMPARE(w->panel.lblscomgen->text(), QString("4"));
+                    QCOMPARE(text_after(*rec, "Totale da pagare"), w->panel.lbltotoalescomm0->text() + " €");
+                    QCOMPARE(text_after(*rec, "Vincita Minima x Sing. Scomm."), w->panel.lblvinmin->text() + " €");
+                    QCOMPARE(text_after(*rec, "Vincita Massima x Sing. Scomm."), w->panel.lblvinmax->text() + " €");
+                    QVERIFY(!w->panel.lblvinmin->text().isEmpty());
                     // The link page follows the summary page.
                     QVERIFY(count_ops(*rec, 1) >= 1);
                 }
             }
             QVERIFY(!w->pic_stampa->isVisible());
-            w->Unload();
+            for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             mod_var::reset_system_conditions();
         }
     }
 
     void a_summary_the_printer_fails_ends_the_print() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(3));
+        form_f1L* w = decompose(drivers(3));
         QVERIFY(w);
         w->Command1_Click();
         auto* rec = new qd::print::RecordingSurface;
@@ -196,7 +220,7 @@ private slots:
     }
 
     void thirteen_drivers_every_group_in_one_document() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, drivers(13));
+        form_f1L* w = decompose(drivers(13));
         QVERIFY(w);
         w->Command1_Click();
         QCOMPARE(w->txtalla->Text(), QString("8178"));

@@ -17,48 +17,26 @@
 #include "shell/mod_var.h"
 #include "shell/ui/window_registry.h"
 #include "tests/archives/season_data.h"
+#include "tests/decomposition/f1_handover.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
-using qd::decomposition::F1HandoverEntry;
 using qd::decomposition::ui::form_f1L;
 using qd::decomposition::ui::form_scomp;
 
 namespace {
 
-std::vector<F1HandoverEntry> thirteen_drivers() {
-    const char* drivers[13] = {"Verstappen", "Hamilton", "Leclerc", "Norris", "Sainz",  "Russell", "Perez",
-                               "Alonso",     "Ocon",     "Gasly",   "Stroll", "Albon",  "Bottas"};
-    std::vector<F1HandoverEntry> out;
-    for (int i = 0; i < 13; ++i) {
-        F1HandoverEntry e;
-        e.driver = drivers[i];
-        e.racing_team = "Team";
-        e.code = 100 + i;
-        e.grand_prix = "Monza";
-        e.odds_text = i % 2 ? "9,50" : "11,00";
-        e.event_code = 4;
-        out.push_back(e);
-    }
-    return out;
+// Thirteen drivers on the win, in the betting grid's order (by name), priced
+// 11,00 and 9,50 in turn and coded 100 onwards.
+std::vector<qd::test::F1Pick> thirteen_drivers() {
+    return qd::test::f1_win_picks({"Albon", "Alonso", "Bottas", "Gasly", "Hamilton", "Leclerc", "Norris", "Ocon",
+                                   "Perez", "Russell", "Sainz", "Stroll", "Verstappen"},
+                                  {"11,00", "9,50"}, 100);
 }
 
 // Three drivers of distinct odds: three doubles and one triple.
-std::vector<F1HandoverEntry> three_drivers() {
-    const char* drivers[3] = {"Verstappen", "Hamilton", "Leclerc"};
-    const char* odds[3] = {"2,00", "3,00", "5,00"};
-    std::vector<F1HandoverEntry> out;
-    for (int i = 0; i < 3; ++i) {
-        F1HandoverEntry e;
-        e.driver = drivers[i];
-        e.racing_team = "Team";
-        e.code = 200 + i;
-        e.grand_prix = "Monza";
-        e.odds_text = odds[i];
-        e.event_code = 4;
-        out.push_back(e);
-    }
-    return out;
+std::vector<qd::test::F1Pick> three_drivers() {
+    return qd::test::f1_win_picks({"Hamilton", "Leclerc", "Verstappen"}, {"2,00", "3,00", "5,00"}, 200);
 }
 
 // One link: a bet holds exactly one of the drivers on rows `a` and `b`.
@@ -98,6 +76,12 @@ class FormF1LTest : public QObject {
     std::unique_ptr<qd::test::TempDir> dir_;
     std::shared_ptr<qd::ui::ScriptedUiServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> scope_;
+    MDIForm1* main_ = nullptr;
+
+    // The drivers priced in the Formula 1 betting window and decomposed by its "Scomposizione".
+    form_f1L* decompose(const std::vector<qd::test::F1Pick>& picks) {
+        return qd::test::decompose_f1(*main_, mod_var::archive_folder, picks);
+    }
 
 private slots:
     void init() {
@@ -105,27 +89,34 @@ private slots:
         fs::create_directories(dir_->path() / "sistemi");
         mod_var::program_folder = dir_->str();
         mod_var::systems_folder = dir_->str() + "/sistemi/";
+        mod_var::archive_folder = dir_->str() + "/";
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
         services_ = std::make_shared<qd::ui::ScriptedUiServices>();
         scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
         mod_var::reset_system_conditions();
-        qd::decomposition::ui::register_form_f1L();
+        qd::test::register_f1_road();
         qd::decomposition::ui::register_form_scomp();
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1400, 900);
+        main_->show();
+        mod_var::archive_folder = dir_->str() + "/";
     }
     void cleanup() {
-        for (const char* name : {"form_f1L", "form_scomp"})
-            if (auto* f = qd::ui::find_form(name)) f->Unload();
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main_;
+        main_ = nullptr;
+        mod_var::reset_system_conditions();
         scope_.reset();
         dir_.reset();
     }
 
     void thirteen_drivers_decomposed_ticked_stabilised_undone_and_left() {
-        QWidget betting;
-        betting.show();
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(&betting, thirteen_drivers());
+        form_f1L* w = decompose(thirteen_drivers());
         QVERIFY(w);
-        QVERIFY(!betting.isVisible());
+        QVERIFY(!qd::ui::find_form("Form_f1g")->isVisible());
         const auto& m = w->model();
         // Lists, counts and the full development.
         QCOMPARE(w->cmbScomm->count(), 2000);
@@ -145,7 +136,7 @@ private slots:
         QCOMPARE(w->panel.lblscomgen->text(), QString("8178"));
         QCOMPARE(w->panel.lbltotoalescomm0->text(), QString("8.178,00"));
         QCOMPARE(w->lblcod[1]->text(), QString("0100"));
-        QCOMPARE(m.f1_tables[0].slot(1, 2).driver.substr(0, 8), std::string("Hamilton"));
+        QCOMPARE(m.f1_tables[0].slot(1, 2).driver.substr(0, 6), std::string("Alonso"));
         QVERIFY(!w->ProgressBar1->isVisible());
 
         // Only the doubles ticked: the other groups stay developed.
@@ -160,8 +151,9 @@ private slots:
         const QString possible_before = w->panel.lblvinmaxott->text();
 
         // "Normale": stakes below 1 at 1,00, so the unit stake is raised.
+        const std::size_t messages = services_->calls_of("message_box").size();
         QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
-        QVERIFY(services_->calls_of("message_box").empty());
+        QCOMPARE(services_->calls_of("message_box").size(), messages);
         QVERIFY(w->panel.Command18->isVisible());
         QVERIFY(!w->panel.Command13->isVisible());
         QVERIFY(!w->cmbScomm->isVisible());
@@ -233,7 +225,7 @@ private slots:
     void with_links_the_panel_shows_the_kept_bets_after_a_change_of_amounts() {
         QFETCH(QString, list);
         QFETCH(int, index);
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, three_drivers());
+        form_f1L* w = decompose(three_drivers());
         QVERIFY(w);
         QCOMPARE(w->panel.lblscomgen->text(), QString("4"));
         // Doubles 1-3 and 2-3 are kept; double 1-2 and the triple are not.
@@ -250,7 +242,7 @@ private slots:
     }
 
     void a_stabilisation_of_kept_bets_that_raises_the_unit_stake_shows_the_kept_bets() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, three_drivers());
+        form_f1L* w = decompose(three_drivers());
         QVERIFY(w);
         link_exactly_one_of(1, 2);
         w->controllo_filtro();
@@ -319,9 +311,9 @@ private slots:
     }
 
     void five_drivers_leave_the_larger_groups_disabled() {
-        auto entries = thirteen_drivers();
-        entries.resize(5);
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, entries);
+        auto picks = thirteen_drivers();
+        picks.resize(5);
+        form_f1L* w = decompose(picks);
         QVERIFY(w);
         QCOMPARE(w->lblint[0]->text(), QString("10"));
         QCOMPARE(w->lblint[3]->text(), QString("1"));

@@ -14,6 +14,8 @@
 #include "betting/ui/link_editor_window.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/winning_bets_grid.h"
+#include "platform/print/printer_service.h"
+#include "platform/print/recording_surface.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
@@ -188,10 +190,8 @@ private slots:
         QTest::mouseClick(s->cmdescivis, Qt::LeftButton);
 
         // Print panel: a refused range, then a print of summary and filtered development.
-        std::vector<QString> jobs;
-        s->print_hooks.riepilogo_sc = [&] { jobs.push_back("summary"); return true; };
-        s->print_hooks.print_filtered_development = [&] { jobs.push_back("filtered"); return true; };
-        s->print_hooks.print_integral_development = [&] { jobs.push_back("integral"); return true; };
+        auto* rec = new qd::print::RecordingSurface;
+        auto printer = std::make_unique<qd::print::ScopedPrinter>(std::unique_ptr<qd::print::PrintSurface>(rec));
         QTest::mouseClick(s->Command1, Qt::LeftButton);
         QVERIFY(s->pic_stampa->isVisible());
         QCOMPARE(s->txtdalla->text(), QString("1"));
@@ -200,12 +200,26 @@ private slots:
         s->txtalla->setText("3");
         QTest::mouseClick(s->cmdstampa, Qt::LeftButton);
         QVERIFY(s->pic_stampa->isVisible());
-        QVERIFY(jobs.empty());
+        QVERIFY(rec->ops().empty());
         QCOMPARE(services_->calls_of("message_box").back().text,
                  QString::fromUtf8("L'intervallo specificato per la stampa dello sviluppo non è corretto."));
         s->txtalla->setText("12abc");
         QTest::mouseClick(s->cmdstampa, Qt::LeftButton);
-        QCOMPARE(jobs, (std::vector<QString>{"summary", "filtered"}));
+        // Two documents: the summary (with its link page), then the filtered development of bets 10 to 12.
+        QCOMPARE(rec->documents_ended(), 2);
+        std::vector<std::string> order;
+        int titles = 0;
+        for (const auto& op : rec->ops()) {
+            if (const auto* t = std::get_if<qd::print::TextOp>(&op)) {
+                if (t->text.rfind("SISTEMA SCOMMESSE", 0) == 0) order.push_back("summary");
+                if (t->text.rfind("Sviluppo Scommesse (Filtrato) - Totale Scommesse: 2091", 0) == 0)
+                    order.push_back("filtered");
+                titles += t->text.rfind("Scommessa n.", 0) == 0 ? 1 : 0;
+            }
+        }
+        QCOMPARE(order, (std::vector<std::string>{"summary", "filtered"}));
+        QCOMPARE(titles, 3);
+        printer.reset();
         QVERIFY(!s->pic_stampa->isVisible());
         QVERIFY(s->Option1[1]->isChecked());
 

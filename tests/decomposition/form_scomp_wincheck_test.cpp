@@ -14,6 +14,8 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "platform/ui/forms.h"
+#include "tests/decomposition/f1_handover.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +23,7 @@ using qd::decomposition::ui::form_scomp;
 
 class FormScompWincheckTest : public QObject {
     Q_OBJECT
+    MDIForm1* main_ = nullptr;
     std::unique_ptr<qd::test::TempDir> dir_;
     std::shared_ptr<qd::ui::ScriptedUiServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> scope_;
@@ -83,6 +86,10 @@ private slots:
     }
     void cleanup()
     {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main_;
+        main_ = nullptr;
         scope_.reset();
         dir_.reset();
     }
@@ -176,33 +183,37 @@ private slots:
 
     void formula1_real_check_in_english_then_simulation_cancel_keeps_the_bets()
     {
-        qd::archives::create_f1_database(dir_->path() / "f10001.mdb", {std::string("F1"), std::string("2012"), std::nullopt});
-        {
-            auto database = qd::db::Database::open(dir_->path() / "f10001.mdb");
-            const char* rows[][3] = {{"Alonso", "1", "1"}, {"Button", "2", "100"}, {"Vettel", "3", "2"}};
-            for (const auto& r : rows)
-                database.execute(
-                    "INSERT INTO archivio (gpn, circuito, pilota, pos_p, pos_a) VALUES ('1', 'Monza', ?, ?, ?)",
-                    {r[0], r[1], r[2]});
-        }
+        // Grand prix 1 at Monza, the coming one of the picker.
+        const std::string folder = mod_var::archive_folder;
+        const std::string file = qd::test::archive_f1_championship(folder, {"Alonso", "Button", "Vettel"}, "Monza");
+        qd::test::register_f1_road();
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1400, 900);
+        main_->show();
+        mod_var::archive_folder = folder;
         mod_var::program_folder = QFileInfo(QD_LANG_MDB).absolutePath().toStdString();
         mod_var::current_language = "inglese";
         mod_var::reload_translations();
-        qd::decomposition::ui::register_form_f1L();
-        std::vector<qd::decomposition::F1HandoverEntry> entries;
-        const char* drivers[] = {"Alonso", "Button", "Vettel"};
-        const int codes[] = {6, 5, 6};  // winner (won), not classified (won), winner (lost)
-        for (int i = 0; i < 3; ++i) {
-            qd::decomposition::F1HandoverEntry e;
-            e.driver = drivers[i];
-            e.grand_prix = "Monza";
-            e.archive_file = "f10001.mdb";
-            e.odds_text = "2,00";
-            e.event_code = codes[i];
-            entries.push_back(e);
+        // Winner (won), not classified (won), winner (lost), priced in the betting window.
+        std::vector<qd::test::F1Pick> picks = {{"Alonso", "2,00", std::nullopt, 7},
+                                               {"Button", "2,00", std::nullopt, 6},
+                                               {"Vettel", "2,00", std::nullopt, 7}};
+        auto* w = qd::test::decompose_f1(*main_, folder, picks);
+        QStringList said;
+        for (const auto& c : services_->calls_of("message_box")) said << c.text;
+        QVERIFY2(w, qPrintable(said.join("|")));
+        services_->calls.clear();
+        // The race is run: Alonso first, Button not classified, Vettel second.
+        {
+            auto database = qd::archives::open_f1_archive(folder, file, false);
+            const qd::rt::Date day = *qd::rt::parse_date_dmy("27/03/2011");
+            const char* rows[][3] = {{"Alonso", "1", "1"}, {"Button", "2", "100"}, {"Vettel", "3", "2"}};
+            for (const auto& r : rows) {
+                QVERIFY(qd::archives::write_position(database, day, r[0], qd::archives::PositionKind::Start, r[1]));
+                QVERIFY(qd::archives::write_position(database, day, r[0], qd::archives::PositionKind::Arrival, r[2]));
+            }
         }
-        auto* w = qd::decomposition::ui::open_f1_decomposition(nullptr, entries);
-        QVERIFY(w);
         for (int g = 1; g < 12; ++g)
             if (w->Check1[static_cast<std::size_t>(g)]->isChecked())
                 QTest::mouseClick(w->Check1[static_cast<std::size_t>(g)], Qt::LeftButton);
@@ -226,7 +237,8 @@ private slots:
         QTest::mouseClick(w->wincheck.lblctrlsimul[0], Qt::LeftButton);
         QVERIFY(!w->model().rows[0].won);
         QCOMPARE(w->model().f1_tables[0].at(1).won_flag, std::int16_t{-1});
-        w->Unload();
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "archives/archive_lookups.h"
 #include "archives/cup_archive.h"
 #include "archives/f1_archive.h"
 #include "archives/league_database.h"
@@ -474,6 +475,112 @@ TEST(DecompositionRealCheck, cup_pairs_are_looked_up_by_date_and_stop_without_on
     ASSERT_TRUE(stop.stop.has_value());
     EXPECT_EQ(stop.stop->reason, StopReason::SeveralMeetings);
     EXPECT_EQ(stop.stop->subject, pair);
+}
+
+// A decomposition read back from its file holds each match as its text
+// only: the names and a cup meeting's date come back from the rows' own
+// archives, through the grid's cut names (accents and hyphens in them).
+TEST(DecompositionRealCheck, rows_read_back_get_their_teams_and_cup_dates_from_their_archives)
+{
+    QD_REQUIRE_SHARED_FILE(fr_file, "openfootball/2021-22/fr.1.json");
+    QD_REQUIRE_SHARED_FILE(cl_file, "openfootball/2011-12/uefa.cl.json");
+    const auto fr = qd::test::load_football_season(fr_file);
+    const qd::test::CupSeason cl = qd::test::load_cup_season(cl_file);
+    qd::test::TempDir dir;
+    const std::string folder = dir.str() + "/";
+    write_league(folder, "ca0002.mdb", fr);
+    qd::archives::create_cup_database(std::filesystem::path(folder) / "cl0001.mdb", "Uefa Champions League",
+                                      "2011/2012");
+    {
+        std::vector<qd::archives::CupMatch> in;
+        for (const auto& sm : cl.matches) {
+            qd::archives::CupMatch m;
+            m.date = sm.date;
+            m.cells = {sm.match.home_team, sm.match.away_team, sm.match.ht_home, sm.match.ht_away,
+                       sm.match.ft_home,   sm.match.ft_away,   {},              {},
+                       {},                 {},                 sm.round,        {}};
+            in.push_back(std::move(m));
+        }
+        auto db = qd::db::Database::open(std::filesystem::path(folder) / "cl0001.mdb");
+        qd::archives::add_cup_matches(db, in);
+    }
+    // The meetings of the table: a league pair with hyphens and an accent,
+    // a cup pair met twice by the same home side, an accented cup name.
+    struct Wanted {
+        const char* home;
+        const char* away;
+        bool cup;
+    };
+    const Wanted wanted[] = {{"Paris Saint-Germain", "AS Saint-Étienne", false},
+                             {"FC Barcelona (ESP)", "AC Milan (ITA)", true},
+                             {"Bayern München (GER)", "Manchester City (ENG)", true}};
+    const auto text_of_pair = [](const std::string& h, const std::string& a) {
+        return qd::archives::grid_form(h) + "-" + qd::archives::grid_form(a);
+    };
+    DecompositionModel model;
+    std::vector<qd::archives::Match> played;
+    std::vector<std::optional<qd::rt::Date>> newest;
+    for (std::size_t i = 0; i < std::size(wanted); ++i) {
+        const Wanted& w = wanted[i];
+        EventRow& row = model.rows[i];
+        std::optional<qd::archives::Match> found;
+        std::optional<qd::rt::Date> date;
+        if (w.cup) {
+            for (const auto& sm : cl.matches)
+                if (*sm.match.home_team == w.home && *sm.match.away_team == w.away) {
+                    found = sm.match;  // the last one in the file: the newest
+                    date = sm.date;
+                }
+            row.lblcod_tag = "cl0001.mdb";
+            row.lblserie_tag = "0";
+        } else {
+            for (const auto& d : fr.match_days)
+                for (const auto& m : d.matches)
+                    if (!found && *m.home_team == w.home && *m.away_team == w.away) {
+                        found = m;
+                        row.lblserie_tag = std::to_string(d.number + 2);  // analysed two days on
+                    }
+            row.lblcod_tag = "ca0002.mdb";
+        }
+        ASSERT_TRUE(found.has_value()) << w.home;
+        row.lbldesc = text_of_pair(w.home, w.away);
+        row.lblsel = "R.Es. 90°";
+        row.lblev = *found->ft_home + "-" + *found->ft_away;
+        played.push_back(*found);
+        newest.push_back(date);
+    }
+    EXPECT_EQ(model.rows[0].lbldesc, "Paris Saint-Ge.-AS Saint-Étien.");
+    EXPECT_EQ(model.rows[2].lbldesc, "Bayern München.-Manchester Cit.");
+    // Rows the archives cannot name keep what they have.
+    model.rows[3].lbldesc = "Nessuno-Niente";
+    model.rows[3].lblcod_tag = "cl0001.mdb";
+    model.rows[4].lbldesc = text_of_pair("Bayern München (GER)", "Manchester City (ENG)");
+    model.rows[4].lblcod_tag = "cl0001.mdb";
+    model.rows[4].home_team = "Bayern";
+    model.rows[4].away_team = "City";
+    model.frame2_tag = "5";
+    // Before: the pair met twice leaves the check without a meeting to judge.
+    std::vector<FootballCheckRow> rows = football_check_rows(model);
+    RowMarks marks = look_up_football_rows(folder, {rows.begin(), rows.begin() + 3}, kDefaultHandicap);
+    ASSERT_TRUE(marks.stop.has_value());
+    EXPECT_EQ(marks.stop->reason, StopReason::SeveralMeetings);
+
+    restore_row_teams(model.rows, model.n(), folder);
+    for (std::size_t i = 0; i < std::size(wanted); ++i) {
+        EXPECT_EQ(model.rows[i].home_team, wanted[i].home);
+        EXPECT_EQ(model.rows[i].away_team, wanted[i].away);
+        EXPECT_EQ(model.rows[i].match_date, newest[i]) << wanted[i].home;
+    }
+    EXPECT_TRUE(model.rows[3].home_team.empty());
+    EXPECT_FALSE(model.rows[3].match_date.has_value());
+    EXPECT_EQ(model.rows[4].home_team, "Bayern");
+    EXPECT_FALSE(model.rows[4].match_date.has_value());
+
+    // Each row is now judged on its own meeting: every exact score is won.
+    rows = football_check_rows(model);
+    marks = look_up_football_rows(folder, {rows.begin(), rows.begin() + 3}, kDefaultHandicap);
+    ASSERT_FALSE(marks.stop.has_value()) << marks.stop->row;
+    EXPECT_EQ(marks.won_rows, 0b111u);
 }
 
 TEST(DecompositionRealCheck, formula1_rows_in_english_are_judged_and_a_missing_result_stops)

@@ -34,9 +34,6 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/services.h"
-#include "predictions/pyramid.h"
-#include "predictions/ui/Form_piramide.h"
-#include "predictions/ui/frm_pronostici.h"
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/Form_handicap.h"
@@ -50,6 +47,7 @@
 #include "tests/betting/working_table_fixture.h"
 #include "tests/shell/demo_archives.h"
 #include "tests/shell/layout_audit.h"
+#include "tests/shell/program_session.h"
 #include "tests/support/test_support.h"
 #include "update/ui/Form_msg.h"
 
@@ -73,6 +71,7 @@ const StackedPanels kStacked[] = {
     {"frmcampionati", "lblcampionato|lblgiornate", "ListView1|List1|lblserie|lblstagione",
      "a list's heading is drawn as the box behind the list and its column headings"},
     {"frmcampionati", "shapesalva", "Command2", "the blinking frame around \"Salva\""},
+    {"frmcampionati", "Shape1", "MSFlexGrid1", "the standings grid's border line, drawn around the grid"},
     {"frmcampionati", "pic_campionato", "picbutton", "the button strip stands on the league panel's lower band"},
     {"Form_handicap", "Label2", R"(Shape1_\d+|Option1_\d+)", "the caption box behind the two options"},
     {"Form_handicap", R"(Shape1_\d+)", R"(Option1_\d+)", "the coloured band behind an option"},
@@ -206,6 +205,18 @@ class LayoutAuditTest : public QObject {
         return w;
     }
 
+    // The football betting window as the chooser's CALCOLO opens it, by
+    // match day over the leagues of the demo archives.
+    qd::betting::ui::frmquadrivo* searched_betting_window()
+    {
+        main_->mnusccalcio_Click();
+        if (auto* chooser = form<qd::analysis::ui::Form_scelta_camp>("Form_scelta_camp")) {
+            chooser->Option1[0]->click();
+            chooser->cmdconferma_camp->click();
+        }
+        return form<qd::betting::ui::frmquadrivo>("frmquadrivo");
+    }
+
     // The Formula 1 betting window as its picker opens it.
     qd::betting::ui::Form_f1g* f1_betting_window()
     {
@@ -288,10 +299,10 @@ class LayoutAuditTest : public QObject {
             return QStringList{"form_ProgressBar"};
         });
         add("frmCasaFuoricasa", [](LayoutAuditTest& t) {
-            auto* w = new frmCasaFuoricasa();
-            t.main_->attach_child(w);
-            show_form(w);
-            return QStringList{"frmCasaFuoricasa"};
+            // A press on the home team of the first match: the standings and
+            // the results window beside them.
+            if (auto* w = t.searched_betting_window()) qd::test::ProgramSession::press(*w->MSFlexGrid1, 2, 0);
+            return QStringList{"frmcampionati", "frmCasaFuoricasa"};
         });
         add("frmRisultatiTempoReale", [](LayoutAuditTest& t) {
             auto* w = new frmRisultatiTempoReale();
@@ -306,43 +317,14 @@ class LayoutAuditTest : public QObject {
             return QStringList{"Form_msg"};
         });
         add("frm_pronostici", [](LayoutAuditTest& t) {
-            auto* w = new frm_pronostici;
-            t.main_->attach_child(w);
-            PredictionsSource source;
-            for (int i = 0; i < 12; ++i) {
-                std::vector<std::string> cells(65);
-                cells[0] = "Casa " + std::to_string(i);
-                cells[1] = "Ospite " + std::to_string(i);
-                cells[2] = std::to_string(40 + (i * 7) % 45) + ",5";
-                cells[3] = "20,0";
-                cells[4] = std::to_string(10 + (i * 3) % 20) + ",0";
-                cells[28] = i % 2 ? "65.0" : "30.0";
-                cells[18] = i % 3 ? "70.0" : "10.0";
-                source.grid_rows.push_back(cells);
-                source.labels.push_back("Ita - A");
+            if (auto* w = t.searched_betting_window()) {
+                w->cmd_pronostici->click();
+                w->cmd_probMedia->click();
             }
-            source.league_check = [](const std::string&) { return 30; };
-            source.match_date = [](const std::string&, const std::string&) { return std::string("15/05/2022"); };
-            std::mt19937_64 rng(1);
-            w->Pronostici_CercaPartite(source, qd::predictions::threshold_alta, rng);
-            show_form(w);
             return QStringList{"frm_pronostici"};
         });
         add("Form_piramide", [](LayoutAuditTest& t) {
-            std::vector<qd::predictions::PyramidRow> rows;
-            for (int i = 1; i <= 30; ++i) {
-                qd::predictions::PyramidRow r;
-                r.home = i == 1 ? "Internazionale" : "Casa" + std::to_string(i);
-                r.away = "Ospite" + std::to_string(i);
-                r.league_label = "Ita - A";
-                r.match_number = i;
-                r.home_win = 100 - i, r.away_win = i, r.gg = i % 7, r.ng = i % 5, r.under = i % 3, r.over = i % 4;
-                rows.push_back(r);
-            }
-            auto* w = new Form_piramide;
-            t.main_->attach_child(w);
-            if (const auto picked = qd::predictions::pyramid_slots(rows)) w->fill(*picked);
-            show_form(w);
+            if (auto* w = t.searched_betting_window()) w->cmd_piramide->click();
             return QStringList{"Form_piramide"};
         });
         add("Form_f1e", [](LayoutAuditTest& t) {

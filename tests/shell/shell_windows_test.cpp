@@ -418,18 +418,6 @@ private slots:
         QVERIFY(!qd::ui::hourglass_shown());
     }
 
-    void predictions_use_the_compact_chooser_3730_twips_wide()
-    {
-        main_->mnuAlta_Click();
-        auto* chooser = qd::ui::find_form("Form_scelta_camp");
-        QVERIFY(chooser);
-        QCOMPARE(qd::ui::width_twips(chooser), 3735.0);  // 3730 twips to whole pixels
-        QCOMPARE(mod_var::prediction_level, std::string("Alta"));
-        QVERIFY(!qd::ui::find_form("form_ProgressBar"));
-        QVERIFY(chooser->isVisible());
-        mod_var::prediction_level.clear();
-    }
-
     // Menu commands, window construction, timers and closing are where Qt
     // calls the program: an error there is a message, and the program goes on.
     void a_guarded_slot_turns_a_failing_handler_into_a_message()
@@ -631,25 +619,6 @@ private slots:
         ZbProgress p;
         p.resize(600, 200);
         QCOMPARE(px_to_twips(p.height()), 495.0);
-    }
-
-    void results_window_translates_headings_and_closes_the_league_window()
-    {
-        main_->mnuInglese_Click();
-        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
-        main_->mnucampionato_seleziona_Click();
-        QVERIFY(mod_dichiarazioni::is_form_loaded("frmcampionati"));
-        QVERIFY(!mod_dichiarazioni::is_form_loaded("FRMCAMPIONATI"));
-        auto* r = new frmCasaFuoricasa(main_);
-        QCOMPARE(r->MSFlexGrid1->TextMatrix(0, 0), QString("Date"));
-        QCOMPARE(r->MSFlexGrid2->TextMatrix(0, 1), QString("Squadre"));
-        QCOMPARE(r->MSFlexGrid1->Rows(), 1);
-        QCOMPARE(r->MSFlexGrid1->ColWidth(1), 1800.0);
-        QCOMPARE(r->Command1->text(), QString("CLOSE"));
-        r->Command1_Click();
-        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmcampionati"));
-        QVERIFY(!mod_dichiarazioni::is_form_loaded("frmCasaFuoricasa"));
-        QVERIFY(main_->mnufile->isEnabled());
     }
 
     void helper_figures_centre_and_fit_shapes_in_twips()

@@ -25,6 +25,7 @@
 #include "systems/system_files.h"
 #include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
+#include "tests/decomposition/f1_handover.h"
 #include "tests/support/test_support.h"
 
 using qd::decomposition::ui::form_f1L;
@@ -34,23 +35,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Five drivers of distinct odds, so that every bet has its own stake once stabilised.
-std::vector<qd::decomposition::F1HandoverEntry> five_drivers() {
-    const char* drivers[5] = {"Verstappen", "Hamilton", "Leclerc", "Norris", "Sainz"};
-    const char* odds[5] = {"2,00", "3,00", "5,00", "9,00", "13,00"};
-    std::vector<qd::decomposition::F1HandoverEntry> out;
-    for (int i = 0; i < 5; ++i) {
-        qd::decomposition::F1HandoverEntry e;
-        e.driver = drivers[i];
-        e.racing_team = "Team";
-        e.code = 300 + i;
-        e.grand_prix = "Monza";
-        e.archive_file = "f12023.mdb";
-        e.odds_text = odds[i];
-        e.event_code = i == 4 ? 5 : 4;
-        out.push_back(e);
-    }
-    return out;
+// Five drivers of distinct odds, so that every bet has its own stake once
+// stabilised, in the betting grid's order (by name), coded 300 onwards; the
+// last on the podium, the others on the win.
+std::vector<qd::test::F1Pick> five_drivers() {
+    auto picks = qd::test::f1_win_picks({"Alonso", "Bottas", "Hamilton", "Leclerc", "Sainz"},
+                                        {"2,00", "3,00", "5,00", "9,00", "13,00"}, 300);
+    picks[4].column = 6;
+    return picks;
 }
 
 // One link: a bet holds exactly one of the drivers on rows `a` and `b`.
@@ -182,9 +174,16 @@ class FormF1LReopenTest : public QObject {
 
     int messages() const { return static_cast<int>(services_->calls_of("message_box").size()); }
 
+    // The drivers priced in the Formula 1 betting window and decomposed by its "Scomposizione".
+    form_f1L* decompose(const std::vector<qd::test::F1Pick>& picks) {
+        form_f1L* w = qd::test::decompose_f1(*main_, mod_var::archive_folder, picks);
+        services_->calls.clear();  // the betting window's own questions
+        return w;
+    }
+
 private slots:
     void initTestCase() {
-        qd::decomposition::ui::register_form_f1L();
+        qd::test::register_f1_road();
         qd::systems::ui::register_frmapri();
         qd::decomposition::ui::register_form_f1L_system_writer();
         qd::decomposition::ui::register_form_f1L_system_reader();
@@ -194,14 +193,18 @@ private slots:
         fs::create_directories(dir_->path() / "sistemi");
         mod_var::program_folder = dir_->str();
         mod_var::systems_folder = dir_->str() + "/sistemi/";
+        mod_var::archive_folder = dir_->str() + "/";
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
         services_ = std::make_shared<qd::ui::ScriptedUiServices>();
         scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
         mod_var::reset_system_conditions();
         main_ = new MDIForm1();
+        main_->load();
         main_->resize(1400, 900);
         main_->show();
+        mod_var::archive_folder = dir_->str() + "/";
+        mod_var::systems_folder = dir_->str() + "/sistemi/";
     }
     void cleanup() {
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
@@ -232,7 +235,7 @@ private slots:
         QFETCH(bool, stabilised);
         QFETCH(QList<int>, unticked);
         QFETCH(int, unit_stake);
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
+        form_f1L* w = decompose(five_drivers());
         QVERIFY(w);
         w->cmbScomm->setListIndex(unit_stake);
         w->cmbbonus->setListIndex(5);
@@ -403,7 +406,7 @@ private slots:
     }
     void a_missing_or_damaged_file_is_refused_and_nothing_changes() {
         QFETCH(QString, damage);
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, five_drivers());
+        form_f1L* w = decompose(five_drivers());
         QVERIFY(w);
         save(w, "monza");
         std::string bytes = qd::rt::read_file_bytes(file("monza").string());

@@ -21,6 +21,7 @@
 #include "shell/mod_var.h"
 #include "systems/system_files.h"
 #include "systems/ui/frmapri.h"
+#include "tests/decomposition/f1_handover.h"
 #include "tests/support/test_support.h"
 
 using qd::decomposition::ui::form_f1L;
@@ -32,22 +33,11 @@ namespace {
 
 std::string text(const QLabel* l) { return l->text().toStdString(); }
 
-// Four drivers of distinct odds, so that every double has its own stake once stabilised.
-std::vector<qd::decomposition::F1HandoverEntry> four_drivers() {
-    const char* drivers[4] = {"Verstappen", "Hamilton", "Leclerc", "Norris"};
-    const char* odds[4] = {"2,00", "3,00", "5,00", "9,00"};
-    std::vector<qd::decomposition::F1HandoverEntry> out;
-    for (int i = 0; i < 4; ++i) {
-        qd::decomposition::F1HandoverEntry e;
-        e.driver = drivers[i];
-        e.racing_team = "Team";
-        e.code = 200 + i;
-        e.grand_prix = "Monza";
-        e.odds_text = odds[i];
-        e.event_code = 4;
-        out.push_back(e);
-    }
-    return out;
+// Four drivers of distinct odds, so that every double has its own stake once
+// stabilised, in the betting grid's order (by name), coded 200 onwards.
+std::vector<qd::test::F1Pick> four_drivers() {
+    return qd::test::f1_win_picks({"Hamilton", "Leclerc", "Norris", "Verstappen"}, {"2,00", "3,00", "5,00", "9,00"},
+                                  200);
 }
 
 // The totals line as the window's controls show it.
@@ -64,6 +54,7 @@ void compare_totals(const DecompositionTotals& t, const qd::decomposition::ui::W
 
 class FormScompSystemTest : public QObject {
     Q_OBJECT
+    MDIForm1* main_ = nullptr;
     std::unique_ptr<qd::test::TempDir> dir_;
     std::shared_ptr<qd::ui::ScriptedUiServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> scope_;
@@ -86,6 +77,8 @@ private slots:
     void cleanup() {
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main_;
+        main_ = nullptr;
         mod_var::reset_system_conditions();
         scope_.reset();
         dir_.reset();
@@ -236,7 +229,15 @@ private slots:
     }
 
     void the_f1_window_saves_what_it_shows_through_the_manager() {
-        form_f1L* w = qd::decomposition::ui::open_f1_decomposition(nullptr, four_drivers());
+        qd::test::register_f1_road();
+        mod_var::archive_folder = dir_->str() + "/";
+        main_ = new MDIForm1();
+        main_->load();
+        main_->resize(1400, 900);
+        main_->show();
+        mod_var::archive_folder = dir_->str() + "/";
+        mod_var::systems_folder = dir_->str() + "/sistemi/";
+        form_f1L* w = qd::test::decompose_f1(*main_, mod_var::archive_folder, four_drivers());
         QVERIFY(w);
         auto& m = w->model();
         QTest::mouseClick(w->panel.Command13, Qt::LeftButton);  // "Stabilizza Resa"

@@ -50,12 +50,11 @@ class FrmapriTest : public QObject {
     std::shared_ptr<FakeSystem> system_ = std::make_shared<FakeSystem>();
     fs::path systems_;
 
+    // The manager as the system windows open it (the main menu's "Apri
+    // Scommessa" takes the same steps in mode "apri").
     frmapri* open(const char* mode) {
-        auto* w = new frmapri();
-        w->setTag(mode);
-        w->iniz_frmapri();
-        w->show();
-        return w;
+        qd::systems::ui::nuovosistema(nullptr, mode);
+        return qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
     }
     int messages() const { return static_cast<int>(services_->calls_of("message_box").size()); }
     QString last_message() const { return services_->calls_of("message_box").back().text; }
@@ -71,6 +70,7 @@ private slots:
         mod_var::reload_translations();
         services_ = std::make_shared<qd::ui::ScriptedUiServices>();
         scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        qd::systems::ui::register_frmapri();
         system_ = std::make_shared<FakeSystem>();
         auto sys = system_;
         qd::systems::ui::register_system_writer("frmquadrivo", {SystemKind::FootballSystem, [sys](QWidget*) {
@@ -352,20 +352,28 @@ private slots:
         delete main;
     }
 
-    void apri_hands_the_chosen_system_to_the_reopening() {
-        put(systems_ / "zetascf.dat", "x");
-        std::string name;
-        SystemKind kind = SystemKind::FootballSystem;
-        qd::systems::ui::set_reopen_system([&](const std::string& n, SystemKind k) {
-            name = n;
-            kind = k;
-        });
-        frmapri* w = open("apri");
-        w->ListView1->select_item(1);
-        w->cmdapri_Click();
-        QCOMPARE(QString::fromStdString(name), QString("zeta"));
-        QVERIFY(kind == SystemKind::F1Decomposition);
-        qd::systems::ui::set_reopen_system({});
+    // "&Apri" hands the chosen item to the reopening of its own kind: each
+    // kind's reader takes its own file (here an unreadable one, which it
+    // names), whatever other kinds share the name.
+    void apri_hands_the_chosen_system_to_the_reopening_of_its_kind() {
+        const char* files[] = {"zetanus.dat", "zetascp.dat", "zetanuf.dat", "zetascf.dat"};
+        for (const char* f : files) put(systems_ / f, "x");
+        for (const char* f : files) {
+            frmapri* w = open("apri");
+            QCOMPARE(w->ListView1->count(), 4);
+            const QString tag = "zeta" + QString::fromStdString(std::string(qd::systems::marker(
+                                              *qd::systems::kind_of_file(f))));
+            for (int i = 1; i <= w->ListView1->count(); ++i)
+                if (w->ListView1->ListItems(i)->Tag() == tag) w->ListView1->select_item(i);
+            QCOMPARE(w->ListView1->SelectedItem()->Tag(), tag);
+            const int before = messages();
+            QTest::mouseClick(w->cmdapri, Qt::LeftButton);
+            QCOMPARE(messages(), before + 1);
+            QVERIFY(last_message().startsWith("File della scommessa danneggiato:"));
+            QVERIFY2(last_message().contains(QString::fromLatin1(f)), qPrintable(last_message()));
+            w->Unload();
+            QCoreApplication::processEvents();
+        }
     }
 
     // A damaged or missing file: the reader's message, naming the file and
@@ -375,6 +383,8 @@ private slots:
         put(systems_ / "rottonus.dat", "1,\"\"\r\n");  // ends after the first league
         put(systems_ / "rottoscp.dat", "");
         auto* main = new MDIForm1();
+        main->resize(1000, 700);
+        main->show();
         main->setTag("prima");
         for (int item : {1, 2}) {
             frmapri* w = open("apri");

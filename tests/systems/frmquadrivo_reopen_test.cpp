@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "analysis/ui/Form_scelta_camp.h"
+#include "archives/league_database.h"
 #include "betting/link_conditions.h"
 #include "betting/ui/frmquadrivo.h"
 #include "betting/ui/frmquadrivo_systems.h"
@@ -150,13 +151,10 @@ class FrmquadrivoReopenSystemTest : public QObject {
         return fs::exists(file) ? qd::rt::read_file_bytes(file.string()) : std::string();
     }
 
-    // "&Apri" on the item `tag` of a manager opened from the main menu.
+    // The manager opened from the main menu's "Apri Scommessa".
     QPointer<frmapri> open_manager() {
-        auto* manager = new frmapri();
-        manager->setTag("apri");
-        manager->iniz_frmapri();
-        manager->show();
-        return manager;
+        main_->mnuapri->trigger();
+        return loaded<frmapri>("frmapri");
     }
     bool select(frmapri& manager, const QString& tag) {
         for (int i = 1; i <= manager.ListView1->count(); ++i)
@@ -268,6 +266,69 @@ private slots:
             QVERIFY(again->Command13->isEnabled());
             QVERIFY(!again->lbltotoalescomm_0->text().isEmpty());
         }
+    }
+
+    // The season analysed ("Precedente") names the list of results not yet
+    // archived, in the window of the search and in the reopened one.
+    void the_missing_results_list_names_the_season_analysed_also_after_a_reopen() {
+        // A season before the current one (the same matches serve), and
+        // match day 5 of the current season, where the results are looked
+        // up, not played yet.
+        std::string current;
+        for (const auto& e : fs::directory_iterator(dir_->path()))
+            if (e.path().extension() == ".mdb" && e.path().filename().string().rfind("ca", 0) == 0)
+                current = e.path().filename().string();
+        QVERIFY(!current.empty());
+        {
+            qd::archives::MatchDay day5 = season_.match_days[4];
+            for (auto& m : day5.matches) m.ft_home = m.ft_away = m.ht_home = m.ht_away = std::nullopt;
+            auto league = qd::archives::apri(dir_->str(), current, static_cast<int>(season_.teams.size()));
+            QVERIFY(league.write_match_day(day5));
+        }
+        qd::test::archive_league(dir_->str(), "A", "2020/2021", season_);
+        qd::test::rebuild_lists(dir_->str());
+
+        auto* chooser = dynamic_cast<Form_scelta_camp*>(qd::shell::ui::create_window("Form_scelta_camp"));
+        QVERIFY(chooser);
+        chooser->show();
+        chooser->campionati_tutti();
+        chooser->carica_combo_scelta_giornata();
+        chooser->Option1[0]->setChecked(true);
+        chooser->Option1_Click(0);
+        chooser->Check1[0]->setValue(1);
+        chooser->cmbgior_camp[0]->setListIndex(4);
+        QCOMPARE(chooser->CMBCAMPIONATOB2->ListCount(), 2);
+        chooser->CMBCAMPIONATOB->setListIndex(1);
+        chooser->CMBCAMPIONATOB2->setListIndex(1);
+        QCOMPARE(chooser->CMBCAMPIONATOB2->Text(), QString("Precedente"));
+        chooser->cmdconferma_camp_Click();
+        frmquadrivo* w = loaded<frmquadrivo>("frmquadrivo");
+        QVERIFY2(w, qPrintable(messages().join("|")));
+        w->resize(1400, 900);
+        click_cell(*w, 2, 2);
+        type_with_enter(w->cmbquota, "2.5");
+        QTest::mouseClick(w->Command12, Qt::LeftButton);  // "Integrali"
+        QTest::mouseClick(w->Command14, Qt::LeftButton);  // "Controllo Vincita"
+        QVERIFY2(w->pic_aggiornate->isVisible(), qPrintable(messages().join("|")));
+        QCOMPARE(w->lblcampionato_0->text(), QString("Campionato Precedente"));
+        QTest::mouseClick(w->Command17, Qt::LeftButton);
+
+        w->Command9_Click();  // "Salva Scommessa"
+        auto* saving = loaded<frmapri>("frmapri");
+        QVERIFY(saving);
+        saving->txtsistema->setText("precedente");
+        saving->Command4_Click();
+        w->Unload();
+        qd::betting::reset_system_conditions(qd::betting::link_condition_tables());
+
+        QPointer<frmapri> manager = open_manager();
+        QVERIFY(select(*manager, "precedente"));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        frmquadrivo* again = loaded<frmquadrivo>("frmquadrivo");
+        QVERIFY2(again && again != w, qPrintable(messages().join("|")));
+        QTest::mouseClick(again->Command14, Qt::LeftButton);
+        QVERIFY(again->pic_aggiornate->isVisible());
+        QCOMPARE(again->lblcampionato_0->text(), QString("Campionato Precedente"));
     }
 
     // The reported road: reopen a system, decompose it and come back, print,

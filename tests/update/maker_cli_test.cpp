@@ -8,7 +8,9 @@
 
 #include <fstream>
 
+#include "archives/catalogue_build.h"
 #include "archives/catalogue_lists.h"
+#include "archives/league_database.h"
 #include "platform/runtime/codepage.h"
 #include "tests/support/test_support.h"
 #include "tests/update/update_fixture.h"
@@ -200,6 +202,26 @@ TEST(MakerCli, apply_adds_the_seasons_not_held_and_replaces_those_held)
     EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "22/08/2021\r\n");
     ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
     EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "22/08/2021\r\n");
+    // An update file's archives keep their names, from the top of the names
+    // down, where the folder has no file of that name: a user's own archive
+    // under such a name is never written over.
+    const fs::path update_file = dir.path() / "quad100.zlb";
+    ASSERT_EQ(run_maker({"update", "-o", q(update_file), q(a), q(b)}).status, 0);
+    const fs::path other = dir.path() / "other";
+    fs::create_directory(other);
+    const std::string own = archives::creazione_campionato(other.string(), {"GE1", "2030/2031", 18, 34}).file_name;
+    fs::rename(other / own, other / "ca9998.mdb");
+    archives::rebuild_catalogue_lists(other.string());
+    const std::string own_bytes = rt::read_file_bytes((other / "ca9998.mdb").string());
+    r = run_maker({"apply", q(other), q(update_file)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("created ca0001.mdb: A 2020/2021"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("created ca9997.mdb: A 2021/2022"), std::string::npos) << r.out;
+    EXPECT_EQ(rt::read_file_bytes((other / "ca9998.mdb").string()), own_bytes);
+    r = run_maker({"apply", q(other), q(update_file)});
+    EXPECT_NE(r.out.find("replaced ca0001.mdb: A 2020/2021"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("replaced ca9997.mdb: A 2021/2022"), std::string::npos) << r.out;
+
     // --if-no-archive leaves a folder with archives alone.
     const auto before = test::folder_snapshot(archivi);
     r = run_maker({"apply", "--if-no-archive", q(archivi), q(b)});

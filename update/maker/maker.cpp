@@ -204,7 +204,12 @@ update::UpdateBlock league_block(const SeasonFile& file, const std::string& wher
     b.teams = std::to_string(t);
     b.columns = update::league_block_columns(t);
     int row = 0;
-    for (const auto& [number, day] : days) {
+    for (auto& [number, day] : days) {
+        // The window saves every cell of a match day: a match slot the file
+        // leaves empty holds blanks.
+        const std::string blank(archives::empty_cell_text);
+        while (static_cast<int>(day.matches.size()) < archives::matches_per_day(t))
+            day.matches.push_back(archives::Match{blank, blank, blank, blank, blank, blank, std::nullopt});
         try {
             b.row_lines.push_back(update::league_row_line(++row, day, t));
         } catch (const update::UpdateError& e) {
@@ -371,12 +376,13 @@ Made make_update(const std::vector<fs::path>& files, bool allow_update_files, co
     std::map<std::tuple<ArchiveKind, std::string, std::string>, std::string> seen;  // -> source
     int leagues = 0;
     int cups = 0;
-    const auto add = [&](update::UpdateBlock b, const std::string& source) {
+    const auto add = [&](update::UpdateBlock b, const std::string& source, bool named) {
         const auto kind = *update::update_archive_kind(b.name);
         auto [it, fresh] = seen.emplace(std::make_tuple(kind, b.series, b.season), source);
         if (!fresh)
             throw MakerError(source + ": " + b.series + " " + b.season + " is given twice (also by " + it->second + ")");
         made.sources.push_back(source);
+        made.named.push_back(named);
         made.text.blocks.push_back(std::move(b));
     };
     for (const fs::path& path : files) {
@@ -387,7 +393,7 @@ Made make_update(const std::vector<fs::path>& files, bool allow_update_files, co
             if (!update_files_date || u.header.date > *update_files_date) update_files_date = u.header.date;
             for (update::UpdateBlock& b : u.blocks) {
                 const std::string source = where + " (" + b.name + ")";
-                add(std::move(b), source);
+                add(std::move(b), source, true);
             }
             continue;
         }
@@ -412,13 +418,16 @@ Made make_update(const std::vector<fs::path>& files, bool allow_update_files, co
         } catch (const SeasonFileError& e) {
             throw MakerError(e.what());
         }
+        // Numbered from the top of the names (ca9998.mdb, ca9997.mdb ...):
+        // archives a user creates take the lowest free numbers, so an update
+        // file published from these seasons does not write over them.
+        const int number = competition->kind == ArchiveKind::League ? ++leagues : ++cups;
+        if (number > archives::max_archive_number) throw MakerError("more seasons of one kind than archive names (9998)");
         b.name = archives::archive_file_name(competition->kind == ArchiveKind::League ? archives::league_archive_prefix
                                                                                       : archives::cup_archive_prefix,
-                                             competition->kind == ArchiveKind::League ? ++leagues : ++cups);
-        add(std::move(b), where);
+                                             archives::max_archive_number + 1 - number);
+        add(std::move(b), where, false);
     }
-    if (leagues > archives::max_archive_number || cups > archives::max_archive_number)
-        throw MakerError("more seasons of one kind than archive names (9998)");
     std::optional<rt::Date> date = dating.date();
     if (update_files_date && (!date || *update_files_date > *date)) date = update_files_date;
     if (!date) throw MakerError("no match of the files has a date: the update cannot be dated");
@@ -521,6 +530,12 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
         }
         const std::string prefix = b.name.substr(0, 2);
         std::optional<std::string> name;
+        // An update file's archive keeps its name where the folder has no
+        // file of that name, so that the next update of the same maker
+        // replaces it; a season file's new archive takes the lowest free
+        // name, as a league the user creates.
+        if (made.named[i] && !assigned.count(b.name) && !archives::file_exists_nocase(archive_folder, b.name))
+            name = b.name;
         for (int n = 1; n <= archives::max_archive_number && !name; ++n) {
             std::string candidate = archives::archive_file_name(prefix, n);
             if (!assigned.count(candidate) && !archives::file_exists_nocase(archive_folder, candidate)) name = candidate;

@@ -62,12 +62,15 @@ CupStage cup_stage(std::string_view round, std::string_view group);
 struct Made {
     update::UpdateText text;             // values UTF-8
     std::vector<std::string> sources;    // per block: the file it comes from
+    std::vector<bool> named;             // per block: named by an update file (else by the maker)
     std::vector<std::string> notes;      // names changed, rounds left out, one line each
 };
 
 // The update text of season files (and, with allow_update_files, the blocks
-// of update files, kept as they are): leagues named ca0001.mdb on, cups
-// cl0001.mdb on, in the order of the files. Throws MakerError naming the file
+// of update files, kept as they are): leagues named from the top of the
+// archive names down (ca9998.mdb, ca9997.mdb ...; a user's own archives take
+// the lowest free numbers), cups likewise (cl9998.mdb ...), in the order of
+// the files. Throws MakerError naming the file
 // and the place: a file that is not JSON, holds no matches, a match day
 // numbering that cannot be placed, an unknown competition, a season that
 // cannot be told, the same competition and season twice, a name that cannot
@@ -89,8 +92,9 @@ update::UpdateText read_update_file(const std::filesystem::path& file);
 // Applies `made` to the archive folder through the program's update
 // (update::apply_archive_update: its lock, record, recovery and catalogue
 // rebuild): each block goes to the archive of the folder that holds the same
-// competition and season (replaced), or to the next free archive name
-// (created). "lstupd" keeps the later of its date and the update's.
+// competition and season (replaced), or is created: under its own name when
+// an update file named it and the folder has no file of that name, else
+// under the lowest free archive name. "lstupd" keeps the later of its date and the update's.
 // Throws MakerError, leaving the folder as it was: a folder that does not
 // exist, a league held with another team count, an application that fails.
 struct Applied {

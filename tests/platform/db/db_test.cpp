@@ -98,6 +98,25 @@ TEST(JetText, collation_ignores_case_and_sorts_accents_with_their_letter) {
     }
 }
 
+// The first level of the order alone: letters compared without case or
+// accents, which the full order uses only to break a tie.
+TEST(JetText, letters_alone_compare_without_case_or_accents) {
+    struct Case { const char* a; const char* b; int sign; };
+    const Case cases[] = {
+        {"Málaga", "MALAGA", 0},     {"Má", "Ma", 0},          {"Málaga", "Manchester", -1},
+        {"Évian", "Everton", 1},     {"Düssel", "Dusseldorf", -1}, {"Çaykur", "Caykur", 0},
+        {"", "a", -1},               {"a b", "ab", -1},
+    };
+    for (const auto& c : cases) {
+        const int r = jet_compare_letters(c.a, c.b);
+        EXPECT_EQ(r < 0 ? -1 : (r > 0 ? 1 : 0), c.sign) << c.a << " vs " << c.b;
+        const int q = jet_compare_letters(c.b, c.a);
+        EXPECT_EQ(q < 0 ? -1 : (q > 0 ? 1 : 0), -c.sign) << c.b << " vs " << c.a;
+    }
+    // Where the letters tie, the full order still tells the accents apart.
+    EXPECT_LT(jet_compare("Ma", "Má"), 0);
+}
+
 TEST(JetText, like_follows_jet_patterns_ignoring_case) {
     struct Case { const char* text; const char* pattern; bool match; };
     const Case cases[] = {
@@ -208,6 +227,22 @@ TEST_F(StoredTextsFixture, val_overflow_fails_the_statement_naming_the_call_and_
     EXPECT_EQ(good.value("v"), Value(12.0));
     good.move_next();
     EXPECT_TRUE(good.value("v").is_null());
+}
+
+// A long text in the message is cut after 60 characters, never inside one.
+TEST_F(StoredTextsFixture, the_failed_call_shows_a_long_text_cut_by_characters) {
+    std::string text = "1e400";
+    for (int i = 0; i < 70; ++i) text += "é";
+    db.execute("INSERT INTO valori (id, x) VALUES (9, ?)", {Value(text)});
+    std::string shown = "val(\"1e400";
+    for (int i = 0; i < 55; ++i) shown += "é";
+    shown += "...\"): Overflow";
+    try {
+        db.scalar("SELECT val(x) FROM valori WHERE id = 9");
+        ADD_FAILURE() << "val of an overflowing text did not fail";
+    } catch (const DbError& err) {
+        EXPECT_NE(std::string(err.what()).find(shown), std::string::npos) << err.what();
+    }
 }
 
 TEST_F(StoredTextsFixture, a_failed_statement_inside_a_transaction_keeps_the_earlier_writes) {

@@ -121,3 +121,22 @@ TEST(LayoutCheck, finds_texts_over_texts_and_texts_across_rules_and_passes_touch
     EXPECT_EQ(faults[2].text, "on the row rule");
     EXPECT_NE(faults[2].what.find("rule across"), std::string::npos);
 }
+
+// A long text named in a finding is cut after 40 characters, never inside
+// an accented letter.
+TEST(LayoutCheck, a_long_text_in_a_finding_is_cut_by_characters) {
+    RecordingSurface p;
+    in_points_at_8(p);
+    const std::string name = "Borussia Mönchengladbach - Fortuna Düsseldorf 1895";
+    p.set_current_x(0);
+    p.set_current_y(5);
+    p.print_inline("under");
+    p.set_current_x(0);
+    p.set_current_y(5);
+    p.print_inline(name);
+    const auto faults = layout_faults(p);
+    ASSERT_FALSE(faults.empty());
+    const std::string said = describe(faults.front());
+    EXPECT_NE(said.find("\"Borussia Mönchengladbach - Fortuna Düsse...\""), std::string::npos) << said;
+    EXPECT_EQ(said.find(name), std::string::npos) << said;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The football decomposition window as the program opens it: a real season
+// archived, the league chooser's search of one match day, events priced on
+// the betting window's grid (a click on the cell, schedule number, code and
+// odds typed in its panel, each confirmed by Enter), "Integrali", then
+// "Scomposizione".
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <string>
+
+#include "analysis/ui/Form_scelta_camp.h"
+#include "archives/archive_lookups.h"
+#include "betting/ui/frmquadrivo.h"
+#include "decomposition/ui/form_scomp.h"
+#include "platform/runtime/dates.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "shell/ui/window_registry.h"
+#include "tests/archives/season_data.h"
+
+namespace qd::test {
+
+// The windows of the road, registered once per test program.
+inline void register_football_road() {
+    betting::ui::register_frmquadrivo();
+    analysis::ui::register_Form_scelta_camp();
+    decomposition::ui::register_form_scomp();
+}
+
+// The chooser's search of the first league slot (Serie A) by match day
+// `match_day`, as a user runs it; the betting window it opens.
+inline betting::ui::frmquadrivo* search_by_match_day(int match_day) {
+    auto* chooser =
+        dynamic_cast<analysis::ui::Form_scelta_camp*>(qd::shell::ui::create_window("Form_scelta_camp"));
+    if (!chooser) return nullptr;
+    chooser->show();
+    chooser->campionati_tutti();
+    chooser->carica_combo_scelta_giornata();
+    chooser->Option1[0]->setChecked(true);
+    chooser->Option1_Click(0);
+    chooser->Check1[0]->setValue(1);
+    chooser->cmbgior_camp[0]->setListIndex(match_day - 1);
+    chooser->cmdconferma_camp_Click();
+    auto* w = qobject_cast<betting::ui::frmquadrivo*>(qd::ui::find_form("frmquadrivo"));
+    if (w) w->resize(1400, 900);
+    return w;
+}
+
+// A click on a cell of the betting grid.
+inline void click_betting_cell(betting::ui::frmquadrivo& w, int row, int col) {
+    qd::ui::FlexGrid& g = *w.MSFlexGrid1;
+    const QModelIndex index = g.model()->index(row - g.FixedRows(), col - g.FixedCols());
+    g.scrollTo(index);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(index).center());
+}
+
+inline void type_with_enter(QWidget* box, const QString& text) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) edit = combo->lineEdit();
+    if (!edit) return;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The event of grid cell (row, col) priced in the odds panel: schedule
+// number, event code and odds typed, each taken by Enter.
+inline void price_event(betting::ui::frmquadrivo& w, int row, int col, const QString& schedule, const QString& code,
+                        const QString& odds) {
+    click_betting_cell(w, row, col);
+    type_with_enter(w.txtPalinsesto, schedule);
+    type_with_enter(w.cmbevento, code);
+    type_with_enter(w.cmbquota, odds);
+}
+
+// "Integrali", then "Scomposizione": the decomposition window the click opened.
+inline decomposition::ui::form_scomp* decompose(betting::ui::frmquadrivo& w) {
+    QTest::mouseClick(w.Command12, Qt::LeftButton);
+    QTest::mouseClick(w.Cmdscomposizione, Qt::LeftButton);
+    auto* s = qobject_cast<decomposition::ui::form_scomp*>(qd::ui::find_form("form_scomp"));
+    if (s) s->resize(1300, 740);
+    return s;
+}
+
+// The season's match a decomposition row shows ("home-away", the names whole
+// or as the grid cuts them); nullptr when none.
+inline const archives::Match* season_match(const FootballSeason& season, const std::string& text) {
+    for (const archives::MatchDay& day : season.match_days)
+        for (const archives::Match& m : day.matches) {
+            const std::string home = m.home_team.value_or(""), away = m.away_team.value_or("");
+            if (text == home + "-" + away || text == archives::grid_form(home) + "-" + archives::grid_form(away))
+                return &m;
+        }
+    return nullptr;
+}
+
+}  // namespace qd::test
