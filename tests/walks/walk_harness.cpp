@@ -783,24 +783,31 @@ std::vector<Printout> Walk::take_printouts()
     if (!printer_) return out;
     const auto& ops = printer_->ops();
     std::vector<print::TextOp> texts;
+    QStringList images;
     bool open = false;
     for (std::size_t i = printed_ops_; i < ops.size(); ++i) {
         const print::RecordedOp& op = ops[i];
         if (std::holds_alternative<print::BeginDocOp>(op)) {
             texts.clear();
+            images.clear();
             open = true;
         } else if (const auto* t = std::get_if<print::TextOp>(&op)) {
             texts.push_back(*t);
+        } else if (const auto* im = std::get_if<print::ImageOp>(&op)) {
+            images << QStringLiteral("%1 x %2").arg(im->pixel_width).arg(im->pixel_height);
         } else if (std::holds_alternative<print::EndDocOp>(op) || std::holds_alternative<print::KillDocOp>(op)) {
             Printout p = read_document(texts);
             p.ended = std::holds_alternative<print::EndDocOp>(op);
+            p.images = images;
             out.push_back(p);
             texts.clear();
+            images.clear();
             open = false;
         }
     }
     if (open) {
         Printout p = read_document(texts);
+        p.images = images;
         out.push_back(p);
     }
     printed_ops_ = ops.size();

@@ -53,6 +53,9 @@ namespace qd::walks {
 struct Printout {
     std::vector<QStringList> pages;
     bool ended = false;  // finished (not abandoned)
+    // The pictures printed (a window printed as it shows): width x height
+    // in pixels, one each.
+    QStringList images;
     QStringList lines() const;
     QString text() const;  // every line, one a line
     bool contains(const QString& s) const { return text().contains(s); }

@@ -56,6 +56,7 @@ private slots:
     void football_decomposition();
     void team_click();
     void predictions();
+    void formula1();
 };
 
 // Archives: a league season created, a match day typed and saved, its
@@ -472,6 +473,21 @@ void Walks::football_decomposition()
     for (const auto& [label, value] : reopened) walk.check_text(bet, label, value, "the reopened system's summary");
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
 
+    walk.step("Video: the reopened stakes");
+    walk.click(bet, "Video");
+    if (QWidget* viewer = walk.control(bet, "pic_video"); walk.check(viewer && viewer->isVisible(), "the viewer shows")) {
+        // Each bet with the stake the stabilisation gave it before the save.
+        const char* stakes[][2] = {{"€ 5,50", "€ 257,23"}, {"€ 1,05", "€ 265,99"}, {"€ 3,00", "€ 257,86"}};
+        for (int b = 0; b < 3; ++b) {
+            if (b > 0) walk.click(viewer, "Avanti");
+            walk.check_text(viewer, "lblnscomm", QString::number(b + 1), "the bet on view");
+            walk.check_text(viewer, "lblnimporto", u(stakes[b][0]), "the reopened bet's stake");
+            if (b != 1)  // the second win rounds from odds read back to the cent
+                walk.check_text(viewer, "lblvalore", u(stakes[b][1]), "the reopened bet's win");
+        }
+        walk.click(viewer, "Esci");
+    }
+
     for (const char* home : {"FC Metz", "Bayern München"}) {
         walk.step(QStringLiteral("the draw of %1 taken out").arg(u(home)));
         if (u(home) == "FC Metz")  // the first change drops the link, once
@@ -551,7 +567,8 @@ void Walks::football_decomposition()
     QWidget* viewer = walk.control(scomp, "pctvisualizzazione");
     if (walk.check(viewer && viewer->isVisible(), "the viewer shows")) {
         walk.check_text(viewer, "lblbkm", "Alfabet", "the first bet's bookmaker");
-        walk.check(!walk.text(viewer, "lblbkm2").isEmpty(), "the first bet's bonus shows");
+        // Alfabet pays no multiple bonus: none shows.
+        walk.check_text(viewer, "lblbkm2", "", "the first bet's bonus");
         for (int r = 1; r <= 3; ++r) {
             walk.check_text(viewer, QString("lblquota_%1").arg(r), odds[r - 1][0], "the bookmaker's odds of a row");
             walk.check_text(viewer, QString("lblcodv_%1").arg(r), QString::number(100 + r), "the bookmaker's code of a row");
@@ -830,8 +847,10 @@ void Walks::predictions()
     if (walk.check(pyramid, "the pyramid shows")) {
         walk.click(pyramid, "Stampa");
         const std::vector<Printout> printed = walk.take_printouts();
-        walk.check(printed.size() == 1 && printed[0].ended && printed[0].lines().size() > 10, "the pyramid prints",
-                   QString::number(printed.size()));
+        // The pyramid prints as it shows: the window's picture on a page.
+        const QString shown = QStringLiteral("%1 x %2").arg(pyramid->width()).arg(pyramid->height());
+        walk.check(printed.size() == 1 && printed[0].ended && printed[0].images == QStringList{shown},
+                   "the pyramid prints its picture", printed.empty() ? QString() : printed[0].images.join(", "));
         walk.click(pyramid, "Chiudi Piramide");
     }
     bet = walk.window("frmquadrivo");
@@ -857,6 +876,20 @@ void Walks::predictions()
     walk.step("Esci");
     walk.click(bet, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+void Walks::formula1()
+{
+    Walk walk("formula1");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Gestione Scommesse > Formula 1 e Motomondiale");
+    walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+    qDebug().noquote() << walk.inventory(picker);
+    walk.picture("x");
     WALK_FINISH(walk);
 }
 
