@@ -58,8 +58,9 @@ class GeneratedBetList {
 public:
     // Product of the bet's odds, single precision, multiplied in match order.
     std::vector<float> bet_total_odds;
-    // Per-bet stakes after a yield stabilisation; empty while every bet
-    // carries the unit stake.
+    // Per-bet stakes after a yield stabilisation, counted from 1 as the
+    // stabilisation leaves them: element b is the stake of bet b, element 0
+    // unused. Empty while every bet carries the unit stake.
     std::vector<float> bet_stakes;
     std::vector<MatchInPlay> matches;
     int most_match_events = 0;

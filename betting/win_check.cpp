@@ -250,7 +250,8 @@ WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& 
         w.bet_text = "N. " + std::to_string(w.bet_number);
         const float odds = b < total_odds.size() ? total_odds[b] : 0.0f;
         if (stabilised) {
-            w.win = (b < stakes.size() ? stakes[b] : 0.0f) * odds;
+            // Bet b + 1's stake: the stabilisation counts its stakes from 1.
+            w.win = (b + 1 < stakes.size() ? stakes[b + 1] : 0.0f) * odds;
             w.win_text = rt::format_single(w.win, "###,##0.00");
         } else {
             w.win = odds * unit;

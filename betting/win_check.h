@@ -110,8 +110,9 @@ struct WinnersResult {
 
 // Judges every bet: it wins when the code of every position is won there.
 // `stakes` empty: every bet carries the unit stake (text with a decimal
-// comma, "2,50"); otherwise the stabilised stake of each bet. The bonus, the
-// stake tax and the maximum payable win play no part.
+// comma, "2,50"); otherwise the stabilised stakes as the stabilisation
+// leaves them, element i the stake of bet i (element 0 unused). The bonus,
+// the stake tax and the maximum payable win play no part.
 WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& won_by_position,
                          const std::vector<float>& total_odds, const std::vector<float>& stakes,
                          std::string_view unit_stake_text);

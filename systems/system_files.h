@@ -157,7 +157,11 @@ betting::GeneratedBetList saved_bet_lists(const BetBlock& b) {
     codes.reserve(b.bets.size());
     odds_texts.reserve(b.bets.size());
     list.bet_total_odds.reserve(b.bets.size());
-    if (b.stabilised) list.bet_stakes.reserve(b.bets.size());
+    // Stakes counted from 1, as the stabilisation leaves them (element 0 unused).
+    if (b.stabilised) {
+        list.bet_stakes.reserve(b.bets.size() + 1);
+        list.bet_stakes.push_back(0.0f);
+    }
     for (const auto& bet : b.bets) {
         codes.push_back(bet.event_codes);
         odds_texts.push_back(bet.odds_texts);
@@ -178,7 +182,8 @@ void put_saved_bets(BetBlock& b, const betting::GeneratedBetList& list) {
         auto& bet = b.bets[j];
         bet.event_codes = list.bet_event_codes(j);
         bet.total_odds = list.bet_total_odds[j];
-        bet.stake = b.stabilised && j < list.bet_stakes.size() ? list.bet_stakes[j] : 0.0f;
+        // Bet j + 1's stake: the stakes count from 1.
+        bet.stake = b.stabilised && j + 1 < list.bet_stakes.size() ? list.bet_stakes[j + 1] : 0.0f;
         bet.odds_texts = list.bet_odds_texts(j);
     }
 }

@@ -195,7 +195,8 @@ TEST(WinCheck, bets_are_judged_with_their_wins_colours_and_total) {
         {"unit stake 2,00", {}, "2,00", {"€ 9,00", "€ 20,00", "€ 3,00"}, "€ 32,00"},
         {"unit stake 1.000,50 reads the comma", {}, "1000,50", {"€ 4.502,25", "€ 10.005,00", "€ 1.500,75"},
          "€ 16.008,00"},
-        {"stabilised stakes without the sign", {1.5f, 1, 1, 1, 1, 3}, "2,00", {"6,75", "10,00", "4,50"}, "€ 21,25"},
+        // As the stabilisation leaves them: element i the stake of bet i.
+        {"stabilised stakes without the sign", {0, 1.5f, 1, 1, 1, 1, 3}, "2,00", {"6,75", "10,00", "4,50"}, "€ 21,25"},
     };
     for (const auto& c : cases) {
         const auto r = judge_bets(bets, won, odds, c.stakes, c.unit);

@@ -293,7 +293,10 @@ TEST(SystemFiles, saved_bets_pass_through_a_bet_list_byte_for_byte) {
             }
             const qd::betting::GeneratedBetList list = saved_bet_lists(block);
             ASSERT_EQ(list.size(), c.bets.size());
-            EXPECT_EQ(list.bet_stakes.size(), stabilised ? c.bets.size() : 0u);
+            // Stakes counted from 1, as the stabilisation leaves them.
+            ASSERT_EQ(list.bet_stakes.size(), stabilised ? c.bets.size() + 1 : 0u);
+            for (std::size_t j = 0; stabilised && j < c.bets.size(); ++j)
+                EXPECT_EQ(list.bet_stakes[j + 1], block.bets[j].stake) << j;
             for (std::size_t j = 0; j < c.bets.size(); ++j) {
                 EXPECT_EQ(list.bet_event_codes(j), c.bets[j].first) << j;
                 EXPECT_EQ(list.bet_odds_texts(j), c.bets[j].second) << j;

@@ -389,6 +389,26 @@ QStringList Walk::shown_windows() const
     return out;
 }
 
+bool Walk::shows_whole(QWidget* window, QString* why) const
+{
+    QString reason;
+    if (!window || !main_) reason = "no window";
+    else if (QMdiSubWindow* sub = qd::ui::mdi_frame_of(window)) {
+        const QRect room = main_->mdiArea->viewport()->rect();
+        if (!room.contains(sub->geometry()))
+            reason = QStringLiteral("its frame %1,%2 %3x%4 leaves the client area %5x%6")
+                         .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                         .arg(room.width()).arg(room.height());
+        for (QWidget* p = window->parentWidget(); p && p != sub; p = p->parentWidget())
+            if (auto* sa = qobject_cast<QScrollArea*>(p)) {
+                if (sa->verticalScrollBar()->isVisible()) reason += " a vertical scroll bar shows";
+                if (sa->horizontalScrollBar()->isVisible()) reason += " a horizontal scroll bar shows";
+            }
+    }
+    if (why) *why = reason.trimmed();
+    return reason.isEmpty();
+}
+
 bool Walk::main_menus_enabled() const
 {
     // The menus themselves: their titles also read disabled while a child
@@ -763,24 +783,31 @@ std::vector<Printout> Walk::take_printouts()
     if (!printer_) return out;
     const auto& ops = printer_->ops();
     std::vector<print::TextOp> texts;
+    QStringList images;
     bool open = false;
     for (std::size_t i = printed_ops_; i < ops.size(); ++i) {
         const print::RecordedOp& op = ops[i];
         if (std::holds_alternative<print::BeginDocOp>(op)) {
             texts.clear();
+            images.clear();
             open = true;
         } else if (const auto* t = std::get_if<print::TextOp>(&op)) {
             texts.push_back(*t);
+        } else if (const auto* im = std::get_if<print::ImageOp>(&op)) {
+            images << QStringLiteral("%1 x %2").arg(im->pixel_width).arg(im->pixel_height);
         } else if (std::holds_alternative<print::EndDocOp>(op) || std::holds_alternative<print::KillDocOp>(op)) {
             Printout p = read_document(texts);
             p.ended = std::holds_alternative<print::EndDocOp>(op);
+            p.images = images;
             out.push_back(p);
             texts.clear();
+            images.clear();
             open = false;
         }
     }
     if (open) {
         Printout p = read_document(texts);
+        p.images = images;
         out.push_back(p);
     }
     printed_ops_ = ops.size();

@@ -53,6 +53,9 @@ namespace qd::walks {
 struct Printout {
     std::vector<QStringList> pages;
     bool ended = false;  // finished (not abandoned)
+    // The pictures printed (a window printed as it shows): width x height
+    // in pixels, one each.
+    QStringList images;
     QStringList lines() const;
     QString text() const;  // every line, one a line
     bool contains(const QString& s) const { return text().contains(s); }
@@ -146,6 +149,10 @@ public:
     // The screen checks of a step (also run by step and finish).
     void check_screen();
     bool main_menus_enabled() const;
+    // The window shows whole on the main window's client area: its frame
+    // inside the client area and no scroll bar in the frame. `why` says what
+    // does not fit.
+    bool shows_whole(QWidget* window, QString* why = nullptr) const;
 
     // --- the user's actions --------------------------------------------------
     // A command of the main window's menus by its path of captions, without

@@ -1,7 +1,10 @@
 // The walks a user takes through the program, one a test function; each runs
 // in a process of its own (see CMakeLists.txt).
 #include <QtTest>
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -51,6 +54,9 @@ private slots:
     void archives();
     void football_betting();
     void football_decomposition();
+    void team_click();
+    void predictions();
+    void formula1();
 };
 
 // Archives: a league season created, a match day typed and saved, its
@@ -467,6 +473,21 @@ void Walks::football_decomposition()
     for (const auto& [label, value] : reopened) walk.check_text(bet, label, value, "the reopened system's summary");
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
 
+    walk.step("Video: the reopened stakes");
+    walk.click(bet, "Video");
+    if (QWidget* viewer = walk.control(bet, "pic_video"); walk.check(viewer && viewer->isVisible(), "the viewer shows")) {
+        // Each bet with the stake the stabilisation gave it before the save.
+        const char* stakes[][2] = {{"€ 5,50", "€ 257,23"}, {"€ 1,05", "€ 265,99"}, {"€ 3,00", "€ 257,86"}};
+        for (int b = 0; b < 3; ++b) {
+            if (b > 0) walk.click(viewer, "Avanti");
+            walk.check_text(viewer, "lblnscomm", QString::number(b + 1), "the bet on view");
+            walk.check_text(viewer, "lblnimporto", u(stakes[b][0]), "the reopened bet's stake");
+            if (b != 1)  // the second win rounds from odds read back to the cent
+                walk.check_text(viewer, "lblvalore", u(stakes[b][1]), "the reopened bet's win");
+        }
+        walk.click(viewer, "Esci");
+    }
+
     for (const char* home : {"FC Metz", "Bayern München"}) {
         walk.step(QStringLiteral("the draw of %1 taken out").arg(u(home)));
         if (u(home) == "FC Metz")  // the first change drops the link, once
@@ -546,7 +567,8 @@ void Walks::football_decomposition()
     QWidget* viewer = walk.control(scomp, "pctvisualizzazione");
     if (walk.check(viewer && viewer->isVisible(), "the viewer shows")) {
         walk.check_text(viewer, "lblbkm", "Alfabet", "the first bet's bookmaker");
-        walk.check(!walk.text(viewer, "lblbkm2").isEmpty(), "the first bet's bonus shows");
+        // Alfabet pays no multiple bonus: none shows.
+        walk.check_text(viewer, "lblbkm2", "", "the first bet's bonus");
         for (int r = 1; r <= 3; ++r) {
             walk.check_text(viewer, QString("lblquota_%1").arg(r), odds[r - 1][0], "the bookmaker's odds of a row");
             walk.check_text(viewer, QString("lblcodv_%1").arg(r), QString::number(100 + r), "the bookmaker's code of a row");
@@ -663,14 +685,211 @@ void Walks::football_decomposition()
     }
 
     walk.step("Esci: back to the betting window");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(scomp, "Esci");
     walk.check(!walk.loaded("form_scomp"), "the decomposition window closes");
     bet = walk.window("frmquadrivo");
     WALK_REQUIRE(walk, bet, "the betting window is back");
     walk.step("Esci");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(bet, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    WALK_FINISH(walk);
+}
+
+// The team click: a click on a team of a league match in the statistics grid
+// opens the league's standings and the two teams' home and away results;
+// the events, odds and bets chosen stay as they were, click after click.
+void Walks::team_click()
+{
+    Walk walk("team_click");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Gestione Scommesse > Calcio, CALCOLO");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Analisi per giornata");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window opens");
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+
+    walk.step("three events chosen");
+    const std::pair<const char*, int> events[] = {{"Olympique Lyon.", 2}, {"SC Freiburg", 3}, {"Fortuna Düssel.", 2}};
+    const char* odds[] = {"1,50", "3,30", "2,60"};
+    for (int i = 0; i < 3; ++i) {
+        walk.click_cell(grid, grid_row_of(grid, u(events[i].first)), events[i].second);
+        walk.type(walk.control(bet, "cmbquota"), odds[i]);
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    }
+    const char* summary_labels[] = {"lbleventisel", "lblpartsel", "lblscomgen", "lbltotoalescomm_0", "lblvinmin", "lblvinmax"};
+    QStringList before;
+    for (const char* l : summary_labels) before << walk.text(bet, l);
+    walk.check_equal(before.join(" "), "3 3 1 1,00 12,87 12,87", "the summary of the three events");
+    auto selection = [&] {
+        QStringList cells;
+        for (int i = 0; i < 3; ++i) {
+            const int r = grid_row_of(grid, u(events[i].first));
+            cells << QStringLiteral("%1:%2").arg(r).arg(grid->cell_back_color(r, events[i].second).name());
+        }
+        return cells.join(" ");
+    };
+    const QString chosen_cells = selection();
+
+    struct TeamClick {
+        const char* team;   // the team clicked
+        int column;         // 0 home, 1 away
+        const char* home;   // the match's two teams as the archives name them
+        const char* away;
+    };
+    const TeamClick clicks[] = {{"FC Nantes", 0, "FC Nantes", "Nîmes Olympique"},
+                                {"1. FC Köln", 1, "FC Augsburg", "1. FC Köln"}};
+    for (const TeamClick& c : clicks) {
+        walk.step(QStringLiteral("a click on %1").arg(u(c.team)));
+        walk.click_cell(grid, grid_row_of(grid, u(c.home)), c.column);
+        if (!walk.check(!walk.control(bet, "picquote")->isVisible(), "no odds panel opens on a team"))
+            walk.click(walk.control(bet, "picquote"), "Conferma");  // the walk goes on
+        qd::ui::Form* standings = walk.window("frmcampionati");
+        if (walk.check(standings, "the league's standings open")) {
+            walk.check(standings->windowTitle().startsWith("Classifica ") && standings->windowTitle().contains("2019/2020"),
+                       "the standings' caption", standings->windowTitle());
+            auto* table = standings->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+            for (const char* team : {c.home, c.away})
+                walk.check(table && !row_of(table, u(team)).isEmpty(), QStringLiteral("the standings rank %1").arg(u(team)));
+        }
+        qd::ui::Form* results = walk.window("frmCasaFuoricasa");
+        if (walk.check(results, "the home and away results open beside the standings")) {
+            for (const auto& [name, team] : {std::pair{"MSFlexGrid1", c.home}, std::pair{"MSFlexGrid2", c.away}}) {
+                auto* g = results->findChild<qd::ui::FlexGrid*>(name);
+                int with_team = 0;
+                for (int r = 1; g && r < g->Rows(); ++r)
+                    if (grid_row(g, r).join(" ").contains(u(team))) ++with_team;
+                walk.check(g && g->Rows() > 2 && with_team == g->Rows() - 1,
+                           QStringLiteral("every result row of %1 names %2").arg(name, u(team)),
+                           g ? QStringLiteral("%1 of %2 rows").arg(with_team).arg(g->Rows() - 1) : QString());
+            }
+        }
+        QStringList after;
+        for (const char* l : summary_labels) after << walk.text(bet, l);
+        walk.check_equal(after.join(" "), before.join(" "), "the summary is unchanged by the team click");
+        walk.check_equal(selection(), chosen_cells, "the chosen cells are unchanged");
+        if (results) walk.click(results, "Command1");
+        walk.check(!walk.loaded("frmCasaFuoricasa") && !walk.loaded("frmcampionati"),
+                   "the results window closes with the standings");
+        walk.check(walk.window("frmquadrivo"), "the betting window is on screen again");
+    }
+
+    walk.step("Esci");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+// Predictions: from the main menu (the compact chooser, no predictions for
+// today), from the betting window at both levels, the pyramid; the betting
+// window comes back whenever they close or find nothing, and the level of a
+// predictions run never reaches the next analysis.
+void Walks::predictions()
+{
+    Walk walk("predictions");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+
+    walk.step("Pronostici > Probabilità Medio/Alta");
+    walk.menu(u("Pronostici > Probabilità Medio/Alta"));
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+    walk.check_equal(chooser->windowTitle(), "Pronostici", "the predictions chooser's caption");
+    QStringList buttons;
+    for (QAbstractButton* b : chooser->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b)) buttons << b->text();
+    buttons.sort();
+    walk.check_equal(buttons.join(", "), "CALCOLO, Esci", "the compact chooser's only commands");
+    walk.check(!walk.control(chooser, "Check1_7")->isVisible(), "the compact chooser hides the leagues");
+    QString why;
+    walk.check(walk.shows_whole(chooser, &why), "the compact chooser shows whole on the screen", why);
+
+    walk.step("CALCOLO: no predictions today");
+    // The demo seasons hold no match of today's date.
+    walk.allow_messages("Nessuna partita trovata per la ricerca impostata.", qd::ui::vbOK);
+    walk.expect_message("Pronostici Statisticamente non Ricavabili", qd::ui::vbOK);
+    walk.click(chooser, "CALCOLO");
+    walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+
+    walk.step("Pronostici > Probabilità Alta, Esci");
+    walk.menu(u("Pronostici > Probabilità Alta"));
+    chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+    walk.click(chooser, "Esci");
+    walk.check(!walk.loaded("Form_scelta_camp"), "the chooser closes");
+
+    walk.step("Gestione Scommesse > Calcio after the predictions");
+    walk.menu("Gestione Scommesse > Calcio");
+    chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.check_equal(chooser->windowTitle(), "Selezione Campionati da Analizzare", "the analysis chooser's caption");
+    QAbstractButton* by_day = walk.button(chooser, "Analisi per giornata");
+    walk.check(by_day && by_day->isVisible(), "the analysis by match day is offered");
+    walk.click(chooser, "Analisi per giornata");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    walk.check(!walk.loaded("frm_pronostici"), "no predictions run");
+    WALK_REQUIRE(walk, bet, "CALCOLO opens the betting window, not the predictions");
+
+    walk.step("Piramide");
+    walk.expect_message("Per ottenere risultati attendibili nella Piramide Statistica", qd::ui::vbYes);
+    walk.click(bet, "Piramide");
+    qd::ui::Form* pyramid = walk.window("Form_piramide");
+    if (walk.check(pyramid, "the pyramid shows")) {
+        walk.click(pyramid, "Stampa");
+        const std::vector<Printout> printed = walk.take_printouts();
+        // The pyramid prints as it shows: the window's picture on a page.
+        const QString shown = QStringLiteral("%1 x %2").arg(pyramid->width()).arg(pyramid->height());
+        walk.check(printed.size() == 1 && printed[0].ended && printed[0].images == QStringList{shown},
+                   "the pyramid prints its picture", printed.empty() ? QString() : printed[0].images.join(", "));
+        walk.click(pyramid, "Chiudi Piramide");
+    }
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window is on screen again after the pyramid");
+
+    // "Si Ricorda ...": the betting window's advice before each run.
+    walk.allow_messages("Si Ricorda che i risultati migliori", qd::ui::vbYes);
+    for (const char* level : {"Probab. Alta", "Probab. Medio/Alta"}) {
+        walk.step(QStringLiteral("Pronostici > %1").arg(level));
+        walk.click(bet, "Pronostici");
+        walk.allow_messages("Pronostici Statisticamente non Ricavabili", qd::ui::vbOK);
+        const int seen = walk.messages_seen().size();
+        walk.click(bet, level);
+        const bool none = walk.messages_seen().mid(seen).contains("Pronostici Statisticamente non Ricavabili");
+        qd::ui::Form* table = walk.window("frm_pronostici");
+        walk.check(none != (table != nullptr), "either the predictions table or \"no predictions\"",
+                   none ? "both" : "neither");
+        if (table) walk.click(table, "Command1");
+        bet = walk.window("frmquadrivo");
+        WALK_REQUIRE(walk, bet, "the betting window is on screen again");
+    }
+
+    walk.step("Esci");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+void Walks::formula1()
+{
+    Walk walk("formula1");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Gestione Scommesse > Formula 1 e Motomondiale");
+    walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+    qDebug().noquote() << walk.inventory(picker);
+    walk.picture("x");
     WALK_FINISH(walk);
 }
 
