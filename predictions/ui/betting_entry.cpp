@@ -42,18 +42,23 @@ std::optional<std::pair<std::size_t, std::size_t>> checked_range(QWidget* parent
 }
 
 // A window of this folder as the program loads it: through the registry, a
-// child window of the main window, centred in its client area. Null when it
-// cannot be built (the registry has said so).
+// child window of the main window. Null when it cannot be built (the
+// registry has said so).
 template <class W>
 W* load_window(const char* name) {
-    auto* w = qobject_cast<W*>(qd::shell::ui::create_window(name));
-    if (w) mod_dichiarazioni::center_in_main_window(w);
-    return w;
+    return qobject_cast<W*>(qd::shell::ui::create_window(name));
 }
 
 void show_window(QWidget* w) {
     if (QWidget* frame = window_frame(w)) frame->show();
     w->show();
+}
+
+// Shown for the first time, centred in the main window's client area at the
+// size its contents gave it.
+void show_centred(QWidget* w) {
+    mod_dichiarazioni::center_in_main_window(w);
+    show_window(w);
 }
 
 }  // namespace
@@ -114,7 +119,7 @@ frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource
         return nullptr;
     }
     if (from_betting_window) window->set_return_window(betting_window);
-    show_window(window);
+    show_centred(window);
     return window;
 }
 
@@ -141,7 +146,7 @@ Form_piramide* run_pyramid(QWidget* betting_window, std::span<const PyramidRow> 
     window->set_return_window(betting_window);
     window->fill(*picked);
     if (betting_window) betting_window->hide();
-    show_window(window);
+    show_centred(window);
     return window;
 }
 
