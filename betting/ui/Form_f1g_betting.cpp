@@ -639,7 +639,7 @@ void Form_f1g::genera(int) {
         cmbScomm->setListIndex(index);
     }
     model_.Command13_tag.clear();
-    set_progress_captions("Elaborazione Scommesse");
+    set_progress_captions(tr_text("Elaborazione Scommesse"));
     mod_dichiarazioni::unlock_window_update();
     F1Generation g;
     try {
@@ -752,8 +752,7 @@ void Form_f1g::Command13_Click() {
     StabilisationView view;
     view.busy = [this](bool on) { busy_panel(on); };
     view.step = [this, mode](int step) {
-        // The step caption stays Italian in both languages.
-        set_progress_captions(QString::fromUtf8(stabilisation_step_text(mode)) + "  " + QString::number(step));
+        set_progress_captions(tr_text(stabilisation_step_text(mode)) + "  " + QString::number(step));
         qd::ui::do_events();
     };
     view.tell = [this](const QString& text) { message(text, qd::ui::vbOKOnly | qd::ui::vbInformation); };
