@@ -186,8 +186,13 @@ int Form_f1g::message(const QString& text, int buttons) {
 }
 
 void Form_f1g::set_progress_captions(const QString& text) {
-    lblmsgprogress_0->setText(text);
-    lblmsgprogress_1->setText(text);
+    // The window's own words, kept by their Italian source so that a
+    // language switch relabels the notice left on the panel.
+    const QString italian = q(mod_var::italian_text(s8(text)));
+    for (QLabel* l : {lblmsgprogress_0, lblmsgprogress_1}) {
+        l->setProperty("qd_no_translate", false);
+        qd::shell::ui::set_caption(l, italian);
+    }
 }
 
 AmountInputs Form_f1g::amount_inputs() const { return amounts_in_controls(); }
@@ -242,7 +247,7 @@ void Form_f1g::translate_texts() {
     Command20->setText(tr_text(model_.in_play_view ? "Tutti i Piloti" : "Piloti in Gioco"));
     show_summary();
     // The bet on show in the viewer.
-    if (pic_video->isVisible() && !lblconta->text().isEmpty()) carica_video(lblconta->text().toLongLong());
+    if (pic_video->isVisible() && !lblnscomm->text().isEmpty()) carica_video(lblnscomm->text().toLongLong());
 }
 
 void Form_f1g::Command20_Click() {
@@ -639,7 +644,7 @@ void Form_f1g::genera(int) {
         cmbScomm->setListIndex(index);
     }
     model_.Command13_tag.clear();
-    set_progress_captions("Elaborazione Scommesse");
+    set_progress_captions(tr_text("Elaborazione Scommesse"));
     mod_dichiarazioni::unlock_window_update();
     F1Generation g;
     try {
@@ -753,7 +758,7 @@ void Form_f1g::Command13_Click() {
     view.busy = [this](bool on) { busy_panel(on); };
     view.step = [this, mode](int step) {
         // The step caption stays Italian in both languages.
-        set_progress_captions(QString::fromUtf8(stabilisation_step_text(mode)) + "  " + QString::number(step));
+        set_progress_captions(tr_text(stabilisation_step_text(mode)) + "  " + QString::number(step));
         qd::ui::do_events();
     };
     view.tell = [this](const QString& text) { message(text, qd::ui::vbOKOnly | qd::ui::vbInformation); };

@@ -546,14 +546,17 @@ void ViewerNavigation::box_left() {
 
 void BettingPanels::show_panel_title(QWidget* window, const char* italian_title)
 {
-    if (!title_before_panel_) title_before_panel_ = window->windowTitle();
-    window->setWindowTitle(tr_text(italian_title));
+    // Both titles are kept by their Italian source, so a language switch
+    // while the panel shows relabels its title, and the window's own comes
+    // back in the language of the moment.
+    if (!title_before_panel_) title_before_panel_ = qd::shell::ui::source_title(window);
+    qd::shell::ui::set_caption(window, QString::fromUtf8(italian_title));
 }
 
 void BettingPanels::restore_window_title(QWidget* window)
 {
     if (!title_before_panel_) return;
-    window->setWindowTitle(*title_before_panel_);
+    qd::shell::ui::set_caption(window, *title_before_panel_);
     title_before_panel_.reset();
 }
 

@@ -245,7 +245,7 @@ void frmquadrivo::genera(int) {
         model_.lblvalorescommessainiziale.clear();
     }
     model_.Command13_tag.clear();
-    set_progress_captions("Elaborazione Scommesse");
+    set_progress_captions(tr_text("Elaborazione Scommesse"));
     mod_dichiarazioni::unlock_window_update();
 
     // The selection is read through a query of its own in match order (or
@@ -261,7 +261,7 @@ void frmquadrivo::genera(int) {
             return;
         }
         list = generate_bets(rows, kMaxIntegralBets, [this](std::size_t done, std::size_t total) {
-            set_progress_captions(QString("Elaborazione Scommesse (%1 di %2)").arg(done).arg(total));
+            set_progress_captions(tr_text("Elaborazione Scommesse (%1 di %2)").arg(done).arg(total));
         });
     } catch (const std::exception& ex) {
         qd::ui::MsgBox(tr_text("Generazione delle scommesse non riuscita.") + "\n" + QString::fromUtf8(ex.what()),

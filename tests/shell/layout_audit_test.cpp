@@ -291,17 +291,16 @@ class LayoutAuditTest : public QObject {
         return form<qd::decomposition::ui::form_f1L>("form_f1L");
     }
 
-    // The Formula 1 betting window with the win of every driver chosen.
+    // The Formula 1 betting window with the win of every driver chosen, as
+    // many as the window takes (13), each by a press on the driver's win.
     qd::betting::ui::Form_f1g* f1_betting_window_with_events()
     {
         qd::betting::ui::Form_f1g* w = f1_betting_window();
         if (!w) return nullptr;
         w->show();
         QCoreApplication::processEvents();
-        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r) {
-            w->MSFlexGridF1->setRow(r);
-            w->MSFlexGridF1->setCol(5);  // the win
-            w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+        for (int r = 1; r < w->MSFlexGridF1->Rows() && r <= 13; ++r) {
+            qd::test::ProgramSession::press(*w->MSFlexGridF1, r, 5);  // the win
             w->cmbevento2->setEditText("------");
             w->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
             w->Command1_Click();
