@@ -867,6 +867,54 @@ private slots:
         unload_all();
     }
 
+    // The betting and decomposition windows, opened by the commands that
+    // open them, stand centred in the client area at the size they took
+    // (a window sized while hidden is centred at its final size).
+    void betting_windows_open_centred_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("window");
+        for (const char* lang : {"italiano", "inglese"})
+            for (const char* w : {"frmquadrivo", "Form_f1g", "form_scomp", "form_f1L"})
+                QTest::addRow("%s %s", lang, w) << QString::fromLatin1(lang) << QString::fromLatin1(w);
+    }
+    void betting_windows_open_centred()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, window);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        services_->calls.clear();
+        QWidget* w = nullptr;
+        if (window == "frmquadrivo") w = searched_betting_window();
+        else if (window == "Form_f1g") w = f1_betting_window();
+        else if (window == "form_scomp") w = decomposition_window();
+        else w = f1_decomposition_window();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY2(w && w->isVisible(), qPrintable(window + QStringLiteral(" did not open")));
+        const QWidget* area = main_->mdiArea->viewport();
+        const QWidget* frame = qd::ui::window_frame(w);
+        const QRect room(QPoint(0, 0), area->size());
+        const QPoint off = frame->geometry().center() - room.center();
+        // A frame as wide (or tall) as the client area cannot be centred
+        // across it: it starts at the area's edge.
+        const bool fills_width = frame->width() >= room.width(), fills_height = frame->height() >= room.height();
+        QVERIFY2((fills_width ? frame->x() == 0 : std::abs(off.x()) <= 16) &&
+                     (fills_height ? frame->y() == 0 : std::abs(off.y()) <= 16),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 is %6, %7 px off the centre of %8x%9")
+                                .arg(window)
+                                .arg(frame->x())
+                                .arg(frame->y())
+                                .arg(frame->width())
+                                .arg(frame->height())
+                                .arg(off.x())
+                                .arg(off.y())
+                                .arg(room.width())
+                                .arg(room.height())));
+        unload_all();
+    }
+
     // The cup and the Formula 1 archive windows, both open, show both their
     // title bars: the later one does not open exactly over the earlier.
     void cup_and_formula1_archive_windows_open_apart()
