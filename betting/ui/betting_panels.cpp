@@ -111,6 +111,14 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(9);
     }
+    // The unit stake's list shows from the first event on: its row keeps
+    // the list's room meanwhile, so the panel does not grow into the grid
+    // above it when the list comes.
+    {
+        QSizePolicy keep = cmbScomm->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        cmbScomm->setSizePolicy(keep);
+    }
     auto* max_label = value_label("Label8_3", Picture7);
     max_label->setText(tr_text("Vincita Massima Pagabile") + QString::fromUtf8(" €"));
     int row = 0;

@@ -915,6 +915,48 @@ private slots:
         unload_all();
     }
 
+    // The betting window opened by the chooser shows its match rows whole;
+    // the odds of the first events, confirmed in the odds panel, bring the
+    // amounts in below the grid: the grid keeps its height, so no vertical
+    // bar comes and no row is half hidden.
+    void betting_grid_keeps_its_rows_when_the_first_events_come_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("events");
+        for (const char* lang : {"italiano", "inglese"})
+            for (int events : {1, 4})
+                QTest::addRow("%s %d", lang, events) << QString::fromLatin1(lang) << events;
+    }
+    void betting_grid_keeps_its_rows_when_the_first_events_come()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, events);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        auto* w = searched_betting_window();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(w && w->isVisible());
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        const int height = g.height();
+        const bool bar = g.verticalScrollBar()->isVisible();
+        for (int e = 0; e < events; ++e) {
+            // Match rows start at grid row 2, event columns at column 2.
+            qd::test::ProgramSession::press(g, 2 + e, 2);
+            QVERIFY(w->picquote->isVisible());
+            w->cmbquota->setEditText("1,85");
+            QTest::mouseClick(w->Command4, Qt::LeftButton);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        }
+        QVERIFY2(g.height() >= height && g.verticalScrollBar()->isVisible() == bar,
+                 qPrintable(QStringLiteral("grid %1 px tall with%2 a vertical bar before, %3 px with%4 after")
+                                .arg(height)
+                                .arg(bar ? "" : "out")
+                                .arg(g.height())
+                                .arg(g.verticalScrollBar()->isVisible() ? "" : "out")));
+        unload_all();
+    }
+
     // The cup and the Formula 1 archive windows, both open, show both their
     // title bars: the later one does not open exactly over the earlier.
     void cup_and_formula1_archive_windows_open_apart()
