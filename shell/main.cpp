@@ -41,6 +41,33 @@
 
 namespace {
 
+// A left press on a grid's cell (row and column counted with the fixed
+// ones), where the grid draws it, as a user makes it.
+void press_cell(qd::ui::FlexGrid& g, int row, int col)
+{
+    const QModelIndex cell = g.model()->index(row - g.FixedRows(), col - g.FixedCols());
+    g.scrollTo(cell);
+    const QPoint at = g.visualRect(cell).center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, at, g.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(g.viewport(), &e);
+    }
+}
+
+// The win of every driver of the Formula 1 betting window's grid, as many as
+// the window takes (13), each pressed and its odds confirmed in the panel.
+void choose_every_win(qd::betting::ui::Form_f1g* g)
+{
+    for (int r = 1; r < g->MSFlexGridF1->Rows() && r <= 13; ++r) {
+        press_cell(*g->MSFlexGridF1, r, 5);
+        if (!g->picquote2->isVisible()) continue;
+        g->cmbevento2->setEditText("------");
+        g->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
+        g->Command1_Click();
+    }
+}
+
 // For screenshots of the windows (tools/screens.sh): QD_OPEN_WINDOW names a
 // window, opened after start-up as the menu (or the window's door) opens it.
 void open_window_by_name(const QString& name)
@@ -122,14 +149,7 @@ void open_window_by_name(const QString& name)
         for (int match = 0; match < (links ? 4 : 6); ++match)
             for (int event = 0; event < (links ? 2 : 1); ++event) {
                 // Match rows start at grid row 2, event columns at column 2.
-                const QModelIndex cell = g.model()->index(2 + match - g.FixedRows(), 2 + event - g.FixedCols());
-                g.scrollTo(cell);
-                const QPoint at = g.visualRect(cell).center();
-                for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                    QMouseEvent e(t, at, g.viewport()->mapToGlobal(at), Qt::LeftButton,
-                                  t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-                    QCoreApplication::sendEvent(g.viewport(), &e);
-                }
+                press_cell(g, 2 + match, 2 + event);
                 if (!w->picquote->isVisible()) continue;
                 w->cmbquota->setEditText(event ? "3,20" : "1,85");
                 w->cmbquota_LostFocus();
@@ -158,15 +178,7 @@ void open_window_by_name(const QString& name)
         if (auto* g = qobject_cast<qd::betting::ui::Form_f1g*>(qd::ui::find_form("Form_f1g"))) {
             // The panels of bets: the win of every driver chosen first, with
             // its odds, as a user types them in the odds panel.
-            if (name == "Form_f1g_tabulato" || name == "Form_f1g_video")
-                for (int r = 1; r < g->MSFlexGridF1->Rows(); ++r) {
-                    g->MSFlexGridF1->setRow(r);
-                    g->MSFlexGridF1->setCol(5);
-                    g->MSFlexGridF1_MouseDown(1, 0, 100, 100);
-                    g->cmbevento2->setEditText("------");
-                    g->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
-                    g->Command1_Click();
-                }
+            if (name == "Form_f1g_tabulato" || name == "Form_f1g_video") choose_every_win(g);
             if (name == "Form_f1g_probabilita") {
                 g->Command10_Click();
             } else if (name != "Form_f1g") {
@@ -183,14 +195,7 @@ void open_window_by_name(const QString& name)
         open_window_by_name("Form_f1g");
         auto* g = qobject_cast<qd::betting::ui::Form_f1g*>(qd::ui::find_form("Form_f1g"));
         if (!g) return;
-        for (int r = 1; r < g->MSFlexGridF1->Rows(); ++r) {
-            g->MSFlexGridF1->setRow(r);
-            g->MSFlexGridF1->setCol(5);
-            g->MSFlexGridF1_MouseDown(1, 0, 100, 100);
-            g->cmbevento2->setEditText("------");
-            g->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
-            g->Command1_Click();
-        }
+        choose_every_win(g);
         g->Cmdscomposizione_Click();
         auto* f = qobject_cast<qd::decomposition::ui::form_f1L*>(qd::ui::find_form("form_f1L"));
         if (f && name == "form_f1L_simulato") f->wincheck.Command3->click();

@@ -728,8 +728,24 @@ void Form_scelta_camp::translate_texts()
 
 void Form_scelta_camp::set_progress_captions(const QString& text)
 {
-    Label2_0->setText(text);
-    lblmsgprogress->setText(text);
+    // The search's own words, in either language: kept by their Italian
+    // source, shown (and relabelled on a language switch) in the language
+    // of the moment.
+    const QByteArray utf8 = text.toUtf8();
+    const QString italian = QString::fromStdString(mod_var::italian_text(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+    for (QLabel* l : {Label2_0, lblmsgprogress}) {
+        l->setProperty("qd_no_translate", false);
+        qd::shell::ui::set_caption(l, italian);
+    }
+}
+
+void Form_scelta_camp::show_league(const QString& caption)
+{
+    // A league's name is data: shown as it is, in either language.
+    for (QLabel* l : {Label2_0, lblmsgprogress}) {
+        l->setText(caption);
+        l->setProperty("qd_no_translate", true);
+    }
 }
 
 void Form_scelta_camp::set_progress_bars(double fraction)

@@ -90,6 +90,7 @@ public:
     ChooserState chooser_state() const override;
     QWidget* chooser_window() override { return this; }
     void set_progress_captions(const QString& text) override;
+    void show_league(const QString& caption) override;
     void set_progress_bars(double fraction) override;
     void set_team_count_tag(int slot, const QString& teams) override;
     void hide_chooser() override;

@@ -186,8 +186,13 @@ int Form_f1g::message(const QString& text, int buttons) {
 }
 
 void Form_f1g::set_progress_captions(const QString& text) {
-    lblmsgprogress_0->setText(text);
-    lblmsgprogress_1->setText(text);
+    // The window's own words, kept by their Italian source so that a
+    // language switch relabels the notice left on the panel.
+    const QString italian = q(mod_var::italian_text(s8(text)));
+    for (QLabel* l : {lblmsgprogress_0, lblmsgprogress_1}) {
+        l->setProperty("qd_no_translate", false);
+        qd::shell::ui::set_caption(l, italian);
+    }
 }
 
 AmountInputs Form_f1g::amount_inputs() const { return amounts_in_controls(); }
@@ -242,7 +247,7 @@ void Form_f1g::translate_texts() {
     Command20->setText(tr_text(model_.in_play_view ? "Tutti i Piloti" : "Piloti in Gioco"));
     show_summary();
     // The bet on show in the viewer.
-    if (pic_video->isVisible() && !lblconta->text().isEmpty()) carica_video(lblconta->text().toLongLong());
+    if (pic_video->isVisible() && !lblnscomm->text().isEmpty()) carica_video(lblnscomm->text().toLongLong());
 }
 
 void Form_f1g::Command20_Click() {

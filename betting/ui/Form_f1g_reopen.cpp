@@ -238,8 +238,7 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
     }
     if (!analysed) return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."));
 
-    lblmsgprogress_0->setText(tr_text("Inizializzazione Scommesse"));
-    lblmsgprogress_1->setText(QStringLiteral("Inizializzazione Scommesse"));
+    set_progress_captions(QStringLiteral("Inizializzazione Scommesse"));
     qd::ui::do_events();
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
 

@@ -111,6 +111,14 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->setMinimumContentsLength(9);
     }
+    // The unit stake's list shows from the first event on: its row keeps
+    // the list's room meanwhile, so the panel does not grow into the grid
+    // above it when the list comes.
+    {
+        QSizePolicy keep = cmbScomm->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        cmbScomm->setSizePolicy(keep);
+    }
     auto* max_label = value_label("Label8_3", Picture7);
     max_label->setText(tr_text("Vincita Massima Pagabile") + QString::fromUtf8(" €"));
     int row = 0;
@@ -546,14 +554,17 @@ void ViewerNavigation::box_left() {
 
 void BettingPanels::show_panel_title(QWidget* window, const char* italian_title)
 {
-    if (!title_before_panel_) title_before_panel_ = window->windowTitle();
-    window->setWindowTitle(tr_text(italian_title));
+    // Both titles are kept by their Italian source, so a language switch
+    // while the panel shows relabels its title, and the window's own comes
+    // back in the language of the moment.
+    if (!title_before_panel_) title_before_panel_ = qd::shell::ui::source_title(window);
+    qd::shell::ui::set_caption(window, QString::fromUtf8(italian_title));
 }
 
 void BettingPanels::restore_window_title(QWidget* window)
 {
     if (!title_before_panel_) return;
-    window->setWindowTitle(*title_before_panel_);
+    qd::shell::ui::set_caption(window, *title_before_panel_);
     title_before_panel_.reset();
 }
 

@@ -261,7 +261,7 @@ void frmquadrivo::genera(int) {
             return;
         }
         list = generate_bets(rows, kMaxIntegralBets, [this](std::size_t done, std::size_t total) {
-            set_progress_captions(tr_text("Elaborazione Scommesse") + QString(" (%1 %2 %3)").arg(done).arg(tr_text("di")).arg(total));
+            set_progress_captions(tr_text("Elaborazione Scommesse (%1 di %2)").arg(done).arg(total));
         });
     } catch (const std::exception& ex) {
         qd::ui::MsgBox(tr_text("Generazione delle scommesse non riuscita.") + "\n" + QString::fromUtf8(ex.what()),

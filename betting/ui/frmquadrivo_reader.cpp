@@ -28,6 +28,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 #include "systems/ui/system_windows.h"
 
@@ -116,7 +117,7 @@ void give_buttons_back(frmquadrivo& w, const ButtonStates& states) {
 void apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgressView* view) {
     BettingWindowModel& m = w.model();
     BettingSummary& s = m.summary;
-    if (view) view->set_progress_captions(QStringLiteral("Inizializzazione Scommesse"));
+    if (view) view->set_progress_captions(shell::ui::tr_text("Inizializzazione Scommesse"));
     progress(view, 0);
 
     // Section 5.

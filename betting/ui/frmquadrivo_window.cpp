@@ -198,7 +198,6 @@ void frmquadrivo::build_window_controls() {
     Picture5 = panel("Picture5", this);
     auto* p5 = new QHBoxLayout(Picture5);
     lbltitolo = named_label("lbltitolo", "", Picture5);
-    lbltitolo->setProperty("qd_no_translate", true);
     p5->addWidget(lbltitolo);
     p5->addWidget(Label3_5);
     p5->addWidget(Label3_6);
@@ -434,7 +433,7 @@ void frmquadrivo::translate_texts() {
     Command19->setText(tr_text(values_toggle_caption(model_.values_shown)));
     show_summary();
     // The bet on show in the viewer.
-    if (pic_video->isVisible() && !lblconta->text().isEmpty()) carica_video(lblconta->text().toLongLong());
+    if (pic_video->isVisible() && !lblnscomm->text().isEmpty()) carica_video(lblnscomm->text().toLongLong());
 }
 
 // ---- grid views --------------------------------------------------------------------

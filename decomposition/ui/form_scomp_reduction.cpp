@@ -41,7 +41,7 @@ void form_scomp::OddsReductionPart::build_commands() {
     Command5 = new QPushButton(kSveOff, w_->Frame5);  // never translated
     Command5->setObjectName("Command5");
     // The short caption says what it does in its tooltip.
-    Command5->setToolTip(tr_text("SVE: ogni scommessa sviluppata sul bookmaker che la paga di più"));
+    qd::shell::ui::set_tooltip(Command5, "SVE: ogni scommessa sviluppata sul bookmaker che la paga di più");
     commands->addWidget(Command5);
     connect(Command5, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command5_Click(); }); });
 
@@ -49,9 +49,9 @@ void form_scomp::OddsReductionPart::build_commands() {
     // window hides for more than 13 event rows.
     auto* panel = new QHBoxLayout(w_->Frame7);
     panel->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(tr_text("Riduzione Scelta") + " " + tr_text("(Garanzia Minima)"), w_->Frame7);
+    auto* caption = new QLabel(w_->Frame7);
     caption->setObjectName("Label_riduzione");
-    caption->setProperty("qd_no_translate", true);
+    qd::shell::ui::set_caption(caption, "Riduzione Scelta (Garanzia Minima)");
     panel->addWidget(caption);
     Combo1 = new qd::ui::ComboBox(w_->Frame7);
     Combo1->setObjectName("Combo1");

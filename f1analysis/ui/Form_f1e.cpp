@@ -503,9 +503,11 @@ void Form_f1e::cmdconferma_Click()
     bet->apri_dbtmp_f1();
     mod_var::reset_system_conditions();
     RedrawFreeze freeze(::MDIForm1::instance());
+    // The picker goes first: the betting window, centred, does not step
+    // aside from a window about to hide.
+    set_window_visible(this, false);
     set_window_visible(bet, true);
     bet->raise();
-    set_window_visible(this, false);
     do_events();
 }
 

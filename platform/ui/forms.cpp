@@ -479,8 +479,14 @@ bool is_form_loaded(const QString& name) { return qd::ui::find_form(name) != nul
 void center_in_main_window(QWidget* window) {
     QWidget* area = qd::ui::main_client_area();
     if (!window || !area) return;
-    qd::ui::set_left_twips(window, qd::ui::scale_width_twips(area) / 2 - qd::ui::width_twips(window) / 2);
-    qd::ui::set_top_twips(window, qd::ui::scale_height_twips(area) / 2 - qd::ui::height_twips(window) / 2);
+    // Placing a frame may grow it to the window's least size (a window
+    // sized while hidden): then it is centred again at the size it took.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize before = qd::ui::window_frame(window)->size();
+        qd::ui::set_left_twips(window, qd::ui::scale_width_twips(area) / 2 - qd::ui::width_twips(window) / 2);
+        qd::ui::set_top_twips(window, qd::ui::scale_height_twips(area) / 2 - qd::ui::height_twips(window) / 2);
+        if (qd::ui::window_frame(window)->size() == before) break;
+    }
 }
 
 void fit_shape_to_frame(QWidget* shape, const QWidget* frame) {

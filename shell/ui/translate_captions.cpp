@@ -271,6 +271,15 @@ QString source_caption(const QObject* control)
     return src.isValid() ? src.toString() : caption_of(control);
 }
 
+QString source_title(const QWidget* window)
+{
+    if (!window) return {};
+    const QVariant src = window->property(kSourceTitle);
+    const QVariant shown = window->property(kShownTitle);
+    if (src.isValid() && (!shown.isValid() || window->windowTitle() == shown.toString())) return src.toString();
+    return first_source(window->windowTitle());
+}
+
 void install_standard_button_captions()
 {
     qd::ui::set_text_translator([](const QString& italian) { return tr_text(italian); });

@@ -68,5 +68,8 @@ void caption_shown(QObject* control);
 // The recorded Italian source of a control's caption (its current caption
 // when none was recorded).
 QString source_caption(const QObject* control);
+// The Italian source of a window's title: the one recorded while the title
+// still shows it, otherwise the Italian text of the title shown.
+QString source_title(const QWidget* window);
 
 }  // namespace qd::shell::ui

@@ -291,17 +291,16 @@ class LayoutAuditTest : public QObject {
         return form<qd::decomposition::ui::form_f1L>("form_f1L");
     }
 
-    // The Formula 1 betting window with the win of every driver chosen.
+    // The Formula 1 betting window with the win of every driver chosen, as
+    // many as the window takes (13), each by a press on the driver's win.
     qd::betting::ui::Form_f1g* f1_betting_window_with_events()
     {
         qd::betting::ui::Form_f1g* w = f1_betting_window();
         if (!w) return nullptr;
         w->show();
         QCoreApplication::processEvents();
-        for (int r = 1; r < w->MSFlexGridF1->Rows(); ++r) {
-            w->MSFlexGridF1->setRow(r);
-            w->MSFlexGridF1->setCol(5);  // the win
-            w->MSFlexGridF1_MouseDown(1, 0, 100, 100);
+        for (int r = 1; r < w->MSFlexGridF1->Rows() && r <= 13; ++r) {
+            qd::test::ProgramSession::press(*w->MSFlexGridF1, r, 5);  // the win
             w->cmbevento2->setEditText("------");
             w->cmbquota2->setEditText(r % 2 ? "1,80" : "2,20");
             w->Command1_Click();
@@ -865,6 +864,96 @@ private slots:
         auto* manager = qd::ui::find_form("frmapri");
         QVERIFY(manager && manager->isVisible());
         centred(manager);
+        unload_all();
+    }
+
+    // The betting and decomposition windows, opened by the commands that
+    // open them, stand centred in the client area at the size they took
+    // (a window sized while hidden is centred at its final size).
+    void betting_windows_open_centred_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("window");
+        for (const char* lang : {"italiano", "inglese"})
+            for (const char* w : {"frmquadrivo", "Form_f1g", "form_scomp", "form_f1L"})
+                QTest::addRow("%s %s", lang, w) << QString::fromLatin1(lang) << QString::fromLatin1(w);
+    }
+    void betting_windows_open_centred()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, window);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        services_->calls.clear();
+        QWidget* w = nullptr;
+        if (window == "frmquadrivo") w = searched_betting_window();
+        else if (window == "Form_f1g") w = f1_betting_window();
+        else if (window == "form_scomp") w = decomposition_window();
+        else w = f1_decomposition_window();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY2(w && w->isVisible(), qPrintable(window + QStringLiteral(" did not open")));
+        const QWidget* area = main_->mdiArea->viewport();
+        const QWidget* frame = qd::ui::window_frame(w);
+        const QRect room(QPoint(0, 0), area->size());
+        const QPoint off = frame->geometry().center() - room.center();
+        // A frame as wide (or tall) as the client area cannot be centred
+        // across it: it starts at the area's edge.
+        const bool fills_width = frame->width() >= room.width(), fills_height = frame->height() >= room.height();
+        QVERIFY2((fills_width ? frame->x() == 0 : std::abs(off.x()) <= 16) &&
+                     (fills_height ? frame->y() == 0 : std::abs(off.y()) <= 16),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 is %6, %7 px off the centre of %8x%9")
+                                .arg(window)
+                                .arg(frame->x())
+                                .arg(frame->y())
+                                .arg(frame->width())
+                                .arg(frame->height())
+                                .arg(off.x())
+                                .arg(off.y())
+                                .arg(room.width())
+                                .arg(room.height())));
+        unload_all();
+    }
+
+    // The betting window opened by the chooser shows its match rows whole;
+    // the odds of the first events, confirmed in the odds panel, bring the
+    // amounts in below the grid: the grid keeps its height, so no vertical
+    // bar comes and no row is half hidden.
+    void betting_grid_keeps_its_rows_when_the_first_events_come_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("events");
+        for (const char* lang : {"italiano", "inglese"})
+            for (int events : {1, 4})
+                QTest::addRow("%s %d", lang, events) << QString::fromLatin1(lang) << events;
+    }
+    void betting_grid_keeps_its_rows_when_the_first_events_come()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, events);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        auto* w = searched_betting_window();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(w && w->isVisible());
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        const int height = g.height();
+        const bool bar = g.verticalScrollBar()->isVisible();
+        for (int e = 0; e < events; ++e) {
+            // Match rows start at grid row 2, event columns at column 2.
+            qd::test::ProgramSession::press(g, 2 + e, 2);
+            QVERIFY(w->picquote->isVisible());
+            w->cmbquota->setEditText("1,85");
+            QTest::mouseClick(w->Command4, Qt::LeftButton);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        }
+        QVERIFY2(g.height() >= height && g.verticalScrollBar()->isVisible() == bar,
+                 qPrintable(QStringLiteral("grid %1 px tall with%2 a vertical bar before, %3 px with%4 after")
+                                .arg(height)
+                                .arg(bar ? "" : "out")
+                                .arg(g.height())
+                                .arg(g.verticalScrollBar()->isVisible() ? "" : "out")));
         unload_all();
     }
 
