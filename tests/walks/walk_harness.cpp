@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -549,7 +552,15 @@ bool Walk::click_button(QAbstractButton* b, const QString& what)
     settle();
     // What the pointer lands on at the button's centre: the button itself, not
     // a panel or a window drawn over it.
-    const QPoint centre = b->rect().center();
+    // A tick box reacts on its box and its caption (an empty caption leaves
+    // the box alone): the pointer goes there.
+    QPoint centre = b->rect().center();
+    if (auto* box = qobject_cast<QCheckBox*>(b)) {
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        opt.text = box->text();
+        centre = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, box).center();
+    }
     QWidget* top = b->window();
     QWidget* hit = top->childAt(b->mapTo(top, centre));
     check(hit == b || b->isAncestorOf(hit),
