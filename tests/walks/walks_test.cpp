@@ -314,8 +314,6 @@ void Walks::football_betting()
     for (const auto& [label, value] : chosen) walk.check_text(bet, label, value, "the summary of the chosen events");
 
     walk.step("Integrali");
-    qDebug().noquote() << walk.inventory(bet);
-    for (int r = 0; r < grid->Rows(); ++r) qDebug() << grid_row(grid, r);
     walk.click(bet, "Integrali");
     // Lowest: 1,85 x 3,10 x 2,05 x 1,20 x 1,70 x 1,95; highest: 3,40 and 6,50 instead.
     walk.check_text(bet, "lblvinmin", "46,77", "the lowest win of the integral bets");
