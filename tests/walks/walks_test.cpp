@@ -519,6 +519,31 @@ void Walks::football_decomposition()
     walk.check_text(scomp, "lblscomgen", "26", "the bets of the two groups");
     walk.check_text(scomp, "lbltotoalescomm_0", "26,00", "their total");
 
+    walk.step("Stampa: Riepilogo Scommesse (the groups)");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Riepilogo Scommesse");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    {
+        // The twenty trebles and six fives of 1,85 3,10 2,05 1,20 1,70 1,95
+        // at 1,00 each: lowest 1,20 x 1,70 x 1,85, highest all but 1,20; the
+        // possible win adds each bet's odds as the bet keeps them, to the cent.
+        const std::vector<Printout> groups_printed = walk.take_printouts();
+        const std::pair<const char*, const char*> beside[] = {
+            {"Gr. da 3", "20"},          {"Gr. da 5", "6"},              {"Scommesse Generate N.", "26"},
+            {"Totale da Pagare", "26,00"}, {"Vincita Minima", "3,77"},    {"Resa Minima", "-85,48"},
+            {"Vincita Massima", "38,97"}, {"Resa Massima", "49,90"},      {"Totale Vincita Possibile", "300,27"},
+            {"- Resa %", "1.054,88"}};
+        if (walk.check(groups_printed.size() == 1 && groups_printed[0].ended, "one printout, the summary",
+                       QString::number(groups_printed.size()))) {
+            const Printout& summary = groups_printed[0];
+            for (const auto& [label, value] : beside)
+                walk.check(printed_beside(summary, label, value), QStringLiteral("the summary prints %1 %2").arg(label, value),
+                           summary.lines_with(label).join(" / "));
+            walk.check(summary.lines_with(". . .").isEmpty(), "no amount of the summary left unprinted",
+                       summary.lines_with(". . .").join(" / "));
+        }
+    }
+
     walk.step("Riduzione");
     const QString reduction = " 1 [3 ] con 5 Risultati su 6";
     walk.choose(walk.control(scomp, "Combo1"), reduction);
