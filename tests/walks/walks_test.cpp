@@ -526,12 +526,13 @@ void Walks::football_decomposition()
     {
         // The twenty trebles and six fives of 1,85 3,10 2,05 1,20 1,70 1,95
         // at 1,00 each: lowest 1,20 x 1,70 x 1,85, highest all but 1,20; the
-        // possible win adds each bet's odds as the bet keeps them, to the cent.
+        // possible win adds each bet's odds as the bet keeps them, to the cent,
+        // and the yields read the wins to the cent.
         const std::vector<Printout> groups_printed = walk.take_printouts();
         const std::pair<const char*, const char*> beside[] = {
             {"Gr. da 3", "20"},          {"Gr. da 5", "6"},              {"Scommesse Generate N.", "26"},
-            {"Totale da Pagare", "26,00"}, {"Vincita Minima", "3,77"},    {"Resa Minima", "-85,48"},
-            {"Vincita Massima", "38,97"}, {"Resa Massima", "49,90"},      {"Totale Vincita Possibile", "300,27"},
+            {"Totale da Pagare", "26,00"}, {"Vincita Minima", "3,77"},    {"Resa Minima", "-85,50"},
+            {"Vincita Massima", "38,97"}, {"Resa Massima", "49,88"},      {"Totale Vincita Possibile", "300,27"},
             {"- Resa %", "1.054,88"}};
         if (walk.check(groups_printed.size() == 1 && groups_printed[0].ended, "one printout, the summary",
                        QString::number(groups_printed.size()))) {
