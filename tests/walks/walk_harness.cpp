@@ -656,6 +656,19 @@ bool Walk::click_item(qd::ui::ListView* list, int index, bool on_tick)
     return true;
 }
 
+bool Walk::close_box(QWidget* window)
+{
+    if (!check(window && window->isVisible(), "the window to close shows")) return false;
+    QWidget* frame = qd::ui::mdi_frame_of(window);
+    if (!frame) frame = window->window();
+    if (!check(frame->windowFlags() & Qt::WindowCloseButtonHint || frame->windowFlags() & Qt::WindowSystemMenuHint,
+               QStringLiteral("the frame of %1 has a close box").arg(window->objectName())))
+        return false;
+    frame->close();
+    settle();
+    return true;
+}
+
 bool Walk::type(QWidget* box, const QString& text, bool leave)
 {
     if (!check(box && box->isVisible() && box->isEnabled(), QStringLiteral("the box for \"%1\" is shown and enabled").arg(text)))

@@ -846,20 +846,38 @@ void Walks::predictions()
     walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
 
-    walk.step("Pronostici > Probabilità Alta, Esci");
-    walk.menu(u("Pronostici > Probabilità Alta"));
-    chooser = walk.window("Form_scelta_camp");
-    WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
-    walk.click(chooser, "Esci");
-    walk.check(!walk.loaded("Form_scelta_camp"), "the chooser closes");
-
-    walk.step("Gestione Scommesse > Calcio after the predictions");
-    walk.menu("Gestione Scommesse > Calcio");
-    chooser = walk.window("Form_scelta_camp");
-    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
-    walk.check_equal(chooser->windowTitle(), "Selezione Campionati da Analizzare", "the analysis chooser's caption");
-    QAbstractButton* by_day = walk.button(chooser, "Analisi per giornata");
-    walk.check(by_day && by_day->isVisible(), "the analysis by match day is offered");
+    // However the predictions chooser goes (its CALCOLO above, its Esci, its
+    // close box), the next "Calcio" opens the full analysis chooser.
+    struct Leave {
+        const char* level;
+        const char* how;  // "" after the CALCOLO above
+    };
+    const Leave leaves[] = {{"", ""}, {"Probabilità Alta", "Esci"}, {"Probabilità Medio/Alta", "close box"}};
+    for (const Leave& l : leaves) {
+        if (*l.level) {
+            walk.step(QStringLiteral("Pronostici > %1, %2").arg(u(l.level), l.how));
+            walk.menu(u("Pronostici > ") + u(l.level));
+            chooser = walk.window("Form_scelta_camp");
+            WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+            walk.check_equal(chooser->windowTitle(), "Pronostici", "the predictions chooser's caption");
+            if (QString(l.how) == "Esci") walk.click(chooser, "Esci");
+            else walk.close_box(chooser);
+            walk.check(!walk.loaded("Form_scelta_camp"), "the chooser closes");
+            walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+        }
+        walk.step(QStringLiteral("Gestione Scommesse > Calcio after the predictions %1").arg(*l.how ? l.how : "CALCOLO"));
+        walk.menu("Gestione Scommesse > Calcio");
+        chooser = walk.window("Form_scelta_camp");
+        WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+        walk.check_equal(chooser->windowTitle(), "Selezione Campionati da Analizzare", "the analysis chooser's caption");
+        QAbstractButton* by_day = walk.button(chooser, "Analisi per giornata");
+        walk.check(by_day && by_day->isVisible(), "the analysis by match day is offered");
+        walk.check(walk.control(chooser, "Check1_7")->isVisible(), "the analysis chooser shows the leagues");
+        if (&l != &leaves[std::size(leaves) - 1]) {
+            walk.click(chooser, "Esci");
+            walk.check(!walk.loaded("Form_scelta_camp"), "the analysis chooser closes");
+        }
+    }
     walk.click(chooser, "Analisi per giornata");
     walk.click(chooser, "CALCOLO");
     qd::ui::Form* bet = walk.window("frmquadrivo");
