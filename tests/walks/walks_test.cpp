@@ -57,6 +57,7 @@ private slots:
     void team_click();
     void predictions();
     void formula1();
+    void previous_season();
 };
 
 // Archives: a league season created, a match day typed and saved, its
@@ -1204,6 +1205,133 @@ void Walks::formula1()
 
     walk.step("Esci");
     walk.click(scomp, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    WALK_FINISH(walk);
+}
+
+// The previous season: a new French season created, the analysis of a match
+// day of the season before it; the win check judges the bets on that
+// season's results, names the season in its list of missing results, and
+// does so again after a save and a reopening.
+void Walks::previous_season()
+{
+    Walk walk("previous_season");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Archivi > Creazione Campionato: the next French season");
+    walk.menu("Archivi > Creazione Campionato");
+    qd::ui::Form* league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league archive window opens for a creation");
+    walk.choose(walk.control(league, "cmbserie"), "French Le Championnat");
+    walk.choose(walk.control(league, "Cmbstagione"), "2020/2021");
+    walk.click(league, "Crea");
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the new season opens for its match days");
+    walk.click(league, "Esci");
+
+    walk.step("Calcio: match day 28 of the previous season");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Check1_9");
+    walk.check(!walk.control(chooser, "Check1_9")->property("checked").toBool(), "the German league unticked");
+    walk.click(chooser, "Analisi per giornata");
+    walk.choose(walk.control(chooser, "CMBCAMPIONATOB2"), "Precedente");
+    walk.choose(walk.control(chooser, "CMBCAMPIONATOB"), "Precedente");
+    walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window opens with the statistics grid");
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    walk.check_equal(QString::number(grid->Rows() - grid->FixedRows()), "10", "the ten matches of match day 28 of 2019/2020");
+
+    // 7 and 8 March 2020: Metz 2-1 Nîmes, Saint-Etienne 1-1 Bordeaux,
+    // Rennes 5-0 Montpellier; Strasbourg - Paris put off.
+    struct Pick {
+        const char* home;
+        int column;
+        const char* odds;
+    };
+    const Pick picks[] = {{"FC Metz", 2, "1,85"}, {"AS Saint-Étien.", 3, "3,10"}, {"Stade Rennais", 2, "1,40"},
+                          {"RC Strasbourg", 4, "1,50"}};
+    auto pick = [&](const Pick& p) {
+        walk.click_cell(grid, grid_row_of(grid, u(p.home)), p.column);
+        walk.type(walk.control(bet, "cmbquota"), p.odds);
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    };
+    for (int i = 0; i < 3; ++i) pick(picks[i]);
+    walk.check_text(bet, "lblscomgen", "1", "one bet");
+
+    walk.step("Controllo Vincita on the previous season's results");
+    walk.click(bet, "Controllo Vincita");
+    QWidget* missing = walk.control(bet, "pic_aggiornate");
+    QWidget* winnings = walk.control(bet, "pic_vincite");
+    if (!walk.check(!missing->isVisible(), "the three results are found in 2019/2020", walk.inventory(missing)))
+        walk.click(missing, "Ok");
+    if (walk.check(winnings->isVisible(), "the winning bet shows")) {
+        walk.check_text(bet, "lbltotalevincenti", "1", "the winning bets");
+        // 1,85 x 3,10 x 1,40 on 1,00.
+        walk.check_contains(walk.text(bet, "lbltotalevincita"), "8,03", "the win");
+        walk.click(winnings, "Command16");
+    }
+
+    walk.step("Strasbourg - Paris added: a result missing");
+    pick(picks[3]);
+    walk.click(bet, "Controllo Vincita");
+    if (walk.check(missing->isVisible(), "the put-off match is listed without a result")) {
+        walk.check_text(bet, "lblcampionato_0", "Campionato Precedente", "the list names the season analysed");
+        walk.check(walk.inventory(missing).contains("RC Strasbourg"), "the list names Strasbourg - Paris",
+                   walk.inventory(missing));
+        walk.click(missing, "Ok");
+    }
+    if (winnings->isVisible()) walk.click(winnings, "Command16");
+
+    walk.step("Salva Scommessa, Esci");
+    walk.click(bet, "Salva Scommessa");
+    qd::ui::Form* systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens to save");
+    walk.type(walk.control(systems, "txtsistema"), "precedente");
+    walk.click(systems, "Salva Scommessa");
+    walk.check(fs::exists(walk.folder() / "sistemi" / "precedentenus.dat"), "the system is written in sistemi");
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window stays on screen");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+
+    walk.step("File > Apri Scommessa, Controllo Vincita");
+    walk.menu("File > Apri Scommessa");
+    systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens");
+    walk.click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(systems, "Apri");
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the saved system opens in the betting window");
+    grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    missing = walk.control(bet, "pic_aggiornate");
+    winnings = walk.control(bet, "pic_vincite");
+    walk.click(bet, "Controllo Vincita");
+    if (walk.check(missing->isVisible(), "the put-off match is listed again")) {
+        walk.check_text(bet, "lblcampionato_0", "Campionato Precedente", "the reopened system names the season analysed");
+        const QString listed = walk.inventory(missing);
+        walk.check(listed.contains("RC Strasbourg") && !listed.contains("FC Metz") && !listed.contains("Stade Rennais"),
+                   "only Strasbourg - Paris lacks a result", listed);
+        walk.click(missing, "Ok");
+    }
+
+    walk.step("Strasbourg - Paris withdrawn, Controllo Vincita");
+    walk.click_cell(grid, grid_row_of(grid, u("RC Strasbourg")), 4);
+    walk.click(walk.control(bet, "picquote"), "Annulla");
+    walk.click(bet, "Controllo Vincita");
+    walk.check(!missing->isVisible(), "the reopened system finds the three results in 2019/2020");
+    if (walk.check(winnings->isVisible(), "the winning bet shows")) {
+        walk.check_contains(walk.text(bet, "lbltotalevincita"), "8,03", "the win");
+        walk.click(winnings, "Command16");
+    }
+
+    walk.step("Esci");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
+    walk.click(bet, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
     WALK_FINISH(walk);
