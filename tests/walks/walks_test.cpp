@@ -58,6 +58,7 @@ private slots:
     void predictions();
     void formula1();
     void previous_season();
+    void cup_decomposition();
 };
 
 // Archives: a league season created, a match day typed and saved, its
@@ -1332,6 +1333,165 @@ void Walks::previous_season()
     walk.step("Esci");
     walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    WALK_FINISH(walk);
+}
+
+// Cup matches: three Champions League meetings of Bayern München chosen in
+// the chooser's cup panel, bet on, judged by the betting window's win check
+// (the accented name cut to 15 characters), decomposed, judged by the
+// decomposition's win check, saved, and judged again after the reopening.
+void Walks::cup_decomposition()
+{
+    Walk walk("cup");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+
+    walk.step("Calcio, Coppe & Competizioni Varie");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Check1_7");
+    walk.click(chooser, "Check1_9");
+    walk.click(chooser, "Analisi per giornata");
+    walk.click(chooser, "Coppe & Competizioni Varie");
+    QWidget* cups = walk.control(chooser, "Frame_comp");
+    WALK_REQUIRE(walk, cups && cups->isVisible(), "the cup panel shows");
+    walk.click_item(cups->findChild<qd::ui::ListView*>("ListView1"), 1);
+    auto* matches = cups->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    auto* chosen = cups->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
+    const int auto_chosen = chosen->Rows() - 1;
+    // 18 September, 1 and 22 October 2019: 3-0, 2-7, 2-3.
+    struct CupPick {
+        const char* date;
+        const char* home;
+        const char* away;
+        const char* grid_home;  // as the statistics grid shows the names
+        const char* grid_away;
+        int column;
+        const char* event;
+        const char* odds;
+    };
+    const CupPick picks[] = {
+        {"18/09/2019", "Bayern München (GER)", "Crvena Zvezda (SRB)", "Bayern München.", "Crvena Zvezda .", 2, "1", "1,20"},
+        {"01/10/2019", "Tottenham Hotspur (ENG)", "Bayern München (GER)", "Tottenham Hots.", "Bayern München.", 4, "2", "2,10"},
+        {"22/10/2019", "Olympiakos Piraeus (GRE)", "Bayern München (GER)", "Olympiakos Pir.", "Bayern München.", 4, "2", "1,60"}};
+    for (const CupPick& p : picks) {
+        int row = -1;
+        for (int r = 1; r < matches->Rows(); ++r)
+            if (matches->TextMatrix(r, 1) == p.date && matches->TextMatrix(r, 2) == u(p.home)) row = r;
+        if (!walk.check(row > 0, QStringLiteral("the cup panel lists %1 - %2").arg(u(p.home), u(p.away)))) continue;
+        walk.click_cell(matches, row, 2);
+        walk.check_equal(matches->TextMatrix(row, 4), "SI", "the match ticked by a click on its row");
+    }
+    walk.check_equal(QString::number(chosen->Rows() - 1), QString::number(auto_chosen + 3), "the three matches chosen");
+    walk.click(cups, "Conferma");
+    walk.check(!cups->isVisible(), "the league panel is back");
+    walk.check(walk.control(chooser, "Check1_45")->property("checked").toBool(), "the cup matches ticked for the analysis");
+
+    walk.step("CALCOLO");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window opens with the statistics grid");
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    auto cup_row = [&](const CupPick& p) {
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 0) == u(p.grid_home) && grid->TextMatrix(r, 1) == u(p.grid_away)) return r;
+        return -1;
+    };
+    for (const CupPick& p : picks) {
+        walk.step(QStringLiteral("event \"%1\" of %2 - %3, odds %4").arg(p.event, u(p.grid_home), u(p.grid_away), p.odds));
+        if (!walk.check(cup_row(p) > 0, "the grid shows the cup match")) continue;
+        walk.click_cell(grid, cup_row(p), p.column);
+        walk.type(walk.control(bet, "cmbquota"), p.odds);
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    }
+    // 1,20 x 2,10 x 1,60 on 1,00.
+    walk.check_text(bet, "lblscomgen", "1", "one bet");
+    walk.check_text(bet, "lblvinmin", "4,03", "the bet's win");
+
+    walk.step("Controllo Vincita");
+    walk.click(bet, "Controllo Vincita");
+    QWidget* missing = walk.control(bet, "pic_aggiornate");
+    QWidget* winnings = walk.control(bet, "pic_vincite");
+    if (!walk.check(!missing->isVisible(), "the three cup results are found (the accented name cut)", walk.inventory(missing)))
+        walk.click(missing, "Ok");
+    if (walk.check(winnings->isVisible(), "the winning bet shows")) {
+        walk.check_text(bet, "lbltotalevincenti", "1", "the winning bets");
+        walk.check_contains(walk.text(bet, "lbltotalevincita"), "4,03", "the win");
+        walk.click(winnings, "Command16");
+    }
+
+    walk.step("Scomposizione");
+    walk.click(bet, "Scomposizione");
+    qd::ui::Form* scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition window opens");
+    QStringList rows, expected_rows;
+    for (int r = 1; r <= 3; ++r)
+        rows << walk.text(scomp, QString("lbldesc_%1").arg(r)) + " " + walk.text(scomp, QString("lblquote_%1").arg(r)).trimmed();
+    for (const CupPick& p : picks) expected_rows << u(p.grid_home) + "-" + u(p.grid_away) + " " + p.odds;
+    rows.sort();
+    expected_rows.sort();
+    walk.check_equal(rows.join(" / "), expected_rows.join(" / "), "the decomposition's rows");
+    walk.check_text(scomp, "lblint_0", "3", "the doubles");
+    walk.check_text(scomp, "lblint_1", "1", "the treble");
+    walk.click(scomp, "Check1_0");
+    walk.click(scomp, "Check1_1");
+    walk.check_text(scomp, "lblscomgen", "4", "the doubles and the treble in play");
+    // 1,20 x 2,10 + 1,20 x 1,60 + 2,10 x 1,60 + 1,20 x 2,10 x 1,60, each to the cent.
+    const char* total_win = "11,83";
+
+    const auto judge = [&](const QString& when) {
+        walk.click(scomp, "Controllo Vincita (Reale)");
+        QWidget* won = walk.control(scomp, "pic_vincite");
+        if (walk.check(won && won->isVisible(), "the winning bets show " + when, walk.messages_seen().join(" / "))) {
+            walk.check_text(scomp, "lbltotalevincenti", "4", "every bet wins " + when);
+            walk.check_text(scomp, "lbltotalevincita", QString::fromUtf8("€ %1").arg(total_win), "the total win " + when);
+            walk.click(won, "Command16");
+        }
+    };
+    walk.step("Controllo Vincita (Reale)");
+    judge("in the decomposition");
+
+    walk.step("Salva Scommessa");
+    walk.click(scomp, "Salva Scommessa");
+    qd::ui::Form* systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens to save");
+    walk.type(walk.control(systems, "txtsistema"), "coppa");
+    walk.click(systems, "Salva Scommessa");
+    walk.check(fs::exists(walk.folder() / "sistemi" / "coppascp.dat"), "the decomposition is written in sistemi");
+    scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition window stays on screen");
+
+    walk.step("Esci, Esci");
+    walk.click(scomp, "Esci");
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window is back");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+
+    walk.step("File > Apri Scommessa: the decomposition");
+    walk.menu("File > Apri Scommessa");
+    systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens");
+    walk.click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(systems, "Apri");
+    scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the saved decomposition opens");
+    rows.clear();
+    for (int r = 1; r <= 3; ++r)
+        rows << walk.text(scomp, QString("lbldesc_%1").arg(r)) + " " + walk.text(scomp, QString("lblquote_%1").arg(r)).trimmed();
+    rows.sort();
+    walk.check_equal(rows.join(" / "), expected_rows.join(" / "), "the reopened rows");
+    walk.check_text(scomp, "lblscomgen", "4", "the reopened bets");
+
+    walk.step("Controllo Vincita (Reale) of the reopened decomposition");
+    judge("after the reopening");
+
+    walk.step("Esci");
+    walk.click(scomp, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
     WALK_FINISH(walk);
