@@ -271,21 +271,12 @@ private slots:
     // The season analysed ("Precedente") names the list of results not yet
     // archived, in the window of the search and in the reopened one.
     void the_missing_results_list_names_the_season_analysed_also_after_a_reopen() {
-        // A season before the current one (the same matches serve), and
-        // match day 5 of the current season, where the results are looked
-        // up, not played yet.
-        std::string current;
-        for (const auto& e : fs::directory_iterator(dir_->path()))
-            if (e.path().extension() == ".mdb" && e.path().filename().string().rfind("ca", 0) == 0)
-                current = e.path().filename().string();
-        QVERIFY(!current.empty());
-        {
-            qd::archives::MatchDay day5 = season_.match_days[4];
-            for (auto& m : day5.matches) m.ft_home = m.ft_away = m.ht_home = m.ht_away = std::nullopt;
-            auto league = qd::archives::apri(dir_->str(), current, static_cast<int>(season_.teams.size()));
-            QVERIFY(league.write_match_day(day5));
-        }
-        qd::test::archive_league(dir_->str(), "A", "2020/2021", season_);
+        // A season before the current one (the same matches serve), whose
+        // match day 5, analysed and looked up in that season's archive, is
+        // not played yet.
+        qd::test::FootballSeason previous = season_;
+        for (auto& m : previous.match_days[4].matches) m.ft_home = m.ft_away = m.ht_home = m.ht_away = std::nullopt;
+        qd::test::archive_league(dir_->str(), "A", "2020/2021", previous);
         qd::test::rebuild_lists(dir_->str());
 
         auto* chooser = dynamic_cast<Form_scelta_camp*>(qd::shell::ui::create_window("Form_scelta_camp"));
