@@ -928,8 +928,8 @@ void Walks::predictions()
 // Formula 1: the picker, the analysis of a grand prix from the season's
 // earlier race, a new search on the raced grand prix, the odds typed, the
 // integral bet, the decomposition through its own button, groups, the win
-// range, the win check on the race's results, the printouts, a save and its
-// reopening.
+// range, the win check on the race's results, the printouts, a link filter
+// with its win range, win check and printouts, a save and its reopening.
 void Walks::formula1()
 {
     Walk walk("formula1");
@@ -1137,6 +1137,80 @@ void Walks::formula1()
                    "the development prints the 20 bets");
     }
 
+    walk.step("Filtro AND/LINK: Vettel and Webber not both winning");
+    walk.click(scomp, "Filtro AND/LINK");
+    qd::ui::Form* links = walk.window("Form_f1h");
+    WALK_REQUIRE(walk, links, "the Formula 1 link editor opens");
+    walk.check(!walk.window("form_f1L"), "the decomposition waits hidden behind the link editor");
+    for (int k : {3, 4}) {
+        walk.check_text(links, QString("lblpartite_%1").arg(2 * k), k == 3 ? "Vettel" : "Webber", "a driver of the link editor");
+        walk.choose(walk.control(links, QString("cmbtipo_%1").arg(k)), "Vincente GP");
+    }
+    walk.click_on(walk.control(links, "lblammessi_0"), "neither admitted");
+    walk.click_on(walk.control(links, "lblammessi_1"), "one admitted");
+    walk.click(links, "Conferma");
+    walk.click(links, "Applica Filtro");
+    walk.check(!walk.loaded("Form_f1h"), "the link editor closes");
+    scomp = walk.window("form_f1L");
+    WALK_REQUIRE(walk, scomp, "the decomposition window is back");
+    // The filter develops every group and ticks each that keeps bets: out
+    // go the double, the three trebles and the three fours holding both
+    // wins (2,50 and 6,00) and the five; the fours 1,30 x 1,20 x 4,00 x 2,50
+    // and x 6,00 (15,60 and 37,44) come in.
+    const std::pair<const char*, const char*> kept[] = {{"lblfiltrate_0", "9"}, {"lblfiltrate_1", "7"},
+                                                       {"lblfiltrate_2", "2"}, {"lblfiltrate_3", "0"}};
+    for (const auto& [label, value] : kept) walk.check_text(scomp, label, value, "the bets the link keeps in a group");
+    walk.check(walk.control(scomp, "Check1_2")->property("checked").toBool() &&
+                   !walk.control(scomp, "Check1_3")->property("checked").toBool(),
+               "the fours ticked again, the five left out");
+    const std::pair<const char*, const char*> filtered_range[] = {
+        {"lblscomgen", "18"},   {"lbltotoalescomm_0", "18,00"}, {"lblvinmin", "1,56"},      {"lblresamin", "-91,33"},
+        {"lblvinmax", "37,44"}, {"lblresamax", "108,00"},       {"lblvinmaxott", "224,35"}, {"lblresatotale", "1.146,39"}};
+    for (const auto& [label, value] : filtered_range) walk.check_text(scomp, label, value, "the win range of the filtered bets");
+    // The ten winning doubles and trebles and the four without Webber.
+    const auto judge_filtered = [&](const QString& when) {
+        walk.click(scomp, "Controllo Vincita (Reale)");
+        if (QWidget* won = walk.control(scomp, "pic_vincite"); walk.check(won && won->isVisible(), "the winning bets show " + when)) {
+            walk.check_text(scomp, "lbltotalevincenti", "11", "the winning filtered bets " + when);
+            walk.check_text(scomp, "lbltotalevincita", QString::fromUtf8("€ 78,55"), "the total win " + when);
+            walk.click(won, "Esci");
+        }
+    };
+
+    walk.step("Controllo Vincita (Reale) of the filtered bets");
+    judge_filtered("after the filter");
+
+    walk.step("Stampa: Riepilogo + Sviluppo (filtered)");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Riepilogo + Sviluppo");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    printed = walk.take_printouts();
+    if (walk.check(printed.size() == 2 && printed[0].ended && printed[1].ended,
+                   "two printouts, the summary with its link and the filtered development", QString::number(printed.size()))) {
+        const Printout& summary = printed[0];
+        const std::pair<const char*, const char*> beside[] = {
+            {"Gr. da 2", "10 | 9"},         {"Gr. da 3", "10 | 7"},       {"Gr. da 4", "5 | 2"},
+            {"TOTALE", "25 | 18"},          {"Scommesse Filtrate N.", "18"}, {"Totale da Pagare", "18,00"},
+            {"Vincita Minima", "1,56"},     {"Resa Minima", "-91,33"},    {"Vincita Massima", "37,44"},
+            {"Resa Massima", "108,00"},     {"Totale Vincita Possibile", "224,35"}, {"- Resa %", "1.146,39"}};
+        for (const auto& [label, value] : beside)
+            walk.check(printed_beside(summary, label, value), QStringLiteral("the summary prints %1 %2").arg(label, value),
+                       summary.lines_with(label).join(" / "));
+        walk.check(lines_before(summary, "Quadri And/Link").filter(". . .").isEmpty(),
+                   "no amount of the summary left unprinted", lines_before(summary, "Quadri And/Link").filter(". . .").join(" / "));
+        walk.check(summary.lines().contains("Vettel | Vincente GP") && summary.lines().contains("Webber | Vincente GP"),
+                   "the link's two events print", summary.lines_with("Vincente GP").join(" / "));
+        walk.check_contains(summary.text(), "Ammessi: 0,1", "the link's admitted hits print");
+        const Printout& development = printed[1];
+        walk.check_contains(development.text(), "Sviluppo Scommesse - Totale Scommesse: 18", "the filtered development's title");
+        for (const char* group : {"2   -   Numero Scommesse: 9", "3   -   Numero Scommesse: 7", "4   -   Numero Scommesse: 2"})
+            walk.check_contains(development.text(), QStringLiteral("Sviluppo in Gruppi da %1").arg(group), "a group of the filtered development");
+        walk.check(!development.lines_with("Scommessa n. 18").isEmpty() && development.lines_with("Scommessa n. 19").isEmpty(),
+                   "the filtered development prints the 18 bets");
+        walk.check(development.lines_with("Quota Tot. 60,00").isEmpty() && !development.lines_with("Quota Tot. 37,44").isEmpty(),
+                   "the bets with both wins left out, the fours in");
+    }
+
     walk.step("Salva Scommessa");
     walk.click(scomp, "Salva Scommessa");
     qd::ui::Form* systems = walk.window("frmapri");
@@ -1179,18 +1253,14 @@ void Walks::formula1()
                                   walk.text(scomp, QString("lblquote_%1").arg(r)).trimmed()}.join(" ");
     shown_rows.sort();
     walk.check_equal(shown_rows.join(" / "), expected_rows.join(" / "), "the reopened rows");
-    for (const auto& [label, value] : range) walk.check_text(scomp, label, value, "the reopened win range");
+    for (const auto& [label, value] : filtered_range) walk.check_text(scomp, label, value, "the reopened win range");
     for (int g = 0; g < 4; ++g)
-        walk.check(walk.control(scomp, QString("Check1_%1").arg(g))->property("checked").toBool() == (g < 2),
+        walk.check(walk.control(scomp, QString("Check1_%1").arg(g))->property("checked").toBool() == (g < 3),
                    "the reopened groups ticked as saved", QString::number(g));
+    for (const auto& [label, value] : kept) walk.check_text(scomp, label, value, "the reopened filtered bets of a group");
 
     walk.step("Controllo Vincita (Reale) of the reopened decomposition");
-    walk.click(scomp, "Controllo Vincita (Reale)");
-    if (QWidget* won = walk.control(scomp, "pic_vincite"); walk.check(won && won->isVisible(), "the winning bets show")) {
-        walk.check_text(scomp, "lbltotalevincenti", "10", "the winning bets");
-        walk.check_text(scomp, "lbltotalevincita", QString::fromUtf8("€ 62,95"), "the total win");
-        walk.click(won, "Esci");
-    }
+    judge_filtered("after the reopening");
 
     walk.step("Stampa: Riepilogo Scommesse of the reopened decomposition");
     walk.click(scomp, "Stampa");
@@ -1199,8 +1269,8 @@ void Walks::formula1()
     printed = walk.take_printouts();
     if (walk.check(printed.size() == 1 && printed[0].ended, "one printout, the summary", QString::number(printed.size()))) {
         walk.check_contains(printed[0].text(), "SISTEMA SCOMMESSE: gp2011", "the summary names the system");
-        walk.check(printed_beside(printed[0], "Scommesse Generate N.", "20") &&
-                       printed_beside(printed[0], "Totale Vincita Possibile", "283,81"),
+        walk.check(printed_beside(printed[0], "Scommesse Filtrate N.", "18") &&
+                       printed_beside(printed[0], "Totale Vincita Possibile", "224,35"),
                    "the reopened summary's amounts", printed[0].lines_with("N.").join(" / "));
     }
 
