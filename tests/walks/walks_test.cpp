@@ -809,6 +809,17 @@ void Walks::team_click()
         walk.check(walk.window("frmquadrivo"), "the betting window is on screen again");
     }
 
+    walk.step("Controllo Vincita: the current season's matches not played yet");
+    walk.click(bet, "Controllo Vincita");
+    QWidget* missing = walk.control(bet, "pic_aggiornate");
+    if (walk.check(missing && missing->isVisible(), "the three matches are listed without a result")) {
+        walk.check_text(bet, "lblcampionato_0", "Campionato In Corso", "the list names the current season");
+        const QString listed = walk.inventory(missing);
+        for (const auto& [team, column] : events)
+            walk.check(listed.contains(u(team)), QStringLiteral("the list names the match of %1").arg(u(team)), listed);
+        walk.click(missing, "Ok");
+    }
+
     walk.step("Esci");
     walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(bet, "Esci");
