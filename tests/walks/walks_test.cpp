@@ -1238,20 +1238,41 @@ void Walks::formula1()
     bet = walk.window("Form_f1g");
     WALK_REQUIRE(walk, bet, "the betting window is back");
     walk.check_text(bet, "lbleventisel", "5", "the chosen events kept");
+
+    walk.step("Salva Scommessa: the betting window's system");
+    walk.click(bet, "Salva Scommessa");
+    systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens to save");
+    walk.type(walk.control(systems, "txtsistema"), "gp2011b");
+    walk.click(systems, "Salva Scommessa");
+    walk.check(fs::exists(walk.folder() / "sistemi" / "gp2011bnuf.dat"), "the Formula 1 system is written in sistemi");
+    bet = walk.window("Form_f1g");
+    WALK_REQUIRE(walk, bet, "the betting window stays on screen");
+
     walk.step("Esci");
-    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(bet, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
 
+    // A saved system chosen in the manager's list by its name.
+    const auto open_saved = [&](const QString& name) -> qd::ui::Form* {
+        walk.menu("File > Apri Scommessa");
+        qd::ui::Form* manager = walk.window("frmapri");
+        if (!walk.check(manager, "the systems manager opens")) return nullptr;
+        auto* list = manager->findChild<qd::ui::ListView*>("ListView1");
+        int index = 0;
+        for (int i = 1; list && i <= list->count(); ++i)
+            if (list->ListItems(i)->Text() == name) index = i;
+        if (!walk.check(list && list->count() == 2 && index > 0, QStringLiteral("the manager lists %1 among the two systems").arg(name)))
+            return nullptr;
+        walk.click_item(list, index);
+        walk.click(manager, "Apri");
+        walk.check(!walk.loaded("frmapri"), "the systems manager closes");
+        return manager;
+    };
+
     walk.step("File > Apri Scommessa: the saved decomposition");
-    walk.menu("File > Apri Scommessa");
-    systems = walk.window("frmapri");
-    WALK_REQUIRE(walk, systems, "the systems manager opens");
-    auto* list = systems->findChild<qd::ui::ListView*>("ListView1");
-    WALK_REQUIRE(walk, list && list->count() == 1, "the saved system is listed");
-    walk.click_item(list, 1);
-    walk.click(systems, "Apri");
+    WALK_REQUIRE(walk, open_saved("gp2011"), "the decomposition is opened from the manager");
     walk.check(!walk.loaded("frmapri"), "the systems manager closes");
     scomp = walk.window("form_f1L");
     WALK_REQUIRE(walk, scomp, "the saved decomposition opens");
@@ -1287,6 +1308,30 @@ void Walks::formula1()
 
     walk.step("Esci");
     walk.click(scomp, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+
+    walk.step("File > Apri Scommessa: the betting window's system");
+    WALK_REQUIRE(walk, open_saved("gp2011b"), "the Formula 1 system is opened from the manager");
+    bet = walk.window("Form_f1g");
+    WALK_REQUIRE(walk, bet, "the saved system opens in the Formula 1 betting window");
+    walk.check(walk.shown_windows() == QStringList{"Form_f1g"}, "the betting window alone on screen",
+               walk.shown_windows().join(", "));
+    // Webber's win in play again: 2,50 x 1,20 x 1,30 x 4,00 x 6,00.
+    for (const auto& [label, value] : {std::pair{"lbleventisel", "5"}, std::pair{"lblpartsel", "5"}, std::pair{"lblscomgen", "1"},
+                                       std::pair{"lblvinmin", "93,60"}, std::pair{"lblvinmax", "93,60"}})
+        walk.check_text(bet, label, value, "the reopened Formula 1 system");
+    grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    for (int i = 0; i < 5; ++i)
+        walk.check(grid->cell_back_color(driver_row(picks[i].driver), picks[i].column) == QColor(255, 0, 0),
+                   QStringLiteral("the chosen event of %1 marked red").arg(picks[i].driver));
+
+    walk.step("Controllo Vincita of the reopened system: Webber did not win");
+    walk.expect_message("Non risultano scommesse vincenti.", qd::ui::vbOK);
+    walk.click(bet, "Controllo Vincita");
+
+    walk.step("Esci");
+    walk.click(bet, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
     WALK_FINISH(walk);
