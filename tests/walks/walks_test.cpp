@@ -925,7 +925,37 @@ void Walks::predictions()
         qd::ui::Form* table = walk.window("frm_pronostici");
         walk.check(none != (table != nullptr), "either the predictions table or \"no predictions\"",
                    none ? "both" : "neither");
-        if (table) walk.click(table, "Command1");
+        if (table) {
+            QString why;
+            walk.check(walk.shows_whole(table, &why), "the predictions table shows whole on the screen", why);
+            // Every row a match of the French match day 29 (13 to 15 March
+            // 2020) shown in the betting window, with its date.
+            const std::pair<const char*, const char*> day29[] = {
+                {"Olympique Lyon.-Stade de Reims", "13/03/2020"},   {"FC Nantes-Nîmes Olympique", "14/03/2020"},
+                {"Toulouse FC-FC Metz", "14/03/2020"},              {"Montpellier HSC-Olympique Mars.", "14/03/2020"},
+                {"RC Strasbourg-Dijon FCO", "14/03/2020"},          {"Amiens SC-Angers SCO", "14/03/2020"},
+                {"Stade Brestois.-Lille OSC", "14/03/2020"},        {"AS Monaco-AS Saint-Étien.", "15/03/2020"},
+                {"Girondins Bord.-Stade Rennais", "15/03/2020"},    {"Paris Saint-Ge.-OGC Nice", "15/03/2020"}};
+            auto* rows = table->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+            QStringList predicted;
+            for (int r = 1; rows && r < rows->Rows(); ++r) {
+                const QString match = rows->TextMatrix(r, 2);
+                bool known = false;
+                for (const auto& [m, date] : day29)
+                    known = known || (match == u(m) && rows->TextMatrix(r, 0) == date && rows->TextMatrix(r, 1) == "Fra - Cham");
+                walk.check(known, "a predicted match of the French match day 29 with its date", grid_row(rows, r).join(" "));
+                predicted << match;
+            }
+            walk.check(!predicted.isEmpty(), "the predictions table lists matches");
+            walk.click(table, "STAMPA");
+            const std::vector<Printout> printed = walk.take_printouts();
+            // The window prints as it shows: its picture, one page for up
+            // to 30 matches.
+            walk.check(printed.size() == 1 && printed[0].ended && printed[0].images.size() == 1,
+                       "the predictions print as one picture of the window",
+                       printed.empty() ? QString() : printed[0].images.join(", "));
+            walk.click(table, "CHIUDI");
+        }
         bet = walk.window("frmquadrivo");
         WALK_REQUIRE(walk, bet, "the betting window is on screen again");
     }
