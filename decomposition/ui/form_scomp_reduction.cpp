@@ -145,6 +145,9 @@ void form_scomp::OddsReductionPart::cmdriduzione_Click(bool reapply) {
         return;
     }
     chain([&] { cancel_reduction(m, state, translate); });
+    // The integral development can be viewed again (the reduction had
+    // disabled its button).
+    if (state.reduction == ReductionMode::None) w_->cmdsviluppo[0]->setEnabled(true);
 }
 
 void form_scomp::OddsReductionPart::Command4_Click() {

@@ -556,7 +556,8 @@ void Walks::football_decomposition()
     walk.check_text(scomp, "lblscomgen", "2", "the reduced bets");
 
     walk.step("bookmaker odds typed");
-    const char* bookmakers[] = {"Alfabet", "Betbeta"};
+    // Snai pays a bonus on multiple bets of four events or more.
+    const char* bookmakers[] = {"Alfabet", "Snai"};
     const char* odds[][2] = {{"1,90", "1,80"}, {"3,00", "3,20"}, {"2,10", "2,00"},
                              {"1,25", "1,15"}, {"1,65", "1,75"}, {"2,00", "1,90"}};
     for (int r = 1; r <= 6; ++r) {
@@ -605,7 +606,7 @@ void Walks::football_decomposition()
         walk.check_text(viewer, "lblvalore", QString::fromUtf8("11,97 €"), "the first bet's win");
         walk.click(viewer, "Avanti");
         walk.check_text(viewer, "lblnscomm", "2", "the second bet");
-        walk.check(QStringList{"Alfabet", "Betbeta"}.contains(walk.text(viewer, "lblbkm")), "the second bet's bookmaker",
+        walk.check(QStringList{"Alfabet", "Snai"}.contains(walk.text(viewer, "lblbkm")), "the second bet's bookmaker",
                    walk.text(viewer, "lblbkm"));
         walk.click(viewer, "cmdescivis");
     }
@@ -653,6 +654,8 @@ void Walks::football_decomposition()
     walk.click(scomp, "Annulla SVE");
     walk.click(scomp, "Annulla Riduzione");
     walk.check_text(scomp, "lblscomgen", "26", "the bets of the two groups again");
+    walk.check(walk.control(scomp, "cmdsviluppo_0")->isEnabled() && !walk.control(scomp, "cmdsviluppo_2")->isEnabled(),
+               "the integral development can be viewed again, the reduced one no more");
 
     walk.step("Stampa: Sviluppo Scommesse (integral)");
     walk.click(scomp, "Stampa");
@@ -667,6 +670,28 @@ void Walks::football_decomposition()
         walk.check(!d.lines_with("Scommessa n. 26").isEmpty() && d.lines_with("Scommessa n. 27").isEmpty(),
                    "the development prints the 26 bets");
     }
+
+    walk.step("SVE on the integral bets: the viewer of the fives");
+    walk.click(scomp, "SVE");
+    walk.click(scomp, "cmdsviluppo_0");
+    viewer = walk.control(scomp, "pctvisualizzazione");
+    if (walk.check(viewer && viewer->isVisible(), "the viewer shows")) {
+        // The fives at each bookmaker (Snai with its 5% on five events):
+        // without row 4 (1,25 / 1,15) Alfabet pays 39,50 and Snai 40,22; every
+        // other five pays more at Alfabet.
+        walk.click(scomp, "cmdtipovis_3");
+        QStringList fives;
+        for (int b = 1; b <= 6; ++b) {
+            if (b > 1) walk.click(viewer, "Avanti");
+            fives << walk.text(viewer, "lblbkm") + " " + walk.text(viewer, "lblbkm2");
+        }
+        walk.check(!walk.button(viewer, "Avanti")->isEnabled(), "the sixth five is the group's last");
+        fives.sort();
+        walk.check_equal(fives.join(" / "), "Alfabet  / Alfabet  / Alfabet  / Alfabet  / Alfabet  / Snai 5%",
+                         "the best bookmaker and bonus of each five");
+        walk.click(viewer, "cmdescivis");
+    }
+    walk.click(scomp, "Annulla SVE");
 
     walk.step("Filtro AND/LINK: one of two favourites");
     walk.click(scomp, "Filtro AND/LINK");
