@@ -1635,6 +1635,20 @@ void Walks::cup_decomposition()
     walk.step("Controllo Vincita (Reale)");
     judge("in the decomposition");
 
+    walk.step("Stampa: Riepilogo Scommesse");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Riepilogo Scommesse");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    {
+        const std::vector<Printout> printed = walk.take_printouts();
+        if (walk.check(printed.size() == 1 && printed[0].ended, "one printout, the summary", QString::number(printed.size())))
+            for (const CupPick& p : picks) {
+                const QStringList lines = printed[0].lines_with(u(p.grid_home) + "-" + u(p.grid_away));
+                walk.check(lines.size() == 1 && lines.first().startsWith(p.date) && lines.first().contains(p.odds),
+                           QStringLiteral("the cup row of %1 prints its date and odds").arg(u(p.grid_home)), lines.join(" / "));
+            }
+    }
+
     walk.step("Salva Scommessa");
     walk.click(scomp, "Salva Scommessa");
     qd::ui::Form* systems = walk.window("frmapri");
