@@ -1604,6 +1604,23 @@ void Walks::cup_decomposition()
         walk.click(winnings, "Command16");
     }
 
+    walk.step("Tabulato: the one bet printed at once");
+    walk.click(bet, "Tabulato");
+    {
+        const std::vector<Printout> printed = walk.take_printouts();
+        if (walk.check(printed.size() == 1 && printed[0].ended, "one printout, the bet's summary", QString::number(printed.size()))) {
+            const Printout& summary = printed[0];
+            walk.check(!summary.lines_with("Riepilogo Scommessa").isEmpty(), "the summary of one bet", summary.text().left(300));
+            for (const CupPick& p : picks) {
+                const QStringList lines = summary.lines_with("| " + u(p.grid_home).left(12));
+                walk.check(lines.size() == 1 && lines.first().endsWith(QStringLiteral("| %1 | %2").arg(p.event, p.odds)),
+                           QStringLiteral("the bet's row of %1 - %2").arg(u(p.grid_home), u(p.grid_away)), lines.join(" / "));
+            }
+            walk.check(!summary.lines_with("Quota Tot. 4,03").isEmpty() && !summary.lines_with(u("Vincita € 4,03")).isEmpty(),
+                       "the bet's odds and win printed");
+        }
+    }
+
     walk.step("Scomposizione");
     walk.click(bet, "Scomposizione");
     qd::ui::Form* scomp = walk.window("form_scomp");
