@@ -141,9 +141,12 @@ void frmquadrivo::riepilogo_sc() {
                                       : std::string());
     }
 
-    // League dates are looked up in the season the analysis chose for that league.
+    // League dates are looked up in the season the analysis chose for that
+    // league: the chooser's values the search ran with (the chooser itself
+    // may be gone by now).
     analysis::ChooserState chooser;
-    if (auto* c = dynamic_cast<SearchChooser*>(chooser_)) chooser = c->chooser_state();
+    if (model_.searched_state) chooser = *model_.searched_state;
+    else if (auto* c = dynamic_cast<SearchChooser*>(chooser_)) chooser = c->chooser_state();
     archives::ArchiveLookups lookups(mod_var::archive_folder);
     printing::ArchiveMatchDates dates(lookups, [&chooser](const std::string& label) {
         archives::LeagueDateQuery query;

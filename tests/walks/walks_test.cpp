@@ -400,6 +400,10 @@ void Walks::football_betting()
                    QString::number(printed.size()))) {
         const Printout& summary = printed[0];
         const Printout& development = printed[1];
+        // Each match's block prints its date under the league's label.
+        for (const auto& [home, date] : kDates)
+            walk.check(!summary.lines_with(date).isEmpty(), QStringLiteral("the block of %1 prints its date %2").arg(u(home), date),
+                       summary.lines_with("/20").join(" / "));
         const std::pair<const char*, const char*> beside[] = {
             {"Eventi Selezionati", "8"},        {"Scommesse Filtrate", "3"},    {"Partite in Gioco", "6"},
             {"Importo Scommesse", "€ 9,55"},    {"Totale da Pagare", "€ 9,55"}, {"Resa", "2.593,47%"},
