@@ -1098,6 +1098,33 @@ void Walks::formula1()
                                        std::pair{"lblvinmin", "17,94"}, std::pair{"lblvinmax", "93,60"}})
         walk.check_text(bet, label, value, "the two integral bets");
 
+    walk.step("Tabulato: Riepilogo + Sviluppo");
+    walk.click(bet, "Tabulato");
+    walk.click(bet, "Riepilogo + Sviluppo");
+    walk.click(walk.control(bet, "pic_stampa"), "Stampa");
+    std::vector<Printout> printed = walk.take_printouts();
+    if (walk.check(printed.size() == 2 && printed[0].ended && printed[1].ended, "two printouts, the summary and the development",
+                   QString::number(printed.size()))) {
+        const Printout& summary = printed[0];
+        // 17,94 and 93,60 on 2,00 paid: 797% and 4.580%.
+        const std::pair<const char*, const char*> beside[] = {
+            {"Eventi Selezionati", "6"}, {"Scommesse Generate", "2"}, {"Piloti in gioco", "5"}, {"Importo Scommesse", "€ 2,00"},
+            {"Totale da Pagare", "€ 2,00"}, {"Resa", "797,00%"}, {"Resa", "4.580,00%"}};
+        for (const auto& [label, value] : beside)
+            walk.check(printed_beside(summary, u(label), u(value)), QStringLiteral("the summary prints %1 %2").arg(u(label), u(value)),
+                       summary.lines_with(u(label)).join(" / "));
+        for (const char* value : {"€ 17,94", "€ 93,60"})
+            walk.check(summary.lines().contains(u(value)), QStringLiteral("the summary prints the win %1").arg(u(value)));
+        for (const char* block : {"Vettel - Red Bull Racing", "Hamilton - McLaren Mercedes", "Alonso - Ferrari", "Trulli - Lotus",
+                                  "Webber - Red Bull Racing"})
+            walk.check_contains(summary.text(), block, "the summary has a block for each driver");
+        const Printout& development = printed[1];
+        walk.check(development.lines().contains("Quota Tot. 17,94 | Quota Tot. 93,60"), "the development prints the two bets",
+                   development.lines_with("Quota Tot.").join(" / "));
+        walk.check(development.lines().contains("1005 | Webber | Class. | 1,15 | 1005 | Webber | Vincente GP | 6,00"),
+                   "the two bets differ in Webber's event", development.lines_with("Webber").join(" / "));
+    }
+
     walk.step("Controllo Vincita");
     walk.click(bet, "Controllo Vincita");
     if (QWidget* won = walk.control(bet, "pic_vincite"); walk.check(won && won->isVisible(), "the winning bets show")) {
@@ -1163,7 +1190,7 @@ void Walks::formula1()
     walk.click(scomp, "Stampa");
     walk.click(scomp, "Riepilogo + Sviluppo");
     walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
-    std::vector<Printout> printed = walk.take_printouts();
+    printed = walk.take_printouts();
     if (walk.check(printed.size() == 2 && printed[0].ended && printed[1].ended, "two printouts, the summary and the development",
                    QString::number(printed.size()))) {
         const Printout& summary = printed[0];
