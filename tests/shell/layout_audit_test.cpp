@@ -957,6 +957,40 @@ private slots:
         unload_all();
     }
 
+    // The betting windows' grids scrolled step by step through their whole
+    // width with the window's own bar: at every step the event buttons over
+    // the columns (and every other control) show whole.
+    void betting_grid_headings_show_whole_at_every_scroll_step_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("italiano") << QStringLiteral("italiano");
+        QTest::newRow("inglese") << QStringLiteral("inglese");
+    }
+    void betting_grid_headings_show_whole_at_every_scroll_step()
+    {
+        QFETCH(QString, language);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        auto* w = searched_betting_window();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(w && w->isVisible());
+        QScrollBar* bar = w->HScroll1;
+        QVERIFY(bar->isVisible() && bar->maximum() > 0);
+        QStringList findings;
+        for (int guard = 0; guard < 200; ++guard) {
+            QCoreApplication::processEvents();
+            for (const LayoutFinding& f :
+                 qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked))
+                findings << QStringLiteral("at %1: %2").arg(bar->value()).arg(qd::test::describe(f));
+            if (bar->value() >= bar->maximum()) break;
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        unload_all();
+        QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
+    }
+
     // The cup and the Formula 1 archive windows, both open, show both their
     // title bars: the later one does not open exactly over the earlier.
     void cup_and_formula1_archive_windows_open_apart()
