@@ -991,6 +991,60 @@ private slots:
         QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
     }
 
+    // A panel that takes the betting window over shows its own title; the
+    // language switched while it shows relabels it, and closing it gives the
+    // window's own title back in the language of the moment.
+    void panel_titles_follow_the_language_switch_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("Stampa Probabilità") << QStringLiteral("probabilities");
+        QTest::newRow("Video") << QStringLiteral("viewer");
+    }
+    void panel_titles_follow_the_language_switch()
+    {
+        QFETCH(QString, panel);
+        unload_all();
+        size_main_window({1366, 768});
+        language("italiano");
+        auto* w = searched_betting_window();
+        QVERIFY(w);
+        // Two events on each of the first two matches, their odds confirmed.
+        for (int m = 0; m < 2; ++m)
+            for (int e = 0; e < 2; ++e) {
+                qd::test::ProgramSession::press(*w->MSFlexGrid1, 2 + m, 2 + e);
+                QVERIFY(w->picquote->isVisible());
+                w->cmbquota->setEditText("1,85");
+                QTest::mouseClick(w->Command4, Qt::LeftButton);
+            }
+        QCoreApplication::processEvents();
+        const QString own_italian = w->windowTitle();
+        QPushButton* close = nullptr;
+        if (panel == "probabilities") {
+            QTest::mouseClick(w->Command10, Qt::LeftButton);
+            close = w->cmdannulla_st_pr;
+        } else {
+            QVERIFY(w->Command12->isEnabled());
+            QTest::mouseClick(w->Command12, Qt::LeftButton);  // "Integrali"
+            QCoreApplication::processEvents();
+            QVERIFY(w->cmdvideo->isEnabled());
+            QTest::mouseClick(w->cmdvideo, Qt::LeftButton);
+            close = w->Command15;
+        }
+        QCoreApplication::processEvents();
+        const QString panel_italian = w->windowTitle();
+        QVERIFY(panel_italian != own_italian);
+        language("inglese");
+        QCOMPARE(w->windowTitle(), QString::fromStdString(mod_var::translate_text(panel_italian.toStdString())));
+        QVERIFY(w->windowTitle() != panel_italian);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->windowTitle(), QString::fromStdString(mod_var::translate_text(own_italian.toStdString())));
+        QVERIFY(w->windowTitle() != own_italian);
+        language("italiano");
+        QCOMPARE(w->windowTitle(), own_italian);
+        unload_all();
+    }
+
     // The cup and the Formula 1 archive windows, both open, show both their
     // title bars: the later one does not open exactly over the earlier.
     void cup_and_formula1_archive_windows_open_apart()
