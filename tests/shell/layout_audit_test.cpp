@@ -1045,6 +1045,47 @@ private slots:
         unload_all();
     }
 
+    // The Formula 1 archive window opened from the main menu shows every
+    // heading and every cell of its grid whole (no text drawn cut), in either
+    // language and after the language is switched with the window open.
+    void formula1_archive_grid_shows_every_text_whole_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("italiano") << QStringLiteral("italiano") << QStringLiteral("italiano");
+        QTest::newRow("inglese") << QStringLiteral("inglese") << QStringLiteral("inglese");
+        QTest::newRow("italiano to inglese") << QStringLiteral("italiano") << QStringLiteral("inglese");
+        QTest::newRow("inglese to italiano") << QStringLiteral("inglese") << QStringLiteral("italiano");
+    }
+    void formula1_archive_grid_shows_every_text_whole()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        unload_all();
+        size_main_window({1366, 768});
+        language(from.toLatin1().constData());
+        main_->mnuformula1_Click();
+        language(to.toLatin1().constData());
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        auto* w = form<qd::archives::ui::Form_f1>("Form_f1");
+        QVERIFY(w && w->isVisible());
+        const qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        QVERIFY(g.Rows() > 1);
+        QStringList cut;
+        for (int r = 0; r < g.Rows(); ++r)
+            for (int c = 0; c < g.Cols(); ++c)
+                if (const QString t = g.cut_cell_text(r, c); !t.isEmpty())
+                    cut << QStringLiteral("row %1 column %2: \"%3\"").arg(r).arg(c).arg(t);
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(QStringLiteral(", "))));
+        // The grid still shows its columns whole inside the window.
+        const auto findings = qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked);
+        QStringList described;
+        for (const LayoutFinding& f : findings) described << qd::test::describe(f);
+        QVERIFY2(described.isEmpty(), qPrintable(described.join('\n')));
+        unload_all();
+    }
+
     // The cup and the Formula 1 archive windows, both open, show both their
     // title bars: the later one does not open exactly over the earlier.
     void cup_and_formula1_archive_windows_open_apart()
