@@ -104,7 +104,7 @@ struct LeaguePlan {
     int slot = 0;
     std::string caption;        // the league as the chooser names it
     std::string label;          // serie_abbr
-    std::string newest_archive; // the archive every entry of the league names
+    std::string newest_archive; // lblserie(slot).Tag: the archive of the league's newest season
     std::string match_day_text;
     int match_day = 0;          // the text read as a number, rounded
     int team_count = 0;         // league_team_count

@@ -112,10 +112,13 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
                 }
                 loaded = true;
                 work = &work_file.renew(!plan.by_match_day, rows);
+                // Each match names the archive of the season it was loaded
+                // from (a previous season analysed names that season's): the
+                // win check and the result links look its result up there.
                 std::vector<AnalysedMatch> added;
                 added.reserve(rows.size());
                 for (const LoadedMatch& m : rows)
-                    added.push_back(entry_of(m, league.label, league.newest_archive, m.match_day, league.slot));
+                    added.push_back(entry_of(m, league.label, season.archive_file, m.match_day, league.slot));
                 block.count = added.size();
                 sink.append_rows(added);
                 out.matches.insert(out.matches.end(), added.begin(), added.end());

@@ -26,7 +26,7 @@ struct AnalysedMatch {
     std::string away_team;
     std::string match_league_label = {};  // serie_abbr of the league, or the cup's abbreviation
     std::string match_print_label = {};   // the same label, for the printed probability tables
-    std::string match_archive_file = {};  // league: its newest season's archive; cup: the match's archive
+    std::string match_archive_file = {};  // league: the archive of the season analysed; cup: the match's archive
     std::int64_t match_day_number = 0;    // league: the match day of the match's calendar row; cup: 0
     int slot = 0;                          // league slot 0..44, 45 for a cup match
     std::optional<rt::Date> match_date = {};  // cup: the date of the chosen meeting; league: none

@@ -757,7 +757,6 @@ void Form_f1g::Command13_Click() {
     StabilisationView view;
     view.busy = [this](bool on) { busy_panel(on); };
     view.step = [this, mode](int step) {
-        // The step caption stays Italian in both languages.
         set_progress_captions(tr_text(stabilisation_step_text(mode)) + "  " + QString::number(step));
         qd::ui::do_events();
     };

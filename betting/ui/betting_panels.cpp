@@ -236,7 +236,7 @@ void BettingPanels::show_summary_controls(const BettingSummary& s) {
     Label8_0->setText(tr_text(s.Label8_0) + " ");
     // The unit-stake caption or "Scommesse ad Importo Variabile", in the
     // interface language.
-    Label7->setText(tr_text(s.Label7));
+    Label7->setText(tr_text(s.Label7).trimmed());  // its trailing blanks left out
     show_state(Command8, s.Command8);
     show_state(Command9, s.Command9);
     show_state(Command11, s.Command11);

@@ -243,6 +243,8 @@ void frmquadrivo::MostraClassifica(int row)
     qd::ui::set_left_twips(results, p.results_left);
     qd::ui::set_top_twips(results, p.results_top);
     qd::ui::set_height_twips(results, p.results_height);
+    // Beside the standings where it was put, whatever title bar it meets.
+    results->setProperty("qd_keep_place", true);
     if (QWidget* frame = qd::ui::window_frame(results)) frame->show();
     results->show();
 }

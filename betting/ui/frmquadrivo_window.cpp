@@ -170,7 +170,9 @@ void frmquadrivo::build_window_controls() {
     f2->addWidget(HScroll1);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
     // The window's bar steps over the grid's own range: as many steps as
-    // columns that do not fit, fewer in a wider (maximised) window.
+    // columns that do not fit, fewer in a wider (maximised) window. The
+    // grid's own horizontal bar never shows (two bars doing one thing).
+    MSFlexGrid1->setScrollBars(qd::ui::flexScrollVertical);
     QScrollBar* own = MSFlexGrid1->horizontalScrollBar();
     connect(own, &QScrollBar::rangeChanged, this, [this](int, int) { follow_grid_range(); });
     connect(own, &QScrollBar::valueChanged, this, [this](int v) {
@@ -511,8 +513,10 @@ void frmquadrivo::keep_whole_event_columns() {
     // (its fixed columns), the vertical bar while it shows.
     const int fixed = g.width() - g.viewport()->width();
     // Nine event columns whole at the least (the designed width in twips
-    // leaves them a frame's pixels short).
-    if (g.minimumWidth() < fixed + 9 * column) g.setMinimumWidth(fixed + 9 * column);
+    // leaves them a frame's pixels short), and a least width of whole
+    // columns: a window at its least shows no column in part.
+    const int least_columns = std::max(9, (g.minimumWidth() - fixed + column - 1) / column);
+    if (g.minimumWidth() != fixed + least_columns * column) g.setMinimumWidth(fixed + least_columns * column);
     const int scrolling = room - fixed;
     if (scrolling <= column) {
         g.setMaximumWidth(QWIDGETSIZE_MAX);

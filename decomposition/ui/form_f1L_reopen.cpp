@@ -162,8 +162,15 @@ public:
     }
     void set_tick(int group, int value) override {
         if (group < 0 || group >= kGroupCount) return;
-        // Set from code: the tick handler runs when the value changes.
-        window().Check1[static_cast<std::size_t>(group)]->setChecked(value == 1);
+        // Set from code: the tick handler runs when the kept tick changes.
+        // (A group without bets shows its box unticked whatever its kept
+        // tick: the box alone does not tell a change.)
+        form_f1L& w = window();
+        const auto g = static_cast<std::size_t>(group);
+        const bool want = value == 1;
+        if (w.model().groups[g].ticked == want) return;
+        if (w.Check1[g]->isChecked() != want) w.Check1[g]->setChecked(want);
+        else w.Check1_Click(group);
     }
     int link_count() const override { return defined_links(); }
     void controllo_filtro() override {

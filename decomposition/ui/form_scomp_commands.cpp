@@ -239,7 +239,13 @@ void form_scomp::show_commands() {
     if (Label8_0) {
         // The caption kept in the model (Italian at first, as the filter left
         // it afterwards) in the interface language.
-        Label8_0->setText(q(mod_var::retranslate_text(model_.label8_0)) + " ");
+        // Its trailing blanks (one after a filter, two after a reduction) kept.
+        const std::string& kept = model_.label8_0;
+        const std::size_t end = kept.find_last_not_of(' ');
+        const std::string blanks = end == std::string::npos ? std::string() : kept.substr(end + 1);
+        std::string shown = mod_var::retranslate_text(kept);
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        Label8_0->setText(q(shown + blanks));
     }
     cmdsviluppo[1]->setEnabled(model_.cmdsviluppo1_enabled);
 }

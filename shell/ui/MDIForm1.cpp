@@ -425,7 +425,8 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* e)
             if (e->type() == QEvent::ShowToParent && !w->property("qd_opened").toBool()) {
                 w->setProperty("qd_opened", true);
                 qd::ui::fit_window_frame(w, true);
-                qd::ui::step_off_open_windows(sub);
+                // A window its code placed beside another stays where it was put.
+                if (!w->property("qd_keep_place").toBool()) qd::ui::step_off_open_windows(sub);
             }
             sub->setVisible(e->type() == QEvent::ShowToParent);
             // A hidden child's own menu bar no longer stands in for the main menus.

@@ -204,8 +204,8 @@ TEST_F(RealLeagues, season_range_decides_which_seasons_count_and_which_season_gi
         const SearchOutcome out = search(state, dir_->str(), sink);
         ASSERT_EQ(out.matches.size(), c.rows);
         // The rows of the analysed season's match day; every entry names the
-        // league's newest archive.
-        const auto expected = expected_day((*seasons_)[c.rows_from], 7, 0, (*files_)["it1_21"]);
+        // archive of that season, where the win check finds its result.
+        const auto expected = expected_day((*seasons_)[c.rows_from], 7, 0, (*files_)[c.rows_from]);
         EXPECT_EQ(std::vector<AnalysedMatch>(out.matches.begin(), out.matches.begin() + 10), expected);
         std::vector<std::pair<int, bool>> a_calls;
         for (const auto& call : sink.league_calls)

@@ -398,7 +398,7 @@ private slots:
         Form_coppa* w = archive_window();
         QCOMPARE(w->Command1->text(), QString("New &Match"));
         QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 6), QString("Full Time"));
-        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("N."));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("No."));
         w->cmdnuovacomp_Click();
         auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
         QCOMPARE(c->ListView1->column_text(0), QString("Competition"));

@@ -475,6 +475,7 @@ private slots:
         w->show();
         QCOMPARE(w->model().open_file, a);
         QCOMPARE(w->List1->ListIndex(), 0);
+        QTest::keyClick(w->txtgolfuori1[16], Qt::Key_End);  // the box shows its start until edited
         QTest::keyClick(w->txtgolfuori1[16], Qt::Key_Backspace);
         QTest::keyClicks(w->txtgolfuori1[16], "4");  // 1-0 becomes 1-4
         QVERIFY(w->model().unsaved);

@@ -44,7 +44,7 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->MSFlexGridF1->Rows(), 6);
         QCOMPARE(w->cmbvinmax->Text(), QString("10.000,00"));   // maxsc.dat created with 9
-        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa"));
 
         // Columns 0 to 4 carry no event.
         click(w, 1, 3);
@@ -332,7 +332,7 @@ private slots:
         QVERIFY(w->Picture5->isVisible());
     }
 
-    void in_english_event_texts_translate_while_captions_listed_stay_italian() {
+    void in_english_event_texts_and_captions_translate() {
         QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
         mod_var::current_language = "inglese";
         mod_var::reload_translations();
@@ -354,13 +354,13 @@ private slots:
         choose(w, "Vettel", 5, "2,00");
         choose(w, "Webber", 4, "1,50");
         w->Command12_Click();
-        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        QCOMPARE(w->Label7->text(), QString("Unit Stake"));
         QCOMPARE(w->Label8_0->text(), QString("Generated Bets No. "));
-        QCOMPARE(w->cmbstabilizza->List(1), QString("Multipli di 3"));
+        QCOMPARE(w->cmbstabilizza->List(1), QString("Multiples of 3"));
         w->Command13_Click();
-        QVERIFY(w->lblmsgprogress_0->text().startsWith("Stabilizzazione Resa - Passo "));
+        QVERIFY2(w->lblmsgprogress_0->text().startsWith("Yield Stabilisation - Step "), qPrintable(w->lblmsgprogress_0->text()));
         w->Command18_Click();
-        QCOMPARE(w->Label7->text(), QString("Importo Unitario Scommessa           "));
+        QCOMPARE(w->Label7->text(), QString("Unit Stake"));
         w->Command20_Click();
         QCOMPARE(w->Command20->text(), QString("All Drivers"));
         QCOMPARE(w->MSFlexGridF1->Rows(), 3);

@@ -562,11 +562,14 @@ private slots:
                      qPrintable(n + QString(": grid %1 wide, %2 before").arg(g.width()).arg(grid_before.width())));
             QVERIFY2(g.height() >= grid_before.height() + 180,
                      qPrintable(n + QString(": grid %1 high, %2 before").arg(g.height()).arg(grid_before.height())));
-            // The side grid and the window's bar stay beside and under it.
+            // The side grid and the window's bar stay beside and under it
+            // (the grid shows whole event columns: less than one column of
+            // room may stay between the two grids).
             const QRect grid_at(g.mapTo(w.get(), QPoint(0, 0)), g.size());
             const QRect side_at(w->MSFlexGrid3->mapTo(w.get(), QPoint(0, 0)), w->MSFlexGrid3->size());
-            QVERIFY2(side_at.left() >= grid_at.right() && side_at.left() - grid_at.right() < 20,
-                     qPrintable(n + ": side grid not beside the grid"));
+            const int column = qd::ui::twips_to_px(g.ColWidth(2));
+            QVERIFY2(side_at.left() >= grid_at.right() && side_at.left() - grid_at.right() < 20 + column,
+                     qPrintable(n + QString(": side grid not beside the grid (%1 px apart)").arg(side_at.left() - grid_at.right())));
             const QRect bar_at(w->HScroll1->mapTo(w.get(), QPoint(0, 0)), w->HScroll1->size());
             QVERIFY2(bar_at.top() > grid_at.bottom() && bar_at.width() >= grid_at.width(),
                      qPrintable(n + ": the window's bar not under the whole grid"));

@@ -241,13 +241,12 @@ private slots:
         QTest::mouseClick(s->cmdinverti, Qt::LeftButton);
         QVERIFY(s->Check1[0]->isChecked() && s->Check1[2]->isChecked() && !s->Check1[1]->isChecked());
 
-        // "Salva Scommessa": the manager in mode "nuovo" at 250 / 250 twips.
+        // "Salva Scommessa": the manager in mode "nuovo" (it centres itself
+        // when it initialises: the layout audit checks the real one).
         QTest::mouseClick(s->cmdsalva, Qt::LeftButton);
         auto* manager = qobject_cast<FakeManager*>(qd::ui::find_form("frmapri"));
         QVERIFY(manager);
         QCOMPARE(manager->mode_at_setup, QString("nuovo"));
-        QWidget* placed = qd::ui::window_frame(manager) ? qd::ui::window_frame(manager) : manager;
-        QCOMPARE(placed->pos(), QPoint(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250)));
     }
 
     void notice_comes_before_the_editor_while_a_reduction_is_shown() {

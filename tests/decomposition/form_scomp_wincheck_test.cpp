@@ -225,7 +225,7 @@ private slots:
         QVERIFY2(services_->calls_of("message_box").empty(),
                  qPrintable(services_->calls_of("message_box").empty() ? QString() : services_->calls_of("message_box")[0].text));
         QVERIFY(w->wincheck.pic_vincite->isVisible());
-        QCOMPARE(w->wincheck.MSFlexGrid2->TextMatrix(0, 1), QString("Gruppo da"));  // untranslated
+        QCOMPARE(w->wincheck.MSFlexGrid2->TextMatrix(0, 1), QString("Group of"));
         QCOMPARE(w->wincheck.MSFlexGrid2->Rows(), 2);
         QCOMPARE(w->wincheck.lbltotalevincenti->text(), QString("1"));
         QCOMPARE(w->model().f1_tables[0].at(1).won_flag, std::int16_t{-1});

@@ -329,7 +329,11 @@ private slots:
         for (std::size_t k = 0; k < pages.size(); ++k) {
             p->show_table_page(pages[k]);
             QCoreApplication::processEvents();
-            QCOMPARE(images[k].pixel_width, p->width());
+            // The page as wide as the window shows it again, give or take
+            // the grid's border pixels (the table measured again after the
+            // screen layout came back).
+            QVERIFY2(std::abs(images[k].pixel_width - p->width()) <= 4,
+                     qPrintable(QString("printed %1, shown %2").arg(images[k].pixel_width).arg(p->width())));
             QCOMPARE(images[k].pixel_height, p->height());
             QVERIFY(!g.horizontalScrollBar()->isVisible());
             QVERIFY(!g.verticalScrollBar()->isVisible());

@@ -225,7 +225,7 @@ private slots:
         QVERIFY(field(again, "Hamilton", "12").is_null());
         if (saved == Saved::Stabilised) {
             // The reopened stakes can be given up: the unit stake comes back.
-            QCOMPARE(again->model().bets.bet_stakes.size(), std::size_t{4});
+            QCOMPARE(again->model().bets.bet_stakes.size(), std::size_t{4 + 1});  // counted from 1
             again->Command18_Click();  // "Annulla Stabilizzazione"
             QVERIFY(again->Command18->isHidden());
             QVERIFY(!again->cmbScomm->isHidden());

@@ -285,7 +285,9 @@ private slots:
         QCOMPARE(write_f1_decomposition(after), saved);
         QCOMPARE(shown(*r), shown_before);
         for (std::size_t g = 0; g < 12; ++g) {
-            QCOMPARE(r->Check1[g]->isChecked(), before.groups[g].tick == 1);
+            // A group without bets shows its box unticked, whatever its kept tick.
+            QCOMPARE(r->Check1[g]->isChecked(), before.groups[g].tick == 1 && r->model().groups[g].count > 0);
+            QCOMPARE(r->model().groups[g].ticked, before.groups[g].tick == 1);
             QCOMPARE(text(r->lblint[g]), before.groups[g].count);
         }
         QCOMPARE(text(r->lblint[12]), before.totals.count);

@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(f.rows[12][0], text(w->lblcod[13]));  // a row past N: the filler it shows
         for (std::size_t g = 0; g < f.groups.size(); ++g) {
             QCOMPARE(f.groups[g].count, text(w->lblint[g]));
-            QCOMPARE(f.groups[g].tick, w->Check1[g]->isChecked() ? 1 : 0);
+            QCOMPARE(f.groups[g].tick, w->model().groups[g].ticked ? 1 : 0);  // kept, as the box shows it when it has bets
             QCOMPARE(f.groups[g].developed, text(w->lblsvil[g]));
         }
         compare_totals(f.totals, w->panel);

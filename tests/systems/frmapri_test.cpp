@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -231,7 +232,10 @@ private slots:
         QVERIFY(!fs::exists(systems_ / "abcscp.dat.tmp"));  // a save killed midway
         QVERIFY(fs::exists(systems_ / "notes.tmp"));        // not one of the program's
         QVERIFY(!fs::exists(systems_ / "nus.dat"));
-        QVERIFY(std::abs(w->ListView1->column_width(0) - 2800.0) < 20);
+        // The name column widened from 2550 twips to the room the date
+        // leaves, and no wider: no horizontal bar.
+        QVERIFY2(w->ListView1->column_width(0) > 2550.0, qPrintable(QString::number(w->ListView1->column_width(0))));
+        QVERIFY(w->ListView1->header()->length() <= w->ListView1->viewport()->width());
         QCOMPARE(w->ListView1->ListItems(1)->Text(), QString("a"));
         QCOMPARE(w->ListView1->ListItems(3)->Text(), QString("b"));
         QVERIFY(w->ListView1->SelectedItem() != nullptr);

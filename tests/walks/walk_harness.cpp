@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -549,7 +552,15 @@ bool Walk::click_button(QAbstractButton* b, const QString& what)
     settle();
     // What the pointer lands on at the button's centre: the button itself, not
     // a panel or a window drawn over it.
-    const QPoint centre = b->rect().center();
+    // A tick box reacts on its box and its caption (an empty caption leaves
+    // the box alone): the pointer goes there.
+    QPoint centre = b->rect().center();
+    if (auto* box = qobject_cast<QCheckBox*>(b)) {
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        opt.text = box->text();
+        centre = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, box).center();
+    }
     QWidget* top = b->window();
     QWidget* hit = top->childAt(b->mapTo(top, centre));
     check(hit == b || b->isAncestorOf(hit),
@@ -641,6 +652,19 @@ bool Walk::click_item(qd::ui::ListView* list, int index, bool on_tick)
     const QRect r = list->visualItemRect(item);
     const QPoint at = on_tick ? QPoint(r.left() + 10, r.center().y()) : QPoint(r.left() + 40, r.center().y());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+    return true;
+}
+
+bool Walk::close_box(QWidget* window)
+{
+    if (!check(window && window->isVisible(), "the window to close shows")) return false;
+    QWidget* frame = qd::ui::mdi_frame_of(window);
+    if (!frame) frame = window->window();
+    if (!check(frame->windowFlags() & Qt::WindowCloseButtonHint || frame->windowFlags() & Qt::WindowSystemMenuHint,
+               QStringLiteral("the frame of %1 has a close box").arg(window->objectName())))
+        return false;
+    frame->close();
     settle();
     return true;
 }

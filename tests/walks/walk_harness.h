@@ -175,6 +175,8 @@ public:
     // Item `index` (1-based) of a list view clicked with the mouse (its tick
     // box with `on_tick`).
     bool click_item(qd::ui::ListView* list, int index, bool on_tick = false);
+    // The close box of a window's frame (the title bar's cross), clicked.
+    bool close_box(QWidget* window);
     // Text typed into a box as keys (the box's text is selected first so the
     // keys replace it); `leave` ends with Tab (the box loses the focus).
     bool type(QWidget* box, const QString& text, bool leave = true);

@@ -57,6 +57,8 @@ private slots:
     void team_click();
     void predictions();
     void formula1();
+    void previous_season();
+    void cup_decomposition();
 };
 
 // Archives: a league season created, a match day typed and saved, its
@@ -519,6 +521,32 @@ void Walks::football_decomposition()
     walk.check_text(scomp, "lblscomgen", "26", "the bets of the two groups");
     walk.check_text(scomp, "lbltotoalescomm_0", "26,00", "their total");
 
+    walk.step("Stampa: Riepilogo Scommesse (the groups)");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Riepilogo Scommesse");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    {
+        // The twenty trebles and six fives of 1,85 3,10 2,05 1,20 1,70 1,95
+        // at 1,00 each: lowest 1,20 x 1,70 x 1,85, highest all but 1,20; the
+        // possible win adds each bet's odds as the bet keeps them, to the cent,
+        // and the yields read the wins to the cent.
+        const std::vector<Printout> groups_printed = walk.take_printouts();
+        const std::pair<const char*, const char*> beside[] = {
+            {"Gr. da 3", "20"},          {"Gr. da 5", "6"},              {"Scommesse Generate N.", "26"},
+            {"Totale da Pagare", "26,00"}, {"Vincita Minima", "3,77"},    {"Resa Minima", "-85,50"},
+            {"Vincita Massima", "38,97"}, {"Resa Massima", "49,88"},      {"Totale Vincita Possibile", "300,27"},
+            {"- Resa %", "1.054,88"}};
+        if (walk.check(groups_printed.size() == 1 && groups_printed[0].ended, "one printout, the summary",
+                       QString::number(groups_printed.size()))) {
+            const Printout& summary = groups_printed[0];
+            for (const auto& [label, value] : beside)
+                walk.check(printed_beside(summary, label, value), QStringLiteral("the summary prints %1 %2").arg(label, value),
+                           summary.lines_with(label).join(" / "));
+            walk.check(summary.lines_with(". . .").isEmpty(), "no amount of the summary left unprinted",
+                       summary.lines_with(". . .").join(" / "));
+        }
+    }
+
     walk.step("Riduzione");
     const QString reduction = " 1 [3 ] con 5 Risultati su 6";
     walk.choose(walk.control(scomp, "Combo1"), reduction);
@@ -820,20 +848,38 @@ void Walks::predictions()
     walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
 
-    walk.step("Pronostici > Probabilità Alta, Esci");
-    walk.menu(u("Pronostici > Probabilità Alta"));
-    chooser = walk.window("Form_scelta_camp");
-    WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
-    walk.click(chooser, "Esci");
-    walk.check(!walk.loaded("Form_scelta_camp"), "the chooser closes");
-
-    walk.step("Gestione Scommesse > Calcio after the predictions");
-    walk.menu("Gestione Scommesse > Calcio");
-    chooser = walk.window("Form_scelta_camp");
-    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
-    walk.check_equal(chooser->windowTitle(), "Selezione Campionati da Analizzare", "the analysis chooser's caption");
-    QAbstractButton* by_day = walk.button(chooser, "Analisi per giornata");
-    walk.check(by_day && by_day->isVisible(), "the analysis by match day is offered");
+    // However the predictions chooser goes (its CALCOLO above, its Esci, its
+    // close box), the next "Calcio" opens the full analysis chooser.
+    struct Leave {
+        const char* level;
+        const char* how;  // "" after the CALCOLO above
+    };
+    const Leave leaves[] = {{"", ""}, {"Probabilità Alta", "Esci"}, {"Probabilità Medio/Alta", "close box"}};
+    for (const Leave& l : leaves) {
+        if (*l.level) {
+            walk.step(QStringLiteral("Pronostici > %1, %2").arg(u(l.level), l.how));
+            walk.menu(u("Pronostici > ") + u(l.level));
+            chooser = walk.window("Form_scelta_camp");
+            WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+            walk.check_equal(chooser->windowTitle(), "Pronostici", "the predictions chooser's caption");
+            if (QString(l.how) == "Esci") walk.click(chooser, "Esci");
+            else walk.close_box(chooser);
+            walk.check(!walk.loaded("Form_scelta_camp"), "the chooser closes");
+            walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+        }
+        walk.step(QStringLiteral("Gestione Scommesse > Calcio after the predictions %1").arg(*l.how ? l.how : "CALCOLO"));
+        walk.menu("Gestione Scommesse > Calcio");
+        chooser = walk.window("Form_scelta_camp");
+        WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+        walk.check_equal(chooser->windowTitle(), "Selezione Campionati da Analizzare", "the analysis chooser's caption");
+        QAbstractButton* by_day = walk.button(chooser, "Analisi per giornata");
+        walk.check(by_day && by_day->isVisible(), "the analysis by match day is offered");
+        walk.check(walk.control(chooser, "Check1_7")->isVisible(), "the analysis chooser shows the leagues");
+        if (&l != &leaves[std::size(leaves) - 1]) {
+            walk.click(chooser, "Esci");
+            walk.check(!walk.loaded("Form_scelta_camp"), "the analysis chooser closes");
+        }
+    }
     walk.click(chooser, "Analisi per giornata");
     walk.click(chooser, "CALCOLO");
     qd::ui::Form* bet = walk.window("frmquadrivo");
@@ -879,6 +925,11 @@ void Walks::predictions()
     WALK_FINISH(walk);
 }
 
+// Formula 1: the picker, the analysis of a grand prix from the season's
+// earlier race, a new search on the raced grand prix, the odds typed, the
+// integral bet, the decomposition through its own button, groups, the win
+// range, the win check on the race's results, the printouts, a save and its
+// reopening.
 void Walks::formula1()
 {
     Walk walk("formula1");
@@ -888,8 +939,561 @@ void Walks::formula1()
     walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
     qd::ui::Form* picker = walk.window("Form_f1e");
     WALK_REQUIRE(walk, picker, "the grand prix picker opens");
-    qDebug().noquote() << walk.inventory(picker);
-    walk.picture("x");
+    walk.check(!walk.main_menus_enabled(), "the main menus wait for the picker");
+    auto* championships = picker->findChild<qd::ui::ListView*>("ListView1");
+    auto* races = picker->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    auto* chosen = picker->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
+    walk.click_item(championships, 1);
+    walk.check_equal(grid_row(races, 1).mid(0, 4).join(" ") + " / " + grid_row(races, 2).mid(0, 4).join(" "),
+                     "2 10/04/2011 Malesia SI / 1 27/03/2011 Australia ",
+                     "the season's grands prix, the first without a result ticked");
+    walk.check_equal(grid_row(chosen, chosen->Rows() - 1).join(" "), "Formula 1 2011 f10001.mdb 2 10/04/2011 Malesia",
+                     "the ticked grand prix is chosen");
+
+    walk.step("Conferma: Malesia analysed from Australia");
+    walk.click(picker, "Conferma");
+    qd::ui::Form* bet = walk.window("Form_f1g");
+    WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
+    walk.check(walk.shown_windows() == QStringList{"Form_f1g"}, "the betting window alone on screen",
+               walk.shown_windows().join(", "));
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    // Australia's arrivals: Vettel 1, Hamilton 2, Alonso 4, Webber 5, Trulli
+    // not classified; a place scores 100, 50, 25, 15, 10, 5; no starting
+    // position was typed.
+    const char* malesia[] = {"Alonso Ferrari 100,00 0,00 15,00 0,00", "Hamilton McLaren Mercedes 100,00 0,00 50,00 0,00",
+                             "Trulli Lotus 0,00 100,00 0,00 0,00", "Vettel Red Bull Racing 100,00 0,00 100,00 0,00",
+                             "Webber Red Bull Racing 100,00 0,00 10,00 0,00"};
+    QStringList rows;
+    for (int r = 1; r < grid->Rows(); ++r) rows << grid_row(grid, r).mid(3, 6).join(" ");
+    walk.check_equal(rows.join(" / "), QStringList(std::begin(malesia), std::end(malesia)).join(" / "),
+                     "each driver's record in the earlier race");
+    walk.check_equal(grid->TextMatrix(1, 2), "Malesia", "the grand prix analysed");
+
+    walk.step("Nuova Ricerca: Australia");
+    walk.click(bet, "Nuova Ricerca");
+    picker = walk.window("Form_f1e");
+    WALK_REQUIRE(walk, picker, "the picker opens again");
+    walk.check(!walk.loaded("Form_f1g") || !walk.window("Form_f1g"), "the betting window makes way for the picker");
+    races = picker->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    chosen = picker->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
+    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click_cell(races, 2, 2);
+    walk.click(picker, "Check2");
+    walk.check_equal(grid_row(chosen, chosen->Rows() - 1).join(" "), "Formula 1 2011 f10001.mdb 1 27/03/2011 Australia",
+                     "Australia takes Malesia's place in the chosen list");
+    walk.click(picker, "Conferma");
+    bet = walk.window("Form_f1g");
+    WALK_REQUIRE(walk, bet, "the betting window opens on Australia");
+    grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    walk.check_equal(grid_row(grid, 1).mid(2, 7).join(" "), "Australia Alonso Ferrari ... ... ... ...",
+                     "no earlier race: the scores read \"...\"");
+
+
+    // One event a driver, with the bookmaker's event code, and a second on
+    // Webber for the integral bets: the race won Vettel's win, Hamilton's and
+    // Alonso's classification, Trulli's retirement and Webber's
+    // classification; it lost Webber's win.
+    struct F1Pick {
+        const char* driver;
+        int column;  // 5 Classificato, 6 Non Classificato, 7 Vincente GP
+        const char* code;
+        const char* odds;
+    };
+    const F1Pick picks[] = {{"Vettel", 7, "1001", "2,50"}, {"Hamilton", 5, "1002", "1,20"},
+                            {"Alonso", 5, "1003", "1,30"}, {"Trulli", 6, "1004", "4,00"},
+                            {"Webber", 7, "1005", "6,00"}, {"Webber", 5, "1005", "1,15"}};
+    auto driver_row = [&](const char* driver) {
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 3) == driver) return r;
+        return -1;
+    };
+    for (const F1Pick& p : picks) {
+        walk.step(QStringLiteral("%1: %2 at %3").arg(p.driver, walk.text(bet, QString("cmdprob2_%1").arg(p.column - 1)), p.odds));
+        walk.click_cell(grid, driver_row(p.driver), p.column);
+        QWidget* panel = walk.control(bet, "picquote2");
+        if (!walk.check(panel && panel->isVisible(), "the odds panel opens on the clicked cell")) continue;
+        walk.check_text(panel, "lblsdescrserie2", p.driver, "the panel names the driver");
+        walk.type(walk.control(panel, "cmbevento2"), p.code);
+        walk.type(walk.control(panel, "cmbquota2"), p.odds);
+        walk.click(panel, "Conferma");
+        walk.check(!panel->isVisible(), "the odds panel closes");
+    }
+    walk.check_text(bet, "lbleventisel", "6", "the chosen events");
+    walk.check_text(bet, "lblpartsel", "5", "the drivers in play");
+
+    walk.step("Integrali");
+    walk.click(bet, "Integrali");
+    // 2,50 x 1,20 x 1,30 x 4,00 with Webber's 6,00 or 1,15: 93,60 and 17,94.
+    for (const auto& [label, value] : {std::pair{"lblscomgen", "2"}, std::pair{"lbltotoalescomm_0", "2,00"},
+                                       std::pair{"lblvinmin", "17,94"}, std::pair{"lblvinmax", "93,60"}})
+        walk.check_text(bet, label, value, "the two integral bets");
+
+    walk.step("Controllo Vincita");
+    walk.click(bet, "Controllo Vincita");
+    if (QWidget* won = walk.control(bet, "pic_vincite"); walk.check(won && won->isVisible(), "the winning bets show")) {
+        walk.check_text(bet, "lbltotalevincenti", "1", "the winning bets");
+        walk.check_text(bet, "lbltotalevincita", QString::fromUtf8("€ 17,94"), "the total win");
+        auto* list = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
+        walk.check(list && list->Rows() == 2 && list->TextMatrix(1, 1).contains("17,94"), "the bet with Webber classified wins", list ? grid_row(list, 1).join(" ") : QString());
+        walk.click(won, "Esci");
+    }
+
+    walk.step("Webber's classification withdrawn");
+    walk.click_cell(grid, driver_row("Webber"), 5);
+    walk.click(walk.control(bet, "picquote2"), "Annulla");
+    walk.check_text(bet, "lbleventisel", "5", "one event a driver");
+    walk.check_text(bet, "lblscomgen", "1", "one bet");
+
+    walk.step("Scomposizione");
+    walk.click(bet, "Scomposizione");
+    qd::ui::Form* scomp = walk.window("form_f1L");
+    WALK_REQUIRE(walk, scomp, "the Formula 1 decomposition window opens");
+    walk.check(walk.shown_windows() == QStringList{"form_f1L"}, "the decomposition window alone on screen",
+               walk.shown_windows().join(", "));
+    QStringList shown_rows, expected_rows;
+    for (int r = 1; r <= 5; ++r)
+        shown_rows << QStringList{walk.text(scomp, QString("lblcod_%1").arg(r)), walk.text(scomp, QString("lblserie_%1").arg(r)),
+                                  walk.text(scomp, QString("lbldesc_%1").arg(r)), walk.text(scomp, QString("lblev_%1").arg(r)),
+                                  walk.text(scomp, QString("lblquote_%1").arg(r)).trimmed()}.join(" ");
+    const char* event_names[] = {"", "", "", "", "", "Classificato", "Non Classificato", "Vincente GP"};
+    for (int i = 0; i < 5; ++i)
+        expected_rows << QStringList{picks[i].code, "Australia", picks[i].driver, event_names[picks[i].column], picks[i].odds}.join(" ");
+    shown_rows.sort();
+    expected_rows.sort();
+    walk.check_equal(shown_rows.join(" / "), expected_rows.join(" / "), "the decomposition's rows: code, race, driver, event, odds");
+    walk.check_text(scomp, "lblcod_6", ". . . . .", "no sixth row");
+    const char* groups[][2] = {{"Ambi", "10"}, {"Terni", "10"}, {"Quaterne", "5"}, {"Cinquine", "1"}};
+    for (int g = 0; g < 4; ++g) {
+        walk.check_text(scomp, QString("cmdtipovis_%1").arg(g), groups[g][0], "a group");
+        walk.check_text(scomp, QString("lblint_%1").arg(g), groups[g][1], "the group's integral bets");
+    }
+
+    walk.step("doubles and trebles only");
+    walk.click(scomp, "Check1_2");
+    walk.click(scomp, "Check1_3");
+    // The ten doubles and ten trebles of 2,50 1,20 1,30 4,00 6,00 at 1,00
+    // each: lowest 1,20 x 1,30, highest 2,50 x 4,00 x 6,00, all together
+    // 81,81 + 202,00.
+    const std::pair<const char*, const char*> range[] = {
+        {"lblscomgen", "20"},   {"lbltotoalescomm_0", "20,00"}, {"lblvinmin", "1,56"},     {"lblresamin", "-92,20"},
+        {"lblvinmax", "60,00"}, {"lblresamax", "200,00"},       {"lblvinmaxott", "283,81"}, {"lblresatotale", "1.319,05"}};
+    for (const auto& [label, value] : range) walk.check_text(scomp, label, value, "the win range of the doubles and trebles");
+
+    walk.step("Controllo Vincita (Reale)");
+    walk.click(scomp, "Controllo Vincita (Reale)");
+    // The bets without Webber win: six doubles and four trebles of 2,50
+    // 1,20 1,30 4,00, together 27,81 + 35,14.
+    if (QWidget* won = walk.control(scomp, "pic_vincite"); walk.check(won && won->isVisible(), "the winning bets show")) {
+        walk.check_text(scomp, "lbltotalevincenti", "10", "the winning bets");
+        walk.check_text(scomp, "lbltotalevincita", QString::fromUtf8("€ 62,95"), "the total win");
+        walk.click(won, "Esci");
+    }
+
+    walk.step("Stampa: Riepilogo + Sviluppo");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Riepilogo + Sviluppo");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    std::vector<Printout> printed = walk.take_printouts();
+    if (walk.check(printed.size() == 2 && printed[0].ended && printed[1].ended, "two printouts, the summary and the development",
+                   QString::number(printed.size()))) {
+        const Printout& summary = printed[0];
+        for (int i = 0; i < 5; ++i)
+            walk.check(summary.lines().contains(QStringList{picks[i].code, "Australia", picks[i].driver,
+                                                            event_names[picks[i].column], picks[i].odds}.join(" | ")),
+                       QStringLiteral("the summary prints the row of %1").arg(picks[i].driver),
+                       summary.lines_with(picks[i].driver).join(" / "));
+        const std::pair<const char*, const char*> beside[] = {
+            {"Gr. da 2", "10"},          {"Gr. da 3", "10"},          {"TOTALE", "20"},
+            {"Scommesse Generate N.", "20"}, {"Totale da Pagare", "20,00"}, {"Vincita Minima", "1,56"},
+            {"Resa Minima", "-92,20"},   {"Vincita Massima", "60,00"}, {"Resa Massima", "200,00"},
+            {"Totale Vincita Possibile", "283,81"}, {"- Resa %", "1.319,05"}};
+        for (const auto& [label, value] : beside)
+            walk.check(printed_beside(summary, label, value), QStringLiteral("the summary prints %1 %2").arg(label, value),
+                       summary.lines_with(label).join(" / "));
+        walk.check(summary.lines_with("Gr. da 4").isEmpty() && summary.lines_with("Gr. da 5").isEmpty(),
+                   "the unticked groups stay off the summary");
+        walk.check(summary.lines_with(". . .").isEmpty(), "no amount of the summary left unprinted",
+                   summary.lines_with(". . .").join(" / "));
+        const Printout& development = printed[1];
+        walk.check_contains(development.text(), "Sviluppo Scommesse - Totale Scommesse: 20", "the development's title");
+        walk.check_contains(development.text(), "Sviluppo in Gruppi da 2   -   Numero Scommesse: 10", "the doubles");
+        walk.check_contains(development.text(), "Sviluppo in Gruppi da 3   -   Numero Scommesse: 10", "the trebles");
+        // Every double and treble of the five odds once, by its total odds.
+        const double odds[] = {2.5, 1.2, 1.3, 4.0, 6.0};
+        QStringList expected_odds, printed_odds;
+        for (int a = 0; a < 5; ++a)
+            for (int b = a + 1; b < 5; ++b) {
+                expected_odds << QString::number(odds[a] * odds[b], 'f', 2).replace('.', ',');
+                for (int c = b + 1; c < 5; ++c)
+                    expected_odds << QString::number(odds[a] * odds[b] * odds[c], 'f', 2).replace('.', ',');
+            }
+        for (const QString& line : development.lines_with("Quota Tot."))
+            for (const QString& part : line.split(" | "))
+                printed_odds << part.section("Quota Tot. ", 1);
+        expected_odds.sort();
+        printed_odds.sort();
+        walk.check_equal(printed_odds.join(" "), expected_odds.join(" "), "the development prints each bet's total odds");
+        walk.check(!development.lines_with("Scommessa n. 20").isEmpty() && development.lines_with("Scommessa n. 21").isEmpty(),
+                   "the development prints the 20 bets");
+    }
+
+    walk.step("Salva Scommessa");
+    walk.click(scomp, "Salva Scommessa");
+    qd::ui::Form* systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens to save");
+    walk.type(walk.control(systems, "txtsistema"), "gp2011");
+    walk.click(systems, "Salva Scommessa");
+    walk.check(!walk.loaded("frmapri"), "the systems manager closes after the save");
+    walk.check(walk.window("form_f1L"), "the decomposition window stays on screen");
+    walk.check(fs::exists(walk.folder() / "sistemi" / "gp2011scf.dat"), "the decomposition is written in sistemi");
+
+    walk.step("Esci: back to the betting window");
+    walk.click(scomp, "Esci");
+    walk.check(!walk.loaded("form_f1L"), "the decomposition window closes");
+    bet = walk.window("Form_f1g");
+    WALK_REQUIRE(walk, bet, "the betting window is back");
+    walk.check_text(bet, "lbleventisel", "5", "the chosen events kept");
+    walk.step("Esci");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+
+    walk.step("File > Apri Scommessa: the saved decomposition");
+    walk.menu("File > Apri Scommessa");
+    systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens");
+    auto* list = systems->findChild<qd::ui::ListView*>("ListView1");
+    WALK_REQUIRE(walk, list && list->count() == 1, "the saved system is listed");
+    walk.click_item(list, 1);
+    walk.click(systems, "Apri");
+    walk.check(!walk.loaded("frmapri"), "the systems manager closes");
+    scomp = walk.window("form_f1L");
+    WALK_REQUIRE(walk, scomp, "the saved decomposition opens");
+    walk.check(walk.shown_windows() == QStringList{"form_f1L"}, "the decomposition window alone on screen",
+               walk.shown_windows().join(", "));
+    shown_rows.clear();
+    for (int r = 1; r <= 5; ++r)
+        shown_rows << QStringList{walk.text(scomp, QString("lblcod_%1").arg(r)), walk.text(scomp, QString("lblserie_%1").arg(r)),
+                                  walk.text(scomp, QString("lbldesc_%1").arg(r)), walk.text(scomp, QString("lblev_%1").arg(r)),
+                                  walk.text(scomp, QString("lblquote_%1").arg(r)).trimmed()}.join(" ");
+    shown_rows.sort();
+    walk.check_equal(shown_rows.join(" / "), expected_rows.join(" / "), "the reopened rows");
+    for (const auto& [label, value] : range) walk.check_text(scomp, label, value, "the reopened win range");
+    for (int g = 0; g < 4; ++g)
+        walk.check(walk.control(scomp, QString("Check1_%1").arg(g))->property("checked").toBool() == (g < 2),
+                   "the reopened groups ticked as saved", QString::number(g));
+
+    walk.step("Controllo Vincita (Reale) of the reopened decomposition");
+    walk.click(scomp, "Controllo Vincita (Reale)");
+    if (QWidget* won = walk.control(scomp, "pic_vincite"); walk.check(won && won->isVisible(), "the winning bets show")) {
+        walk.check_text(scomp, "lbltotalevincenti", "10", "the winning bets");
+        walk.check_text(scomp, "lbltotalevincita", QString::fromUtf8("€ 62,95"), "the total win");
+        walk.click(won, "Esci");
+    }
+
+    walk.step("Stampa: Riepilogo Scommesse of the reopened decomposition");
+    walk.click(scomp, "Stampa");
+    walk.click(scomp, "Riepilogo Scommesse");
+    walk.click(walk.control(scomp, "pic_stampa"), "cmdstampa");
+    printed = walk.take_printouts();
+    if (walk.check(printed.size() == 1 && printed[0].ended, "one printout, the summary", QString::number(printed.size()))) {
+        walk.check_contains(printed[0].text(), "SISTEMA SCOMMESSE: gp2011", "the summary names the system");
+        walk.check(printed_beside(printed[0], "Scommesse Generate N.", "20") &&
+                       printed_beside(printed[0], "Totale Vincita Possibile", "283,81"),
+                   "the reopened summary's amounts", printed[0].lines_with("N.").join(" / "));
+    }
+
+    walk.step("Esci");
+    walk.click(scomp, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    WALK_FINISH(walk);
+}
+
+// The previous season: a new French season created, the analysis of a match
+// day of the season before it; the win check judges the bets on that
+// season's results, names the season in its list of missing results, and
+// does so again after a save and a reopening.
+void Walks::previous_season()
+{
+    Walk walk("previous_season");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Archivi > Creazione Campionato: the next French season");
+    walk.menu("Archivi > Creazione Campionato");
+    qd::ui::Form* league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league archive window opens for a creation");
+    walk.choose(walk.control(league, "cmbserie"), "French Le Championnat");
+    walk.choose(walk.control(league, "Cmbstagione"), "2020/2021");
+    walk.click(league, "Crea");
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the new season opens for its match days");
+    walk.click(league, "Esci");
+
+    walk.step("Calcio: match day 28 of the previous season");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Check1_9");
+    walk.check(!walk.control(chooser, "Check1_9")->property("checked").toBool(), "the German league unticked");
+    walk.click(chooser, "Analisi per giornata");
+    walk.choose(walk.control(chooser, "CMBCAMPIONATOB2"), "Precedente");
+    walk.choose(walk.control(chooser, "CMBCAMPIONATOB"), "Precedente");
+    walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window opens with the statistics grid");
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    walk.check_equal(QString::number(grid->Rows() - grid->FixedRows()), "10", "the ten matches of match day 28 of 2019/2020");
+
+    // 7 and 8 March 2020: Metz 2-1 Nîmes, Saint-Etienne 1-1 Bordeaux,
+    // Rennes 5-0 Montpellier; Strasbourg - Paris put off.
+    struct Pick {
+        const char* home;
+        int column;
+        const char* odds;
+    };
+    const Pick picks[] = {{"FC Metz", 2, "1,85"}, {"AS Saint-Étien.", 3, "3,10"}, {"Stade Rennais", 2, "1,40"},
+                          {"RC Strasbourg", 4, "1,50"}};
+    auto pick = [&](const Pick& p) {
+        walk.click_cell(grid, grid_row_of(grid, u(p.home)), p.column);
+        walk.type(walk.control(bet, "cmbquota"), p.odds);
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    };
+    for (int i = 0; i < 3; ++i) pick(picks[i]);
+    walk.check_text(bet, "lblscomgen", "1", "one bet");
+
+    walk.step("Controllo Vincita on the previous season's results");
+    walk.click(bet, "Controllo Vincita");
+    QWidget* missing = walk.control(bet, "pic_aggiornate");
+    QWidget* winnings = walk.control(bet, "pic_vincite");
+    if (!walk.check(!missing->isVisible(), "the three results are found in 2019/2020", walk.inventory(missing)))
+        walk.click(missing, "Ok");
+    if (walk.check(winnings->isVisible(), "the winning bet shows")) {
+        walk.check_text(bet, "lbltotalevincenti", "1", "the winning bets");
+        // 1,85 x 3,10 x 1,40 on 1,00.
+        walk.check_contains(walk.text(bet, "lbltotalevincita"), "8,03", "the win");
+        walk.click(winnings, "Command16");
+    }
+
+    walk.step("Strasbourg - Paris added: a result missing");
+    pick(picks[3]);
+    walk.click(bet, "Controllo Vincita");
+    if (walk.check(missing->isVisible(), "the put-off match is listed without a result")) {
+        walk.check_text(bet, "lblcampionato_0", "Campionato Precedente", "the list names the season analysed");
+        walk.check(walk.inventory(missing).contains("RC Strasbourg"), "the list names Strasbourg - Paris",
+                   walk.inventory(missing));
+        walk.click(missing, "Ok");
+    }
+    if (winnings->isVisible()) walk.click(winnings, "Command16");
+
+    walk.step("Salva Scommessa, Esci");
+    walk.click(bet, "Salva Scommessa");
+    qd::ui::Form* systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens to save");
+    walk.type(walk.control(systems, "txtsistema"), "precedente");
+    walk.click(systems, "Salva Scommessa");
+    walk.check(fs::exists(walk.folder() / "sistemi" / "precedentenus.dat"), "the system is written in sistemi");
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window stays on screen");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+
+    walk.step("File > Apri Scommessa, Controllo Vincita");
+    walk.menu("File > Apri Scommessa");
+    systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens");
+    walk.click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(systems, "Apri");
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the saved system opens in the betting window");
+    grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    missing = walk.control(bet, "pic_aggiornate");
+    winnings = walk.control(bet, "pic_vincite");
+    walk.click(bet, "Controllo Vincita");
+    if (walk.check(missing->isVisible(), "the put-off match is listed again")) {
+        walk.check_text(bet, "lblcampionato_0", "Campionato Precedente", "the reopened system names the season analysed");
+        const QString listed = walk.inventory(missing);
+        walk.check(listed.contains("RC Strasbourg") && !listed.contains("FC Metz") && !listed.contains("Stade Rennais"),
+                   "only Strasbourg - Paris lacks a result", listed);
+        walk.click(missing, "Ok");
+    }
+
+    walk.step("Strasbourg - Paris withdrawn, Controllo Vincita");
+    walk.click_cell(grid, grid_row_of(grid, u("RC Strasbourg")), 4);
+    walk.click(walk.control(bet, "picquote"), "Annulla");
+    walk.click(bet, "Controllo Vincita");
+    walk.check(!missing->isVisible(), "the reopened system finds the three results in 2019/2020");
+    if (walk.check(winnings->isVisible(), "the winning bet shows")) {
+        walk.check_contains(walk.text(bet, "lbltotalevincita"), "8,03", "the win");
+        walk.click(winnings, "Command16");
+    }
+
+    walk.step("Esci");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    WALK_FINISH(walk);
+}
+
+// Cup matches: three Champions League meetings of Bayern München chosen in
+// the chooser's cup panel, bet on, judged by the betting window's win check
+// (the accented name cut to 15 characters), decomposed, judged by the
+// decomposition's win check, saved, and judged again after the reopening.
+void Walks::cup_decomposition()
+{
+    Walk walk("cup");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+
+    walk.step("Calcio, Coppe & Competizioni Varie");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Check1_7");
+    walk.click(chooser, "Check1_9");
+    walk.click(chooser, "Analisi per giornata");
+    walk.click(chooser, "Coppe & Competizioni Varie");
+    QWidget* cups = walk.control(chooser, "Frame_comp");
+    WALK_REQUIRE(walk, cups && cups->isVisible(), "the cup panel shows");
+    walk.click_item(cups->findChild<qd::ui::ListView*>("ListView1"), 1);
+    auto* matches = cups->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    auto* chosen = cups->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
+    const int auto_chosen = chosen->Rows() - 1;
+    // 18 September, 1 and 22 October 2019: 3-0, 2-7, 2-3.
+    struct CupPick {
+        const char* date;
+        const char* home;
+        const char* away;
+        const char* grid_home;  // as the statistics grid shows the names
+        const char* grid_away;
+        int column;
+        const char* event;
+        const char* odds;
+    };
+    const CupPick picks[] = {
+        {"18/09/2019", "Bayern München (GER)", "Crvena Zvezda (SRB)", "Bayern München.", "Crvena Zvezda .", 2, "1", "1,20"},
+        {"01/10/2019", "Tottenham Hotspur (ENG)", "Bayern München (GER)", "Tottenham Hots.", "Bayern München.", 4, "2", "2,10"},
+        {"22/10/2019", "Olympiakos Piraeus (GRE)", "Bayern München (GER)", "Olympiakos Pir.", "Bayern München.", 4, "2", "1,60"}};
+    for (const CupPick& p : picks) {
+        int row = -1;
+        for (int r = 1; r < matches->Rows(); ++r)
+            if (matches->TextMatrix(r, 1) == p.date && matches->TextMatrix(r, 2) == u(p.home)) row = r;
+        if (!walk.check(row > 0, QStringLiteral("the cup panel lists %1 - %2").arg(u(p.home), u(p.away)))) continue;
+        walk.click_cell(matches, row, 2);
+        walk.check_equal(matches->TextMatrix(row, 4), "SI", "the match ticked by a click on its row");
+    }
+    walk.check_equal(QString::number(chosen->Rows() - 1), QString::number(auto_chosen + 3), "the three matches chosen");
+    walk.click(cups, "Conferma");
+    walk.check(!cups->isVisible(), "the league panel is back");
+    walk.check(walk.control(chooser, "Check1_45")->property("checked").toBool(), "the cup matches ticked for the analysis");
+
+    walk.step("CALCOLO");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window opens with the statistics grid");
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    auto cup_row = [&](const CupPick& p) {
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 0) == u(p.grid_home) && grid->TextMatrix(r, 1) == u(p.grid_away)) return r;
+        return -1;
+    };
+    for (const CupPick& p : picks) {
+        walk.step(QStringLiteral("event \"%1\" of %2 - %3, odds %4").arg(p.event, u(p.grid_home), u(p.grid_away), p.odds));
+        if (!walk.check(cup_row(p) > 0, "the grid shows the cup match")) continue;
+        walk.click_cell(grid, cup_row(p), p.column);
+        walk.type(walk.control(bet, "cmbquota"), p.odds);
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    }
+    // 1,20 x 2,10 x 1,60 on 1,00.
+    walk.check_text(bet, "lblscomgen", "1", "one bet");
+    walk.check_text(bet, "lblvinmin", "4,03", "the bet's win");
+
+    walk.step("Controllo Vincita");
+    walk.click(bet, "Controllo Vincita");
+    QWidget* missing = walk.control(bet, "pic_aggiornate");
+    QWidget* winnings = walk.control(bet, "pic_vincite");
+    if (!walk.check(!missing->isVisible(), "the three cup results are found (the accented name cut)", walk.inventory(missing)))
+        walk.click(missing, "Ok");
+    if (walk.check(winnings->isVisible(), "the winning bet shows")) {
+        walk.check_text(bet, "lbltotalevincenti", "1", "the winning bets");
+        walk.check_contains(walk.text(bet, "lbltotalevincita"), "4,03", "the win");
+        walk.click(winnings, "Command16");
+    }
+
+    walk.step("Scomposizione");
+    walk.click(bet, "Scomposizione");
+    qd::ui::Form* scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition window opens");
+    QStringList rows, expected_rows;
+    for (int r = 1; r <= 3; ++r)
+        rows << walk.text(scomp, QString("lbldesc_%1").arg(r)) + " " + walk.text(scomp, QString("lblquote_%1").arg(r)).trimmed();
+    for (const CupPick& p : picks) expected_rows << u(p.grid_home) + "-" + u(p.grid_away) + " " + p.odds;
+    rows.sort();
+    expected_rows.sort();
+    walk.check_equal(rows.join(" / "), expected_rows.join(" / "), "the decomposition's rows");
+    walk.check_text(scomp, "lblint_0", "3", "the doubles");
+    walk.check_text(scomp, "lblint_1", "1", "the treble");
+    walk.click(scomp, "Check1_0");
+    walk.click(scomp, "Check1_1");
+    walk.check_text(scomp, "lblscomgen", "4", "the doubles and the treble in play");
+    // 1,20 x 2,10 + 1,20 x 1,60 + 2,10 x 1,60 + 1,20 x 2,10 x 1,60, each to the cent.
+    const char* total_win = "11,83";
+
+    const auto judge = [&](const QString& when) {
+        walk.click(scomp, "Controllo Vincita (Reale)");
+        QWidget* won = walk.control(scomp, "pic_vincite");
+        if (walk.check(won && won->isVisible(), "the winning bets show " + when, walk.messages_seen().join(" / "))) {
+            walk.check_text(scomp, "lbltotalevincenti", "4", "every bet wins " + when);
+            walk.check_text(scomp, "lbltotalevincita", QString::fromUtf8("€ %1").arg(total_win), "the total win " + when);
+            walk.click(won, "Command16");
+        }
+    };
+    walk.step("Controllo Vincita (Reale)");
+    judge("in the decomposition");
+
+    walk.step("Salva Scommessa");
+    walk.click(scomp, "Salva Scommessa");
+    qd::ui::Form* systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens to save");
+    walk.type(walk.control(systems, "txtsistema"), "coppa");
+    walk.click(systems, "Salva Scommessa");
+    walk.check(fs::exists(walk.folder() / "sistemi" / "coppascp.dat"), "the decomposition is written in sistemi");
+    scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition window stays on screen");
+
+    walk.step("Esci, Esci");
+    walk.click(scomp, "Esci");
+    bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window is back");
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+
+    walk.step("File > Apri Scommessa: the decomposition");
+    walk.menu("File > Apri Scommessa");
+    systems = walk.window("frmapri");
+    WALK_REQUIRE(walk, systems, "the systems manager opens");
+    walk.click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(systems, "Apri");
+    scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the saved decomposition opens");
+    rows.clear();
+    for (int r = 1; r <= 3; ++r)
+        rows << walk.text(scomp, QString("lbldesc_%1").arg(r)) + " " + walk.text(scomp, QString("lblquote_%1").arg(r)).trimmed();
+    rows.sort();
+    walk.check_equal(rows.join(" / "), expected_rows.join(" / "), "the reopened rows");
+    walk.check_text(scomp, "lblscomgen", "4", "the reopened bets");
+
+    walk.step("Controllo Vincita (Reale) of the reopened decomposition");
+    judge("after the reopening");
+
+    walk.step("Esci");
+    walk.click(scomp, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
     WALK_FINISH(walk);
 }
 
