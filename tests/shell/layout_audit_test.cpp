@@ -1086,6 +1086,43 @@ private slots:
         unload_all();
     }
 
+    // The bet viewer of the Formula 1 betting window, opened by "Video"
+    // after "Integrali", takes the window over with no empty band beside
+    // it; its "Esci" gives the window back as large as it was, whole.
+    void formula1_viewer_fits_its_window_and_gives_it_back()
+    {
+        unload_all();
+        size_main_window({1366, 768});
+        language("inglese");
+        auto* w = f1_betting_window_with_events();
+        QVERIFY(w && w->isVisible());
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QWidget* frame = qd::ui::window_frame(w);
+        const QSize before = frame->size();
+        // One bet is shown at once; several ask for "Integrali" first.
+        if (w->Command12->isEnabled()) QTest::mouseClick(w->Command12, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(w->cmdvideo->isEnabled());
+        QTest::mouseClick(w->cmdvideo, Qt::LeftButton);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(w->pic_video->isVisible());
+        // The viewer, its margins and nothing more across the window.
+        const int band = w->width() - (w->pic_video->geometry().right() + 1);
+        QVERIFY2(band <= qd::ui::twips_to_px(400),
+                 qPrintable(QStringLiteral("%1 px of empty band beside the viewer").arg(band)));
+        QStringList findings;
+        for (const LayoutFinding& f : qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked))
+            findings << qd::test::describe(f);
+        QTest::mouseClick(w->Command15, Qt::LeftButton);  // the viewer's "Esci"
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(!w->pic_video->isVisible());
+        QCOMPARE(frame->size(), before);
+        for (const LayoutFinding& f : qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked))
+            findings << qd::test::describe(f);
+        unload_all();
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join('\n')));
+    }
+
     // The cup and the Formula 1 archive windows, both open, show both their
     // title bars: the later one does not open exactly over the earlier.
     void cup_and_formula1_archive_windows_open_apart()
