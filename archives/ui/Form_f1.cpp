@@ -1,4 +1,6 @@
 #include "archives/ui/Form_f1.h"
+
+#include <cmath>
 #include "archives/ui/unsaved_question.h"
 
 #include <QApplication>
@@ -110,6 +112,13 @@ QString f1_unstorable_message(const std::string& box_label, const QString& text)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// The grid's designed column widths, its width and the window's (twips).
+constexpr double kF1ColumnWidths[7] = {600, 1150, 1500, 1600, 1600, 1150, 1050};
+constexpr double kF1GridWidth = 8940;
+constexpr double kF1WindowWidth = 9210;
+}  // namespace
+
 Form_f1::Form_f1(QWidget* parent) : Form("Form_f1", parent)
 {
     model_.archive_folder = mod_var::archive_folder;
@@ -142,7 +151,7 @@ void Form_f1::build_layout()
     // A title bar to move the window by, without control box: the window is
     // left by "Esci".
     setWindowFlags(Qt::Widget | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    move_twips(this, 150, 435, 9210, 7260);
+    move_twips(this, 150, 435, kF1WindowWidth, 7260);
 
     Frame2 = panel(this, "Frame2", 120, 45, 4080, 1920, QColor(0, 0, 192));
     Label4 = label(Frame2, "Label4", "Elenco Archivi in Memoria", 0, 30, 4080, 240, Qt::white);
@@ -181,7 +190,7 @@ void Form_f1::build_layout()
 
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
-    move_twips(MSFlexGrid1, 135, 2220, 8940, 3975);
+    move_twips(MSFlexGrid1, 135, 2220, kF1GridWidth, 3975);
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] {
         try {
@@ -360,10 +369,9 @@ void Form_f1::carica_msflexgrid()
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFixedCols(0);
-    const double widths[7] = {600, 1150, 1500, 1600, 1600, 1150, 1050};
     const char* heads[7] = {"N.GP", "Data", "Circuito", "Pilota", "Team", "Pos.Partenza", "Pos.Arrivo"};
     for (int c = 0; c < 7; ++c) {
-        MSFlexGrid1->setColWidth(c, widths[c]);
+        MSFlexGrid1->setColWidth(c, kF1ColumnWidths[c]);
         MSFlexGrid1->setColAlignment(c, flexAlignCenterCenter);
         MSFlexGrid1->setFixedAlignment(c, flexAlignCenterCenter);
         qd::shell::ui::set_grid_heading(MSFlexGrid1, 0, c, heads[c]);
@@ -398,8 +406,33 @@ void Form_f1::fill_grid(const std::vector<F1Row>& rows)
         MSFlexGrid1->setRow(static_cast<int>(rows.size()));
         MSFlexGrid1->setCol(6);
     }
+    fit_columns();
     MSFlexGrid1->setRedraw(true);
     if (!rows.empty()) MSFlexGrid1->setTopRow(1);
+}
+
+void Form_f1::fit_columns()
+{
+    // Every column as wide as its heading and its texts in the language of
+    // the moment; the driver and team columns up to a cap beyond which a
+    // name is drawn cut with "…" (its tooltip gives it whole). The grid and
+    // the window widen by what the columns take beyond their designed widths.
+    constexpr double kNameCap = 2700;
+    double extra = 0;
+    for (int c = 0; c < 7; ++c) {
+        MSFlexGrid1->setColWidth(c, kF1ColumnWidths[c]);
+        MSFlexGrid1->widen_col_to_texts(c);
+        if ((c == 3 || c == 4) && MSFlexGrid1->ColWidth(c) > kNameCap) MSFlexGrid1->setColWidth(c, kNameCap);
+        extra += MSFlexGrid1->ColWidth(c) - kF1ColumnWidths[c];
+    }
+    set_width_twips(MSFlexGrid1, kF1GridWidth + extra);
+    if (std::abs(width_twips(this) - (kF1WindowWidth + extra)) >= 15) set_width_twips(this, kF1WindowWidth + extra);
+}
+
+void Form_f1::translate_texts()
+{
+    // The headings in the new language: the columns fitted to them again.
+    fit_columns();
 }
 
 // --- the list of championships -----------------------------------------------------

@@ -66,6 +66,8 @@ public:
     static QColor colorecella(int column_plus_one);
     static QColor colorecella2(int column_plus_one);
     void ListView1_Click();
+    // The grid's columns fitted again to the headings of the new language.
+    void translate_texts() override;
     // Compacts the open championship; false when it failed (the user was told).
     bool compatta_riprstina(const std::string& nomedb);
     void inizializza_griglia();
@@ -169,6 +171,8 @@ private:
     void build_editor();
     void build_newgp_panel();
     void fill_grid(const std::vector<F1Row>& rows);
+    // Columns as wide as their headings and texts; grid and window widen by it.
+    void fit_columns();
     void paint_row(int row, bool editing);
     void show_detail(F1View view);
     void close_archive();

@@ -239,8 +239,11 @@ void Form_f1g::cmdvideo_Click() {
     pic_video->show();
     pic_video->raise();
     show_panel_title(this, "Sviluppo Scommesse - Visualizzazione Video");
-    resize(std::max(width(), pic_video->width() + qd::ui::twips_to_px(330)),
-           std::max(pic_video->height() + qd::ui::twips_to_px(700), 200));
+    // The window around the viewer (its left and top margins, and 225 and
+    // 600 twips right and below), no empty band where the hidden panels stood.
+    setMinimumSize(0, 0);
+    qd::ui::set_width_twips(this, qd::ui::width_twips(pic_video) + 105 + 225);
+    qd::ui::set_height_twips(this, qd::ui::height_twips(pic_video) + 105 + 600);
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
     viewer_navigation().open();

@@ -187,6 +187,8 @@ public:
     void Command19_Click();
     void Command20_Click();
     void HScroll1_Change();
+    // An event button's caption fitted to its column's width in pixels.
+    void fit_heading_caption(QPushButton* head, int width);
     void MSFlexGrid1_Scroll();
     // HScroll1's range as the grid's own bar's (the columns that do not fit).
     void follow_grid_range();

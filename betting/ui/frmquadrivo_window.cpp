@@ -432,6 +432,8 @@ void frmquadrivo::translate_texts() {
     Command20->setText(tr_text(matches_toggle_caption(model_.matches_shown)));
     Command19->setText(tr_text(values_toggle_caption(model_.values_shown)));
     show_summary();
+    // The event buttons' captions in the new language fitted to their columns.
+    MSFlexGrid1_Scroll();
     // The bet on show in the viewer.
     if (pic_video->isVisible() && !lblnscomm->text().isEmpty()) carica_video(lblnscomm->text().toLongLong());
 }
@@ -559,6 +561,23 @@ void frmquadrivo::fit_team_columns() {
     if (designed_grid_width_ > 0) set_grid_least_width(designed_grid_width_);
 }
 
+void frmquadrivo::fit_heading_caption(QPushButton* head, int width) {
+    // An event button's caption longer than its column ("Under", "Disp."):
+    // the caption steps its font down, half a point at a time to a readable
+    // 7 points, until the button fits the column whole.
+    if (!head || width <= 0) return;
+    const QString key = head->text() + QLatin1Char('|') + QString::number(width);
+    if (head->property("qd_fitted_for").toString() == key) return;
+    head->setProperty("qd_fitted_for", key);
+    QFont f = head->parentWidget() ? head->parentWidget()->font() : head->font();
+    head->setFont(f);
+    const double least = 7.0;
+    while (head->minimumSizeHint().width() > width && f.pointSizeF() - 0.5 >= least) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        head->setFont(f);
+    }
+}
+
 void frmquadrivo::MSFlexGrid1_Scroll() {
     // Each event button over its own column (event i in column i + 2) as the
     // grid draws it now, hidden while its column is out of view or shows too
@@ -572,6 +591,7 @@ void frmquadrivo::MSFlexGrid1_Scroll() {
     }
     for (int i = 0; i < kEventButtons; ++i) {
         QPushButton* head = cmdprob[static_cast<std::size_t>(i)];
+        fit_heading_caption(head, qd::ui::twips_to_px(MSFlexGrid1->ColWidth(i + 2)));
         qd::ui::align_heading_to_column(head, *MSFlexGrid1, i + 2);
         const bool cut_at_edge = head->width() < qd::ui::twips_to_px(MSFlexGrid1->ColWidth(i + 2));
         if (head->isVisible() && cut_at_edge && head->width() < head->minimumSizeHint().width()) head->hide();

@@ -485,7 +485,8 @@ void center_in_main_window(QWidget* window) {
         const QSize before = qd::ui::window_frame(window)->size();
         qd::ui::set_left_twips(window, qd::ui::scale_width_twips(area) / 2 - qd::ui::width_twips(window) / 2);
         qd::ui::set_top_twips(window, qd::ui::scale_height_twips(area) / 2 - qd::ui::height_twips(window) / 2);
-        if (qd::ui::window_frame(window)->size() == before) break;
+        const QSize after = qd::ui::window_frame(window)->size();
+        if (after.width() <= before.width() && after.height() <= before.height()) break;
     }
 }
 

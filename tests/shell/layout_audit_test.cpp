@@ -957,6 +957,172 @@ private slots:
         unload_all();
     }
 
+    // The betting windows' grids scrolled step by step through their whole
+    // width with the window's own bar: at every step the event buttons over
+    // the columns (and every other control) show whole.
+    void betting_grid_headings_show_whole_at_every_scroll_step_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("italiano") << QStringLiteral("italiano");
+        QTest::newRow("inglese") << QStringLiteral("inglese");
+    }
+    void betting_grid_headings_show_whole_at_every_scroll_step()
+    {
+        QFETCH(QString, language);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        auto* w = searched_betting_window();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(w && w->isVisible());
+        QScrollBar* bar = w->HScroll1;
+        QVERIFY(bar->isVisible() && bar->maximum() > 0);
+        QStringList findings;
+        for (int guard = 0; guard < 200; ++guard) {
+            QCoreApplication::processEvents();
+            for (const LayoutFinding& f :
+                 qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked))
+                findings << QStringLiteral("at %1: %2").arg(bar->value()).arg(qd::test::describe(f));
+            if (bar->value() >= bar->maximum()) break;
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        unload_all();
+        QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
+    }
+
+    // A panel that takes the betting window over shows its own title; the
+    // language switched while it shows relabels it, and closing it gives the
+    // window's own title back in the language of the moment.
+    void panel_titles_follow_the_language_switch_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("Stampa Probabilità") << QStringLiteral("probabilities");
+        QTest::newRow("Video") << QStringLiteral("viewer");
+    }
+    void panel_titles_follow_the_language_switch()
+    {
+        QFETCH(QString, panel);
+        unload_all();
+        size_main_window({1366, 768});
+        language("italiano");
+        auto* w = searched_betting_window();
+        QVERIFY(w);
+        // Two events on each of the first two matches, their odds confirmed.
+        for (int m = 0; m < 2; ++m)
+            for (int e = 0; e < 2; ++e) {
+                qd::test::ProgramSession::press(*w->MSFlexGrid1, 2 + m, 2 + e);
+                QVERIFY(w->picquote->isVisible());
+                w->cmbquota->setEditText("1,85");
+                QTest::mouseClick(w->Command4, Qt::LeftButton);
+            }
+        QCoreApplication::processEvents();
+        const QString own_italian = w->windowTitle();
+        QPushButton* close = nullptr;
+        if (panel == "probabilities") {
+            QTest::mouseClick(w->Command10, Qt::LeftButton);
+            close = w->cmdannulla_st_pr;
+        } else {
+            QVERIFY(w->Command12->isEnabled());
+            QTest::mouseClick(w->Command12, Qt::LeftButton);  // "Integrali"
+            QCoreApplication::processEvents();
+            QVERIFY(w->cmdvideo->isEnabled());
+            QTest::mouseClick(w->cmdvideo, Qt::LeftButton);
+            close = w->Command15;
+        }
+        QCoreApplication::processEvents();
+        const QString panel_italian = w->windowTitle();
+        QVERIFY(panel_italian != own_italian);
+        language("inglese");
+        QCOMPARE(w->windowTitle(), QString::fromStdString(mod_var::translate_text(panel_italian.toStdString())));
+        QVERIFY(w->windowTitle() != panel_italian);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->windowTitle(), QString::fromStdString(mod_var::translate_text(own_italian.toStdString())));
+        QVERIFY(w->windowTitle() != own_italian);
+        language("italiano");
+        QCOMPARE(w->windowTitle(), own_italian);
+        unload_all();
+    }
+
+    // The Formula 1 archive window opened from the main menu shows every
+    // heading and every cell of its grid whole (no text drawn cut), in either
+    // language and after the language is switched with the window open.
+    void formula1_archive_grid_shows_every_text_whole_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("italiano") << QStringLiteral("italiano") << QStringLiteral("italiano");
+        QTest::newRow("inglese") << QStringLiteral("inglese") << QStringLiteral("inglese");
+        QTest::newRow("italiano to inglese") << QStringLiteral("italiano") << QStringLiteral("inglese");
+        QTest::newRow("inglese to italiano") << QStringLiteral("inglese") << QStringLiteral("italiano");
+    }
+    void formula1_archive_grid_shows_every_text_whole()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        unload_all();
+        size_main_window({1366, 768});
+        language(from.toLatin1().constData());
+        main_->mnuformula1_Click();
+        language(to.toLatin1().constData());
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        auto* w = form<qd::archives::ui::Form_f1>("Form_f1");
+        QVERIFY(w && w->isVisible());
+        const qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        QVERIFY(g.Rows() > 1);
+        QStringList cut;
+        for (int r = 0; r < g.Rows(); ++r)
+            for (int c = 0; c < g.Cols(); ++c)
+                if (const QString t = g.cut_cell_text(r, c); !t.isEmpty())
+                    cut << QStringLiteral("row %1 column %2: \"%3\"").arg(r).arg(c).arg(t);
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(QStringLiteral(", "))));
+        // The grid still shows its columns whole inside the window.
+        const auto findings = qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked);
+        QStringList described;
+        for (const LayoutFinding& f : findings) described << qd::test::describe(f);
+        QVERIFY2(described.isEmpty(), qPrintable(described.join('\n')));
+        unload_all();
+    }
+
+    // The bet viewer of the Formula 1 betting window, opened by "Video"
+    // after "Integrali", takes the window over with no empty band beside
+    // it; its "Esci" gives the window back as large as it was, whole.
+    void formula1_viewer_fits_its_window_and_gives_it_back()
+    {
+        unload_all();
+        size_main_window({1366, 768});
+        language("inglese");
+        auto* w = f1_betting_window_with_events();
+        QVERIFY(w && w->isVisible());
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QWidget* frame = qd::ui::window_frame(w);
+        const QSize before = frame->size();
+        // One bet is shown at once; several ask for "Integrali" first.
+        if (w->Command12->isEnabled()) QTest::mouseClick(w->Command12, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(w->cmdvideo->isEnabled());
+        QTest::mouseClick(w->cmdvideo, Qt::LeftButton);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(w->pic_video->isVisible());
+        // The viewer, its margins and nothing more across the window.
+        const int band = w->width() - (w->pic_video->geometry().right() + 1);
+        QVERIFY2(band <= qd::ui::twips_to_px(400),
+                 qPrintable(QStringLiteral("%1 px of empty band beside the viewer").arg(band)));
+        QStringList findings;
+        for (const LayoutFinding& f : qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked))
+            findings << qd::test::describe(f);
+        QTest::mouseClick(w->Command15, Qt::LeftButton);  // the viewer's "Esci"
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QVERIFY(!w->pic_video->isVisible());
+        QCOMPARE(frame->size(), before);
+        for (const LayoutFinding& f : qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked))
+            findings << qd::test::describe(f);
+        unload_all();
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join('\n')));
+    }
+
     // The cup and the Formula 1 archive windows, both open, show both their
     // title bars: the later one does not open exactly over the earlier.
     void cup_and_formula1_archive_windows_open_apart()
