@@ -1,5 +1,6 @@
 #include "archives/archive_lookups.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 
@@ -333,6 +334,16 @@ const Archive* cached_archive(const std::string& folder, const std::string& file
     return &(archives[file] = std::move(fresh));
 }
 
+// Archive file names compared as the file system of their origin does:
+// without regard to the case of their (ASCII) letters.
+bool same_file_name(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
 ArchiveLookups::ArchiveLookups(std::string archive_folder)
@@ -358,7 +369,11 @@ std::string ArchiveLookups::ottienidata(std::string_view serie, std::string_view
         const LeagueListRecord* chosen = nullptr;
         for (const LeagueListRecord& r : *records) {
             if (!r.desc.serie || *r.desc.serie != league->code) continue;
-            if (betting && (!r.desc.stagione || *r.desc.stagione != query.season_tag)) continue;
+            if (betting && !query.archive_file.empty()) {
+                if (!same_file_name(r.file_name, query.archive_file)) continue;
+            } else if (betting && (!r.desc.stagione || *r.desc.stagione != query.season_tag)) {
+                continue;
+            }
             chosen = &r;
             break;
         }

@@ -95,6 +95,10 @@ struct LeagueDateQuery {
     // The analysis date; nullopt when it cannot be read (the decomposition
     // copy then returns the first dated meeting found).
     std::optional<rt::Date> analysis_date;
+    // Betting copy: the archive the search read the league's matches from
+    // ("ca0003.mdb"); when given it names the season in place of
+    // `season_tag` (an analysis of the previous season reads that season).
+    std::string archive_file = {};
 };
 
 enum class ResultColour { Green, Salmon };

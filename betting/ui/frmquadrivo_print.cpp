@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/search_plan.h"
 #include "archives/archive_lookups.h"
 #include "betting/link_conditions.h"
 #include "betting/ui/frmquadrivo.h"
@@ -148,11 +149,18 @@ void frmquadrivo::riepilogo_sc() {
     if (model_.searched_state) chooser = *model_.searched_state;
     else if (auto* c = dynamic_cast<SearchChooser*>(chooser_)) chooser = c->chooser_state();
     archives::ArchiveLookups lookups(mod_var::archive_folder);
-    printing::ArchiveMatchDates dates(lookups, [&chooser](const std::string& label) {
+    printing::ArchiveMatchDates dates(lookups, [this, &chooser](const std::string& label) {
         archives::LeagueDateQuery query;
         if (const archives::LeagueEntry* league = archives::league_of_grid_label(label, true))
             if (league->slot >= 0 && static_cast<std::size_t>(league->slot) < chooser.leagues.size())
                 query.season_tag = chooser.leagues[static_cast<std::size_t>(league->slot)].newest_season;
+        // The season the search read the league's matches from (the
+        // previous one when the analysis asked for it).
+        for (const analysis::AnalysedMatch& m : model_.analysed_matches)
+            if (m.slot < analysis::cup_slot && m.match_league_label == label && !m.match_archive_file.empty()) {
+                query.archive_file = m.match_archive_file;
+                break;
+            }
         query.analysis_date = rt::parse_date_dmy(chooser.analysis_date_text);
         return query;
     });

@@ -2,8 +2,11 @@
 // over tiny league and cup archives.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "archives/archive_list_panel.h"
 #include "archives/archive_lookups.h"
+#include "archives/catalogue_lists.h"
 #include "archives/catalogue_build.h"
 #include "archives/cup_archive.h"
 #include "archives/league_database.h"
@@ -206,6 +209,22 @@ TEST_F(LookupFixture, league_date_prefers_a_meeting_less_than_seven_days_from_th
     EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter", {LeagueDateCopy::Betting, "2010/2011", Date{2010, 9, 12}}),
               "12/09/2010");
     EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter", {LeagueDateCopy::Betting, "", Date{2012, 1, 20}}), "");
+    // The archive the search read the matches from names the season, in
+    // any case of its letters; an archive of another league gives none.
+    {
+        std::string older, newer;
+        for (const auto& r : *qd::archives::read_league_list(folder()))
+            (r.desc.stagione == std::optional<std::string>("2010/2011") ? older : newer) = r.file_name;
+        ASSERT_FALSE(older.empty());
+        std::string upper = older;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (const std::string& file : {older, upper})
+            EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter",
+                                     {LeagueDateCopy::Betting, "2011/2012", Date{2012, 1, 20}, file}),
+                      "12/09/2010") << file;
+        EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter", {LeagueDateCopy::Betting, "2010/2011", Date{2012, 1, 20}, newer}),
+                  "20/01/2012");
+    }
     EXPECT_EQ(lk.ottienidata("Ita - A", "Milan-Inter", {LeagueDateCopy::Decomposition, "", std::nullopt}),
               "20/01/2012");
     EXPECT_EQ(lk.ottienidata("Ita - B", "Milan-Inter", {LeagueDateCopy::Betting, "2011/2012", Date{2012, 1, 20}}), "");

@@ -1542,6 +1542,27 @@ void Walks::previous_season()
         walk.click(winnings, "Command16");
     }
 
+    walk.step("Metz - Nimes X added, Tabulato: the dates of the season analysed");
+    walk.click_cell(grid, grid_row_of(grid, u("FC Metz")), 3);
+    walk.type(walk.control(bet, "cmbquota"), "3,20");
+    walk.click(walk.control(bet, "picquote"), "Conferma");
+    walk.click(bet, "Integrali");
+    walk.check_text(bet, "lblscomgen", "2", "two bets");
+    walk.click(bet, "Tabulato");
+    walk.click(bet, "Riepilogo + Sviluppo");
+    walk.click(walk.control(bet, "pic_stampa"), "Stampa");
+    {
+        const std::vector<Printout> printed = walk.take_printouts();
+        if (walk.check(!printed.empty() && printed[0].ended, "the summary is printed", QString::number(printed.size()))) {
+            // 7 March 2020 (Metz - Nimes) and 8 March 2020 (Saint-Etienne -
+            // Bordeaux, Rennes - Montpellier): the meetings of 2019/2020.
+            const Printout& summary = printed[0];
+            for (const char* date : {"07/03/2020", "08/03/2020"})
+                walk.check(!summary.lines_with(date).isEmpty(), QStringLiteral("the summary prints the date %1").arg(date),
+                           summary.lines_with("/20").join(" / "));
+        }
+    }
+
     walk.step("Esci");
     walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
     walk.click(bet, "Esci");
