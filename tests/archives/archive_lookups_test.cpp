@@ -213,7 +213,9 @@ TEST_F(LookupFixture, league_date_prefers_a_meeting_less_than_seven_days_from_th
     // any case of its letters; an archive of another league gives none.
     {
         std::string older, newer;
-        for (const auto& r : *qd::archives::read_league_list(folder()))
+        const auto listed = qd::archives::read_league_list(folder());
+        ASSERT_TRUE(listed.has_value());
+        for (const auto& r : *listed)
             (r.desc.stagione == std::optional<std::string>("2010/2011") ? older : newer) = r.file_name;
         ASSERT_FALSE(older.empty());
         std::string upper = older;
