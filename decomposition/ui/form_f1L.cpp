@@ -5,6 +5,7 @@
 #include "platform/ui/forms.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -393,6 +394,20 @@ void form_f1L::show_model() {
     Label8_6->setVisible(model_.unit_stake_visible);
     cmbstabilizza->setVisible(model_.cmbstabilizza_visible);
     show_ticks();
+    fit_content();
+}
+
+void form_f1L::fit_content() {
+    if (!isVisible()) return;
+    // Longer names or figures than the window was opened for: its panels
+    // lay out again now, the innermost first so that each panel's new size
+    // reaches the one around it, and the window grows to show them whole
+    // before it is drawn, not at some later re-layout.
+    const QList<QWidget*> panels = findChildren<QWidget*>();
+    for (auto it = panels.crbegin(); it != panels.crend(); ++it)
+        if ((*it)->layout() && (*it)->isVisible()) (*it)->layout()->activate();
+    if (layout()) layout()->activate();
+    qd::ui::grow_window_frame_to_content(this);
 }
 
 void form_f1L::translate_texts() {

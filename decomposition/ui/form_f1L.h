@@ -85,6 +85,8 @@ public:
     void carica_dati(const systems::F1DecompositionFile& file);
     // Shows the model in the controls.
     void show_model();
+    // A shown window lays out its panels again and grows to show its texts whole.
+    void fit_content();
     // The rows' events, the captions kept in the model and the bet on show
     // in the interface language.
     void translate_texts() override;
