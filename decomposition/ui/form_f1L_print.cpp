@@ -227,15 +227,7 @@ printing::DecompositionSummaryInput form_f1L::summary_input() const {
     in.bonus = s8(cmbbonus->Text());
     in.bet_count_label = mod_var::retranslate_text(model_.label8_0);
     // The win figures the panel shows, from the window's own state.
-    const WinRangePanel& a = model_.panel;
-    in.lblscomgen = a.lblscomgen;
-    in.total_to_pay = a.total_caption;
-    in.vinmin = a.vinmin_caption;
-    in.resamin = a.resamin_caption;
-    in.vinmax = a.vinmax_caption;
-    in.resamax = a.resamax_caption;
-    in.vinmaxott = a.vinmaxott;
-    in.resatotale = a.resatotale;
+    put_win_figures(in, model_.panel);
     in.links.tables = &betting::link_condition_tables();
     return in;
 }

@@ -116,15 +116,7 @@ printing::DecompositionSummaryInput form_scomp::summary_input(const WindowSource
     in.tax = cmbtassap ? cmbtassap->Text().toStdString() : model_.cmbtassap_text;
     in.bonus = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
     in.bet_count_label = mod_var::retranslate_text(model_.label8_0);
-    const WinRangePanel& a = sources.amounts;
-    in.lblscomgen = a.lblscomgen;
-    in.total_to_pay = a.total_caption;
-    in.vinmin = a.vinmin_caption;
-    in.resamin = a.resamin_caption;
-    in.vinmax = a.vinmax_caption;
-    in.resamax = a.resamax_caption;
-    in.vinmaxott = a.vinmaxott;
-    in.resatotale = a.resatotale;
+    put_win_figures(in, sources.amounts);
     in.links.tables = &betting::link_condition_tables();
     return in;
 }

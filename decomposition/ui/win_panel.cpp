@@ -69,4 +69,15 @@ void WindowStabilisationHost::message(const std::string& italian) {
     qd::ui::MsgBox(qd::shell::ui::tr_text(italian), qd::ui::vbOKOnly | qd::ui::vbInformation, {}, window_);
 }
 
+void put_win_figures(printing::DecompositionSummaryInput& in, const WinRangePanel& a) {
+    in.lblscomgen = a.lblscomgen;
+    in.total_to_pay = a.total_caption;
+    in.vinmin = a.vinmin_caption;
+    in.resamin = a.resamin_caption;
+    in.vinmax = a.vinmax_caption;
+    in.resamax = a.resamax_caption;
+    in.vinmaxott = a.vinmaxott;
+    in.resatotale = a.resatotale;
+}
+
 }  // namespace qd::decomposition::ui

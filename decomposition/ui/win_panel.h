@@ -9,6 +9,7 @@
 #include "decomposition/decomposition_model.h"
 #include "decomposition/stake_stabilisation.h"
 #include "platform/ui/controls.h"
+#include "printing/decomposition_summary.h"
 
 class QGridLayout;
 
@@ -53,5 +54,8 @@ private:
     qd::ui::ComboBox* cmbScomm_;
     qd::ui::ComboBox* cmbstabilizza_;
 };
+
+// The win figures a decomposition summary prints, as the panel shows them.
+void put_win_figures(printing::DecompositionSummaryInput& in, const WinRangePanel& a);
 
 }  // namespace qd::decomposition::ui
