@@ -219,6 +219,15 @@ void Walks::archives()
 // the save. The second half starts the program again on the folder it leaves.
 namespace {
 
+// "Esci" on a betting window holding unsaved work: the question answered
+// Yes, and no window left on screen.
+void leave_without_saving(Walk& walk, qd::ui::Form* bet)
+{
+    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+}
+
 // The six matches of the road (one played match day of each demo league,
 // accented names among them) and the events chosen on them: grid column
 // (2 "1", 3 "X", 4 "2"), odds typed.
@@ -748,9 +757,7 @@ void Walks::football_decomposition()
     bet = walk.window("frmquadrivo");
     WALK_REQUIRE(walk, bet, "the betting window is back");
     walk.step("Esci");
-    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
-    walk.click(bet, "Esci");
-    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    leave_without_saving(walk, bet);
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
     WALK_FINISH(walk);
 }
@@ -850,9 +857,7 @@ void Walks::team_click()
     }
 
     walk.step("Esci");
-    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
-    walk.click(bet, "Esci");
-    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    leave_without_saving(walk, bet);
     WALK_FINISH(walk);
 }
 
@@ -1564,9 +1569,7 @@ void Walks::previous_season()
     }
 
     walk.step("Esci");
-    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
-    walk.click(bet, "Esci");
-    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    leave_without_saving(walk, bet);
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
     WALK_FINISH(walk);
 }
@@ -1732,9 +1735,7 @@ void Walks::cup_decomposition()
     walk.click(scomp, "Esci");
     bet = walk.window("frmquadrivo");
     WALK_REQUIRE(walk, bet, "the betting window is back");
-    walk.expect_message("La scommessa non è stata salvata. Uscire senza salvare?", qd::ui::vbYes);
-    walk.click(bet, "Esci");
-    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    leave_without_saving(walk, bet);
 
     walk.step("File > Apri Scommessa: the decomposition");
     walk.menu("File > Apri Scommessa");
