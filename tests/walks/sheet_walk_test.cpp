@@ -434,6 +434,7 @@ void SheetWalks::new_football_system_prints_no_old_name()
     WALK_REQUIRE(walk, scomp, "the decomposition window opens");
     auto* sve = qobject_cast<QAbstractButton*>(walk.control(scomp, "Command5"));
     WALK_REQUIRE(walk, sve, "the decomposition has its best-odds button");
+    walk.picture("decomposition");
     walk.check_equal(sve->text(), "Best Odds", "the best-odds button's caption");
     walk.check(sve->toolTip().startsWith("Best Odds:") && !sve->toolTip().contains("SVE") &&
                    !sve->toolTip().contains("scommessa"),
@@ -525,6 +526,7 @@ void SheetWalks::new_formula1_system_prints_no_old_name_and_english_texts()
     walk.step("a new Formula 1 system, decomposed");
     scomp = decomposition("Gestione Scommesse > Formula 1 e Motomondiale", "Conferma");
     WALK_REQUIRE(walk, scomp, "a new decomposition is built");
+    walk.picture("decomposition");
     {
         const Printout summary = summary_of(scomp);
         walk.check(summary.lines().contains("SISTEMA SCOMMESSE") && !summary.text().contains("gp7"),
@@ -549,6 +551,7 @@ void SheetWalks::new_formula1_system_prints_no_old_name_and_english_texts()
     walk.click(links, "Command1");
     scomp = walk.window("form_f1L");
     WALK_REQUIRE(walk, scomp, "the decomposition window is back");
+    walk.picture("filtered");
     {
         const Printout summary = summary_of(scomp);
         const QString text = summary.text();
