@@ -485,8 +485,7 @@ void SheetWalks::new_formula1_system_prints_no_old_name_and_english_texts()
         }
         walk.click(bet, "Cmdscomposizione");
         qd::ui::Form* scomp = walk.window("form_f1L");
-        if (!walk.check(scomp, "the Formula 1 decomposition opens")) return nullptr;
-        walk.click(scomp, "Check1_0");
+        walk.check(scomp, "the Formula 1 decomposition opens");
         return scomp;
     };
     const auto summary_of = [&](qd::ui::Form* scomp) -> Printout {
