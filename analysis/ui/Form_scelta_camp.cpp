@@ -158,6 +158,7 @@ void Form_scelta_camp::build_league_panel()
     Command7->setObjectName("Command7");
     row1->addWidget(Command7);
     connect(Command7, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command7_Click));
+    row1->addStretch(1);  // a wider window leaves the controls their own widths
     v->addLayout(row1);
 
     Picture1 = new QWidget(Picture6);

@@ -112,10 +112,11 @@ bool may_leave_all(const std::vector<Form*>& windows) {
     return true;
 }
 
-void unload_after_asking(const std::vector<Form*>& windows) {
+bool unload_after_asking(const std::vector<Form*>& windows) {
     std::vector<QPointer<Form>> going(windows.rbegin(), windows.rend());
     for (const QPointer<Form>& f : going)
-        if (f && f->is_loaded()) f->unload_after_asking();
+        if (f && f->is_loaded() && !f->unload_after_asking()) return false;
+    return true;
 }
 
 void Form::closeEvent(QCloseEvent* e) {

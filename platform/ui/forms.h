@@ -86,7 +86,9 @@ private:
 bool may_leave_all(const std::vector<Form*>& windows);
 // Unloads these windows (the newest first) after may_leave_all() answered yes
 // for them; windows that an earlier one's unloading took with it are skipped.
-void unload_after_asking(const std::vector<Form*>& windows);
+// Stops at a window whose Form_Unload cancels (false; it stays loaded); a
+// failing Form_Unload propagates (the window stays loaded).
+bool unload_after_asking(const std::vector<Form*>& windows);
 
 // The loaded windows, in the order they were loaded.
 const std::vector<Form*>& Forms();

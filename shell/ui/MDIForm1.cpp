@@ -381,12 +381,13 @@ void MDIForm1::closeEvent(QCloseEvent* e)
         qd::ui::report_current_exception(this);
     }
     if (leave) {
+        // A window that refuses to go (or fails to) keeps the program
+        // running, with what is still loaded.
         try {
-            qd::ui::unload_after_asking(open);
+            leave = qd::ui::unload_after_asking(open);
         } catch (...) {
-            // The user chose to end: a window that fails to unload is said,
-            // and the program ends all the same.
             qd::ui::report_current_exception(this);
+            leave = false;
         }
     }
     closing_ = false;
@@ -759,9 +760,9 @@ bool MDIForm1::leave_open_analysis()
     if (open.empty()) return true;
     if (!qd::ui::may_leave_all(open)) return false;
     qd::ui::RedrawFreeze freeze(this);
-    qd::ui::unload_after_asking(open);
+    const bool gone = qd::ui::unload_after_asking(open);
     qd::ui::do_events();
-    return true;
+    return gone;
 }
 
 void MDIForm1::predictions(const char* level)
