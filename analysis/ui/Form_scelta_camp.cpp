@@ -652,7 +652,9 @@ void Form_scelta_camp::cmdconferma_camp_Click()
     // once the user has been told why.
     if (!searched) return;
     if (bet->MSFlexGrid1->Rows() <= 2) {
-        Pic_progress->setVisible(true);
+        // The progress line as the chooser opened, not the search's last step.
+        set_progress_captions(tr_q("Elaborazione Archivi ..."));
+        set_progress_bars(0);
         tell_nothing_to_predict();
         return;
     }

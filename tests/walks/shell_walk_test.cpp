@@ -383,6 +383,7 @@ void ShellWalks::chooser_stays_on_screen()
         walk.check(walk.shows_whole(chooser, &why), "the chooser still shows whole", why);
         walk.check(frame->size() == opened, "the chooser keeps its size",
                    QStringLiteral("%1x%2, opened %3x%4").arg(frame->width()).arg(frame->height()).arg(opened.width()).arg(opened.height()));
+        walk.picture("before Esci");
         walk.click(chooser, "Command5_0");  // Esci
         walk.check(walk.shown_windows().isEmpty(), "the chooser closes", walk.shown_windows().join(", "));
     }
@@ -426,6 +427,7 @@ void ShellWalks::predictions_when_the_archives_end()
         for (const char* part : l.said) walk.check_contains(said, u(part), "the message says why");
         walk.check(walk.shown_windows() == QStringList{"Form_scelta_camp"}, "the chooser stays, alone on screen",
                    walk.shown_windows().join(", "));
+        walk.picture("the chooser stays");
         walk.click(chooser, "Command5_0");  // Esci
         walk.check(walk.shown_windows().isEmpty() && walk.main_menus_enabled(), "nothing left, the main menus enabled",
                    walk.shown_windows().join(", "));
