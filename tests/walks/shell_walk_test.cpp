@@ -149,6 +149,7 @@ const CloseCase kCloseCases[] = {
     {"the Formula 1 decomposition over its betting window, odds typed", {u(kUnsaved)}, qd::ui::vbNo, qd::ui::vbYes},
     {"the cup archive's editor, a match typed", {u("La partita in modifica non è stata salvata.")}, qd::ui::vbCancel,
      qd::ui::vbNo},
+    {"the league archive's match day, a goal typed", {u("Le modifiche alla")}, qd::ui::vbCancel, qd::ui::vbNo},
 };
 
 // The messages seen are the questions, one each, in order.
@@ -178,6 +179,14 @@ void main_window_close(const CloseCase& c)
         if (shown) {
             walk.click(shown, "Scomposizione");
             shown = walk.window("form_f1L");
+        }
+    } else if (state.startsWith("the league")) {
+        walk.menu("Archivi > Gestione  Campionato e Classifica");
+        shown = walk.window("frmcampionati");
+        if (shown) {
+            walk.click_item(shown->findChild<qd::ui::ListView*>("ListView1"), 1);
+            walk.type(walk.control(shown, "txtgolcasa1_16"), "7");
+            typed_box = "txtgolcasa1_16";
         }
     } else {
         walk.menu("Archivi > Creazione e Gestione Competizioni");
@@ -223,6 +232,7 @@ private slots:
     void main_close_football() { main_window_close(kCloseCases[0]); }
     void main_close_formula1_decomposition() { main_window_close(kCloseCases[1]); }
     void main_close_cup_editor() { main_window_close(kCloseCases[2]); }
+    void main_close_league_match_day() { main_window_close(kCloseCases[3]); }
     void chooser_stays_on_screen();
     void predictions_when_the_archives_end();
 };
