@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
@@ -15,6 +16,7 @@
 
 #include <climits>
 
+#include "analysis/archive_dates.h"
 #include "archives/catalogue_lists.h"
 #include "betting/ui/frmquadrivo.h"
 #include "platform/ui/flex_grid.h"
@@ -65,7 +67,19 @@ Form_scelta_camp::Form_scelta_camp(QWidget* parent) : qd::ui::Form("Form_scelta_
     pic_bigprogress->setVisible(false);
     top->addWidget(pic_bigprogress);
     Frame_comp->setVisible(false);
-    if (model_.opening == ChooserOpening::CompactPredictions) show_compact();
+    if (model_.opening == ChooserOpening::CompactPredictions) {
+        show_compact();
+    } else {
+        // The progress line keeps its place while hidden, and so does the
+        // tick box that a start season "Precedente" shows: neither showing
+        // changes the size the window took to fit the client area.
+        for (QWidget* w : {static_cast<QWidget*>(Pic_progress), static_cast<QWidget*>(chkPartitaInEsame)}) {
+            QSizePolicy p = w->sizePolicy();
+            p.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(p);
+        }
+    }
+    fit_day_lists();
     // Load: "Default", "1" days, today's date.
     model_.date_text = rt::format_dmy(rt::today());
     model_.analysis_date_text = model_.date_text;
@@ -144,6 +158,7 @@ void Form_scelta_camp::build_league_panel()
     Command7->setObjectName("Command7");
     row1->addWidget(Command7);
     connect(Command7, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command7_Click));
+    row1->addStretch(1);  // a wider window leaves the controls their own widths
     v->addLayout(row1);
 
     Picture1 = new QWidget(Picture6);
@@ -341,6 +356,19 @@ void Form_scelta_camp::build_cup_panel()
     connect(cmdannulla, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdannulla_Click));
     connect(Command4, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command5_Click));
     v->addLayout(buttons);
+}
+
+void Form_scelta_camp::fit_day_lists()
+{
+    // Wide enough for "Terminato" in the interface language (and any match
+    // day number), whatever the lists hold when the window is first shown.
+    const QString finished = q(model_.texts.finished) + "  ";
+    for (qd::ui::ComboBox* c : cmbgior_camp) {
+        const QFontMetrics fm(c->font());
+        const int x = std::max(fm.horizontalAdvance(QLatin1Char('x')), 1);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength((fm.horizontalAdvance(finished) + x - 1) / x);
+    }
 }
 
 void Form_scelta_camp::set_commands_enabled(bool on)
@@ -620,8 +648,16 @@ void Form_scelta_camp::cmdconferma_camp_Click()
         return;
     }
     // A refused search (an empty date, no league) leaves the compact chooser
-    // to be set again.
+    // to be set again; so does a search that found no match to predict,
+    // once the user has been told why.
     if (!searched) return;
+    if (bet->MSFlexGrid1->Rows() <= 2) {
+        // The progress line as the chooser opened, not the search's last step.
+        set_progress_captions(tr_q("Elaborazione Archivi ..."));
+        set_progress_bars(0);
+        tell_nothing_to_predict();
+        return;
+    }
     // The predictions run: the betting window stays hidden while the
     // predictions of the chosen level are drawn from its grid; then the
     // windows the search may have opened, the betting window and this one
@@ -655,6 +691,28 @@ void Form_scelta_camp::cmdconferma_camp_Click()
         throw;
     }
     close_windows();
+}
+
+void Form_scelta_camp::tell_nothing_to_predict()
+{
+    const std::optional<rt::Date> searched = rt::parse_date_dmy(model_.analysis_date_text);
+    std::optional<rt::Date> newest;
+    {
+        qd::ui::HourglassPointer hourglass;
+        newest = newest_league_match_date(mod_var::archive_folder);
+    }
+    QString text;
+    if (searched && (!newest || rt::to_serial(*newest) < rt::to_serial(*searched))) {
+        // The archives end before the date: no other date from it on helps.
+        text = tr_q("Nessun campionato in archivio ha partite in data uguale o successiva al") + " " +
+               q(rt::format_dmy(*searched)) + ".";
+        if (newest) text += "\n" + tr_q("L'ultima partita in archivio è del") + " " + q(rt::format_dmy(*newest)) + ".";
+        text += "\n\n" + tr_q("I pronostici riguardano partite ancora da giocare: per portare negli archivi le "
+                                "stagioni in corso vedere \"Bringing newer seasons\" nel file README del programma.");
+    } else {
+        text = tr_q("Nessuna partita trovata per la ricerca impostata.");
+    }
+    qd::ui::MsgBox(text, qd::ui::vbInformation, q(mod_var::program_title()), this);
 }
 
 void Form_scelta_camp::Command7_Click()
@@ -721,6 +779,7 @@ void Form_scelta_camp::translate_texts()
     for (ChooserLeagueRow& row : model_.leagues)
         for (std::string& d : row.days) retext(d);
     Combo1->Clear();  // "Default" again in the interface language
+    fit_day_lists();
     show_model();
     if (shown_item_ >= 0) show_matches();
     if (lbltitologriglia->text() != tr_q("Elenco delle Partite Selezionate")) show_chosen();
@@ -760,6 +819,11 @@ void Form_scelta_camp::set_team_count_tag(int slot, const QString& teams)
     if (slot < 0 || slot >= search_league_slots) return;
     model_.leagues[static_cast<std::size_t>(slot)].team_count_tag = s8(teams);
     cmbgior_camp[slot]->setTag(teams);
+}
+
+bool Form_scelta_camp::keeps_result_hidden() const
+{
+    return model_.opening == ChooserOpening::CompactPredictions;
 }
 
 void Form_scelta_camp::hide_chooser()

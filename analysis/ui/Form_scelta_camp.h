@@ -94,6 +94,7 @@ public:
     void set_progress_bars(double fraction) override;
     void set_team_count_tag(int slot, const QString& teams) override;
     void hide_chooser() override;
+    bool keeps_result_hidden() const override;
 
     // --- controls
     std::array<qd::ui::CheckBox*, 46> Check1{};
@@ -146,11 +147,16 @@ private:
     // Sizes the league list so that the window fits the client area.
     void fit_league_list();
     void build_league_panel();
+    // The match-day lists as wide as "Terminato" in the interface language.
+    void fit_day_lists();
     void build_cup_panel();
     // The predictions commands' chooser: the date group, the progress line,
     // "Esci" and "CALCOLO" alone; the leagues that the set-up ticks are
     // analysed by date.
     void show_compact();
+    // The predictions search found no match: why, in the user's words (the
+    // archives end before the date searched, or nothing in its days).
+    void tell_nothing_to_predict();
     void show_model();
     void show_chosen();
     void show_matches();

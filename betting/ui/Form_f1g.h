@@ -194,7 +194,7 @@ public:
     void cmdesci_Click();
     // The user's "Esci", close box or new search: false when the user chose
     // to stay with a system changed since it was last saved or opened.
-    bool may_leave();
+    bool may_leave() override;
 
     // --- print panel, printouts and bet viewer (Form_f1g_print.cpp)
     void build_print_controls();

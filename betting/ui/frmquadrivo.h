@@ -284,7 +284,7 @@ public:
     void cmdesci_Click();
     // The user's "Esci", close box or new search: false when the user chose
     // to stay with a system changed since it was last saved or opened.
-    bool may_leave();
+    bool may_leave() override;
     void nuovosistema(const std::string& mode);
 
     // --- print and video panels

@@ -95,6 +95,7 @@ public:
     void fill_choice_lists() override { w_.carica_quote(chooser_); }
     void lay_out() override
     {
+        if (chooser_ && chooser_->keeps_result_hidden()) return;
         if (chooser_) chooser_->hide_chooser();
         w_.disegna();
     }
@@ -247,7 +248,7 @@ bool frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
                         joined(outcome.missing) + "\n";
         if (!problems.empty())
             qd::ui::MsgBox(q(problems), qd::ui::vbExclamation, q(mod_var::program_title()), this);
-        else if (MSFlexGrid1->Rows() <= 2)
+        else if (MSFlexGrid1->Rows() <= 2 && !(chooser && chooser->keeps_result_hidden()))
             // An empty grid is said, not left for the user to wonder at (a
             // date with no match, only matches without a result asked for).
             qd::ui::MsgBox(tr_q("Nessuna partita trovata per la ricerca impostata."), qd::ui::vbInformation,

@@ -27,6 +27,10 @@ public:
     virtual void set_team_count_tag(int slot, const QString& teams) {}
     // The result is shown: the chooser hides itself.
     virtual void hide_chooser() {}
+    // The predictions chooser of the main menu: the search's result is not
+    // shown (the betting window stays hidden while the predictions are drawn
+    // from its grid) and an empty result is the chooser's to tell.
+    virtual bool keeps_result_hidden() const { return false; }
 };
 
 // The chooser as the reopening of a saved football system drives it: marked

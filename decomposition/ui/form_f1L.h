@@ -74,7 +74,7 @@ public:
     Q_INVOKABLE void cmdesci_Click();
     // The user's "Esci", close box or new search: false when the user chose
     // to stay with a system changed since it was last saved or opened.
-    bool may_leave();
+    bool may_leave() override;
     // "Salva Scommessa": the systems manager in mode "nuovo" (form_f1L_systems.cpp).
     void cmdsalva_Click();
     void nuovosistema(const QString& mode);

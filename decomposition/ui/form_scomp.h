@@ -70,7 +70,7 @@ public:
     Q_INVOKABLE void cmdesci_Click();
     // The user's "Esci", close box or new search: false when the user chose
     // to stay with a system changed since it was last saved or opened.
-    bool may_leave();
+    bool may_leave() override;
     // The blinking sort hint: every 500 ms from the load, twenty times.
     void Timer2_Timer();
     // Shows the model in the controls (rows, groups, totals, coverage).

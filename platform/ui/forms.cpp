@@ -56,13 +56,13 @@ Form::Form(const QString& name, QWidget* parent) : QWidget(parent) {
 
 Form::~Form() { unregister(this); }
 
-bool Form::run_unload() {
+bool Form::run_unload(bool ask) {
     if (!loaded_) return true;
     if (unloading_) return false;
     unloading_ = true;
     bool cancel = false;
     try {
-        Form_QueryUnload(cancel);
+        if (ask) Form_QueryUnload(cancel);
         if (!cancel) Form_Unload(cancel);
     } catch (...) {
         unloading_ = false;   // a later Unload may try again
@@ -78,6 +78,11 @@ bool Form::run_unload() {
 
 bool Form::Unload() {
     if (!run_unload()) return false;
+    close_unloaded();
+    return true;
+}
+
+void Form::close_unloaded() {
     hide();
     if (auto* sub = mdi_frame_of(this)) {
         sub->hide();
@@ -85,6 +90,32 @@ bool Form::Unload() {
     } else {
         deleteLater();
     }
+}
+
+bool Form::may_leave() {
+    if (!loaded_ || unloading_) return true;
+    bool cancel = false;
+    Form_QueryUnload(cancel);
+    return !cancel;
+}
+
+bool Form::unload_after_asking() {
+    if (!run_unload(false)) return false;
+    close_unloaded();
+    return true;
+}
+
+bool may_leave_all(const std::vector<Form*>& windows) {
+    std::vector<QPointer<Form>> asked(windows.rbegin(), windows.rend());
+    for (const QPointer<Form>& f : asked)
+        if (f && f->is_loaded() && !f->may_leave()) return false;
+    return true;
+}
+
+bool unload_after_asking(const std::vector<Form*>& windows) {
+    std::vector<QPointer<Form>> going(windows.rbegin(), windows.rend());
+    for (const QPointer<Form>& f : going)
+        if (f && f->is_loaded() && !f->unload_after_asking()) return false;
     return true;
 }
 

@@ -40,6 +40,19 @@ public:
     bool Unload();
     bool is_loaded() const { return loaded_; }
 
+    // Asks the window's question about its unsaved work, when it holds any:
+    // true when the window may go (nothing unsaved, or the work saved or let
+    // go by the user), false when the user stays with it. Closes nothing. By
+    // default the window's Form_QueryUnload asks; a window whose question is
+    // asked by its own commands and close box (the betting and decomposition
+    // windows) answers with that question.
+    virtual bool may_leave();
+    // Unloads the window once may_leave() has answered true for it (the
+    // program ending, a command that replaces the open windows): Form_Unload
+    // runs, Form_QueryUnload does not ask a second time. False when
+    // Form_Unload cancels.
+    bool unload_after_asking();
+
     // Sets the window's texts that the translation of its captions does not
     // reach, in the interface language of the moment: grid and list
     // headings, combo box items, tooltips, help texts, and captions the
@@ -60,11 +73,22 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    bool run_unload();
+    bool run_unload(bool ask = true);
+    void close_unloaded();
     QString tag_;
     bool loaded_ = true;
     bool unloading_ = false;
 };
+
+// The loaded windows that may go, asked in turn (the newest first) with
+// may_leave(): all of them when every answer is yes, else none (the user
+// stays, and nothing has been closed).
+bool may_leave_all(const std::vector<Form*>& windows);
+// Unloads these windows (the newest first) after may_leave_all() answered yes
+// for them; windows that an earlier one's unloading took with it are skipped.
+// Stops at a window whose Form_Unload cancels (false; it stays loaded); a
+// failing Form_Unload propagates (the window stays loaded).
+bool unload_after_asking(const std::vector<Form*>& windows);
 
 // The loaded windows, in the order they were loaded.
 const std::vector<Form*>& Forms();

@@ -364,14 +364,36 @@ void MDIForm1::load()
 
 void MDIForm1::closeEvent(QCloseEvent* e)
 {
-    // Unloading the main window ends the process, unless a window refuses to
-    // go (a typed, unsaved match day the user chose to stay on).
-    std::vector<QPointer<qd::ui::Form>> forms(qd::ui::Forms().begin(), qd::ui::Forms().end());
-    for (const QPointer<qd::ui::Form>& f : forms) {
-        if (f && f->is_loaded() && !f->close()) {
-            e->ignore();
-            return;
+    // Unloading the main window ends the process. Every window holding
+    // unsaved work asks its question first, once (the newest window first);
+    // one answer to stay keeps every window as it was. A close asked while
+    // the questions are on screen waits for them.
+    if (closing_) {
+        e->ignore();
+        return;
+    }
+    closing_ = true;
+    bool leave = false;
+    const std::vector<qd::ui::Form*> open(qd::ui::Forms());
+    try {
+        leave = qd::ui::may_leave_all(open);
+    } catch (...) {
+        qd::ui::report_current_exception(this);
+    }
+    if (leave) {
+        // A window that refuses to go (or fails to) keeps the program
+        // running, with what is still loaded.
+        try {
+            leave = qd::ui::unload_after_asking(open);
+        } catch (...) {
+            qd::ui::report_current_exception(this);
+            leave = false;
         }
+    }
+    closing_ = false;
+    if (!leave) {
+        e->ignore();
+        return;
     }
     e->accept();
     QApplication::quit();
@@ -724,8 +746,32 @@ void MDIForm1::mnuscformula1_Click()
     qd::ui::do_events();
 }
 
+bool MDIForm1::leave_open_analysis()
+{
+    // Every window that keeps the main menus disabled (an analysis, its
+    // betting and decomposition windows, an archive or handicap window), and
+    // the windows shown over a betting window (predictions, pyramid, team
+    // results): each asks about its unsaved work, then all go, or none.
+    static const QStringList over_betting = {"frm_pronostici", "Form_piramide", "frmCasaFuoricasa",
+                                             "home_results_window", "away_results_window"};
+    std::vector<qd::ui::Form*> open;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (qd::shell::ui::disables_main_menus(f) || over_betting.contains(f->objectName())) open.push_back(f);
+    if (open.empty()) return true;
+    if (!qd::ui::may_leave_all(open)) return false;
+    qd::ui::RedrawFreeze freeze(this);
+    const bool gone = qd::ui::unload_after_asking(open);
+    qd::ui::do_events();
+    return gone;
+}
+
 void MDIForm1::predictions(const char* level)
 {
+    // A predictions run is a new analysis with a betting window of its own,
+    // which it searches into: the analysis on screen goes first (its unsaved
+    // work asked about), so that no second betting window or chooser is
+    // loaded beside it and no search meets its open working table.
+    if (!leave_open_analysis()) return;
     QPointer<QWidget> chooser;
     {
         qd::ui::RedrawFreeze freeze(this);

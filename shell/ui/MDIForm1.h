@@ -175,9 +175,14 @@ private:
     void language_switch(const char* language);
     void set_update_caption();
     void predictions(const char* level);
+    // Before a predictions run: the windows of the analysis on screen close,
+    // each asking about its unsaved work first; false (nothing closed) when
+    // the user stays.
+    bool leave_open_analysis();
     void open_page(const QString& url);
     QWidget* load_fresh(const QString& name);
 
     QString tag_;
     int main_menu_holds_ = 0;
+    bool closing_ = false;  // the close's questions on screen
 };

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -22,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <fstream>
@@ -668,6 +670,18 @@ bool Walk::close_box(QWidget* window)
     frame->close();
     settle();
     return true;
+}
+
+bool Walk::main_close_box()
+{
+    if (!check(main_ && main_->isVisible(), "the main window shows")) return false;
+    QCloseEvent close;
+    if (QWindow* native = main_->windowHandle())
+        QCoreApplication::sendEvent(native, &close);
+    else
+        QCoreApplication::sendEvent(main_, &close);
+    settle();
+    return !main_->isVisible();
 }
 
 bool Walk::type(QWidget* box, const QString& text, bool leave)

@@ -186,6 +186,10 @@ public:
     bool click_item(qd::ui::ListView* list, int index, bool on_tick = false);
     // The close box of a window's frame (the title bar's cross), clicked.
     bool close_box(QWidget* window);
+    // The main window's close box as the window manager closes it (a close
+    // event sent to its native window): true when the main window closed,
+    // which ends the program.
+    bool main_close_box();
     // Text typed into a box as keys (the box's text is selected first so the
     // keys replace it); `leave` ends with Tab (the box loses the focus).
     bool type(QWidget* box, const QString& text, bool leave = true);

@@ -886,10 +886,13 @@ void Walks::predictions()
     walk.check(walk.shows_whole(chooser, &why), "the compact chooser shows whole on the screen", why);
 
     walk.step("CALCOLO: no predictions today");
-    // The demo seasons hold no match of today's date.
-    walk.allow_messages("Nessuna partita trovata per la ricerca impostata.", qd::ui::vbOK);
-    walk.expect_message("Pronostici Statisticamente non Ricavabili", qd::ui::vbOK);
+    // The demo seasons end in 2020: no archive holds a match of today's date
+    // or later. The user is told so, and the chooser stays for another date.
+    walk.expect_message("Nessun campionato in archivio ha partite in data uguale o successiva al", qd::ui::vbOK);
     walk.click(chooser, "CALCOLO");
+    walk.check(walk.shown_windows() == QStringList{"Form_scelta_camp"}, "the chooser stays, alone on screen",
+               walk.shown_windows().join(", "));
+    walk.click(chooser, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
 

@@ -1,0 +1,449 @@
+// Walks of the main window over open windows: the main menu's predictions
+// while an analysis is on screen, the main window's close box with unsaved
+// work, and the analysis chooser as a user sets it (a refused season range,
+// finished seasons, the predictions when the archives end before today).
+// Each walk runs in a process of its own (see CMakeLists.txt).
+#include <QtTest>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "shell/ui/MDIForm1.h"
+#include "tests/support/test_support.h"
+#include "tests/walks/walk_harness.h"
+
+using qd::walks::Walk;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kUnsaved = "La scommessa non è stata salvata. Uscire senza salvare?";
+
+int grid_row_of(const qd::ui::FlexGrid* g, const QString& first, int column = 0)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, column) == first) return r;
+    return -1;
+}
+
+// The names of the loaded windows, in load order.
+QStringList loaded_windows()
+{
+    QStringList out;
+    for (qd::ui::Form* f : qd::ui::Forms()) out << f->objectName();
+    return out;
+}
+
+// Gestione Scommesse > Calcio, the two demo leagues' played match days,
+// CALCOLO: the betting window with its grid (nullptr when it does not show).
+qd::ui::Form* football_grid(Walk& walk)
+{
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    if (!walk.check(chooser, "the analysis chooser opens")) return nullptr;
+    walk.click(chooser, "Analisi per giornata");
+    walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+    walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    walk.check(bet && walk.shown_windows() == QStringList{"frmquadrivo"}, "the betting window alone on screen",
+               walk.shown_windows().join(", "));
+    return bet;
+}
+
+// An event chosen on the football grid with its odds typed: unsaved work.
+bool type_football_odds(Walk& walk, qd::ui::Form* bet)
+{
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    walk.click_cell(grid, grid_row_of(grid, "FC Metz"), 2);
+    QWidget* panel = walk.control(bet, "picquote");
+    if (!walk.check(panel && panel->isVisible(), "the odds panel opens on the clicked cell")) return false;
+    walk.type(walk.control(bet, "cmbquota"), "1,85");
+    walk.click(panel, "Conferma");
+    return walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen, its odds typed");
+}
+
+// Gestione Scommesse > Formula 1, the picker's grand prix, three events with
+// their odds typed: the Formula 1 betting window holding unsaved work.
+qd::ui::Form* formula1_with_odds(Walk& walk)
+{
+    walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    if (!walk.check(picker, "the grand prix picker opens")) return nullptr;
+    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(picker, "Conferma");
+    qd::ui::Form* bet = walk.window("Form_f1g");
+    if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    const std::pair<const char*, int> picks[] = {{"Vettel", 7}, {"Hamilton", 5}, {"Alonso", 5}};
+    for (const auto& [driver, column] : picks) {
+        walk.click_cell(grid, grid_row_of(grid, driver, 3), column);
+        QWidget* panel = walk.control(bet, "picquote2");
+        if (!walk.check(panel && panel->isVisible(), "the odds panel opens on the clicked cell")) continue;
+        walk.type(walk.control(panel, "cmbquota2"), "2,00");
+        walk.click(panel, "Conferma");
+    }
+    walk.check_equal(walk.text(bet, "lbleventisel"), "3", "three events chosen, their odds typed");
+    return bet;
+}
+
+// The analysis the program then still reaches: Calcio, CALCOLO, the grid.
+void football_road_still_open(Walk& walk)
+{
+    walk.step("Gestione Scommesse > Calcio > CALCOLO: the grid");
+    qd::ui::Form* bet = football_grid(walk);
+    if (!bet) return;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    walk.check_equal(QString::number(grid->Rows() - grid->FixedRows()), "19", "the matches of the two match days");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty() && walk.main_menus_enabled(), "nothing left, the main menus enabled",
+               walk.shown_windows().join(", "));
+}
+
+// A program folder with only the seasons shipped beside the program: the
+// first start lays them out (all seasons finished).
+fs::path shipped_seasons_folder(const char* name)
+{
+    const fs::path folder = qd::walks::shared_walk_folder(name);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder / "archivi");
+    fs::create_directories(folder / "sistemi");
+    fs::copy(QD_SHIPPED_SEASONS, folder / "seasons", fs::copy_options::recursive);
+    fs::copy_file(QD_LANG_MDB, folder / "lang.mdb", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "nomess").close();
+    return folder;
+}
+
+// Whether a list shows its text whole in its field.
+bool shows_whole_text(const QComboBox* c)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    option.editable = c->isEditable();
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+    return c->fontMetrics().horizontalAdvance(c->currentText()) <= field.width();
+}
+
+// The main window's close box with unsaved work: the question of each window
+// holding it, once; any answer to stay keeps everything as it was; leaving
+// unloads every window and closes the main window (the program ends). One
+// program start a case, each in a process of its own.
+struct CloseCase {
+    const char* state;
+    QStringList questions;  // in the order asked
+    int stay;               // the answer that keeps the program
+    int leave;              // the answer that ends it
+};
+const CloseCase kCloseCases[] = {
+    {"the football betting window, odds typed", {u(kUnsaved)}, qd::ui::vbNo, qd::ui::vbYes},
+    {"the Formula 1 decomposition over its betting window, odds typed", {u(kUnsaved)}, qd::ui::vbNo, qd::ui::vbYes},
+    {"the cup archive's editor, a match typed", {u("La partita in modifica non è stata salvata.")}, qd::ui::vbCancel,
+     qd::ui::vbNo},
+    {"the league archive's match day, a goal typed", {u("Le modifiche alla")}, qd::ui::vbCancel, qd::ui::vbNo},
+};
+
+// The messages seen are the questions, one each, in order.
+bool asked_once(const QStringList& seen, const QStringList& questions)
+{
+    if (seen.size() != questions.size()) return false;
+    for (int i = 0; i < seen.size(); ++i)
+        if (!seen[i].startsWith(questions[i])) return false;
+    return true;
+}
+
+void main_window_close(const CloseCase& c)
+{
+    Walk walk(QStringLiteral("main_close_%1").arg(&c - kCloseCases));
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    const QString state = u(c.state);
+    walk.step(QStringLiteral("into %1").arg(state));
+    qd::ui::Form* shown = nullptr;
+    QString typed_box, typed;
+    if (state.startsWith("the football")) {
+        shown = football_grid(walk);
+        if (shown) type_football_odds(walk, shown);
+        typed_box = "lbleventisel";
+    } else if (state.startsWith("the Formula 1")) {
+        shown = formula1_with_odds(walk);
+        if (shown) {
+            walk.click(shown, "Scomposizione");
+            shown = walk.window("form_f1L");
+        }
+    } else if (state.startsWith("the league")) {
+        walk.menu("Archivi > Gestione  Campionato e Classifica");
+        shown = walk.window("frmcampionati");
+        if (shown) {
+            walk.click_item(shown->findChild<qd::ui::ListView*>("ListView1"), 1);
+            walk.type(walk.control(shown, "txtgolcasa1_16"), "7");
+            typed_box = "txtgolcasa1_16";
+        }
+    } else {
+        walk.menu("Archivi > Creazione e Gestione Competizioni");
+        shown = walk.window("Form_coppa");
+        if (shown) {
+            walk.click_item(shown->findChild<qd::ui::ListView*>("ListView1"), 1);
+            walk.click(shown, "Nuova Partita");
+            walk.type(walk.control(shown, "txtarchivio_2"), "Juventus");
+            typed_box = "txtarchivio_2";
+        }
+    }
+    WALK_REQUIRE(walk, shown, QStringLiteral("%1 shows").arg(state));
+    if (!typed_box.isEmpty()) typed = walk.text(shown, typed_box);
+    const QStringList before = loaded_windows();
+    const QStringList on_screen = walk.shown_windows();
+
+    walk.step(QStringLiteral("the main window's close box over %1, stay").arg(state));
+    for (const QString& q : c.questions) walk.expect_message(q, c.stay);
+    const int seen = walk.messages_seen().size();
+    walk.check(!walk.main_close_box(), "the main window stays");
+    walk.check(asked_once(walk.messages_seen().mid(seen), c.questions), "each window's question, once",
+               walk.messages_seen().mid(seen).join(" / "));
+    walk.check(loaded_windows() == before && walk.shown_windows() == on_screen, "every window stays as it was",
+               loaded_windows().join(", "));
+    if (!typed_box.isEmpty()) walk.check_equal(walk.text(shown, typed_box), typed, "the typed work stays");
+
+    walk.step(QStringLiteral("the main window's close box over %1, leave").arg(state));
+    for (const QString& q : c.questions) walk.expect_message(q, c.leave);
+    const int asked = walk.messages_seen().size();
+    walk.check(walk.main_close_box(), "the main window closes: the program ends");
+    walk.check(asked_once(walk.messages_seen().mid(asked), c.questions), "each window's question, once",
+               walk.messages_seen().mid(asked).join(" / "));
+    walk.check(loaded_windows().isEmpty(), "every window unloaded", loaded_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+}  // namespace
+
+class ShellWalks : public QObject {
+    Q_OBJECT
+private slots:
+    void predictions_over_open_windows();
+    void main_close_football() { main_window_close(kCloseCases[0]); }
+    void main_close_formula1_decomposition() { main_window_close(kCloseCases[1]); }
+    void main_close_cup_editor() { main_window_close(kCloseCases[2]); }
+    void main_close_league_match_day() { main_window_close(kCloseCases[3]); }
+    void chooser_stays_on_screen();
+    void predictions_when_the_archives_end();
+};
+
+// Pronostici > Probabilità Alta / Medio/Alta from the main menu while an
+// analysis is on screen: the analysis goes first, its unsaved work asked
+// about (No: everything as it was), never a second betting window beside it.
+void ShellWalks::predictions_over_open_windows()
+{
+    Walk walk("predictions_over");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+
+    struct Case {
+        const char* state;
+        const char* level;
+        int questions;  // the unsaved-work questions the state asks
+    };
+    const Case cases[] = {{"the analysis chooser", "Probabilità Alta", 0},
+                          {"the football betting window, nothing chosen", "Probabilità Medio/Alta", 0},
+                          {"the football betting window, odds typed", "Probabilità Alta", 1},
+                          {"the Formula 1 betting window, odds typed", "Probabilità Medio/Alta", 1},
+                          {"the Formula 1 decomposition over its betting window", "Probabilità Alta", 1}};
+    for (const Case& c : cases) {
+        const QString state = u(c.state);
+        walk.step(QStringLiteral("into %1").arg(state));
+        qd::ui::Form* shown = nullptr;
+        if (state == "the analysis chooser") {
+            walk.menu("Gestione Scommesse > Calcio");
+            shown = walk.window("Form_scelta_camp");
+        } else if (state.startsWith("the football")) {
+            shown = football_grid(walk);
+            if (shown && state.endsWith("odds typed")) type_football_odds(walk, shown);
+        } else {
+            shown = formula1_with_odds(walk);
+            if (shown && state.contains("decomposition")) {
+                walk.click(shown, "Scomposizione");
+                shown = walk.window("form_f1L");
+            }
+        }
+        WALK_REQUIRE(walk, shown, QStringLiteral("%1 shows").arg(state));
+        const QStringList before = loaded_windows();
+        const QString events = walk.text(shown, "lbleventisel");
+        const QString command = u("Pronostici > ") + u(c.level);
+
+        if (c.questions > 0) {
+            walk.step(QStringLiteral("%1 over %2, answered No").arg(command, state));
+            walk.expect_message(u(kUnsaved), qd::ui::vbNo);
+            walk.menu(command);
+            walk.check(loaded_windows() == before, "every window stays as it was",
+                       loaded_windows().join(", ") + " instead of " + before.join(", "));
+            walk.check(walk.window(shown->objectName()) == shown, "the window stays on screen");
+            walk.check_equal(walk.text(shown, "lbleventisel"), events, "its chosen events stay");
+        }
+
+        walk.step(QStringLiteral("%1 over %2").arg(command, state));
+        for (int q = 0; q < c.questions; ++q) walk.expect_message(u(kUnsaved), qd::ui::vbYes);
+        walk.menu(command);
+        qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+        WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+        walk.check_equal(chooser->windowTitle(), "Pronostici", "the predictions chooser's caption");
+        walk.check(walk.shown_windows() == QStringList{"Form_scelta_camp"}, "the predictions chooser alone on screen",
+                   walk.shown_windows().join(", "));
+        // One betting window, loaded hidden behind the chooser; nothing of the
+        // analysis that was on screen.
+        walk.check_equal(loaded_windows().join(", "), "Form_scelta_camp, frmquadrivo",
+                         "the predictions' chooser and hidden betting window alone loaded");
+
+        if (&c == &cases[2]) {
+            // The predictions of the French match day 29 (13 and 14 March
+            // 2020): searched into the hidden betting window.
+            walk.step("CALCOLO for 13/03/2020 + 1 day");
+            walk.type(walk.control(chooser, "txtData"), "13/03/2020");
+            walk.allow_messages("Pronostici Statisticamente non Ricavabili", qd::ui::vbOK);
+            const int seen = walk.messages_seen().size();
+            walk.click(chooser, "CALCOLO");
+            const QStringList said = walk.messages_seen().mid(seen);
+            qd::ui::Form* table = walk.window("frm_pronostici");
+            walk.check(table || said.contains("Pronostici Statisticamente non Ricavabili"),
+                       "the predictions table or \"no predictions\"", said.join(" / "));
+            walk.check(!walk.loaded("frmquadrivo") && !walk.loaded("Form_scelta_camp"),
+                       "the chooser and its betting window close after the run", loaded_windows().join(", "));
+            if (table) walk.click(table, "Esci");
+            walk.check(walk.shown_windows().isEmpty() && walk.main_menus_enabled(),
+                       "nothing left, the main menus enabled", walk.shown_windows().join(", "));
+            continue;
+        }
+        walk.click(chooser, "Esci");
+        walk.check(loaded_windows().isEmpty(), "Esci closes the chooser and its betting window",
+                   loaded_windows().join(", "));
+        walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    }
+    football_road_still_open(walk);
+    const QStringList said = walk.messages_seen().join("\n").split("\n");
+    for (const QString& m : said)
+        walk.check(!m.contains("tmp.mdb") && !m.contains(u("La ricerca non è riuscita")), "no search failed", m);
+    WALK_FINISH(walk);
+}
+
+// The analysis chooser as a user sets it, in both languages: finished
+// seasons' match-day lists read "Terminato" whole; a refused season range
+// and the tick box of a start season "Precedente" leave the window's size
+// as it opened, whole on a 1366 x 768 screen.
+void ShellWalks::chooser_stays_on_screen()
+{
+    Walk walk("chooser_size", shipped_seasons_folder("chooser_size"), false);
+    walk.start();
+    struct Language {
+        const char* menu;      // the switch, from the menu as it reads
+        const char* calcio;    // the football analysis command
+        const char* finished;  // "Terminato"
+        const char* previous;  // "Precedente"
+        const char* refused;   // the refused range
+    };
+    const Language languages[] = {
+        {"File > Lingua > Inglese", "Betting Management > Football", "Finished", "Previous",
+         "The specified range is not valid."},
+        {"File > Language > Italian", "Gestione Scommesse > Calcio", "Terminato", "Precedente",
+         "L'intervallo specificato non è valido."}};
+    for (const Language& l : languages) {
+        walk.step(u(l.menu));
+        walk.menu(u(l.menu));
+        walk.step(u(l.calcio));
+        walk.menu(u(l.calcio));
+        qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+        WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+        QString why;
+        walk.check(walk.shows_whole(chooser, &why), "the chooser shows whole", why);
+        int finished = 0;
+        for (auto* list : chooser->findChildren<QComboBox*>(QRegularExpression("^cmbgior_camp_\\d+$"))) {
+            if (!list->isVisible() || list->currentText() != u(l.finished)) continue;
+            ++finished;
+            walk.check(shows_whole_text(list), QStringLiteral("%1 reads \"%2\" whole").arg(list->objectName(), u(l.finished)),
+                       QStringLiteral("%1 px of text in a %2 px list").arg(list->fontMetrics().horizontalAdvance(list->currentText())).arg(list->width()));
+        }
+        walk.check(finished >= 6, "the shipped leagues' seasons are finished", QString::number(finished));
+        QWidget* frame = chooser->parentWidget();
+        while (frame && !frame->inherits("QMdiSubWindow")) frame = frame->parentWidget();
+        WALK_REQUIRE(walk, frame, "the chooser has its frame");
+        const QSize opened = frame->size();
+
+        walk.step(QStringLiteral("%1 from %2 on: refused").arg(u(l.previous), u(l.finished)));
+        // Ita - A ticked: its seasons offer "Precedente".
+        walk.click(chooser, "Check1_0");
+        walk.choose(walk.control(chooser, "CMBCAMPIONATOB2"), u(l.previous));
+        walk.expect_message(u(l.refused), qd::ui::vbOK);
+        walk.click(chooser, "cmdconferma_camp");  // CALCOLO
+        walk.settle(50);
+        walk.check(walk.shows_whole(chooser, &why), "the chooser still shows whole", why);
+        walk.check(frame->size() == opened, "the chooser keeps its size",
+                   QStringLiteral("%1x%2, opened %3x%4").arg(frame->width()).arg(frame->height()).arg(opened.width()).arg(opened.height()));
+
+        walk.step(QStringLiteral("the analysis from %1 on").arg(u(l.previous)));
+        walk.choose(walk.control(chooser, "CMBCAMPIONATOB"), u(l.previous));
+        walk.settle(50);
+        QWidget* in_question = walk.control(chooser, "chkPartitaInEsame");
+        walk.check(in_question && in_question->isVisible(), "\"Analizza solo partita in esame\" shows");
+        walk.check(walk.shows_whole(chooser, &why), "the chooser still shows whole", why);
+        walk.check(frame->size() == opened, "the chooser keeps its size",
+                   QStringLiteral("%1x%2, opened %3x%4").arg(frame->width()).arg(frame->height()).arg(opened.width()).arg(opened.height()));
+        walk.picture("before Esci");
+        walk.click(chooser, "Command5_0");  // Esci
+        walk.check(walk.shown_windows().isEmpty(), "the chooser closes", walk.shown_windows().join(", "));
+    }
+    WALK_FINISH(walk);
+}
+
+// The main menu's predictions with the shipped seasons, all finished: the
+// betting window never shows, and the user reads that the archives end
+// before the date searched and where the README says how to bring newer
+// seasons (in both languages); the chooser stays for another date.
+void ShellWalks::predictions_when_the_archives_end()
+{
+    Walk walk("predictions_end", shipped_seasons_folder("predictions_end"), false);
+    walk.start();
+    struct Language {
+        const char* command;
+        const char* said[3];  // parts of the message, the searched date after the first
+    };
+    const Language languages[] = {
+        {"Pronostici > Probabilità Alta",
+         {"Nessun campionato in archivio ha partite in data uguale o successiva al",
+          "L'ultima partita in archivio è del 04/06/2023.", "\"Bringing newer seasons\" nel file README"}},
+        {"Predictions > High Probability",
+         {"No league in the archives has a match on or after", "The latest match in the archives was played on 04/06/2023.",
+          "see \"Bringing newer seasons\" in the program's README file"}}};
+    for (const Language& l : languages) {
+        if (&l == &languages[1]) {
+            walk.step("File > Lingua > Inglese");
+            walk.menu("File > Lingua > Inglese");
+        }
+        walk.step(u(l.command));
+        walk.menu(u(l.command));
+        qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+        WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+        const QString date = walk.text(chooser, "txtData");
+        walk.step("CALCOLO");
+        walk.expect_message(u(l.said[0]) + " " + date + ".", qd::ui::vbOK);
+        const int seen = walk.messages_seen().size();
+        walk.click(chooser, "cmdconferma_camp");  // CALCOLO
+        const QString said = walk.messages_seen().mid(seen).join(" / ");
+        for (const char* part : l.said) walk.check_contains(said, u(part), "the message says why");
+        walk.check(walk.shown_windows() == QStringList{"Form_scelta_camp"}, "the chooser stays, alone on screen",
+                   walk.shown_windows().join(", "));
+        walk.picture("the chooser stays");
+        walk.click(chooser, "Command5_0");  // Esci
+        walk.check(walk.shown_windows().isEmpty() && walk.main_menus_enabled(), "nothing left, the main menus enabled",
+                   walk.shown_windows().join(", "));
+    }
+    WALK_FINISH(walk);
+}
+
+QTEST_MAIN(ShellWalks)
+#include "shell_walk_test.moc"
