@@ -1,7 +1,11 @@
 #include "archives/ui/archive_lookups_ui.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "archives/ui/Form_coppa.h"
 #include "platform/runtime/error.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
@@ -81,20 +85,40 @@ Form_coppa* show_team_results_window(bool home, const QString& competition, cons
     if (home) w->menuA();
     else w->menuB();
     using namespace qd::ui;
+    // The archive's commands stand below the window's lower edge: the window
+    // is only as tall as its grid and "Esci", and asks for no more room.
+    w->Command1->hide();
+    w->cmdelimina->hide();
+    set_top_twips(w->MSFlexGrid1, 50);
+    set_height_twips(w->MSFlexGrid1, 2200);
+    set_top_twips(w->cmdesci, 2200 + 100);
+    w->MSFlexGrid1->raise();
+    w->cmdesci->raise();
     if (auto* sub = window_frame(w)) sub->show();
     w->show();  // centred on its first showing; placed below
     double top = top_twips;
     if (!home)
         if (Form* h = find_form("home_results_window")) top += height_twips(h);
     set_top_twips(w, top);
-    set_top_twips(w->MSFlexGrid1, 50);
-    set_height_twips(w->MSFlexGrid1, 2200);
     set_height_twips(w, 3200);
-    set_top_twips(w->cmdesci, 2200 + 100);
     qd::shell::ui::set_caption(w, home ? "Risultati squadra in casa" : "Risultati squadra fuori casa");
-    w->MSFlexGrid1->raise();
-    w->cmdesci->raise();
+    show_in_front(w);
     return w;
+}
+
+void show_in_front(QWidget* window)
+{
+    if (!window) return;
+    QMdiSubWindow* sub = qd::ui::mdi_frame_of(window);
+    if (sub) sub->show();
+    window->show();
+    if (!sub) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    sub->raise();
+    if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
 }
 
 }  // namespace qd::archives::ui

@@ -1,0 +1,227 @@
+// Walks of a team press on the football betting grid: the standings and the
+// home and away results of a league match, again while they are open; the
+// two team results windows of a cup match; and the archive windows those
+// presses lead to, with long team names and a wrong date typed.
+#include <QtTest>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/twips.h"
+#include "shell/ui/MDIForm1.h"
+#include "tests/walks/walk_harness.h"
+
+using qd::walks::Walk;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+int grid_row_of(const qd::ui::FlexGrid* g, const QString& home, const QString& away = {})
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0) == home && (away.isEmpty() || g->TextMatrix(r, 1) == away)) return r;
+    return -1;
+}
+
+QMdiSubWindow* frame(QWidget* w) { return w ? qd::ui::mdi_frame_of(w) : nullptr; }
+
+// The frames of the main window, front first.
+QList<QMdiSubWindow*> front_to_back(Walk& walk)
+{
+    QList<QMdiSubWindow*> frames = walk.main().mdiArea->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(frames.begin(), frames.end());
+    return frames;
+}
+
+// The shown windows' names, front first.
+QString stacking(Walk& walk)
+{
+    QStringList names;
+    for (QMdiSubWindow* f : front_to_back(walk))
+        if (f->isVisible())
+            if (QWidget* w = qd::ui::window_in_frame(f)) names << w->objectName();
+    return names.join(", ");
+}
+
+// Nothing of any other shown frame lies over `w`'s frame.
+bool in_front(Walk& walk, QWidget* w, QString* over = nullptr)
+{
+    QMdiSubWindow* mine = frame(w);
+    if (!mine) return false;
+    for (QMdiSubWindow* f : front_to_back(walk)) {
+        if (f == mine) return true;
+        if (f->isVisible() && f->geometry().intersects(mine->geometry())) {
+            if (over) *over = qd::ui::window_in_frame(f) ? qd::ui::window_in_frame(f)->objectName() : "?";
+            return false;
+        }
+    }
+    return false;
+}
+
+// The football betting window after the chooser's search by match day, with
+// the demo cup archive's coming matches added.
+qd::ui::Form* betting_window_with_cups(Walk& walk)
+{
+    walk.step("Gestione Scommesse > Calcio, cups added, CALCOLO");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    if (!walk.require(chooser, "the analysis chooser opens")) return nullptr;
+    walk.click(chooser, "Analisi per giornata");
+    walk.click(chooser, "Coppe & Competizioni Varie");
+    QWidget* cups = walk.control(chooser, "Frame_comp");
+    if (!walk.require(cups && cups->isVisible(), "the cup panel shows")) return nullptr;
+    walk.click_item(cups->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(cups, "Conferma");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    walk.require(bet, "the betting window opens");
+    return bet;
+}
+
+}  // namespace
+
+class TeamPressWalks : public QObject {
+    Q_OBJECT
+private slots:
+    void league_presses();
+    void cup_presses();
+};
+
+// A press on a team of a league match, then on another while the standings
+// and the results stay open: both windows show the second match, side by
+// side, in front of the betting window.
+void TeamPressWalks::league_presses()
+{
+    Walk walk("team_press_league");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    qd::ui::Form* bet = betting_window_with_cups(walk);
+    if (!bet) QFAIL(qPrintable(walk.finish().join("\n")));
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    struct Press {
+        const char* home;  // as the grid shows it
+        int column;        // 0 home, 1 away
+        const char* away;  // as the archive holds it
+    };
+    // The second and third while the first's windows stay open.
+    const Press presses[] = {{"FC Nantes", 0, "Nîmes Olympique"},
+                             {"FC Augsburg", 1, "1. FC Köln"},
+                             {"SC Freiburg", 0, "Bor. Mönchengladbach"}};
+    for (const Press& p : presses) {
+        walk.step(QStringLiteral("a press on the match of %1").arg(u(p.home)));
+        walk.click_cell(grid, grid_row_of(grid, u(p.home)), p.column);
+        qd::ui::Form* standings = walk.window("frmcampionati");
+        qd::ui::Form* results = walk.window("frmCasaFuoricasa");
+        if (!walk.check(standings && results, "the standings and the results show", walk.shown_windows().join(", ")))
+            continue;
+        QString over;
+        walk.check(in_front(walk, standings, &over), "the standings lie in front", over + " / " + stacking(walk));
+        walk.check(in_front(walk, results, &over), "the results lie in front", over + " / " + stacking(walk));
+        walk.check(frame(results)->x() == frame(standings)->x() + frame(standings)->width() &&
+                       frame(results)->y() == frame(standings)->y(),
+                   "the results stand at the standings' right edge");
+        walk.check(walk.main().mdiArea->activeSubWindow() == frame(results), "the results window is the active one",
+                   stacking(walk));
+        // The home team's home matches above, the away team's away matches below.
+        const std::pair<const char*, QString> lists[] = {{"MSFlexGrid1", u(p.home) + "-"}, {"MSFlexGrid2", "-" + u(p.away)}};
+        for (const auto& [name, part] : lists) {
+            auto* g = results->findChild<qd::ui::FlexGrid*>(name);
+            int other = 0;
+            for (int r = 1; g && r < g->Rows(); ++r)
+                if (!g->TextMatrix(r, 1).contains(part)) ++other;
+            walk.check(g && g->Rows() > 2 && other == 0, QStringLiteral("every row of %1 holds \"%2\"").arg(name, part),
+                       g ? QStringLiteral("%1 of %2 rows without").arg(other).arg(g->Rows() - 1) : QString());
+        }
+    }
+    walk.step("CHIUDI");
+    if (qd::ui::Form* results = walk.window("frmCasaFuoricasa")) walk.click(results, "Command1");
+    walk.check(!walk.loaded("frmcampionati") && !walk.loaded("frmCasaFuoricasa"), "both close together");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+// A press on a team of a Champions League match: the home team's home
+// matches and the away team's away matches in two compact cup windows, each
+// whole, one under the other, below the betting window's top; a second press
+// reuses them.
+void TeamPressWalks::cup_presses()
+{
+    Walk walk("team_press_cup");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    qd::ui::Form* bet = betting_window_with_cups(walk);
+    if (!bet) QFAIL(qPrintable(walk.finish().join("\n")));
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    struct Press {
+        const char* grid_home;  // as the grid shows the names
+        const char* grid_away;
+        int column;
+        const char* home;       // as the cup archive holds them
+        const char* away;
+    };
+    const Press presses[] = {
+        {"Tottenham Hots.", "RB Leipzig (GE.", 0, "Tottenham Hotspur (ENG)", "RB Leipzig (GER)"},
+        {"Atlético Madri.", "Liverpool FC (.", 1, "Atlético Madrid (ESP)", "Liverpool FC (ENG)"}};
+    for (const Press& p : presses) {
+        walk.step(QStringLiteral("a press on %1 - %2").arg(u(p.grid_home), u(p.grid_away)));
+        const int row = grid_row_of(grid, u(p.grid_home), u(p.grid_away));
+        if (!walk.check(row > 0, "the grid shows the cup match")) continue;
+        walk.click_cell(grid, row, p.column);
+        qd::ui::Form* home = walk.window("home_results_window");
+        qd::ui::Form* away = walk.window("away_results_window");
+        if (!walk.check(home && away, "the two team results windows show", walk.shown_windows().join(", "))) continue;
+        const std::pair<qd::ui::Form*, const char*> windows[] = {{home, "Risultati squadra in casa"},
+                                                                  {away, "Risultati squadra fuori casa"}};
+        for (const auto& [w, caption] : windows) {
+            const QString name = w->objectName();
+            walk.check_equal(w->windowTitle(), caption, name + "'s caption");
+            // Twips as the screen's pixels hold them (15 a pixel).
+            const auto px = [](double twips) { return QString::number(qd::ui::twips_to_px(twips)); };
+            walk.check_equal(QString::number(frame(w)->height()), px(3200), name + "'s height (3200 twips)");
+            auto* matches = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+            walk.check_equal(QStringLiteral("%1 %2").arg(matches->y()).arg(matches->height()), px(50) + " " + px(2200),
+                             name + "'s grid top and height (50, 2200 twips)");
+            walk.check_equal(QString::number(walk.control(w, "cmdesci")->y()), px(2300),
+                             name + "'s Esci top (2300 twips)");
+            for (const char* hidden : {"Command1", "cmdelimina"})
+                walk.check(!walk.control(w, hidden)->isVisible(), name + " shows no " + hidden);
+            QString why;
+            walk.check(walk.shows_whole(w, &why), name + " shows whole on the screen", why);
+            QString over;
+            walk.check(in_front(walk, w, &over), name + " lies in front", over + " / " + stacking(walk));
+            QStringList listed;
+            const int column = w == home ? 2 : 3;
+            const QString team = u(w == home ? p.home : p.away);
+            int others = 0;
+            for (int r = 1; r < matches->Rows(); ++r)
+                if (matches->TextMatrix(r, column) != team) ++others;
+            walk.check(matches->Rows() > 1 && others == 0,
+                       QStringLiteral("%1 lists only the matches of %2").arg(name, team),
+                       QStringLiteral("%1 of %2 rows of another team").arg(others).arg(matches->Rows() - 1));
+        }
+        walk.check_equal(QString::number(frame(away)->y()), QString::number(frame(home)->y() + frame(home)->height()),
+                         "the away window starts where the home window ends");
+        walk.check_equal(QString::number(qd::ui::top_twips(home)), QString::number(qd::ui::top_twips(bet)),
+                         "the home window stands at the betting window's top");
+        int cup_windows = 0;
+        for (qd::ui::Form* f : qd::ui::Forms())
+            if (qobject_cast<qd::ui::Form*>(f) && f->inherits("qd::archives::ui::Form_coppa")) ++cup_windows;
+        walk.check_equal(QString::number(cup_windows), "2", "no third cup window opens");
+    }
+    walk.step("Esci of the away window");
+    if (qd::ui::Form* away = walk.window("away_results_window")) walk.click(away, "cmdesci");
+    walk.check(!walk.loaded("home_results_window") && !walk.loaded("away_results_window"), "both close together");
+    walk.check(walk.window("frmquadrivo"), "the betting window stays");
+    walk.click(bet, "Esci");
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+QTEST_MAIN(TeamPressWalks)
+#include "team_press_walk_test.moc"
