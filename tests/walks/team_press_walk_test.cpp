@@ -90,6 +90,7 @@ class TeamPressWalks : public QObject {
 private slots:
     void league_presses();
     void cup_presses();
+    void grand_prix_date();
 };
 
 // A press on a team of a league match, then on another while the standings
@@ -220,6 +221,72 @@ void TeamPressWalks::cup_presses()
     walk.check(walk.window("frmquadrivo"), "the betting window stays");
     walk.click(bet, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    WALK_FINISH(walk);
+}
+
+// A new grand prix with a date that does not exist, in the "Nuovo GP" panel
+// and in the editor's copy of the last grand prix: the message names the
+// date, in either language, and nothing is written.
+void TeamPressWalks::grand_prix_date()
+{
+    Walk walk("grand_prix_date");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    struct Language {
+        const char* menu;  // the main menu's command that switches to it ("" Italian at start)
+        const char* archive_menu;
+        const char* message;
+    };
+    const Language languages[] = {
+        {"", "Archivi > Gestione Archivi Formula 1 e Motomondiale",
+         "Impossibile creare il gran premio. Data (\"31/02/2026\"): non è una data valida (gg/mm/aa o gg/mm/aaaa)."},
+        {"File > Lingua > Inglese", "Archives > Formula 1 and MotoGP Archives",
+         "Cannot create the Grand Prix. Date (\"31/02/2026\"): is not a valid date (dd/mm/yy or dd/mm/yyyy)."}};
+    for (const Language& l : languages) {
+        if (*l.menu) {
+            walk.step(u(l.menu));
+            walk.menu(u(l.menu));
+        }
+        walk.step(u(l.archive_menu));
+        walk.menu(u(l.archive_menu));
+        qd::ui::Form* f1 = walk.window("Form_f1");
+        if (!walk.check(f1, "the Formula 1 archive window opens")) continue;
+        auto* races = f1->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        const int rows = races->Rows();
+
+        walk.step("the panel's new grand prix on 31/02/2026");
+        walk.click(f1, "cmdnewgp");
+        walk.type(walk.control(f1, "txtnewgp_0"), "31/02/2026");
+        walk.type(walk.control(f1, "txtnewgp_2"), "Turchia");
+        walk.choose(walk.control(f1, "Combo1"), "2");
+        const char* drivers[][2] = {{"Vettel", "Red Bull Racing"}, {"Webber", "Red Bull Racing"}};
+        for (int i = 0; i < 2; ++i) {
+            walk.type(walk.control(f1, QString("txtpilota_%1").arg(i)), drivers[i][0]);
+            walk.type(walk.control(f1, QString("txtscuderia_%1").arg(i)), drivers[i][1]);
+        }
+        walk.expect_message(u(l.message));
+        walk.click(f1, "cmdcomfermagp");
+        walk.check(walk.control(f1, "Frame_newgp")->isVisible(), "the panel stays open with what was typed");
+        walk.check(walk.control(f1, "txtnewgp_0")->hasFocus(), "the date box has the focus");
+        walk.check_equal(QString::number(races->Rows()), QString::number(rows), "nothing is written");
+        walk.click(f1, "Command3");
+
+        walk.step("the editor's copy of the last grand prix on 31/02/2026");
+        walk.click(f1, "Command1");
+        walk.type(walk.control(f1, "txtarchivio_0"), "9");
+        walk.type(walk.control(f1, "txtarchivio_1"), "31/02/2026");
+        walk.type(walk.control(f1, "txtarchivio_2"), "Turchia");
+        walk.expect_message(u(l.message));
+        walk.click(f1, "cmdnuovogp");
+        walk.check(walk.control(f1, "frame_modifica")->isVisible(), "the editor stays open");
+        walk.check(walk.control(f1, "txtarchivio_1")->hasFocus(), "the date box has the focus");
+
+        walk.step("Annulla, Esci");
+        walk.click(f1, "cmdannulla");
+        walk.check_equal(QString::number(races->Rows()), QString::number(rows), "nothing is written");
+        walk.click(f1, "cmdesci");
+        walk.check(!walk.loaded("Form_f1"), "the Formula 1 archive window is closed");
+    }
     WALK_FINISH(walk);
 }
 
