@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -83,6 +84,29 @@ qd::ui::Form* betting_window_with_cups(Walk& walk)
     return bet;
 }
 
+// An item of a plain list clicked with the mouse.
+bool click_list_row(Walk& walk, QListWidget* list, int row)
+{
+    if (!walk.check(list && list->isVisible() && row >= 0 && row < list->count(),
+                    QStringLiteral("the list shows a row %1").arg(row)))
+        return false;
+    list->scrollToItem(list->item(row));
+    walk.settle();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+    walk.settle();
+    return true;
+}
+
+// The text of a box shows whole: nothing of it lies beyond the box's right
+// edge while its start shows.
+bool shows_text_whole(QLineEdit* box)
+{
+    const QString text = box->text();
+    if (text.isEmpty()) return true;
+    box->setCursorPosition(0);
+    return box->cursorPositionAt(QPoint(box->width() - 5, box->height() / 2)) >= text.size();
+}
+
 }  // namespace
 
 class TeamPressWalks : public QObject {
@@ -91,6 +115,7 @@ private slots:
     void league_presses();
     void cup_presses();
     void grand_prix_date();
+    void long_team_names();
 };
 
 // A press on a team of a league match, then on another while the standings
@@ -287,6 +312,76 @@ void TeamPressWalks::grand_prix_date()
         walk.click(f1, "cmdesci");
         walk.check(!walk.loaded("Form_f1"), "the Formula 1 archive window is closed");
     }
+    WALK_FINISH(walk);
+}
+
+// Long team names in the league window's match-day cells: typed, saved and
+// read again, in either language, each shows whole and the window whole on
+// the screen.
+void TeamPressWalks::long_team_names()
+{
+    Walk walk("long_team_names");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Archivi > Creazione Campionato, Italy A 2019/2020");
+    walk.menu("Archivi > Creazione Campionato");
+    qd::ui::Form* league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league archive window opens for a creation");
+    walk.choose(walk.control(league, "cmbserie"), "Italy A");
+    walk.choose(walk.control(league, "Cmbstagione"), "2019/2020");
+    walk.click(league, "Crea");
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the new league opens for its match days");
+
+    walk.step("match day 1 typed with long names and saved");
+    // As the window writes them: each word with a capital first letter.
+    const char* teams[] = {"Fc Internazionale Milano", "Us Lecce", "Unione Sportiva Sassuolo Calcio", "Genoa Cfc"};
+    for (int k = 0; k < 4; ++k) walk.type(walk.control(league, QString("txtsquadre_%1").arg(k + 1)), u(teams[k]));
+    walk.click(league, "Salva");
+
+    struct Language {
+        const char* switch_menu;  // "" Italian at start
+        const char* league_menu;
+    };
+    const Language languages[] = {{"", "Archivi > Gestione  Campionato e Classifica"},
+                                  {"File > Lingua > Inglese", "Archives > League and Standings"}};
+    bool first = true;
+    for (const Language& l : languages) {
+        if (!first) {
+            walk.step(u(l.switch_menu));
+            walk.click(league, "Command4");  // Esci
+            walk.menu(u(l.switch_menu));
+            walk.step(u(l.league_menu));
+            walk.menu(u(l.league_menu));
+            league = walk.window("frmcampionati");
+            if (!walk.check(league, "the league window opens")) continue;
+            auto* leagues = league->findChild<qd::ui::ListView*>("ListView1");
+            int italy = -1;
+            for (int i = 1; leagues && i <= leagues->count(); ++i)
+                if (leagues->ListItems(i)->SubItems(1) == "Ita - A") italy = i;
+            walk.click_item(leagues, italy);
+        }
+        first = false;
+        walk.step("match day 2, then match day 1 read again");
+        auto* days = league->findChild<QListWidget*>("List1");
+        click_list_row(walk, days, 1);
+        click_list_row(walk, days, 0);
+        for (int k = 0; k < 4; ++k) {
+            auto* box = qobject_cast<QLineEdit*>(walk.control(league, QString("txtsquadre_%1").arg(k + 1)));
+            walk.check(box && box->text() == u(teams[k]), QStringLiteral("the cell of %1 holds it").arg(u(teams[k])),
+                       box ? box->text() : QString());
+            walk.check(box && shows_text_whole(box), QStringLiteral("%1 shows whole").arg(u(teams[k])),
+                       box ? QStringLiteral("%1 px wide").arg(box->width()) : QString());
+        }
+        auto* first_goal = walk.control(league, "txtgolcasa1_1");
+        auto* away = walk.control(league, "txtsquadre_2");
+        walk.check(first_goal && away && first_goal->x() > away->x() + away->width(),
+                   "the result cells stand right of the team cells");
+        QString why;
+        walk.check(walk.shows_whole(league, &why), "the league window shows whole on the screen", why);
+    }
+    walk.step("Exit");
+    walk.click(league, "Command4");
     WALK_FINISH(walk);
 }
 
