@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -65,24 +66,45 @@ bool in_front(Walk& walk, QWidget* w, QString* over = nullptr)
 }
 
 // The football betting window after the chooser's search by match day, with
-// the demo cup archive's coming matches added.
-qd::ui::Form* betting_window_with_cups(Walk& walk)
+// the demo cup archive's coming matches added (`menu`: "Calcio" in the
+// language shown).
+qd::ui::Form* betting_window_with_cups(Walk& walk, const QString& menu)
 {
-    walk.step("Gestione Scommesse > Calcio, cups added, CALCOLO");
-    walk.menu("Gestione Scommesse > Calcio");
+    walk.step(menu + ", cups added, CALCOLO");
+    walk.menu(menu);
     qd::ui::Form* chooser = walk.window("Form_scelta_camp");
     if (!walk.require(chooser, "the analysis chooser opens")) return nullptr;
-    walk.click(chooser, "Analisi per giornata");
-    walk.click(chooser, "Coppe & Competizioni Varie");
+    walk.click(chooser, "Option1_0");  // by match day
+    walk.click(chooser, "Command7");   // cups and other competitions
     QWidget* cups = walk.control(chooser, "Frame_comp");
     if (!walk.require(cups && cups->isVisible(), "the cup panel shows")) return nullptr;
     walk.click_item(cups->findChild<qd::ui::ListView*>("ListView1"), 1);
-    walk.click(cups, "Conferma");
-    walk.click(chooser, "CALCOLO");
+    walk.click(cups, "cmdconferma");
+    walk.click(chooser, "cmdconferma_camp");
     qd::ui::Form* bet = walk.window("frmquadrivo");
     walk.require(bet, "the betting window opens");
     return bet;
 }
+
+// The betting window left (nothing was chosen on it): it closes with no
+// question.
+void leave_betting_window(Walk& walk, qd::ui::Form* bet)
+{
+    walk.click(bet, "cmdesci");
+    walk.check(!walk.loaded("frmquadrivo"), "the betting window closes");
+}
+
+// The Italian and English passes of a walk: the main menu's commands it
+// uses, in the language shown.
+struct Language {
+    const char* name;
+    const char* switch_to;  // the command that switches to it ("" at start)
+    const char* football;   // Gestione Scommesse > Calcio
+    const char* cups;       // Archivi > Creazione e Gestione Competizioni
+};
+const Language kLanguages[] = {
+    {"Italian", "", "Gestione Scommesse > Calcio", "Archivi > Creazione e Gestione Competizioni"},
+    {"English", "File > Lingua > Inglese", "Betting Management > Football", "Archives > Create and Manage Competitions"}};
 
 // An item of a plain list clicked with the mouse.
 bool click_list_row(Walk& walk, QListWidget* list, int row)
@@ -107,6 +129,32 @@ bool shows_text_whole(QLineEdit* box)
     return box->cursorPositionAt(QPoint(box->width() - 5, box->height() / 2)) >= text.size();
 }
 
+// The entry of the pop-up menu open now whose text reads `text` (without
+// '&'), clicked with the mouse; false when no such entry shows.
+bool click_popup_entry(Walk& walk, const QString& text)
+{
+    walk.settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!walk.check(menu, QStringLiteral("a pop-up menu shows for \"%1\"").arg(text))) return false;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && a->text().remove('&') == text) {
+            const QPoint at = menu->actionGeometry(a).center();
+            QTest::mouseMove(menu, at);
+            if (a->menu()) {
+                // The pointer rests on it; the arrow key opens the sub-menu.
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Right);
+            } else {
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+            }
+            walk.settle();
+            return true;
+        }
+    QStringList entries;
+    for (QAction* a : menu->actions()) entries << a->text();
+    return walk.check(false, QStringLiteral("the pop-up menu has \"%1\"").arg(text), entries.join(", "));
+}
+
 }  // namespace
 
 class TeamPressWalks : public QObject {
@@ -118,17 +166,14 @@ private slots:
     void long_team_names();
 };
 
-// A press on a team of a league match, then on another while the standings
-// and the results stay open: both windows show the second match, side by
-// side, in front of the betting window.
+// A press on a team of a league match, then on others while the standings
+// and the results stay open: each time both windows show the match pressed,
+// side by side, in front of the betting window, in either language.
 void TeamPressWalks::league_presses()
 {
     Walk walk("team_press_league");
     if (!walk.has_archives()) QSKIP("shared match data missing");
     walk.start();
-    qd::ui::Form* bet = betting_window_with_cups(walk);
-    if (!bet) QFAIL(qPrintable(walk.finish().join("\n")));
-    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
     struct Press {
         const char* home;  // as the grid shows it
         int column;        // 0 home, 1 away
@@ -138,52 +183,68 @@ void TeamPressWalks::league_presses()
     const Press presses[] = {{"FC Nantes", 0, "Nîmes Olympique"},
                              {"FC Augsburg", 1, "1. FC Köln"},
                              {"SC Freiburg", 0, "Bor. Mönchengladbach"}};
-    for (const Press& p : presses) {
-        walk.step(QStringLiteral("a press on the match of %1").arg(u(p.home)));
-        walk.click_cell(grid, grid_row_of(grid, u(p.home)), p.column);
-        qd::ui::Form* standings = walk.window("frmcampionati");
-        qd::ui::Form* results = walk.window("frmCasaFuoricasa");
-        if (!walk.check(standings && results, "the standings and the results show", walk.shown_windows().join(", ")))
-            continue;
-        QString over;
-        walk.check(in_front(walk, standings, &over), "the standings lie in front", over + " / " + stacking(walk));
-        walk.check(in_front(walk, results, &over), "the results lie in front", over + " / " + stacking(walk));
-        walk.check(frame(results)->x() == frame(standings)->x() + frame(standings)->width() &&
-                       frame(results)->y() == frame(standings)->y(),
-                   "the results stand at the standings' right edge");
-        walk.check(walk.main().mdiArea->activeSubWindow() == frame(results), "the results window is the active one",
-                   stacking(walk));
-        // The home team's home matches above, the away team's away matches below.
-        const std::pair<const char*, QString> lists[] = {{"MSFlexGrid1", u(p.home) + "-"}, {"MSFlexGrid2", "-" + u(p.away)}};
-        for (const auto& [name, part] : lists) {
-            auto* g = results->findChild<qd::ui::FlexGrid*>(name);
-            int other = 0;
-            for (int r = 1; g && r < g->Rows(); ++r)
-                if (!g->TextMatrix(r, 1).contains(part)) ++other;
-            walk.check(g && g->Rows() > 2 && other == 0, QStringLiteral("every row of %1 holds \"%2\"").arg(name, part),
-                       g ? QStringLiteral("%1 of %2 rows without").arg(other).arg(g->Rows() - 1) : QString());
+    for (const Language& l : kLanguages) {
+        if (*l.switch_to) {
+            walk.step(u(l.switch_to));
+            walk.menu(u(l.switch_to));
         }
+        qd::ui::Form* bet = betting_window_with_cups(walk, u(l.football));
+        if (!bet) break;
+        auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        const bool english = *l.switch_to;
+        for (const Press& p : presses) {
+            walk.step(QStringLiteral("%1: a press on the match of %2").arg(l.name, u(p.home)));
+            walk.click_cell(grid, grid_row_of(grid, u(p.home)), p.column);
+            qd::ui::Form* standings = walk.window("frmcampionati");
+            qd::ui::Form* results = walk.window("frmCasaFuoricasa");
+            if (!walk.check(standings && results, "the standings and the results show", walk.shown_windows().join(", ")))
+                continue;
+            walk.check_equal(results->windowTitle(), english ? "TEAM STATISTICS H./A." : "STATISTICHE SQUADRE C./F.C.",
+                             "the results' caption");
+            QString over;
+            walk.check(in_front(walk, standings, &over), "the standings lie in front", over + " / " + stacking(walk));
+            walk.check(in_front(walk, results, &over), "the results lie in front", over + " / " + stacking(walk));
+            walk.check(frame(results)->x() == frame(standings)->x() + frame(standings)->width() &&
+                           frame(results)->y() == frame(standings)->y(),
+                       "the results stand at the standings' right edge");
+            walk.check(walk.main().mdiArea->activeSubWindow() == frame(results), "the results window is the active one",
+                       stacking(walk));
+            for (QWidget* w : {static_cast<QWidget*>(standings), static_cast<QWidget*>(results)}) {
+                QString why;
+                walk.check(walk.shows_whole(w, &why), w->objectName() + " shows whole on the screen", why);
+            }
+            // The home team's home matches above, the away team's away matches below.
+            const std::pair<const char*, QString> lists[] = {{"MSFlexGrid1", u(p.home) + "-"},
+                                                             {"MSFlexGrid2", "-" + u(p.away)}};
+            for (const auto& [name, part] : lists) {
+                auto* g = results->findChild<qd::ui::FlexGrid*>(name);
+                int other = 0;
+                for (int r = 1; g && r < g->Rows(); ++r)
+                    if (!g->TextMatrix(r, 1).contains(part)) ++other;
+                walk.check(g && g->Rows() > 2 && other == 0, QStringLiteral("every row of %1 holds \"%2\"").arg(name, part),
+                           g ? QStringLiteral("%1 of %2 rows without").arg(other).arg(g->Rows() - 1) : QString());
+            }
+        }
+        walk.step(QStringLiteral("%1: CHIUDI").arg(l.name));
+        if (qd::ui::Form* results = walk.window("frmCasaFuoricasa")) walk.click(results, "Command1");
+        walk.check(!walk.loaded("frmcampionati") && !walk.loaded("frmCasaFuoricasa"), "both close together");
+        walk.check(walk.window("frmquadrivo"), "the betting window stays");
+        leave_betting_window(walk, bet);
+        walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     }
-    walk.step("CHIUDI");
-    if (qd::ui::Form* results = walk.window("frmCasaFuoricasa")) walk.click(results, "Command1");
-    walk.check(!walk.loaded("frmcampionati") && !walk.loaded("frmCasaFuoricasa"), "both close together");
-    walk.click(bet, "Esci");
-    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     WALK_FINISH(walk);
 }
 
 // A press on a team of a Champions League match: the home team's home
 // matches and the away team's away matches in two compact cup windows, each
-// whole, one under the other, below the betting window's top; a second press
-// reuses them.
+// whole, the away one starting where the home one ends, both from the betting
+// window's top; a second press reuses them. In English the cup archive window
+// of the main menu stays open beside them, as it was.
 void TeamPressWalks::cup_presses()
 {
     Walk walk("team_press_cup");
     if (!walk.has_archives()) QSKIP("shared match data missing");
     walk.start();
-    qd::ui::Form* bet = betting_window_with_cups(walk);
-    if (!bet) QFAIL(qPrintable(walk.finish().join("\n")));
-    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
     struct Press {
         const char* grid_home;  // as the grid shows the names
         const char* grid_away;
@@ -194,58 +255,111 @@ void TeamPressWalks::cup_presses()
     const Press presses[] = {
         {"Tottenham Hots.", "RB Leipzig (GE.", 0, "Tottenham Hotspur (ENG)", "RB Leipzig (GER)"},
         {"Atlético Madri.", "Liverpool FC (.", 1, "Atlético Madrid (ESP)", "Liverpool FC (ENG)"}};
-    for (const Press& p : presses) {
-        walk.step(QStringLiteral("a press on %1 - %2").arg(u(p.grid_home), u(p.grid_away)));
-        const int row = grid_row_of(grid, u(p.grid_home), u(p.grid_away));
-        if (!walk.check(row > 0, "the grid shows the cup match")) continue;
-        walk.click_cell(grid, row, p.column);
-        qd::ui::Form* home = walk.window("home_results_window");
-        qd::ui::Form* away = walk.window("away_results_window");
-        if (!walk.check(home && away, "the two team results windows show", walk.shown_windows().join(", "))) continue;
-        const std::pair<qd::ui::Form*, const char*> windows[] = {{home, "Risultati squadra in casa"},
-                                                                  {away, "Risultati squadra fuori casa"}};
-        for (const auto& [w, caption] : windows) {
-            const QString name = w->objectName();
-            walk.check_equal(w->windowTitle(), caption, name + "'s caption");
-            // Twips as the screen's pixels hold them (15 a pixel).
-            const auto px = [](double twips) { return QString::number(qd::ui::twips_to_px(twips)); };
-            walk.check_equal(QString::number(frame(w)->height()), px(3200), name + "'s height (3200 twips)");
-            auto* matches = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-            walk.check_equal(QStringLiteral("%1 %2").arg(matches->y()).arg(matches->height()), px(50) + " " + px(2200),
-                             name + "'s grid top and height (50, 2200 twips)");
-            walk.check_equal(QString::number(walk.control(w, "cmdesci")->y()), px(2300),
-                             name + "'s Esci top (2300 twips)");
-            for (const char* hidden : {"Command1", "cmdelimina"})
-                walk.check(!walk.control(w, hidden)->isVisible(), name + " shows no " + hidden);
-            QString why;
-            walk.check(walk.shows_whole(w, &why), name + " shows whole on the screen", why);
-            QString over;
-            walk.check(in_front(walk, w, &over), name + " lies in front", over + " / " + stacking(walk));
-            QStringList listed;
-            const int column = w == home ? 2 : 3;
-            const QString team = u(w == home ? p.home : p.away);
-            int others = 0;
-            for (int r = 1; r < matches->Rows(); ++r)
-                if (matches->TextMatrix(r, column) != team) ++others;
-            walk.check(matches->Rows() > 1 && others == 0,
-                       QStringLiteral("%1 lists only the matches of %2").arg(name, team),
-                       QStringLiteral("%1 of %2 rows of another team").arg(others).arg(matches->Rows() - 1));
+    for (const Language& l : kLanguages) {
+        const bool english = *l.switch_to;
+        if (english) {
+            walk.step(u(l.switch_to));
+            walk.menu(u(l.switch_to));
         }
-        walk.check_equal(QString::number(frame(away)->y()), QString::number(frame(home)->y() + frame(home)->height()),
-                         "the away window starts where the home window ends");
-        walk.check_equal(QString::number(qd::ui::top_twips(home)), QString::number(qd::ui::top_twips(bet)),
-                         "the home window stands at the betting window's top");
-        int cup_windows = 0;
-        for (qd::ui::Form* f : qd::ui::Forms())
-            if (qobject_cast<qd::ui::Form*>(f) && f->inherits("qd::archives::ui::Form_coppa")) ++cup_windows;
-        walk.check_equal(QString::number(cup_windows), "2", "no third cup window opens");
+        qd::ui::Form* archive = nullptr;
+        QRect archive_frame;
+        int archive_rows = 0;
+        if (english) {
+            walk.step(u(l.cups));
+            walk.menu(u(l.cups));
+            archive = walk.window("Form_coppa");
+            if (walk.check(archive, "the cup archive window opens")) {
+                // The cup window's own team results: a row's team A, through
+                // the grid's pop-up menu.
+                walk.step("Team Detail > Team A of Tottenham's first match");
+                auto* matches = archive->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+                int row = -1;
+                for (int r = 1; r < matches->Rows() && row < 0; ++r)
+                    if (matches->TextMatrix(r, 2) == "Tottenham Hotspur (ENG)") row = r;
+                if (walk.check(row > 0, "the cup archive lists Tottenham's home matches")) {
+                    walk.click_cell(matches, row, 4);
+                    const QPoint at = matches->visualRect(matches->model()->index(row - 1, 0)).center();
+                    QTest::mousePress(matches->viewport(), Qt::RightButton, Qt::NoModifier, at);
+                    QTest::mouseRelease(matches->viewport(), Qt::RightButton, Qt::NoModifier, at);
+                    if (click_popup_entry(walk, "Team Detail")) click_popup_entry(walk, "Team A");
+                    int others = 0;
+                    for (int r = 1; r < matches->Rows(); ++r)
+                        if (matches->TextMatrix(r, 2) != "Tottenham Hotspur (ENG)") ++others;
+                    walk.check(matches->Rows() == 5 && others == 0, "the grid lists Tottenham's four home matches",
+                               QStringLiteral("%1 rows, %2 of another team").arg(matches->Rows() - 1).arg(others));
+                    QString why;
+                    walk.check(walk.shows_whole(archive, &why), "the cup archive window shows whole", why);
+                }
+                archive_frame = frame(archive)->geometry();
+                archive_rows = matches->Rows();
+            }
+        }
+        qd::ui::Form* bet = betting_window_with_cups(walk, u(l.football));
+        if (!bet) break;
+        auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        for (const Press& p : presses) {
+            walk.step(QStringLiteral("%1: a press on %2 - %3").arg(l.name, u(p.grid_home), u(p.grid_away)));
+            const int row = grid_row_of(grid, u(p.grid_home), u(p.grid_away));
+            if (!walk.check(row > 0, "the grid shows the cup match")) continue;
+            walk.click_cell(grid, row, p.column);
+            qd::ui::Form* home = walk.window("home_results_window");
+            qd::ui::Form* away = walk.window("away_results_window");
+            if (!walk.check(home && away, "the two team results windows show", walk.shown_windows().join(", ")))
+                continue;
+            const std::pair<qd::ui::Form*, const char*> windows[] = {
+                {home, english ? "Home team results" : "Risultati squadra in casa"},
+                {away, english ? "Away team results" : "Risultati squadra fuori casa"}};
+            for (const auto& [w, caption] : windows) {
+                const QString name = w->objectName();
+                walk.check_equal(w->windowTitle(), caption, name + "'s caption");
+                // Twips as the screen's pixels hold them (15 a pixel).
+                const auto px = [](double twips) { return QString::number(qd::ui::twips_to_px(twips)); };
+                walk.check_equal(QString::number(frame(w)->height()), px(3200), name + "'s height (3200 twips)");
+                auto* matches = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+                walk.check_equal(QStringLiteral("%1 %2").arg(matches->y()).arg(matches->height()), px(50) + " " + px(2200),
+                                 name + "'s grid top and height (50, 2200 twips)");
+                walk.check_equal(QString::number(walk.control(w, "cmdesci")->y()), px(2300),
+                                 name + "'s Esci top (2300 twips)");
+                walk.check_equal(walk.text(w, "cmdesci").remove('&'), english ? "Exit" : "Esci", name + "'s Esci");
+                for (const char* hidden : {"Command1", "cmdelimina"})
+                    walk.check(!walk.control(w, hidden)->isVisible(), name + " shows no " + hidden);
+                QString why;
+                walk.check(walk.shows_whole(w, &why), name + " shows whole on the screen", why);
+                QString over;
+                walk.check(in_front(walk, w, &over), name + " lies in front", over + " / " + stacking(walk));
+                const int column = w == home ? 2 : 3;
+                const QString team = u(w == home ? p.home : p.away);
+                int others = 0;
+                for (int r = 1; r < matches->Rows(); ++r)
+                    if (matches->TextMatrix(r, column) != team) ++others;
+                walk.check(matches->Rows() > 1 && others == 0,
+                           QStringLiteral("%1 lists only the matches of %2").arg(name, team),
+                           QStringLiteral("%1 of %2 rows of another team").arg(others).arg(matches->Rows() - 1));
+            }
+            walk.check_equal(QString::number(frame(away)->y()),
+                             QString::number(frame(home)->y() + frame(home)->height()),
+                             "the away window starts where the home window ends");
+            walk.check_equal(QString::number(frame(home)->y()), QString::number(frame(bet)->y()),
+                             "the home window stands at the betting window's top");
+            int cup_windows = 0;
+            for (qd::ui::Form* f : qd::ui::Forms())
+                if (f->inherits("qd::archives::ui::Form_coppa")) ++cup_windows;
+            walk.check_equal(QString::number(cup_windows), english ? "3" : "2", "no further cup window opens");
+        }
+        walk.step(QStringLiteral("%1: Esci of the away window").arg(l.name));
+        if (qd::ui::Form* away = walk.window("away_results_window")) walk.click(away, "cmdesci");
+        walk.check(!walk.loaded("home_results_window") && !walk.loaded("away_results_window"), "both close together");
+        walk.check(walk.window("frmquadrivo"), "the betting window stays");
+        if (archive) {
+            walk.check(walk.window("Form_coppa") == archive, "the cup archive window stays");
+            walk.check(frame(archive)->geometry() == archive_frame &&
+                           archive->findChild<qd::ui::FlexGrid*>("MSFlexGrid1")->Rows() == archive_rows,
+                       "the cup archive window is as it was");
+        }
+        leave_betting_window(walk, bet);
+        if (archive) walk.click(archive, "cmdesci");
+        walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     }
-    walk.step("Esci of the away window");
-    if (qd::ui::Form* away = walk.window("away_results_window")) walk.click(away, "cmdesci");
-    walk.check(!walk.loaded("home_results_window") && !walk.loaded("away_results_window"), "both close together");
-    walk.check(walk.window("frmquadrivo"), "the betting window stays");
-    walk.click(bet, "Esci");
-    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     WALK_FINISH(walk);
 }
 
