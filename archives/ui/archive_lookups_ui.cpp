@@ -72,18 +72,29 @@ Form_coppa* show_team_results_window(bool home, const QString& competition, cons
     }
     w->ListView1->setEnabled(true);
     const int column = home ? 2 : 3;
-    for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
-        if (w->MSFlexGrid1->TextMatrix(r, column) == team) {
-            w->MSFlexGrid1->setRow(r);
-            for (int c = 0; c < 14; ++c) {
-                w->MSFlexGrid1->set_cell_back_color(r, c, kCupHighlightBack);
-                w->MSFlexGrid1->set_cell_fore_color(r, c, kCupHighlightFore);
-            }
-            w->model().highlighted_row = r;
-            break;
+    // The team's first row: its name whole, else as the statistics grid cuts
+    // a long name ("Tottenham Hots.").
+    int found_row = 0;
+    for (bool cut : {false, true})
+        for (int r = 1; r < w->MSFlexGrid1->Rows() && found_row == 0; ++r) {
+            const std::string cell = w->MSFlexGrid1->text_utf8(r, column);
+            if ((cut ? archives::grid_form(cell) : cell) == team.toStdString()) found_row = r;
         }
-    if (home) w->menuA();
-    else w->menuB();
+    if (found_row > 0) {
+        const int r = found_row;
+        w->MSFlexGrid1->setRow(r);
+        for (int c = 0; c < 14; ++c) {
+            w->MSFlexGrid1->set_cell_back_color(r, c, kCupHighlightBack);
+            w->MSFlexGrid1->set_cell_fore_color(r, c, kCupHighlightFore);
+        }
+        w->model().highlighted_row = r;
+        if (home) w->menuA();
+        else w->menuB();
+    } else {
+        // A team the archive does not name lists no match (never the
+        // matches of the row that happens to be current).
+        w->team_detail(column, team.toStdString());
+    }
     using namespace qd::ui;
     // The archive's commands stand below the window's lower edge: the window
     // is only as tall as its grid and "Esci", and asks for no more room.
