@@ -408,6 +408,7 @@ void TeamPressWalks::grand_prix_date()
         walk.check(walk.control(f1, "Frame_newgp")->isVisible(), "the panel stays open with what was typed");
         walk.check(walk.control(f1, "txtnewgp_0")->hasFocus(), "the date box has the focus");
         walk.check_equal(QString::number(races->Rows()), QString::number(rows), "nothing is written");
+        walk.picture("refused");
         walk.click(f1, "Command3");
 
         walk.step("the editor's copy of the last grand prix on 31/02/2026");
@@ -419,6 +420,7 @@ void TeamPressWalks::grand_prix_date()
         walk.click(f1, "cmdnuovogp");
         walk.check(walk.control(f1, "frame_modifica")->isVisible(), "the editor stays open");
         walk.check(walk.control(f1, "txtarchivio_1")->hasFocus(), "the date box has the focus");
+        walk.picture("refused");
 
         walk.step("Annulla, Esci");
         walk.click(f1, "cmdannulla");
