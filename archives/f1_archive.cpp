@@ -133,7 +133,7 @@ GrandPrixResult check_header(const GrandPrixHeader& header)
             return r;
         }
     if (!parse_typed_date(header.data)) {
-        r.outcome = GrandPrixResult::Outcome::Incomplete;
+        r.outcome = GrandPrixResult::Outcome::InvalidDate;
         r.box = 1;
         return r;
     }

@@ -213,7 +213,8 @@ struct GrandPrixHeader {
 struct GrandPrixResult {
     enum class Outcome {
         Written,
-        Incomplete,         // header box empty / date invalid (box says which)
+        Incomplete,         // header box empty (box says which)
+        InvalidDate,        // the date box holds no valid date (box 1)
         ListIncomplete,     // typed list: a row lacks driver or team (row says which)
         RepeatedDriver,     // typed list: a driver twice (row of the second)
         Duplicate,          // a driver already stored on that date (row / driver)

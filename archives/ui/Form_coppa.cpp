@@ -492,9 +492,14 @@ void Form_coppa::mnuannulladett_Click()
 void Form_coppa::team_filter(int column)
 {
     if (!model_.cup_archive_db.is_open() || MSFlexGrid1->Row() < 1) return;
+    team_detail(column, MSFlexGrid1->text_utf8(MSFlexGrid1->Row(), column));
+}
+
+void Form_coppa::team_detail(int column, const std::string& team)
+{
+    if (!model_.cup_archive_db.is_open()) return;
     HourglassPointer hourglass;
     RedrawFreeze freeze(this);
-    const std::string team = MSFlexGrid1->text_utf8(MSFlexGrid1->Row(), column);
     try {
         fill_grid(archives::read_team_matches(model_.cup_archive_db,
                                               column == 2 ? archives::TeamSide::A : archives::TeamSide::B, team));

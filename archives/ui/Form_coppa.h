@@ -52,6 +52,10 @@ public:
     // --- public operations
     void menuA();
     void menuB();
+    // The grid reloaded with only the matches in which `team` is team A
+    // (column 2) or team B (column 3), by date: what menuA and menuB do for
+    // the team of the current row.
+    void team_detail(int column, const std::string& team);
     static QColor colorecella(int column);
     static QColor colorecella2(int column);
     // Compacts the archive (safe: the original is replaced only by a whole,

@@ -872,6 +872,15 @@ bool Form_f1::unstorable(const std::string& box_label, TextBox* focus)
     return true;
 }
 
+void Form_f1::invalid_grand_prix_date(TextBox* date_box)
+{
+    MsgBox(tr_text("Impossibile creare il gran premio.") + " " + tr_text("Data") + " (\"" + date_box->text() + "\"): " +
+               tr_text("non è una data valida (gg/mm/aa o gg/mm/aaaa)."),
+           vbInformation, title_2012(), this);
+    date_box->selectAll();
+    date_box->setFocus();
+}
+
 void Form_f1::after_change(std::optional<int> top_row)
 {
     // A failed compaction was told; the archive is reloaded all the same
@@ -1059,6 +1068,9 @@ void Form_f1::cmdnuovogp_Click()
     case GrandPrixResult::Outcome::Incomplete:
         txtarchivio[static_cast<std::size_t>(r.box)]->setFocus();
         return;
+    case GrandPrixResult::Outcome::InvalidDate:
+        invalid_grand_prix_date(txtarchivio[1]);
+        return;   // nothing written; the editor stays open on its provisional row
     case GrandPrixResult::Outcome::Unstorable:
         unstorable(kBoxLabels[r.box == 2 ? 2 : 0], txtarchivio[static_cast<std::size_t>(r.box)]);
         return;
@@ -1179,6 +1191,9 @@ void Form_f1::cmdcomfermagp_Click()
     case GrandPrixResult::Outcome::Incomplete:
         header_box(r.box)->setFocus();
         MsgBox(tr_text("I dati relativi al gran premio sono incompleti"), vbOKOnly, title_2012(), this);
+        return;
+    case GrandPrixResult::Outcome::InvalidDate:
+        invalid_grand_prix_date(txtnewgp[0]);
         return;
     case GrandPrixResult::Outcome::ListIncomplete:
         row_box(r.row, r.team)->setFocus();

@@ -181,6 +181,9 @@ private:
     void open_editor_panel(double height);
     void set_box(int index, const std::string& text);
     bool unstorable(const std::string& box_label, qd::ui::TextBox* focus);
+    // A new grand prix refused for the date typed in `date_box`: says so and
+    // gives the box the focus.
+    void invalid_grand_prix_date(qd::ui::TextBox* date_box);
     void after_change(std::optional<int> top_row);
 
     F1WindowModel model_;

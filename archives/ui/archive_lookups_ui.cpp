@@ -1,7 +1,11 @@
 #include "archives/ui/archive_lookups_ui.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "archives/ui/Form_coppa.h"
 #include "platform/runtime/error.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
@@ -68,33 +72,64 @@ Form_coppa* show_team_results_window(bool home, const QString& competition, cons
     }
     w->ListView1->setEnabled(true);
     const int column = home ? 2 : 3;
-    for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
-        if (w->MSFlexGrid1->TextMatrix(r, column) == team) {
-            w->MSFlexGrid1->setRow(r);
-            for (int c = 0; c < 14; ++c) {
-                w->MSFlexGrid1->set_cell_back_color(r, c, kCupHighlightBack);
-                w->MSFlexGrid1->set_cell_fore_color(r, c, kCupHighlightFore);
-            }
-            w->model().highlighted_row = r;
-            break;
+    // The team's first row: its name whole, else as the statistics grid cuts
+    // a long name ("Tottenham Hots.").
+    int found_row = 0;
+    for (bool cut : {false, true})
+        for (int r = 1; r < w->MSFlexGrid1->Rows() && found_row == 0; ++r) {
+            const std::string cell = w->MSFlexGrid1->text_utf8(r, column);
+            if ((cut ? archives::grid_form(cell) : cell) == team.toStdString()) found_row = r;
         }
-    if (home) w->menuA();
-    else w->menuB();
+    if (found_row > 0) {
+        const int r = found_row;
+        w->MSFlexGrid1->setRow(r);
+        for (int c = 0; c < 14; ++c) {
+            w->MSFlexGrid1->set_cell_back_color(r, c, kCupHighlightBack);
+            w->MSFlexGrid1->set_cell_fore_color(r, c, kCupHighlightFore);
+        }
+        w->model().highlighted_row = r;
+        if (home) w->menuA();
+        else w->menuB();
+    } else {
+        // A team the archive does not name lists no match (never the
+        // matches of the row that happens to be current).
+        w->team_detail(column, team.toStdString());
+    }
     using namespace qd::ui;
+    // The archive's commands stand below the window's lower edge: the window
+    // is only as tall as its grid and "Esci", and asks for no more room.
+    w->Command1->hide();
+    w->cmdelimina->hide();
+    set_top_twips(w->MSFlexGrid1, 50);
+    set_height_twips(w->MSFlexGrid1, 2200);
+    set_top_twips(w->cmdesci, 2200 + 100);
+    w->MSFlexGrid1->raise();
+    w->cmdesci->raise();
     if (auto* sub = window_frame(w)) sub->show();
     w->show();  // centred on its first showing; placed below
     double top = top_twips;
     if (!home)
         if (Form* h = find_form("home_results_window")) top += height_twips(h);
     set_top_twips(w, top);
-    set_top_twips(w->MSFlexGrid1, 50);
-    set_height_twips(w->MSFlexGrid1, 2200);
     set_height_twips(w, 3200);
-    set_top_twips(w->cmdesci, 2200 + 100);
     qd::shell::ui::set_caption(w, home ? "Risultati squadra in casa" : "Risultati squadra fuori casa");
-    w->MSFlexGrid1->raise();
-    w->cmdesci->raise();
+    show_in_front(w);
     return w;
+}
+
+void show_in_front(QWidget* window)
+{
+    if (!window) return;
+    QMdiSubWindow* sub = qd::ui::mdi_frame_of(window);
+    if (sub) sub->show();
+    window->show();
+    if (!sub) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    sub->raise();
+    if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
 }
 
 }  // namespace qd::archives::ui

@@ -1,6 +1,8 @@
 #include "archives/ui/frmcampionati.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QSignalBlocker>
 #include <QRegularExpressionValidator>
 
@@ -109,6 +111,31 @@ void set_back(QWidget* w, const QColor& c)
 
 constexpr double kRowHeight = 315;
 constexpr double kLabelFullHeight = 5205;
+// The match-day editor's columns as designed (twips, on Picture1): a team
+// cell; the two result blocks; the panels that hold them.
+constexpr double kTeamCellWidth = 2250;
+constexpr double kHomeCellLeft = 1335;
+constexpr double kTeamCellGap = 10;
+constexpr double kMatchesLabelWidth = 4520;
+constexpr double kHalfTimeLeft = 5975;
+constexpr double kFullTimeLeft = 7265;
+constexpr double kPicture1Width = 8390;
+constexpr double kLeaguePanelWidth = 12380;
+constexpr double kSavePanelLeft = 4800;
+
+// The width in pixels a team cell needs to show `text` whole: the text, the
+// box's frame and margins, and the two pixels the box keeps each side.
+int cell_width_for(const TextBox* box, const QString& text)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect content =
+        box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).marginsRemoved(box->textMargins());
+    return box->fontMetrics().horizontalAdvance(text) + (box->width() - content.width()) + 4 + 2;
+}
 
 }  // namespace
 
@@ -241,7 +268,8 @@ void frmcampionati::build_layout()
             t->setObjectName(QString("txtsquadre_%1").arg(k));
             t->setAlignment(Qt::AlignCenter);
             t->setFont(cell_font);
-            move_twips(t, side == 0 ? 1335 : 3595, top, 2250, kRowHeight);
+            move_twips(t, side == 0 ? kHomeCellLeft : kHomeCellLeft + kTeamCellWidth + kTeamCellGap, top,
+                       kTeamCellWidth, kRowHeight);
             t->installEventFilter(this);
             connect(t, &TextBox::Change, this, [this, k] { run_handler(this, [this, k] { txtsquadre_Change(k); }); });
             txtsquadre[static_cast<std::size_t>(k)] = t;
@@ -255,7 +283,7 @@ void frmcampionati::build_layout()
                 g->setFont(cell_font);
                 g->setMaxLength(archives::goal_cell_max_length);
                 g->setValidator(goal_validator);
-                const double left = (half == 0 ? 5975 : 7265) + (side == 0 ? 0 : 540);
+                const double left = (half == 0 ? kHalfTimeLeft : kFullTimeLeft) + (side == 0 ? 0 : 540);
                 move_twips(g, left, top, 540, kRowHeight);
                 g->installEventFilter(this);
                 connect(g, &TextBox::Change, this, guarded(this, &frmcampionati::txtgol_Change));
@@ -281,6 +309,8 @@ void frmcampionati::build_layout()
     connect(Command3, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command3_Click));
     connect(Command6, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command6_Click));
     connect(Command2, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command2_Click));
+
+    team_cell_width_ = kTeamCellWidth;
 
     Picture2 = panel(pic_campionato, "Picture2", 1830, 5520, 2775, 555);
     Command7 = button(Picture2, "Command7", "Elimina Campionato", 120, 75, 2475, 375);
@@ -618,6 +648,59 @@ void frmcampionati::show_match_day_cells(int teams)
     for (int i : {0, 1, 2, 6}) set_height_twips(Label1[static_cast<std::size_t>(i)], h);
 }
 
+void frmcampionati::fit_team_cells()
+{
+    TextBox* sample = txtsquadre[1];
+    int widest = 0;
+    auto consider = [&](const QString& name) { widest = std::max(widest, cell_width_for(sample, name)); };
+    for (int k = 1; k <= 30; ++k) consider(txtsquadre[static_cast<std::size_t>(k)]->Text());
+    if (model_.league) {
+        try {
+            for (const std::string& name : model_.league->team_names()) consider(q(name));
+        } catch (const qd::Error&) {
+            // The cells' own names still count.
+        }
+    }
+    double width = std::max(kTeamCellWidth, px_to_twips(widest));
+    // The window stays within the main window's client area: two cells take
+    // what it has beyond the designed window, the rest shows its start.
+    if (const QWidget* area = main_client_area()) {
+        const double room = px_to_twips(area->width()) - 3 * left_twips(pic_campionato) - kLeaguePanelWidth - 600;
+        width = std::max(kTeamCellWidth, std::min(width, kTeamCellWidth + room / 2));
+    }
+    if (std::abs(width - team_cell_width_) < kTwipsPerPixel) return;
+    lay_out_team_cells(width);
+}
+
+void frmcampionati::lay_out_team_cells(double team_width)
+{
+    team_cell_width_ = team_width;
+    const double extra = 2 * (team_width - kTeamCellWidth);
+    for (int a = 1; a <= 15; ++a) {
+        const double top = kRowHeight * a;
+        const auto home = static_cast<std::size_t>(2 * a - 1);
+        move_twips(txtsquadre[home], kHomeCellLeft, top, team_width, kRowHeight);
+        move_twips(txtsquadre[home + 1], kHomeCellLeft + team_width + kTeamCellGap, top, team_width, kRowHeight);
+        for (int half = 0; half < 2; ++half) {
+            const auto idx = static_cast<std::size_t>(a + 15 * half);
+            const double left = (half == 0 ? kHalfTimeLeft : kFullTimeLeft) + extra;
+            set_left_twips(txtgolcasa1[idx], left);
+            set_left_twips(txtgolfuori1[idx], left + 540);
+        }
+    }
+    set_width_twips(Label1[2], kMatchesLabelWidth + extra);
+    set_left_twips(Label1[0], kHalfTimeLeft + extra);
+    set_left_twips(Label1[1], kFullTimeLeft + extra);
+    set_width_twips(Picture1, kPicture1Width + extra);
+    set_width_twips(pic_campionato, kLeaguePanelWidth + extra);
+    set_left_twips(pic_salva, kSavePanelLeft + extra);
+    if (model_.mode == LeagueWindowMode::Manage && pic_campionato->isVisibleTo(this)) {
+        set_left_twips(picbutton, left_twips(pic_campionato) + width_twips(pic_campionato) - width_twips(picbutton) - 150);
+        set_width_twips(this, 3 * left_twips(pic_campionato) + width_twips(pic_campionato));
+        mod_dichiarazioni::center_in_main_window(this);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Match-day editor
 
@@ -702,6 +785,7 @@ void frmcampionati::List1_Click()
     set_editor_enabled(true);
     set_unsaved(false);
     lblRiempiDate->hide();
+    fit_team_cells();
 }
 
 void frmcampionati::txtsquadre_Change(int k)
@@ -729,6 +813,8 @@ void frmcampionati::txtsquadre_Change(int k)
             box->setSelection(n, static_cast<int>(completed.size()) - n);
         }
     }
+    // A name typed longer than its cell widens the cells as it grows.
+    if (by_user && cell_width_for(box, box->Text()) > box->width()) fit_team_cells();
     set_unsaved(true);
 }
 

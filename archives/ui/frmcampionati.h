@@ -142,6 +142,7 @@ public:
     std::array<qd::ui::TextBox*, 31> txtsquadre{};
     std::array<qd::ui::TextBox*, 31> txtgolcasa1{};
     std::array<qd::ui::TextBox*, 31> txtgolfuori1{};
+    double team_cell_width_ = 0;   // twips, as laid out
 
 protected:
     void Form_QueryUnload(bool& cancel) override;
@@ -155,6 +156,12 @@ private:
     void close_league();
     void compact_archive(const std::string& file);
     void show_match_day_cells(int teams);
+    // The team cells as wide as the longest name of the open league or of
+    // the cells (never narrower than designed, never wider than the main
+    // window allows), the result cells and the window moved and widened by
+    // what they gained.
+    void fit_team_cells();
+    void lay_out_team_cells(double team_width);
     void set_editor_enabled(bool on);
     // The open league as the user knows it: "Ita - A 2021/2022 (ca0001.mdb)".
     QString archive_name() const;

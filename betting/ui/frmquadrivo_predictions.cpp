@@ -218,9 +218,20 @@ void frmquadrivo::MostraClassifica(int row)
     if (target.kind == predictions::PerformanceTarget::Kind::None) return;
 
     if (target.kind == predictions::PerformanceTarget::Kind::Cup) {
+        // The cup archive names the teams whole; the grid may show them cut
+        // ("Tottenham Hots."): the analysed match gives the names searched.
+        std::string home_name = home, away_name = away;
+        const int match = match_number_of_row(row);
+        if (match >= 1 && static_cast<std::size_t>(match) <= model_.analysed_matches.size()) {
+            const analysis::AnalysedMatch& m = model_.analysed_matches[static_cast<std::size_t>(match - 1)];
+            if (!m.home_team.empty()) home_name = m.home_team;
+            if (!m.away_team.empty()) away_name = m.away_team;
+        }
+        // Both at the betting window's top: the away window goes below the
+        // home window by the height that window has.
         const double top = qd::ui::top_twips(this);
-        archives::ui::show_team_results_window(true, q(target.name), q(home), predictions::cup_popup_top(top, false));
-        archives::ui::show_team_results_window(false, q(target.name), q(away), predictions::cup_popup_top(top, true));
+        archives::ui::show_team_results_window(true, q(target.name), q(home_name), top);
+        archives::ui::show_team_results_window(false, q(target.name), q(away_name), top);
         return;
     }
 
@@ -245,8 +256,11 @@ void frmquadrivo::MostraClassifica(int row)
     qd::ui::set_height_twips(results, p.results_height);
     // Beside the standings where it was put, whatever title bar it meets.
     results->setProperty("qd_keep_place", true);
-    if (QWidget* frame = qd::ui::window_frame(results)) frame->show();
-    results->show();
+    // The pair in front of the betting window that the press made active:
+    // the standings are new, the results may have stood behind it since an
+    // earlier press.
+    archives::ui::show_in_front(league);
+    archives::ui::show_in_front(results);
 }
 
 void frmquadrivo::fill_home_away_results(frmCasaFuoricasa& results, const std::string& label,

@@ -454,6 +454,8 @@ TEST(F1GrandPrixCopy, an_archive_without_grands_prix_writes_nothing)
     EXPECT_EQ(count_rows(c.database), 0);
     EXPECT_EQ(copy_newest_grand_prix(c.database, {"1", "", "Australia"}, std::nullopt).outcome,
               GrandPrixResult::Outcome::Incomplete);
+    EXPECT_EQ(copy_newest_grand_prix(c.database, {"1", "31/02/2026", "Australia"}, std::nullopt).outcome,
+              GrandPrixResult::Outcome::InvalidDate);
 }
 
 TEST(F1TypedGrandPrix, the_list_is_checked_before_anything_is_written)
@@ -469,6 +471,7 @@ TEST(F1TypedGrandPrix, the_list_is_checked_before_anything_is_written)
     using O = GrandPrixResult::Outcome;
     const Case cases[] = {
         {{"4", "", "Turchia"}, {{"Vettel", "Red Bull"}}, O::Incomplete, 1, -1},
+        {{"4", "31/02/2026", "Turchia"}, {{"Vettel", "Red Bull"}}, O::InvalidDate, 1, -1},
         {{"4", "08/05/2011", " "}, {{"Vettel", "Red Bull"}}, O::Incomplete, 2, -1},
         {{"4", "08/05/2011", "Turchia"}, {{"Vettel", "Red Bull"}, {"Webber", ""}}, O::ListIncomplete, -1, 1},
         {{"4", "08/05/2011", "Turchia"}, {{"Vettel", "Red Bull"}, {"vettel", "Toro Rosso"}}, O::RepeatedDriver, -1, 1},

@@ -521,6 +521,37 @@ private slots:
         QVERIFY(!qd::ui::find_form("away_results_window"));
     }
 
+    // A saved system reopened knows its teams as the statistics grid shows
+    // them: a long name is found by its cut form, and a team the archive
+    // does not name lists no match.
+    void team_results_windows_find_grid_names_and_list_no_other_team()
+    {
+        const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        add_matches(file, {m(qd::rt::Date{2012, 3, 1}, "Tottenham Hotspur (ENG)", "Ajax"),
+                           m(qd::rt::Date{2012, 3, 8}, "Ajax", "Tottenham Hotspur (ENG)"),
+                           m(qd::rt::Date{2012, 4, 1}, "Tottenham Hotspur (ENG)", "Porto"),
+                           m(qd::rt::Date{2012, 4, 8}, "Porto", "Milan")});
+        refresh_archive_list(folder(), ArchiveKind::Cup);
+        struct Case {
+            bool home;
+            const char* team;
+            QStringList listed;  // the grid's column of the team, row by row
+        };
+        const Case cases[] = {{true, "Tottenham Hots.", {"Tottenham Hotspur (ENG)", "Tottenham Hotspur (ENG)"}},
+                              {false, "Tottenham Hots.", {"Tottenham Hotspur (ENG)"}},
+                              {true, "Nobody", {}},
+                              {false, "Milan", {"Milan"}}};
+        for (const Case& c : cases) {
+            Form_coppa* w = qd::archives::ui::show_team_results_window(c.home, "Coppa Uefa", c.team, 0);
+            QVERIFY(w);
+            QStringList listed;
+            for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r) listed << w->MSFlexGrid1->TextMatrix(r, c.home ? 2 : 3);
+            QCOMPARE(listed, c.listed);
+        }
+        if (qd::ui::Form* f = qd::ui::find_form("home_results_window")) f->Unload();
+        if (qd::ui::Form* f = qd::ui::find_form("away_results_window")) f->Unload();
+    }
+
     void creation_window_closed_by_its_frame_shows_the_archive_window_again()
     {
         main_->mnucompetizioni_Click();
