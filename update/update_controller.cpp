@@ -209,8 +209,9 @@ void UpdateController::update_downloaded(DownloadResult r)
 
     std::string warning;
     for (const auto& s : result.lists.skipped) warning += "\n" + s.file_name + ": " + s.reason;
-    for (const auto& f : result.lists.unwritten_files) warning += "\n" + f;
-    if (!result.last_update_error.empty()) warning += "\n" + std::string(last_update_file) + ": " + result.last_update_error;
+    for (const std::string& f : result.failures()) warning += "\n" + f;
+    // The record of the update stays: the next start or update finishes it.
+    if (result.pending) warning += "\n" + std::string(update_pending_note);
     if (!warning.empty()) {
         view_.hide_progress();
         view_.show_update_warning(warning.substr(1));

@@ -125,6 +125,9 @@ inline constexpr std::string_view update_failure_message =
     "Il file di aggiornamento non è valido: nessun archivio è stato modificato.";
 inline constexpr std::string_view update_warning_message =
     "Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:";
+// Said (untranslated, as the details) after the failed steps.
+inline constexpr std::string_view update_pending_note =
+    "the update is finished at the next start of the program or at the next update";
 inline constexpr std::string_view recovery_failure_message =
     "Un aggiornamento degli archivi interrotto non può essere completato: il suo registro (archivi/updstep) è "
     "danneggiato o non corrisponde ai file della cartella. Gli archivi sono stati lasciati come sono; un nuovo "
