@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(leagues->size(), listed_leagues.size());
         QVERIFY(listed_leagues == shipped(false));
         QVERIFY(listed_cups == shipped(true));
-        QVERIFY(main->mnuaggiorna->text().contains("/2023)"));
+        QVERIFY(main->mnuaggiorna->text().contains("/2025)"));
 
         // The shipped seasons are played to the end: the user ticks Italy A,
         // chooses its last match day, and CALCOLO fills the grid with its ten
