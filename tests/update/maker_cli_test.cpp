@@ -244,6 +244,11 @@ TEST(MakerCli, apply_adds_the_seasons_not_held_and_replaces_those_held)
     EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "22/08/2021\r\n");
     ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
     EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "22/08/2021\r\n");
+    // A date after today in lstupd (a season file dated wrongly once wrote
+    // one) is not kept: the program's check would never see a newer update.
+    rt::write_file_atomic((archivi / "lstupd").string(), "14/01/2204\r\n");
+    ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
+    EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "18/10/2020\r\n");
     // An update file's archives keep their names, from the top of the names
     // down, where the folder has no file of that name: a user's own archive
     // under such a name is never written over.

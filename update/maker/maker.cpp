@@ -687,13 +687,15 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
         assigned.insert(*name);
         b.name = *name;
     }
-    // "lstupd" keeps the later date.
+    // "lstupd" keeps the later date, unless that date is after today.
     try {
         const std::string lstupd = archives::file_in_folder(archive_folder, std::string(update::last_update_file));
         if (fs::exists(lstupd, ec)) {
             const auto last = update::lstupd_date_text(rt::read_file_bytes(lstupd));
             const auto date = last ? rt::parse_date_dmy(*last) : std::nullopt;
-            if (date && *date > text.header.date) {
+            // A date after today is no update's (a season file dated wrongly
+            // once wrote one): it is not kept.
+            if (date && *date > text.header.date && *date <= rt::today()) {
                 text.header.date = *date;
                 text.header.date_text = rt::format_dmy(*date);
             }

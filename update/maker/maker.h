@@ -129,7 +129,8 @@ update::UpdateText read_update_file(const std::filesystem::path& file);
 // rebuild): each block goes to the archive of the folder that holds the same
 // competition and season (replaced), or is created: under its own name when
 // an update file named it and the folder has no file of that name, else
-// under the lowest free archive name. "lstupd" keeps the later of its date and the update's.
+// under the lowest free archive name. "lstupd" keeps the later of its date and the update's
+// (a date of "lstupd" after today is not kept).
 // Throws MakerError, leaving the folder as it was: a folder that does not
 // exist, a league held with another team count, an application that fails.
 // When the archives were replaced but a list or "lstupd" could not be
