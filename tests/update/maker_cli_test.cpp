@@ -396,3 +396,26 @@ TEST(MakerCli, an_apply_that_cannot_write_the_lists_or_lstupd_fails_and_is_finis
         EXPECT_TRUE(fs::is_regular_file(archivi / "list_day.dat"));
     }
 }
+
+TEST(MakerCli, every_season_held_with_another_team_count_is_named_and_nothing_applied)
+{
+    test::TempDir dir;
+    const fs::path archivi = dir.path() / "archivi";
+    fs::create_directory(archivi);
+    const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    const fs::path b = write(dir.path() / "2020-21" / "it.2.json", good_league());
+    ASSERT_EQ(run_maker({"apply", q(archivi), q(a), q(b)}).status, 0);
+    const auto before = test::folder_snapshot(archivi);
+    // Both seasons again with two teams more.
+    std::string six = good_league();
+    six.insert(six.rfind(']'), "," + match("Matchday 1", "Lazio", "Napoli"));
+    write(a, six);
+    write(b, six);
+    const Outcome r = run_maker({"apply", q(archivi), q(a), q(b)});
+    EXPECT_EQ(r.status, 1);
+    for (const fs::path& f : {a, b})
+        EXPECT_NE(r.err.find("quadrivo-maker: " + f.string() + ": the archive ca000"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("with 4 teams, the file 6"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 of 2 files refused; nothing applied"), std::string::npos) << r.err;
+    EXPECT_EQ(test::folder_snapshot(archivi), before);
+}

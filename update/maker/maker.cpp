@@ -635,7 +635,14 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
     }
     std::set<std::string> assigned;
     std::vector<bool> existing(text.blocks.size(), false);
-    for (std::size_t i = 0; i < text.blocks.size(); ++i) {
+    // Every season is placed: a refusal is noted and the next goes on.
+    std::vector<std::string> refusals;
+    std::set<std::string> refused_files, given_files;
+    const auto file_of = [&](std::size_t i) {
+        return made.named[i] ? made.sources[i].substr(0, made.sources[i].rfind(" (")) : made.sources[i];
+    };
+    for (std::size_t i = 0; i < text.blocks.size(); ++i) given_files.insert(file_of(i));
+    for (std::size_t i = 0; i < text.blocks.size(); ++i) try {
         update::UpdateBlock& b = text.blocks[i];
         const auto kind = update::update_archive_kind(b.name);
         if (!kind) throw MakerError(made.sources[i] + ": \"" + b.name + "\" is not an archive name");
@@ -658,8 +665,8 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
         if (held) {
             const std::string name = lower_ascii(*held);
             if (update::update_archive_kind(name) != kind)
-                throw MakerError(archive_folder + ": the archive " + *held + " holds " + b.series + " " + b.season +
-                                 ", but its name is not one an update can write");
+                throw MakerError(made.sources[i] + ": the archive " + (fs::path(archive_folder) / *held).string() +
+                                 " holds " + b.series + " " + b.season + ", but its name is not one an update can write");
             if (held_teams && *held_teams != b.teams)
                 throw MakerError(made.sources[i] + ": the archive " + *held + " holds " + b.series + " " + b.season +
                                  " with " + *held_teams + " teams, the file " + b.teams +
@@ -682,11 +689,15 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
             std::string candidate = archives::archive_file_name(prefix, n);
             if (!assigned.count(candidate) && !archives::file_exists_nocase(archive_folder, candidate)) name = candidate;
         }
-        if (!name) throw MakerError(archive_folder + ": every archive name " + std::string(prefix) + "0001.mdb to " +
-                                    std::string(prefix) + "9998.mdb is taken");
+        if (!name) throw MakerError(made.sources[i] + ": " + archive_folder + ": every archive name " +
+                                    std::string(prefix) + "0001.mdb to " + std::string(prefix) + "9998.mdb is taken");
         assigned.insert(*name);
         b.name = *name;
+    } catch (const MakerError& e) {
+        refusals.push_back(e.what());
+        refused_files.insert(file_of(i));
     }
+    if (!refusals.empty()) throw RefusedFiles(std::move(refusals), refused_files.size(), given_files.size());
     // "lstupd" keeps the later date, unless that date is after today.
     try {
         const std::string lstupd = archives::file_in_folder(archive_folder, std::string(update::last_update_file));

@@ -132,7 +132,8 @@ update::UpdateText read_update_file(const std::filesystem::path& file);
 // under the lowest free archive name. "lstupd" keeps the later of its date and the update's
 // (a date of "lstupd" after today is not kept).
 // Throws MakerError, leaving the folder as it was: a folder that does not
-// exist, a league held with another team count, an application that fails.
+// exist, an application that fails; RefusedFiles naming every season that
+// cannot be placed (a league held with another team count ...).
 // When the archives were replaced but a list or "lstupd" could not be
 // written (a full disk), `failures` says so: the update's record stays in the
 // folder, and the program's next start (or the next apply) finishes it.
