@@ -806,7 +806,7 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         left.last_update_error = earlier.last_update_error;
         std::string why;
         for (const std::string& f : left.failures()) why += (why.empty() ? "" : "; ") + f;
-        throw UpdateError("an earlier update cannot be finished (" + why + "): no archive was changed");
+        throw UnfinishedUpdateError("an earlier update cannot be finished (" + why + "): no archive was changed");
     }
     validate_update(text);
     const std::string last_update_line = rt::utf8_to_cp1252(text.header.date_text);

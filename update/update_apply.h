@@ -50,6 +50,13 @@ namespace qd::update {
 
 enum class ArchiveKind { League, Cup, Formula1 };
 
+// An update refused because an earlier one is still unfinished (its lists or
+// "lstupd" still cannot be written): no archive was changed.
+class UnfinishedUpdateError : public UpdateError {
+public:
+    using UpdateError::UpdateError;
+};
+
 // The kind of archive a block may name: only bare lower-case names
 // "ca####.mdb" (league), "cl####.mdb" (cup) and "f1####.mdb" (Formula 1 or
 // motorbike), # a digit. nullopt for every other name.

@@ -43,7 +43,11 @@ struct RecordingView : UpdateView {
     void set_check_timer(bool on) override { timer = on; }
     void show_download_failure() override { events.push_back("download failure"); }
     void show_update_failure(const std::string& detail) override { events.push_back("update failure: " + detail); }
-    void show_update_warning(const std::string& detail) override { events.push_back("warning: " + detail); }
+    void show_update_warning(const std::string& detail, bool unfinished) override
+    {
+        events.push_back("warning: " + detail + (unfinished ? " (unfinished)" : ""));
+    }
+    void show_unfinished_update(const std::string& detail) override { events.push_back("unfinished: " + detail); }
     void show_update_message(const std::string& m) override
     {
         events.push_back("message: " + m + (progress ? " (strip shown)" : ""));
@@ -319,7 +323,7 @@ TEST(UpdateController, an_update_that_cannot_write_the_lists_or_lstupd_says_so_a
         ASSERT_EQ(rig.view.events.size(), 2u);
         EXPECT_EQ(rig.view.events[1].rfind("warning: " + std::string(blocked) + " not written", 0), 0u)
             << rig.view.events[1];
-        EXPECT_NE(rig.view.events[1].find(update_pending_note), std::string::npos);
+        EXPECT_TRUE(rig.view.events[1].ends_with(" (unfinished)")) << rig.view.events[1];
         EXPECT_TRUE(fs::exists(rig.archives / "ca0001.mdb"));
         EXPECT_TRUE(fs::exists(rig.archives / "updstep"));
 
@@ -328,7 +332,7 @@ TEST(UpdateController, an_update_that_cannot_write_the_lists_or_lstupd_says_so_a
         ASSERT_TRUE(rig.controller->update_command());
         rig.downloader.finish_ok(update_file("06/01/2027"));
         ASSERT_EQ(rig.view.events.size(), 4u);
-        EXPECT_EQ(rig.view.events[3].rfind("update failure: an earlier update cannot be finished", 0), 0u)
+        EXPECT_EQ(rig.view.events[3].rfind("unfinished: an earlier update cannot be finished", 0), 0u)
             << rig.view.events[3];
         EXPECT_EQ(test::folder_snapshot(rig.archives), held);
 
