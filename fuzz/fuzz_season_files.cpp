@@ -17,7 +17,12 @@ const std::string label = "fuzz/it.1.json";
 
 bool names_the_file(const SeasonFileError& e) { return std::string(e.what()).rfind(label, 0) == 0; }
 
-bool holdable(const std::string& text) { return text_fault(QString::fromStdString(text)).empty(); }
+bool holdable(const std::string& text)
+{
+    const QString s = QString::fromStdString(text);
+    return text_fault(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())))
+        .empty();
+}
 
 bool goals(const qd::archives::Cell& c)
 {

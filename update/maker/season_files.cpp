@@ -35,6 +35,11 @@ std::string line_and_column(const QByteArray& bytes, qsizetype offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+std::u16string_view utf16(const QString& s)
+{
+    return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
+}
+
 // The text with every character that cannot be shown as it is (a control
 // character, an unpaired surrogate) written \uXXXX.
 std::string shown_text(const QString& text)
@@ -91,7 +96,7 @@ void check_keys(const QJsonValue& value, const std::string& where)
     if (value.isObject()) {
         const QJsonObject o = value.toObject();
         for (auto it = o.begin(); it != o.end(); ++it) {
-            if (const std::string why = text_fault(it.key()); !why.empty())
+            if (const std::string why = text_fault(utf16(it.key())); !why.empty())
                 fail(where, "the key \"" + shown_text(it.key()) + "\" holds " + why);
             check_keys(it.value(), where);
         }
@@ -104,7 +109,7 @@ void check_keys(const QJsonValue& value, const std::string& where)
 QString checked_text(const QJsonValue& value, const char* what, const std::string& where)
 {
     const QString text = value.toString();
-    if (const std::string why = text_fault(text); !why.empty())
+    if (const std::string why = text_fault(utf16(text)); !why.empty())
         fail(where, std::string("the ") + what + " \"" + shown_text(text) + "\" holds " + why);
     return text;
 }
@@ -172,18 +177,18 @@ RoundForm round_form(const std::string& round, int& number)
 
 }  // namespace
 
-std::string text_fault(const QString& text)
+std::string text_fault(std::u16string_view text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const auto code = QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper().toStdString();
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
-            return "a control character (" + code + "), which an archive cannot hold";
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const QChar q(c);
+        const auto code = QStringLiteral("U+%1").arg(static_cast<unsigned>(c), 4, 16, QLatin1Char('0')).toUpper().toStdString();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "a control character (" + code + "), which an archive cannot hold";
+        if (q.isHighSurrogate() && i + 1 < text.size() && QChar(text[i + 1]).isLowSurrogate()) {
             ++i;
             continue;
         }
-        if (c.isSurrogate()) return "an unpaired surrogate (" + code + "), which is no character";
+        if (q.isSurrogate()) return "an unpaired surrogate (" + code + "), which is no character";
     }
     return {};
 }
@@ -213,7 +218,7 @@ SeasonFile parse_season_file(std::string_view content, const std::string& file)
     if (!doc.isObject()) fail(file, "not a season file: the JSON is not an object with a \"matches\" list");
     const QJsonObject root = doc.object();
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (const std::string why = text_fault(it.key()); !why.empty())
+        if (const std::string why = text_fault(utf16(it.key())); !why.empty())
             fail(file, "the key \"" + shown_text(it.key()) + "\" holds " + why);
     if (!root.value("matches").isArray()) fail(file, "not a season file: no \"matches\" list");
     const QJsonArray matches = root.value("matches").toArray();

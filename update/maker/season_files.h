@@ -14,8 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include <QString>
-
 #include "archives/league_layout.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/error.h"
@@ -61,10 +59,10 @@ SeasonFile read_season_file(const std::filesystem::path& path);
 // holding a control character or an unpaired surrogate (UTF-16 escapes).
 SeasonFile parse_season_file(std::string_view content, const std::string& file);
 
-// Why a text cannot go to the archives: it holds a control character
-// (U+0000..U+001F, U+007F..U+009F) or an unpaired surrogate; empty when it
-// can.
-std::string text_fault(const QString& text);
+// Why a text (UTF-16, as the JSON reader gives it) cannot go to the
+// archives: it holds a control character (U+0000..U+001F, U+007F..U+009F) or
+// an unpaired surrogate; empty when it can.
+std::string text_fault(std::u16string_view text);
 
 // The match day of every match of a league file (same order as
 // file.matches): N for a match of a regular round, 0 for a match of any other
