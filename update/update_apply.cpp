@@ -131,7 +131,8 @@ void remove_database_quietly(const fs::path& p)
 
 // What the record says (a few CR LF lines):
 //   updstep 1
-//   replace | undo
+//   replace | undo | finish   (finish: the archives are in place, only the
+//                              lists and "lstupd" are left; no archive lines)
 //   the line for "lstupd": the update's date d/m/yyyy
 //   lists=0 | lists=1
 //   one line per archive:
@@ -183,6 +184,7 @@ struct Record {
         Fingerprint created;  // when it did not exist: its staged copy
     };
     bool undoing = false;
+    bool finishing = false;
     std::string last_update;
     bool rebuild_lists = false;
     std::vector<Entry> entries;
@@ -191,7 +193,7 @@ struct Record {
 std::string format_record(const Record& r)
 {
     std::string out = std::string(record_magic) + "\r\n";
-    out += r.undoing ? "undo\r\n" : "replace\r\n";
+    out += r.undoing ? "undo\r\n" : r.finishing ? "finish\r\n" : "replace\r\n";
     out += r.last_update + "\r\n";
     out += r.rebuild_lists ? "lists=1\r\n" : "lists=0\r\n";
     for (const Record::Entry& e : r.entries) {
@@ -262,7 +264,9 @@ Record parse_record(std::string_view bytes)
     if (lines.size() < 5 || lines[0] != record_magic || lines.back() != "end") return fail("incomplete");
     Record r;
     if (lines[1] == "undo") r.undoing = true;
+    else if (lines[1] == "finish") r.finishing = true;
     else if (lines[1] != "replace") return fail("unknown state \"" + shown(lines[1]) + "\"");
+    if (r.finishing && lines.size() != 5) return fail("a finished replacement names no archive");
     // Only a date ever goes to "lstupd".
     if (!last_update_line_acceptable(lines[2])) return fail("\"" + shown(lines[2]) + "\" is not a date d/m/yyyy");
     r.last_update = lines[2];
@@ -357,10 +361,15 @@ struct FinishReport {
     bool lists_rebuilt = false;
     archives::CatalogueReport lists;
     std::string last_update_error;
+    bool pending = false;  // a list or "lstupd" not written: the record stays
 };
 
 // After every copy has replaced its archive: the lists, "lstupd", the
 // archives kept aside, the record. Each step may run again after a crash.
+// When a list or "lstupd" cannot be written (a full disk), the archives kept
+// aside go all the same and the record is rewritten to hold only what is left
+// (state "finish"), so that the next recovery finishes the update; should
+// that rewrite fail too, the record as it was stays and finishes it as well.
 FinishReport finish_replacement(const fs::path& folder, const Record& record, const Hook& step)
 {
     FinishReport out;
@@ -385,6 +394,19 @@ FinishReport finish_replacement(const fs::path& folder, const Record& record, co
         remove_quietly(backup_path(folder / record.entries[k].file).string());
     }
     sync_path(folder, true);
+    if (!out.lists.unwritten_files.empty() || !out.last_update_error.empty()) {
+        out.pending = true;
+        Record rest;
+        rest.finishing = true;
+        rest.last_update = record.last_update;
+        rest.rebuild_lists = record.rebuild_lists && !out.lists.unwritten_files.empty();
+        try {
+            write_record(folder, rest);
+        } catch (...) {
+            // The record as it was finishes the update as well.
+        }
+        return out;
+    }
     step(ApplyStep::Unmark, 0);
     remove_quietly(record_path(folder).string());
     sync_path(folder, true);
@@ -772,10 +794,19 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
 {
     const FolderLock lock{fs::path(folder)};
     if (lock.held_elsewhere()) throw UpdateError(std::string(busy_message));
+    RecoveryResult earlier;
     try {
-        recover_locked(folder, {});
+        earlier = recover_locked(folder, {});
     } catch (const std::exception& e) {
         throw UpdateError(std::string("an earlier update was interrupted and cannot be completed: ") + e.what());
+    }
+    if (earlier.pending) {
+        ApplyResult left;
+        left.lists = earlier.lists;
+        left.last_update_error = earlier.last_update_error;
+        std::string why;
+        for (const std::string& f : left.failures()) why += (why.empty() ? "" : "; ") + f;
+        throw UnfinishedUpdateError("an earlier update cannot be finished (" + why + "): no archive was changed");
     }
     validate_update(text);
     const std::string last_update_line = rt::utf8_to_cp1252(text.header.date_text);
@@ -905,7 +936,16 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     result.lists_rebuilt = finished.lists_rebuilt;
     result.lists = finished.lists;
     result.last_update_error = finished.last_update_error;
+    result.pending = finished.pending;
     return result;
+}
+
+std::vector<std::string> ApplyResult::failures() const
+{
+    std::vector<std::string> out;
+    for (const std::string& f : lists.unwritten_files) out.push_back(f + " not written");
+    if (!last_update_error.empty()) out.push_back(std::string(last_update_file) + " not written: " + last_update_error);
+    return out;
 }
 
 namespace {
@@ -947,6 +987,16 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
     // The record decides what is renamed and removed: it is checked whole,
     // and against the folder, before anything is touched.
     Record record = parse_record(read_record(record_file));
+    if (record.finishing) {
+        // The archives are in place: only the lists and "lstupd" are left.
+        const FinishReport finished = finish_replacement(folder, record, step);
+        result.outcome = RecoveryOutcome::Completed;
+        result.lists_rebuilt = finished.lists_rebuilt;
+        result.lists = finished.lists;
+        result.last_update_error = finished.last_update_error;
+        result.pending = finished.pending;
+        return result;
+    }
     check_record_matches_folder(folder, record);
     for (const Record::Entry& e : record.entries) result.archives.push_back(e.file);
     remove_quietly(record_file.string() + ".tmp");
@@ -965,6 +1015,7 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
             result.lists_rebuilt = finished.lists_rebuilt;
             result.lists = finished.lists;
             result.last_update_error = finished.last_update_error;
+            result.pending = finished.pending;
         }
     } else {
         undo_replacement(folder, record, step);
@@ -996,7 +1047,9 @@ std::string describe_recovery(const RecoveryResult& r)
     case RecoveryOutcome::Busy: return std::string(busy_message) + ": nothing recovered";
     case RecoveryOutcome::Discarded: return "leftovers of an unfinished update removed: " + files;
     case RecoveryOutcome::Completed: {
-        std::string s = "an interrupted archive update was completed: " + files;
+        std::string s = r.pending ? "an interrupted archive update could not be finished yet (the next start tries "
+                                    "again): " + (files.empty() ? std::string("the lists and lstupd") : files)
+                                  : "an interrupted archive update was completed: " + files;
         for (const auto& k : r.lists.skipped) s += "; " + k.file_name + ": " + k.reason;
         for (const auto& f : r.lists.unwritten_files) s += "; " + f;
         if (!r.last_update_error.empty()) s += "; lstupd: " + r.last_update_error;

@@ -20,7 +20,11 @@
 //  6. "lstupd" is written (temporary file + rename);
 //  7. the archives kept aside and then the record are removed.
 // A failure up to step 4 puts the archives back and removes the copies, so
-// the archives, the lists and "lstupd" are as they were.
+// the archives, the lists and "lstupd" are as they were. A failure of step 5
+// or 6 (a full disk) leaves the archives updated and the update unfinished:
+// the record is rewritten to say what is left ("finish": the lists, "lstupd"),
+// so that the next start or the next update completes it, and the result
+// says so (pending).
 //
 // A crash or a kill at any point leaves either no record (then only copies
 // and archives kept aside lie in the folder, and the archives are the old
@@ -45,6 +49,13 @@
 namespace qd::update {
 
 enum class ArchiveKind { League, Cup, Formula1 };
+
+// An update refused because an earlier one is still unfinished (its lists or
+// "lstupd" still cannot be written): no archive was changed.
+class UnfinishedUpdateError : public UpdateError {
+public:
+    using UpdateError::UpdateError;
+};
 
 // The kind of archive a block may name: only bare lower-case names
 // "ca####.mdb" (league), "cl####.mdb" (cup) and "f1####.mdb" (Formula 1 or
@@ -113,6 +124,11 @@ struct ApplyResult {
     bool lists_rebuilt = false;
     archives::CatalogueReport lists;    // when rebuilt
     std::string last_update_error;      // "lstupd" could not be written (the archives are updated)
+    // A list or "lstupd" could not be written: the archives are updated and
+    // the record stays for the next recovery to finish the update.
+    bool pending = false;
+    // Each step that failed, one line each ("list.dat: ...", "lstupd: ...").
+    std::vector<std::string> failures() const;
 };
 
 // Name of the last-update file in the archive folder.
@@ -141,7 +157,7 @@ inline constexpr std::uintmax_t max_apply_record_size = 3 * 10000 * 43 + 46;
 enum class RecoveryOutcome {
     Clean,       // no record and no leftovers
     Discarded,   // no record: copies or archives kept aside were removed
-    Completed,   // the interrupted replacement was completed
+    Completed,   // the interrupted replacement was completed (or, pending, is still unfinished)
     RolledBack,  // the interrupted undoing was finished
     Busy,        // another process updates the archive folder: nothing done
 };
@@ -152,6 +168,7 @@ struct RecoveryResult {
     archives::CatalogueReport lists;
     std::string last_update_error;      // "lstupd" could not be written
     std::string fault;                  // RolledBack: the archive put in place that failed its check
+    bool pending = false;               // Completed: a list or "lstupd" still could not be written
 };
 
 struct RecoveryOptions {
@@ -180,8 +197,8 @@ RecoveryResult recover_interrupted_update(const std::string& folder, const Recov
 std::string describe_recovery(const RecoveryResult& result);
 
 // Applies `text` to the archives of `folder` as described above, after a
-// recovery of an earlier interrupted application (whose failure refuses the
-// update). Throws UpdateError (or qd::Error from the database layer, wrapped
+// recovery of an earlier interrupted application (whose failure, or an
+// earlier update it still cannot finish, refuses the update). Throws UpdateError (or qd::Error from the database layer, wrapped
 // with the block) and then leaves everything as it was.
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options);
 

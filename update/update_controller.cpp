@@ -188,6 +188,12 @@ void UpdateController::update_downloaded(DownloadResult r)
             view_.process_events();
         };
         result = apply_archive_update(settings_.archive_folder, text, options);
+    } catch (const UnfinishedUpdateError& e) {
+        remove_working_files();
+        view_.hide_progress();
+        view_.show_unfinished_update(e.what());
+        end_update();
+        return;
     } catch (...) {
         // A refused or failed update keeps none of its files.
         std::string detail = "unknown error";
@@ -209,11 +215,11 @@ void UpdateController::update_downloaded(DownloadResult r)
 
     std::string warning;
     for (const auto& s : result.lists.skipped) warning += "\n" + s.file_name + ": " + s.reason;
-    for (const auto& f : result.lists.unwritten_files) warning += "\n" + f;
-    if (!result.last_update_error.empty()) warning += "\n" + std::string(last_update_file) + ": " + result.last_update_error;
+    for (const std::string& f : result.failures()) warning += "\n" + f;
     if (!warning.empty()) {
         view_.hide_progress();
-        view_.show_update_warning(warning.substr(1));
+        // The record of an unfinished update stays: the next start or update finishes it.
+        view_.show_update_warning(warning.substr(1), result.pending);
     }
     if (!text.header.message.empty()) {
         view_.hide_progress();

@@ -49,8 +49,11 @@ public:
     virtual void show_download_failure() = 0;
     // The update file or its application failed: nothing was changed.
     virtual void show_update_failure(const std::string& detail) = 0;
-    // The archives were updated but a step after them failed (lists, lstupd).
-    virtual void show_update_warning(const std::string& detail) = 0;
+    // The archives were updated but a step after them failed (lists, lstupd);
+    // `unfinished`: the next start or update finishes it.
+    virtual void show_update_warning(const std::string& detail, bool unfinished) = 0;
+    // The update was refused: an earlier one is still unfinished.
+    virtual void show_unfinished_update(const std::string& detail) = 0;
     // Form_msg with the update's message, modal: returns when closed.
     virtual void show_update_message(const std::string& message) = 0;
     // Lets pending window events run.
@@ -125,6 +128,12 @@ inline constexpr std::string_view update_failure_message =
     "Il file di aggiornamento non è valido: nessun archivio è stato modificato.";
 inline constexpr std::string_view update_warning_message =
     "Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:";
+// After the failed steps of an update whose record stays.
+inline constexpr std::string_view update_pending_note =
+    "L'aggiornamento sarà completato al prossimo avvio del programma o al prossimo aggiornamento.";
+inline constexpr std::string_view unfinished_update_message =
+    "Un aggiornamento precedente non è stato completato: nessun archivio è stato modificato. Sarà completato al "
+    "prossimo avvio del programma o al prossimo aggiornamento.";
 inline constexpr std::string_view recovery_failure_message =
     "Un aggiornamento degli archivi interrotto non può essere completato: il suo registro (archivi/updstep) è "
     "danneggiato o non corrisponde ai file della cartella. Gli archivi sono stati lasciati come sono; un nuovo "

@@ -118,18 +118,23 @@ private slots:
         QCOMPARE(leagues->size(), listed_leagues.size());
         QVERIFY(listed_leagues == shipped(false));
         QVERIFY(listed_cups == shipped(true));
-        QVERIFY(main->mnuaggiorna->text().contains("/2023)"));
+        QVERIFY(main->mnuaggiorna->text().contains("/2025)"));
 
-        // The shipped seasons are played to the end: the user ticks Italy A,
-        // chooses its last match day, and CALCOLO fills the grid with its ten
-        // matches, counted over the seasons before.
+        // The newest seasons of Italy A and of Spain's La Liga, 2024/25, end
+        // with a match day whose results the shipped files do not hold yet:
+        // the chooser offers those two leagues ticked at that match day, 38,
+        // and CALCOLO fills the grid with their twenty matches, counted over
+        // the seasons before.
         main->mnusccalcio_Click();
         auto* chooser = qobject_cast<qd::analysis::ui::Form_scelta_camp*>(qd::ui::find_form("Form_scelta_camp"));
         QVERIFY(chooser);
         QTest::mouseClick(chooser->Option1[0], Qt::LeftButton);
         QVERIFY(chooser->Check1[0]->isEnabled());
-        chooser->Check1[0]->click();
         QCOMPARE(chooser->Check1[0]->Value(), 1);
+        QCOMPARE(chooser->cmbgior_camp[0]->Text(), QString("38"));
+        int ticked = 0;
+        for (int i = 0; i < 45; ++i) ticked += chooser->Check1[static_cast<std::size_t>(i)]->Value();
+        QCOMPARE(ticked, 2);
         chooser->cmbgior_camp[0]->setText("38");
         QCOMPARE(chooser->cmbgior_camp[0]->Text(), QString("38"));
         QTest::mouseClick(chooser->cmdconferma_camp, Qt::LeftButton);
@@ -137,7 +142,7 @@ private slots:
         QVERIFY(betting);
         QVERIFY(betting->isVisible());
         QVERIFY(services_->calls_of("message_box").empty());
-        QCOMPARE(betting->MSFlexGrid1->Rows(), 2 + 10);
+        QCOMPARE(betting->MSFlexGrid1->Rows(), 2 + 20);
         QCOMPARE(betting->MSFlexGrid1->TextMatrix(2, 1).isEmpty(), false);
     }
 

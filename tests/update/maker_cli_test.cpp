@@ -14,6 +14,7 @@
 #include "platform/runtime/codepage.h"
 #include "tests/support/test_support.h"
 #include "tests/update/update_fixture.h"
+#include "update/update_apply.h"
 #include "update/update_container.h"
 #include "update/update_text.h"
 
@@ -49,7 +50,7 @@ fs::path write(const fs::path& path, const std::string& body)
 }
 
 std::string match(const std::string& round, const std::string& home, const std::string& away,
-                  const std::string& date = "2020-01-05", const std::string& score = R"({"ft":[1,0]})")
+                  const std::string& date = "2020-10-04", const std::string& score = R"({"ft":[1,0]})")
 {
     return R"({"round":")" + round + R"(","date":")" + date + R"(","team1":")" + home + R"(","team2":")" + away +
            R"(","score":)" + score + "}";
@@ -67,8 +68,8 @@ std::string good_league()
 {
     return season("Italian Serie A 2020/21", {match("Matchday 1", "AC Milan", "Juventus"),
                                               match("Matchday 1", "Inter", "AS Roma"),
-                                              match("Matchday 2", "Juventus", "Inter", "2020-01-12"),
-                                              match("Matchday 2", "AS Roma", "AC Milan", "2020-01-12", "{}")});
+                                              match("Matchday 2", "Juventus", "Inter", "2020-10-18"),
+                                              match("Matchday 2", "AS Roma", "AC Milan", "2020-10-18", "{}")});
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ TEST(MakerCli, bad_season_files_are_refused_naming_the_file_and_the_place_and_no
         {"a date of another form", "2020-21/it.1.json",
          season("Serie A 2020/21", {m1, match("Matchday 2", "B", "A", "12/01/2020")}), {"match 2", "not a date"}},
         {"a score of another form", "2020-21/it.1.json",
-         season("Serie A 2020/21", {match("Matchday 1", "A", "B", "2020-01-05", R"({"ft":[1]})")}),
+         season("Serie A 2020/21", {match("Matchday 1", "A", "B", "2020-10-04", R"({"ft":[1]})")}),
          {"match 1", "\"ft\" is not two whole numbers"}},
         {"a team missing", "2020-21/it.1.json",
          season("Serie A 2020/21", {R"({"round":"Matchday 1","team1":"A","score":{}})"}),
@@ -112,6 +113,47 @@ TEST(MakerCli, bad_season_files_are_refused_naming_the_file_and_the_place_and_no
         {"a cup match without date", "2020-21/uefa.cl.json",
          season("Champions League 2020/21", {R"x({"round":"Final","team1":"A (ITA)","team2":"B (ESP)"})x"}),
          {"match 1", "no date"}},
+        // Dates outside the season: they would date the update for good.
+        {"a date centuries after its season", "2020-21/it.1.json",
+         season("Serie A 2020/21", {m1, match("Matchday 2", "B", "A", "2204-01-14")}),
+         {"match 2", "14/01/2204 lies outside the season 2020/2021", "01/05/2020 to 30/09/2021"}},
+        {"a date long before its season", "2020-21/it.1.json",
+         season("Serie A 2020/21", {match("Matchday 1", "A", "B", "1700-01-01"), match("Matchday 2", "B", "A")}),
+         {"match 1", "01/01/1700 lies outside"}},
+        {"the last day a date can be", "2020-21/uefa.cl.json",
+         season("Champions League 2020/21", {match("Final", "A (ITA)", "B (ESP)", "9999-12-31")}),
+         {"match 1", "31/12/9999 lies outside"}},
+        // Texts an archive cannot hold as they are.
+        {"a NUL inside a team name", "2020-21/it.1.json",
+         season("Serie A 2020/21", {m1, match("Matchday 2", "In\\u0000ter", "A")}),
+         {"match 2", "team name \"In\\u0000ter\" holds a control character (U+0000)"}},
+        {"a line break inside a team name", "2020-21/it.1.json",
+         season("Serie A 2020/21", {match("Matchday 1", "A\\nC", "B")}), {"match 1", "control character (U+000A)"}},
+        {"a control byte inside a key", "2020-21/it.1.json",
+         season("Serie A 2020/21",
+                {m1, R"({"round":"Matchday 2","da\u0001te":"2020-10-11","team1":"B","team2":"A","score":{}})"}),
+         {"match 2", "the key \"da\\u0001te\" holds a control character (U+0001)"}},
+        {"a control character in a round", "2020-21/uefa.cl.json",
+         season("Champions League 2020/21", {match("Fin\\u001fal", "A (ITA)", "B (ESP)")}),
+         {"match 1", "the round \"Fin\\u001fal\" holds a control character (U+001F)"}},
+        {"a lone surrogate in a team name", "2020-21/it.1.json",
+         season("Serie A 2020/21", {match("Matchday 1", "Juv\\ud800ntus", "B")}),
+         {"match 1", "unpaired surrogate (U+D800)"}},
+        // Limits the program's update enforces.
+        {"a round longer than the archive's field", "2020-21/uefa.cl.json",
+         season("Champions League 2020/21", {match(std::string(256, 'R'), "A (ITA)", "B (ESP)")}),
+         {"match 1", "longer than 255 characters"}},
+        {"a group longer than the archive's field", "2020-21/uefa.cl.json",
+         season("Champions League 2020/21",
+                {R"x({"round":"Matchday 1","group":")x" + std::string(300, 'G') +
+                 R"x(","date":"2020-10-20","team1":"A (ITA)","team2":"B (ESP)"})x"}),
+         {"match 1", "longer than 255 characters"}},
+        {"a cup season of more matches than a block holds", "2020-21/uefa.cl.json", [] {
+             std::vector<std::string> many;
+             for (int i = 0; i < 32768; ++i)
+                 many.push_back(match("Group A", "T" + std::to_string(i) + " (ITA)", "U (ESP)"));
+             return season("Champions League 2020/21", many);
+         }(), {"32768 matches", "at most 32767"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +244,11 @@ TEST(MakerCli, apply_adds_the_seasons_not_held_and_replaces_those_held)
     EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "22/08/2021\r\n");
     ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
     EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "22/08/2021\r\n");
+    // A date after today in lstupd (a season file dated wrongly once wrote
+    // one) is not kept: the program's check would never see a newer update.
+    rt::write_file_atomic((archivi / "lstupd").string(), "14/01/2204\r\n");
+    ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
+    EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "18/10/2020\r\n");
     // An update file's archives keep their names, from the top of the names
     // down, where the folder has no file of that name: a user's own archive
     // under such a name is never written over.
@@ -226,5 +273,149 @@ TEST(MakerCli, apply_adds_the_seasons_not_held_and_replaces_those_held)
     const auto before = test::folder_snapshot(archivi);
     r = run_maker({"apply", "--if-no-archive", q(archivi), q(b)});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::folder_snapshot(archivi), before);
+}
+
+TEST(MakerCli, every_refused_file_is_named_with_its_reason_and_none_hides_another)
+{
+    test::TempDir dir;
+    const fs::path good = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    // The Champions League of the current form is taken with the others.
+    const fs::path current = fs::path(QD_UPDATE_TEST_DATA) / "2024-25" / "uefa.cl.json";
+    const fs::path late = write(dir.path() / "2020-21" / "it.2.json",
+                                season("Serie B 2020/21", {match("Matchday 1", "A", "B", "2204-01-14")}));
+    const fs::path unknown = write(dir.path() / "2020-21" / "nl.1.json", good_league());
+    const fs::path broken = write(dir.path() / "2021-22" / "it.1.json", "{\"matches\": [");
+    for (const char* command : {"update", "apply"}) {
+        SCOPED_TRACE(command);
+        const fs::path archivi = dir.path() / "archivi";
+        fs::create_directories(archivi);
+        const fs::path output = dir.path() / "quad100.zlb";
+        const QStringList files = {q(good), q(late), q(current), q(unknown), q(broken)};
+        const Outcome r = std::string(command) == "update" ? run_maker(QStringList{"update", "-o", q(output)} + files)
+                                                           : run_maker(QStringList{"apply", q(archivi)} + files);
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::vector<std::pair<fs::path, const char*>> refused = {
+            {late, ", match 1 (round \"Matchday 1\"): the date 14/01/2204 lies outside the season 2020/2021"},
+            {unknown, ": unknown competition \"nl.1\""},
+            {broken, ": not JSON"}};
+        for (const auto& [file, why] : refused)
+            EXPECT_NE(r.err.find("quadrivo-maker: " + file.string() + why), std::string::npos) << r.err;
+        for (const fs::path& taken : {good, current})
+            EXPECT_EQ(r.err.find(taken.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("3 of 5 files refused; nothing ") +
+                             (std::string(command) == "update" ? "written" : "applied")),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(archives::read_league_list(archivi.string()));
+    }
+    // Without the refused files the same command goes through.
+    const Outcome r = run_maker({"update", "-o", q(dir.path() / "quad100.zlb"), q(good), q(current)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2 seasons, dated 31/05/2025"), std::string::npos) << r.out;
+}
+
+TEST(MakerCli, an_update_file_is_never_written_over_one_of_the_files_it_is_made_of)
+{
+    test::TempDir dir;
+    const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    const std::string before = rt::read_file_bytes(a.string());
+    for (const fs::path& output : {a, dir.path() / "2020-21" / "." / "it.1.json", dir.path() / ".." /
+                                                                                      dir.path().filename() /
+                                                                                      "2020-21" / "it.1.json"}) {
+        SCOPED_TRACE(output.string());
+        const Outcome r = run_maker({"update", "-o", q(output), q(a)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("also one of the files given"), std::string::npos) << r.err;
+        EXPECT_EQ(rt::read_file_bytes(a.string()), before);
+    }
+}
+
+TEST(MakerCli, seasons_without_any_date_are_refused_naming_their_files)
+{
+    test::TempDir dir;
+    const fs::path a = write(dir.path() / "2020-21" / "it.1.json",
+                             season("Serie A 2020/21", {R"({"round":"Matchday 1","team1":"A","team2":"B"})"}));
+    const Outcome r = run_maker({"update", "-o", q(dir.path() / "u.zlb"), q(a)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(a.string() + ": no match of this file has a date: the update cannot be dated"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "u.zlb"));
+}
+
+// A step after the archives that cannot be written (a full disk, here a
+// folder in the file's place): exit status 1, the reason on standard error,
+// and the folder left for the next apply or the program's next start to
+// finish the update.
+TEST(MakerCli, an_apply_that_cannot_write_the_lists_or_lstupd_fails_and_is_finished_later)
+{
+    struct Case {
+        const char* blocked;  // the file that cannot be written
+        bool finished_by_start;  // else by the next apply
+    };
+    for (const Case& c : {Case{"lstupd", false}, Case{"lstupd", true}, Case{"list.dat", false},
+                          Case{"list_day.dat", true}}) {
+        SCOPED_TRACE(std::string(c.blocked) + (c.finished_by_start ? ", the start" : ", the next apply"));
+        test::TempDir dir;
+        const fs::path archivi = dir.path() / "archivi";
+        fs::create_directories(archivi / c.blocked);
+        const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+        Outcome r = run_maker({"apply", q(archivi), q(a)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string("the archives are updated, but ") + c.blocked + " not written"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("the program's next start or the next apply finishes it"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("not written"), std::string::npos) << "failures go to standard error";
+        EXPECT_TRUE(fs::exists(archivi / "ca0001.mdb"));
+        EXPECT_TRUE(fs::exists(archivi / "updstep")) << "the update is recorded as unfinished";
+        // While the step still fails, the next apply says so and changes nothing.
+        const auto held = test::folder_snapshot(archivi);
+        r = run_maker({"apply", q(archivi), q(a)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("an earlier update cannot be finished"), std::string::npos) << r.err;
+        EXPECT_EQ(test::folder_snapshot(archivi), held);
+
+        fs::remove(archivi / c.blocked);
+        if (c.finished_by_start) {
+            const update::RecoveryResult done = update::recover_interrupted_update(archivi.string());
+            EXPECT_EQ(done.outcome, update::RecoveryOutcome::Completed);
+            EXPECT_FALSE(done.pending);
+        } else {
+            r = run_maker({"apply", q(archivi), q(a)});
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find("replaced ca0001.mdb"), std::string::npos) << r.out;
+        }
+        EXPECT_FALSE(fs::exists(archivi / "updstep"));
+        EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "18/10/2020\r\n");
+        const auto list = archives::read_league_list(archivi.string());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->size(), 1u);
+        EXPECT_TRUE(fs::is_regular_file(archivi / "list_day.dat"));
+    }
+}
+
+TEST(MakerCli, every_season_held_with_another_team_count_is_named_and_nothing_applied)
+{
+    test::TempDir dir;
+    const fs::path archivi = dir.path() / "archivi";
+    fs::create_directory(archivi);
+    const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    const fs::path b = write(dir.path() / "2020-21" / "it.2.json", good_league());
+    ASSERT_EQ(run_maker({"apply", q(archivi), q(a), q(b)}).status, 0);
+    const auto before = test::folder_snapshot(archivi);
+    // Both seasons again with two teams more.
+    std::string six = good_league();
+    six.insert(six.rfind(']'), "," + match("Matchday 1", "Lazio", "Napoli"));
+    write(a, six);
+    write(b, six);
+    const Outcome r = run_maker({"apply", q(archivi), q(a), q(b)});
+    EXPECT_EQ(r.status, 1);
+    for (const fs::path& f : {a, b})
+        EXPECT_NE(r.err.find("quadrivo-maker: " + f.string() + ": the archive ca000"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("with 4 teams, the file 6"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 of 2 files refused; nothing applied"), std::string::npos) << r.err;
     EXPECT_EQ(test::folder_snapshot(archivi), before);
 }

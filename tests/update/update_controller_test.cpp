@@ -43,7 +43,11 @@ struct RecordingView : UpdateView {
     void set_check_timer(bool on) override { timer = on; }
     void show_download_failure() override { events.push_back("download failure"); }
     void show_update_failure(const std::string& detail) override { events.push_back("update failure: " + detail); }
-    void show_update_warning(const std::string& detail) override { events.push_back("warning: " + detail); }
+    void show_update_warning(const std::string& detail, bool unfinished) override
+    {
+        events.push_back("warning: " + detail + (unfinished ? " (unfinished)" : ""));
+    }
+    void show_unfinished_update(const std::string& detail) override { events.push_back("unfinished: " + detail); }
     void show_update_message(const std::string& m) override
     {
         events.push_back("message: " + m + (progress ? " (strip shown)" : ""));
@@ -301,5 +305,44 @@ TEST(UpdateController, a_failed_check_keeps_no_working_file_and_a_good_one_keeps
         EXPECT_TRUE(test::folder_snapshot(rig.archives).empty()) << (body ? body->substr(0, 10) : "no download");
         EXPECT_FALSE(rig.view.notice);
         EXPECT_TRUE(rig.view.events.empty());
+    }
+}
+
+// The lists or "lstupd" cannot be written once the archives are replaced (a
+// full disk; here a folder in the file's place): the user is told, and the
+// update's record stays so that the next start, or the next update, finishes
+// it; while the step still fails the next update is refused.
+TEST(UpdateController, an_update_that_cannot_write_the_lists_or_lstupd_says_so_and_is_finished_at_the_next_start)
+{
+    for (const char* blocked : {"lstupd", "list.dat"}) {
+        SCOPED_TRACE(blocked);
+        Rig rig;
+        fs::create_directories(rig.archives / blocked);
+        ASSERT_TRUE(rig.controller->update_command());
+        rig.downloader.finish_ok(update_file("05/01/2027"));
+        ASSERT_EQ(rig.view.events.size(), 2u);
+        EXPECT_EQ(rig.view.events[1].rfind("warning: " + std::string(blocked) + " not written", 0), 0u)
+            << rig.view.events[1];
+        EXPECT_TRUE(rig.view.events[1].ends_with(" (unfinished)")) << rig.view.events[1];
+        EXPECT_TRUE(fs::exists(rig.archives / "ca0001.mdb"));
+        EXPECT_TRUE(fs::exists(rig.archives / "updstep"));
+
+        // The step still fails: the next update is refused and changes nothing.
+        const auto held = test::folder_snapshot(rig.archives);
+        ASSERT_TRUE(rig.controller->update_command());
+        rig.downloader.finish_ok(update_file("06/01/2027"));
+        ASSERT_EQ(rig.view.events.size(), 4u);
+        EXPECT_EQ(rig.view.events[3].rfind("unfinished: an earlier update cannot be finished", 0), 0u)
+            << rig.view.events[3];
+        EXPECT_EQ(test::folder_snapshot(rig.archives), held);
+
+        // The disk has room again: the start's recovery finishes the update.
+        fs::remove(rig.archives / blocked);
+        const RecoveryResult r = recover_interrupted_update(rig.archives.string());
+        EXPECT_EQ(r.outcome, RecoveryOutcome::Completed);
+        EXPECT_FALSE(r.pending);
+        EXPECT_EQ(rig.file("lstupd"), "05/01/2027\r\n");
+        EXPECT_NE(rig.file("list.dat").find("ca0001.mdb"), std::string::npos);
+        EXPECT_FALSE(fs::exists(rig.archives / "updstep"));
     }
 }

@@ -333,6 +333,59 @@ private slots:
         QVERIFY(qd::test::folder_snapshot(archives()) == before);
     }
 
+    // lstupd cannot be written once the archives are replaced (a full disk;
+    // here a folder in its place): the user is told in the interface
+    // language that the next start finishes the update, and a second update
+    // is refused while the step still fails.
+    void an_update_that_cannot_write_lstupd_says_so_and_the_next_is_refused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("italiano")
+            << "italiano" << QString::fromUtf8("Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:")
+            << QString::fromUtf8("L'aggiornamento sarà completato al prossimo avvio del programma o al prossimo "
+                                 "aggiornamento.")
+            << QString::fromUtf8("Un aggiornamento precedente non è stato completato: nessun archivio è stato "
+                                 "modificato.");
+        QTest::newRow("inglese") << "inglese" << QString("The archives have been updated, but a later step failed:")
+                                 << QString("The update will be finished at the next start of the program or at the "
+                                            "next update.")
+                                 << QString("An earlier update has not been finished: no archive has been changed.");
+    }
+    void an_update_that_cannot_write_lstupd_says_so_and_the_next_is_refused()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, warning);
+        QFETCH(QString, note);
+        QFETCH(QString, refused);
+        if (language == "inglese") main_->mnuInglese_Click();
+        fs::remove(archives() + "lstupd");
+        fs::create_directories(archives() + "lstupd");
+        server_.mode = TinyHttpServer::Mode::Body;
+        server_.body = bytes(update_file("06/01/2027", ""));
+        install_archive_update(*main_, {server_.url(), nullptr});
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY2(boxes[0].text.startsWith(warning) && boxes[0].text.contains("lstupd not written") &&
+                     boxes[0].text.endsWith(note),
+                 qPrintable(boxes[0].text));
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY2(boxes[0].text.startsWith(refused), qPrintable(boxes[0].text));
+        main_->mnuItaliano_Click();
+        // The disk has room again: the start's recovery finishes the update.
+        fs::remove(archives() + "lstupd");
+        QCOMPARE(int(recover_interrupted_update(archives()).outcome), int(RecoveryOutcome::Completed));
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("06/01/2027\r\n"));
+        QVERIFY(!fs::exists(archives() + "updstep"));
+    }
+
     void the_check_raises_the_notice_and_the_menu_entry_switches_it_off()
     {
         server_.mode = TinyHttpServer::Mode::Body;

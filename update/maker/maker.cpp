@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <QTemporaryDir>
 #include <regex>
 #include <set>
 #include <tuple>
@@ -28,6 +29,28 @@ using update::ArchiveKind;
 
 // The league window holds at most 30 teams (its team cells).
 constexpr int max_league_teams = 30;
+
+// The characters an archive's text field holds.
+constexpr std::size_t max_field_characters = 255;
+
+std::size_t utf8_characters(std::string_view s)
+{
+    std::size_t n = 0;
+    for (const char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// The dates a season's matches may have: 1 May of its first year to 30
+// September of its second.
+struct SeasonSpan {
+    rt::Date first, last;
+};
+SeasonSpan season_span(const std::string& season)
+{
+    const int year = std::stoi(season.substr(0, 4));
+    return {rt::Date{year, 5, 1}, rt::Date{year + 1, 9, 30}};
+}
 
 std::string label(const fs::path& p) { return p.string(); }
 
@@ -114,7 +137,8 @@ public:
         if (name.empty()) throw MakerError(where + ": the team name \"" + raw + "\" is empty");
         if (name.find(',') != std::string::npos)
             throw MakerError(where + ": the team name \"" + raw + "\" holds a comma, which the update file cannot carry");
-        if (name.size() > 255) throw MakerError(where + ": the team name \"" + raw + "\" is longer than 255 characters");
+        if (utf8_characters(name) > max_field_characters)
+            throw MakerError(where + ": the team name \"" + raw + "\" is longer than 255 characters, which an archive cannot hold");
         if (held.changed()) book_.note_change(raw, name, held.replaced, file_);
         if (book_.case_example.empty() && name != held.text && !held.changed() && base == raw)
             book_.case_example = "\"" + raw + "\" \u2192 \"" + name + "\"";
@@ -150,13 +174,29 @@ struct Dating {
         if (m.match.ft_home && (!newest_played || *m.date > *newest_played)) newest_played = m.date;
     }
     std::optional<rt::Date> date() const { return newest_played ? newest_played : newest; }
+    void merge(const Dating& o)
+    {
+        if (o.newest && (!newest || *o.newest > *newest)) newest = o.newest;
+        if (o.newest_played && (!newest_played || *o.newest_played > *newest_played)) newest_played = o.newest_played;
+    }
 };
+
+// Every match dated within its season.
+void check_dates(const SeasonFile& file, const std::string& where, const std::string& season)
+{
+    const SeasonSpan span = season_span(season);
+    for (const SeasonMatch& m : file.matches)
+        if (m.date && (*m.date < span.first || *m.date > span.last))
+            throw MakerError(match_place(where, m) + ": the date " + rt::format_dmy(*m.date) +
+                             " lies outside the season " + season + " (its matches are dated from " +
+                             rt::format_dmy(span.first) + " to " + rt::format_dmy(span.last) + ")");
+}
 
 archives::Cell stored_goal(const archives::Cell& c) { return c ? c : archives::Cell{std::string(archives::empty_cell_text)}; }
 
 update::UpdateBlock league_block(const SeasonFile& file, const std::string& where, const std::string& code,
                                  const std::string& season, NameBook& book, Dating& dating,
-                                 std::vector<std::string>& notes)
+                                 std::vector<std::string>& notes, std::vector<std::string>& places)
 {
     const std::vector<int> numbers = league_match_days(file, where);
     TeamNames names(false, where, book);
@@ -205,6 +245,7 @@ update::UpdateBlock league_block(const SeasonFile& file, const std::string& wher
     b.columns = update::league_block_columns(t);
     int row = 0;
     for (auto& [number, day] : days) {
+        places.push_back("match day " + std::to_string(number));
         // The window saves every cell of a match day: a match slot the file
         // leaves empty holds blanks.
         const std::string blank(archives::empty_cell_text);
@@ -232,8 +273,12 @@ update::UpdateBlock league_block(const SeasonFile& file, const std::string& wher
 }
 
 update::UpdateBlock cup_block(const SeasonFile& file, const std::string& where, const std::string& name,
-                              const std::string& season, NameBook& book, Dating& dating)
+                              const std::string& season, NameBook& book, Dating& dating,
+                              std::vector<std::string>& places)
 {
+    if (file.matches.size() > static_cast<std::size_t>(update::max_block_rows))
+        throw MakerError(where + ": " + std::to_string(file.matches.size()) + " matches, but a cup season of an "
+                         "update file holds at most " + std::to_string(update::max_block_rows));
     TeamNames names(true, where, book);
     std::map<std::tuple<std::int64_t, std::string, std::string>, int> keys;
     update::UpdateBlock b;
@@ -263,6 +308,9 @@ update::UpdateBlock cup_block(const SeasonFile& file, const std::string& where, 
         for (const HeldText* h : {&fase, &gruppo}) {
             if (h->text.find(',') != std::string::npos)
                 throw MakerError(place + ": the round or group \"" + h->text + "\" holds a comma, which the update file cannot carry");
+            if (utf8_characters(h->text) > max_field_characters)
+                throw MakerError(place + ": the round or group \"" + h->text.substr(0, 40) +
+                                 "...\" is longer than 255 characters, which an archive cannot hold");
             if (h->changed()) book.note_change(h == &fase ? stage.fase : stage.gruppo, h->text, h->replaced, where);
         }
         if (!fase.text.empty()) c.cells[10] = fase.text;
@@ -272,6 +320,7 @@ update::UpdateBlock cup_block(const SeasonFile& file, const std::string& where, 
             throw MakerError(place + ": the same match as match " + std::to_string(it->second) +
                              " (same date and teams), which a cup archive holds once");
         b.row_lines.push_back(update::cup_row_line(++row, c));
+        places.push_back(match_place(where, s).substr(where.size() + 2));
         dating.add(s);
     }
     b.rows = row;
@@ -295,6 +344,35 @@ std::string block_summary(const update::UpdateBlock& b)
     if (kind == ArchiveKind::League) s += " (" + b.teams + " teams, " + std::to_string(b.rows) + " match days)";
     else s += " (" + std::to_string(b.rows) + " rows)";
     return s;
+}
+
+// A failure of the program's update named by the file and the match its
+// block and row come from (`block` -1: not a block's).
+std::string located_failure(const Made& made, const update::UpdateText& text, int block, const std::string& what)
+{
+    if (block < 0 || static_cast<std::size_t>(block) >= made.sources.size() ||
+        static_cast<std::size_t>(block) >= text.blocks.size())
+        return what;
+    std::string where = made.sources[static_cast<std::size_t>(block)];
+    static const std::regex line_of(R"(update text, line (\d+))");
+    std::smatch m;
+    if (std::regex_search(what, m, line_of)) {
+        const long row = std::stol(m[1].str()) - text.blocks[static_cast<std::size_t>(block)].header_line;
+        const auto& places = made.places[static_cast<std::size_t>(block)];
+        if (row >= 1 && static_cast<std::size_t>(row) <= places.size())
+            where += ", " + places[static_cast<std::size_t>(row - 1)];
+    }
+    return where + ": the program's update refuses it: " + what;
+}
+
+// The block the application works on, from its steps.
+update::ApplyOptions tracking_block(int& block)
+{
+    update::ApplyOptions options;
+    options.before_step = [&block](update::ApplyStep step, int n) {
+        block = step == update::ApplyStep::Stage || step == update::ApplyStep::Fill ? n : -1;
+    };
+    return options;
 }
 
 }  // namespace
@@ -324,6 +402,16 @@ CupStage cup_stage(std::string_view round, std::string_view group)
     std::smatch m;
     std::string g(group);
     if (g.starts_with("Group ")) g = g.substr(6);
+    // The form from 2024/25 on: "<phase>, <round>".
+    if (const auto comma = r.find(", "); comma != std::string::npos) {
+        const std::string phase = r.substr(0, comma);
+        const std::string rest = r.substr(comma + 2);
+        if (phase == "League") return CupStage{"Gironi", "Unico"};
+        if (phase == "Playoffs" || phase == "Play-offs") return CupStage{"Spareggi", g};
+        if (phase == "Finals")
+            for (const auto& [english, italian] : stages)
+                if (rest == english) return CupStage{italian, g};
+    }
     if (std::regex_match(r, m, group_round)) {
         out.fase = "Gironi";
         out.gruppo = m[1].str();
@@ -366,6 +454,16 @@ update::UpdateText read_update_file(const fs::path& file)
     }
 }
 
+RefusedFiles::RefusedFiles(std::vector<std::string> lines, std::size_t refused, std::size_t given)
+    : MakerError([&] {
+          std::string all;
+          for (const std::string& l : lines) all += (all.empty() ? "" : "\n") + l;
+          return all;
+      }()),
+      lines_(std::move(lines)), refused_(refused), given_(given)
+{
+}
+
 Made make_update(const std::vector<fs::path>& files, bool allow_update_files, const std::string& message)
 {
     if (files.empty()) throw MakerError("no season file given");
@@ -376,61 +474,86 @@ Made make_update(const std::vector<fs::path>& files, bool allow_update_files, co
     std::map<std::tuple<ArchiveKind, std::string, std::string>, std::string> seen;  // -> source
     int leagues = 0;
     int cups = 0;
-    const auto add = [&](update::UpdateBlock b, const std::string& source, bool named) {
+    std::vector<std::string> refusals;
+    std::set<std::string> refused_files;
+    std::vector<std::string> undated;  // files none of whose matches has a date
+    const auto add = [&](update::UpdateBlock b, const std::string& source, bool named,
+                         std::vector<std::string> places) {
         const auto kind = *update::update_archive_kind(b.name);
         auto [it, fresh] = seen.emplace(std::make_tuple(kind, b.series, b.season), source);
         if (!fresh)
             throw MakerError(source + ": " + b.series + " " + b.season + " is given twice (also by " + it->second + ")");
         made.sources.push_back(source);
         made.named.push_back(named);
+        made.places.push_back(std::move(places));
         made.text.blocks.push_back(std::move(b));
     };
+    // Every file is read: a refusal is noted and the next file goes on.
     for (const fs::path& path : files) {
         const std::string where = label(path);
-        if (is_update_file(path)) {
-            if (!allow_update_files) throw MakerError(where + ": an update file; season files are expected here");
-            update::UpdateText u = read_update_file(path);
-            if (!update_files_date || u.header.date > *update_files_date) update_files_date = u.header.date;
-            for (update::UpdateBlock& b : u.blocks) {
-                const std::string source = where + " (" + b.name + ")";
-                add(std::move(b), source, true);
+        try {
+            if (is_update_file(path)) {
+                if (!allow_update_files) throw MakerError(where + ": an update file; season files are expected here");
+                update::UpdateText u = read_update_file(path);
+                if (!update_files_date || u.header.date > *update_files_date) update_files_date = u.header.date;
+                for (update::UpdateBlock& b : u.blocks) {
+                    const std::string source = where + " (" + b.name + ")";
+                    add(std::move(b), source, true, {});
+                }
+                continue;
             }
-            continue;
+            const std::string stem = path.stem().string();
+            const auto competition = competition_of_file(stem);
+            if (!competition)
+                throw MakerError(where + ": unknown competition \"" + stem +
+                                 "\": the season files known are it.1, it.2, en.1, es.1, fr.1, de.1 (leagues) and "
+                                 "uefa.cl (cup), named <competition>.json");
+            SeasonFile file;
+            try {
+                file = read_season_file(path);
+            } catch (const SeasonFileError& e) {
+                throw MakerError(e.what());
+            }
+            const std::string season = season_of_file(file, path);
+            check_dates(file, where, season);
+            update::UpdateBlock b;
+            std::vector<std::string> places;
+            Dating file_dating;
+            try {
+                b = competition->kind == ArchiveKind::League
+                        ? league_block(file, where, competition->series, season, book, file_dating, made.notes, places)
+                        : cup_block(file, where, competition->series, season, book, file_dating, places);
+            } catch (const SeasonFileError& e) {
+                throw MakerError(e.what());
+            }
+            // Numbered from the top of the names (ca9998.mdb, ca9997.mdb ...):
+            // archives a user creates take the lowest free numbers, so an update
+            // file published from these seasons does not write over them.
+            const int number = competition->kind == ArchiveKind::League ? ++leagues : ++cups;
+            if (number > archives::max_archive_number)
+                throw MakerError(where + ": more seasons of one kind than archive names (9998)");
+            b.name = archives::archive_file_name(competition->kind == ArchiveKind::League
+                                                     ? archives::league_archive_prefix
+                                                     : archives::cup_archive_prefix,
+                                                 archives::max_archive_number + 1 - number);
+            add(std::move(b), where, false, std::move(places));
+            if (!file_dating.newest) undated.push_back(where);
+            dating.merge(file_dating);
+        } catch (const MakerError& e) {
+            refusals.push_back(e.what());
+            refused_files.insert(where);
         }
-        const std::string stem = path.stem().string();
-        const auto competition = competition_of_file(stem);
-        if (!competition)
-            throw MakerError(where + ": unknown competition \"" + stem +
-                             "\": the season files known are it.1, it.2, en.1, es.1, fr.1, de.1 (leagues) and uefa.cl "
-                             "(cup), named <competition>.json");
-        SeasonFile file;
-        try {
-            file = read_season_file(path);
-        } catch (const SeasonFileError& e) {
-            throw MakerError(e.what());
-        }
-        const std::string season = season_of_file(file, path);
-        update::UpdateBlock b;
-        try {
-            b = competition->kind == ArchiveKind::League
-                    ? league_block(file, where, competition->series, season, book, dating, made.notes)
-                    : cup_block(file, where, competition->series, season, book, dating);
-        } catch (const SeasonFileError& e) {
-            throw MakerError(e.what());
-        }
-        // Numbered from the top of the names (ca9998.mdb, ca9997.mdb ...):
-        // archives a user creates take the lowest free numbers, so an update
-        // file published from these seasons does not write over them.
-        const int number = competition->kind == ArchiveKind::League ? ++leagues : ++cups;
-        if (number > archives::max_archive_number) throw MakerError("more seasons of one kind than archive names (9998)");
-        b.name = archives::archive_file_name(competition->kind == ArchiveKind::League ? archives::league_archive_prefix
-                                                                                      : archives::cup_archive_prefix,
-                                             archives::max_archive_number + 1 - number);
-        add(std::move(b), where, false);
     }
     std::optional<rt::Date> date = dating.date();
     if (update_files_date && (!date || *update_files_date > *date)) date = update_files_date;
-    if (!date) throw MakerError("no match of the files has a date: the update cannot be dated");
+    if (!date && refusals.empty()) {
+        std::string names;
+        for (const std::string& f : undated) names += (names.empty() ? "" : ", ") + f;
+        refusals.push_back(names + ": no match of " + (undated.size() == 1 ? "this file" : "these files") +
+                           " has a date: the update cannot be dated");
+        for (const std::string& f : undated) refused_files.insert(f);
+    }
+    if (!refusals.empty()) throw RefusedFiles(std::move(refusals), refused_files.size(), files.size());
     made.text.header.message = message;
     made.text.header.block_count = static_cast<int>(made.text.blocks.size());
     made.text.header.date = *date;
@@ -468,6 +591,25 @@ void write_update_file(const update::UpdateText& text, const fs::path& output)
     }
 }
 
+void check_update_applies(const Made& made)
+{
+    update::UpdateText text;
+    try {
+        text = update::parse_update_text(update::format_update_text(made.text));
+    } catch (const std::exception& e) {
+        throw MakerError(std::string("the update file cannot be made: ") + e.what());
+    }
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw MakerError("a scratch archive folder cannot be made: " + scratch.errorString().toStdString());
+    int block = -1;
+    try {
+        update::apply_archive_update(scratch.path().toStdString(), text, tracking_block(block));
+    } catch (const std::exception& e) {
+        throw MakerError(located_failure(made, text, block, e.what()));
+    }
+}
+
 bool holds_archive(const fs::path& archive_folder)
 {
     std::error_code ec;
@@ -493,7 +635,14 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
     }
     std::set<std::string> assigned;
     std::vector<bool> existing(text.blocks.size(), false);
-    for (std::size_t i = 0; i < text.blocks.size(); ++i) {
+    // Every season is placed: a refusal is noted and the next goes on.
+    std::vector<std::string> refusals;
+    std::set<std::string> refused_files, given_files;
+    const auto file_of = [&](std::size_t i) {
+        return made.named[i] ? made.sources[i].substr(0, made.sources[i].rfind(" (")) : made.sources[i];
+    };
+    for (std::size_t i = 0; i < text.blocks.size(); ++i) given_files.insert(file_of(i));
+    for (std::size_t i = 0; i < text.blocks.size(); ++i) try {
         update::UpdateBlock& b = text.blocks[i];
         const auto kind = update::update_archive_kind(b.name);
         if (!kind) throw MakerError(made.sources[i] + ": \"" + b.name + "\" is not an archive name");
@@ -516,8 +665,8 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
         if (held) {
             const std::string name = lower_ascii(*held);
             if (update::update_archive_kind(name) != kind)
-                throw MakerError(archive_folder + ": the archive " + *held + " holds " + b.series + " " + b.season +
-                                 ", but its name is not one an update can write");
+                throw MakerError(made.sources[i] + ": the archive " + (fs::path(archive_folder) / *held).string() +
+                                 " holds " + b.series + " " + b.season + ", but its name is not one an update can write");
             if (held_teams && *held_teams != b.teams)
                 throw MakerError(made.sources[i] + ": the archive " + *held + " holds " + b.series + " " + b.season +
                                  " with " + *held_teams + " teams, the file " + b.teams +
@@ -540,18 +689,24 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
             std::string candidate = archives::archive_file_name(prefix, n);
             if (!assigned.count(candidate) && !archives::file_exists_nocase(archive_folder, candidate)) name = candidate;
         }
-        if (!name) throw MakerError(archive_folder + ": every archive name " + std::string(prefix) + "0001.mdb to " +
-                                    std::string(prefix) + "9998.mdb is taken");
+        if (!name) throw MakerError(made.sources[i] + ": " + archive_folder + ": every archive name " +
+                                    std::string(prefix) + "0001.mdb to " + std::string(prefix) + "9998.mdb is taken");
         assigned.insert(*name);
         b.name = *name;
+    } catch (const MakerError& e) {
+        refusals.push_back(e.what());
+        refused_files.insert(file_of(i));
     }
-    // "lstupd" keeps the later date.
+    if (!refusals.empty()) throw RefusedFiles(std::move(refusals), refused_files.size(), given_files.size());
+    // "lstupd" keeps the later date, unless that date is after today.
     try {
         const std::string lstupd = archives::file_in_folder(archive_folder, std::string(update::last_update_file));
         if (fs::exists(lstupd, ec)) {
             const auto last = update::lstupd_date_text(rt::read_file_bytes(lstupd));
             const auto date = last ? rt::parse_date_dmy(*last) : std::nullopt;
-            if (date && *date > text.header.date) {
+            // A date after today is no update's (a season file dated wrongly
+            // once wrote one): it is not kept.
+            if (date && *date > text.header.date && *date <= rt::today()) {
                 text.header.date = *date;
                 text.header.date_text = rt::format_dmy(*date);
             }
@@ -560,21 +715,22 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
         // An unreadable lstupd is written anew with the update's date.
     }
     Applied out;
+    int block = -1;
     try {
         // What is applied is what the program reads from the update text.
         text = update::parse_update_text(update::format_update_text(text));
-        out.result = update::apply_archive_update(archive_folder, text, {});
+        out.result = update::apply_archive_update(archive_folder, text, tracking_block(block));
     } catch (const std::exception& e) {
-        throw MakerError(archive_folder + ": the seasons were not applied, the archives are as they were: " + e.what());
+        throw MakerError(archive_folder + ": the seasons were not applied, the archives are as they were: " +
+                         located_failure(made, text, block, e.what()));
     }
     for (std::size_t i = 0; i < text.blocks.size(); ++i)
         out.lines.push_back(std::string(existing[i] ? "replaced " : "created ") + text.blocks[i].name + ": " +
                             block_summary(text.blocks[i]) + " from " + made.sources[i]);
     for (const archives::SkippedArchive& s : out.result.lists.skipped)
         out.lines.push_back("not in the lists: " + s.file_name + ": " + s.reason);
-    for (const std::string& f : out.result.lists.unwritten_files) out.lines.push_back("list not written: " + f);
-    if (!out.result.last_update_error.empty())
-        out.lines.push_back("lstupd not written: " + out.result.last_update_error);
+    out.failures = out.result.failures();
+    for (const std::string& f : out.failures) out.lines.push_back(f);
     return out;
 }
 

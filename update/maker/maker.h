@@ -15,6 +15,9 @@
 //  - a cup block (cl####.mdb; series the cup's name, season): one row per
 //    match in file order: date, teams, half-time, full-time, extra-time and
 //    penalty goals, stage (fase) and group (gruppo).
+// Every match date lies in its season: from 1 May of its first year to 30
+// September of its second (the season from July to June, with two months
+// before it for the qualifying rounds and three after it for late fixtures).
 // Team names are normalised as the league window does (format_squadra) and
 // held in Windows-1252: a letter the code page lacks becomes its nearest
 // letter that it holds (ş -> s), and every name so changed is listed; cup
@@ -39,6 +42,23 @@ public:
     using qd::Error::Error;
 };
 
+// Files refused: one line per refused file (or per refusal that concerns
+// them all), each naming its file and, where there is one, its match. Every
+// file is read, so that one unusable file never hides why another was
+// refused.
+class RefusedFiles : public MakerError {
+public:
+    RefusedFiles(std::vector<std::string> lines, std::size_t refused, std::size_t given);
+    const std::vector<std::string>& lines() const { return lines_; }
+    std::size_t refused() const { return refused_; }
+    std::size_t given() const { return given_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t refused_ = 0;
+    std::size_t given_ = 0;
+};
+
 inline constexpr std::string_view champions_league_name = "Uefa Champions League";
 
 // The archive a season file goes to, by its file name without folder and
@@ -51,7 +71,12 @@ std::optional<Competition> competition_of_file(std::string_view file_stem);
 
 // The stage of a cup round as the cup archive keeps it ("Gironi", "Ottavi",
 // "Quarti", "Semifinali", "Finale" ...; an unknown round as written) and its
-// group ("A" for "Group A", or the match's own group).
+// group ("A" for "Group A", or the match's own group). The Champions
+// League's form from 2024/25 on, "<phase>, <round>", takes the same stages:
+// "League, Matchday N" (the league phase, one table of 36 teams) is "Gironi"
+// with the group "Unico"; "Playoffs, Matchday N" is "Spareggi"; "Finals,
+// Round of 16", "Finals, Quarterfinals", "Finals, Semifinals" and "Finals,
+// Final" are "Ottavi", "Quarti", "Semifinali" and "Finale".
 struct CupStage {
     std::string fase;
     std::string gruppo;
@@ -64,17 +89,22 @@ struct Made {
     std::vector<std::string> sources;    // per block: the file it comes from
     std::vector<bool> named;             // per block: named by an update file (else by the maker)
     std::vector<std::string> notes;      // names changed, rounds left out, one line each
+    // per block, per row line: the match or match day it holds
+    // ("match 12 (round \"Group A\")", "match day 3"); empty for an update file's block
+    std::vector<std::vector<std::string>> places;
 };
 
 // The update text of season files (and, with allow_update_files, the blocks
 // of update files, kept as they are): leagues named from the top of the
 // archive names down (ca9998.mdb, ca9997.mdb ...; a user's own archives take
 // the lowest free numbers), cups likewise (cl9998.mdb ...), in the order of
-// the files. Throws MakerError naming the file
+// the files. Throws RefusedFiles naming every refused file
 // and the place: a file that is not JSON, holds no matches, a match day
 // numbering that cannot be placed, an unknown competition, a season that
 // cannot be told, the same competition and season twice, a name that cannot
-// be held in Windows-1252, two teams whose names become one.
+// be held in Windows-1252, two teams whose names become one, a match dated
+// outside its season, a text longer than an archive field (255 characters),
+// a cup season of more matches than a block holds.
 Made make_update(const std::vector<std::filesystem::path>& files, bool allow_update_files = false,
                  const std::string& message = {});
 
@@ -86,6 +116,11 @@ bool is_update_file(const std::filesystem::path& file);
 // (nothing written, an older file left as it was).
 void write_update_file(const update::UpdateText& text, const std::filesystem::path& output);
 
+// Applies `made` to an empty scratch archive folder through the program's
+// update, so that an update file is written only when the program can apply
+// it. Throws MakerError naming the file and the match the update refuses.
+void check_update_applies(const Made& made);
+
 // The program's reading of an update file. Throws MakerError naming the file.
 update::UpdateText read_update_file(const std::filesystem::path& file);
 
@@ -94,12 +129,18 @@ update::UpdateText read_update_file(const std::filesystem::path& file);
 // rebuild): each block goes to the archive of the folder that holds the same
 // competition and season (replaced), or is created: under its own name when
 // an update file named it and the folder has no file of that name, else
-// under the lowest free archive name. "lstupd" keeps the later of its date and the update's.
+// under the lowest free archive name. "lstupd" keeps the later of its date and the update's
+// (a date of "lstupd" after today is not kept).
 // Throws MakerError, leaving the folder as it was: a folder that does not
-// exist, a league held with another team count, an application that fails.
+// exist, an application that fails; RefusedFiles naming every season that
+// cannot be placed (a league held with another team count ...).
+// When the archives were replaced but a list or "lstupd" could not be
+// written (a full disk), `failures` says so: the update's record stays in the
+// folder, and the program's next start (or the next apply) finishes it.
 struct Applied {
     update::ApplyResult result;
-    std::vector<std::string> lines;  // "created ca0001.mdb: A 2019/2020 (2019-20/it.1.json)" ...
+    std::vector<std::string> lines;     // "created ca0001.mdb: A 2019/2020 (2019-20/it.1.json)" ...
+    std::vector<std::string> failures;  // "lstupd not written: ..." (the update is then unfinished)
 };
 Applied apply_to_archive_folder(const std::string& archive_folder, const Made& made);
 

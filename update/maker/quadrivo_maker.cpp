@@ -4,8 +4,11 @@
 //   quadrivo-maker update -o UPDATE_FILE [-m MESSAGE] SEASON_FILE...
 //   quadrivo-maker apply [--if-no-archive] ARCHIVE_FOLDER FILE...
 //
-// Exit status: 0 done, 1 input refused or not applied (nothing written),
-// 2 the command line is not one of the above.
+// Exit status: 0 done, 1 input refused or not applied (nothing written), or
+// applied without its lists or "lstupd" (the next start or apply finishes
+// it), 2 the command line is not one of the above. Every refusal and failure
+// goes to standard error, one line each.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -57,7 +60,20 @@ int run_update(const std::vector<std::string>& args)
     }
     if (output.empty()) return usage("update: the update file to write is missing (-o UPDATE_FILE)");
     if (files.empty()) return usage("update: no season file given");
+    for (const std::filesystem::path& f : files) {
+        std::error_code ec, ec_f, ec_o;
+        const auto canonical_f = std::filesystem::weakly_canonical(f, ec_f);
+        const auto canonical_o = std::filesystem::weakly_canonical(output, ec_o);
+        const bool same = std::filesystem::equivalent(f, output, ec) || (!ec_f && !ec_o && canonical_f == canonical_o);
+        if (same) {
+            std::cerr << "quadrivo-maker: " << output << ": the update file to write is also one of the files given ("
+                      << f.string() << "): it would be written over; nothing written\n";
+            return 1;
+        }
+    }
     const qd::maker::Made made = qd::maker::make_update(files, false, message);
+    // Written only when the program's update takes it.
+    qd::maker::check_update_applies(made);
     qd::maker::write_update_file(made.text, output);
     print_notes(made);
     std::cout << output << ": " << made.text.blocks.size() << " seasons, dated " << made.text.header.date_text
@@ -84,7 +100,16 @@ int run_apply(const std::vector<std::string>& args)
     const qd::maker::Made made = qd::maker::make_update(files, true);
     const qd::maker::Applied applied = qd::maker::apply_to_archive_folder(folder, made);
     print_notes(made);
-    for (const std::string& l : applied.lines) std::cout << l << '\n';
+    for (const std::string& l : applied.lines)
+        if (std::find(applied.failures.begin(), applied.failures.end(), l) == applied.failures.end())
+            std::cout << l << '\n';
+    if (!applied.failures.empty()) {
+        for (const std::string& f : applied.failures)
+            std::cerr << "quadrivo-maker: " << folder << ": the archives are updated, but " << f << '\n';
+        std::cerr << "quadrivo-maker: " << folder
+                  << ": the update is unfinished; the program's next start or the next apply finishes it\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -103,6 +128,11 @@ int main(int argc, char** argv)
             return 0;
         }
         return usage("unknown command " + command);
+    } catch (const qd::maker::RefusedFiles& e) {
+        for (const std::string& line : e.lines()) std::cerr << "quadrivo-maker: " << line << '\n';
+        std::cerr << "quadrivo-maker: " << e.refused() << " of " << e.given() << " files refused; "
+                  << (command == "apply" ? "nothing applied" : "nothing written") << '\n';
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "quadrivo-maker: " << e.what() << '\n';
         return 1;

@@ -35,6 +35,31 @@ std::string line_and_column(const QByteArray& bytes, qsizetype offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+std::u16string_view utf16(const QString& s)
+{
+    return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
+}
+
+// The text with every character that cannot be shown as it is (a control
+// character, an unpaired surrogate) written \uXXXX.
+std::string shown_text(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair) {
+            out += c;
+            out += text[++i];
+        } else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c.isSurrogate()) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out.toStdString();
+}
+
 std::string match_place(const SeasonMatch& m)
 {
     std::string s = "match " + std::to_string(m.index);
@@ -64,20 +89,47 @@ void read_pair(const QJsonObject& score, const char* key, archives::Cell& home, 
     away = std::to_string(*a);
 }
 
+// Every key of an object and of the objects and lists inside it: none may
+// hold a character text_fault refuses.
+void check_keys(const QJsonValue& value, const std::string& where)
+{
+    if (value.isObject()) {
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (const std::string why = text_fault(utf16(it.key())); !why.empty())
+                fail(where, "the key \"" + shown_text(it.key()) + "\" holds " + why);
+            check_keys(it.value(), where);
+        }
+    } else if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray()) check_keys(v, where);
+    }
+}
+
+// A text value of the file that goes to the archives.
+QString checked_text(const QJsonValue& value, const char* what, const std::string& where)
+{
+    const QString text = value.toString();
+    if (const std::string why = text_fault(utf16(text)); !why.empty())
+        fail(where, std::string("the ") + what + " \"" + shown_text(text) + "\" holds " + why);
+    return text;
+}
+
 SeasonMatch read_match(const QJsonValue& value, int index, const std::string& file)
 {
     SeasonMatch s;
     s.index = index;
     if (!value.isObject()) fail(file, "match " + std::to_string(index) + " is not an object");
     const QJsonObject o = value.toObject();
+    const std::string numbered = file + ", match " + std::to_string(index);
+    check_keys(value, numbered);
     if (o.contains("round") && !o.value("round").isString())
         fail(file, "match " + std::to_string(index) + ": the round is not a text");
-    s.round = o.value("round").toString().trimmed().toStdString();
-    s.group = o.value("group").toString().trimmed().toStdString();
+    s.round = checked_text(o.value("round"), "round", numbered).trimmed().toStdString();
     const std::string where = file + ", " + match_place(s);
+    s.group = checked_text(o.value("group"), "group", where).trimmed().toStdString();
     for (const char* key : {"team1", "team2"}) {
         const QJsonValue t = o.value(QLatin1String(key));
-        const QString name = t.toString().trimmed();
+        const QString name = checked_text(t, "team name", where).trimmed();
         if (!t.isString() || name.isEmpty()) fail(where, std::string("\"") + key + "\" (a team) is missing or empty");
         (key[4] == '1' ? s.match.home_team : s.match.away_team) = name.toStdString();
     }
@@ -125,6 +177,22 @@ RoundForm round_form(const std::string& round, int& number)
 
 }  // namespace
 
+std::string text_fault(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const QChar q(c);
+        const auto code = QStringLiteral("U+%1").arg(static_cast<unsigned>(c), 4, 16, QLatin1Char('0')).toUpper().toStdString();
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "a control character (" + code + "), which an archive cannot hold";
+        if (q.isHighSurrogate() && i + 1 < text.size() && QChar(text[i + 1]).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (q.isSurrogate()) return "an unpaired surrogate (" + code + "), which is no character";
+    }
+    return {};
+}
+
 SeasonFile read_season_file(const std::filesystem::path& path)
 {
     const std::string file = file_label(path);
@@ -134,7 +202,13 @@ SeasonFile read_season_file(const std::filesystem::path& path)
     if (size > max_season_file_size) fail(file, "larger than 32 MiB: not a season file");
     QFile f(QString::fromStdString(path.string()));
     if (!f.open(QIODevice::ReadOnly)) fail(file, "cannot be read (" + f.errorString().toStdString() + ")");
-    QByteArray bytes = f.readAll();
+    return parse_season_file(f.readAll().toStdString(), file);
+}
+
+SeasonFile parse_season_file(std::string_view content, const std::string& file)
+{
+    if (content.size() > max_season_file_size) fail(file, "larger than 32 MiB: not a season file");
+    QByteArray bytes(content.data(), static_cast<qsizetype>(content.size()));
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -143,11 +217,14 @@ SeasonFile read_season_file(const std::filesystem::path& path)
                        ")");
     if (!doc.isObject()) fail(file, "not a season file: the JSON is not an object with a \"matches\" list");
     const QJsonObject root = doc.object();
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (const std::string why = text_fault(utf16(it.key())); !why.empty())
+            fail(file, "the key \"" + shown_text(it.key()) + "\" holds " + why);
     if (!root.value("matches").isArray()) fail(file, "not a season file: no \"matches\" list");
     const QJsonArray matches = root.value("matches").toArray();
     if (matches.isEmpty()) fail(file, "no matches");
     SeasonFile out;
-    out.name = root.value("name").toString().toStdString();
+    out.name = checked_text(root.value("name"), "name", file).toStdString();
     out.matches.reserve(static_cast<std::size_t>(matches.size()));
     int index = 0;
     for (const QJsonValue& v : matches) out.matches.push_back(read_match(v, ++index, file));

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archives/league_layout.h"
@@ -52,6 +53,16 @@ struct SeasonFile {
 // "matches" list, no matches, a match without both teams, a date or a score
 // of another form.
 SeasonFile read_season_file(const std::filesystem::path& path);
+
+// The same from the file's content; `file` names it in the errors. Besides
+// read_season_file's errors: a key of the file, or a name, round or group,
+// holding a control character or an unpaired surrogate (UTF-16 escapes).
+SeasonFile parse_season_file(std::string_view content, const std::string& file);
+
+// Why a text (UTF-16, as the JSON reader gives it) cannot go to the
+// archives: it holds a control character (U+0000..U+001F, U+007F..U+009F) or
+// an unpaired surrogate; empty when it can.
+std::string text_fault(std::u16string_view text);
 
 // The match day of every match of a league file (same order as
 // file.matches): N for a match of a regular round, 0 for a match of any other

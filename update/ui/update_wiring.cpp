@@ -98,9 +98,16 @@ public:
                        qs(mod_var::program_title()), &m_);
     }
 
-    void show_update_warning(const std::string& detail) override
+    void show_update_warning(const std::string& detail, bool unfinished) override
     {
-        qd::ui::MsgBox(tr_text(update_warning_message) + "\n\n" + qs(detail), qd::ui::vbExclamation,
+        qd::ui::MsgBox(tr_text(update_warning_message) + "\n\n" + qs(detail) +
+                           (unfinished ? "\n\n" + tr_text(update_pending_note) : QString()),
+                       qd::ui::vbExclamation, qs(mod_var::program_title()), &m_);
+    }
+
+    void show_unfinished_update(const std::string& detail) override
+    {
+        qd::ui::MsgBox(tr_text(unfinished_update_message) + "\n\n" + qs(detail), qd::ui::vbExclamation,
                        qs(mod_var::program_title()), &m_);
     }
 
