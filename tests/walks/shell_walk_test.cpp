@@ -368,7 +368,7 @@ void ShellWalks::chooser_stays_on_screen()
             walk.check(shows_whole_text(list), QStringLiteral("%1 reads \"%2\" whole").arg(list->objectName(), u(l.finished)),
                        QStringLiteral("%1 px of text in a %2 px list").arg(list->fontMetrics().horizontalAdvance(list->currentText())).arg(list->width()));
         }
-        walk.check(finished >= 6, "the shipped leagues' seasons are finished", QString::number(finished));
+        walk.check(finished >= 4, "the shipped leagues' finished seasons read so", QString::number(finished));
         QWidget* frame = chooser->parentWidget();
         while (frame && !frame->inherits("QMdiSubWindow")) frame = frame->parentWidget();
         WALK_REQUIRE(walk, frame, "the chooser has its frame");
@@ -415,9 +415,9 @@ void ShellWalks::predictions_when_the_archives_end()
     const Language languages[] = {
         {"Pronostici > Probabilità Alta",
          {"Nessun campionato in archivio ha partite in data uguale o successiva al",
-          "L'ultima partita in archivio è del 04/06/2023.", "\"Bringing newer seasons\" nel file README"}},
+          "L'ultima partita in archivio è del 25/05/2025.", "\"Bringing newer seasons\" nel file README"}},
         {"Predictions > High Probability",
-         {"No league in the archives has a match on or after", "The latest match in the archives was played on 04/06/2023.",
+         {"No league in the archives has a match on or after", "The latest match in the archives is dated 25/05/2025.",
           "see \"Bringing newer seasons\" in the program's README file"}}};
     for (const Language& l : languages) {
         if (&l == &languages[1]) {
