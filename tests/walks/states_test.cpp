@@ -70,8 +70,13 @@ const Awaiting kAwaitingFix[] = {
      "the predictions menu over the betting window (or its chooser) loads the betting window again: once the "
      "compact chooser closes, the betting window stays hidden, nothing shows and the menus stay off"},
     {"*", "mnupronostici/mnuMedia", QD_DEAD_END, "as Probabilità Alta"},
+    {"predictions_over_betting", "*", QD_DEAD_END "|the unsaved work is still there|a window (or the update's progress) shows",
+     "after the predictions menu over the betting window, closing the window in front drops the typed work "
+     "without the question and leaves nothing on screen with the menus off"},
     {"betting_unsaved", "main close", "the unsaved work is still there",
      "the main window's close unloads the betting window without its question"},
+    {"link_editor", "main close", "the unsaved work is still there",
+     "the main window's close unloads the betting window (hidden behind the link editor) without its question"},
     {"cup_team_results", "reach",
      "away_results_window lies within|the button \"Esci\" can be clicked (nothing lies over it): the pointer lands on nothing",
      "the team press on a cup row makes the results windows 7200 twips high: the away window starts below the screen"},
@@ -476,6 +481,40 @@ const std::vector<State>& states()
              walk.type(walk.control(f1, "txtnewgp_2"), "Turchia");
              return walk.check(walk.text(f1, "txtnewgp_2") == "Turchia", "a grand prix typed");
          }, {"Form_f1", "txtnewgp_2"}},
+        {"predictions_over_betting", [](Context& c) {
+             // The main menu's predictions while the betting window holds work.
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             c.walk.menu(u("Pronostici > Probabilità Alta"));
+             return c.walk.check(!c.walk.shown_windows().isEmpty(), "a window shows");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"link_editor", [](Context& c) {
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             // A second event on Freiburg's match: two integral bets to link.
+             qd::ui::Form* bet = c.walk.window("frmquadrivo");
+             auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+             c.walk.click_cell(grid, grid_row_of(grid, "SC Freiburg"), 2);
+             c.walk.type(c.walk.control(bet, "cmbquota"), "2,10");
+             c.walk.click(c.walk.control(bet, "picquote"), "Conferma");
+             c.walk.click(bet, "Integrali");
+             c.walk.click(bet, "Filtro And/Link");
+             return c.walk.check(c.walk.window("form_ANDLINK2"), "the link editor opens");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"formula1_picker", [](Context& c) {
+             c.walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+             return c.walk.check(c.walk.window("Form_f1e"), "the grand prix picker opens");
+         }},
+        {"handicap", [](Context& c) {
+             c.walk.menu("File > Configurazione Handicap");
+             return c.walk.check(c.walk.window("Form_handicap"), "the handicap window opens");
+         }},
+        {"about", [](Context& c) {
+             c.walk.menu("Guida > Info");
+             return c.walk.check(c.walk.window("frmSplash"), "the about box opens");
+         }},
+        {"league_creation", [](Context& c) {
+             c.walk.menu("Archivi > Creazione Campionato");
+             return c.walk.check(c.walk.window("frmcampionati"), "the league creation opens");
+         }},
         {"archive_update", [](Context& c) {
              // Reached inside the update's own wait (see run_pair).
              return c.walk.check(!c.walk.main_menus_enabled(), "the main menus wait for the update");
