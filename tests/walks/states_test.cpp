@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -597,6 +598,29 @@ void check_after(Walk& walk, const State& state, const QString& work_before)
     }
 }
 
+// After a language switch every window on screen speaks the new language:
+// its caption, labels and buttons.
+void check_window_language(Walk& walk)
+{
+    const bool italian = mod_var::current_language != "inglese";
+    for (const QString& name : walk.shown_windows()) {
+        qd::ui::Form* f = walk.window(name);
+        QStringList texts{f->windowTitle()};
+        for (QWidget* c : f->findChildren<QWidget*>()) {
+            if (!c->isVisible()) continue;
+            if (auto* l = qobject_cast<QLabel*>(c)) texts << l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(c)) texts << plain(b->text());
+        }
+        QStringList mixed;
+        for (const QString& t : texts) {
+            const QStringList foreign = words_of(t, italian ? kEnglishOnly : kItalianOnly);
+            if (!foreign.isEmpty()) mixed << QStringLiteral("\"%1\" (%2)").arg(t.simplified().left(80), foreign.join(", "));
+        }
+        walk.check(mixed.isEmpty(), QStringLiteral("%1 speaks %2 after the switch").arg(name, italian ? "Italian" : "English"),
+                   mixed.join("; "));
+    }
+}
+
 // (v) The windows closed the user's way (their close boxes, leaving unsaved
 // work), then Calcio > CALCOLO brings the statistics grid.
 void check_way_back(Walk& walk)
@@ -663,6 +687,8 @@ void fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
     }
     walk.settle();
     check_after(walk, state, work_before);
+    if ((cmd.id.endsWith("mnuInglese") || cmd.id.endsWith("mnuItaliano")) && walk.main().isVisible())
+        check_window_language(walk);
     (void)ctx;
 }
 
