@@ -710,9 +710,10 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
         walk.step(QStringLiteral("the state \"%1\" reached").arg(state.name));
         check_after(walk, state, state.guard.window ? fingerprint(state.guard) : QString());
         result.offered = commands_offered(walk);
-        if (index < 0) return;
-        const auto it = std::find_if(result.offered.begin(), result.offered.end(),
-                                     [&](const Command& c) { return c.id == id; });
+        // Without an id: the command at `index` of those offered now.
+        const auto it = id.isEmpty() ? (index < result.offered.size() ? result.offered.begin() + index : result.offered.end())
+                                     : std::find_if(result.offered.begin(), result.offered.end(),
+                                                    [&](const Command& c) { return c.id == id; });
         if (!walk.check(it != result.offered.end(), QStringLiteral("the command %1 is offered again").arg(id))) return;
         fire(walk, ctx, state, *it);
     };
@@ -741,7 +742,7 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
     } else {
         body();
     }
-    if (result.reached && index >= 0 && walk.main().isVisible()) check_way_back(walk);
+    if (result.reached && walk.main().isVisible()) check_way_back(walk);
     result.failures = walk.finish();
     return result;
 }
@@ -794,16 +795,15 @@ void States::every_command()
     QFETCH(int, state);
     const State& s = states()[static_cast<std::size_t>(state)];
     const auto started = std::chrono::steady_clock::now();
-    // The commands offered, read once on the state reached.
-    const PairResult first = run_pair(seed_, s, -1, {});
-    const QStringList reach_failures = unexcused(s.name, "reach", first.failures, awaited_failures_);
-    if (!first.reached || !reach_failures.isEmpty())
-        QFAIL(qPrintable(QStringLiteral("the state \"%1\" is not reached cleanly:\n%2").arg(s.name, first.failures.join("\n"))));
+    // The commands offered, read on the state reached by the first pair.
+    const PairResult first = run_pair(seed_, s, 0, {});
+    if (!first.reached || first.offered.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("the state \"%1\" is not reached:\n%2").arg(s.name, first.failures.join("\n"))));
     QStringList failures;
-    int index = 0;
-    for (const Command& cmd : first.offered) {
+    for (int index = 0; index < first.offered.size(); ++index) {
+        const Command& cmd = first.offered[index];
         ++pairs_;
-        const PairResult r = run_pair(seed_, s, index++, cmd.id);
+        const PairResult r = index == 0 ? first : run_pair(seed_, s, index, cmd.id);
         // A failure of the state itself is excused as the state's.
         QStringList left = unexcused(s.name, cmd.id, r.failures, awaited_failures_);
         left = unexcused(s.name, "reach", left, awaited_failures_);
