@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
@@ -78,6 +79,9 @@ const Awaiting kAwaitingFix[] = {
      "the main window's close unloads the betting window without its question"},
     {"link_editor", "main close", "the unsaved work is still there",
      "the main window's close unloads the betting window (hidden behind the link editor) without its question"},
+    {"cup_team_results", "reach", "lists the matches of",
+     "the cup team press looks the grid's cut names (\"Tottenham Hots.\") up in the cup archive: no row matches and "
+     "the windows list the last match's teams (Paris Saint-Germain, Bayern München)"},
     {"cup_team_results", "reach",
      "away_results_window lies within|the button \"Esci\" can be clicked (nothing lies over it): the pointer lands on nothing",
      "the team press on a cup row makes the results windows 7200 twips high: the away window starts below the screen"},
@@ -446,7 +450,21 @@ const std::vector<State>& states()
              walk.click(cups, "Conferma");
              walk.click(chooser, "cmdconferma_camp");
              if (!walk.check(walk.window("frmquadrivo"), "the betting window opens")) return false;
-             return press_team(walk, "Tottenham Hots.");
+             if (!press_team(walk, "Tottenham Hots.")) return true;  // the state as it is: a window or none
+             // Each results window lists the pressed match's team (its name
+             // cut in the statistics grid): the home team's home matches, the
+             // away team's away matches.
+             for (const auto& [window, column, team] : {std::tuple{"home_results_window", 2, "Tottenham Hots"},
+                                                        std::tuple{"away_results_window", 3, "RB Leipzig (GE"}}) {
+                 qd::ui::Form* w = walk.window(window);
+                 auto* g = w ? w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1") : nullptr;
+                 QStringList others;
+                 for (int r = 1; g && r < g->Rows(); ++r)
+                     if (!g->TextMatrix(r, column).startsWith(team)) others << g->TextMatrix(r, column);
+                 walk.check(g && g->Rows() > 1 && others.isEmpty(),
+                            QStringLiteral("%1 lists the matches of %2").arg(window, team), others.join(", "));
+             }
+             return true;
          }},
         {"systems_manager", [](Context& c) {
              c.walk.menu("File > Apri Scommessa");
