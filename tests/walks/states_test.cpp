@@ -75,10 +75,9 @@ const Awaiting kAwaitingFix[] = {
     {"predictions_over_betting", "*", QD_DEAD_END "|the unsaved work is still there|a window (or the update's progress) shows",
      "after the predictions menu over the betting window, closing the window in front drops the typed work "
      "without the question and leaves nothing on screen with the menus off"},
-    {"betting_unsaved", "main close", "the unsaved work is still there",
-     "the main window's close unloads the betting window without its question"},
-    {"link_editor", "main close", "the unsaved work is still there",
-     "the main window's close unloads the betting window (hidden behind the link editor) without its question"},
+    {"*", "main close", "the unsaved work is still there: frmquadrivo",
+     "the main window's close unloads the football betting window holding work without its question (shown, or "
+     "hidden behind the link editor, with its odds panel, viewer or the systems manager open)"},
     {"cup_team_results", "reach", "lists the matches of",
      "the cup team press looks the grid's cut names (\"Tottenham Hots.\") up in the cup archive: no row matches and "
      "the windows list the last match's teams (Paris Saint-Germain, Bayern München)"},
@@ -517,6 +516,29 @@ const std::vector<State>& states()
              c.walk.click(bet, "Integrali");
              c.walk.click(bet, "Filtro And/Link");
              return c.walk.check(c.walk.window("form_ANDLINK2"), "the link editor opens");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"odds_panel", [](Context& c) {
+             // A fourth event's odds typed, not yet confirmed.
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             qd::ui::Form* bet = c.walk.window("frmquadrivo");
+             auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+             c.walk.click_cell(grid, grid_row_of(grid, "FC Nantes"), 2);
+             c.walk.type(c.walk.control(bet, "cmbquota"), "1,70", false);
+             QWidget* panel = c.walk.control(bet, "picquote");
+             return c.walk.check(panel && panel->isVisible(), "the odds panel shows");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"viewer", [](Context& c) {
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             qd::ui::Form* bet = c.walk.window("frmquadrivo");
+             c.walk.click(bet, "Video");
+             QWidget* viewer = c.walk.control(bet, "pic_video");
+             return c.walk.check(viewer && viewer->isVisible(), "the viewer shows");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"save_manager", [](Context& c) {
+             // The systems manager opened to save the betting window's work.
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             c.walk.click(c.walk.window("frmquadrivo"), "Salva Scommessa");
+             return c.walk.check(c.walk.window("frmapri"), "the systems manager opens to save");
          }, {"frmquadrivo", "lbleventisel"}},
         {"formula1_picker", [](Context& c) {
              c.walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
