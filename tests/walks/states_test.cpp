@@ -791,6 +791,14 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
 
 class States : public QObject {
     Q_OBJECT
+public:
+    // Room for every state in one run: the watchdog counts a function's rows
+    // together.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "3600000");
+    }
+
 private slots:
     void initTestCase();
     void every_command_data();
