@@ -42,6 +42,8 @@
 #include "platform/ui/list_view.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/frmSplash.h"
+#include "tests/shell/language_check.h"
 #include "tests/support/test_support.h"
 #include "tests/walks/walk_harness.h"
 #include "update/ui/update_wiring.h"
@@ -148,7 +150,7 @@ const QStringList kEnglishOnly = {"the", "cannot", "could", "is", "are", "was", 
 const QStringList kItalianOnly = {"il", "della", "delle", "dei", "degli", "non", "è", "sono", "stato", "stata",
                                   "nessuna", "nessun", "partita", "partite", "impossibile", "scommessa", "salvare",
                                   "uscire", "giornata", "che", "una", "questo", "alla", "nella", "dati", "essere",
-                                  "deve", "selezionare", "inserire"};
+                                  "deve", "selezionare", "inserire", "versione", "scommesse", "calcio"};
 
 QStringList words_of(const QString& text, const QStringList& vocabulary)
 {
@@ -590,7 +592,11 @@ void check_after(Walk& walk, const State& state, const QString& work_before)
         if (s.kind != "message_box") continue;
         const QString text = s.title + "\n" + s.prompt;
         walk.check(!kRawError.match(text).hasMatch(), "no message shows a raw system error", s.prompt);
-        const QStringList foreign = words_of(s.prompt, italian ? kEnglishOnly : kItalianOnly);
+        QStringList foreign = words_of(s.prompt, italian ? kEnglishOnly : kItalianOnly);
+        const auto& table = qd::test::program_translations((walk.folder() / "lang.mdb").string());
+        for (const QString& line : s.prompt.split('\n', Qt::SkipEmptyParts))
+            if (const QString why = qd::test::other_language_text(table, line.trimmed(), !italian); !why.isEmpty())
+                foreign << why;
         walk.check(foreign.isEmpty(), QStringLiteral("the message is all in %1").arg(italian ? "Italian" : "English"),
                    QStringLiteral("\"%1\" (%2)").arg(s.prompt, foreign.join(", ")));
     }
@@ -655,6 +661,20 @@ void check_window_language(Walk& walk)
         for (const QString& t : texts) {
             const QStringList foreign = words_of(t, italian ? kEnglishOnly : kItalianOnly);
             if (!foreign.isEmpty()) mixed << QStringLiteral("\"%1\" (%2)").arg(t.simplified().left(80), foreign.join(", "));
+        }
+        // Texts the translation table holds on the other side.
+        const auto& table = qd::test::program_translations((walk.folder() / "lang.mdb").string());
+        for (const QString& t : texts)
+            for (const QString& line : t.split('\n', Qt::SkipEmptyParts))
+                if (const QString why = qd::test::other_language_text(table, line.trimmed(), !italian); !why.isEmpty())
+                    mixed << why;
+        // The about box's picture: its line under the title in the new language.
+        if (auto* about = qobject_cast<frmSplash*>(f)) {
+            const QImage shown = about->grab().toImage();
+            const QImage expected = frmSplash::background_picture(!italian).toImage();
+            const QRect line(0, expected.height() / 4 + 90, expected.width(), 40);
+            walk.check(shown.copy(line) == expected.copy(line).convertToFormat(shown.format()),
+                       QStringLiteral("the about box's picture speaks %1 after the switch").arg(italian ? "Italian" : "English"));
         }
         walk.check(mixed.isEmpty(), QStringLiteral("%1 speaks %2 after the switch").arg(name, italian ? "Italian" : "English"),
                    mixed.join("; "));
