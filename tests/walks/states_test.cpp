@@ -542,6 +542,52 @@ const std::vector<State>& states()
              c.walk.click(c.walk.window("frmquadrivo"), "Salva Scommessa");
              return c.walk.check(c.walk.window("frmapri"), "the systems manager opens to save");
          }, {"frmquadrivo", "lbleventisel"}},
+        {"decomposition_link_editor", [](Context& c) {
+             if (!football_decomposition(c.walk)) return false;
+             c.walk.click(c.walk.window("form_scomp"), "Filtro AND/LINK");
+             return c.walk.check(c.walk.window("form_ANDLINK"), "the decomposition's link editor opens");
+         }, {"form_scomp", "lblscomgen"}},
+        {"formula1_link_editor", [](Context& c) {
+             if (!formula1_betting(c.walk)) return false;
+             c.walk.click(c.walk.window("Form_f1g"), "Scomposizione");
+             qd::ui::Form* scomp = c.walk.window("form_f1L");
+             if (!c.walk.check(scomp, "the Formula 1 decomposition opens")) return false;
+             c.walk.click(scomp, "Check1_1");
+             c.walk.click(scomp, "Filtro AND/LINK");
+             return c.walk.check(c.walk.window("Form_f1h"), "the Formula 1 link editor opens");
+         }, {"form_f1L", "lblscomgen"}},
+        {"reopened_system", [](Context& c) {
+             // A system saved, the program's windows closed, the system reopened.
+             Walk& walk = c.walk;
+             if (!open_chooser_and_calculate(walk) || !choose_events(walk)) return false;
+             walk.click(walk.window("frmquadrivo"), "Salva Scommessa");
+             qd::ui::Form* systems = walk.window("frmapri");
+             if (!walk.check(systems, "the systems manager opens to save")) return false;
+             walk.type(walk.control(systems, "txtsistema"), "stati");
+             walk.click(systems, "Salva Scommessa");
+             walk.click(walk.window("frmquadrivo"), "Esci");
+             walk.menu("File > Apri Scommessa");
+             systems = walk.window("frmapri");
+             if (!walk.check(systems, "the systems manager opens")) return false;
+             walk.click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
+             walk.click(systems, "Apri");
+             return walk.check(walk.window("frmquadrivo"), "the saved system opens");
+         }},
+        {"cup_creation", [](Context& c) {
+             c.walk.menu("Archivi > Creazione e Gestione Competizioni");
+             c.walk.click(c.walk.window("Form_coppa"), "Crea Nuova Competizione");
+             return c.walk.check(c.walk.window("Form_coppa2"), "the cup creation opens");
+         }},
+        {"formula1_creation", [](Context& c) {
+             c.walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             c.walk.click(c.walk.window("Form_f1"), "Crea Nuovo Campionato");
+             return c.walk.check(c.walk.window("Form_f1a"), "the championship creation opens");
+         }},
+        {"formula1_grand_prix_view", [](Context& c) {
+             c.walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             c.walk.click(c.walk.window("Form_f1"), "cmdvis_gp");
+             return c.walk.check(c.walk.window("Form_f1b"), "the grand prix view opens", c.walk.shown_windows().join(", "));
+         }},
         {"formula1_picker", [](Context& c) {
              c.walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
              return c.walk.check(c.walk.window("Form_f1e"), "the grand prix picker opens");
