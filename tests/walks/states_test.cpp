@@ -329,12 +329,13 @@ bool choose_events(Walk& walk)
     return walk.check(walk.text(bet, "lbleventisel") == "3", "three events chosen", walk.text(bet, "lbleventisel"));
 }
 
-bool football_decomposition(Walk& walk)
+bool football_decomposition(Walk& walk, bool touched = true)
 {
     if (!open_chooser_and_calculate(walk) || !choose_events(walk)) return false;
     walk.click(walk.window("frmquadrivo"), "Scomposizione");
     qd::ui::Form* scomp = walk.window("form_scomp");
     if (!walk.check(scomp, "the decomposition window opens")) return false;
+    if (!touched) return true;
     // The doubles ticked: work of the decomposition's own.
     const QString before = walk.text(scomp, "lblscomgen");
     walk.click(scomp, "Check1_0");
@@ -393,6 +394,7 @@ const std::vector<State>& states()
         {"betting", [](Context& c) { return open_chooser_and_calculate(c.walk); }},
         {"betting_unsaved", [](Context& c) { return open_chooser_and_calculate(c.walk) && choose_events(c.walk); },
          {"frmquadrivo", "lbleventisel"}},
+        {"decomposition_untouched", [](Context& c) { return football_decomposition(c.walk, false); }},
         {"decomposition_unsaved", [](Context& c) { return football_decomposition(c.walk); }, {"form_scomp", "lblscomgen"}},
         {"decomposition_saved", [](Context& c) {
              if (!football_decomposition(c.walk)) return false;
@@ -636,6 +638,10 @@ void check_after(Walk& walk, const State& state, const QString& work_before)
     const bool italian = mod_var::current_language != "inglese";
     for (const qd::walks::WalkServices::Seen& s : walk.take_seen()) {
         if (s.kind != "message_box") continue;
+        // A state without work of the user's asks nothing about leaving it.
+        if (!state.guard.window)
+            walk.check(!std::ranges::any_of(kUnsavedQuestions, [&](const char* q) { return s.prompt.contains(u(q)); }),
+                       "no question about unsaved work where the user did none", s.prompt);
         const QString text = s.title + "\n" + s.prompt;
         walk.check(!kRawError.match(text).hasMatch(), "no message shows a raw system error", s.prompt);
         QStringList foreign = words_of(s.prompt, italian ? kEnglishOnly : kItalianOnly);
