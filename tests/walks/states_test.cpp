@@ -129,7 +129,7 @@ QString plain(QString caption)
 const char* const kUnsavedQuestions[] = {
     "La scommessa non è stata salvata",    "non sono state salvate",       "non è stata salvata.",
     "non è stato salvato.",                "has not been saved",           "have not been saved",
-    "not been saved",                      "Exit without saving",
+    "not been saved",                      "Leave without saving",
 };
 
 // The archive editors' question (Yes saves, No drops, Cancel stays): its
@@ -658,6 +658,7 @@ void check_after(Walk& walk, const State& state, const QString& work_before)
                    QStringLiteral("%1 %2 showed \"%3\", now \"%4\"")
                        .arg(state.guard.window, state.guard.control, work_before, fingerprint(state.guard)));
     if (ended) {
+        if (state.guard.window) walk.check(false, "the program does not end while its unsaved work stays");
         walk.check(walk.shown_windows().isEmpty(), "the program ended with nothing left on screen",
                    walk.shown_windows().join(", "));
         return;
