@@ -32,9 +32,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
 
 #include "platform/ui/flex_grid.h"
@@ -271,6 +274,48 @@ bool menu_by_id(Walk& walk, const QString& id)
     return walk.menu(captions.join(" > "));
 }
 
+// The caption an object had in Italian, whatever the language shown.
+QString italian_caption(const QObject* o, const QString& shown)
+{
+    const QVariant source = o->property("qd_source_caption");
+    return plain(source.isValid() ? source.toString() : shown);
+}
+
+// A button of a window by its Italian caption (or its object name), in
+// either language: clicked with the mouse.
+bool press(Walk& walk, QWidget* window, const QString& italian)
+{
+    QAbstractButton* found = nullptr;
+    for (QAbstractButton* b : window ? window->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+        if (b->objectName() == italian) {
+            found = b;
+            break;
+        }
+        if (italian_caption(b, b->text()) == italian && (!found || b->isVisible())) found = b;
+    }
+    return found ? walk.click_button(found, italian) : walk.click(window, italian);
+}
+
+// A menu command by its Italian captions ("Gestione Scommesse > Calcio"), in
+// either language.
+bool menu_it(Walk& walk, const QString& path)
+{
+    QList<QAction*> actions = walk.main().menuBar()->actions();
+    QStringList ids;
+    for (const QString& part : path.split('>')) {
+        QAction* found = nullptr;
+        for (QAction* a : actions) {
+            if (a->isSeparator()) continue;
+            const QObject* o = a->menu() && a->menu()->property("qd_source_caption").isValid() ? static_cast<QObject*>(a->menu()) : a;
+            if (italian_caption(o, a->text()) == part.simplified()) found = a;
+        }
+        if (!found) return walk.menu(path);  // the harness says what is missing
+        ids << (found->menu() ? found->menu()->objectName() : found->objectName());
+        if (found->menu()) actions = found->menu()->actions();
+    }
+    return menu_by_id(walk, ids.join('/'));
+}
+
 // --- states ----------------------------------------------------------------------------
 
 struct Context {
@@ -291,16 +336,17 @@ struct State {
     const char* name;
     std::function<bool(Context&)> reach;
     Guard guard;
-    bool during_update;  // the commands run while the archive update runs
+    bool during_update;     // the commands run while the archive update runs
+    bool english = false;   // the program started in English
 };
 
 bool open_chooser_and_calculate(Walk& walk)
 {
-    if (!walk.menu("Gestione Scommesse > Calcio")) return false;
+    if (!menu_it(walk, "Gestione Scommesse > Calcio")) return false;
     qd::ui::Form* chooser = walk.window("Form_scelta_camp");
     if (!walk.check(chooser, "the analysis chooser opens")) return false;
-    walk.click(chooser, "Option1_0");
-    walk.click(chooser, "cmdconferma_camp");
+    press(walk, chooser, "Option1_0");
+    press(walk, chooser, "cmdconferma_camp");
     return walk.check(walk.window("frmquadrivo"), "the betting window opens");
 }
 
@@ -324,7 +370,7 @@ bool choose_events(Walk& walk)
         if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(u(events[i].first)))) return false;
         walk.click_cell(grid, row, events[i].second);
         walk.type(walk.control(bet, "cmbquota"), odds[i]);
-        walk.click(walk.control(bet, "picquote"), "Conferma");
+        press(walk, walk.control(bet, "picquote"), "Conferma");
     }
     return walk.check(walk.text(bet, "lbleventisel") == "3", "three events chosen", walk.text(bet, "lbleventisel"));
 }
@@ -332,23 +378,23 @@ bool choose_events(Walk& walk)
 bool football_decomposition(Walk& walk, bool touched = true)
 {
     if (!open_chooser_and_calculate(walk) || !choose_events(walk)) return false;
-    walk.click(walk.window("frmquadrivo"), "Scomposizione");
+    press(walk, walk.window("frmquadrivo"), "Scomposizione");
     qd::ui::Form* scomp = walk.window("form_scomp");
     if (!walk.check(scomp, "the decomposition window opens")) return false;
     if (!touched) return true;
     // The doubles ticked: work of the decomposition's own.
     const QString before = walk.text(scomp, "lblscomgen");
-    walk.click(scomp, "Check1_0");
+    press(walk, scomp, "Check1_0");
     return walk.check(walk.text(scomp, "lblscomgen") != before, "the groups in play change", walk.text(scomp, "lblscomgen"));
 }
 
 bool formula1_betting(Walk& walk)
 {
-    if (!walk.menu("Gestione Scommesse > Formula 1 e Motomondiale")) return false;
+    if (!menu_it(walk, "Gestione Scommesse > Formula 1 e Motomondiale")) return false;
     qd::ui::Form* picker = walk.window("Form_f1e");
     if (!walk.check(picker, "the grand prix picker opens")) return false;
     walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
-    walk.click(picker, "Conferma");
+    press(walk, picker, "Conferma");
     qd::ui::Form* bet = walk.window("Form_f1g");
     if (!walk.check(bet, "the Formula 1 betting window opens")) return false;
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
@@ -362,7 +408,7 @@ bool formula1_betting(Walk& walk)
         QWidget* panel = walk.control(bet, "picquote2");
         walk.type(walk.control(panel, "cmbevento2"), p[1]);
         walk.type(walk.control(panel, "cmbquota2"), p[2]);
-        walk.click(panel, "Conferma");
+        press(walk, panel, "Conferma");
     }
     return walk.check(walk.text(bet, "lbleventisel") == "3", "three events chosen", walk.text(bet, "lbleventisel"));
 }
@@ -384,11 +430,11 @@ const std::vector<State>& states()
     static const std::vector<State> table = {
         {"no_window", [](Context&) { return true; }},
         {"chooser", [](Context& c) {
-             c.walk.menu("Gestione Scommesse > Calcio");
+             menu_it(c.walk, "Gestione Scommesse > Calcio");
              return c.walk.check(c.walk.window("Form_scelta_camp"), "the analysis chooser opens");
          }},
         {"compact_chooser", [](Context& c) {
-             c.walk.menu(u("Pronostici > Probabilità Alta"));
+             menu_it(c.walk, u("Pronostici > Probabilità Alta"));
              return c.walk.check(c.walk.window("Form_scelta_camp"), "the predictions chooser opens");
          }},
         {"betting", [](Context& c) { return open_chooser_and_calculate(c.walk); }},
@@ -398,37 +444,37 @@ const std::vector<State>& states()
         {"decomposition_unsaved", [](Context& c) { return football_decomposition(c.walk); }, {"form_scomp", "lblscomgen"}},
         {"decomposition_saved", [](Context& c) {
              if (!football_decomposition(c.walk)) return false;
-             c.walk.click(c.walk.window("form_scomp"), "Salva Scommessa");
+             press(c.walk, c.walk.window("form_scomp"), "Salva Scommessa");
              qd::ui::Form* systems = c.walk.window("frmapri");
              if (!c.walk.check(systems, "the systems manager opens to save")) return false;
              c.walk.type(c.walk.control(systems, "txtsistema"), "stati");
-             c.walk.click(systems, "Salva Scommessa");
+             press(c.walk, systems, "Salva Scommessa");
              return c.walk.check(c.walk.window("form_scomp") && !c.walk.loaded("frmapri"),
                                  "the decomposition is saved and stays");
          }},
         {"formula1_betting", [](Context& c) { return formula1_betting(c.walk); }, {"Form_f1g", "lbleventisel"}},
         {"formula1_decomposition", [](Context& c) {
              if (!formula1_betting(c.walk)) return false;
-             c.walk.click(c.walk.window("Form_f1g"), "Scomposizione");
+             press(c.walk, c.walk.window("Form_f1g"), "Scomposizione");
              qd::ui::Form* scomp = c.walk.window("form_f1L");
              if (!c.walk.check(scomp, "the Formula 1 decomposition opens")) return false;
              const QString before = c.walk.text(scomp, "lblscomgen");
-             c.walk.click(scomp, "Check1_1");  // the treble left out
+             press(c.walk, scomp, "Check1_1");  // the treble left out
              return c.walk.check(c.walk.text(scomp, "lblscomgen") != before, "the groups in play change",
                                  c.walk.text(scomp, "lblscomgen"));
          }, {"form_f1L", "lblscomgen"}},
         {"predictions_table", [](Context& c) {
              if (!open_chooser_and_calculate(c.walk)) return false;
              c.walk.allow_messages("Si Ricorda che i risultati migliori", qd::ui::vbYes);
-             c.walk.click(c.walk.window("frmquadrivo"), "Pronostici");
-             c.walk.click(c.walk.window("frmquadrivo"), "Probab. Medio/Alta");
+             press(c.walk, c.walk.window("frmquadrivo"), "Pronostici");
+             press(c.walk, c.walk.window("frmquadrivo"), "Probab. Medio/Alta");
              return c.walk.check(c.walk.window("frm_pronostici"), "the predictions table opens",
                                  c.walk.messages_seen().join(" / ") + " :: " + c.walk.shown_windows().join(", "));
          }},
         {"pyramid", [](Context& c) {
              if (!open_chooser_and_calculate(c.walk)) return false;
              c.walk.expect_message("Per ottenere risultati attendibili nella Piramide Statistica", qd::ui::vbYes);
-             c.walk.click(c.walk.window("frmquadrivo"), "Piramide");
+             press(c.walk, c.walk.window("frmquadrivo"), "Piramide");
              return c.walk.check(c.walk.window("Form_piramide"), "the pyramid opens");
          }},
         {"league_team_results", [](Context& c) {
@@ -436,13 +482,13 @@ const std::vector<State>& states()
          }},
         {"cup_team_results", [](Context& c) {
              Walk& walk = c.walk;
-             walk.menu("Gestione Scommesse > Calcio");
+             menu_it(walk, "Gestione Scommesse > Calcio");
              qd::ui::Form* chooser = walk.window("Form_scelta_camp");
              if (!walk.check(chooser, "the analysis chooser opens")) return false;
-             walk.click(chooser, "Check1_7");
-             walk.click(chooser, "Check1_9");
-             walk.click(chooser, "Option1_0");
-             walk.click(chooser, "Coppe & Competizioni Varie");
+             press(walk, chooser, "Check1_7");
+             press(walk, chooser, "Check1_9");
+             press(walk, chooser, "Option1_0");
+             press(walk, chooser, "Coppe & Competizioni Varie");
              QWidget* cups = walk.control(chooser, "Frame_comp");
              if (!walk.check(cups && cups->isVisible(), "the cup panel shows")) return false;
              walk.click_item(cups->findChild<qd::ui::ListView*>("ListView1"), 1);
@@ -450,8 +496,8 @@ const std::vector<State>& states()
              for (int r = 1; r < matches->Rows(); ++r)
                  if (matches->TextMatrix(r, 1) == "01/10/2019" && matches->TextMatrix(r, 2).startsWith("Tottenham"))
                      walk.click_cell(matches, r, 2);
-             walk.click(cups, "Conferma");
-             walk.click(chooser, "cmdconferma_camp");
+             press(walk, cups, "Conferma");
+             press(walk, chooser, "cmdconferma_camp");
              if (!walk.check(walk.window("frmquadrivo"), "the betting window opens")) return false;
              if (!press_team(walk, "Tottenham Hots.")) return true;  // the state as it is: a window or none
              // Each results window lists the pressed match's team (its name
@@ -470,12 +516,12 @@ const std::vector<State>& states()
              return true;
          }},
         {"systems_manager", [](Context& c) {
-             c.walk.menu("File > Apri Scommessa");
+             menu_it(c.walk, "File > Apri Scommessa");
              return c.walk.check(c.walk.window("frmapri"), "the systems manager opens");
          }},
         {"league_archive_editor", [](Context& c) {
              Walk& walk = c.walk;
-             walk.menu("Archivi > Gestione Campionato e Classifica");
+             menu_it(walk, "Archivi > Gestione Campionato e Classifica");
              qd::ui::Form* league = walk.window("frmcampionati");
              if (!walk.check(league, "the league archive window opens")) return false;
              walk.click_item(league->findChild<qd::ui::ListView*>("ListView1"), 1);
@@ -486,27 +532,27 @@ const std::vector<State>& states()
          }, {"frmcampionati", "txtgolcasa1_1"}},
         {"cup_archive_editor", [](Context& c) {
              Walk& walk = c.walk;
-             walk.menu("Archivi > Creazione e Gestione Competizioni");
+             menu_it(walk, "Archivi > Creazione e Gestione Competizioni");
              qd::ui::Form* cup = walk.window("Form_coppa");
              if (!walk.check(cup, "the cup archive window opens")) return false;
              walk.click_item(cup->findChild<qd::ui::ListView*>("ListView1"), 1);
-             walk.click(cup, "Nuova Partita");
+             press(walk, cup, "Nuova Partita");
              walk.type(walk.control(cup, "txtarchivio_2"), "Stati FC");
              return walk.check(walk.text(cup, "txtarchivio_2") == "Stati FC", "a team typed");
          }, {"Form_coppa", "txtarchivio_2"}},
         {"formula1_archive_editor", [](Context& c) {
              Walk& walk = c.walk;
-             walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             menu_it(walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
              qd::ui::Form* f1 = walk.window("Form_f1");
              if (!walk.check(f1, "the Formula 1 archive window opens")) return false;
-             walk.click(f1, "Nuovo GP");
+             press(walk, f1, "Nuovo GP");
              walk.type(walk.control(f1, "txtnewgp_2"), "Turchia");
              return walk.check(walk.text(f1, "txtnewgp_2") == "Turchia", "a grand prix typed");
          }, {"Form_f1", "txtnewgp_2"}},
         {"predictions_over_betting", [](Context& c) {
              // The main menu's predictions while the betting window holds work.
              if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
-             c.walk.menu(u("Pronostici > Probabilità Alta"));
+             menu_it(c.walk, u("Pronostici > Probabilità Alta"));
              return c.walk.check(!c.walk.shown_windows().isEmpty(), "a window shows");
          }, {"frmquadrivo", "lbleventisel"}},
         {"link_editor", [](Context& c) {
@@ -516,9 +562,9 @@ const std::vector<State>& states()
              auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
              c.walk.click_cell(grid, grid_row_of(grid, "SC Freiburg"), 2);
              c.walk.type(c.walk.control(bet, "cmbquota"), "2,10");
-             c.walk.click(c.walk.control(bet, "picquote"), "Conferma");
-             c.walk.click(bet, "Integrali");
-             c.walk.click(bet, "Filtro And/Link");
+             press(c.walk, c.walk.control(bet, "picquote"), "Conferma");
+             press(c.walk, bet, "Integrali");
+             press(c.walk, bet, "Filtro And/Link");
              return c.walk.check(c.walk.window("form_ANDLINK2"), "the link editor opens");
          }, {"frmquadrivo", "lbleventisel"}},
         {"odds_panel", [](Context& c) {
@@ -534,76 +580,76 @@ const std::vector<State>& states()
         {"viewer", [](Context& c) {
              if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
              qd::ui::Form* bet = c.walk.window("frmquadrivo");
-             c.walk.click(bet, "Video");
+             press(c.walk, bet, "Video");
              QWidget* viewer = c.walk.control(bet, "pic_video");
              return c.walk.check(viewer && viewer->isVisible(), "the viewer shows");
          }, {"frmquadrivo", "lbleventisel"}},
         {"save_manager", [](Context& c) {
              // The systems manager opened to save the betting window's work.
              if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
-             c.walk.click(c.walk.window("frmquadrivo"), "Salva Scommessa");
+             press(c.walk, c.walk.window("frmquadrivo"), "Salva Scommessa");
              return c.walk.check(c.walk.window("frmapri"), "the systems manager opens to save");
          }, {"frmquadrivo", "lbleventisel"}},
         {"decomposition_link_editor", [](Context& c) {
              if (!football_decomposition(c.walk)) return false;
-             c.walk.click(c.walk.window("form_scomp"), "Filtro AND/LINK");
+             press(c.walk, c.walk.window("form_scomp"), "Filtro AND/LINK");
              return c.walk.check(c.walk.window("form_ANDLINK"), "the decomposition's link editor opens");
          }, {"form_scomp", "lblscomgen"}},
         {"formula1_link_editor", [](Context& c) {
              if (!formula1_betting(c.walk)) return false;
-             c.walk.click(c.walk.window("Form_f1g"), "Scomposizione");
+             press(c.walk, c.walk.window("Form_f1g"), "Scomposizione");
              qd::ui::Form* scomp = c.walk.window("form_f1L");
              if (!c.walk.check(scomp, "the Formula 1 decomposition opens")) return false;
-             c.walk.click(scomp, "Check1_1");
-             c.walk.click(scomp, "Filtro AND/LINK");
+             press(c.walk, scomp, "Check1_1");
+             press(c.walk, scomp, "Filtro AND/LINK");
              return c.walk.check(c.walk.window("Form_f1h"), "the Formula 1 link editor opens");
          }, {"form_f1L", "lblscomgen"}},
         {"reopened_system", [](Context& c) {
              // A system saved, the program's windows closed, the system reopened.
              Walk& walk = c.walk;
              if (!open_chooser_and_calculate(walk) || !choose_events(walk)) return false;
-             walk.click(walk.window("frmquadrivo"), "Salva Scommessa");
+             press(walk, walk.window("frmquadrivo"), "Salva Scommessa");
              qd::ui::Form* systems = walk.window("frmapri");
              if (!walk.check(systems, "the systems manager opens to save")) return false;
              walk.type(walk.control(systems, "txtsistema"), "stati");
-             walk.click(systems, "Salva Scommessa");
-             walk.click(walk.window("frmquadrivo"), "Esci");
-             walk.menu("File > Apri Scommessa");
+             press(walk, systems, "Salva Scommessa");
+             press(walk, walk.window("frmquadrivo"), "Esci");
+             menu_it(walk, "File > Apri Scommessa");
              systems = walk.window("frmapri");
              if (!walk.check(systems, "the systems manager opens")) return false;
              walk.click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
-             walk.click(systems, "Apri");
+             press(walk, systems, "Apri");
              return walk.check(walk.window("frmquadrivo"), "the saved system opens");
          }},
         {"cup_creation", [](Context& c) {
-             c.walk.menu("Archivi > Creazione e Gestione Competizioni");
-             c.walk.click(c.walk.window("Form_coppa"), "Crea Nuova Competizione");
+             menu_it(c.walk, "Archivi > Creazione e Gestione Competizioni");
+             press(c.walk, c.walk.window("Form_coppa"), "Crea Nuova Competizione");
              return c.walk.check(c.walk.window("Form_coppa2"), "the cup creation opens");
          }},
         {"formula1_creation", [](Context& c) {
-             c.walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
-             c.walk.click(c.walk.window("Form_f1"), "Crea Nuovo Campionato");
+             menu_it(c.walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             press(c.walk, c.walk.window("Form_f1"), "Crea Nuovo Campionato");
              return c.walk.check(c.walk.window("Form_f1a"), "the championship creation opens");
          }},
         {"formula1_grand_prix_view", [](Context& c) {
-             c.walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
-             c.walk.click(c.walk.window("Form_f1"), "cmdvis_gp");
+             menu_it(c.walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             press(c.walk, c.walk.window("Form_f1"), "cmdvis_gp");
              return c.walk.check(c.walk.window("Form_f1b"), "the grand prix view opens", c.walk.shown_windows().join(", "));
          }},
         {"formula1_picker", [](Context& c) {
-             c.walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+             menu_it(c.walk, "Gestione Scommesse > Formula 1 e Motomondiale");
              return c.walk.check(c.walk.window("Form_f1e"), "the grand prix picker opens");
          }},
         {"handicap", [](Context& c) {
-             c.walk.menu("File > Configurazione Handicap");
+             menu_it(c.walk, "File > Configurazione Handicap");
              return c.walk.check(c.walk.window("Form_handicap"), "the handicap window opens");
          }},
         {"about", [](Context& c) {
-             c.walk.menu("Guida > Info");
+             menu_it(c.walk, "Guida > Info");
              return c.walk.check(c.walk.window("frmSplash"), "the about box opens");
          }},
         {"league_creation", [](Context& c) {
-             c.walk.menu("Archivi > Creazione Campionato");
+             menu_it(c.walk, "Archivi > Creazione Campionato");
              return c.walk.check(c.walk.window("frmcampionati"), "the league creation opens");
          }},
         {"archive_update", [](Context& c) {
@@ -611,7 +657,22 @@ const std::vector<State>& states()
              return c.walk.check(!c.walk.main_menus_enabled(), "the main menus wait for the update");
          }, {}, true},
     };
-    return table;
+    // Some states again with the program started in English.
+    static const std::vector<State> both = [] {
+        std::vector<State> all = table;
+        static std::deque<std::string> names;
+        for (const char* name : {"no_window", "betting_unsaved", "decomposition_unsaved", "formula1_decomposition",
+                                 "cup_archive_editor", "formula1_archive_editor", "archive_update"})
+            for (const State& st : table)
+                if (QString(st.name) == name) {
+                    State en = st;
+                    en.name = names.emplace_back(std::string(name) + "_english").c_str();
+                    en.english = true;
+                    all.push_back(en);
+                }
+        return all;
+    }();
+    return both;
 }
 
 // --- one pair ---------------------------------------------------------------------
@@ -811,6 +872,7 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
     qd::test::TempDir dir;
     const fs::path folder = dir.path() / "program";
     fs::copy(seed, folder, fs::copy_options::recursive);
+    if (state.english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
     Walk walk(QStringLiteral("states-%1-%2").arg(state.name).arg(index), folder, false);
     walk.start();
     Context ctx{walk};

@@ -34,6 +34,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
+#include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/frmSplash.h"
@@ -289,7 +290,8 @@ void Walk::start()
     if (MDIForm1* m = MDIForm1::instance()) qd::update::ui::install_archive_update(*m);
     settle();
     if (!require(splash && splash->isVisible(), "the splash window shows")) return;
-    check_equal(plain(splash->Command1->text()), "Entra", "the splash's button");
+    check_equal(plain(splash->Command1->text()), plain(QString::fromStdString(mod_var::translate_text("Entra"))),
+                "the splash's button");
     click_button(splash->Command1, "Entra");
     main_ = MDIForm1::instance();
     if (!require(main_ && main_->isVisible(), "the main window shows after \"Entra\"")) return;
