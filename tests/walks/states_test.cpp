@@ -16,7 +16,11 @@
 //   (v)   the windows close the user's way and Gestione Scommesse > Calcio >
 //         CALCOLO still brings the statistics grid.
 // Pairs failing for a known, open fault stand in kAwaitingFix with the
-// reason; their failures are reported, not counted.
+// reason; their failures are reported, not counted (QD_STATES_EXCUSE_NONE=1
+// counts them all).
+//
+// ctest runs each state in a process of its own (states_<state>); the binary
+// without arguments walks them all in one.
 #include <QtTest>
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,6 +77,9 @@ struct Awaiting {
 // A window left on screen with nothing to bring the menus back.
 #define QD_DEAD_END "a window shows to close|the main menus come back|nothing shows"
 const Awaiting kAwaitingFix[] = {
+    {"formula1_picker", "mnupronostici/*", QD_DEAD_END,
+     "the predictions menu over the grand prix picker: once its windows close, the Formula 1 betting window "
+     "(Form_f1g) stays loaded and hidden, nothing shows and the menus stay off"},
     {"*", "mnupronostici/mnuAlta", QD_DEAD_END,
      "the predictions menu over the betting window (or its chooser) loads the betting window again: once the "
      "compact chooser closes, the betting window stays hidden, nothing shows and the menus stay off"},
@@ -94,8 +101,13 @@ const Awaiting kAwaitingFix[] = {
 
 const Awaiting* excuse(const QString& state, const QString& command, const QString& failure)
 {
+    // QD_STATES_EXCUSE_NONE=1: every failure shown, as after the fixes.
+    static const bool none = qEnvironmentVariableIntValue("QD_STATES_EXCUSE_NONE") != 0;
+    if (none) return nullptr;
     for (const Awaiting& a : kAwaitingFix)
-        if ((QString(a.state) == "*" || state == a.state) && (QString(a.command) == "*" || command == a.command) &&
+        if ((QString(a.state) == "*" || state == a.state) &&
+            (QString(a.command) == "*" || command == a.command ||
+             (QString(a.command).endsWith("/*") && command.startsWith(QString(a.command).chopped(1)))) &&
             std::ranges::any_of(u(a.failure).split('|'), [&](const QString& part) { return failure.contains(part); }))
             return &a;
     return nullptr;
