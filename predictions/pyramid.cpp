@@ -1,6 +1,7 @@
 #include "predictions/pyramid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "archives/archive_lookups.h"
@@ -120,6 +121,71 @@ std::vector<PyramidRow> read_pyramid_rows(db::Database& work, std::span<const st
         rs.move_next();
     }
     return rows;
+}
+
+const std::array<PyramidRowPlace, pyramid_slot_count>& pyramid_row_places() {
+    static const std::array<PyramidRowPlace, pyramid_slot_count> places = {{{285, 4965},
+                                                                              {1575, 4425},
+                                                                              {2835, 3915},
+                                                                              {4110, 3285},
+                                                                              {5385, 2775},
+                                                                              {6675, 2235},
+                                                                              {7950, 1725},
+                                                                              {9225, 1185},
+                                                                              {10500, 675},
+                                                                              {11775, 135}}};
+    return places;
+}
+
+PyramidRect pyramid_cell(int k, int j) {
+    const PyramidRowPlace& row = pyramid_row_places()[static_cast<std::size_t>(std::clamp(k, 1, 10) - 1)];
+    using namespace pyramid_sheet;
+    return {row.first_left + j * cell_pitch, row.cells_top, cell_width, 3 * label_pitch + label_height};
+}
+
+PyramidRect pyramid_band(int k) {
+    using namespace pyramid_sheet;
+    constexpr double margin = 105;
+    const PyramidRect first = pyramid_cell(k, 0), last = pyramid_cell(k, k - 1);
+    const double left = std::max(15.0, first.left - margin);
+    const double right = std::min(width - 15, last.right() + margin);
+    return {left, first.top - label_height, right - left, row_pitch};
+}
+
+PyramidRect pyramid_row_caption(int k) {
+    using namespace pyramid_sheet;
+    const PyramidRect band = pyramid_band(k);
+    // Wide enough for the longest caption, never wider than the band's row
+    // allows on the sheet.
+    const double w = std::max(band.width, 3000.0);
+    const double centre = band.left + band.width / 2;
+    const double left = std::clamp(centre - w / 2, 15.0, width - 15 - w);
+    return {left, pyramid_cell(k, 0).top - caption_rise, w, caption_rise};
+}
+
+const std::array<PyramidLine, 4>& pyramid_arrow() {
+    // Down from the advice box's lower right corner, then slanting to the
+    // head over the last cell of the 10-event row.
+    static const std::array<PyramidLine, 4> lines = [] {
+        const PyramidLine shaft{10635, 1395, 10635, 11105};
+        const PyramidLine slant{10635, 11105, 10335, 11495};
+        // The head: two strokes back from the tip, 30 degrees either side.
+        const double dx = slant.x1 - slant.x2, dy = slant.y1 - slant.y2;
+        const double len = std::hypot(dx, dy), stroke = 180;
+        const double ux = dx / len, uy = dy / len;
+        const double c = std::cos(0.5236), s = std::sin(0.5236);
+        const PyramidLine head1{slant.x2, slant.y2, slant.x2 + stroke * (ux * c - uy * s),
+                                slant.y2 + stroke * (ux * s + uy * c)};
+        const PyramidLine head2{slant.x2, slant.y2, slant.x2 + stroke * (ux * c + uy * s),
+                                slant.y2 + stroke * (-ux * s + uy * c)};
+        return std::array<PyramidLine, 4>{shaft, slant, head1, head2};
+    }();
+    return lines;
+}
+
+double pyramid_sheet_top(int scroll_value) {
+    using namespace pyramid_sheet;
+    return top_at_rest - row_pitch * std::clamp(scroll_value, 0, scroll_max);
 }
 
 }  // namespace qd::predictions

@@ -59,6 +59,59 @@ struct PyramidCells {
 };
 PyramidCells pyramid_cells(const std::array<PyramidSlot, pyramid_slot_count>& slots);
 
+// The pyramid sheet as its window lays it out, in twips. The sheet is
+// taller than the window's viewport; a scroll bar of values 0 to 5 moves it
+// by one row pitch a step, so that value v shows rows v + 1 to v + 5 whole.
+struct PyramidRowPlace {
+    double cells_top = 0;   // top of the row's cells on the sheet
+    double first_left = 0;  // left of its first cell
+};
+struct PyramidRect {
+    double left = 0, top = 0, width = 0, height = 0;
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
+};
+struct PyramidLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+namespace pyramid_sheet {
+inline constexpr double width = 10725;
+inline constexpr double height = 12810;
+inline constexpr double viewport_height = 6375;  // the window shows this much of the sheet
+inline constexpr double row_pitch = 1275;
+inline constexpr double top_at_rest = -60;       // the sheet's top at scroll value 0
+inline constexpr int scroll_max = 5;
+inline constexpr double cell_width = 1005;
+inline constexpr double cell_pitch = 1050;       // from one cell's left to the next
+inline constexpr double label_height = 255;      // league, home, away, event
+inline constexpr double label_pitch = 240;
+inline constexpr double caption_rise = 210;      // the row's caption above its cells
+// The advice box (top right) and the footer (left of the top rows, printed only).
+inline constexpr PyramidRect advice_box{7005, 75, 3645, 1455};
+inline constexpr PyramidRect footer{15, 360, 2340, 3255};
+// The printed sheet: the sheet on a white page 11435 wide, 450 from its
+// left, its height plus 600 high.
+inline constexpr double print_width = 11435;
+inline constexpr double print_left = 450;
+inline constexpr double print_height = height - 60 + 600;
+}  // namespace pyramid_sheet
+
+// Row k (1..10) at index k - 1.
+const std::array<PyramidRowPlace, pyramid_slot_count>& pyramid_row_places();
+// The cell at row k (1..10), position j (0..k-1): its four labels stack
+// from its top.
+PyramidRect pyramid_cell(int k, int j);
+// The band behind row k: from above its caption to below its cells, a
+// little wider than its cells, within the sheet.
+PyramidRect pyramid_band(int k);
+// The caption of row k, centred over the row.
+PyramidRect pyramid_row_caption(int k);
+// The arrow from the advice box down the right-hand side to the 10-event
+// row: the shaft, the slant and the two strokes of its head.
+const std::array<PyramidLine, 4>& pyramid_arrow();
+// The sheet's top in the viewport for a scroll value (clamped to 0..5).
+double pyramid_sheet_top(int scroll_value);
+
 // The rows of the working table `tmp` through a query of its own (the
 // betting window's recordset and sort marker are left as they are); the
 // league label of match number m is match_league_label[m] (empty outside).

@@ -26,7 +26,7 @@ std::string number(long long v) { return rt::cstr(v); }
 
 std::string admitted_text(const LinkPrintInput& in, int l, int p, const Translator& tr) {
     std::string text = "AND N." + std::string(p < 10 ? " " : "") + number(p) + "  ";
-    text += in.kind == Kind::Football ? tr("Ammessi:") + " " : std::string("Ammessi: ");
+    text += tr("Ammessi:") + " ";
     bool first = true;
     for (int k = 0; k <= 13; ++k) {
         if (in.tables->admitted_hit_counts[static_cast<std::size_t>(l)][static_cast<std::size_t>(p)]
@@ -84,8 +84,7 @@ void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, dou
     // Section title.
     p.set_current_y(y);
     p.set_font_size(12);
-    const std::string section = "--------------- Quadri And/Link ---------------";
-    centred_line(football ? tr(section) : section);
+    centred_line(tr("--------------- Quadri And/Link ---------------"));
     y = p.current_y() + 1.25;
     p.set_font_size(8);
     x = 4;
@@ -96,7 +95,7 @@ void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, dou
         page_fit();
         p.set_font_size(12);
         p.set_current_y(y);
-        centred_line("Link n." + rt::str(static_cast<long long>(l)));
+        centred_line(tr("Link n.") + rt::str(static_cast<long long>(l)));
         y = p.current_y() + 2;
         p.set_font_size(8);
         match_column();
@@ -156,10 +155,8 @@ void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, dou
         p.set_current_x(4);
         const auto& range = in.tables->link_hold_range[static_cast<std::size_t>(l)];
         const std::string lo = number(range[0]), hi = number(range[1]);
-        p.print(football ? tr("Quadri AND ammessi per il Link n.") + rt::str(static_cast<long long>(l)) + " " +
-                               tr("da") + " " + lo + " " + tr("a") + " " + hi
-                         : tr("Quadri AND ammessi per il Link n.") + rt::str(static_cast<long long>(l)) + " da " +
-                               lo + " a " + hi);
+        p.print(tr("Quadri AND ammessi per il Link n.") + rt::str(static_cast<long long>(l)) + " " + tr("da") + " " + lo +
+                " " + tr("a") + " " + hi);
         p.line(sw / 2 - 45, p.current_y(), sw / 2 + 45, p.current_y());
         y += 4;
     }

@@ -25,6 +25,7 @@
 #include "shell/mod_var.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::betting::ui {
 
@@ -219,6 +220,9 @@ bool frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
                 model_.league_blocks.clear();
                 model_.bets.bet_stakes.clear();
                 mod_var::reset_system_conditions();
+                // A new system has no name until it is saved; a reopening
+                // keeps the name of the system it reads.
+                if (!state.reopening) systems::ui::forget_system_name();
                 if (chooser) chooser->set_progress_bars(0);
                 qd::ui::do_events();
             }

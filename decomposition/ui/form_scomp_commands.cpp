@@ -72,12 +72,10 @@ void form_scomp::build_commands() {
         }
     }
 
-    // Group panel: the bet-count caption beside the totals it names, and
-    // "Inverti" under them.
+    // Group panel: "Inverti" under the totals. The bet-count caption is the
+    // win panel's, in front of the count it names.
+    Label8_0 = panel.Label8_0;
     if (auto* grid = qobject_cast<QGridLayout*>(Frame2->layout())) {
-        Label8_0 = new QLabel(Frame2);
-        Label8_0->setObjectName("Label8_0");
-        grid->addWidget(Label8_0, 13, 0);
         cmdinverti = button(Frame2, "Inverti", "cmdinverti");
         grid->addWidget(cmdinverti, 14, 3, 1, 2);
         connect(cmdinverti, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdinverti_Click));
@@ -236,17 +234,6 @@ void form_scomp::build_commands() {
 }
 
 void form_scomp::show_commands() {
-    if (Label8_0) {
-        // The caption kept in the model (Italian at first, as the filter left
-        // it afterwards) in the interface language.
-        // Its trailing blanks (one after a filter, two after a reduction) kept.
-        const std::string& kept = model_.label8_0;
-        const std::size_t end = kept.find_last_not_of(' ');
-        const std::string blanks = end == std::string::npos ? std::string() : kept.substr(end + 1);
-        std::string shown = mod_var::retranslate_text(kept);
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        Label8_0->setText(q(shown + blanks));
-    }
     cmdsviluppo[1]->setEnabled(model_.cmdsviluppo1_enabled);
 }
 

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 
 #include "platform/ui/services.h"
+#include "shell/mod_var.h"
 #include "shell/ui/translate_captions.h"
 
 namespace qd::decomposition::ui {
@@ -22,7 +23,7 @@ QWidget* WinPanelControls::build(QWidget* parent) {
         grid->addWidget(l, row, col);
         return l;
     };
-    label("lblhead_scomgen", "Scommesse Generate   N.", 0, 0);
+    Label8_0 = label("Label8_0", "Scommesse Generate   N.", 0, 0);
     lblscomgen = label("lblscomgen", "", 0, 1);
     label("lblhead_totale", "Totale da Pagare", 0, 2);
     lbltotoalescomm0 = label("lbltotoalescomm_0", "", 0, 3);
@@ -51,6 +52,16 @@ QWidget* WinPanelControls::build(QWidget* parent) {
 
 void WinPanelControls::show(const DecompositionModel& m) {
     const WinRangePanel& p = m.panel;
+    {
+        // The caption kept in the model (Italian at first, as the filter or
+        // the reduction left it afterwards) in the interface language.
+        const std::string& kept = m.label8_0;
+        const std::size_t end = kept.find_last_not_of(' ');
+        const std::string blanks = end == std::string::npos ? std::string() : kept.substr(end + 1);
+        std::string shown = mod_var::retranslate_text(kept);
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        Label8_0->setText(q(shown + blanks));
+    }
     lblscomgen->setText(q(p.lblscomgen));
     lbltotoalescomm0->setText(q(p.total_caption));
     lblvinmin->setText(q(p.vinmin_caption));

@@ -16,6 +16,9 @@ class QGridLayout;
 namespace qd::decomposition::ui {
 
 struct WinPanelControls {
+    // Label8(0): the caption in front of the bet count, naming what is
+    // counted (generated, filtered or reduced bets).
+    QLabel* Label8_0 = nullptr;
     QLabel* lblscomgen = nullptr;
     QLabel* lbltotoalescomm0 = nullptr;  // lbltotoalescomm(0)
     QLabel* lblvinmin = nullptr;
@@ -30,7 +33,8 @@ struct WinPanelControls {
 
     // Builds the panel with its headings into `parent`'s new frame.
     QWidget* build(QWidget* parent);
-    // The panel's texts and the buttons of the stabilised state.
+    // The panel's texts and the buttons of the stabilised state; the count's
+    // caption in the interface language, its trailing blanks kept.
     void show(const DecompositionModel& m);
 };
 

@@ -17,6 +17,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/ui/system_windows.h"
 
 namespace qd::f1analysis::ui {
 
@@ -502,6 +503,9 @@ void Form_f1e::cmdconferma_Click()
     bet->pic_f1->show();
     bet->apri_dbtmp_f1();
     mod_var::reset_system_conditions();
+    // A new system has no name until it is saved; a reopening keeps the name
+    // of the system it reads.
+    if (!restoring_) qd::systems::ui::forget_system_name();
     RedrawFreeze freeze(::MDIForm1::instance());
     // The picker goes first: the betting window, centred, does not step
     // aside from a window about to hide.
@@ -518,6 +522,11 @@ bool Form_f1e::restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int seas
     show_chosen();
     CMBCAMPIONATOB3->setListIndex(season_index == 1 ? 1 : 0);
     set_window_visible(this, true);
+    restoring_ = true;
+    struct Restored {
+        bool& flag;
+        ~Restored() { flag = false; }
+    } restored{restoring_};
     cmdconferma_Click();
     // "&Conferma" closes the betting window's table first and opens the new
     // one last: an open table is an analysis that ran.

@@ -104,6 +104,7 @@ private:
     const archives::ArchiveListRecord* shown_entry() const;
     PickerWindowModel model_;
     bool title_written_ = false;  // the grid's title shows the chosen grands prix
+    bool restoring_ = false;      // "Conferma" run by the reopening of a saved system
 };
 
 }  // namespace qd::f1analysis::ui

@@ -28,7 +28,10 @@ void RecordingSurface::draw_text(const TextOp& op) { ops_.emplace_back(op); }
 
 void RecordingSurface::draw_line(const LineOp& op) { ops_.emplace_back(op); }
 
-void RecordingSurface::draw_image(const ImageOp& op, const RasterImage&) { ops_.emplace_back(op); }
+void RecordingSurface::draw_image(const ImageOp& op, const RasterImage& image) {
+    ops_.emplace_back(op);
+    if (keep_images_) images_.push_back(image);
+}
 
 void RecordingSurface::finish_document() {
     if (fail_on_finish_) throw PrintError("the recording printer refuses to end the document");

@@ -35,6 +35,10 @@ public:
     // Next begin_document / finish_document throws PrintError (tests of failure).
     void fail_on_begin(bool f) { fail_on_begin_ = f; }
     void fail_on_finish(bool f) { fail_on_finish_ = f; }
+    // Keeps the pixels of every image drawn from now on (tests that look at
+    // a printed picture); images() holds them in the order drawn.
+    void keep_images(bool k) { keep_images_ = k; }
+    const std::vector<RasterImage>& images() const { return images_; }
 
     // Convenience views for tests.
     std::vector<TextOp> texts() const;
@@ -58,6 +62,8 @@ private:
     std::deque<RecordedOp> ops_;
     bool fail_on_begin_ = false;
     bool fail_on_finish_ = false;
+    bool keep_images_ = false;
+    std::vector<RasterImage> images_;
     int next_page_ = 2;
 };
 

@@ -45,6 +45,10 @@ void register_reopen_steps(std::function<std::unique_ptr<F1DecompositionReopenSt
     factory<F1DecompositionReopenSteps>() = std::move(f);
 }
 
+void forget_system_name() {
+    if (auto* main = MDIForm1::instance()) main->setTag({});
+}
+
 QString system_caption(const QString& name) {
     return tr_q("Quadrivo Orbis") + QStringLiteral(" - ") + tr_q("Scommessa in linea:") + QStringLiteral("   ") + name;
 }

@@ -49,6 +49,12 @@ void register_reopen_steps(std::function<std::unique_ptr<F1DecompositionReopenSt
 // name, " - ", the translated "Scommessa in linea:", three blanks, the name.
 QString system_caption(const QString& name);
 
+// A new system starts (a new search, not the search of a reopening): it has
+// no name until it is saved, so the name of the system saved or reopened
+// before it, kept in the main window's Tag, is forgotten and no printout of
+// the new system carries it.
+void forget_system_name();
+
 // The "Salva Scommessa" of a system window: opens the manager in mode `tipo`
 // ("nuovo"), 250 twips from the main window's top left, not modal. Every
 // system window opens the manager through it.

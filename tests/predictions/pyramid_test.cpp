@@ -120,6 +120,79 @@ TEST(Pyramid, cells_follow_the_index_formula_and_cut_names) {
     EXPECT_EQ((*filled)[0].league_label, "Uefa Champion");
 }
 
+// The sheet: each row's cells where the window lays them out, the rows
+// stepping out from the centre, nothing of a row over another's, the advice
+// box and the footer clear of the rows, and the scroll bar showing five rows
+// whole at each of its six values.
+TEST(PyramidSheet, rows_step_out_and_the_scroll_shows_five_whole_rows) {
+    namespace s = pyramid_sheet;
+    const std::pair<double, double> first_last[] = {{4965, 5970}, {4425, 6480}, {3915, 7020}, {3285, 7440},
+                                                    {2775, 7980}, {2235, 8490}, {1725, 9030}, {1185, 9540},
+                                                    {675, 10080}, {135, 10590}};
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pyramid_cell(k, 0).left, first_last[k - 1].first);
+        EXPECT_EQ(pyramid_cell(k, k - 1).right(), first_last[k - 1].second);
+        const PyramidRect band = pyramid_band(k), caption = pyramid_row_caption(k);
+        // The band holds the caption and the four labels of every cell.
+        EXPECT_LE(band.top, caption.top);
+        EXPECT_GE(band.bottom(), pyramid_cell(k, 0).bottom());
+        EXPECT_LE(caption.bottom(), pyramid_cell(k, 0).top);
+        EXPECT_LT(band.left, pyramid_cell(k, 0).left);
+        EXPECT_GT(band.right(), pyramid_cell(k, k - 1).right());
+        EXPECT_GE(caption.left, 0);
+        EXPECT_LE(caption.right(), s::width);
+        EXPECT_GE(band.left, 0);
+        EXPECT_LE(band.right(), s::width);
+        if (k > 1) EXPECT_GE(band.top, pyramid_band(k - 1).bottom() - 15);  // at most a shared border line
+        // Rows 1 to 3 stand right of the footer, rows 1 and 2 left of the
+        // advice box; every row below the box.
+        if (k <= 3) EXPECT_GT(band.left, s::footer.right());
+        else EXPECT_GT(band.top, s::footer.bottom());
+        if (k <= 2) EXPECT_LT(std::max(band.right(), caption.right()), s::advice_box.left);
+        else EXPECT_GT(band.top, s::advice_box.bottom());
+    }
+    EXPECT_LE(s::advice_box.right(), s::width);
+    EXPECT_LE(pyramid_band(10).bottom(), s::height);
+
+    // Scroll value v: rows v + 1 to v + 5 whole in the viewport, captions
+    // included; the sheet's bottom meets the viewport's at value 5.
+    for (int v = 0; v <= s::scroll_max; ++v) {
+        SCOPED_TRACE(v);
+        const double top = pyramid_sheet_top(v);
+        for (int k = v + 1; k <= v + 5; ++k) {
+            EXPECT_GE(top + pyramid_row_caption(k).top, 0);
+            EXPECT_LE(top + pyramid_cell(k, 0).bottom(), s::viewport_height);
+        }
+        if (v > 0) EXPECT_LT(top + pyramid_cell(v, 0).top, 0);
+        if (v + 6 <= 10) EXPECT_GT(top + pyramid_cell(v + 6, 0).bottom(), s::viewport_height);
+    }
+    EXPECT_EQ(pyramid_sheet_top(s::scroll_max) + s::height, s::viewport_height);
+    EXPECT_EQ(pyramid_sheet_top(-1), pyramid_sheet_top(0));
+    EXPECT_EQ(pyramid_sheet_top(9), pyramid_sheet_top(s::scroll_max));
+
+    // The arrow: down from the advice box's corner, its head over the last
+    // cell of the 10-event row, clear of the rows above it.
+    const auto& arrow = pyramid_arrow();
+    EXPECT_EQ(arrow[0].x1, arrow[0].x2);
+    EXPECT_GE(arrow[0].y1, s::advice_box.top);
+    EXPECT_LE(arrow[0].y1, s::advice_box.bottom());
+    for (int k = 1; k <= 9; ++k) EXPECT_GT(arrow[0].x1, pyramid_band(k).right());
+    const PyramidRect last = pyramid_cell(10, 9);
+    EXPECT_GE(arrow[1].x2, last.left);
+    EXPECT_LE(arrow[1].x2, last.right());
+    EXPECT_LT(arrow[1].y2, last.top);
+    for (int i = 2; i < 4; ++i) {
+        EXPECT_EQ(arrow[i].x1, arrow[1].x2);  // both strokes start at the tip
+        EXPECT_EQ(arrow[i].y1, arrow[1].y2);
+        EXPECT_LT(arrow[i].y2, arrow[i].y1);  // and go back up
+    }
+
+    // The printed page holds the whole sheet beside its left margin.
+    EXPECT_GE(s::print_width, s::print_left + s::width);
+    EXPECT_GE(s::print_height, s::height - 60);
+}
+
 TEST(TeamPerformance, label_leads_to_a_league_a_cup_or_nothing) {
     using K = PerformanceTarget::Kind;
     const std::tuple<const char*, K, const char*> cases[] = {

@@ -529,7 +529,8 @@ TEST(LinkPrintout, lists_admitted_counts_runs_range_and_totals) {
     // Panel 1 holds row 2 only; other rows show placeholders.
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const TextOp& o) { return o.text == "1X2"; }), 1);
 
-    // Formula 1: one cell, "Non Classificato" shortened, untranslated joints.
+    // Formula 1: one cell, "Non Classificato" shortened; every word of the
+    // printout in the user's language, as the football printout's.
     in.kind = DecompositionKindPrint::Formula1;
     in.rows[1].event_value = "Non Classificato";
     auto q = make_printer();
@@ -537,10 +538,12 @@ TEST(LinkPrintout, lists_admitted_counts_runs_range_and_totals) {
     print_link_conditions(q, in, q.current_y(), [](const std::string& s) { return "<" + s + ">"; });
     const auto f1 = q.texts();
     EXPECT_NE(find_text(f1, "Non Classif."), nullptr);
-    EXPECT_NE(find_text(f1, "--------------- Quadri And/Link ---------------"), nullptr);
+    EXPECT_NE(find_text(f1, "<--------------- Quadri And/Link --------------->"), nullptr);
     EXPECT_NE(find_text(f1, "<Piloti>"), nullptr);
-    EXPECT_NE(find_text(f1, "<Quadri AND ammessi per il Link n.> 1 da 2 a 3"), nullptr);
-    EXPECT_NE(find_text(f1, "AND N. 1  Ammessi: 0,1,2"), nullptr);
+    EXPECT_NE(find_text(f1, "<Link n.> 1"), nullptr);
+    EXPECT_NE(find_text(f1, "<Quadri AND ammessi per il Link n.> 1 <da> 2 <a> 3"), nullptr);
+    EXPECT_NE(find_text(f1, "AND N. 1  <Ammessi:> 0,1,2"), nullptr);
+    for (const auto& o : f1) EXPECT_EQ(o.text.find("Ammessi: "), std::string::npos) << o.text;
 }
 
 TEST(LinkPrintout, many_links_break_pages_and_stay_on_the_page) {

@@ -275,6 +275,7 @@ void Walk::install_printer()
     // recording printer in its place.
     qd::print::install_system_printer(folder_);
     auto rec = std::make_unique<qd::print::RecordingSurface>();
+    rec->keep_images(true);
     printer_ = rec.get();
     qd::print::replace_printer(std::move(rec));
 }
@@ -831,30 +832,51 @@ std::vector<Printout> Walk::take_printouts()
     const auto& ops = printer_->ops();
     std::vector<print::TextOp> texts;
     QStringList images;
+    std::vector<Printout::Picture> pictures;
+    print::Orientation orientation = print::Orientation::Portrait;
+    // The pixels of the n-th image ever drawn are the printer's n-th kept image.
+    std::size_t image_number = 0;
+    for (std::size_t i = 0; i < printed_ops_; ++i)
+        if (std::holds_alternative<print::ImageOp>(ops[i])) ++image_number;
+    const print::PageSize portrait = print::RecordingSurface::default_page();
     bool open = false;
     for (std::size_t i = printed_ops_; i < ops.size(); ++i) {
         const print::RecordedOp& op = ops[i];
-        if (std::holds_alternative<print::BeginDocOp>(op)) {
+        if (const auto* b = std::get_if<print::BeginDocOp>(&op)) {
             texts.clear();
             images.clear();
+            pictures.clear();
+            orientation = b->orientation;
             open = true;
+        } else if (const auto* pb = std::get_if<print::PageBreakOp>(&op)) {
+            orientation = pb->orientation;
         } else if (const auto* t = std::get_if<print::TextOp>(&op)) {
             texts.push_back(*t);
         } else if (const auto* im = std::get_if<print::ImageOp>(&op)) {
             images << QStringLiteral("%1 x %2").arg(im->pixel_width).arg(im->pixel_height);
+            Printout::Picture pic;
+            pic.placement = *im;
+            pic.page = orientation == print::Orientation::Portrait ? portrait
+                                                                   : print::PageSize{portrait.height, portrait.width};
+            if (image_number < printer_->images().size()) pic.pixels = printer_->images()[image_number];
+            ++image_number;
+            pictures.push_back(std::move(pic));
         } else if (std::holds_alternative<print::EndDocOp>(op) || std::holds_alternative<print::KillDocOp>(op)) {
             Printout p = read_document(texts);
             p.ended = std::holds_alternative<print::EndDocOp>(op);
             p.images = images;
+            p.pictures = std::move(pictures);
             out.push_back(p);
             texts.clear();
             images.clear();
+            pictures.clear();
             open = false;
         }
     }
     if (open) {
         Printout p = read_document(texts);
         p.images = images;
+        p.pictures = std::move(pictures);
         out.push_back(p);
     }
     printed_ops_ = ops.size();

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/print/print_surface.h"
 #include "platform/ui/services.h"
 
 class MDIForm1;
@@ -56,6 +57,14 @@ struct Printout {
     // The pictures printed (a window printed as it shows): width x height
     // in pixels, one each.
     QStringList images;
+    // The same pictures as printed: where each lies on the printable area of
+    // its page (points), the page's printable size, and its pixels.
+    struct Picture {
+        qd::print::ImageOp placement;
+        qd::print::PageSize page;
+        qd::print::RasterImage pixels;
+    };
+    std::vector<Picture> pictures;
     QStringList lines() const;
     QString text() const;  // every line, one a line
     bool contains(const QString& s) const { return text().contains(s); }

@@ -938,9 +938,9 @@ void Walks::predictions()
     if (walk.check(pyramid, "the pyramid shows")) {
         walk.click(pyramid, "Stampa");
         const std::vector<Printout> printed = walk.take_printouts();
-        // The pyramid prints as it shows: the window's picture on a page.
-        const QString shown = QStringLiteral("%1 x %2").arg(pyramid->width()).arg(pyramid->height());
-        walk.check(printed.size() == 1 && printed[0].ended && printed[0].images == QStringList{shown},
+        // The pyramid prints its whole sheet as one picture on a page (the
+        // sheet walk looks at the picture).
+        walk.check(printed.size() == 1 && printed[0].ended && printed[0].images.size() == 1,
                    "the pyramid prints its picture", printed.empty() ? QString() : printed[0].images.join(", "));
         walk.click(pyramid, "Chiudi Piramide");
     }
