@@ -121,9 +121,7 @@ frmSplash::frmSplash(Mode mode, QWidget* parent) : qd::ui::Form("frmSplash", par
 
     // Initialisation: captions and, in English, the English pictures.
     qd::shell::ui::translate_captions(this, false);
-    const bool english = mod_var::current_language == "inglese";
-    background_ = background_picture(english);
-    Image2->setPixmap(updater_picture(english));
+    set_pictures();
 
     // Loading: the main window (hidden), the button's skin, the version line.
     MDIForm1* main = MDIForm1::instance();
@@ -132,8 +130,7 @@ frmSplash::frmSplash(Mode mode, QWidget* parent) : qd::ui::Form("frmSplash", par
         main->load();
     }
     main->Skin2.ApplySkin(Command1);
-    qd::shell::ui::set_caption(lblVersion, "Versione");
-    lblVersion->setText(lblVersion->text() + " " + version_text());
+    set_version_line();
     lblVersion->setProperty("qd_no_translate", true);
     if (mode_ == Mode::About) qd::shell::ui::set_caption(Command1, "Esci");
 
@@ -145,6 +142,27 @@ frmSplash::frmSplash(Mode mode, QWidget* parent) : qd::ui::Form("frmSplash", par
 }
 
 frmSplash::~frmSplash() = default;
+
+void frmSplash::set_pictures()
+{
+    const bool english = mod_var::current_language == "inglese";
+    background_ = background_picture(english);
+    Image2->setPixmap(updater_picture(english));
+}
+
+void frmSplash::set_version_line()
+{
+    qd::shell::ui::set_caption(lblVersion, "Versione");
+    lblVersion->setText(lblVersion->text() + " " + version_text());
+}
+
+void frmSplash::translate_texts()
+{
+    // The About window open while the language is switched.
+    set_pictures();
+    set_version_line();
+    update();
+}
 
 void frmSplash::paintEvent(QPaintEvent* e)
 {

@@ -18,6 +18,9 @@ public:
     Mode mode() const { return mode_; }
     void Command1_Click();
     void Image2_Click();
+    // After a language switch: the pictures and the version line in the new
+    // language.
+    void translate_texts() override;
 
     // The background pictures (Italian layout, English versions).
     static QPixmap background_picture(bool english);
@@ -37,6 +40,8 @@ protected:
     void Form_Unload(bool& cancel) override;
 
 private:
+    void set_pictures();
+    void set_version_line();
     void key_entered();
     void enter_program();
     void Timer3_Timer();

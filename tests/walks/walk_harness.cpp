@@ -36,6 +36,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/twips.h"
+#include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/frmSplash.h"
@@ -154,8 +155,9 @@ int WalkServices::message_box(const QString& prompt, int buttons, const QString&
     const auto e = take(s.kind, prompt);
     s.expected = e.has_value();
     // An unexpected box: the answer of its Escape key (or its default button).
-    s.answer = e ? e->answer : (qd::ui::message_box_escape_answer(buttons) ? qd::ui::message_box_escape_answer(buttons)
-                                                                           : qd::ui::message_box_default_answer(buttons));
+    const int escape = qd::ui::message_box_escape_answer(buttons) ? qd::ui::message_box_escape_answer(buttons)
+                                                                   : qd::ui::message_box_default_answer(buttons);
+    s.answer = e && e->answer ? e->answer : escape;
     seen.push_back(s);
     if (!s.expected) unexpected.push_back(s);
     return s.answer;
@@ -291,7 +293,8 @@ void Walk::start()
     if (MDIForm1* m = MDIForm1::instance()) qd::update::ui::install_archive_update(*m);
     settle();
     if (!require(splash && splash->isVisible(), "the splash window shows")) return;
-    check_equal(plain(splash->Command1->text()), "Entra", "the splash's button");
+    check_equal(plain(splash->Command1->text()), plain(QString::fromStdString(mod_var::translate_text("Entra"))),
+                "the splash's button");
     click_button(splash->Command1, "Entra");
     main_ = MDIForm1::instance();
     if (!require(main_ && main_->isVisible(), "the main window shows after \"Entra\"")) return;
@@ -461,6 +464,12 @@ void Walk::check_screen()
             expect_enabled = false;
             keeping << f->objectName();
         }
+    // The archive update keeps them disabled while its progress shows.
+    const bool updating = main_->Pct_big && main_->Pct_big->isVisible();
+    if (updating) {
+        expect_enabled = false;
+        keeping << "the archive update";
+    }
     const bool enabled = main_menus_enabled();
     const bool same = main_->mnufile->isEnabled() == main_->mnuarchivi->isEnabled() &&
                       main_->mnufile->isEnabled() == main_->mnu_quadrivo->isEnabled();
@@ -470,7 +479,7 @@ void Walk::check_screen()
           QStringLiteral("they are %1; loaded windows that keep them disabled: %2; shown: %3")
               .arg(enabled ? "enabled" : "disabled", keeping.join(", "), shown.join(", ")));
     if (!enabled) {
-        bool something = false;
+        bool something = updating;
         for (qd::ui::Form* f : qd::ui::Forms())
             if (window(f->objectName()) == f) something = true;
         check(something, "with the main menus disabled, a window is on screen",
@@ -804,6 +813,20 @@ void Walk::expect_folder(const QString& path)
 void Walk::allow_messages(const QString& contains, int answer)
 {
     services_->expected.push_back({"message_box", contains, answer, {}, true});
+}
+
+void Walk::forget_allowed_messages()
+{
+    std::erase_if(services_->expected, [](const WalkServices::Expected& e) { return e.repeat; });
+}
+
+std::vector<WalkServices::Seen> Walk::take_seen()
+{
+    std::vector<WalkServices::Seen> out(services_->seen.begin() + static_cast<std::ptrdiff_t>(seen_taken_),
+                                        services_->seen.end());
+    seen_taken_ = services_->seen.size();
+    services_->unexpected.clear();
+    return out;
 }
 
 QStringList Walk::messages_seen() const

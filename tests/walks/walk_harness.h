@@ -79,7 +79,7 @@ public:
     struct Expected {
         QString kind;      // "message_box", "input_box", "choose_open_file", ...
         QString contains;  // a part of the prompt (empty: any)
-        int answer = 0;    // message boxes
+        int answer = 0;    // message boxes (0: the box's Escape answer, else its default button)
         QString text;      // input boxes, file and folder choices
         bool repeat = false;  // answers every box of its kind matching it, never used up
     };
@@ -221,6 +221,12 @@ public:
     void allow_messages(const QString& contains, int answer);
     // The message boxes shown since the walk started (prompt texts).
     QStringList messages_seen() const;
+    // Forgets the answers given by allow_messages.
+    void forget_allowed_messages();
+    // Every box, page and program the program asked the services for since
+    // the last call; none of them counts as unexpected any more (the walk
+    // judges them itself).
+    std::vector<WalkServices::Seen> take_seen();
 
     // --- printouts ------------------------------------------------------------
     // The documents printed since the last call, finished or abandoned.
@@ -240,6 +246,7 @@ private:
     bool archives_ok_ = false;
     std::shared_ptr<WalkServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> services_scope_;
+    std::size_t seen_taken_ = 0;
     qd::print::RecordingSurface* printer_ = nullptr;
     std::size_t printed_ops_ = 0;
     MDIForm1* main_ = nullptr;

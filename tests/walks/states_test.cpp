@@ -1,0 +1,1019 @@
+// Every window state a user can be in, every command a user can reach in it.
+//
+// A table of states, each reached through the program's own path (menus,
+// buttons, grid cells, typed keys). In each state the commands offered are
+// read off the screen at run time: every main-menu entry enabled then, the
+// close box of the window in front, its Esc key and the main window's close
+// box. Each pair (state, command) runs on a program started afresh in a copy
+// of one program folder; after the command:
+//   (i)   a window shows or the main menus are enabled (or the program ended
+//         with nothing left on screen);
+//   (ii)  no window lies inside another's frame, beyond a 1366 x 768 screen or
+//         cut by its frame;
+//   (iii) unsaved work is still there: every "leave without saving?" question
+//         is answered "stay", so work can only go without the question;
+//   (iv)  no message shows a raw system error or mixes the two languages;
+//   (v)   the windows close the user's way and Gestione Scommesse > Calcio >
+//         CALCOLO still brings the statistics grid.
+// Pairs failing for a known, open fault stand in kAwaitingFix with the
+// reason; their failures are reported, not counted (QD_STATES_EXCUSE_NONE=1
+// counts them all).
+//
+// ctest runs each state in a process of its own (states_<state>); the binary
+// without arguments walks them all in one.
+#include <QtTest>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "shell/ui/frmSplash.h"
+#include "tests/shell/language_check.h"
+#include "tests/support/test_support.h"
+#include "tests/walks/walk_harness.h"
+#include "update/ui/update_wiring.h"
+#include "update/update_download.h"
+
+using qd::walks::Walk;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// --- pairs awaiting a fix ----------------------------------------------------
+// The failures of known faults being mended elsewhere: each entry excuses the
+// failures that contain `failure` in a state ("*": any) after a command (its
+// id, "reach" for the state itself, "*": any). A pair fails on any failure
+// no entry excuses. Emptied as the faults are mended.
+struct Awaiting {
+    const char* state;
+    const char* command;
+    const char* failure;
+    const char* reason;
+};
+// A window left on screen with nothing to bring the menus back.
+#define QD_DEAD_END "a window shows to close|the main menus come back|nothing shows"
+const Awaiting kAwaitingFix[] = {
+    {"formula1_picker", "mnupronostici/*", QD_DEAD_END,
+     "the predictions menu over the grand prix picker: once its windows close, the Formula 1 betting window "
+     "(Form_f1g) stays loaded and hidden, nothing shows and the menus stay off"},
+    {"*", "mnupronostici/mnuAlta", QD_DEAD_END,
+     "the predictions menu over the betting window (or its chooser) loads the betting window again: once the "
+     "compact chooser closes, the betting window stays hidden, nothing shows and the menus stay off"},
+    {"*", "mnupronostici/mnuMedia", QD_DEAD_END, "as Probabilità Alta"},
+    {"predictions_over_betting", "*", QD_DEAD_END "|the unsaved work is still there|a window (or the update's progress) shows",
+     "after the predictions menu over the betting window, closing the window in front drops the typed work "
+     "without the question and leaves nothing on screen with the menus off"},
+    {"*", "main close", "the unsaved work is still there: frmquadrivo",
+     "the main window's close unloads the football betting window holding work without its question (shown, or "
+     "hidden behind the link editor, with its odds panel, viewer or the systems manager open)"},
+    {"cup_team_results", "reach", "lists the matches of",
+     "the cup team press looks the grid's cut names (\"Tottenham Hots.\") up in the cup archive: no row matches and "
+     "the windows list the last match's teams (Paris Saint-Germain, Bayern München)"},
+    {"cup_team_results", "reach",
+     "away_results_window lies within|the button \"Esci\" can be clicked (nothing lies over it): the pointer lands on nothing",
+     "the team press on a cup row makes the results windows 7200 twips high: the away window starts below the screen"},
+};
+#undef QD_DEAD_END
+
+const Awaiting* excuse(const QString& state, const QString& command, const QString& failure)
+{
+    // QD_STATES_EXCUSE_NONE=1: every failure shown, as after the fixes.
+    static const bool none = qEnvironmentVariableIntValue("QD_STATES_EXCUSE_NONE") != 0;
+    if (none) return nullptr;
+    for (const Awaiting& a : kAwaitingFix)
+        if ((QString(a.state) == "*" || state == a.state) &&
+            (QString(a.command) == "*" || command == a.command ||
+             (QString(a.command).endsWith("/*") && command.startsWith(QString(a.command).chopped(1)))) &&
+            std::ranges::any_of(u(a.failure).split('|'), [&](const QString& part) { return failure.contains(part); }))
+            return &a;
+    return nullptr;
+}
+
+// The failures of a pair no entry excuses (the walk's heading left out); the
+// reasons of the excused ones go to `awaited`.
+QStringList unexcused(const QString& state, const QString& command, const QStringList& failures, QStringList& awaited)
+{
+    QStringList out;
+    for (const QString& f : failures) {
+        if (f.startsWith(QLatin1String("walk \"")) || f.endsWith(QLatin1String("the walk stops here"))) continue;
+        if (const Awaiting* a = excuse(state, command, f)) {
+            const QString note = QStringLiteral("%1 / %2: %3").arg(state, command, a->reason);
+            if (!awaited.contains(note)) awaited << note;
+        } else {
+            out << f;
+        }
+    }
+    return out;
+}
+
+// --- what the user reads ------------------------------------------------------
+
+QString plain(QString caption)
+{
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove('&');
+    caption.replace(QChar(1), QChar('&'));
+    return caption.simplified();
+}
+
+// The questions before unsaved work is left, in both languages.
+const char* const kUnsavedQuestions[] = {
+    "La scommessa non è stata salvata",    "non sono state salvate",       "non è stata salvata.",
+    "non è stato salvato.",                "has not been saved",           "have not been saved",
+    "not been saved",                      "Leave without saving",
+};
+
+// The archive editors' question (Yes saves, No drops, Cancel stays): its
+// explanation line in both languages.
+const char* const kArchiveStay[] = {"Annulla: resta qui", "Cancel: stay"};
+
+// A system's own words leaking to the user.
+const QRegularExpression kRawError(
+    QStringLiteral("database is (open|locked)|no such (file|table|column)|permission denied|std::|sqlite|errno|"
+                   "what\\(\\)|unknown error|os error|access is denied|\\bcannot (delete|open|remove|rename|create)\\b|"
+                   "\\bfailed to\\b|\\bQ[A-Z][a-z]+::"),
+    QRegularExpression::CaseInsensitiveOption);
+
+// Words only one of the two languages uses (quoted names left out).
+const QStringList kEnglishOnly = {"the", "cannot", "could", "is", "are", "was", "failed", "database", "delete",
+                                  "found", "please", "without", "this", "that", "with", "from", "saved", "been",
+                                  "not", "open", "none", "there", "which", "must", "should"};
+const QStringList kItalianOnly = {"il", "della", "delle", "dei", "degli", "non", "è", "sono", "stato", "stata",
+                                  "nessuna", "nessun", "partita", "partite", "impossibile", "scommessa", "salvare",
+                                  "uscire", "giornata", "che", "una", "questo", "alla", "nella", "dati", "essere",
+                                  "deve", "selezionare", "inserire", "versione", "scommesse", "calcio"};
+
+QStringList words_of(const QString& text, const QStringList& vocabulary)
+{
+    QString t = text;
+    t.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"|'[^']*'|\\S+\\.(mdb|dat|zlb|exe|pdf)\\b")));
+    QStringList found;
+    for (const QString& w : t.split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts))
+        if (vocabulary.contains(w.toLower()) && !found.contains(w.toLower())) found << w.toLower();
+    return found;
+}
+
+// --- the screen ----------------------------------------------------------------
+
+// The window in front: a window of its own (the about box), else the active
+// frame of the client area, else the frame on top.
+qd::ui::Form* front_window(Walk& walk)
+{
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (f->isWindow() && f->isVisible()) return f;
+    QMdiArea* area = walk.main().mdiArea;
+    if (QMdiSubWindow* sub = area->activeSubWindow(); sub && sub->isVisible())
+        if (auto* f = qobject_cast<qd::ui::Form*>(qd::ui::window_in_frame(sub)); f && f->isVisible()) return f;
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if ((*it)->isVisible())
+            if (auto* f = qobject_cast<qd::ui::Form*>(qd::ui::window_in_frame(*it)); f && f->isVisible()) return f;
+    return nullptr;
+}
+
+bool has_close_box(QWidget* window)
+{
+    QWidget* frame = qd::ui::mdi_frame_of(window);
+    if (!frame) frame = window->window();
+    return frame->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
+}
+
+// The window left the user's way: its close box, else its own exit button,
+// else Esc.
+void leave_window(Walk& walk, qd::ui::Form* f)
+{
+    if (has_close_box(f)) {
+        walk.close_box(f);
+        return;
+    }
+    QAbstractButton* exit = nullptr;
+    int best = 0;
+    for (QAbstractButton* b : f->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        const QString c = plain(b->text()).toLower();
+        const int rank = c == "esci" || c == "exit"                      ? 3
+                         : c.startsWith("chiudi") || c.startsWith("close") ? 2
+                         : c == "annulla" || c == "cancel"                 ? 1
+                                                                           : 0;
+        if (rank > best) {
+            best = rank;
+            exit = b;
+        }
+    }
+    if (exit) walk.click_button(exit, plain(exit->text()));
+    else walk.key(f, Qt::Key_Escape);
+}
+
+// --- commands --------------------------------------------------------------------
+
+struct Command {
+    QString id;       // object names: "mnufile/mnuapri"; or "close box", "Esc", "main close"
+    QString caption;  // as the user reads it: "File > Apri Scommessa"
+};
+
+void menu_commands(QMenu* menu, const QString& id, const QString& caption, QList<Command>& out)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+        const QString aid = id + "/" + (a->menu() ? a->menu()->objectName() : a->objectName());
+        const QString acap = caption + " > " + plain(a->text());
+        if (a->menu()) {
+            if (a->menu()->isEnabled()) menu_commands(a->menu(), aid, acap, out);
+        } else {
+            out << Command{aid, acap};
+        }
+    }
+}
+
+// The commands the user can reach now.
+QList<Command> commands_offered(Walk& walk)
+{
+    QList<Command> out;
+    for (QAction* a : walk.main().menuBar()->actions()) {
+        if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
+        if (QMenu* m = a->menu()) {
+            if (m->isEnabled()) menu_commands(m, m->objectName(), plain(a->text()), out);
+        } else {
+            out << Command{a->objectName(), plain(a->text())};
+        }
+    }
+    if (qd::ui::Form* f = front_window(walk)) {
+        if (has_close_box(f)) out << Command{"close box", "the close box of the window in front"};
+        out << Command{"Esc", "Esc in the window in front"};
+    }
+    out << Command{"main close", "the main window's close box"};
+    return out;
+}
+
+// A menu command by its object names, through its captions of now.
+bool menu_by_id(Walk& walk, const QString& id)
+{
+    const QStringList names = id.split('/');
+    QList<QAction*> actions = walk.main().menuBar()->actions();
+    QStringList captions;
+    for (const QString& n : names) {
+        QAction* found = nullptr;
+        for (QAction* a : actions)
+            if (a->objectName() == n || (a->menu() && a->menu()->objectName() == n)) found = a;
+        if (!walk.check(found, QStringLiteral("the menu command %1 exists").arg(id))) return false;
+        captions << plain(found->text());
+        if (found->menu()) actions = found->menu()->actions();
+    }
+    return walk.menu(captions.join(" > "));
+}
+
+// The caption an object had in Italian, whatever the language shown.
+QString italian_caption(const QObject* o, const QString& shown)
+{
+    const QVariant source = o->property("qd_source_caption");
+    return plain(source.isValid() ? source.toString() : shown);
+}
+
+// A button of a window by its Italian caption (or its object name), in
+// either language: clicked with the mouse.
+bool press(Walk& walk, QWidget* window, const QString& italian)
+{
+    QAbstractButton* found = nullptr;
+    for (QAbstractButton* b : window ? window->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+        if (b->objectName() == italian) {
+            found = b;
+            break;
+        }
+        if (italian_caption(b, b->text()) == italian && (!found || b->isVisible())) found = b;
+    }
+    return found ? walk.click_button(found, italian) : walk.click(window, italian);
+}
+
+// A menu command by its Italian captions ("Gestione Scommesse > Calcio"), in
+// either language.
+bool menu_it(Walk& walk, const QString& path)
+{
+    QList<QAction*> actions = walk.main().menuBar()->actions();
+    QStringList ids;
+    for (const QString& part : path.split('>')) {
+        QAction* found = nullptr;
+        for (QAction* a : actions) {
+            if (a->isSeparator()) continue;
+            const QObject* o = a->menu() && a->menu()->property("qd_source_caption").isValid() ? static_cast<QObject*>(a->menu()) : a;
+            if (italian_caption(o, a->text()) == part.simplified()) found = a;
+        }
+        if (!found) return walk.menu(path);  // the harness says what is missing
+        ids << (found->menu() ? found->menu()->objectName() : found->objectName());
+        if (found->menu()) actions = found->menu()->actions();
+    }
+    return menu_by_id(walk, ids.join('/'));
+}
+
+// --- states ----------------------------------------------------------------------------
+
+struct Context {
+    Walk& walk;
+    // The pending download of the archive update (the update state).
+    qd::update::FakeUpdateDownloader* download = nullptr;
+};
+
+// The unsaved work of a state: the window holding it and what it shows of it.
+struct Guard {
+    const char* window = nullptr;
+    const char* control = nullptr;
+};
+
+struct State {
+    State(const char* n, std::function<bool(Context&)> r, Guard g = {}, bool update = false)
+        : name(n), reach(std::move(r)), guard(g), during_update(update) {}
+    const char* name;
+    std::function<bool(Context&)> reach;
+    Guard guard;
+    bool during_update;     // the commands run while the archive update runs
+    bool english = false;   // the program started in English
+};
+
+bool open_chooser_and_calculate(Walk& walk)
+{
+    if (!menu_it(walk, "Gestione Scommesse > Calcio")) return false;
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    if (!walk.check(chooser, "the analysis chooser opens")) return false;
+    press(walk, chooser, "Option1_0");
+    press(walk, chooser, "cmdconferma_camp");
+    return walk.check(walk.window("frmquadrivo"), "the betting window opens");
+}
+
+int grid_row_of(const qd::ui::FlexGrid* g, const QString& home)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0) == home) return r;
+    return -1;
+}
+
+// Three events with their odds, chosen in the football betting window.
+bool choose_events(Walk& walk)
+{
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    if (!bet) return false;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    const std::pair<const char*, int> events[] = {{"Olympique Lyon.", 2}, {"SC Freiburg", 3}, {"Fortuna Düssel.", 2}};
+    const char* odds[] = {"1,50", "3,30", "2,60"};
+    for (int i = 0; i < 3; ++i) {
+        const int row = grid_row_of(grid, u(events[i].first));
+        if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(u(events[i].first)))) return false;
+        walk.click_cell(grid, row, events[i].second);
+        walk.type(walk.control(bet, "cmbquota"), odds[i]);
+        press(walk, walk.control(bet, "picquote"), "Conferma");
+    }
+    return walk.check(walk.text(bet, "lbleventisel") == "3", "three events chosen", walk.text(bet, "lbleventisel"));
+}
+
+bool football_decomposition(Walk& walk, bool touched = true)
+{
+    if (!open_chooser_and_calculate(walk) || !choose_events(walk)) return false;
+    press(walk, walk.window("frmquadrivo"), "Scomposizione");
+    qd::ui::Form* scomp = walk.window("form_scomp");
+    if (!walk.check(scomp, "the decomposition window opens")) return false;
+    if (!touched) return true;
+    // The doubles ticked: work of the decomposition's own.
+    const QString before = walk.text(scomp, "lblscomgen");
+    press(walk, scomp, "Check1_0");
+    return walk.check(walk.text(scomp, "lblscomgen") != before, "the groups in play change", walk.text(scomp, "lblscomgen"));
+}
+
+bool formula1_betting(Walk& walk)
+{
+    if (!menu_it(walk, "Gestione Scommesse > Formula 1 e Motomondiale")) return false;
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    if (!walk.check(picker, "the grand prix picker opens")) return false;
+    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    press(walk, picker, "Conferma");
+    qd::ui::Form* bet = walk.window("Form_f1g");
+    if (!walk.check(bet, "the Formula 1 betting window opens")) return false;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    const char* picks[][3] = {{"Vettel", "1001", "2,50"}, {"Hamilton", "1002", "1,20"}, {"Alonso", "1003", "1,30"}};
+    for (const auto& p : picks) {
+        int row = -1;
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 3) == p[0]) row = r;
+        if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(p[0]))) return false;
+        walk.click_cell(grid, row, 5);
+        QWidget* panel = walk.control(bet, "picquote2");
+        walk.type(walk.control(panel, "cmbevento2"), p[1]);
+        walk.type(walk.control(panel, "cmbquota2"), p[2]);
+        press(walk, panel, "Conferma");
+    }
+    return walk.check(walk.text(bet, "lbleventisel") == "3", "three events chosen", walk.text(bet, "lbleventisel"));
+}
+
+// A team of the statistics grid pressed: its standings and results.
+bool press_team(Walk& walk, const QString& home)
+{
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    const int row = grid_row_of(grid, home);
+    if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(home))) return false;
+    walk.click_cell(grid, row, 0);
+    return walk.check(walk.window("frmCasaFuoricasa") || walk.window("home_results_window"),
+                      "the team's results open", walk.shown_windows().join(", "));
+}
+
+const std::vector<State>& states()
+{
+    static const std::vector<State> table = {
+        {"no_window", [](Context&) { return true; }},
+        {"chooser", [](Context& c) {
+             menu_it(c.walk, "Gestione Scommesse > Calcio");
+             return c.walk.check(c.walk.window("Form_scelta_camp"), "the analysis chooser opens");
+         }},
+        {"compact_chooser", [](Context& c) {
+             menu_it(c.walk, u("Pronostici > Probabilità Alta"));
+             return c.walk.check(c.walk.window("Form_scelta_camp"), "the predictions chooser opens");
+         }},
+        {"betting", [](Context& c) { return open_chooser_and_calculate(c.walk); }},
+        {"betting_unsaved", [](Context& c) { return open_chooser_and_calculate(c.walk) && choose_events(c.walk); },
+         {"frmquadrivo", "lbleventisel"}},
+        {"decomposition_untouched", [](Context& c) { return football_decomposition(c.walk, false); }},
+        {"decomposition_unsaved", [](Context& c) { return football_decomposition(c.walk); }, {"form_scomp", "lblscomgen"}},
+        {"decomposition_saved", [](Context& c) {
+             if (!football_decomposition(c.walk)) return false;
+             press(c.walk, c.walk.window("form_scomp"), "Salva Scommessa");
+             qd::ui::Form* systems = c.walk.window("frmapri");
+             if (!c.walk.check(systems, "the systems manager opens to save")) return false;
+             c.walk.type(c.walk.control(systems, "txtsistema"), "stati");
+             press(c.walk, systems, "Salva Scommessa");
+             return c.walk.check(c.walk.window("form_scomp") && !c.walk.loaded("frmapri"),
+                                 "the decomposition is saved and stays");
+         }},
+        {"formula1_betting", [](Context& c) { return formula1_betting(c.walk); }, {"Form_f1g", "lbleventisel"}},
+        {"formula1_decomposition", [](Context& c) {
+             if (!formula1_betting(c.walk)) return false;
+             press(c.walk, c.walk.window("Form_f1g"), "Scomposizione");
+             qd::ui::Form* scomp = c.walk.window("form_f1L");
+             if (!c.walk.check(scomp, "the Formula 1 decomposition opens")) return false;
+             const QString before = c.walk.text(scomp, "lblscomgen");
+             press(c.walk, scomp, "Check1_1");  // the treble left out
+             return c.walk.check(c.walk.text(scomp, "lblscomgen") != before, "the groups in play change",
+                                 c.walk.text(scomp, "lblscomgen"));
+         }, {"form_f1L", "lblscomgen"}},
+        {"predictions_table", [](Context& c) {
+             if (!open_chooser_and_calculate(c.walk)) return false;
+             c.walk.allow_messages("Si Ricorda che i risultati migliori", qd::ui::vbYes);
+             press(c.walk, c.walk.window("frmquadrivo"), "Pronostici");
+             press(c.walk, c.walk.window("frmquadrivo"), "Probab. Medio/Alta");
+             return c.walk.check(c.walk.window("frm_pronostici"), "the predictions table opens",
+                                 c.walk.messages_seen().join(" / ") + " :: " + c.walk.shown_windows().join(", "));
+         }},
+        {"pyramid", [](Context& c) {
+             if (!open_chooser_and_calculate(c.walk)) return false;
+             c.walk.expect_message("Per ottenere risultati attendibili nella Piramide Statistica", qd::ui::vbYes);
+             press(c.walk, c.walk.window("frmquadrivo"), "Piramide");
+             return c.walk.check(c.walk.window("Form_piramide"), "the pyramid opens");
+         }},
+        {"league_team_results", [](Context& c) {
+             return open_chooser_and_calculate(c.walk) && press_team(c.walk, "FC Nantes");
+         }},
+        {"cup_team_results", [](Context& c) {
+             Walk& walk = c.walk;
+             menu_it(walk, "Gestione Scommesse > Calcio");
+             qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+             if (!walk.check(chooser, "the analysis chooser opens")) return false;
+             press(walk, chooser, "Check1_7");
+             press(walk, chooser, "Check1_9");
+             press(walk, chooser, "Option1_0");
+             press(walk, chooser, "Coppe & Competizioni Varie");
+             QWidget* cups = walk.control(chooser, "Frame_comp");
+             if (!walk.check(cups && cups->isVisible(), "the cup panel shows")) return false;
+             walk.click_item(cups->findChild<qd::ui::ListView*>("ListView1"), 1);
+             auto* matches = cups->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+             for (int r = 1; r < matches->Rows(); ++r)
+                 if (matches->TextMatrix(r, 1) == "01/10/2019" && matches->TextMatrix(r, 2).startsWith("Tottenham"))
+                     walk.click_cell(matches, r, 2);
+             press(walk, cups, "Conferma");
+             press(walk, chooser, "cmdconferma_camp");
+             if (!walk.check(walk.window("frmquadrivo"), "the betting window opens")) return false;
+             if (!press_team(walk, "Tottenham Hots.")) return true;  // the state as it is: a window or none
+             // Each results window lists the pressed match's team (its name
+             // cut in the statistics grid): the home team's home matches, the
+             // away team's away matches.
+             for (const auto& [window, column, team] : {std::tuple{"home_results_window", 2, "Tottenham Hots"},
+                                                        std::tuple{"away_results_window", 3, "RB Leipzig (GE"}}) {
+                 qd::ui::Form* w = walk.window(window);
+                 auto* g = w ? w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1") : nullptr;
+                 QStringList others;
+                 for (int r = 1; g && r < g->Rows(); ++r)
+                     if (!g->TextMatrix(r, column).startsWith(team)) others << g->TextMatrix(r, column);
+                 walk.check(g && g->Rows() > 1 && others.isEmpty(),
+                            QStringLiteral("%1 lists the matches of %2").arg(window, team), others.join(", "));
+             }
+             return true;
+         }},
+        {"systems_manager", [](Context& c) {
+             menu_it(c.walk, "File > Apri Scommessa");
+             return c.walk.check(c.walk.window("frmapri"), "the systems manager opens");
+         }},
+        {"league_archive_editor", [](Context& c) {
+             Walk& walk = c.walk;
+             menu_it(walk, "Archivi > Gestione Campionato e Classifica");
+             qd::ui::Form* league = walk.window("frmcampionati");
+             if (!walk.check(league, "the league archive window opens")) return false;
+             walk.click_item(league->findChild<qd::ui::ListView*>("ListView1"), 1);
+             qd::ui::Form* shown = walk.window("frmcampionati");
+             if (!walk.check(shown, "the league opens for its match days", walk.inventory(league))) return false;
+             walk.type(walk.control(shown, "txtgolcasa1_1"), "7");
+             return walk.check(walk.text(shown, "txtgolcasa1_1") == "7", "a goal typed", walk.inventory(shown));
+         }, {"frmcampionati", "txtgolcasa1_1"}},
+        {"cup_archive_editor", [](Context& c) {
+             Walk& walk = c.walk;
+             menu_it(walk, "Archivi > Creazione e Gestione Competizioni");
+             qd::ui::Form* cup = walk.window("Form_coppa");
+             if (!walk.check(cup, "the cup archive window opens")) return false;
+             walk.click_item(cup->findChild<qd::ui::ListView*>("ListView1"), 1);
+             press(walk, cup, "Nuova Partita");
+             walk.type(walk.control(cup, "txtarchivio_2"), "Stati FC");
+             return walk.check(walk.text(cup, "txtarchivio_2") == "Stati FC", "a team typed");
+         }, {"Form_coppa", "txtarchivio_2"}},
+        {"formula1_archive_editor", [](Context& c) {
+             Walk& walk = c.walk;
+             menu_it(walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             qd::ui::Form* f1 = walk.window("Form_f1");
+             if (!walk.check(f1, "the Formula 1 archive window opens")) return false;
+             press(walk, f1, "Nuovo GP");
+             walk.type(walk.control(f1, "txtnewgp_2"), "Turchia");
+             return walk.check(walk.text(f1, "txtnewgp_2") == "Turchia", "a grand prix typed");
+         }, {"Form_f1", "txtnewgp_2"}},
+        {"predictions_over_betting", [](Context& c) {
+             // The main menu's predictions while the betting window holds work.
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             menu_it(c.walk, u("Pronostici > Probabilità Alta"));
+             return c.walk.check(!c.walk.shown_windows().isEmpty(), "a window shows");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"link_editor", [](Context& c) {
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             // A second event on Freiburg's match: two integral bets to link.
+             qd::ui::Form* bet = c.walk.window("frmquadrivo");
+             auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+             c.walk.click_cell(grid, grid_row_of(grid, "SC Freiburg"), 2);
+             c.walk.type(c.walk.control(bet, "cmbquota"), "2,10");
+             press(c.walk, c.walk.control(bet, "picquote"), "Conferma");
+             press(c.walk, bet, "Integrali");
+             press(c.walk, bet, "Filtro And/Link");
+             return c.walk.check(c.walk.window("form_ANDLINK2"), "the link editor opens");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"odds_panel", [](Context& c) {
+             // A fourth event's odds typed, not yet confirmed.
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             qd::ui::Form* bet = c.walk.window("frmquadrivo");
+             auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+             c.walk.click_cell(grid, grid_row_of(grid, "FC Nantes"), 2);
+             c.walk.type(c.walk.control(bet, "cmbquota"), "1,70", false);
+             QWidget* panel = c.walk.control(bet, "picquote");
+             return c.walk.check(panel && panel->isVisible(), "the odds panel shows");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"viewer", [](Context& c) {
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             qd::ui::Form* bet = c.walk.window("frmquadrivo");
+             press(c.walk, bet, "Video");
+             QWidget* viewer = c.walk.control(bet, "pic_video");
+             return c.walk.check(viewer && viewer->isVisible(), "the viewer shows");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"save_manager", [](Context& c) {
+             // The systems manager opened to save the betting window's work.
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             press(c.walk, c.walk.window("frmquadrivo"), "Salva Scommessa");
+             return c.walk.check(c.walk.window("frmapri"), "the systems manager opens to save");
+         }, {"frmquadrivo", "lbleventisel"}},
+        {"decomposition_link_editor", [](Context& c) {
+             if (!football_decomposition(c.walk)) return false;
+             press(c.walk, c.walk.window("form_scomp"), "Filtro AND/LINK");
+             return c.walk.check(c.walk.window("form_ANDLINK"), "the decomposition's link editor opens");
+         }, {"form_scomp", "lblscomgen"}},
+        {"formula1_link_editor", [](Context& c) {
+             if (!formula1_betting(c.walk)) return false;
+             press(c.walk, c.walk.window("Form_f1g"), "Scomposizione");
+             qd::ui::Form* scomp = c.walk.window("form_f1L");
+             if (!c.walk.check(scomp, "the Formula 1 decomposition opens")) return false;
+             press(c.walk, scomp, "Check1_1");
+             press(c.walk, scomp, "Filtro AND/LINK");
+             return c.walk.check(c.walk.window("Form_f1h"), "the Formula 1 link editor opens");
+         }, {"form_f1L", "lblscomgen"}},
+        {"reopened_system", [](Context& c) {
+             // A system saved, the program's windows closed, the system reopened.
+             Walk& walk = c.walk;
+             if (!open_chooser_and_calculate(walk) || !choose_events(walk)) return false;
+             press(walk, walk.window("frmquadrivo"), "Salva Scommessa");
+             qd::ui::Form* systems = walk.window("frmapri");
+             if (!walk.check(systems, "the systems manager opens to save")) return false;
+             walk.type(walk.control(systems, "txtsistema"), "stati");
+             press(walk, systems, "Salva Scommessa");
+             press(walk, walk.window("frmquadrivo"), "Esci");
+             menu_it(walk, "File > Apri Scommessa");
+             systems = walk.window("frmapri");
+             if (!walk.check(systems, "the systems manager opens")) return false;
+             walk.click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
+             press(walk, systems, "Apri");
+             return walk.check(walk.window("frmquadrivo"), "the saved system opens");
+         }},
+        {"cup_creation", [](Context& c) {
+             menu_it(c.walk, "Archivi > Creazione e Gestione Competizioni");
+             press(c.walk, c.walk.window("Form_coppa"), "Crea Nuova Competizione");
+             return c.walk.check(c.walk.window("Form_coppa2"), "the cup creation opens");
+         }},
+        {"formula1_creation", [](Context& c) {
+             menu_it(c.walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             press(c.walk, c.walk.window("Form_f1"), "Crea Nuovo Campionato");
+             return c.walk.check(c.walk.window("Form_f1a"), "the championship creation opens");
+         }},
+        {"formula1_grand_prix_view", [](Context& c) {
+             menu_it(c.walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             press(c.walk, c.walk.window("Form_f1"), "cmdvis_gp");
+             return c.walk.check(c.walk.window("Form_f1b"), "the grand prix view opens", c.walk.shown_windows().join(", "));
+         }},
+        {"formula1_picker", [](Context& c) {
+             menu_it(c.walk, "Gestione Scommesse > Formula 1 e Motomondiale");
+             return c.walk.check(c.walk.window("Form_f1e"), "the grand prix picker opens");
+         }},
+        {"handicap", [](Context& c) {
+             menu_it(c.walk, "File > Configurazione Handicap");
+             return c.walk.check(c.walk.window("Form_handicap"), "the handicap window opens");
+         }},
+        {"about", [](Context& c) {
+             menu_it(c.walk, "Guida > Info");
+             return c.walk.check(c.walk.window("frmSplash"), "the about box opens");
+         }},
+        {"league_creation", [](Context& c) {
+             menu_it(c.walk, "Archivi > Creazione Campionato");
+             return c.walk.check(c.walk.window("frmcampionati"), "the league creation opens");
+         }},
+        {"archive_update", [](Context& c) {
+             // Reached inside the update's own wait (see run_pair).
+             return c.walk.check(!c.walk.main_menus_enabled(), "the main menus wait for the update");
+         }, {}, true},
+    };
+    // Some states again with the program started in English.
+    static const std::vector<State> both = [] {
+        std::vector<State> all = table;
+        static std::deque<std::string> names;
+        for (const char* name : {"no_window", "betting_unsaved", "decomposition_unsaved", "formula1_decomposition",
+                                 "cup_archive_editor", "formula1_archive_editor", "archive_update"})
+            for (const State& st : table)
+                if (QString(st.name) == name) {
+                    State en = st;
+                    en.name = names.emplace_back(std::string(name) + "_english").c_str();
+                    en.english = true;
+                    all.push_back(en);
+                }
+        return all;
+    }();
+    return both;
+}
+
+// --- one pair ---------------------------------------------------------------------
+
+struct PairResult {
+    QStringList failures;
+    bool reached = false;
+    QList<Command> offered;
+};
+
+QString fingerprint(const Guard& g)
+{
+    qd::ui::Form* f = qd::ui::find_form(u(g.window));
+    if (!f) return QStringLiteral("(%1 unloaded)").arg(g.window);
+    QWidget* c = f->findChild<QWidget*>(g.control);
+    return c ? c->property("text").toString() : QStringLiteral("(no %1)").arg(g.control);
+}
+
+// The checks after a command (or after the state was reached, with `command` empty).
+void check_after(Walk& walk, const State& state, const QString& work_before)
+{
+    const bool ended = !walk.main().isVisible();
+    // (iv) the messages.
+    const bool italian = mod_var::current_language != "inglese";
+    for (const qd::walks::WalkServices::Seen& s : walk.take_seen()) {
+        if (s.kind != "message_box") continue;
+        // A state without work of the user's asks nothing about leaving it.
+        if (!state.guard.window)
+            walk.check(!std::ranges::any_of(kUnsavedQuestions, [&](const char* q) { return s.prompt.contains(u(q)); }),
+                       "no question about unsaved work where the user did none", s.prompt);
+        const QString text = s.title + "\n" + s.prompt;
+        walk.check(!kRawError.match(text).hasMatch(), "no message shows a raw system error", s.prompt);
+        QStringList foreign = words_of(s.prompt, italian ? kEnglishOnly : kItalianOnly);
+        const auto& table = qd::test::program_translations((walk.folder() / "lang.mdb").string());
+        for (const QString& line : s.prompt.split('\n', Qt::SkipEmptyParts))
+            if (const QString why = qd::test::other_language_text(table, line.trimmed(), !italian); !why.isEmpty())
+                foreign << why;
+        walk.check(foreign.isEmpty(), QStringLiteral("the message is all in %1").arg(italian ? "Italian" : "English"),
+                   QStringLiteral("\"%1\" (%2)").arg(s.prompt, foreign.join(", ")));
+    }
+    // (iii) the unsaved work: every question was answered "stay".
+    if (state.guard.window)
+        walk.check(fingerprint(state.guard) == work_before, "the unsaved work is still there",
+                   QStringLiteral("%1 %2 showed \"%3\", now \"%4\"")
+                       .arg(state.guard.window, state.guard.control, work_before, fingerprint(state.guard)));
+    if (ended) {
+        if (state.guard.window) walk.check(false, "the program does not end while its unsaved work stays");
+        walk.check(walk.shown_windows().isEmpty(), "the program ended with nothing left on screen",
+                   walk.shown_windows().join(", "));
+        return;
+    }
+    // (i) a window or the menus.
+    walk.check(!walk.shown_windows().isEmpty() || walk.main_menus_enabled() || walk.main().Pct_big->isVisible(),
+               "a window (or the update's progress) shows or the main menus are enabled");
+    // (ii) every window whole, within the screen.
+    const QRect screen(0, 0, 1366, 768);
+    for (const QString& name : walk.shown_windows()) {
+        qd::ui::Form* f = walk.window(name);
+        QWidget* frame = qd::ui::mdi_frame_of(f);
+        if (!frame) frame = f->window();
+        QRect g = frame->frameGeometry();
+        if (frame->parentWidget()) g.moveTopLeft(frame->parentWidget()->mapToGlobal(g.topLeft()));
+        walk.check(screen.contains(g), QStringLiteral("%1 lies within the 1366 x 768 screen").arg(name),
+                   QStringLiteral("its frame %1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+        // In the client area, and cut by its frame (a scroll bar) only when
+        // the client area has no room for more.
+        if (QMdiSubWindow* sub = qd::ui::mdi_frame_of(f)) {
+            const QRect room = walk.main().mdiArea->viewport()->rect();
+            walk.check(room.contains(sub->geometry()), QStringLiteral("%1 lies within the client area").arg(name),
+                       QStringLiteral("its frame %1,%2 %3x%4, the client area %5x%6")
+                           .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                           .arg(room.width()).arg(room.height()));
+            for (QWidget* p = f->parentWidget(); p && p != sub; p = p->parentWidget())
+                if (auto* sa = qobject_cast<QScrollArea*>(p)) {
+                    walk.check(!sa->verticalScrollBar()->isVisible() || sub->height() >= room.height() - 2,
+                               QStringLiteral("%1 shows whole: no vertical scroll bar while the client area has room").arg(name),
+                               QStringLiteral("its frame %1 high, the client area %2").arg(sub->height()).arg(room.height()));
+                    walk.check(!sa->horizontalScrollBar()->isVisible() || sub->width() >= room.width() - 2,
+                               QStringLiteral("%1 shows whole: no horizontal scroll bar while the client area has room").arg(name),
+                               QStringLiteral("its frame %1 wide, the client area %2").arg(sub->width()).arg(room.width()));
+                }
+        }
+    }
+}
+
+// After a language switch every window on screen speaks the new language:
+// its caption, labels and buttons.
+void check_window_language(Walk& walk)
+{
+    const bool italian = mod_var::current_language != "inglese";
+    for (const QString& name : walk.shown_windows()) {
+        qd::ui::Form* f = walk.window(name);
+        QStringList texts{f->windowTitle()};
+        for (QWidget* c : f->findChildren<QWidget*>()) {
+            if (!c->isVisible()) continue;
+            if (auto* l = qobject_cast<QLabel*>(c)) texts << l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(c)) texts << plain(b->text());
+        }
+        QStringList mixed;
+        for (const QString& t : texts) {
+            const QStringList foreign = words_of(t, italian ? kEnglishOnly : kItalianOnly);
+            if (!foreign.isEmpty()) mixed << QStringLiteral("\"%1\" (%2)").arg(t.simplified().left(80), foreign.join(", "));
+        }
+        // Texts the translation table holds on the other side.
+        const auto& table = qd::test::program_translations((walk.folder() / "lang.mdb").string());
+        for (const QString& t : texts)
+            for (const QString& line : t.split('\n', Qt::SkipEmptyParts))
+                if (const QString why = qd::test::other_language_text(table, line.trimmed(), !italian); !why.isEmpty())
+                    mixed << why;
+        // The about box's picture: its line under the title in the new language.
+        if (auto* about = qobject_cast<frmSplash*>(f)) {
+            const QImage shown = about->grab().toImage();
+            const QImage expected = frmSplash::background_picture(!italian).toImage();
+            const QRect line(0, expected.height() / 4 + 90, expected.width(), 40);
+            walk.check(shown.copy(line) == expected.copy(line).convertToFormat(shown.format()),
+                       QStringLiteral("the about box's picture speaks %1 after the switch").arg(italian ? "Italian" : "English"));
+        }
+        walk.check(mixed.isEmpty(), QStringLiteral("%1 speaks %2 after the switch").arg(name, italian ? "Italian" : "English"),
+                   mixed.join("; "));
+    }
+}
+
+// (v) The windows closed the user's way (their close boxes, leaving unsaved
+// work), then Calcio > CALCOLO brings the statistics grid.
+void check_way_back(Walk& walk)
+{
+    walk.step("the way back to the statistics grid");
+    walk.forget_allowed_messages();
+    walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbNo);
+    walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbNo);
+    for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbYes);
+    walk.allow_messages("", 0);
+    for (int guard = 0; guard < 12 && !walk.main_menus_enabled(); ++guard) {
+        qd::ui::Form* f = front_window(walk);
+        if (!walk.check(f, "with the main menus disabled, a window shows to close")) break;
+        leave_window(walk, f);
+    }
+    for (qd::ui::Form* f = front_window(walk); f && walk.main_menus_enabled(); f = front_window(walk)) {
+        // Windows that leave the menus enabled close too.
+        const QString name = f->objectName();
+        leave_window(walk, f);
+        if (walk.window(name) == f) break;
+    }
+    walk.take_seen();
+    if (!walk.check(walk.main_menus_enabled(), "the main menus come back once the windows are closed",
+                    walk.shown_windows().join(", ")))
+        return;
+    if (!menu_by_id(walk, "mnu_quadrivo/mnusccalcio")) return;
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    if (!walk.check(chooser, "the analysis chooser opens again")) return;
+    walk.click(chooser, "Option1_0");
+    walk.click(chooser, "cmdconferma_camp");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    auto* grid = bet ? bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1") : nullptr;
+    walk.check(grid && grid->isVisible() && grid->Rows() > grid->FixedRows() + 1,
+               "Calcio > CALCOLO brings the statistics grid again", walk.shown_windows().join(", "));
+    walk.take_seen();
+}
+
+// The command fired, the checks made.
+void fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
+{
+    walk.step(QStringLiteral("%1: %2").arg(state.name, cmd.caption));
+    // Questions before leaving unsaved work: "stay" (No, or Cancel where Yes
+    // would save); any other box: its Escape answer.
+    walk.forget_allowed_messages();
+    walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbCancel);
+    walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbCancel);
+    for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
+    walk.allow_messages("", 0);
+    walk.take_seen();
+    const QString work_before = state.guard.window ? fingerprint(state.guard) : QString();
+    if (cmd.id == "close box") {
+        walk.close_box(front_window(walk));
+    } else if (cmd.id == "Esc") {
+        qd::ui::Form* f = front_window(walk);
+        QWidget* target = QApplication::focusWidget();
+        if (!target || !f || (target != f && !f->isAncestorOf(target))) target = f;
+        if (walk.check(target, "a window to press Esc in")) walk.key(target, Qt::Key_Escape);
+    } else if (cmd.id == "main close") {
+        // As the window manager closes it.
+        walk.main().windowHandle()->close();
+        walk.settle();
+    } else {
+        menu_by_id(walk, cmd.id);
+    }
+    walk.settle();
+    check_after(walk, state, work_before);
+    if ((cmd.id.endsWith("mnuInglese") || cmd.id.endsWith("mnuItaliano")) && walk.main().isVisible())
+        check_window_language(walk);
+    (void)ctx;
+}
+
+PairResult run_pair(const fs::path& seed, const State& state, int index, const QString& id)
+{
+    PairResult result;
+    qd::test::TempDir dir;
+    const fs::path folder = dir.path() / "program";
+    fs::copy(seed, folder, fs::copy_options::recursive);
+    if (state.english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    Walk walk(QStringLiteral("states-%1-%2").arg(state.name).arg(index), folder, false);
+    walk.start();
+    Context ctx{walk};
+    std::unique_ptr<qd::update::FakeUpdateDownloader> fake;
+    const auto body = [&] {
+        walk.step(QStringLiteral("reach the state \"%1\"").arg(state.name));
+        result.reached = state.reach(ctx);
+        walk.take_seen();
+        if (!result.reached) return;
+        walk.step(QStringLiteral("the state \"%1\" reached").arg(state.name));
+        check_after(walk, state, state.guard.window ? fingerprint(state.guard) : QString());
+        result.offered = commands_offered(walk);
+        // Without an id: the command at `index` of those offered now.
+        const auto it = id.isEmpty() ? (index < result.offered.size() ? result.offered.begin() + index : result.offered.end())
+                                     : std::find_if(result.offered.begin(), result.offered.end(),
+                                                    [&](const Command& c) { return c.id == id; });
+        if (!walk.check(it != result.offered.end(), QStringLiteral("the command %1 is offered again").arg(id))) return;
+        fire(walk, ctx, state, *it);
+    };
+    if (state.during_update) {
+        // The update waits for its download: the state's commands run meanwhile,
+        // then the download fails and the update ends.
+        fake = std::make_unique<qd::update::FakeUpdateDownloader>();
+        qd::update::ui::UpdateWiringOptions options;
+        options.downloader = fake.get();
+        qd::update::ui::install_archive_update(walk.main(), options);
+        ctx.download = fake.get();
+        bool ran = false;
+        QTimer::singleShot(50, &walk.main(), [&] {
+            ran = true;
+            body();
+            if (fake->busy()) fake->finish_failed();
+        });
+        walk.step("Archivi > Aggiorna archivi on line");
+        walk.allow_messages("", 0);
+        QAction* update = walk.main().mnuaggiorna;
+        if (walk.check(update->isEnabled(), "the update command is enabled")) update->trigger();
+        walk.settle();
+        walk.check(ran, "the update waited for its download");
+        walk.take_seen();
+        walk.forget_allowed_messages();
+    } else {
+        body();
+    }
+    if (result.reached && walk.main().isVisible()) check_way_back(walk);
+    result.failures = walk.finish();
+    return result;
+}
+
+}  // namespace
+
+class States : public QObject {
+    Q_OBJECT
+public:
+    // Room for every state in one run: the watchdog counts a function's rows
+    // together.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT")) qputenv("QTEST_FUNCTION_TIMEOUT", "3600000");
+    }
+
+private slots:
+    void initTestCase();
+    void every_command_data();
+    void every_command();
+    void cleanupTestCase();
+
+private:
+    std::unique_ptr<qd::test::TempDir> seed_dir_;
+    fs::path seed_;
+    int pairs_ = 0;
+    QStringList awaited_failures_;
+};
+
+namespace {
+QtMessageHandler g_test_handler = nullptr;
+// The offscreen platform's notes on every window raised are left out.
+void quiet_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+    if (g_test_handler) g_test_handler(type, context, message);
+}
+}  // namespace
+
+void States::initTestCase()
+{
+    g_test_handler = qInstallMessageHandler(quiet_handler);
+    // One program folder with the demo archives, copied for every pair.
+    seed_dir_ = std::make_unique<qd::test::TempDir>();
+    seed_ = seed_dir_->path() / "seed";
+    Walk seed("states-seed", seed_);
+    if (!seed.has_archives()) QSKIP("shared match data missing");
+}
+
+void States::every_command_data()
+{
+    QTest::addColumn<int>("state");
+    for (std::size_t i = 0; i < states().size(); ++i) QTest::newRow(states()[i].name) << static_cast<int>(i);
+}
+
+void States::every_command()
+{
+    QFETCH(int, state);
+    const State& s = states()[static_cast<std::size_t>(state)];
+    const auto started = std::chrono::steady_clock::now();
+    // The commands offered, read on the state reached by the first pair.
+    const PairResult first = run_pair(seed_, s, 0, {});
+    if (!first.reached || first.offered.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("the state \"%1\" is not reached:\n%2").arg(s.name, first.failures.join("\n"))));
+    QStringList failures;
+    for (int index = 0; index < first.offered.size(); ++index) {
+        const Command& cmd = first.offered[index];
+        ++pairs_;
+        const PairResult r = index == 0 ? first : run_pair(seed_, s, index, cmd.id);
+        // A failure of the state itself is excused as the state's.
+        QStringList left = unexcused(s.name, cmd.id, r.failures, awaited_failures_);
+        left = unexcused(s.name, "reach", left, awaited_failures_);
+        if (!left.isEmpty()) failures << QStringLiteral("=== %1 / %2 [%3]").arg(s.name, cmd.caption, cmd.id) << left;
+    }
+    const auto secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    qInfo("state \"%s\": %lld commands in %.1f s", s.name, static_cast<long long>(first.offered.size()), secs);
+    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
+}
+
+void States::cleanupTestCase()
+{
+    qInfo("%d state x command pairs walked", pairs_);
+    for (const QString& a : awaited_failures_) qInfo("awaiting a fix: %s", qPrintable(a));
+}
+
+QTEST_MAIN(States)
+#include "states_test.moc"
