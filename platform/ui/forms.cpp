@@ -106,6 +106,9 @@ bool Form::unload_after_asking() {
 }
 
 bool may_leave_all(const std::vector<Form*>& windows) {
+    // Two windows holding the same kind of work (a decomposition and the
+    // betting window under it) put one question.
+    AnswerOnce once;
     std::vector<QPointer<Form>> asked(windows.rbegin(), windows.rend());
     for (const QPointer<Form>& f : asked)
         if (f && f->is_loaded() && !f->may_leave()) return false;

@@ -262,8 +262,32 @@ ScopedServices::ScopedServices(std::shared_ptr<UiServices> s) : previous_(instal
 
 ScopedServices::~ScopedServices() { installed() = previous_; }
 
+namespace {
+struct AnsweredYes {
+    bool active = false;
+    QList<QPair<QString, int>> asked;  // prompt and buttons
+};
+AnsweredYes& answered_yes() {
+    static AnsweredYes a;
+    return a;
+}
+}  // namespace
+
+AnswerOnce::AnswerOnce() : outer_(!answered_yes().active) { answered_yes().active = true; }
+
+AnswerOnce::~AnswerOnce() {
+    if (!outer_) return;
+    answered_yes().active = false;
+    answered_yes().asked.clear();
+}
+
 int MsgBox(const QString& prompt, int buttons, const QString& title, QWidget* parent) {
-    return services().message_box(prompt, buttons, or_default_title(title), parent);
+    AnsweredYes& once = answered_yes();
+    const QPair<QString, int> question{prompt, buttons};
+    if (once.active && once.asked.contains(question)) return vbYes;
+    const int answer = services().message_box(prompt, buttons, or_default_title(title), parent);
+    if (once.active && answer == vbYes) once.asked.append(question);
+    return answer;
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& default_text, QWidget* parent) {

@@ -160,6 +160,20 @@ private:
     std::shared_ptr<UiServices> previous_;
 };
 
+// While one lives, a question already answered Yes is not put again: the
+// same prompt with the same buttons gets that answer at once. Leaving many
+// windows together (the main window's close) asks each question once, not
+// once a window.
+class AnswerOnce {
+public:
+    AnswerOnce();
+    ~AnswerOnce();
+    AnswerOnce(const AnswerOnce&) = delete;
+    AnswerOnce& operator=(const AnswerOnce&) = delete;
+private:
+    bool outer_;
+};
+
 // --- what the windows call -----------------------------------------------------
 // The original's MsgBox: an empty title gives "Quadrivo Orbis 2012".
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {}, QWidget* parent = nullptr);

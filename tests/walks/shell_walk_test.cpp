@@ -72,6 +72,19 @@ bool type_football_odds(Walk& walk, qd::ui::Form* bet)
     return walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen, its odds typed");
 }
 
+// Three events of the first matches of the grid with their odds typed: a
+// bet the decomposition takes.
+bool type_three_football_odds(Walk& walk, qd::ui::Form* bet)
+{
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    for (int i = 0; i < 3; ++i) {
+        walk.click_cell(grid, grid->FixedRows() + i, 2);
+        walk.type(walk.control(bet, "cmbquota"), "1,85");
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    }
+    return walk.check_equal(walk.text(bet, "lbleventisel"), "3", "three events chosen, their odds typed");
+}
+
 // Gestione Scommesse > Formula 1, the picker's grand prix, three events with
 // their odds typed: the Formula 1 betting window holding unsaved work.
 qd::ui::Form* formula1_with_odds(Walk& walk)
@@ -150,6 +163,8 @@ const CloseCase kCloseCases[] = {
     {"the cup archive's editor, a match typed", {u("La partita in modifica non è stata salvata.")}, qd::ui::vbCancel,
      qd::ui::vbNo},
     {"the league archive's match day, a goal typed", {u("Le modifiche alla")}, qd::ui::vbCancel, qd::ui::vbNo},
+    // Both windows hold the bet: one question for the two.
+    {"the football decomposition over its betting window, odds typed", {u(kUnsaved)}, qd::ui::vbNo, qd::ui::vbYes},
 };
 
 // The messages seen are the questions, one each, in order.
@@ -172,8 +187,14 @@ void main_window_close(const CloseCase& c)
     QString typed_box, typed;
     if (state.startsWith("the football")) {
         shown = football_grid(walk);
-        if (shown) type_football_odds(walk, shown);
         typed_box = "lbleventisel";
+        if (shown && !state.contains("decomposition")) {
+            type_football_odds(walk, shown);
+        } else if (shown && type_three_football_odds(walk, shown)) {
+            walk.click(shown, "Scomposizione");
+            shown = walk.window("form_scomp");
+            typed_box.clear();
+        }
     } else if (state.startsWith("the Formula 1")) {
         shown = formula1_with_odds(walk);
         if (shown) {
@@ -233,6 +254,7 @@ private slots:
     void main_close_formula1_decomposition() { main_window_close(kCloseCases[1]); }
     void main_close_cup_editor() { main_window_close(kCloseCases[2]); }
     void main_close_league_match_day() { main_window_close(kCloseCases[3]); }
+    void main_close_football_decomposition() { main_window_close(kCloseCases[4]); }
     void chooser_stays_on_screen();
     void predictions_when_the_archives_end();
 };

@@ -43,6 +43,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
@@ -74,30 +75,8 @@ struct Awaiting {
     const char* failure;
     const char* reason;
 };
-// A window left on screen with nothing to bring the menus back.
-#define QD_DEAD_END "a window shows to close|the main menus come back|nothing shows"
-const Awaiting kAwaitingFix[] = {
-    {"formula1_picker", "mnupronostici/*", QD_DEAD_END,
-     "the predictions menu over the grand prix picker: once its windows close, the Formula 1 betting window "
-     "(Form_f1g) stays loaded and hidden, nothing shows and the menus stay off"},
-    {"*", "mnupronostici/mnuAlta", QD_DEAD_END,
-     "the predictions menu over the betting window (or its chooser) loads the betting window again: once the "
-     "compact chooser closes, the betting window stays hidden, nothing shows and the menus stay off"},
-    {"*", "mnupronostici/mnuMedia", QD_DEAD_END, "as Probabilità Alta"},
-    {"predictions_over_betting", "*", QD_DEAD_END "|the unsaved work is still there|a window (or the update's progress) shows",
-     "after the predictions menu over the betting window, closing the window in front drops the typed work "
-     "without the question and leaves nothing on screen with the menus off"},
-    {"*", "main close", "the unsaved work is still there: frmquadrivo",
-     "the main window's close unloads the football betting window holding work without its question (shown, or "
-     "hidden behind the link editor, with its odds panel, viewer or the systems manager open)"},
-    {"cup_team_results", "reach", "lists the matches of",
-     "the cup team press looks the grid's cut names (\"Tottenham Hots.\") up in the cup archive: no row matches and "
-     "the windows list the last match's teams (Paris Saint-Germain, Bayern München)"},
-    {"cup_team_results", "reach",
-     "away_results_window lies within|the button \"Esci\" can be clicked (nothing lies over it): the pointer lands on nothing",
-     "the team press on a cup row makes the results windows 7200 twips high: the away window starts below the screen"},
-};
-#undef QD_DEAD_END
+// Empty: every fault the walk found is mended.
+const std::vector<Awaiting> kAwaitingFix = {};
 
 const Awaiting* excuse(const QString& state, const QString& command, const QString& failure)
 {
@@ -452,7 +431,10 @@ const std::vector<State>& states()
         {"betting", [](Context& c) { return open_chooser_and_calculate(c.walk); }},
         {"betting_unsaved", [](Context& c) { return open_chooser_and_calculate(c.walk) && choose_events(c.walk); },
          {"frmquadrivo", "lbleventisel"}},
-        {"decomposition_untouched", [](Context& c) { return football_decomposition(c.walk, false); }},
+        // The betting window under the decomposition holds its chosen events,
+        // unsaved until the betting window's own save.
+        {"decomposition_untouched", [](Context& c) { return football_decomposition(c.walk, false); },
+         {"frmquadrivo", "lbleventisel"}},
         {"decomposition_unsaved", [](Context& c) { return football_decomposition(c.walk); }, {"form_scomp", "lblscomgen"}},
         {"decomposition_saved", [](Context& c) {
              if (!football_decomposition(c.walk)) return false;
@@ -463,7 +445,7 @@ const std::vector<State>& states()
              press(c.walk, systems, "Salva Scommessa");
              return c.walk.check(c.walk.window("form_scomp") && !c.walk.loaded("frmapri"),
                                  "the decomposition is saved and stays");
-         }},
+         }, {"frmquadrivo", "lbleventisel"}},
         {"formula1_betting", [](Context& c) { return formula1_betting(c.walk); }, {"Form_f1g", "lbleventisel"}},
         {"formula1_decomposition", [](Context& c) {
              if (!formula1_betting(c.walk)) return false;
@@ -562,11 +544,15 @@ const std::vector<State>& states()
              return walk.check(walk.text(f1, "txtnewgp_2") == "Turchia", "a grand prix typed");
          }, {"Form_f1", "txtnewgp_2"}},
         {"predictions_over_betting", [](Context& c) {
-             // The main menu's predictions while the betting window holds work.
+             // The main menu's predictions while the betting window holds work:
+             // the user leaves it at the question; the predictions chooser shows.
              if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             c.walk.expect_message(u("La scommessa non è stata salvata"), qd::ui::vbYes);
              menu_it(c.walk, u("Pronostici > Probabilità Alta"));
-             return c.walk.check(!c.walk.shown_windows().isEmpty(), "a window shows");
-         }, {"frmquadrivo", "lbleventisel"}},
+             return c.walk.check(c.walk.window("Form_scelta_camp") && !c.walk.window("frmquadrivo"),
+                                 "the predictions chooser shows, the betting window left",
+                                 c.walk.shown_windows().join(", "));
+         }},
         {"link_editor", [](Context& c) {
              if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
              // A second event on Freiburg's match: two integral bets to link.
