@@ -622,6 +622,8 @@ void MDIForm1::mnucampionato_crea_Click()
     // The first league's team count and match days, together (the window's
     // own pick of a league; a window without it keeps the counts above).
     qd::shell::ui::call_procedure(w, "cmbserie_Click");
+    // Centred at the size its layout took.
+    mod_dichiarazioni::center_in_main_window(w);
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
     qd::ui::do_events();
@@ -634,6 +636,8 @@ void MDIForm1::mnucampionato_seleziona_Click()
     QWidget* w = load_fresh("frmcampionati");
     if (!w) return;
     init_or_unload(w, "iniz_cmpionati");
+    // Centred at the size the open league gave it.
+    mod_dichiarazioni::center_in_main_window(w);
     if (auto* sub = qd::ui::window_frame(w)) sub->show();
     w->show();
     qd::ui::do_events();

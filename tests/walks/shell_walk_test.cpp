@@ -249,6 +249,7 @@ void main_window_close(const CloseCase& c)
 class ShellWalks : public QObject {
     Q_OBJECT
 private slots:
+    void league_window_centred();
     void predictions_over_open_windows();
     void main_close_football() { main_window_close(kCloseCases[0]); }
     void main_close_formula1_decomposition() { main_window_close(kCloseCases[1]); }
@@ -426,6 +427,36 @@ void ShellWalks::chooser_stays_on_screen()
 // betting window never shows, and the user reads that the archives end
 // before the date searched and where the README says how to bring newer
 // seasons (in both languages); the chooser stays for another date.
+// Both league archive commands of the main menu show the league window
+// centred in the client area, whole, at the size its layout took.
+void ShellWalks::league_window_centred()
+{
+    Walk walk("league_window_centred");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    for (const char* command : {"Archivi > Gestione  Campionato e Classifica", "Archivi > Creazione Campionato"}) {
+        walk.step(u(command));
+        walk.menu(u(command));
+        qd::ui::Form* league = walk.window("frmcampionati");
+        WALK_REQUIRE(walk, league, "the league window opens");
+        QWidget* frame = league->parentWidget();
+        while (frame && !frame->inherits("QMdiSubWindow")) frame = frame->parentWidget();
+        WALK_REQUIRE(walk, frame && frame->parentWidget(), "the league window has its frame");
+        const QRect room = frame->parentWidget()->rect();
+        const QPoint off = frame->geometry().center() - room.center();
+        QString why;
+        walk.check(walk.shows_whole(league, &why), "the league window shows whole", why);
+        walk.check(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2, "the league window stands centred",
+                   QStringLiteral("frame %1,%2 %3x%4 in a client area %5x%6")
+                       .arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height())
+                       .arg(room.width()).arg(room.height()));
+        walk.click(league, "Command4");
+        walk.check(walk.shown_windows().isEmpty() && walk.main_menus_enabled(), "Esci closes it",
+                   walk.shown_windows().join(", "));
+    }
+    WALK_FINISH(walk);
+}
+
 void ShellWalks::predictions_when_the_archives_end()
 {
     Walk walk("predictions_end", shipped_seasons_folder("predictions_end"), false);
