@@ -987,14 +987,18 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
     // The record decides what is renamed and removed: it is checked whole,
     // and against the folder, before anything is touched.
     Record record = parse_record(read_record(record_file));
-    if (record.finishing) {
-        // The archives are in place: only the lists and "lstupd" are left.
-        const FinishReport finished = finish_replacement(folder, record, step);
+    // The lists and "lstupd" written: the update is complete.
+    const auto finish = [&](const Record& r) {
+        const FinishReport finished = finish_replacement(folder, r, step);
         result.outcome = RecoveryOutcome::Completed;
         result.lists_rebuilt = finished.lists_rebuilt;
         result.lists = finished.lists;
         result.last_update_error = finished.last_update_error;
         result.pending = finished.pending;
+    };
+    if (record.finishing) {
+        // The archives are in place: only the lists and "lstupd" are left.
+        finish(record);
         return result;
     }
     check_record_matches_folder(folder, record);
@@ -1010,12 +1014,7 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
             result.outcome = RecoveryOutcome::RolledBack;
             result.fault = fault;
         } else {
-            const FinishReport finished = finish_replacement(folder, record, step);
-            result.outcome = RecoveryOutcome::Completed;
-            result.lists_rebuilt = finished.lists_rebuilt;
-            result.lists = finished.lists;
-            result.last_update_error = finished.last_update_error;
-            result.pending = finished.pending;
+            finish(record);
         }
     } else {
         undo_replacement(folder, record, step);
