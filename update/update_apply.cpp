@@ -22,6 +22,7 @@
 #include "archives/league_layout.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
+#include "update/update_placement.h"
 
 namespace fs = std::filesystem;
 
@@ -790,6 +791,27 @@ void validate_update(const UpdateText& text)
     }
 }
 
+rt::Date kept_last_update(const std::optional<rt::Date>& folder_date, const rt::Date& update_date,
+                          const rt::Date& today)
+{
+    rt::Date kept = update_date > today ? today : update_date;
+    if (folder_date && *folder_date > kept && *folder_date <= today) kept = *folder_date;
+    return kept;
+}
+
+std::optional<rt::Date> folder_last_update(const std::string& folder)
+{
+    try {
+        const std::string file = archives::file_in_folder(folder, std::string(last_update_file));
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) return std::nullopt;
+        const auto line = lstupd_date_text(rt::read_file_bytes(file));
+        return line ? rt::parse_date_dmy(*line) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;  // unreadable: written anew with the update's date
+    }
+}
+
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options)
 {
     const FolderLock lock{fs::path(folder)};
@@ -809,10 +831,19 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         throw UnfinishedUpdateError("an earlier update cannot be finished (" + why + "): no archive was changed");
     }
     validate_update(text);
-    const std::string last_update_line = rt::utf8_to_cp1252(text.header.date_text);
+    const std::string update_date_line = rt::utf8_to_cp1252(text.header.date_text);
     // Only a date goes to "lstupd" (and to the record a recovery reads).
-    if (!last_update_line_acceptable(last_update_line))
+    if (!last_update_line_acceptable(update_date_line))
         throw UpdateError("the update date \"" + text.header.date_text.substr(0, 40) + "\" is not a date dd/mm/yyyy");
+    // The folder's date after an earlier update (finished by the recovery
+    // above when it was left unfinished) against the update's.
+    const rt::Date last_update =
+        kept_last_update(folder_last_update(folder), text.header.date, rt::today());
+    const std::string last_update_line =
+        last_update == text.header.date ? update_date_line : rt::format_dmy(last_update);
+    // Each block's archive: the one that holds its competition and season,
+    // or a new one.
+    const std::vector<BlockPlacement> placed = place_update_blocks(folder, text);
     const Hook step = [&](ApplyStep s, int block) {
         if (options.before_step) options.before_step(s, block);
     };
@@ -835,19 +866,20 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
             const UpdateBlock& b = text.blocks[static_cast<std::size_t>(i)];
             const ArchiveKind kind = *update_archive_kind(b.name);
             const auto layout = kind == ArchiveKind::League ? update_league_layout(b.series, b.teams) : std::nullopt;
+            const std::string& target = placed[static_cast<std::size_t>(i)].file;
             step(ApplyStep::Stage, i);
             bool created = false;
-            auto it = by_name.find(b.name);
+            auto it = by_name.find(target);
             if (it == by_name.end()) {
                 Staged s;
-                s.name = b.name;
-                s.existed = archives::file_exists_nocase(folder, b.name);
-                s.real = s.existed ? fs::path(archives::file_in_folder(folder, b.name)) : fs::path(folder) / b.name;
+                s.name = target;
+                s.existed = placed[static_cast<std::size_t>(i)].existed;
+                s.real = s.existed ? fs::path(archives::file_in_folder(folder, target)) : fs::path(folder) / target;
                 s.staged = staged_path(s.real);
                 s.backup = backup_path(s.real);
                 db::delete_database(s.staged);
                 staged.push_back(s);
-                it = by_name.emplace(b.name, staged.size() - 1).first;
+                it = by_name.emplace(target, staged.size() - 1).first;
                 Staged& st = staged.back();
                 try {
                     if (st.existed) {
@@ -933,6 +965,8 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     }
     const FinishReport finished = finish_replacement(fs::path(folder), record, step);
     for (const Staged& s : staged) (s.existed ? result.replaced : result.created).push_back(s.name);
+    result.placed = placed;
+    result.last_update = last_update;
     result.lists_rebuilt = finished.lists_rebuilt;
     result.lists = finished.lists;
     result.last_update_error = finished.last_update_error;

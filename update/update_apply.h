@@ -1,6 +1,8 @@
 #pragma once
 // Applying an update text to the archive folder, all or nothing:
-//  1. the whole text is validated (names, layouts, counts);
+//  1. the whole text is validated (names, layouts, counts), and each block
+//     is placed: it goes to the archive that holds its competition and
+//     season, or to a new one (update_placement.h);
 //  2. every block is applied to a staged copy beside its archive ("<name>.upd",
 //     copied through the database engine, so a transaction a writer left half
 //     done is rolled back first and never copied; a missing archive is
@@ -17,7 +19,8 @@
 //     an archive that is replaced), and each archive put in place is checked
 //     (integrity, its rows and description row): a fault undoes step 4;
 //  5. the catalogue lists are rebuilt once when an archive was created;
-//  6. "lstupd" is written (temporary file + rename);
+//  6. "lstupd" is written (temporary file + rename) with the later of its
+//     date and the update's, never a day after today (kept_last_update);
 //  7. the archives kept aside and then the record are removed.
 // A failure up to step 4 puts the archives back and removes the copies, so
 // the archives, the lists and "lstupd" are as they were. A failure of step 5
@@ -44,6 +47,7 @@
 #include <vector>
 
 #include "archives/catalogue_build.h"
+#include "update/update_placement.h"
 #include "update/update_text.h"
 
 namespace qd::update {
@@ -121,6 +125,8 @@ struct ApplyOptions {
 struct ApplyResult {
     std::vector<std::string> created;   // archives that did not exist
     std::vector<std::string> replaced;  // archives rewritten
+    std::vector<BlockPlacement> placed; // per block: its archive (see update_placement.h)
+    rt::Date last_update;               // the date for "lstupd" (kept_last_update)
     bool lists_rebuilt = false;
     archives::CatalogueReport lists;    // when rebuilt
     std::string last_update_error;      // "lstupd" could not be written (the archives are updated)
@@ -152,6 +158,15 @@ bool last_update_line_acceptable(std::string_view line);
 // bytes. A larger file is not a record an update wrote: the recovery refuses
 // it without reading it.
 inline constexpr std::uintmax_t max_apply_record_size = 3 * 10000 * 43 + 46;
+
+// The date "lstupd" keeps after an update dated `update_date`: the later of
+// the folder's date (nullopt: none, or none readable) and the update's, and
+// never a day after `today` (a folder's date after today is no update's and
+// is not kept; an update dated after today counts as of today).
+rt::Date kept_last_update(const std::optional<rt::Date>& folder_date, const rt::Date& update_date,
+                          const rt::Date& today);
+// The date of the folder's "lstupd", nullopt when there is none or it cannot be read.
+std::optional<rt::Date> folder_last_update(const std::string& folder);
 
 // What a recovery found and did.
 enum class RecoveryOutcome {

@@ -210,7 +210,7 @@ void UpdateController::update_downloaded(DownloadResult r)
         return;
     }
     remove_working_files();
-    view_.set_update_caption(applied_update_caption(text.header.date));
+    view_.set_update_caption(applied_update_caption(result.last_update));
     view_.reset_progress_text();
 
     std::string warning;

@@ -46,10 +46,10 @@ void make_folder(const fs::path& folder)
 
 UpdateText the_update()
 {
-    return UpdateTextBuilder("05/01/2027")
+    return UpdateTextBuilder("05/01/2025")
         .block("ca0001.mdb", 16, "A", "2025/2026", "4",
                {"x,77,1,Roma,Lazio,2,1,1,0,Inter,Milan,0,0,0,0,01/09/2026,02/09/2026"})
-        .block("cl0001.mdb", 15, "Coppa Italia", "2026/2027", "", {"x,9,12/03/2027,Juve,Roma,1,0,2,1,,,,,Final,,Vero"})
+        .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "", {"x,9,12/03/2026,Juve,Roma,1,0,2,1,,,,,Final,,Vero"})
         .block("ca0002.mdb", 3, "Ita", "2026/2027", "20", {"x,1,1"})
         .parsed();
 }
@@ -314,7 +314,7 @@ TEST(UpdateRecovery, a_record_written_by_the_update_completes_with_the_archives_
     // An archive spelled in capitals keeps its spelling through the record.
     test::TempDir dir;
     archives::create_league_database(dir.path() / "CA0001.MDB", {"A", "2025/2026", 4, 6});
-    const UpdateText text = UpdateTextBuilder("07/02/2027").block("ca0001.mdb", 3, "A", "2025/2026", "4", {"x,1,5"}).parsed();
+    const UpdateText text = UpdateTextBuilder("07/02/2025").block("ca0001.mdb", 3, "A", "2025/2026", "4", {"x,1,5"}).parsed();
     ASSERT_EQ(run_ended_at(0,
                            [&](const Hook& hook) {
                                ApplyOptions o;
@@ -325,11 +325,11 @@ TEST(UpdateRecovery, a_record_written_by_the_update_completes_with_the_archives_
                            }),
               ended_at_step);
     EXPECT_EQ(rt::read_file_bytes((dir.path() / "updstep").string()),
-              "updstep 1\r\nreplace\r\n07/02/2027\r\nlists=0\r\n1,CA0001.MDB\r\nend\r\n");
+              "updstep 1\r\nreplace\r\n07/02/2025\r\nlists=0\r\n1,CA0001.MDB\r\nend\r\n");
     EXPECT_EQ(recover_interrupted_update(dir.str()).outcome, RecoveryOutcome::Completed);
     const Snapshot after = test::folder_snapshot(dir.path());
     EXPECT_EQ(after.count("ca0001.mdb"), 0u);
-    EXPECT_EQ(after.at("lstupd"), "07/02/2027\r\n");
+    EXPECT_EQ(after.at("lstupd"), "07/02/2025\r\n");
     EXPECT_EQ(after.size(), 2u) << "only the archive and lstupd";
     db::Database d = db::Database::open(dir.path() / "CA0001.MDB", {.read_only = true});
     EXPECT_EQ(d.scalar("SELECT c1 FROM calendario").to_text(), "5");
@@ -503,14 +503,14 @@ TEST(UpdateRecovery, an_update_over_archives_whose_writers_were_killed_mid_trans
         std::int64_t rows;
         const char* season;
     };
-    for (const Expected& x : {Expected{"ca0001.mdb", 1, "2025/2026"}, Expected{"cl0001.mdb", 1, "2026/2027"},
+    for (const Expected& x : {Expected{"ca0001.mdb", 1, "2025/2026"}, Expected{"cl0001.mdb", 1, "2025/2026"},
                               Expected{"ca0002.mdb", 1, "2026/2027"}}) {
         const ArchiveState s = archive_state(dir.path() / x.file);
         EXPECT_EQ(s.check, "ok") << x.file;
         EXPECT_EQ(s.rows, x.rows) << x.file;
         EXPECT_EQ(s.season, x.season) << x.file;
     }
-    EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2027\r\n");
+    EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2025\r\n");
 }
 
 TEST(UpdateRecovery, an_archive_that_fails_its_check_once_in_place_undoes_the_update)

@@ -218,7 +218,7 @@ private slots:
 
     void the_download_takes_a_whole_body_and_refuses_everything_else()
     {
-        const std::string file = update_file("05/01/2027", "");
+        const std::string file = update_file("05/01/2025", "");
         server_.body = bytes(file);
         struct Case {
             const char* what;
@@ -271,7 +271,7 @@ private slots:
     void the_menu_command_updates_from_the_server_and_shows_the_message()
     {
         server_.mode = TinyHttpServer::Mode::Body;
-        server_.body = bytes(update_file("05/01/2027", "Benvenuti nel nuovo archivio"));
+        server_.body = bytes(update_file("05/01/2025", "Benvenuti nel nuovo archivio"));
         install_archive_update(*main_, {server_.url(), nullptr});
         QString shown;
         bool strip_hidden = false;
@@ -291,8 +291,8 @@ private slots:
         QVERIFY(strip_hidden);
         QVERIFY(services_->calls.empty());
         QVERIFY(fs::exists(archives() + "ca0007.mdb"));
-        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("05/01/2027\r\n"));
-        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 05/01/2027)"));
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("05/01/2025\r\n"));
+        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 05/01/2025)"));
         QVERIFY(main_->Pct_big->isHidden());
         QVERIFY(main_->mnuarchivi->isEnabled());
         QVERIFY(!fs::exists(archives() + "tmp100.dat"));
@@ -364,7 +364,7 @@ private slots:
         fs::remove(archives() + "lstupd");
         fs::create_directories(archives() + "lstupd");
         server_.mode = TinyHttpServer::Mode::Body;
-        server_.body = bytes(update_file("06/01/2027", ""));
+        server_.body = bytes(update_file("06/01/2025", ""));
         install_archive_update(*main_, {server_.url(), nullptr});
         services_->calls.clear();
         main_->mnuaggiorna_Click();
@@ -382,14 +382,14 @@ private slots:
         // The disk has room again: the start's recovery finishes the update.
         fs::remove(archives() + "lstupd");
         QCOMPARE(int(recover_interrupted_update(archives()).outcome), int(RecoveryOutcome::Completed));
-        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("06/01/2027\r\n"));
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("06/01/2025\r\n"));
         QVERIFY(!fs::exists(archives() + "updstep"));
     }
 
     void the_check_raises_the_notice_and_the_menu_entry_switches_it_off()
     {
         server_.mode = TinyHttpServer::Mode::Body;
-        server_.body = bytes(update_file("09/01/2027", ""));
+        server_.body = bytes(update_file("09/01/2025", ""));
         install_archive_update(*main_, {server_.url(), nullptr});
         QVERIFY(main_->Picture1->isHidden());
         const int before = server_.requests;
@@ -424,7 +424,7 @@ private slots:
         // The command waits in its own loop: the download ends from there.
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
-            if (fake.busy()) fake.finish_ok(update_file("12/01/2027", ""));
+            if (fake.busy()) fake.finish_ok(update_file("12/01/2025", ""));
         });
         answer.start(10);
         services_->calls.clear();
@@ -432,8 +432,8 @@ private slots:
         QCOMPARE(fake.requests.size(), std::size_t(1));
         QCOMPARE(fake.requests[0], mirror);
         QVERIFY(services_->calls_of("message_box").empty());
-        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("12/01/2027\r\n"));
-        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 12/01/2027)"));
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("12/01/2025\r\n"));
+        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 12/01/2025)"));
 
         // A plain http address is refused: the program's own address is used.
         qd::rt::write_file_atomic(ini, "update_url=http://127.0.0.1:8080/mirror/quad100.zlb\r\n");
@@ -456,7 +456,7 @@ private slots:
     {
         TinyHttpsServer https;
         if (!https.start(folder())) QSKIP("no certificate for a local https server (openssl command missing)");
-        https.body = bytes(update_file("15/01/2027", ""));
+        https.body = bytes(update_file("15/01/2025", ""));
         const std::string ini = (folder() + "/quadrivo.ini").toStdString();
         qd::rt::write_file_atomic(ini, "update_url=" + https.url().toString().toStdString() + "\r\n");
         struct Case {
@@ -472,7 +472,7 @@ private slots:
             main_->mnuaggiorna_Click();
             QVERIFY2(services_->calls_of("message_box").size() == (c.trusted ? 0u : 1u), c.what);
             QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"),
-                     std::string(c.trusted ? "15/01/2027\r\n" : "12/01/2027\r\n"));
+                     std::string(c.trusted ? "15/01/2025\r\n" : "12/01/2025\r\n"));
         }
         QCOMPARE(https.requests, 1);  // the untrusted connection sent no request
         fs::remove(ini);
