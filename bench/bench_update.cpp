@@ -158,9 +158,9 @@ struct NullView : UpdateView {
     void set_command_enabled(bool) override {}
     void set_check_timer(bool) override {}
     void show_download_failure() override {}
-    void show_update_failure(const std::string&) override {}
-    void show_update_warning(const std::string&, bool) override {}
-    void show_unfinished_update(const std::string&) override {}
+    void show_update_failure(const FailureDetail&) override {}
+    void show_update_warning(const FailureDetail&, bool) override {}
+    void show_unfinished_update(const FailureDetail&) override {}
     void show_update_message(const std::string&) override {}
     void process_events() override {}
 };
