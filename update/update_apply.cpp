@@ -345,21 +345,25 @@ Record parse_record(std::string_view bytes)
         lines.push_back(std::move(line));
         pos = nl + 1;
     }
-    if (lines.size() < 5 || lines[0] != record_magic || lines.back() != "end") return fail("incomplete", "è incompleto");
+    if (lines.size() < 5 || lines[0] != record_magic || lines.back() != "end")
+        return fail("incomplete", "è incompleto");
     Record r;
     if (lines[1] == "undo") r.undoing = true;
     else if (lines[1] == "finish") r.finishing = true;
     else if (lines[1] != "replace") return fail("unknown state \"%1\"", "stato sconosciuto \"%1\"", {shown(lines[1])});
-    if (r.finishing && lines.size() != 5) return fail("a finished replacement names no archive", "una sostituzione finita non nomina archivi");
+    if (r.finishing && lines.size() != 5)
+        return fail("a finished replacement names no archive", "una sostituzione finita non nomina archivi");
     // Only a date ever goes to "lstupd".
-    if (!last_update_line_acceptable(lines[2])) return fail("\"%1\" is not a date d/m/yyyy", "\"%1\" non è una data g/m/aaaa", {shown(lines[2])});
+    if (!last_update_line_acceptable(lines[2]))
+        return fail("\"%1\" is not a date d/m/yyyy", "\"%1\" non è una data g/m/aaaa", {shown(lines[2])});
     r.last_update = lines[2];
     if (lines[3] == "lists=1") r.rebuild_lists = true;
     else if (lines[3] != "lists=0") return fail("unknown line \"%1\"", "riga sconosciuta \"%1\"", {shown(lines[3])});
     std::map<std::string, int> seen;
     for (std::size_t i = 4; i + 1 < lines.size(); ++i) {
         const std::string& l = lines[i];
-        if (l.size() < 3 || (l[0] != '0' && l[0] != '1') || l[1] != ',') return fail("unknown line \"%1\"", "riga sconosciuta \"%1\"", {shown(l)});
+        if (l.size() < 3 || (l[0] != '0' && l[0] != '1') || l[1] != ',')
+            return fail("unknown line \"%1\"", "riga sconosciuta \"%1\"", {shown(l)});
         Record::Entry e;
         e.existed = l[0] == '1';
         std::string_view rest = std::string_view(l).substr(2);
@@ -369,15 +373,16 @@ Record parse_record(std::string_view bytes)
             const std::size_t b = a == std::string_view::npos ? a : rest.find(',', a + 1);
             const auto size = b == std::string_view::npos ? std::nullopt : decimal_value(rest.substr(a + 1, b - a - 1));
             const auto crc = b == std::string_view::npos ? std::nullopt : hex8_value(rest.substr(b + 1));
-            if (!size || !crc) return fail("\"%1\" does not give the size and checksum of a created archive",
-                                            "\"%1\" non dà la dimensione e la somma di controllo di un archivio creato",
-                                            {shown(l)});
+            if (!size || !crc)
+                return fail("\"%1\" does not give the size and checksum of a created archive",
+                            "\"%1\" non dà la dimensione e la somma di controllo di un archivio creato", {shown(l)});
             e.created = {*size, *crc};
             rest = rest.substr(0, a);
         }
         e.file = std::string(rest);
         // Only archives of this folder: nothing else is ever renamed or removed.
-        if (!update_archive_kind(archives::ascii_lower(e.file))) return fail("\"%1\" is not an archive", "\"%1\" non è un archivio", {shown(e.file)});
+        if (!update_archive_kind(archives::ascii_lower(e.file)))
+            return fail("\"%1\" is not an archive", "\"%1\" non è un archivio", {shown(e.file)});
         if (seen[e.file]++) return fail("%1 is named twice", "%1 è nominato due volte", {e.file});
         r.entries.push_back(std::move(e));
     }
@@ -530,8 +535,8 @@ void undo_replacement(const fs::path& folder, Record record, const Hook& step)
                 // it is removed below.
                 fs::rename(backup, real, ec);
                 if (ec)
-                    throw step_error("%1: the archive cannot be put back", "%1: l'archivio non può essere rimesso a posto",
-                                     {e.file}, ec.message());
+                    throw step_error("%1: the archive cannot be put back",
+                                     "%1: l'archivio non può essere rimesso a posto", {e.file}, ec.message());
             }
         } else if (!fs::exists(staged, ec) && fs::exists(real, ec)) {
             // Removed only when it is the copy the update created, byte for byte.
@@ -632,7 +637,8 @@ void check_record_matches_folder(const fs::path& folder, const Record& record)
             // every copy replaced its archive.
             if (!record.undoing) {
                 if (!has_real) refuse(e.file, "%1: the archive is missing", "%1: l'archivio manca");
-                if (has_staged && !has_backup) refuse(e.file, "%1: the archive was not kept aside", "%1: l'archivio non è stato messo da parte");
+                if (has_staged && !has_backup)
+                    refuse(e.file, "%1: the archive was not kept aside", "%1: l'archivio non è stato messo da parte");
             } else if (!has_real && !has_backup) {
                 refuse(e.file, "%1: neither the archive nor the archive kept aside exists",
                        "%1: non esiste né l'archivio né l'archivio messo da parte");
@@ -1010,7 +1016,8 @@ void check_block_values(const UpdateBlock& b, ArchiveKind kind, const std::vecto
             case FieldRole::Date: {
                 const auto d = rt::parse_date_typed(e);
                 if (!d) {
-                    fault = UpdateError("\"%1\" is not a date dd/mm/yyyy", "\"%1\" non è una data gg/mm/aaaa", {shown});
+                    fault = UpdateError("\"%1\" is not a date dd/mm/yyyy", "\"%1\" non è una data gg/mm/aaaa",
+                                        {shown});
                 } else if (!span) {
                     fault = UpdateError("the season \"%1\" of the block is not a season yyyy/yyyy: its dates cannot be "
                                         "checked",
@@ -1085,7 +1092,8 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         for (const std::string& f : left.failures()) why += (why.empty() ? "" : "; ") + f;
         // The user is told which files cannot be written, without the system's words.
         std::string files;
-        for (const std::string& f : left.lists.unwritten_files) files += (files.empty() ? "" : ", ") + f.substr(0, f.find(':'));
+        for (const std::string& f : left.lists.unwritten_files)
+            files += (files.empty() ? "" : ", ") + f.substr(0, f.find(':'));
         if (!left.last_update_error.empty()) files += (files.empty() ? "" : ", ") + std::string(last_update_file);
         throw UnfinishedUpdateError("an earlier update cannot be finished (" + why + "): no archive was changed",
                                     UpdateMessage{"un aggiornamento precedente non può essere finito (non si possono "
