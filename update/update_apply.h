@@ -48,6 +48,8 @@
 
 #include "archives/catalogue_build.h"
 #include "update/update_placement.h"
+#include "platform/db/schema.h"
+#include "platform/runtime/dates.h"
 #include "update/update_text.h"
 
 namespace qd::update {
@@ -93,10 +95,44 @@ struct ArchiveCreators {
 // not empty.
 ArchiveCreators standard_archive_creators();
 
+// The dates a season's matches may have: from 1 May of its first year to 30
+// September of its second ("2019/2020" or "2019/20": the season from July to
+// June, two months before it for the qualifying rounds and three after it for
+// late fixtures); a season of one year ("2026", a Formula 1 or motorbike
+// championship) the year itself. nullopt for a text that is no season.
+struct SeasonSpan {
+    rt::Date first, last;
+    bool operator==(const SeasonSpan&) const = default;
+};
+std::optional<SeasonSpan> season_span(std::string_view season);
+
+// The characters a text field of an archive holds when its size is not given.
+inline constexpr int default_text_field_size = 255;
+
 // Throws UpdateError naming the block when a name is refused, a league block
-// has no layout (and so could not be created), or a block's column count
-// exceeds the fields of the layout it would be created with.
+// has no layout (and so could not be created), a block's column count
+// exceeds the fields of the layout it would be created with, or a header
+// value (series, season, teams) holds a control character or is longer than
+// a text field.
 void validate_update(const UpdateText& text);
+
+// Checks every value a block stores before any is stored, by the role of the
+// field it goes to (`fields`: the main table's first fields in order, at least
+// the block's column count; an archive of another field order is checked by
+// its own fields):
+//  - a score (a league's goals c(6a-2)..c(6a+1), a cup's risA1..risBr): a
+//    whole number 0..99, or " " (the empty cell: a match not played);
+//  - a league's match day c1, a Formula 1 position pos_p / pos_a: a whole
+//    number 0..999;
+//  - a date: a date d/m/yyyy (or d/m/yy) from the block's season (season_span);
+//  - a truth value: -1, 0, 1, True, False (Vero and Falso of cup and Formula
+//    1 blocks are not stored);
+//  - every text: no control character, no longer than its field (its size,
+//    else 255 characters).
+// An empty element stores nothing (the field stays without value) and is not
+// checked. Throws UpdateError naming the block, the row and its line, the
+// field and the value.
+void check_block_values(const UpdateBlock& block, ArchiveKind kind, const std::vector<db::FieldDef>& fields);
 
 // Steps of the application and of the recovery, where tests make them fail
 // (before_step throws) or end the process (before_step exits). The number

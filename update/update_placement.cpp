@@ -54,9 +54,13 @@ std::string_view prefix_of(ArchiveKind kind)
     return "ca";
 }
 
-std::string block_label(const UpdateBlock& b)
+// A refusal of block `index`: the block named, then the fault, in both languages.
+PlacementError::Refusal refusal(std::size_t index, const UpdateBlock& b, std::string_view english,
+                                std::string_view italian, std::vector<std::string> values = {})
 {
-    return "block " + b.name + " (line " + std::to_string(b.header_line) + ")";
+    const UpdateError e("block %1 (line %2)", "blocco %1 (riga %2)", {b.name, std::to_string(b.header_line)},
+                        UpdateError(english, italian, std::move(values)));
+    return {index, e.what(), e.parts()};
 }
 
 }  // namespace
@@ -85,7 +89,9 @@ std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const
     try {
         scan = archives::scan_archive_folder(folder);
     } catch (const std::exception& e) {
-        throw UpdateError(std::string("the archives of the folder cannot be listed: ") + e.what());
+        // The system's words go to the log alone.
+        throw UpdateError(std::string("the archives of the folder cannot be listed: ") + e.what(),
+                          UpdateMessage{"gli archivi della cartella non si possono elencare", {}});
     }
     std::vector<Held> leagues, cups, f1;
     for (const archives::LeagueListRecord& r : scan.leagues)
@@ -100,10 +106,13 @@ std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const
     std::set<std::string> assigned;  // names given to a block, lower case
     for (std::size_t i = 0; i < text.blocks.size(); ++i) {
         const UpdateBlock& b = text.blocks[i];
-        const auto refuse = [&](const std::string& why) { refusals.push_back({i, block_label(b) + ": " + why}); };
+        const auto refuse = [&](std::string_view english, std::string_view italian, std::vector<std::string> values) {
+            refusals.push_back(refusal(i, b, english, italian, std::move(values)));
+        };
         const auto kind = update_archive_kind(b.name);
         if (!kind) {
-            refuse("the archive name is not one of ca####.mdb, cl####.mdb, f1####.mdb");
+            refuse("the archive name is not one of ca####.mdb, cl####.mdb, f1####.mdb",
+                   "il nome dell'archivio non è uno di ca####.mdb, cl####.mdb, f1####.mdb", {});
             continue;
         }
         // An earlier block of the same season: the same archive.
@@ -116,7 +125,8 @@ std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const
             earlier = true;
             if (out[j].file.empty()) break;  // refused itself
             if (*kind == ArchiveKind::League && team_count_key(a.teams) != team_count_key(b.teams)) {
-                refuse(b.series + " " + b.season + " comes twice, with " + a.teams + " and with " + b.teams + " teams");
+                refuse("%1 %2 comes twice, with %3 and with %4 teams", "%1 %2 compare due volte, con %3 e con %4 squadre",
+                       {b.series, b.season, a.teams, b.teams});
                 break;
             }
             out[i] = out[j];
@@ -132,14 +142,17 @@ std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const
         if (held) {
             const std::string name = archives::ascii_lower(held->file);
             if (update_archive_kind(name) != kind) {
-                refuse("the archive " + held->file + " holds " + b.series + " " + b.season +
-                       ", but its name is not one an update can write");
+                refuse("the archive %1 holds %2 %3, but its name is not one an update can write",
+                       "l'archivio %1 contiene %2 %3, ma il suo nome non è uno che un aggiornamento può scrivere",
+                       {held->file, b.series, b.season});
                 continue;
             }
             if (held->teams && team_count_key(*held->teams) != team_count_key(b.teams)) {
-                refuse("the archive " + held->file + " holds " + b.series + " " + b.season + " with " +
-                       *held->teams + " teams, the file " + b.teams +
-                       ": delete that season in the league window first to lay it out anew");
+                refuse("the archive %1 holds %2 %3 with %4 teams, the file %5: delete that season in the league "
+                       "window first to lay it out anew",
+                       "l'archivio %1 contiene %2 %3 con %4 squadre, il file %5: eliminare prima quella stagione "
+                       "nella finestra dei campionati per crearla di nuovo",
+                       {held->file, b.series, b.season, *held->teams, b.teams});
                 continue;
             }
             assigned.insert(name);
@@ -155,8 +168,9 @@ std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const
             if (!assigned.count(candidate) && !archives::file_exists_nocase(folder, candidate)) name = candidate;
         }
         if (!name) {
-            refuse("every archive name " + std::string(prefix) + "0001.mdb to " +
-                   archives::archive_file_name(prefix, archives::max_archive_number) + " is taken");
+            refuse("every archive name from %1 to %2 is taken", "ogni nome di archivio da %1 a %2 è già usato",
+                   {archives::archive_file_name(prefix, 1),
+                    archives::archive_file_name(prefix, archives::max_archive_number)});
             continue;
         }
         assigned.insert(*name);

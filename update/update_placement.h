@@ -41,6 +41,7 @@ public:
     struct Refusal {
         std::size_t block = 0;  // index in the text
         std::string why;        // "block ca6025.mdb (line 80): the archive ..."
+        std::vector<UpdateMessage> parts;  // the same in the user's words ("blocco ...", then the fault)
     };
     explicit PlacementError(std::vector<Refusal> refusals);
     const std::vector<Refusal>& refusals() const { return refusals_; }

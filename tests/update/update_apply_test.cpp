@@ -99,6 +99,45 @@ TEST(UpdateApply, league_rows_are_stored_in_text_order_with_their_dates_and_desc
     EXPECT_FALSE(has_working_copies(dir.path()));
 }
 
+TEST(UpdateApply, a_season_dates_its_matches_from_may_of_its_first_year_to_september_of_its_second)
+{
+    struct Case {
+        const char* season;
+        std::optional<SeasonSpan> span;
+    };
+    const Case cases[] = {
+        {"2019/2020", SeasonSpan{{2019, 5, 1}, {2020, 9, 30}}},
+        {"2019/20", SeasonSpan{{2019, 5, 1}, {2020, 9, 30}}},
+        {"1999/00", SeasonSpan{{1999, 5, 1}, {2000, 9, 30}}},
+        {"2026", SeasonSpan{{2026, 1, 1}, {2026, 12, 31}}},  // a championship of one year
+        {"2019/2021", std::nullopt},
+        {"2019/19", std::nullopt},
+        {"19/20", std::nullopt},
+        {"2019-20", std::nullopt},
+        {"2019/", std::nullopt},
+        {"", std::nullopt},
+        {"Stagione", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(season_span(c.season), c.span) << c.season;
+}
+
+// The values stored files rely on stay as they are: a blank goal cell (a
+// match not played) is stored as the blank, an empty element leaves the
+// field without value.
+TEST(UpdateApply, a_blank_score_is_kept_and_an_empty_one_stores_no_value)
+{
+    test::TempDir dir;
+    make_league(dir.path(), "ca0001.mdb");
+    const auto text = UpdateTextBuilder("05/01/2027")
+                          .block("ca0001.mdb", 16, "A", "2025/2026", "4",
+                                 {"x,1,1,Roma,Lazio, , , , ,Inter,Milan,,,,,01/05/2025,30/09/2026"})
+                          .parsed();
+    apply_archive_update(dir.str(), text, {});
+    EXPECT_EQ(rows_of(dir.path() / "ca0001.mdb", "SELECT c4, c5, c6, c7, c10, c13, d1, d2 FROM calendario"),
+              (std::vector<std::vector<std::string>>{
+                  {" ", " ", " ", " ", "<null>", "<null>", "01/05/2025", "30/09/2026"}}));
+}
+
 TEST(UpdateApply, cup_rows_skip_truth_words_and_the_season_is_set)
 {
     test::TempDir dir;

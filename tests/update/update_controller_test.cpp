@@ -21,6 +21,7 @@ struct RecordingView : UpdateView {
     int progress_done = -1, progress_count = -1;
     std::string caption;
     std::vector<std::string> events;  // messages shown, in order
+    std::vector<FailureDetail> details;  // of the failures and warnings shown, in order
 
     bool notice_visible() const override { return notice; }
     void set_notice_visible(bool on) override { notice = on; }
@@ -42,12 +43,21 @@ struct RecordingView : UpdateView {
     void set_command_enabled(bool on) override { command = on; }
     void set_check_timer(bool on) override { timer = on; }
     void show_download_failure() override { events.push_back("download failure"); }
-    void show_update_failure(const std::string& detail) override { events.push_back("update failure: " + detail); }
-    void show_update_warning(const std::string& detail, bool unfinished) override
+    void show_update_failure(const FailureDetail& detail) override
     {
-        events.push_back("warning: " + detail + (unfinished ? " (unfinished)" : ""));
+        events.push_back("update failure: " + detail.english);
+        details.push_back(detail);
     }
-    void show_unfinished_update(const std::string& detail) override { events.push_back("unfinished: " + detail); }
+    void show_update_warning(const FailureDetail& detail, bool unfinished) override
+    {
+        events.push_back("warning: " + detail.english + (unfinished ? " (unfinished)" : ""));
+        details.push_back(detail);
+    }
+    void show_unfinished_update(const FailureDetail& detail) override
+    {
+        events.push_back("unfinished: " + detail.english);
+        details.push_back(detail);
+    }
     void show_update_message(const std::string& m) override
     {
         events.push_back("message: " + m + (progress ? " (strip shown)" : ""));

@@ -350,7 +350,9 @@ private slots:
         const auto before = test::folder_snapshot(folder);
         const auto boxes = update_command(update_file({shipped_seasons / "2024-25" / "de.1.json"}));
         QCOMPARE(boxes.size(), std::size_t(1));
-        QVERIFY2(boxes[0].text.contains(QString::fromStdString(same)) && boxes[0].text.contains("GE1 2024/2025"),
+        // The season and its archive named in the user's language.
+        QVERIFY2(boxes[0].text.contains(QString::fromStdString(same)) &&
+                     boxes[0].text.contains(QString::fromUtf8("contiene GE1 2024/2025 con 20 squadre")),
                  qPrintable(boxes[0].text));
         QVERIFY(test::folder_snapshot(folder) == before);
     }

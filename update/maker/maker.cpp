@@ -41,15 +41,13 @@ std::size_t utf8_characters(std::string_view s)
     return n;
 }
 
-// The dates a season's matches may have: 1 May of its first year to 30
-// September of its second.
-struct SeasonSpan {
-    rt::Date first, last;
-};
-SeasonSpan season_span(const std::string& season)
+// The dates a season's matches may have, by the rule the program's update
+// checks them with (the maker's seasons are always "yyyy/yyyy").
+update::SeasonSpan season_span(const std::string& season)
 {
-    const int year = std::stoi(season.substr(0, 4));
-    return {rt::Date{year, 5, 1}, rt::Date{year + 1, 9, 30}};
+    const auto span = update::season_span(season);
+    if (!span) throw MakerError("\"" + season + "\" is not a season yyyy/yyyy");
+    return *span;
 }
 
 std::string label(const fs::path& p) { return p.string(); }
@@ -184,7 +182,7 @@ struct Dating {
 // Every match dated within its season.
 void check_dates(const SeasonFile& file, const std::string& where, const std::string& season)
 {
-    const SeasonSpan span = season_span(season);
+    const update::SeasonSpan span = season_span(season);
     for (const SeasonMatch& m : file.matches)
         if (m.date && (*m.date < span.first || *m.date > span.last))
             throw MakerError(match_place(where, m) + ": the date " + rt::format_dmy(*m.date) +
@@ -354,7 +352,9 @@ std::string located_failure(const Made& made, const update::UpdateText& text, in
         static_cast<std::size_t>(block) >= text.blocks.size())
         return what;
     std::string where = made.sources[static_cast<std::size_t>(block)];
-    static const std::regex line_of(R"(update text, line (\d+))");
+    // "update text, line N" (a value the archive refuses) or "row R (line N)"
+    // (a value the update's check refuses).
+    static const std::regex line_of(R"((?:update text, line |row \d+ \(line )(\d+))");
     std::smatch m;
     if (std::regex_search(what, m, line_of)) {
         const long row = std::stol(m[1].str()) - text.blocks[static_cast<std::size_t>(block)].header_line;
