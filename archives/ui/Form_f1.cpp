@@ -1173,7 +1173,6 @@ void Form_f1::aggiorna_piloti()
 void Form_f1::fit_newgp_list()
 {
     using qd::ui::px_to_twips;
-    using qd::ui::twips_to_px;
     // Designed: the number 405 twips, the driver box 1920, the team box
     // 1335, the list 4215 wide beside its vertical bar, the panel 8940.
     constexpr double kNumber = 405, kDriver = 1920, kTeam = 1335, kGap = 15;
