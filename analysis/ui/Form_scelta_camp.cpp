@@ -708,7 +708,8 @@ void Form_scelta_camp::tell_nothing_to_predict()
                q(rt::format_dmy(*searched)) + ".";
         if (newest) text += "\n" + tr_q("L'ultima partita in archivio è del") + " " + q(rt::format_dmy(*newest)) + ".";
         text += "\n\n" + tr_q("I pronostici riguardano partite ancora da giocare: per portare negli archivi le "
-                                "stagioni in corso vedere \"Bringing newer seasons\" nel file README del programma.");
+                                "stagioni in corso usare il programma quadrivo-maker, descritto nel file README del "
+                                "programma alla sezione sulle stagioni più recenti.");
     } else {
         text = tr_q("Nessuna partita trovata per la ricerca impostata.");
     }

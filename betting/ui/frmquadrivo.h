@@ -438,6 +438,9 @@ private:
     void build_window_controls();
     void iniz_window();
     void write_group_headings();
+    // Every event column as wide as the others and wide enough for each
+    // group's caption to show whole across its columns (600 twips the least).
+    void fit_event_columns();
     std::string handicap_heading_text() const;
     void build_search_controls();
     void build_verification_controls();

@@ -6,6 +6,7 @@
 // odds_entry, amounts_panel, stabilisation, print_panels); this file gathers
 // the controls' values, calls them and shows the results.
 #include <QCheckBox>
+#include <cmath>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
@@ -424,6 +425,28 @@ void frmquadrivo::write_group_headings() {
                                   QColor(grp.heading_colour.red, grp.heading_colour.green, grp.heading_colour.blue));
         }
     }
+    fit_event_columns();
+}
+
+void frmquadrivo::fit_event_columns() {
+    // The window steps by whole event columns, so they stay equal: the
+    // caption that needs the most room per column ("Handicap Home (-1)"
+    // over three) sets the width of all.
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    int column = qd::ui::twips_to_px(600);
+    for (const FootballEventGroup& grp : EventCatalogue::football_groups()) {
+        const int first = EventCatalogue::grid_column(grp.first_code);
+        const int count = grp.last_code - grp.first_code + 1;
+        QFont f = g.font();
+        if (g.cell_font_bold(0, first)) f.setBold(true);
+        // The grid draws a caption 2 pixels in from each edge of its span.
+        const int need = QFontMetrics(f).horizontalAdvance(g.TextMatrix(0, first)) + 4;
+        column = std::max(column, (need + count - 1) / count);
+    }
+    const double width = qd::ui::px_to_twips(column);
+    if (std::abs(g.ColWidth(2) - width) < 1) return;
+    for (int c = 2; c <= 64 && c < g.Cols(); ++c) g.setColWidth(c, width);
+    keep_whole_event_columns();
 }
 
 void frmquadrivo::translate_texts() {
