@@ -152,7 +152,7 @@ qd::ui::Form* betting_with_events(Walk& walk, bool second_event)
         if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(u(p.home)))) return nullptr;
         walk.click_cell(grid, row, p.column);
         walk.type(walk.control(bet, "cmbquota"), p.odds);
-        walk.click(walk.control(bet, "picquote"), "Conferma");
+        walk.click(walk.control(bet, "picquote"), "Command4");
     }
     return bet;
 }
@@ -186,7 +186,7 @@ qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false
         QWidget* panel = walk.control(bet, "picquote2");
         walk.type(walk.control(panel, "cmbevento2"), p.code);
         walk.type(walk.control(panel, "cmbquota2"), p.odds);
-        walk.click(panel, "Conferma");
+        walk.click(panel, "Command1");
     }
     return bet;
 }
@@ -210,6 +210,7 @@ private slots:
     void leaving_the_link_editor_keeps_the_betting_window_size();
     void removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events_data();
     void removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events();
+    void the_blinking_arrow_moves_no_button_data();
     void the_blinking_arrow_moves_no_button();
 };
 
@@ -447,8 +448,10 @@ void SteadyWindows::leaving_the_link_editor_keeps_the_betting_window_size()
 void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events_data()
 {
     QTest::addColumn<bool>("formula1");
-    QTest::newRow("football") << false;
-    QTest::newRow("formula1") << true;
+    QTest::addColumn<bool>("english");
+    QTest::newRow("football") << false << false;
+    QTest::newRow("formula1") << true << false;
+    QTest::newRow("formula1_english") << true << true;
 }
 
 // Three events: the groups of four to thirteen have no bets and show "...";
@@ -457,13 +460,14 @@ void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_th
 void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events()
 {
     QFETCH(bool, formula1);
-    Walk walk(formula1 ? "remove_filter_f1" : "remove_filter");
+    QFETCH(bool, english);
+    Walk walk(QString("remove_filter") + (formula1 ? "_f1" : "") + (english ? "_en" : ""));
     if (!walk.has_archives()) QSKIP("shared match data missing");
-    walk.start();
+    start_in(walk, english);
     qd::ui::Form* bet = formula1 ? formula1_betting_with_events(walk) : betting_with_events(walk, false);
     WALK_REQUIRE(walk, bet, "the betting window holds three events");
     walk.step("Scomposizione");
-    walk.click(bet, "Scomposizione");
+    walk.click(bet, "Cmdscomposizione");
     qd::ui::Form* scomp = walk.window(formula1 ? "form_f1L" : "form_scomp");
     WALK_REQUIRE(walk, scomp, "the decomposition opens");
     const auto marks = [&] {
@@ -475,7 +479,7 @@ void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_th
     for (int g = 2; g < 12; ++g) walk.check_equal(before[g], "...", QStringLiteral("a group of %1 shows \"...\"").arg(g + 2));
 
     walk.step("Elimina Filtro, Sì");
-    walk.expect_message("Eliminare tutti i filtri AND/LINK?", qd::ui::vbYes);
+    walk.expect_message(QString::fromStdString(mod_var::translate_text("Eliminare tutti i filtri AND/LINK?")), qd::ui::vbYes);
     walk.click(scomp, "Command2");
     walk.check_equal(marks().join(" "), before.join(" "), "the development marks are as they were");
     WALK_FINISH(walk);
@@ -483,14 +487,22 @@ void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_th
 
 // "Controllo Vincita (Simulato)": while the arrow blinks beside "Controllo"
 // and "Annulla Simulazione", neither moves.
+void SteadyWindows::the_blinking_arrow_moves_no_button_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("italiano") << false;
+    QTest::newRow("english") << true;
+}
+
 void SteadyWindows::the_blinking_arrow_moves_no_button()
 {
-    Walk walk("blinking_arrow");
+    QFETCH(bool, english);
+    Walk walk(english ? "blinking_arrow_en" : "blinking_arrow");
     if (!walk.has_archives()) QSKIP("shared match data missing");
-    walk.start();
+    start_in(walk, english);
     qd::ui::Form* bet = betting_with_events(walk, false);
     WALK_REQUIRE(walk, bet, "the betting window holds three events");
-    walk.click(bet, "Scomposizione");
+    walk.click(bet, "Cmdscomposizione");
     qd::ui::Form* scomp = walk.window("form_scomp");
     WALK_REQUIRE(walk, scomp, "the decomposition opens");
 
