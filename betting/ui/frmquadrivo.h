@@ -476,6 +476,9 @@ private:
     // grows with the window.
     void set_grid_least_width(int px);
     int designed_grid_width_ = 0;
+    // The grid's least width before it is rounded to whole event columns
+    // (the designed width and the team columns' extra), in pixels.
+    int least_grid_width_ = 0;
     void show_unit_stake_again();
     ViewerNavigation viewer_navigation();
     StakeFields stake_fields() {

@@ -537,8 +537,13 @@ void frmquadrivo::keep_whole_event_columns() {
     const int fixed = g.width() - g.viewport()->width();
     // Nine event columns whole at the least (the designed width in twips
     // leaves them a frame's pixels short), and a least width of whole
-    // columns: a window at its least shows no column in part.
-    const int least_columns = std::max(9, (g.minimumWidth() - fixed + column - 1) / column);
+    // columns: a window at its least shows no column in part. The columns
+    // are counted from the least width as designed, never from the least
+    // width this rule set before: the vertical bar comes and goes (the
+    // frame beside the columns changes), and counting from the rounded
+    // width would add a column each time.
+    if (least_grid_width_ <= 0) least_grid_width_ = g.minimumWidth();
+    const int least_columns = std::max(9, (least_grid_width_ - fixed + column - 1) / column);
     if (g.minimumWidth() != fixed + least_columns * column) g.setMinimumWidth(fixed + least_columns * column);
     const int scrolling = room - fixed;
     if (scrolling <= column) {
@@ -565,7 +570,8 @@ void frmquadrivo::set_grid_least_width(int px) {
     const qd::ui::FlexGrid& g = *MSFlexGrid1;
     const int teams = qd::ui::twips_to_px(g.ColWidth(0) + g.ColWidth(1));
     const int extra = std::max(0, teams - qd::ui::twips_to_px(3000));
-    MSFlexGrid1->setMinimumWidth(px + extra);
+    least_grid_width_ = px + extra;
+    MSFlexGrid1->setMinimumWidth(least_grid_width_);
     MSFlexGrid1->setMaximumWidth(QWIDGETSIZE_MAX);
     keep_whole_event_columns();
 }
