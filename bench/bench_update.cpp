@@ -76,14 +76,15 @@ void BM_read_inflate_parse_10MB(benchmark::State& state)
 }
 BENCHMARK(BM_read_inflate_parse_10MB)->Unit(benchmark::kMillisecond);
 
-// A cup block of 300 matches (15 columns), each on its own day.
+// A cup block of 300 matches (15 columns), each on its own day of the
+// season (July 2021 to May 2022).
 std::string cup_block(int number, std::mt19937& rng)
 {
     std::string b = "\"cl" + std::string(4 - std::to_string(number).size(), '0') + std::to_string(number) +
                     ".mdb\",300,15,\"Coppa " + std::to_string(number) + "\",\"2021/2022\",\"\"\r\n";
     for (int m = 0; m < 300; ++m) {
-        const int day = m % 28 + 1, month = m / 28 % 12 + 1;
-        b += "x,0," + std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(2021 + m / 336) +
+        const int day = m % 28 + 1, month = (m / 28 + 6) % 12 + 1;
+        b += "x,0," + std::to_string(day) + "/" + std::to_string(month) + "/" + (month >= 7 ? "2021" : "2022") +
              ",Squadra " + std::to_string(rng() % 64) + ",Ospite " + std::to_string(m);
         for (int g = 0; g < 4; ++g) b += "," + std::to_string(rng() % 5);
         b += ",,,,,Gruppo A,A,Vero\r\n";
@@ -158,9 +159,9 @@ struct NullView : UpdateView {
     void set_command_enabled(bool) override {}
     void set_check_timer(bool) override {}
     void show_download_failure() override {}
-    void show_update_failure(const std::string&) override {}
-    void show_update_warning(const std::string&, bool) override {}
-    void show_unfinished_update(const std::string&) override {}
+    void show_update_failure(const FailureDetail&) override {}
+    void show_update_warning(const FailureDetail&, bool) override {}
+    void show_unfinished_update(const FailureDetail&) override {}
     void show_update_message(const std::string&) override {}
     void process_events() override {}
 };

@@ -228,7 +228,9 @@ void DecompositionModel::finish_chain() {
 
 void DecompositionModel::after_tick_change(int g) {
     GroupState& grp = groups[static_cast<std::size_t>(g)];
-    grp.lblsvil = grp.ticked ? "Si" : "No";
+    // A group larger than the event rows has no bets to develop: it keeps
+    // its "..." whatever its tick.
+    grp.lblsvil = g + kMinGroup > n() ? "..." : grp.ticked ? "Si" : "No";
     grp.cmdtipovis = grp.ticked;
     if (!grp.ticked && kind == DecompositionKind::Football) grp.lblfiltrate.clear();
 }

@@ -233,6 +233,18 @@ void stampa_andlink_sc(print::PrintSurface& p, BettingWindow window, const betti
         if (value.empty()) value = "...";
         return std::pair{type, value};
     };
+    // A Formula 1 event is one text ("Vincente GP", "Pole Position"): one
+    // cell across the box, its font stepped down to the readable minimum
+    // before the text is cut.
+    auto f1_event_row = [&](double y0, const std::string& value) {
+        p.set_font_size(8);
+        const double bottom = y0 + m.row();
+        p.line(x0, y0, x0, bottom);
+        p.line(x0 + m.w[15], y0, x0 + m.w[15], bottom);
+        print::print_in_cell(p, value, x0, x0 + m.w[15], y0 + 0.125 * m.h, print::CellAlign::Centre, std::nullopt,
+                             print::kMinReadablePoints);
+        return bottom;
+    };
     auto and_box = [&](int l, int k) {
         y = T;
         centraincolonna(p, "AND N. " + std::to_string(k), 0, x0, x0 + m.w[15], T - m.h);
@@ -242,7 +254,7 @@ void stampa_andlink_sc(print::PrintSurface& p, BettingWindow window, const betti
                                                                             [static_cast<std::size_t>(k)][i]
                                                     : 0;
             const auto [type, value] = event_texts(code);
-            y = l_riga_a(p, m, x0, y, type, value);
+            y = f1 ? f1_event_row(y, value) : l_riga_a(p, m, x0, y, type, value);
         }
         p.line(x0, y, x0 + m.w[15], y);
         x0 += m.w[20];

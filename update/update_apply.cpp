@@ -22,6 +22,7 @@
 #include "archives/league_layout.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
+#include "update/update_placement.h"
 
 namespace fs = std::filesystem;
 
@@ -32,9 +33,89 @@ namespace {
 constexpr std::string_view staged_suffix = ".upd";
 constexpr std::string_view backup_suffix = ".old";
 
-std::string block_label(const UpdateBlock& b)
+// `inner` as a fault of block b: "block <name> (line <n>): ...".
+UpdateError block_error(const UpdateBlock& b, const UpdateError& inner)
 {
-    return "block " + b.name + " (line " + std::to_string(b.header_line) + ")";
+    return UpdateError("block %1 (line %2)", "blocco %1 (riga %2)", {b.name, std::to_string(b.header_line)}, inner);
+}
+
+// A fault of block b, in both languages with the same values.
+UpdateError block_error(const UpdateBlock& b, std::string_view english, std::string_view italian,
+                        std::vector<std::string> values = {})
+{
+    return block_error(b, UpdateError(english, italian, std::move(values)));
+}
+
+// A failure of a step that carries a system's or a library's message: the
+// log gets it (`english` + ": " + the message), the user only `italian`.
+UpdateError step_error(std::string_view english, std::string_view italian, std::vector<std::string> values,
+                       const std::string& system_message)
+{
+    const std::string what = fill_message(english, values) + (system_message.empty() ? "" : ": " + system_message);
+    return UpdateError(what, UpdateMessage{std::string(italian), std::move(values)});
+}
+
+// A value as a message shows it: a control character as \xNN, at most 40
+// characters.
+std::string shown_value(std::string_view value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if ((c & 0xC0) != 0x80 && ++characters > 40) return out + "...";
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// The first control character of a UTF-8 text (U+0000..U+001F,
+// U+007F..U+009F) as "U+XXXX", or empty.
+std::string control_character(std::string_view text)
+{
+    const auto code = [](unsigned v) {
+        static const char hex[] = "0123456789ABCDEF";
+        return std::string("U+00") + hex[(v >> 4) & 0xF] + hex[v & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) return code(c);
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto n = static_cast<unsigned char>(text[i + 1]);
+            if (n >= 0x80 && n <= 0x9F) return code(n);
+        }
+    }
+    return {};
+}
+
+std::size_t utf8_characters(std::string_view s)
+{
+    std::size_t n = 0;
+    for (const char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Why a text cannot go to a text field of `size` characters (0: 255, less
+// than 0: no limit).
+std::optional<UpdateError> text_fault(std::string_view text, int size)
+{
+    if (const std::string control = control_character(text); !control.empty())
+        return UpdateError("the text \"%1\" holds a control character (%2)",
+                           "il testo \"%1\" contiene un carattere di controllo (%2)", {shown_value(text), control});
+    const std::size_t limit = static_cast<std::size_t>(size > 0 ? size : default_text_field_size);
+    if (const std::size_t n = utf8_characters(text); size >= 0 && n > limit)
+        return UpdateError("the text \"%1\" is %2 characters long, but its field holds %3",
+                           "il testo \"%1\" è lungo %2 caratteri, ma il suo campo ne contiene %3",
+                           {shown_value(text), std::to_string(n), std::to_string(limit)});
+    return std::nullopt;
 }
 
 std::optional<int> digits_value(std::string_view text, int lo, int hi)
@@ -99,6 +180,7 @@ private:
 };
 
 constexpr std::string_view busy_message = "another copy of the program is updating the archives";
+constexpr std::string_view busy_message_italian = "un'altra copia del programma sta aggiornando gli archivi";
 
 // recover_interrupted_update with the folder already held.
 RecoveryResult recover_locked(const std::string& folder, const RecoveryOptions& options);
@@ -244,8 +326,11 @@ std::optional<std::uint32_t> hex8_value(std::string_view text)
 
 Record parse_record(std::string_view bytes)
 {
-    const auto fail = [](const std::string& why) -> Record {
-        throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update is damaged: " + why);
+    const auto fail = [](std::string_view english, std::string_view italian,
+                         std::vector<std::string> values = {}) -> Record {
+        throw UpdateError("%1: the record of an interrupted update is damaged",
+                          "%1: il registro di un aggiornamento interrotto è danneggiato",
+                          {std::string(apply_record_file)}, UpdateError(english, italian, std::move(values)));
     };
     // A line is shown in a message at most this long.
     const auto shown = [](std::string_view line) {
@@ -255,27 +340,31 @@ Record parse_record(std::string_view bytes)
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t nl = bytes.find('\n', pos);
-        if (nl == std::string_view::npos) return fail("it does not end with a line end");
+        if (nl == std::string_view::npos) return fail("it does not end with a line end", "non finisce con un a capo");
         std::string line(bytes.substr(pos, nl - pos));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
         pos = nl + 1;
     }
-    if (lines.size() < 5 || lines[0] != record_magic || lines.back() != "end") return fail("incomplete");
+    if (lines.size() < 5 || lines[0] != record_magic || lines.back() != "end")
+        return fail("incomplete", "è incompleto");
     Record r;
     if (lines[1] == "undo") r.undoing = true;
     else if (lines[1] == "finish") r.finishing = true;
-    else if (lines[1] != "replace") return fail("unknown state \"" + shown(lines[1]) + "\"");
-    if (r.finishing && lines.size() != 5) return fail("a finished replacement names no archive");
+    else if (lines[1] != "replace") return fail("unknown state \"%1\"", "stato sconosciuto \"%1\"", {shown(lines[1])});
+    if (r.finishing && lines.size() != 5)
+        return fail("a finished replacement names no archive", "una sostituzione finita non nomina archivi");
     // Only a date ever goes to "lstupd".
-    if (!last_update_line_acceptable(lines[2])) return fail("\"" + shown(lines[2]) + "\" is not a date d/m/yyyy");
+    if (!last_update_line_acceptable(lines[2]))
+        return fail("\"%1\" is not a date d/m/yyyy", "\"%1\" non è una data g/m/aaaa", {shown(lines[2])});
     r.last_update = lines[2];
     if (lines[3] == "lists=1") r.rebuild_lists = true;
-    else if (lines[3] != "lists=0") return fail("unknown line \"" + shown(lines[3]) + "\"");
+    else if (lines[3] != "lists=0") return fail("unknown line \"%1\"", "riga sconosciuta \"%1\"", {shown(lines[3])});
     std::map<std::string, int> seen;
     for (std::size_t i = 4; i + 1 < lines.size(); ++i) {
         const std::string& l = lines[i];
-        if (l.size() < 3 || (l[0] != '0' && l[0] != '1') || l[1] != ',') return fail("unknown line \"" + shown(l) + "\"");
+        if (l.size() < 3 || (l[0] != '0' && l[0] != '1') || l[1] != ',')
+            return fail("unknown line \"%1\"", "riga sconosciuta \"%1\"", {shown(l)});
         Record::Entry e;
         e.existed = l[0] == '1';
         std::string_view rest = std::string_view(l).substr(2);
@@ -285,14 +374,17 @@ Record parse_record(std::string_view bytes)
             const std::size_t b = a == std::string_view::npos ? a : rest.find(',', a + 1);
             const auto size = b == std::string_view::npos ? std::nullopt : decimal_value(rest.substr(a + 1, b - a - 1));
             const auto crc = b == std::string_view::npos ? std::nullopt : hex8_value(rest.substr(b + 1));
-            if (!size || !crc) return fail("\"" + shown(l) + "\" does not give the size and checksum of a created archive");
+            if (!size || !crc)
+                return fail("\"%1\" does not give the size and checksum of a created archive",
+                            "\"%1\" non dà la dimensione e la somma di controllo di un archivio creato", {shown(l)});
             e.created = {*size, *crc};
             rest = rest.substr(0, a);
         }
         e.file = std::string(rest);
         // Only archives of this folder: nothing else is ever renamed or removed.
-        if (!update_archive_kind(archives::ascii_lower(e.file))) return fail("\"" + shown(e.file) + "\" is not an archive");
-        if (seen[e.file]++) return fail(e.file + " is named twice");
+        if (!update_archive_kind(archives::ascii_lower(e.file)))
+            return fail("\"%1\" is not an archive", "\"%1\" non è un archivio", {shown(e.file)});
+        if (seen[e.file]++) return fail("%1 is named twice", "%1 è nominato due volte", {e.file});
         r.entries.push_back(std::move(e));
     }
     return r;
@@ -303,7 +395,9 @@ Record parse_record(std::string_view bytes)
 void write_record(const fs::path& folder, const Record& r)
 {
     rt::write_file_atomic(record_path(folder).string(), format_record(r));
-    if (!sync_path(folder, true)) throw UpdateError("the record of the update cannot be written to disk");
+    if (!sync_path(folder, true))
+        throw UpdateError("the record of the update cannot be written to disk",
+                          "il registro dell'aggiornamento non può essere scritto sul disco");
 }
 
 // The archive whole on its own before it is kept aside, replaced or put
@@ -315,7 +409,8 @@ void settle(const fs::path& real)
     try {
         db::settle_database(real);
     } catch (const std::exception& e) {
-        throw UpdateError(real.filename().string() + ": " + e.what());
+        throw step_error("%1: the archive cannot be settled", "%1: l'archivio non può essere letto",
+                         {real.filename().string()}, e.what());
     }
 }
 
@@ -336,7 +431,8 @@ void keep_aside(const fs::path& real, const fs::path& backup)
     if (!ec) fs::rename(temp, backup, ec);
     if (ec) {
         remove_quietly(temp.string());
-        throw UpdateError(real.filename().string() + ": the archive cannot be kept aside: " + ec.message());
+        throw step_error("%1: the archive cannot be kept aside", "%1: l'archivio non può essere messo da parte",
+                         {real.filename().string()}, ec.message());
     }
 }
 
@@ -352,9 +448,12 @@ void replace_all(const fs::path& folder, const Record& record, const Hook& step)
         settle(real);
         fs::rename(staged, real, ec);
         if (ec)
-            throw UpdateError(record.entries[k].file + ": the updated archive cannot replace it: " + ec.message());
+            throw step_error("%1: the updated archive cannot replace it",
+                             "%1: l'archivio aggiornato non può sostituirlo", {record.entries[k].file}, ec.message());
     }
-    if (!sync_path(folder, true)) throw UpdateError("the updated archives cannot be written to disk");
+    if (!sync_path(folder, true))
+        throw UpdateError("the updated archives cannot be written to disk",
+                          "gli archivi aggiornati non possono essere scritti sul disco");
 }
 
 struct FinishReport {
@@ -436,19 +535,24 @@ void undo_replacement(const fs::path& folder, Record record, const Hook& step)
                 // A backup that is still a link to the archive leaves both:
                 // it is removed below.
                 fs::rename(backup, real, ec);
-                if (ec) throw UpdateError(e.file + ": the archive cannot be put back: " + ec.message());
+                if (ec)
+                    throw step_error("%1: the archive cannot be put back",
+                                     "%1: l'archivio non può essere rimesso a posto", {e.file}, ec.message());
             }
         } else if (!fs::exists(staged, ec) && fs::exists(real, ec)) {
             // Removed only when it is the copy the update created, byte for byte.
             if (fingerprint_of(real) != e.created)
-                throw UpdateError(e.file + ": not removed, it is not the archive the update created");
+                throw UpdateError("%1: not removed, it is not the archive the update created",
+                                  "%1: non rimosso, non è l'archivio creato dall'aggiornamento", {e.file});
             step(ApplyStep::Restore, static_cast<int>(k));
             remove_database_quietly(real);
         }
         remove_database_quietly(staged);
         remove_quietly((backup.string() + ".tmp"));
     }
-    if (!sync_path(folder, true)) throw UpdateError("the archives put back cannot be written to disk");
+    if (!sync_path(folder, true))
+        throw UpdateError("the archives put back cannot be written to disk",
+                          "gli archivi rimessi a posto non possono essere scritti sul disco");
     for (const Record::Entry& e : record.entries)
         if (e.existed) remove_quietly(backup_path(folder / e.file).string());
     step(ApplyStep::Unmark, 0);
@@ -516,11 +620,12 @@ std::string replacement_fault(const fs::path& folder, const Record& record,
 // touched.
 void check_record_matches_folder(const fs::path& folder, const Record& record)
 {
-    const auto refuse = [](const std::string& file, const std::string& why) {
-        throw UpdateError(std::string(apply_record_file) +
-                          ": the record of an interrupted update does not match the archive folder (nothing was "
-                          "changed): " +
-                          file + ": " + why);
+    const auto refuse = [](const std::string& file, std::string_view english, std::string_view italian) {
+        throw UpdateError("%1: the record of an interrupted update does not match the archive folder (nothing was "
+                          "changed)",
+                          "%1: il registro di un aggiornamento interrotto non corrisponde alla cartella degli archivi "
+                          "(nulla è stato modificato)",
+                          {std::string(apply_record_file)}, UpdateError(english, italian, {file}));
     };
     for (const Record::Entry& e : record.entries) {
         const fs::path real = folder / e.file;
@@ -532,18 +637,24 @@ void check_record_matches_folder(const fs::path& folder, const Record& record)
             // Kept aside before the record was written, removed only after
             // every copy replaced its archive.
             if (!record.undoing) {
-                if (!has_real) refuse(e.file, "the archive is missing");
-                if (has_staged && !has_backup) refuse(e.file, "the archive was not kept aside");
+                if (!has_real) refuse(e.file, "%1: the archive is missing", "%1: l'archivio manca");
+                if (has_staged && !has_backup)
+                    refuse(e.file, "%1: the archive was not kept aside", "%1: l'archivio non è stato messo da parte");
             } else if (!has_real && !has_backup) {
-                refuse(e.file, "neither the archive nor the archive kept aside exists");
+                refuse(e.file, "%1: neither the archive nor the archive kept aside exists",
+                       "%1: non esiste né l'archivio né l'archivio messo da parte");
             }
         } else {
-            if (has_backup) refuse(e.file, "an archive the update created was kept aside");
-            if (has_real && has_staged) refuse(e.file, "a file the update did not create has its name");
+            if (has_backup) refuse(e.file, "%1: an archive the update created was kept aside",
+                                   "%1: un archivio creato dall'aggiornamento è stato messo da parte");
+            if (has_real && has_staged) refuse(e.file, "%1: a file the update did not create has its name",
+                                               "%1: un file non creato dall'aggiornamento ha il suo nome");
             if (has_real && fingerprint_of(real) != e.created)
-                refuse(e.file, "the archive is not the one the update created");
+                refuse(e.file, "%1: the archive is not the one the update created",
+                       "%1: l'archivio non è quello creato dall'aggiornamento");
             if (!record.undoing && !has_real && !has_staged)
-                refuse(e.file, "neither the archive nor its updated copy exists");
+                refuse(e.file, "%1: neither the archive nor its updated copy exists",
+                       "%1: non esiste né l'archivio né la sua copia aggiornata");
         }
     }
 }
@@ -562,21 +673,26 @@ bool every_archive_kept_aside(const fs::path& folder, const Record& record)
 std::string read_record(const fs::path& file)
 {
     const auto refuse_size = [] {
-        throw UpdateError(std::string(apply_record_file) +
-                          ": the record of an interrupted update is larger than any update writes (" +
-                          std::to_string(max_apply_record_size) + " bytes): it is not read");
+        throw UpdateError("%1: the record of an interrupted update is larger than any update writes (%2 bytes): it "
+                          "is not read",
+                          "%1: il registro di un aggiornamento interrotto è più grande di quanto un aggiornamento "
+                          "scriva (%2 byte): non viene letto",
+                          {std::string(apply_record_file), std::to_string(max_apply_record_size)});
     };
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec)
-        throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update cannot be read: " +
-                          ec.message());
+        throw step_error("%1: the record of an interrupted update cannot be read",
+                         "%1: il registro di un aggiornamento interrotto non può essere letto",
+                         {std::string(apply_record_file)}, ec.message());
     if (size > max_apply_record_size) refuse_size();
     std::ifstream in(file, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(max_apply_record_size) + 1, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (in.bad() || !in.is_open())
-        throw UpdateError(std::string(apply_record_file) + ": the record of an interrupted update cannot be read");
+        throw UpdateError("%1: the record of an interrupted update cannot be read",
+                          "%1: il registro di un aggiornamento interrotto non può essere letto",
+                          {std::string(apply_record_file)});
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > max_apply_record_size) refuse_size();  // grown since
     return bytes;
@@ -646,20 +762,25 @@ void store_element(const db::Field& field, std::string_view element, bool skip_t
 {
     if (element.empty()) return;
     if (skip_truth_words && (element == "Vero" || element == "Falso")) return;
-    const auto fail = [&](const std::string& why) {
-        throw UpdateError("update text, line " + std::to_string(line) + ", element " + std::to_string(element_index) +
-                          " of " + b.name + " (field " + field.name() + "): " + why);
+    const auto fail = [&](std::string_view english, std::string_view italian, const std::string& system_message) {
+        throw step_error(english, italian,
+                         {std::to_string(line), std::to_string(element_index), b.name, field.name(),
+                          shown_value(element)},
+                         system_message);
     };
     if (field.type() == db::FieldType::Date) {
         auto d = rt::parse_date_typed(element);
-        if (!d) fail("\"" + std::string(element) + "\" is not a date");
+        if (!d)
+            fail("update text, line %1, element %2 of %3 (field %4): \"%5\" is not a date",
+                 "testo di aggiornamento, riga %1, elemento %2 di %3 (campo %4): \"%5\" non è una data", {});
         field.set(db::Value(*d));
         return;
     }
     try {
         field.set(db::Value(std::string(element)));
     } catch (const qd::Error& e) {
-        fail(e.what());
+        fail("update text, line %1, element %2 of %3 (field %4)",
+             "testo di aggiornamento, riga %1, elemento %2 di %3 (campo %4): il campo non accetta \"%5\"", e.what());
     }
 }
 
@@ -676,10 +797,16 @@ void fill_staged(const fs::path& staged, const UpdateBlock& b, ArchiveKind kind,
         db::Recordset rs = database.open_table(main_table(kind));
         const int field_count = rs.field_count();
         if (b.columns > field_count)
-            throw UpdateError(block_label(b) + ": " + std::to_string(b.columns) + " columns, but " +
-                              main_table(kind) + " has " + std::to_string(field_count) + " fields");
+            throw block_error(b, "%1 columns, but %2 has %3 fields", "%1 colonne, ma la tabella %2 ha %3 campi",
+                              {std::to_string(b.columns), main_table(kind), std::to_string(field_count)});
         std::vector<db::Field> fields;
-        for (int i = 0; i < b.columns; ++i) fields.push_back(rs.field(i));
+        std::vector<db::FieldDef> defs;
+        for (int i = 0; i < b.columns; ++i) {
+            fields.push_back(rs.field(i));
+            defs.push_back(fields.back().def());
+        }
+        // Every value of the block before the first is stored.
+        check_block_values(b, kind, defs);
         const bool skip_truth_words = kind != ArchiveKind::League;
         for (std::size_t r = 0; r < b.row_lines.size(); ++r) {
             const long line = b.header_line + 1 + static_cast<long>(r);
@@ -694,7 +821,9 @@ void fill_staged(const fs::path& staged, const UpdateBlock& b, ArchiveKind kind,
             try {
                 rs.update();
             } catch (const qd::Error& e) {
-                throw UpdateError("update text, line " + std::to_string(line) + " of " + b.name + ": " + e.what());
+                throw step_error("update text, line %1 of %2: the row cannot be stored",
+                                 "testo di aggiornamento, riga %1 di %2: il record non può essere registrato",
+                                 {std::to_string(line), b.name}, e.what());
             }
         }
         rs.close();
@@ -705,7 +834,8 @@ void fill_staged(const fs::path& staged, const UpdateBlock& b, ArchiveKind kind,
                                  {b.teams.empty() ? db::Value::null() : db::Value(b.teams)});
         } else {
             db::Recordset desc = database.open_table("desc");
-            if (desc.eof()) throw UpdateError(block_label(b) + ": the archive has no description row");
+            if (desc.eof())
+                throw block_error(b, "the archive has no description row", "l'archivio non ha la riga di descrizione");
             desc.edit();
             desc.set("stagione", b.season.empty() ? db::Value::null() : db::Value(b.season));
             desc.update();
@@ -713,7 +843,8 @@ void fill_staged(const fs::path& staged, const UpdateBlock& b, ArchiveKind kind,
         tx.commit();
     }
     const db::Value check = database.scalar("PRAGMA integrity_check");
-    if (check.to_text() != "ok") throw UpdateError(block_label(b) + ": the updated archive fails its check");
+    if (check.to_text() != "ok")
+        throw block_error(b, "the updated archive fails its check", "l'archivio aggiornato non supera il controllo");
     database.execute("VACUUM");
     database.close();
 }
@@ -770,35 +901,210 @@ std::optional<UpdateLeagueLayout> update_league_layout(std::string_view series, 
     return l;
 }
 
+std::optional<SeasonSpan> season_span(std::string_view season)
+{
+    const auto year_of = [](std::string_view digits) -> std::optional<int> {
+        if (digits.size() != 4 && digits.size() != 2) return std::nullopt;
+        int v = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const std::size_t slash = season.find('/');
+    const auto first = year_of(season.substr(0, slash));
+    if (!first || season.substr(0, slash).size() != 4 || *first < 1900) return std::nullopt;
+    if (slash == std::string_view::npos) return SeasonSpan{rt::Date{*first, 1, 1}, rt::Date{*first, 12, 31}};
+    const std::string_view rest = season.substr(slash + 1);
+    const auto second = year_of(rest);
+    if (!second) return std::nullopt;
+    // "2019/20" or "2019/2020": the second year follows the first.
+    const int next = *first + 1;
+    if (rest.size() == 4 ? *second != next : *second != next % 100) return std::nullopt;
+    return SeasonSpan{rt::Date{*first, 5, 1}, rt::Date{next, 9, 30}};
+}
+
+namespace {
+
+bool whole_number_within(std::string_view text, int digits)
+{
+    if (text.empty() || text.size() > static_cast<std::size_t>(digits)) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+enum class FieldRole { Identifier, MatchDay, Score, Position, Date, Truth, Number, Text, Unbounded };
+
+// What a field of a main table holds, by its kind of archive, its name and
+// its type.
+FieldRole field_role(ArchiveKind kind, const db::FieldDef& f)
+{
+    if (f.auto_increment) return FieldRole::Identifier;
+    switch (f.type) {
+    case db::FieldType::Date: return FieldRole::Date;
+    case db::FieldType::Boolean: return FieldRole::Truth;
+    case db::FieldType::Text: break;
+    case db::FieldType::Byte:
+    case db::FieldType::Integer:
+    case db::FieldType::Long: return FieldRole::Number;
+    default: return FieldRole::Unbounded;  // a memo or a decimal number: any text without control characters
+    }
+    const std::string name = archives::ascii_lower(f.name);
+    if (kind == ArchiveKind::League) {
+        // c1 the match day; per match six cells from c2: two teams, then
+        // full-time and half-time goals.
+        if (name.size() < 2 || name[0] != 'c' || !whole_number_within(std::string_view(name).substr(1), 3))
+            return FieldRole::Text;
+        const int k = std::stoi(name.substr(1));
+        if (k == 1) return FieldRole::MatchDay;
+        if (k >= 2 && (k - 2) % 6 >= 2) return FieldRole::Score;
+        return FieldRole::Text;
+    }
+    if (kind == ArchiveKind::Cup) {
+        for (const char* score : {"risa1", "risb1", "risa", "risb", "risas", "risbs", "risar", "risbr"})
+            if (name == score) return FieldRole::Score;
+        return FieldRole::Text;
+    }
+    if (name == "pos_p" || name == "pos_a") return FieldRole::Position;
+    return FieldRole::Text;
+}
+
+}  // namespace
+
+void check_block_values(const UpdateBlock& b, ArchiveKind kind, const std::vector<db::FieldDef>& fields)
+{
+    const std::optional<SeasonSpan> span = season_span(b.season);
+    const bool skip_truth_words = kind != ArchiveKind::League;
+    std::vector<FieldRole> roles;
+    for (const db::FieldDef& f : fields) roles.push_back(field_role(kind, f));
+    for (std::size_t r = 0; r < b.row_lines.size(); ++r) {
+        const long line = b.header_line + 1 + static_cast<long>(r);
+        const std::vector<std::string_view> elements = split_row_line(b.row_lines[r]);
+        const std::size_t last = std::min({static_cast<std::size_t>(b.columns), elements.size() - 1, fields.size()});
+        for (std::size_t v = 1; v <= last; ++v) {
+            const std::string_view e = elements[v];
+            const db::FieldDef& f = fields[v - 1];
+            const FieldRole role = roles[v - 1];
+            if (e.empty() || role == FieldRole::Identifier) continue;
+            if (skip_truth_words && (e == "Vero" || e == "Falso")) continue;
+            std::optional<UpdateError> fault;
+            const std::string shown = shown_value(e);
+            switch (role) {
+            case FieldRole::Score:
+                if (e != archives::empty_cell_text && !whole_number_within(e, 2))
+                    fault = UpdateError("the score \"%1\" is not a whole number from 0 to 99",
+                                        "il risultato \"%1\" non è un numero intero da 0 a 99", {shown});
+                break;
+            case FieldRole::MatchDay:
+                if (!whole_number_within(e, 3))
+                    fault = UpdateError("the match day \"%1\" is not a whole number from 0 to 999",
+                                        "la giornata \"%1\" non è un numero intero da 0 a 999", {shown});
+                break;
+            case FieldRole::Position:
+                if (!whole_number_within(e, 3))
+                    fault = UpdateError("the position \"%1\" is not a whole number from 0 to 999",
+                                        "la posizione \"%1\" non è un numero intero da 0 a 999", {shown});
+                break;
+            case FieldRole::Number:
+                if (!whole_number_within(e.starts_with('-') ? e.substr(1) : e, 9))
+                    fault = UpdateError("\"%1\" is not a whole number", "\"%1\" non è un numero intero", {shown});
+                break;
+            case FieldRole::Truth:
+                if (e != "-1" && e != "0" && e != "1" && e != "True" && e != "False")
+                    fault = UpdateError("\"%1\" is not a truth value", "\"%1\" non è un valore vero o falso",
+                                        {shown});
+                break;
+            case FieldRole::Date: {
+                const auto d = rt::parse_date_typed(e);
+                if (!d) {
+                    fault = UpdateError("\"%1\" is not a date dd/mm/yyyy", "\"%1\" non è una data gg/mm/aaaa",
+                                        {shown});
+                } else if (!span) {
+                    fault = UpdateError("the season \"%1\" of the block is not a season yyyy/yyyy: its dates cannot be "
+                                        "checked",
+                                        "la stagione \"%1\" del blocco non è una stagione aaaa/aaaa: le sue date non "
+                                        "possono essere controllate",
+                                        {shown_value(b.season)});
+                } else if (*d < span->first || *d > span->last) {
+                    fault = UpdateError("the date %1 lies outside the season %2 (its matches are dated from %3 to %4)",
+                                        "la data %1 è fuori dalla stagione %2 (le sue partite vanno dal %3 al %4)",
+                                        {rt::format_dmy(*d), b.season, rt::format_dmy(span->first),
+                                         rt::format_dmy(span->last)});
+                }
+                break;
+            }
+            case FieldRole::Text: fault = text_fault(e, f.size); break;
+            case FieldRole::Unbounded: fault = text_fault(e, -1); break;
+            case FieldRole::Identifier: break;
+            }
+            if (fault)
+                throw block_error(b, UpdateError("row %1 (line %2), field %3", "record %1 (riga %2), campo %3",
+                                                 {std::to_string(r + 1), std::to_string(line), f.name}, *fault));
+        }
+    }
+}
+
 void validate_update(const UpdateText& text)
 {
     for (const UpdateBlock& b : text.blocks) {
         const auto kind = update_archive_kind(b.name);
         if (!kind)
-            throw UpdateError(block_label(b) +
-                              ": the archive name is not one of ca####.mdb, cl####.mdb, f1####.mdb");
+            throw block_error(b, "the archive name is not one of ca####.mdb, cl####.mdb, f1####.mdb",
+                              "il nome dell'archivio non è della forma ca####.mdb, cl####.mdb, f1####.mdb");
+        // The header's values that go to the description row.
+        for (const auto& [field, value] : {std::pair<const char*, const std::string*>{"serie", &b.series},
+                                           {"stagione", &b.season},
+                                           {"squadre", &b.teams}})
+            if (auto fault = text_fault(*value, default_text_field_size))
+                throw block_error(b, UpdateError("header value %1", "valore dell'intestazione %1", {field}, *fault));
         if (*kind == ArchiveKind::League) {
             const auto layout = update_league_layout(b.series, b.teams);
             if (!layout)
-                throw UpdateError(block_label(b) + ": the teams value \"" + b.teams +
-                                  "\" is not a number of teams from 2 to 99");
+                throw block_error(b, "the teams value \"%1\" is not a number of teams from 2 to 99",
+                                  "il numero di squadre \"%1\" non è un numero da 2 a 99", {shown_value(b.teams)});
             const int fields = 1 + layout->text_fields + layout->date_fields;
             if (b.columns > fields)
-                throw UpdateError(block_label(b) + ": " + std::to_string(b.columns) +
-                                  " columns, but the league's calendario has " + std::to_string(fields) + " fields");
+                throw block_error(b, "%1 columns, but the league's calendario has %2 fields",
+                                  "%1 colonne, ma la tabella calendario del campionato ha %2 campi",
+                                  {std::to_string(b.columns), std::to_string(fields)});
         }
+    }
+}
+
+rt::Date kept_last_update(const std::optional<rt::Date>& folder_date, const rt::Date& update_date,
+                          const rt::Date& today)
+{
+    rt::Date kept = update_date > today ? today : update_date;
+    if (folder_date && *folder_date > kept && *folder_date <= today) kept = *folder_date;
+    return kept;
+}
+
+std::optional<rt::Date> folder_last_update(const std::string& folder)
+{
+    try {
+        const std::string file = archives::file_in_folder(folder, std::string(last_update_file));
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) return std::nullopt;
+        const auto line = lstupd_date_text(rt::read_file_bytes(file));
+        return line ? rt::parse_date_dmy(*line) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;  // unreadable: written anew with the update's date
     }
 }
 
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options)
 {
     const FolderLock lock{fs::path(folder)};
-    if (lock.held_elsewhere()) throw UpdateError(std::string(busy_message));
+    if (lock.held_elsewhere()) throw UpdateError(busy_message, busy_message_italian);
     RecoveryResult earlier;
     try {
         earlier = recover_locked(folder, {});
+    } catch (const UpdateError& e) {
+        throw UpdateError("an earlier update was interrupted and cannot be completed",
+                          "un aggiornamento precedente è stato interrotto e non può essere completato", {}, e);
     } catch (const std::exception& e) {
-        throw UpdateError(std::string("an earlier update was interrupted and cannot be completed: ") + e.what());
+        throw step_error("an earlier update was interrupted and cannot be completed",
+                         "un aggiornamento precedente è stato interrotto e non può essere completato", {}, e.what());
     }
     if (earlier.pending) {
         ApplyResult left;
@@ -806,13 +1112,32 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         left.last_update_error = earlier.last_update_error;
         std::string why;
         for (const std::string& f : left.failures()) why += (why.empty() ? "" : "; ") + f;
-        throw UnfinishedUpdateError("an earlier update cannot be finished (" + why + "): no archive was changed");
+        // The user is told which files cannot be written, without the system's words.
+        std::string files;
+        for (const std::string& f : left.lists.unwritten_files)
+            files += (files.empty() ? "" : ", ") + f.substr(0, f.find(':'));
+        if (!left.last_update_error.empty()) files += (files.empty() ? "" : ", ") + std::string(last_update_file);
+        throw UnfinishedUpdateError("an earlier update cannot be finished (" + why + "): no archive was changed",
+                                    UpdateMessage{"un aggiornamento precedente non può essere finito (non si possono "
+                                                  "scrivere: %1): nessun archivio è stato modificato",
+                                                  {files}});
     }
     validate_update(text);
-    const std::string last_update_line = rt::utf8_to_cp1252(text.header.date_text);
+    const std::string update_date_line = rt::utf8_to_cp1252(text.header.date_text);
     // Only a date goes to "lstupd" (and to the record a recovery reads).
-    if (!last_update_line_acceptable(last_update_line))
-        throw UpdateError("the update date \"" + text.header.date_text.substr(0, 40) + "\" is not a date dd/mm/yyyy");
+    if (!last_update_line_acceptable(update_date_line))
+        throw UpdateError("the update date \"%1\" is not a date dd/mm/yyyy",
+                          "la data dell'aggiornamento \"%1\" non è una data gg/mm/aaaa",
+                          {shown_value(text.header.date_text)});
+    // The folder's date after an earlier update (finished by the recovery
+    // above when it was left unfinished) against the update's.
+    const rt::Date last_update =
+        kept_last_update(folder_last_update(folder), text.header.date, rt::today());
+    const std::string last_update_line =
+        last_update == text.header.date ? update_date_line : rt::format_dmy(last_update);
+    // Each block's archive: the one that holds its competition and season,
+    // or a new one.
+    const std::vector<BlockPlacement> placed = place_update_blocks(folder, text);
     const Hook step = [&](ApplyStep s, int block) {
         if (options.before_step) options.before_step(s, block);
     };
@@ -835,19 +1160,20 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
             const UpdateBlock& b = text.blocks[static_cast<std::size_t>(i)];
             const ArchiveKind kind = *update_archive_kind(b.name);
             const auto layout = kind == ArchiveKind::League ? update_league_layout(b.series, b.teams) : std::nullopt;
+            const std::string& target = placed[static_cast<std::size_t>(i)].file;
             step(ApplyStep::Stage, i);
             bool created = false;
-            auto it = by_name.find(b.name);
+            auto it = by_name.find(target);
             if (it == by_name.end()) {
                 Staged s;
-                s.name = b.name;
-                s.existed = archives::file_exists_nocase(folder, b.name);
-                s.real = s.existed ? fs::path(archives::file_in_folder(folder, b.name)) : fs::path(folder) / b.name;
+                s.name = target;
+                s.existed = placed[static_cast<std::size_t>(i)].existed;
+                s.real = s.existed ? fs::path(archives::file_in_folder(folder, target)) : fs::path(folder) / target;
                 s.staged = staged_path(s.real);
                 s.backup = backup_path(s.real);
                 db::delete_database(s.staged);
                 staged.push_back(s);
-                it = by_name.emplace(b.name, staged.size() - 1).first;
+                it = by_name.emplace(target, staged.size() - 1).first;
                 Staged& st = staged.back();
                 try {
                     if (st.existed) {
@@ -866,15 +1192,19 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
                         db::StagedWrites staged_writes;
                         const ArchiveCreator& creator =
                             kind == ArchiveKind::Cup ? options.creators.cup : options.creators.formula1;
-                        if (!creator) throw UpdateError("archives of this kind cannot be created here");
+                        if (!creator)
+                            throw UpdateError("archives of this kind cannot be created here",
+                                              "archivi di questo tipo non possono essere creati qui");
                         creator(st.staged, b);
                         created = true;
                     }
                 } catch (const UpdateError& e) {
-                    throw UpdateError(block_label(b) + ": " + e.what());
+                    throw block_error(b, e);
                 } catch (const std::exception& e) {
-                    throw UpdateError(block_label(b) + ": the archive cannot be " +
-                                      (st.existed ? "copied" : "created") + ": " + e.what());
+                    throw block_error(b, st.existed ? step_error("the archive cannot be copied",
+                                                                 "l'archivio non può essere copiato", {}, e.what())
+                                                    : step_error("the archive cannot be created",
+                                                                 "l'archivio non può essere creato", {}, e.what()));
                 }
             }
             Staged& st = staged[it->second];
@@ -884,14 +1214,17 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
             try {
                 fill_staged(st.staged, b, kind, created, layout);
             } catch (const UpdateError&) {
-                throw;
+                throw;  // it names the block
             } catch (const std::exception& e) {
-                throw UpdateError(block_label(b) + ": " + e.what());
+                throw block_error(b, step_error("the archive cannot be written", "l'archivio non può essere scritto",
+                                                {}, e.what()));
             }
             if (options.progress) options.progress(i + 1, count);
         }
         for (const Staged& s : staged)
-            if (!sync_path(s.staged, false)) throw UpdateError(s.name + ": the updated archive cannot be written to disk");
+            if (!sync_path(s.staged, false))
+                throw UpdateError("%1: the updated archive cannot be written to disk",
+                                  "%1: l'archivio aggiornato non può essere scritto sul disco", {s.name});
 
         // Every block has staged: the archives are kept aside, then the
         // record makes the replacement one that a recovery can complete.
@@ -901,7 +1234,9 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
             if (!s.existed) {
                 // What only this copy has: the recovery removes no other file.
                 const auto print = fingerprint_of(s.staged);
-                if (!print) throw UpdateError(s.name + ": the updated archive cannot be read back");
+                if (!print)
+                    throw UpdateError("%1: the updated archive cannot be read back",
+                                      "%1: l'archivio aggiornato non può essere riletto", {s.name});
                 record.entries.back().created = *print;
                 record.rebuild_lists = true;
                 continue;
@@ -921,7 +1256,10 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         replace_all(fs::path(folder), record, step);
         // Each archive as the program will open it, before the record goes.
         if (const std::string fault = replacement_fault(fs::path(folder), record, stored); !fault.empty())
-            throw UpdateError(fault + ": the update is undone");
+            throw UpdateError(fault + ": the update is undone",
+                              UpdateMessage{"%1: l'archivio messo al suo posto non supera il controllo: "
+                                            "l'aggiornamento è stato annullato",
+                                            {fault.substr(0, fault.find(':'))}});
     } catch (...) {
         // Put back what was replaced and drop every copy; should that fail
         // too, the record stays and the next recovery goes on with it.
@@ -933,6 +1271,8 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     }
     const FinishReport finished = finish_replacement(fs::path(folder), record, step);
     for (const Staged& s : staged) (s.existed ? result.replaced : result.created).push_back(s.name);
+    result.placed = placed;
+    result.last_update = last_update;
     result.lists_rebuilt = finished.lists_rebuilt;
     result.lists = finished.lists;
     result.last_update_error = finished.last_update_error;
@@ -972,7 +1312,9 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
             } else {
                 remove_quietly(folder / name);
             }
-            if (fs::exists(folder / name, ec)) throw UpdateError(name + ": a leftover of an update cannot be removed");
+            if (fs::exists(folder / name, ec))
+                throw UpdateError("%1: a leftover of an update cannot be removed",
+                                  "%1: un residuo di un aggiornamento non può essere rimosso", {name});
             result.archives.push_back(name);
         }
         // The lock files of archives a process ended with while it had them

@@ -1,6 +1,8 @@
 #pragma once
 // Applying an update text to the archive folder, all or nothing:
-//  1. the whole text is validated (names, layouts, counts);
+//  1. the whole text is validated (names, layouts, counts), and each block
+//     is placed: it goes to the archive that holds its competition and
+//     season, or to a new one (update_placement.h);
 //  2. every block is applied to a staged copy beside its archive ("<name>.upd",
 //     copied through the database engine, so a transaction a writer left half
 //     done is rolled back first and never copied; a missing archive is
@@ -17,7 +19,8 @@
 //     an archive that is replaced), and each archive put in place is checked
 //     (integrity, its rows and description row): a fault undoes step 4;
 //  5. the catalogue lists are rebuilt once when an archive was created;
-//  6. "lstupd" is written (temporary file + rename);
+//  6. "lstupd" is written (temporary file + rename) with the later of its
+//     date and the update's, never a day after today (kept_last_update);
 //  7. the archives kept aside and then the record are removed.
 // A failure up to step 4 puts the archives back and removes the copies, so
 // the archives, the lists and "lstupd" are as they were. A failure of step 5
@@ -44,6 +47,9 @@
 #include <vector>
 
 #include "archives/catalogue_build.h"
+#include "update/update_placement.h"
+#include "platform/db/schema.h"
+#include "platform/runtime/dates.h"
 #include "update/update_text.h"
 
 namespace qd::update {
@@ -89,10 +95,44 @@ struct ArchiveCreators {
 // not empty.
 ArchiveCreators standard_archive_creators();
 
+// The dates a season's matches may have: from 1 May of its first year to 30
+// September of its second ("2019/2020" or "2019/20": the season from July to
+// June, two months before it for the qualifying rounds and three after it for
+// late fixtures); a season of one year ("2026", a Formula 1 or motorbike
+// championship) the year itself. nullopt for a text that is no season.
+struct SeasonSpan {
+    rt::Date first, last;
+    bool operator==(const SeasonSpan&) const = default;
+};
+std::optional<SeasonSpan> season_span(std::string_view season);
+
+// The characters a text field of an archive holds when its size is not given.
+inline constexpr int default_text_field_size = 255;
+
 // Throws UpdateError naming the block when a name is refused, a league block
-// has no layout (and so could not be created), or a block's column count
-// exceeds the fields of the layout it would be created with.
+// has no layout (and so could not be created), a block's column count
+// exceeds the fields of the layout it would be created with, or a header
+// value (series, season, teams) holds a control character or is longer than
+// a text field.
 void validate_update(const UpdateText& text);
+
+// Checks every value a block stores before any is stored, by the role of the
+// field it goes to (`fields`: the main table's first fields in order, at least
+// the block's column count; an archive of another field order is checked by
+// its own fields):
+//  - a score (a league's goals c(6a-2)..c(6a+1), a cup's risA1..risBr): a
+//    whole number 0..99, or " " (the empty cell: a match not played);
+//  - a league's match day c1, a Formula 1 position pos_p / pos_a: a whole
+//    number 0..999;
+//  - a date: a date d/m/yyyy (or d/m/yy) from the block's season (season_span);
+//  - a truth value: -1, 0, 1, True, False (Vero and Falso of cup and Formula
+//    1 blocks are not stored);
+//  - every text: no control character, no longer than its field (its size,
+//    else 255 characters).
+// An empty element stores nothing (the field stays without value) and is not
+// checked. Throws UpdateError naming the block, the row and its line, the
+// field and the value.
+void check_block_values(const UpdateBlock& block, ArchiveKind kind, const std::vector<db::FieldDef>& fields);
 
 // Steps of the application and of the recovery, where tests make them fail
 // (before_step throws) or end the process (before_step exits). The number
@@ -121,6 +161,8 @@ struct ApplyOptions {
 struct ApplyResult {
     std::vector<std::string> created;   // archives that did not exist
     std::vector<std::string> replaced;  // archives rewritten
+    std::vector<BlockPlacement> placed; // per block: its archive (see update_placement.h)
+    rt::Date last_update;               // the date for "lstupd" (kept_last_update)
     bool lists_rebuilt = false;
     archives::CatalogueReport lists;    // when rebuilt
     std::string last_update_error;      // "lstupd" could not be written (the archives are updated)
@@ -152,6 +194,15 @@ bool last_update_line_acceptable(std::string_view line);
 // bytes. A larger file is not a record an update wrote: the recovery refuses
 // it without reading it.
 inline constexpr std::uintmax_t max_apply_record_size = 3 * 10000 * 43 + 46;
+
+// The date "lstupd" keeps after an update dated `update_date`: the later of
+// the folder's date (nullopt: none, or none readable) and the update's, and
+// never a day after `today` (a folder's date after today is no update's and
+// is not kept; an update dated after today counts as of today).
+rt::Date kept_last_update(const std::optional<rt::Date>& folder_date, const rt::Date& update_date,
+                          const rt::Date& today);
+// The date of the folder's "lstupd", nullopt when there is none or it cannot be read.
+std::optional<rt::Date> folder_last_update(const std::string& folder);
 
 // What a recovery found and did.
 enum class RecoveryOutcome {

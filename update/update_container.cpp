@@ -9,6 +9,42 @@
 
 namespace qd::update {
 
+std::string fill_message(std::string_view text, const std::vector<std::string>& values)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const std::size_t k = static_cast<std::size_t>(text[i + 1] - '1');
+            if (k < values.size()) {
+                out += values[k];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+UpdateError::UpdateError(std::string_view english, std::string_view italian, std::vector<std::string> values)
+    : qd::Error(fill_message(english, values)), parts_{UpdateMessage{std::string(italian), std::move(values)}}
+{
+}
+
+UpdateError::UpdateError(const std::string& english_what, UpdateMessage part)
+    : qd::Error(english_what), parts_{std::move(part)}
+{
+}
+
+UpdateError::UpdateError(std::string_view english, std::string_view italian, std::vector<std::string> values,
+                         const UpdateError& inner)
+    : qd::Error(fill_message(english, values) + ": " + inner.what())
+{
+    parts_.push_back(UpdateMessage{std::string(italian), std::move(values)});
+    parts_.insert(parts_.end(), inner.parts_.begin(), inner.parts_.end());
+}
+
 namespace {
 
 constexpr std::size_t inflate_chunk = 256 * 1024;
@@ -73,21 +109,37 @@ bool inflate_exact(std::string_view stream, std::size_t expected, std::string& o
 
 std::string read_update_container(std::string_view file_bytes)
 {
-    if (file_bytes.size() < 4) throw UpdateError("the update file is shorter than its length field");
+    if (file_bytes.size() < 4)
+        throw UpdateError("the update file is shorter than its length field",
+                          "il file di aggiornamento è più corto del suo campo di lunghezza");
     const auto* b = reinterpret_cast<const unsigned char*>(file_bytes.data());
-    const std::int32_t n = static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) |
-                                                     (static_cast<std::uint32_t>(b[1]) << 8) |
-                                                     (static_cast<std::uint32_t>(b[2]) << 16) |
-                                                     (static_cast<std::uint32_t>(b[3]) << 24));
-    if (n <= 0 || n > max_update_text_size)
-        throw UpdateError("the update file states a text length of " + std::to_string(n) + " bytes");
+    // Unsigned: 0xFFFFFFF0 is 4294967280 bytes, beyond the bound, not -16.
+    const std::uint32_t n = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+                            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    if (n == 0 || n > static_cast<std::uint64_t>(max_update_text_size))
+        throw UpdateError("the update file states a text length of %1 bytes (at most 64 MiB)",
+                          "il file di aggiornamento dichiara un testo di %1 byte (al massimo 64 MiB)",
+                          {std::to_string(n)});
     const std::string_view stream = file_bytes.substr(4);
-    if (static_cast<std::int64_t>(stream.size()) > max_compressed_size)
-        throw UpdateError("the compressed text is larger than 16 MiB");
+    if (stream.size() > static_cast<std::uint64_t>(max_compressed_size))
+        throw UpdateError("the compressed text is larger than 16 MiB", "il testo compresso supera i 16 MiB");
     std::string text;
     int code = Z_OK;
     std::string why;
-    if (!inflate_exact(stream, static_cast<std::size_t>(n), text, code, why)) throw UpdateError(why);
+    if (!inflate_exact(stream, static_cast<std::size_t>(n), text, code, why)) {
+        // The same reasons in both languages.
+        static const std::pair<std::string_view, std::string_view> reasons[] = {
+            {"zlib cannot start", "la decompressione non può iniziare"},
+            {"the text is longer than its stated length", "il testo è più lungo della lunghezza dichiarata"},
+            {"the compressed text is cut short", "il testo compresso è troncato"},
+            {"the compressed text is damaged", "il testo compresso è danneggiato"},
+            {"bytes follow the compressed text", "dei byte seguono il testo compresso"},
+        };
+        for (const auto& [english, italian] : reasons)
+            if (why == english) throw UpdateError(english, italian);
+        throw UpdateError("the text has %1 bytes instead of %2", "il testo ha %1 byte invece di %2",
+                          {std::to_string(text.size()), std::to_string(n)});
+    }
     return text;
 }
 
@@ -107,8 +159,8 @@ void decompress_file(const std::filesystem::path& source, const std::filesystem:
     std::error_code ec;
     const auto size = std::filesystem::file_size(source, ec);
     if (ec) throw qd::FileError("cannot read the update file " + source.string());
-    if (static_cast<std::int64_t>(size) > max_update_file_size)
-        throw UpdateError("the update file is larger than 16 MiB");
+    if (size > static_cast<std::uintmax_t>(max_update_file_size))
+        throw UpdateError("the update file is larger than 16 MiB", "il file di aggiornamento supera i 16 MiB");
     const std::string text = read_update_container(rt::read_file_bytes(source.string()));
     rt::write_file_atomic(target.string(), text);
 }

@@ -1,5 +1,7 @@
 #include "update/update_controller.h"
 
+#include "update/update_placement.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +50,44 @@ std::optional<std::string> read_if_exists(const std::string& p)
 }
 
 }  // namespace
+
+FailureDetail failure_detail(const std::exception& e)
+{
+    FailureDetail d;
+    d.english = e.what();
+    if (const auto* p = dynamic_cast<const PlacementError*>(&e)) {
+        // Every season that cannot be placed, a line each.
+        for (const PlacementError::Refusal& r : p->refusals())
+            if (!r.parts.empty()) d.lines.push_back(r.parts);
+    } else if (const auto* u = dynamic_cast<const UpdateError*>(&e); u && !u->parts().empty()) {
+        d.lines.push_back(u->parts());
+    }
+    return d;
+}
+
+void remove_update_working_files(const std::string& archive_folder)
+{
+    for (std::string_view name : {download_file, working_file, text_file}) {
+        const std::string p = (fs::path(archive_folder) / std::string(name)).string();
+        remove_quietly(p);
+        remove_quietly(p + ".tmp");
+    }
+}
+
+RecoveryResult recover_update_at_start(const std::string& archive_folder)
+{
+    RecoveryResult r;
+    try {
+        r = recover_interrupted_update(archive_folder);
+    } catch (...) {
+        // The working files are of no use whatever the record says.
+        remove_update_working_files(archive_folder);
+        throw;
+    }
+    // Another process that updates the folder keeps its own.
+    if (r.outcome != RecoveryOutcome::Busy) remove_update_working_files(archive_folder);
+    return r;
+}
 
 UpdateController::UpdateController(UpdateView& view, UpdateDownloader& downloader, UpdateSettings settings,
                                    bool notifications_on)
@@ -155,10 +195,7 @@ void UpdateController::remove_working_files()
     // The check's memory of the file goes with the files it wrote.
     last_checked_body_.clear();
     last_checked_header_.reset();
-    for (std::string_view name : {download_file, working_file, text_file}) {
-        remove_quietly(path(name));
-        remove_quietly(path(name) + ".tmp");
-    }
+    remove_update_working_files(settings_.archive_folder);
 }
 
 void UpdateController::update_downloaded(DownloadResult r)
@@ -191,16 +228,16 @@ void UpdateController::update_downloaded(DownloadResult r)
     } catch (const UnfinishedUpdateError& e) {
         remove_working_files();
         view_.hide_progress();
-        view_.show_unfinished_update(e.what());
+        view_.show_unfinished_update(failure_detail(e));
         end_update();
         return;
     } catch (...) {
         // A refused or failed update keeps none of its files.
-        std::string detail = "unknown error";
+        FailureDetail detail{"unknown error", {}};
         try {
             throw;
         } catch (const std::exception& e) {
-            detail = e.what();
+            detail = failure_detail(e);
         } catch (...) {
         }
         remove_working_files();
@@ -210,16 +247,28 @@ void UpdateController::update_downloaded(DownloadResult r)
         return;
     }
     remove_working_files();
-    view_.set_update_caption(applied_update_caption(text.header.date));
+    view_.set_update_caption(applied_update_caption(result.last_update));
     view_.reset_progress_text();
 
-    std::string warning;
-    for (const auto& s : result.lists.skipped) warning += "\n" + s.file_name + ": " + s.reason;
-    for (const std::string& f : result.failures()) warning += "\n" + f;
-    if (!warning.empty()) {
+    // One line per step that failed; the user is told the file, the log why.
+    FailureDetail warning;
+    for (const auto& s : result.lists.skipped) {
+        warning.english += "\n" + s.file_name + ": " + s.reason;
+        warning.lines.push_back({UpdateMessage{"%1: l'archivio non è stato elencato", {s.file_name}}});
+    }
+    for (const std::string& f : result.lists.unwritten_files) {
+        warning.english += "\n" + f + " not written";
+        warning.lines.push_back({UpdateMessage{"%1 non scritto", {f.substr(0, f.find(':'))}}});
+    }
+    if (!result.last_update_error.empty()) {
+        warning.english += "\n" + std::string(last_update_file) + " not written: " + result.last_update_error;
+        warning.lines.push_back({UpdateMessage{"%1 non scritto", {std::string(last_update_file)}}});
+    }
+    if (!warning.english.empty()) {
+        warning.english.erase(0, 1);
         view_.hide_progress();
         // The record of an unfinished update stays: the next start or update finishes it.
-        view_.show_update_warning(warning.substr(1), result.pending);
+        view_.show_update_warning(warning, result.pending);
     }
     if (!text.header.message.empty()) {
         view_.hide_progress();

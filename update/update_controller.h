@@ -19,11 +19,23 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "update/update_apply.h"
 #include "update/update_download.h"
 
 namespace qd::update {
+
+// What a message box says after its headline: `english` for the log (it may
+// carry a system's message), `lines` for the user, each line's parts shown
+// translated and joined by ": " (no line: the headline alone).
+struct FailureDetail {
+    std::string english;
+    std::vector<std::vector<UpdateMessage>> lines;
+};
+// The detail of an error: an UpdateError's parts, else the English text for
+// the log alone.
+FailureDetail failure_detail(const std::exception& e);
 
 // What the controller drives. Texts are Italian; the view translates them.
 class UpdateView {
@@ -48,12 +60,12 @@ public:
     // The manual update's download failed: its two-sentence message.
     virtual void show_download_failure() = 0;
     // The update file or its application failed: nothing was changed.
-    virtual void show_update_failure(const std::string& detail) = 0;
+    virtual void show_update_failure(const FailureDetail& detail) = 0;
     // The archives were updated but a step after them failed (lists, lstupd);
     // `unfinished`: the next start or update finishes it.
-    virtual void show_update_warning(const std::string& detail, bool unfinished) = 0;
+    virtual void show_update_warning(const FailureDetail& detail, bool unfinished) = 0;
     // The update was refused: an earlier one is still unfinished.
-    virtual void show_unfinished_update(const std::string& detail) = 0;
+    virtual void show_unfinished_update(const FailureDetail& detail) = 0;
     // Form_msg with the update's message, modal: returns when closed.
     virtual void show_update_message(const std::string& message) = 0;
     // Lets pending window events run.
@@ -74,6 +86,17 @@ inline constexpr std::string_view download_file = "quad100.zlb";
 inline constexpr std::string_view working_file = "tmp100.zlb";
 inline constexpr std::string_view text_file = "tmp100.dat";
 inline constexpr std::string_view no_check_marker = "nomess";
+
+// At the program's start, before anything reads `archive_folder`:
+// recover_interrupted_update, then the working files an update or a check
+// that the end of the process interrupted left behind (tmp100.zlb,
+// tmp100.dat, quad100.zlb and their temporary files) are removed, also when
+// the recovery fails; not while another process updates the folder (Busy).
+// Throws what the recovery throws.
+RecoveryResult recover_update_at_start(const std::string& archive_folder);
+
+// Removes the update's working files from `archive_folder` (failures skipped).
+void remove_update_working_files(const std::string& archive_folder);
 
 class UpdateController {
 public:

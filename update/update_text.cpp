@@ -22,12 +22,15 @@ public:
         pos_ = end == std::string_view::npos ? text_.size() : end + 1;
         ++line_;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.size() > max_line_length) fail("the line is longer than 64 KiB");
+        if (line.size() > max_line_length) fail("the line is longer than 64 KiB", "la riga supera i 64 KiB");
         return line;
     }
-    [[noreturn]] void fail(const std::string& what) const
+    // english and italian with the same values (%1 ...), after the line.
+    [[noreturn]] void fail(std::string_view english, std::string_view italian,
+                           std::vector<std::string> values = {}) const
     {
-        throw UpdateError("update text, line " + std::to_string(line_) + ": " + what);
+        throw UpdateError("update text, line %1", "testo di aggiornamento, riga %1", {std::to_string(line_)},
+                          UpdateError(english, italian, std::move(values)));
     }
 
 private:
@@ -50,19 +53,25 @@ std::optional<int> whole_number(std::string_view text, int lo, int hi)
     return static_cast<int>(v);
 }
 
-std::vector<std::string> list_values(LineReader& in, std::string_view line, std::size_t count, const std::string& what)
+// A list-input line of `count` values; `english` and `italian` name the line,
+// %3 in them standing for `name`.
+std::vector<std::string> list_values(LineReader& in, std::string_view line, std::size_t count,
+                                     std::string_view english, std::string_view italian, const std::string& name = {})
 {
     auto values = split_list_line(line);
-    if (!values) in.fail(std::string("the ") + what + " has an unclosed or misplaced double quote");
+    const std::string found = values ? std::to_string(values->size()) : std::string();
+    if (!values)
+        in.fail(std::string(english) + " has an unclosed or misplaced double quote",
+                std::string(italian) + " ha delle virgolette non chiuse o fuori posto", {found, found, name});
     if (values->size() != count)
-        in.fail(std::string("the ") + what + " holds " + std::to_string(values->size()) + " values instead of " +
-                std::to_string(count));
+        in.fail(std::string(english) + " holds %1 values instead of %2",
+                std::string(italian) + " contiene %1 valori invece di %2", {found, std::to_string(count), name});
     return *values;
 }
 
 UpdateHeader read_header(LineReader& in)
 {
-    if (in.at_end()) throw UpdateError("update text: the text is empty");
+    if (in.at_end()) throw UpdateError("update text: the text is empty", "testo di aggiornamento: il testo è vuoto");
     in.next();  // first line: not used
     UpdateHeader h;
     bool marker = false;
@@ -79,14 +88,23 @@ UpdateHeader read_header(LineReader& in)
             h.message += to_utf8(line);
         }
     }
-    if (!marker) in.fail("the end of the message (" + std::string(end_of_message_marker) + ") is missing");
-    if (in.at_end()) in.fail("the line with the block count and the date is missing");
+    if (!marker)
+        in.fail("the end of the message (%1) is missing", "manca la fine del messaggio (%1)",
+                {std::string(end_of_message_marker)});
+    if (in.at_end())
+        in.fail("the line with the block count and the date is missing",
+                "manca la riga con il numero dei blocchi e la data");
     const std::string_view line = in.next();
-    const auto values = list_values(in, line, 2, "line of the block count and date");
+    const auto values = list_values(in, line, 2, "the line of the block count and date",
+                                    "la riga del numero dei blocchi e della data");
     const auto count = whole_number(values[0], 0, max_block_count);
-    if (!count) in.fail("the block count \"" + to_utf8(values[0]) + "\" is not a whole number from 0 to 32767");
+    if (!count)
+        in.fail("the block count \"%1\" is not a whole number from 0 to 32767",
+                "il numero dei blocchi \"%1\" non è un numero intero da 0 a 32767", {to_utf8(values[0])});
     const auto date = rt::parse_date_dmy(values[1]);
-    if (!date) in.fail("the update date \"" + to_utf8(values[1]) + "\" is not a date dd/mm/yyyy");
+    if (!date)
+        in.fail("the update date \"%1\" is not a date dd/mm/yyyy",
+                "la data dell'aggiornamento \"%1\" non è una data gg/mm/aaaa", {to_utf8(values[1])});
     h.block_count = *count;
     h.date_text = to_utf8(values[1]);
     h.date = *date;
@@ -146,37 +164,42 @@ UpdateHeader read_update_header(std::string_view cp1252_text)
 UpdateText parse_update_text(std::string_view cp1252_text)
 {
     if (static_cast<std::int64_t>(cp1252_text.size()) > max_update_text_size)
-        throw UpdateError("update text: larger than 64 MiB");
+        throw UpdateError("update text: larger than 64 MiB", "testo di aggiornamento: supera i 64 MiB");
     LineReader in(cp1252_text);
     UpdateText t;
     t.header = read_header(in);
     while (!in.at_end()) {
         std::string_view line = in.next();
         if (line.empty()) continue;  // empty lines between blocks and after the last
-        const auto values = list_values(in, line, 6, "block header");
+        const auto values = list_values(in, line, 6, "the block header", "l'intestazione del blocco");
         UpdateBlock b;
         b.header_line = in.line_number();
         b.name = to_utf8(values[0]);
         const auto rows = whole_number(values[1], 0, max_block_rows);
-        if (!rows) in.fail("the row count \"" + to_utf8(values[1]) + "\" is not a whole number from 0 to 32767");
+        if (!rows)
+            in.fail("the row count \"%1\" is not a whole number from 0 to 32767",
+                    "il numero delle righe \"%1\" non è un numero intero da 0 a 32767", {to_utf8(values[1])});
         const auto columns = whole_number(values[2], 0, max_block_columns);
         if (!columns)
-            in.fail("the column count \"" + to_utf8(values[2]) + "\" is not a whole number from 0 to 255");
+            in.fail("the column count \"%1\" is not a whole number from 0 to 255",
+                    "il numero delle colonne \"%1\" non è un numero intero da 0 a 255", {to_utf8(values[2])});
         b.rows = *rows;
         b.columns = *columns;
         b.series = to_utf8(values[3]);
         b.season = to_utf8(values[4]);
         b.teams = to_utf8(values[5]);
-        if (static_cast<int>(t.blocks.size()) >= max_block_count) in.fail("more than 32767 blocks");
+        if (static_cast<int>(t.blocks.size()) >= max_block_count)
+            in.fail("more than 32767 blocks", "più di 32767 blocchi");
         b.row_lines.reserve(static_cast<std::size_t>(b.rows));
         for (int r = 0; r < b.rows; ++r) {
             if (in.at_end())
-                in.fail("the text ends after " + std::to_string(r) + " of the " + std::to_string(b.rows) +
-                        " rows of " + b.name);
+                in.fail("the text ends after %1 of the %2 rows of %3",
+                        "il testo finisce dopo %1 delle %2 righe di %3",
+                        {std::to_string(r), std::to_string(b.rows), b.name});
             b.row_lines.push_back(to_utf8(in.next()));
         }
-        if (in.at_end()) in.fail("the closing line of " + b.name + " is missing");
-        list_values(in, in.next(), 1, "closing line of " + b.name);
+        if (in.at_end()) in.fail("the closing line of %1 is missing", "manca la riga di chiusura di %1", {b.name});
+        list_values(in, in.next(), 1, "the closing line of %3", "la riga di chiusura di %3", b.name);
         t.blocks.push_back(std::move(b));
     }
     // The block count serves the progress bar only: the blocks are read to

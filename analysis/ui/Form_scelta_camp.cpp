@@ -1,5 +1,6 @@
 #include "analysis/ui/Form_scelta_camp.h"
 
+#include <QDebug>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -524,8 +525,7 @@ void Form_scelta_camp::campionati_tutti()
         const ChooserSetupInput in = setup_input_from_folder(mod_var::archive_folder);
         analysis::campionati_tutti(model_, in);
     } catch (const std::exception& e) {
-        qd::ui::MsgBox(tr_q("Impossibile leggere gli elenchi degli archivi.") + "\n" + QString::fromUtf8(e.what()),
-                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        tell_failure(tr_q("Impossibile leggere gli elenchi degli archivi."), e);
     }
     setting_up_ = false;
     show_model();
@@ -650,12 +650,11 @@ void Form_scelta_camp::cmdconferma_camp_Click()
     // A refused search (an empty date, no league) leaves the compact chooser
     // to be set again; so does a search that found no match to predict,
     // once the user has been told why.
-    if (!searched) return;
-    if (bet->MSFlexGrid1->Rows() <= 2) {
+    if (!searched || bet->MSFlexGrid1->Rows() <= 2) {
         // The progress line as the chooser opened, not the search's last step.
         set_progress_captions(tr_q("Elaborazione Archivi ..."));
         set_progress_bars(0);
-        tell_nothing_to_predict();
+        if (searched) tell_nothing_to_predict();
         return;
     }
     // The predictions run: the betting window stays hidden while the
@@ -684,13 +683,29 @@ void Form_scelta_camp::cmdconferma_camp_Click()
             bet->AvviaPronosticiAlti();
         else
             bet->AvviaPronosticiMedi();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The windows close all the same: a hidden betting window left
         // loaded would keep the main menus disabled with nothing on screen.
+        // The user reads what failed in the interface language; the
+        // library's own words go to the log only.
+        qWarning("predictions failed: %s", e.what());
+        close_windows();
+        qd::ui::MsgBox(tr_q("Il calcolo dei pronostici non è riuscito: gli archivi non si possono leggere."),
+                       qd::ui::vbExclamation, q(mod_var::program_title()), qd::ui::main_window());
+        return;
+    } catch (...) {
         close_windows();
         throw;
     }
     close_windows();
+}
+
+void Form_scelta_camp::tell_failure(const QString& what_failed, const std::exception& e)
+{
+    // The user reads what failed in the interface language; the library's
+    // own words go to the log only.
+    qWarning("%s: %s", what_failed.toUtf8().constData(), e.what());
+    qd::ui::MsgBox(what_failed, qd::ui::vbExclamation, q(mod_var::program_title()), this);
 }
 
 void Form_scelta_camp::tell_nothing_to_predict()
@@ -708,7 +723,8 @@ void Form_scelta_camp::tell_nothing_to_predict()
                q(rt::format_dmy(*searched)) + ".";
         if (newest) text += "\n" + tr_q("L'ultima partita in archivio è del") + " " + q(rt::format_dmy(*newest)) + ".";
         text += "\n\n" + tr_q("I pronostici riguardano partite ancora da giocare: per portare negli archivi le "
-                                "stagioni in corso vedere \"Bringing newer seasons\" nel file README del programma.");
+                                "stagioni in corso usare il programma quadrivo-maker, descritto nel file README del "
+                                "programma alla sezione sulle stagioni più recenti.");
     } else {
         text = tr_q("Nessuna partita trovata per la ricerca impostata.");
     }
@@ -842,8 +858,7 @@ void Form_scelta_camp::carica_griglia()
         if (auto records = archives::read_archive_list(mod_var::archive_folder, archives::cup_list_file))
             items_ = cup_archive_items(*records);
     } catch (const std::exception& e) {
-        qd::ui::MsgBox(tr_q("Impossibile leggere l'elenco degli archivi delle coppe.") + "\n" + QString::fromUtf8(e.what()),
-                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        tell_failure(tr_q("Impossibile leggere l'elenco degli archivi delle coppe."), e);
     }
     for (const auto& it : items_) {
         qd::ui::ListItem* li = ListView1->add_item(q(it.competition));
@@ -867,8 +882,7 @@ void Form_scelta_camp::carica_campionato(const QString& nomedb)
     try {
         shown = show_cup_archive(mod_var::archive_folder, items_[static_cast<std::size_t>(index)]);
     } catch (const std::exception& e) {
-        qd::ui::MsgBox(tr_q("Impossibile aprire l'archivio.") + "\n" + QString::fromUtf8(e.what()),
-                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        tell_failure(tr_q("Impossibile aprire l'archivio."), e);
         return;
     }
     shown_item_ = index;
@@ -957,8 +971,7 @@ void Form_scelta_camp::conferma_selezione()
     try {
         write_back_ticks(mod_var::archive_folder, items_[static_cast<std::size_t>(shown_item_)].file_name, matches_);
     } catch (const std::exception& e) {
-        qd::ui::MsgBox(tr_q("Impossibile salvare le partite da analizzare nell'archivio.") + "\n" + QString::fromUtf8(e.what()),
-                       qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        tell_failure(tr_q("Impossibile salvare le partite da analizzare nell'archivio."), e);
     }
 }
 
@@ -992,8 +1005,7 @@ void Form_scelta_camp::cmdconferma_Click()
             model_.cups_ticked = true;
             show_model();
         } catch (const std::exception& e) {
-            qd::ui::MsgBox(tr_q("Impossibile scrivere l'elenco delle partite scelte.") + "\n" + QString::fromUtf8(e.what()),
-                           qd::ui::vbExclamation, q(mod_var::program_title()), this);
+            tell_failure(tr_q("Impossibile scrivere l'elenco delle partite scelte."), e);
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 
 #include <array>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -157,6 +158,9 @@ private:
     // The predictions search found no match: why, in the user's words (the
     // archives end before the date searched, or nothing in its days).
     void tell_nothing_to_predict();
+    // A step of the chooser failed: said in the user's words, the error's
+    // own text logged.
+    void tell_failure(const QString& what_failed, const std::exception& e);
     void show_model();
     void show_chosen();
     void show_matches();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,6 +128,9 @@ Form_f1::Form_f1(QWidget* parent) : Form("Form_f1", parent)
     build_layout();
     carica_msflexgrid();
     qd::shell::ui::translate_captions(this);
+    // The headings whole in the language of the moment, also while no
+    // championship fills the grid.
+    fit_columns();
     if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
     inizializza_griglia();
     scrivi_lista();
@@ -319,12 +323,12 @@ void Form_f1::build_newgp_panel()
     move_twips(Combo1, 2895, 1335, 1320, 360);
     Combo1->setEditable(false);   // a count is chosen, never typed
     connect(Combo1, &ComboBox::Click, this, [this] { Combo1_Click(); });
-    auto* head = label(Frame_newgp, "Label6_0", "Elenco Piloti Partecipanti", 4620, 210, 3975, 285, Qt::white);
-    head->setAlignment(Qt::AlignCenter);
-    paint_label(head, QColor(0xFF, 0x80, 0x80), Qt::white, true);
-    auto* h1 = label(Frame_newgp, "Label6_1", "Nome Pilota", 5040, 510, 1890, 270, Qt::white);
-    auto* h2 = label(Frame_newgp, "Label6_2", "Scuderia", 6975, 510, 1320, 270, Qt::white);
-    for (QLabel* l : {h1, h2}) {
+    Label6_0 = label(Frame_newgp, "Label6_0", "Elenco Piloti Partecipanti", 4620, 210, 3975, 285, Qt::white);
+    Label6_0->setAlignment(Qt::AlignCenter);
+    paint_label(Label6_0, QColor(0xFF, 0x80, 0x80), Qt::white, true);
+    Label6_1 = label(Frame_newgp, "Label6_1", "Nome Pilota", 5040, 510, 1890, 270, Qt::white);
+    Label6_2 = label(Frame_newgp, "Label6_2", "Scuderia", 6975, 510, 1320, 270, Qt::white);
+    for (QLabel* l : {Label6_1, Label6_2}) {
         l->setAlignment(Qt::AlignCenter);
         paint_label(l, QColor(0, 0, 128), Qt::white);
     }
@@ -1120,6 +1124,7 @@ void Form_f1::cmdnewgp_Click()
         txtpilota[i]->setText(i < last.size() ? q(last[i].driver) : QString());
         txtscuderia[i]->setText(i < last.size() ? q(last[i].team) : QString());
     }
+    fit_newgp_list();
     frame_est->ensureVisible(0, 0);
     txtnewgp[2]->setFocus();
 }
@@ -1162,8 +1167,45 @@ void Form_f1::aggiorna_piloti()
         txtscuderia.push_back(t);
     }
     set_height_twips(Frame_int, n * 360);
+    fit_newgp_list();
     frame_est->ensureVisible(0, 0);
     if (!txtnewgp[2]->text().isEmpty() && !txtpilota.empty()) txtpilota[0]->setFocus();
+}
+
+void Form_f1::fit_newgp_list()
+{
+    using qd::ui::px_to_twips;
+    // Designed: the number 405 twips, the driver box 1920, the team box
+    // 1335, the list 4215 wide beside its vertical bar, the panel 8940.
+    constexpr double kNumber = 405, kDriver = 1920, kTeam = 1335, kGap = 15;
+    auto widest = [](const std::vector<TextBox*>& boxes, double designed) {
+        double w = designed;
+        for (const TextBox* b : boxes) {
+            // The text, the box's frame and its inner margins.
+            const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            const int need = QFontMetrics(b->font()).horizontalAdvance(b->text()) + 2 * frame + 12;
+            w = std::max(w, px_to_twips(need));
+        }
+        return w;
+    };
+    const double driver = widest(txtpilota, kDriver), team = widest(txtscuderia, kTeam);
+    for (std::size_t i = 0; i < txtpilota.size(); ++i) {
+        const double top = static_cast<double>(i) * 360;
+        move_twips(txtpilota[i], kNumber, top, driver, 360);
+        move_twips(txtscuderia[i], kNumber + driver + kGap, top, team, 360);
+    }
+    const double list = kNumber + driver + kGap + team;
+    set_width_twips(Frame_int, list);
+    const double grown = list - (kNumber + kDriver + kGap + kTeam);
+    set_width_twips(frame_est, 4215 + grown);
+    set_width_twips(Label6_0, 3975 + grown);
+    move_twips(Label6_1, 4620 + kNumber + 15, 510, driver - 30, 270);
+    move_twips(Label6_2, 4620 + kNumber + driver + kGap, 510, team, 270);
+    const double panel = std::max(kF1GridWidth, 4620 + 4215 + grown + 105);
+    set_width_twips(Frame_newgp, panel);
+    // The window keeps the panel whole beside its left margin.
+    const double window = qd::ui::px_to_twips(Frame_newgp->geometry().right() + 1) + 135;
+    if (window > width_twips(this)) set_width_twips(this, window);
 }
 
 void Form_f1::Command3_Click()

@@ -141,6 +141,9 @@ public:
     QLabel* Label7 = nullptr;
     // new grand prix panel
     QWidget* Frame_newgp = nullptr;
+    QLabel* Label6_0 = nullptr;  // "Elenco Piloti Partecipanti"
+    QLabel* Label6_1 = nullptr;  // "Nome Pilota"
+    QLabel* Label6_2 = nullptr;  // "Scuderia"
     std::array<qd::ui::TextBox*, 3> txtnewgp{};
     qd::ui::ComboBox* Combo1 = nullptr;
     QScrollArea* frame_est = nullptr;
@@ -173,6 +176,10 @@ private:
     void fill_grid(const std::vector<F1Row>& rows);
     // Columns as wide as their headings and texts; grid and window widen by it.
     void fit_columns();
+    // The "Nuovo GP" list's driver and team boxes as wide as their longest
+    // text (their designed widths the least); the list, its headings, the
+    // panel and the window widen with them.
+    void fit_newgp_list();
     void paint_row(int row, bool editing);
     void show_detail(F1View view);
     void close_archive();

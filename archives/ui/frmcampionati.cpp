@@ -1131,7 +1131,7 @@ void frmcampionati::write_texts()
               "partecipanti  al  campionato,   il   numero di  giornate  e   la   serie    a    cui  si     "
               "riferisce il campionato.") +
         " " + tr_it("L'elenco   a  destra  mostra   i   campionati   già   inseriti in archivio."));
-    imgtit->setPixmap(standings_heading_picture(mod_var::current_language == "inglese"));
+    imgtit->setPixmap(standings_heading_picture(mod_var::current_language == "inglese", standings_team_width_));
 }
 
 void frmcampionati::write_title()
@@ -1316,10 +1316,30 @@ bool frmcampionati::iniz_classifica()
     }
     model_.standings = std::move(standings);
 
+    // The team column as wide as the league's longest team name (the
+    // designed 1600 twips the least), the heading drawn to it.
+    {
+        const QFontMetrics fm(MSFlexGrid1->font());
+        int widest = 0;
+        for (const archives::StandingsRow& row : model_.standings)
+            widest = std::max(widest, fm.horizontalAdvance(q(row.cell_text(0))));
+        if (model_.league) {
+            try {
+                for (const std::string& name : model_.league->team_names())
+                    widest = std::max(widest, fm.horizontalAdvance(q(name)));
+            } catch (const qd::Error&) {
+                // The names of the standings still count.
+            }
+        }
+        // The grid draws a text 2 pixels in from each side of its cell.
+        standings_team_width_ = std::max(standings_team_column_twips, px_to_twips(widest + 6));
+    }
+    const double extra = standings_team_width_ - standings_team_column_twips;
+
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->Clear();
     MSFlexGrid1->setRows(teams);
-    MSFlexGrid1->setColWidth(0, 1600);
+    MSFlexGrid1->setColWidth(0, standings_team_width_);
     for (int c = 1; c < 18; ++c) MSFlexGrid1->setColWidth(c, 450);
     for (int r = 0; r < teams; ++r) {
         MSFlexGrid1->set_cell_back_color(r, 1, QColor(255, 255, 0));
@@ -1337,10 +1357,12 @@ bool frmcampionati::iniz_classifica()
 
     // Layout of the panel.
     const double grid_height = teams * MSFlexGrid1->RowHeight(0);
-    set_width_twips(MSFlexGrid1, 9250);
+    set_width_twips(MSFlexGrid1, 9250 + extra);
     set_height_twips(MSFlexGrid1, grid_height);
-    set_width_twips(Shape1, 9250);
+    set_width_twips(Shape1, 9250 + extra);
     set_height_twips(Shape1, grid_height);
+    for (QWidget* w : std::initializer_list<QWidget*>{imgtit, framelegenda, picclssifica}) set_width_twips(w, 9270 + extra);
+    imgtit->setPixmap(standings_heading_picture(mod_var::current_language == "inglese", standings_team_width_));
     set_height_twips(picclssifica, grid_height + height_twips(imgtit) + height_twips(framelegenda) - 10);
     set_top_twips(framelegenda, grid_height + height_twips(imgtit) - 10);
     set_top_twips(picbutton, top_twips(picclssifica) + height_twips(picclssifica) + 50);

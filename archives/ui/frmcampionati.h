@@ -143,6 +143,9 @@ public:
     std::array<qd::ui::TextBox*, 31> txtgolcasa1{};
     std::array<qd::ui::TextBox*, 31> txtgolfuori1{};
     double team_cell_width_ = 0;   // twips, as laid out
+    // The standings grid's team column (twips): as wide as the league's
+    // longest team name, the heading picture drawn to it.
+    double standings_team_width_ = 1600;
 
 protected:
     void Form_QueryUnload(bool& cancel) override;

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "platform/ui/twips.h"
 
 namespace qd::archives::ui {
@@ -10,16 +12,15 @@ namespace qd::archives::ui {
 namespace {
 
 constexpr double kGridLeft = 15;
-constexpr double kTeamWidth = 1600;
 constexpr double kValueWidth = 450;
 
 
 }  // namespace
 
-double standings_heading_column_left_twips(int col)
+double standings_heading_column_left_twips(int col, double team_width_twips)
 {
     if (col <= 0) return kGridLeft;
-    return kGridLeft + kTeamWidth + kValueWidth * (col - 1);
+    return kGridLeft + team_width_twips + kValueWidth * (col - 1);
 }
 
 std::vector<StandingsHeadingCell> standings_heading_cells(bool english)
@@ -44,9 +45,10 @@ std::vector<StandingsHeadingCell> standings_heading_cells(bool english)
     return cells;
 }
 
-QPixmap standings_heading_picture(bool english)
+QPixmap standings_heading_picture(bool english, double team_width_twips)
 {
-    QPixmap pm(standings_heading_width_px, standings_heading_height_px);
+    const int extra = qd::ui::twips_to_px(team_width_twips) - qd::ui::twips_to_px(standings_team_column_twips);
+    QPixmap pm(standings_heading_width_px + std::max(0, extra), standings_heading_height_px);
     pm.fill(standings_heading_back);
     QPainter p(&pm);
     QFont font("Arial");
@@ -56,8 +58,8 @@ QPixmap standings_heading_picture(bool english)
     const int middle = standings_heading_height_px / 2;
     const int bottom = standings_heading_height_px - 1;
     for (const StandingsHeadingCell& cell : standings_heading_cells(english)) {
-        const int left = qd::ui::twips_to_px(standings_heading_column_left_twips(cell.first_col));
-        const int right = qd::ui::twips_to_px(standings_heading_column_left_twips(cell.last_col + 1));
+        const int left = qd::ui::twips_to_px(standings_heading_column_left_twips(cell.first_col, team_width_twips));
+        const int right = qd::ui::twips_to_px(standings_heading_column_left_twips(cell.last_col + 1, team_width_twips));
         int top = 0;
         int low = bottom;
         if (cell.line == StandingsHeadingCell::Line::Upper) low = middle;

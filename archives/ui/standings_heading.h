@@ -19,16 +19,21 @@ struct StandingsHeadingCell {
     QString text;
 };
 
-// Size of the picture in pixels (9270 x 525 twips).
+// Size of the picture in pixels (9270 x 525 twips) with the team column at
+// its designed width; a wider team column widens the picture by as much.
 inline constexpr int standings_heading_width_px = 618;
 inline constexpr int standings_heading_height_px = 35;
+// The team column's designed width (twips); the window widens it to the
+// longest team name of the league.
+inline constexpr double standings_team_column_twips = 1600;
 
 // The cells of the Italian or the English heading.
 std::vector<StandingsHeadingCell> standings_heading_cells(bool english);
 
 // Left edge of grid column `col` (0..18; 18 is the right edge of the last
-// column) in the picture, in twips.
-double standings_heading_column_left_twips(int col);
+// column) in the picture, in twips, with the team column `team_width_twips`
+// wide.
+double standings_heading_column_left_twips(int col, double team_width_twips = standings_team_column_twips);
 
 // Colours and letter size of the picture: dark blue bold letters (the grid's
 // text colour) on the light blue of the legend strip below the grid, cell
@@ -39,7 +44,7 @@ inline const QColor standings_heading_letters{0, 0, 128};
 inline const QColor standings_heading_lines{128, 0, 0};
 inline constexpr int standings_heading_letter_px = 13;
 
-// The picture.
-QPixmap standings_heading_picture(bool english);
+// The picture, over a team column `team_width_twips` wide.
+QPixmap standings_heading_picture(bool english, double team_width_twips = standings_team_column_twips);
 
 }  // namespace qd::archives::ui

@@ -155,6 +155,10 @@ void Form_f1g::build_print_controls() {
     lblquotatot = value("Quota Totale", "lblquotatot", 15, 0);
     lblvalore = value("Vincita", "lblvalore", 15, 2);
     pv->addWidget(pic_video_int, 4, 0, 1, 4);
+    // Each cell keeps its text a few pixels in from its edges, so that a
+    // caption and its value ("Quota Totale" 24,45) or two neighbouring cells
+    // never read as one text.
+    for (QLabel* l : pic_video_int->findChildren<QLabel*>()) l->setContentsMargins(4, 0, 4, 0);
     pic_video->hide();
     for (QLabel* l : {lbltotsc, lbltotimp, lblconta}) l->setProperty("qd_no_translate", true);
     svuota_campi_video();

@@ -438,6 +438,9 @@ private:
     void build_window_controls();
     void iniz_window();
     void write_group_headings();
+    // Every event column as wide as the others and wide enough for each
+    // group's caption to show whole across its columns (600 twips the least).
+    void fit_event_columns();
     std::string handicap_heading_text() const;
     void build_search_controls();
     void build_verification_controls();
@@ -473,6 +476,9 @@ private:
     // grows with the window.
     void set_grid_least_width(int px);
     int designed_grid_width_ = 0;
+    // The grid's least width before it is rounded to whole event columns
+    // (the designed width and the team columns' extra), in pixels.
+    int least_grid_width_ = 0;
     void show_unit_stake_again();
     ViewerNavigation viewer_navigation();
     StakeFields stake_fields() {

@@ -95,6 +95,10 @@ void frmquadrivo::build_print_controls() {
     lblquotatot = value_label("Quota Totale", "lblquotatot", 14, 4);
     lblvalore = value_label("Vincita", "lblvalore", 15, 4);
     if (auto* pv = qobject_cast<QGridLayout*>(pic_video->layout())) pv->addWidget(pic_video_int, 4, 0, 1, 4);
+    // Each cell keeps its text a few pixels in from its edges, so that a
+    // caption and its value ("Quota Totale" 24,45) or two neighbouring cells
+    // never read as one text.
+    for (QLabel* l : pic_video_int->findChildren<QLabel*>()) l->setContentsMargins(4, 0, 4, 0);
     svuota_campi_video();
 
     for (int i = 0; i < 3; ++i)

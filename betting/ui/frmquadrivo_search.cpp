@@ -7,6 +7,7 @@
 #include "betting/ui/frmquadrivo_search.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -217,6 +218,11 @@ bool frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
                 // working table refills it from the row model.
                 MSFlexGrid1->set_cell_source(nullptr, 0, 0, -1);
                 MSFlexGrid1->setRows(2);
+                // The working table of an earlier search (tmp.mdb) is the
+                // file this search rebuilds: let go of it first, or the
+                // search cannot replace it.
+                model_.working_recordset = db::Recordset();
+                model_.working_database.close();
                 model_.analysed_matches.clear();
                 model_.league_blocks.clear();
                 model_.bets.bet_stakes.clear();
@@ -255,9 +261,13 @@ bool frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
                            q(mod_var::program_title()), this);
         return true;
     } catch (const std::exception& e) {
+        // The user reads what failed in the interface language; the
+        // library's own words go to the log only.
+        qWarning("search failed: %s", e.what());
         qd::ui::set_normal_pointer();
-        qd::ui::MsgBox(tr_q("La ricerca non è riuscita:") + "\n" + QString::fromUtf8(e.what()), qd::ui::vbCritical,
-                       q(mod_var::program_title()), this);
+        qd::ui::MsgBox(tr_q("La ricerca non è riuscita: un archivio o il file di lavoro della ricerca non si può "
+                            "leggere o scrivere."),
+                       qd::ui::vbCritical, q(mod_var::program_title()), this);
     }
     return false;
 }

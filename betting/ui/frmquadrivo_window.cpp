@@ -6,6 +6,7 @@
 // odds_entry, amounts_panel, stabilisation, print_panels); this file gathers
 // the controls' values, calls them and shows the results.
 #include <QCheckBox>
+#include <cmath>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
@@ -424,6 +425,28 @@ void frmquadrivo::write_group_headings() {
                                   QColor(grp.heading_colour.red, grp.heading_colour.green, grp.heading_colour.blue));
         }
     }
+    fit_event_columns();
+}
+
+void frmquadrivo::fit_event_columns() {
+    // The window steps by whole event columns, so they stay equal: the
+    // caption that needs the most room per column ("Handicap Home (-1)"
+    // over three) sets the width of all.
+    qd::ui::FlexGrid& g = *MSFlexGrid1;
+    int column = qd::ui::twips_to_px(600);
+    for (const FootballEventGroup& grp : EventCatalogue::football_groups()) {
+        const int first = EventCatalogue::grid_column(grp.first_code);
+        const int count = grp.last_code - grp.first_code + 1;
+        QFont f = g.font();
+        if (g.cell_font_bold(0, first)) f.setBold(true);
+        // The grid draws a caption 2 pixels in from each edge of its span.
+        const int need = QFontMetrics(f).horizontalAdvance(g.TextMatrix(0, first)) + 4;
+        column = std::max(column, (need + count - 1) / count);
+    }
+    const double width = qd::ui::px_to_twips(column);
+    if (std::abs(g.ColWidth(2) - width) < 1) return;
+    for (int c = 2; c <= 64 && c < g.Cols(); ++c) g.setColWidth(c, width);
+    keep_whole_event_columns();
 }
 
 void frmquadrivo::translate_texts() {
@@ -514,8 +537,13 @@ void frmquadrivo::keep_whole_event_columns() {
     const int fixed = g.width() - g.viewport()->width();
     // Nine event columns whole at the least (the designed width in twips
     // leaves them a frame's pixels short), and a least width of whole
-    // columns: a window at its least shows no column in part.
-    const int least_columns = std::max(9, (g.minimumWidth() - fixed + column - 1) / column);
+    // columns: a window at its least shows no column in part. The columns
+    // are counted from the least width as designed, never from the least
+    // width this rule set before: the vertical bar comes and goes (the
+    // frame beside the columns changes), and counting from the rounded
+    // width would add a column each time.
+    if (least_grid_width_ <= 0) least_grid_width_ = g.minimumWidth();
+    const int least_columns = std::max(9, (least_grid_width_ - fixed + column - 1) / column);
     if (g.minimumWidth() != fixed + least_columns * column) g.setMinimumWidth(fixed + least_columns * column);
     const int scrolling = room - fixed;
     if (scrolling <= column) {
@@ -542,7 +570,8 @@ void frmquadrivo::set_grid_least_width(int px) {
     const qd::ui::FlexGrid& g = *MSFlexGrid1;
     const int teams = qd::ui::twips_to_px(g.ColWidth(0) + g.ColWidth(1));
     const int extra = std::max(0, teams - qd::ui::twips_to_px(3000));
-    MSFlexGrid1->setMinimumWidth(px + extra);
+    least_grid_width_ = px + extra;
+    MSFlexGrid1->setMinimumWidth(least_grid_width_);
     MSFlexGrid1->setMaximumWidth(QWIDGETSIZE_MAX);
     keep_whole_event_columns();
 }

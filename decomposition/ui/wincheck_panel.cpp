@@ -1,6 +1,7 @@
 #include "decomposition/ui/wincheck_panel.h"
 
 #include <QLayout>
+#include <QSizePolicy>
 
 #include <memory>
 
@@ -88,6 +89,11 @@ void WinCheckControls::build(QWidget* window, QBoxLayout* commands, QGridLayout*
     Image2 = new QLabel(frameSimul);
     Image2->setObjectName("Image2");
     Image2->setText(QString::fromUtf8("\u25C0"));
+    // The arrow blinks in a place of its own: hidden, it keeps its room, so
+    // "Controllo" and "Annulla Simulazione" never move under the pointer.
+    QSizePolicy keep_room = Image2->sizePolicy();
+    keep_room.setRetainSizeWhenHidden(true);
+    Image2->setSizePolicy(keep_room);
     Image2->hide();
     sim->addWidget(Image2);
     sim->addWidget(lblctrlsimul[1]);

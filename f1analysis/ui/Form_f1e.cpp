@@ -1,6 +1,7 @@
 #include "f1analysis/ui/Form_f1e.h"
 #include "platform/ui/forms.h"
 
+#include <QDebug>
 #include <QCursor>
 
 #include "archives/archive_folder.h"
@@ -480,12 +481,14 @@ void Form_f1e::cmdconferma_Click()
     AnalysisResult result;
     {
         HourglassPointer hourglass;
-        result = analyse_grands_prix(mod_var::archive_folder, model_.picker.chosen(), previous, model_.list);
         try {
+            result = analyse_grands_prix(mod_var::archive_folder, model_.picker.chosen(), previous, model_.list);
             write_f1_analysis_file(mod_var::archive_folder, result.entries);
         } catch (const std::exception& e) {
-            MsgBox(tr_text("La tabella dell'analisi (tmp.mdb) non si può scrivere: l'analisi non è stata eseguita.") +
-                       "\n" + QString::fromUtf8(e.what()),
+            // Said in the interface language; the library's words go to the
+            // log only. The picker stays for the next analysis.
+            qWarning("grand prix analysis failed: %s", e.what());
+            MsgBox(tr_text("La tabella dell'analisi (tmp.mdb) non si può scrivere: l'analisi non è stata eseguita."),
                    vbOKOnly | vbExclamation, {}, this);
             return;
         }

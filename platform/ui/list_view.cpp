@@ -114,17 +114,22 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
             auto* item = static_cast<ListItem*>(it);
             const QString typed = item->text(0);
             editing_ = nullptr;
-            // The editor is closed once its commit has returned.
-            const QPersistentModelIndex at(indexFromItem(item, 0));
-            QMetaObject::invokeMethod(this, [this, at] {
-                if (at.isValid() && QAbstractItemView::isPersistentEditorOpen(at)) QAbstractItemView::closePersistentEditor(at);
-            }, Qt::QueuedConnection);
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             {
                 QSignalBlocker quiet(this);
                 item->setText(text_before_edit_);
             }
-            finish_label_edit(item, typed);
+            // The editor is still committing here (its key press or focus
+            // loss is on the stack): it is closed, and the after-edit hook
+            // runs, once the commit has returned. The hook may open a
+            // message box, whose event loop must not close or refocus an
+            // editor that is still in use.
+            const QPersistentModelIndex at(indexFromItem(item, 0));
+            QMetaObject::invokeMethod(this, [this, at, typed] {
+                if (!at.isValid()) return;
+                if (QAbstractItemView::isPersistentEditorOpen(at)) QAbstractItemView::closePersistentEditor(at);
+                if (auto* edited = static_cast<ListItem*>(itemFromIndex(at))) finish_label_edit(edited, typed);
+            }, Qt::QueuedConnection);
             return;
         }
         if (checkboxes_ && col == 0) emit ItemCheck(static_cast<ListItem*>(it));

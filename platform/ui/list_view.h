@@ -108,8 +108,9 @@ public:
     // --- in-place label editing ------------------------------------------------
     // Begins editing the label (text) of `item`. When the edit is confirmed,
     // the after-edit hook receives the item and the new text and returns the
-    // text the label keeps (without a hook the new text stays). An edit left
-    // with Esc changes nothing and calls no hook.
+    // text the label keeps (without a hook the new text stays). The hook runs
+    // after the editor has finished committing and is closed, so it may show
+    // a message box. An edit left with Esc changes nothing and calls no hook.
     using AfterLabelEdit = std::function<QString(ListItem* item, const QString& new_text)>;
     void set_after_label_edit(AfterLabelEdit hook) { after_label_edit_ = std::move(hook); }
     void StartLabelEdit(ListItem* item);

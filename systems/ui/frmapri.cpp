@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QCursor>
+#include <QDebug>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <filesystem>
 #include <map>
 
 #include "platform/runtime/error.h"
@@ -524,10 +526,26 @@ QString frmapri::ListView1_AfterLabelEdit(qd::ui::ListItem* item, const QString&
                qd::ui::vbInformation);
         return old_name;
     }
+    // A name another system holds (any kind, any case) is refused in the
+    // user's language before the files are touched.
+    const SystemStore store = listed_store();
+    const std::filesystem::path source = store.file_of(old_name.toStdString(), kind);
+    for (const std::filesystem::path& p : store.files_named(new_text.toStdString())) {
+        std::error_code ec;
+        if (!std::filesystem::equivalent(p, source, ec)) {
+            MsgBox(tr_text("Impossibile rinominare la scommessa: esiste già una scommessa con questo nome."),
+                   qd::ui::vbInformation);
+            return old_name;
+        }
+    }
     try {
-        listed_store().rename(old_name.toStdString(), kind, new_text.toStdString());
+        store.rename(old_name.toStdString(), kind, new_text.toStdString());
     } catch (const std::exception& e) {
-        MsgBox(with_reason("Impossibile rinominare la scommessa.", e), qd::ui::vbInformation);
+        // The file system's own words go to the log only.
+        qWarning("rename failed: %s", e.what());
+        MsgBox(tr_text("Impossibile rinominare la scommessa.") + QStringLiteral("\n") +
+                   tr_text("La scommessa non esiste più o la cartella delle scommesse non si può scrivere."),
+               qd::ui::vbInformation);
         return old_name;
     }
     item->setTag(new_text + q(std::string(marker(kind))));

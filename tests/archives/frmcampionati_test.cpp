@@ -16,9 +16,11 @@
 #include "archives/ui/frmcampionati.h"
 #include "archives/ui/standings_heading.h"
 #include "platform/db/db.h"
+#include "platform/ui/flex_grid.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/services.h"
 #include "platform/ui/skin.h"
+#include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 
 namespace fs = std::filesystem;
@@ -356,6 +358,48 @@ private slots:
         const QImage english = open_window()->imgtit->pixmap().toImage();
         mod_var::current_language = "italiano";
         QCOMPARE(english, standings_heading_picture(true).toImage());
+    }
+
+    // The standings of a league with long names: the team column takes the
+    // longest name of the league whole, and the heading picture above the
+    // grid is drawn to the same column widths, in either language.
+    void standings_show_the_longest_team_name_whole_under_a_heading_drawn_to_the_grid()
+    {
+        using namespace qd::archives::ui;
+        make_league("A", "2021/2022", 4,
+                    {m("Paris Saint-Germain", "Borussia Mönchengladbach", "1", "0"), m("Lens", "Lyon", "2", "2")});
+        for (const char* language : {"italiano", "inglese"}) {
+            mod_var::current_language = language;
+            auto w = open_window();
+            w->Command1_Click();  // "Classifica"
+            QVERIFY(w->picclssifica->isVisibleTo(w.get()));
+            qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+            QCOMPARE(g.Rows(), 4);
+            const QFontMetrics fm(g.font());
+            for (int r = 0; r < g.Rows(); ++r) {
+                const QString name = g.TextMatrix(r, 0);
+                QVERIFY2(g.cut_cell_text(r, 0).isEmpty() &&
+                             fm.horizontalAdvance(name) + 4 <= qd::ui::twips_to_px(g.ColWidth(0)),
+                         qPrintable(QString("\"%1\" in a column %2 px wide").arg(name).arg(qd::ui::twips_to_px(g.ColWidth(0)))));
+            }
+            // Every column whole inside the grid, the grid inside its panel.
+            QVERIFY(g.content_size_px().width() <= g.width() + 1);
+            QVERIFY(g.geometry().right() <= w->picclssifica->width());
+            // The picture's cell lines stand on the grid's column borders.
+            const QImage img = w->imgtit->pixmap().toImage();
+            int x = g.x();
+            for (int c = 0; c < 18; ++c) {
+                x += qd::ui::twips_to_px(g.ColWidth(c));
+                if (c == 17) break;
+                QVERIFY2(std::abs(qRound(standings_heading_column_left_twips(c + 1, g.ColWidth(0)) / 15.0) - x) <= 1,
+                         qPrintable(QString("column %1").arg(c + 1)));
+                QCOMPARE(img.pixelColor(qRound(standings_heading_column_left_twips(c + 1, g.ColWidth(0)) / 15.0), 30),
+                         QColor(128, 0, 0));
+            }
+            QVERIFY(img.width() <= w->imgtit->width());
+            QCOMPARE(w->imgtit->width(), w->picclssifica->width());
+        }
+        mod_var::current_language = "italiano";
     }
 
     void heading_letters_contrast_with_their_background_and_fit_their_cells()

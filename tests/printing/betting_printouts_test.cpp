@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/print/recording_surface.h"
+#include "platform/print/text_fit.h"
 #include "printing/betting_printouts.h"
 #include "printing/f1_development_printout.h"
 
@@ -410,6 +411,38 @@ TEST(LinkConditions, box_rows_stay_level_with_their_match_under_equal_codes) {
     ASSERT_NE(label, all.end());
     EXPECT_EQ(std::next(label)->text, "1");
     EXPECT_EQ(std::next(label)->font.size, 10);
+}
+
+TEST(LinkConditions, formula1_events_show_whole_in_either_language) {
+    // Four drivers, each with one of the four Formula 1 events in the box.
+    GeneratedBetList b = bets_of(4, 3);
+    auto links = std::make_unique<qd::betting::LinkConditionTables>();
+    qd::betting::reset_system_conditions(*links);
+    links->link_panel_counts[0] = 1;
+    links->link_panel_counts[1] = 1;
+    links->link_hold_range[1] = {1, 1};
+    for (int i = 1; i <= 4; ++i)
+        links->and_panel_events[1][1][static_cast<std::size_t>(i)] = static_cast<std::int16_t>(3 + i);
+    const std::map<std::string, std::string> english = {{"Classificato", "Classified"},
+                                                        {"Non Classificato", "Not Classified"},
+                                                        {"Vincente GP", "GP Winner"},
+                                                        {"Pole Position", "Pole Position"}};
+    const Translator to_english = [&english](const std::string& s) {
+        const auto it = english.find(s);
+        return it == english.end() ? s : it->second;
+    };
+    for (const Translator& t : {Translator(untranslated), to_english}) {
+        RecordingSurface rec;
+        intestazione_licenza(rec, true);
+        stampa_andlink_sc(rec, BettingWindow::F1, b, *links, t);
+        std::set<std::string> printed;
+        for (const TextOp& op : rec.texts()) {
+            EXPECT_EQ(op.text.find(qd::print::kCutMark), std::string::npos) << "cut: " << op.text;
+            printed.insert(op.text);
+        }
+        for (const char* event : {"Classificato", "Non Classificato", "Vincente GP", "Pole Position"})
+            EXPECT_TRUE(printed.count(t(event))) << t(event) << " is not printed whole";
+    }
 }
 
 TEST(LinkConditions, summary_of_a_filtered_system_adds_them_to_its_document) {

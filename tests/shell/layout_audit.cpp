@@ -200,6 +200,7 @@ public:
             if (is_leaf_control(w)) continue;
             walk(w, visible.intersected(r));
         }
+        check_text_gaps(kids);
         for (std::size_t i = 0; i < kids.size(); ++i)
             for (std::size_t j = i + 1; j < kids.size(); ++j) {
                 const QRect overlap = kids[i]->geometry().intersected(kids[j]->geometry());
@@ -207,6 +208,58 @@ public:
                 if (overlap.isEmpty() || overlap.width() <= 3 || overlap.height() <= 3) continue;
                 if (stacked_ && (stacked_(kids[i], kids[j]) || stacked_(kids[j], kids[i]))) continue;
                 add(kids[i], QStringLiteral("overlaps %1 by %2").arg(name_of(kids[j]), size_text(overlap.size())));
+            }
+    }
+
+    // Where a one-line label draws its text, in its parent's coordinates;
+    // empty for a label without text, with a picture, wrapped or rich text.
+    static QRect drawn_text_rect(const QLabel* l)
+    {
+        if (l->wordWrap() || l->text().trimmed().isEmpty() || !l->pixmap().isNull()) return {};
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+            return {};
+        const QFontMetrics fm(l->font());
+        const QRect content = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        const QString shown = l->buddy() ? without_mnemonic(l->text()) : l->text();
+        const int width = std::min(text_width(fm, shown), content.width());
+        if (width <= 0) return {};
+        const int indent = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+        const Qt::Alignment a = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+        int x = content.left() + indent;
+        if (a & Qt::AlignRight) x = content.right() + 1 - width - indent;
+        else if (a & Qt::AlignHCenter) x = content.left() + (content.width() - width) / 2;
+        return QRect(QPoint(x, content.top()), QSize(width, content.height())).translated(l->geometry().topLeft());
+    }
+
+    // Two labels side by side on one line keep at least a blank between
+    // their texts: a caption and its value ("Total Odds" 24,45), or two
+    // cells of a row, never read as one text.
+    void check_text_gaps(const std::vector<QWidget*>& kids)
+    {
+        struct Placed {
+            QLabel* label;
+            QRect text;
+        };
+        std::vector<Placed> texts;
+        for (QWidget* w : kids)
+            if (auto* l = qobject_cast<QLabel*>(w))
+                if (const QRect r = drawn_text_rect(l); !r.isEmpty()) texts.push_back({l, r});
+        for (const Placed& a : texts)
+            for (const Placed& b : texts) {
+                if (a.label == b.label || a.text.left() > b.text.left()) continue;
+                // On one line: the two texts share most of their height.
+                const int shared = std::min(a.text.bottom(), b.text.bottom()) - std::max(a.text.top(), b.text.top()) + 1;
+                if (shared < std::min(a.text.height(), b.text.height()) / 2) continue;
+                // Labels drawn over each other are the overlap check's business.
+                if (a.label->geometry().intersects(b.label->geometry()) && a.label->geometry().intersected(b.label->geometry()).width() > 3)
+                    continue;
+                const int gap = b.text.left() - (a.text.right() + 1);
+                const int blank = QFontMetrics(a.label->font()).horizontalAdvance(QLatin1Char(' '));
+                if (gap < blank)
+                    add(a.label, QStringLiteral("text \"%1\" runs into the text \"%2\" of %3: %4 px apart, a blank is %5 px")
+                                     .arg(a.label->text().left(30), b.label->text().left(30), name_of(b.label))
+                                     .arg(gap)
+                                     .arg(blank));
             }
     }
 
@@ -411,6 +464,18 @@ public:
                 const int needed = QFontMetrics(f).horizontalAdvance(text);
                 const int room = full - 4;
                 if (needed <= room) continue;
+                // A heading (a group's caption over its merged columns)
+                // shows whole while its columns show whole: a tooltip does
+                // not stand in for it.
+                if (band.row < fixed_rows && drawn.width() >= full) {
+                    add(g, QStringLiteral("heading cell (%1,%2) \"%3\" is cut while its columns show: needs %4 px, has %5 px")
+                               .arg(band.row)
+                               .arg(c)
+                               .arg(text)
+                               .arg(needed)
+                               .arg(room));
+                    continue;
+                }
                 const QPoint at(drawn.center().x(), band.top + band.height / 2);
                 QWidget* target = g->childAt(at);
                 if (!target) target = g;

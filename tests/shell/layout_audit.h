@@ -4,7 +4,10 @@
 // its own minimum size hint, shows its whole text (captions, non-wrapping
 // labels, a combo box's current text, a text box's text) in the content width
 // the style gives it, does not overlap a visible sibling, and a check box or
-// option button draws its indicator when unticked.
+// option button draws its indicator when unticked; two labels side by side on
+// one line keep at least a blank between their texts; a heading cell of a
+// grid (a group caption over merged columns) shows whole while its columns
+// show.
 #include <QRect>
 #include <QString>
 #include <QStringList>

@@ -86,6 +86,7 @@ const StackedPanels kStacked[] = {
     {"Form_handicap", "Label1", "Combo1", "the caption box behind the value box"},
     {"Form_coppa", "Frame1", "cmdnuovacomp", "the creation button stands on the help panel"},
     {"Form_f1", "Frame1", "cmdnuovacomp|cmdnuovogp", "the creation buttons stand on the help panel"},
+    {"Form_f1", "MSFlexGrid1", "Frame_newgp", "the new grand prix panel opens over the grid it adds to"},
     {"Form_f1e", ".*", "Image[12]", "an empty picture frame of the window's artwork, drawing nothing"},
     {"form_ProgressBar", "Shape1", ".*", "the bordered box behind the message and the progress strip"},
     {"Form_f1e", R"(Shape\d+(_\d+)?)", ".*", "a filled band behind the captions and boxes standing on it"},
@@ -341,6 +342,16 @@ class LayoutAuditTest : public QObject {
         add("Form_f1", [](LayoutAuditTest& t) {
             t.main_->mnuformula1_Click();
             return QStringList{"Form_f1"};
+        });
+        add("Form_f1 (Nuovo GP)", [](LayoutAuditTest& t) {
+            // The panel opens with the drivers and teams of the last grand
+            // prix ("Red Bull Racing") in its boxes.
+            t.main_->mnuformula1_Click();
+            auto* w = form<qd::archives::ui::Form_f1>("Form_f1");
+            if (w) w->cmdnewgp->click();
+            // Leaving the window afterwards drops the unsaved grand prix.
+            t.services_->message_answers.push_back(qd::ui::vbNo);
+            return with_panel("Form_f1", w ? w->Frame_newgp : nullptr);
         });
         add("Form_f1a", [](LayoutAuditTest& t) {
             t.main_->mnuformula1_Click();
@@ -1088,6 +1099,38 @@ private slots:
         for (const LayoutFinding& f : findings) described << qd::test::describe(f);
         QVERIFY2(described.isEmpty(), qPrintable(described.join('\n')));
         unload_all();
+    }
+
+    // The Formula 1 archive window of a program folder without any
+    // championship shows its grid's headings whole in either language.
+    void formula1_archive_headings_show_whole_before_any_championship_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("italiano") << QStringLiteral("italiano");
+        QTest::newRow("inglese") << QStringLiteral("inglese");
+    }
+    void formula1_archive_headings_show_whole_before_any_championship()
+    {
+        QFETCH(QString, language);
+        unload_all();
+        size_main_window({1366, 768});
+        this->language(language.toLatin1().constData());
+        const fs::path empty = dir_->path() / "no_championships";
+        fs::create_directories(empty);
+        const std::string kept = mod_var::archive_folder;
+        mod_var::archive_folder = empty.string() + "/";
+        main_->mnuformula1_Click();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        auto* w = form<qd::archives::ui::Form_f1>("Form_f1");
+        QStringList findings;
+        if (!w || !w->isVisible()) findings << QStringLiteral("the window did not open");
+        if (w && w->ListView1->count() != 0) findings << QStringLiteral("a championship is listed");
+        if (w && w->isVisible())
+            for (const LayoutFinding& f : qd::test::audit_window(w, main_->mdiArea->viewport(), QRect(0, 0, 1366, 768), stacked))
+                findings << qd::test::describe(f);
+        unload_all();
+        mod_var::archive_folder = kept;
+        QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
     }
 
     // The bet viewer of the Formula 1 betting window, opened by "Video"

@@ -226,7 +226,7 @@ TEST(MakerCli, apply_adds_the_seasons_not_held_and_replaces_those_held)
     const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
     Outcome r = run_maker({"apply", q(archivi), q(a)});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("created ca0001.mdb: A 2020/2021 (4 teams, 2 match days)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("created ca1020.mdb: A 2020/2021 (4 teams, 2 match days)"), std::string::npos) << r.out;
     // The season again, with a result more, and a new season: one replaced, one added.
     std::string changed = good_league();
     changed.replace(changed.rfind("{}"), 2, R"({"ft":[2,2]})");
@@ -235,8 +235,8 @@ TEST(MakerCli, apply_adds_the_seasons_not_held_and_replaces_those_held)
                              season("Italian Serie A 2021/22", {match("Matchday 1", "Juventus", "Inter", "2021-08-22")}));
     r = run_maker({"apply", q(archivi), q(a), q(b)});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("replaced ca0001.mdb: A 2020/2021"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("created ca0002.mdb: A 2021/2022"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("replaced ca1020.mdb: A 2020/2021"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("created ca1021.mdb: A 2021/2022"), std::string::npos) << r.out;
     const auto list = archives::read_league_list(archivi.string());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->size(), 2u);
@@ -249,25 +249,27 @@ TEST(MakerCli, apply_adds_the_seasons_not_held_and_replaces_those_held)
     rt::write_file_atomic((archivi / "lstupd").string(), "14/01/2204\r\n");
     ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
     EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "18/10/2020\r\n");
-    // An update file's archives keep their names, from the top of the names
-    // down, where the folder has no file of that name: a user's own archive
-    // under such a name is never written over.
+    // An update file's archives keep their names where the folder has no
+    // file of that name: a user's own archive of another season under such
+    // a name is never written over, and the season goes to the lowest free
+    // name.
     const fs::path update_file = dir.path() / "quad100.zlb";
     ASSERT_EQ(run_maker({"update", "-o", q(update_file), q(a), q(b)}).status, 0);
     const fs::path other = dir.path() / "other";
     fs::create_directory(other);
     const std::string own = archives::creazione_campionato(other.string(), {"GE1", "2030/2031", 18, 34}).file_name;
-    fs::rename(other / own, other / "ca9998.mdb");
+    fs::rename(other / own, other / "ca1020.mdb");
     archives::rebuild_catalogue_lists(other.string());
-    const std::string own_bytes = rt::read_file_bytes((other / "ca9998.mdb").string());
+    const std::string own_bytes = rt::read_file_bytes((other / "ca1020.mdb").string());
     r = run_maker({"apply", q(other), q(update_file)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("created ca0001.mdb: A 2020/2021"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("created ca9997.mdb: A 2021/2022"), std::string::npos) << r.out;
-    EXPECT_EQ(rt::read_file_bytes((other / "ca9998.mdb").string()), own_bytes);
+    EXPECT_NE(r.out.find("created ca1021.mdb: A 2021/2022"), std::string::npos) << r.out;
+    EXPECT_EQ(rt::read_file_bytes((other / "ca1020.mdb").string()), own_bytes);
     r = run_maker({"apply", q(other), q(update_file)});
     EXPECT_NE(r.out.find("replaced ca0001.mdb: A 2020/2021"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("replaced ca9997.mdb: A 2021/2022"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("replaced ca1021.mdb: A 2021/2022"), std::string::npos) << r.out;
+    EXPECT_EQ(rt::read_file_bytes((other / "ca1020.mdb").string()), own_bytes);
 
     // --if-no-archive leaves a folder with archives alone.
     const auto before = test::folder_snapshot(archivi);
@@ -369,7 +371,7 @@ TEST(MakerCli, an_apply_that_cannot_write_the_lists_or_lstupd_fails_and_is_finis
             << r.err;
         EXPECT_NE(r.err.find("the program's next start or the next apply finishes it"), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("not written"), std::string::npos) << "failures go to standard error";
-        EXPECT_TRUE(fs::exists(archivi / "ca0001.mdb"));
+        EXPECT_TRUE(fs::exists(archivi / "ca1020.mdb"));
         EXPECT_TRUE(fs::exists(archivi / "updstep")) << "the update is recorded as unfinished";
         // While the step still fails, the next apply says so and changes nothing.
         const auto held = test::folder_snapshot(archivi);
@@ -386,7 +388,7 @@ TEST(MakerCli, an_apply_that_cannot_write_the_lists_or_lstupd_fails_and_is_finis
         } else {
             r = run_maker({"apply", q(archivi), q(a)});
             EXPECT_EQ(r.status, 0) << r.err;
-            EXPECT_NE(r.out.find("replaced ca0001.mdb"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("replaced ca1020.mdb"), std::string::npos) << r.out;
         }
         EXPECT_FALSE(fs::exists(archivi / "updstep"));
         EXPECT_EQ(rt::read_file_bytes((archivi / "lstupd").string()), "18/10/2020\r\n");
@@ -414,7 +416,7 @@ TEST(MakerCli, every_season_held_with_another_team_count_is_named_and_nothing_ap
     const Outcome r = run_maker({"apply", q(archivi), q(a), q(b)});
     EXPECT_EQ(r.status, 1);
     for (const fs::path& f : {a, b})
-        EXPECT_NE(r.err.find("quadrivo-maker: " + f.string() + ": the archive ca000"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("quadrivo-maker: " + f.string() + ": the archive ca"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("with 4 teams, the file 6"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("2 of 2 files refused; nothing applied"), std::string::npos) << r.err;
     EXPECT_EQ(test::folder_snapshot(archivi), before);

@@ -76,14 +76,14 @@ TEST(MakerCupForm, a_season_of_the_current_form_is_laid_out_with_every_match_in_
     maker::check_update_applies(made);
     const maker::Applied applied = maker::apply_to_archive_folder(archivi.string(), made);
     EXPECT_TRUE(applied.failures.empty());
-    ASSERT_EQ(applied.result.created, std::vector<std::string>{"cl0001.mdb"});
+    ASSERT_EQ(applied.result.created, std::vector<std::string>{"cl1024.mdb"});
 
     const auto cups = archives::read_archive_list(archivi.string(), archives::cup_list_file);
     ASSERT_TRUE(cups && cups->size() == 1);
     EXPECT_EQ(cups->front().desc.serie, "Uefa Champions League");
     EXPECT_EQ(cups->front().desc.stagione, "2024/2025");
 
-    db::Database d = db::Database::open(archivi / "cl0001.mdb", {.read_only = true});
+    db::Database d = db::Database::open(archivi / "cl1024.mdb", {.read_only = true});
     const std::vector<archives::CupMatch> stored = archives::read_cup_matches(d);
     ASSERT_EQ(stored.size(), 21u);
     std::map<std::pair<std::string, std::string>, int> stages;
@@ -117,7 +117,10 @@ TEST(MakerCupForm, a_season_of_the_current_form_goes_with_league_seasons_in_one_
                              R"({"round":"Matchday 2","date":"2024-08-25","team1":"Genoa","team2":"Inter","score":{"ft":[0,1]}}]})";
     const maker::Made made = maker::make_update({league, current_form_file()});
     ASSERT_EQ(made.text.blocks.size(), 2u);
-    EXPECT_EQ(made.text.blocks[0].name, "ca9998.mdb");
-    EXPECT_EQ(made.text.blocks[1].name, "cl9998.mdb");
+    // Named by competition and season: the same in every file the maker writes.
+    EXPECT_EQ(made.text.blocks[0].name, "ca1024.mdb");
+    EXPECT_EQ(made.text.blocks[1].name, "cl1024.mdb");
+    const maker::Made alone = maker::make_update({current_form_file()});
+    EXPECT_EQ(alone.text.blocks[0].name, "cl1024.mdb");
     maker::check_update_applies(made);
 }

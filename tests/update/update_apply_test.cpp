@@ -77,8 +77,9 @@ TEST(UpdateApply, league_rows_are_stored_in_text_order_with_their_dates_and_desc
     test::TempDir dir;
     make_league(dir.path(), "ca0001.mdb");
     // 16 columns: ID, c1..c13, d1, d2 (the date fields are added before the rows).
-    const auto text = UpdateTextBuilder("05/01/2027")
-                          .block("ca0001.mdb", 16, "B", "2099/2100", "4",
+    // The league and season of the archive, written in another case.
+    const auto text = UpdateTextBuilder("05/01/2025")
+                          .block("ca0001.mdb", 16, "a", "2025/2026", "4",
                                  {league_row(3, "14/09/2026", "15/09/2026"), league_row(1, "01/09/2026"),
                                   "x,77,2,Roma"})
                           .parsed();
@@ -94,8 +95,47 @@ TEST(UpdateApply, league_rows_are_stored_in_text_order_with_their_dates_and_desc
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(rows_of(dir.path() / "ca0001.mdb", "SELECT serie, stagione, squadre FROM desc"),
               (std::vector<std::vector<std::string>>{{"A", "2025/2026", "4"}}));
-    EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2027\r\n");
+    EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2025\r\n");
     EXPECT_FALSE(has_working_copies(dir.path()));
+}
+
+TEST(UpdateApply, a_season_dates_its_matches_from_may_of_its_first_year_to_september_of_its_second)
+{
+    struct Case {
+        const char* season;
+        std::optional<SeasonSpan> span;
+    };
+    const Case cases[] = {
+        {"2019/2020", SeasonSpan{{2019, 5, 1}, {2020, 9, 30}}},
+        {"2019/20", SeasonSpan{{2019, 5, 1}, {2020, 9, 30}}},
+        {"1999/00", SeasonSpan{{1999, 5, 1}, {2000, 9, 30}}},
+        {"2026", SeasonSpan{{2026, 1, 1}, {2026, 12, 31}}},  // a championship of one year
+        {"2019/2021", std::nullopt},
+        {"2019/19", std::nullopt},
+        {"19/20", std::nullopt},
+        {"2019-20", std::nullopt},
+        {"2019/", std::nullopt},
+        {"", std::nullopt},
+        {"Stagione", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(season_span(c.season), c.span) << c.season;
+}
+
+// The values stored files rely on stay as they are: a blank goal cell (a
+// match not played) is stored as the blank, an empty element leaves the
+// field without value.
+TEST(UpdateApply, a_blank_score_is_kept_and_an_empty_one_stores_no_value)
+{
+    test::TempDir dir;
+    make_league(dir.path(), "ca0001.mdb");
+    const auto text = UpdateTextBuilder("05/01/2027")
+                          .block("ca0001.mdb", 16, "A", "2025/2026", "4",
+                                 {"x,1,1,Roma,Lazio, , , , ,Inter,Milan,,,,,01/05/2025,30/09/2026"})
+                          .parsed();
+    apply_archive_update(dir.str(), text, {});
+    EXPECT_EQ(rows_of(dir.path() / "ca0001.mdb", "SELECT c4, c5, c6, c7, c10, c13, d1, d2 FROM calendario"),
+              (std::vector<std::vector<std::string>>{
+                  {" ", " ", " ", " ", "<null>", "<null>", "01/05/2025", "30/09/2026"}}));
 }
 
 TEST(UpdateApply, cup_rows_skip_truth_words_and_the_season_is_set)
@@ -103,7 +143,7 @@ TEST(UpdateApply, cup_rows_skip_truth_words_and_the_season_is_set)
     test::TempDir dir;
     make_cup(dir.path(), "cl0001.mdb");
     const auto text = UpdateTextBuilder()
-                          .block("cl0001.mdb", 15, "ignored", "2026/2027", "",
+                          .block("cl0001.mdb", 15, "COPPA ITALIA", "2025/2026", "",
                                  {cup_row("12/03/2027", "Juventus", "Roma", "Vero"),
                                   cup_row("13/03/2027", "Vero", "Inter", "-1"),
                                   cup_row("14/03/2027", "Roma", "Falso", "Falso")})
@@ -117,7 +157,7 @@ TEST(UpdateApply, cup_rows_skip_truth_words_and_the_season_is_set)
                       "SELECT data, squadraA, squadraB, risA1, risA, fase, gruppo, analizza FROM archivio ORDER BY ID"),
               expected);
     EXPECT_EQ(rows_of(dir.path() / "cl0001.mdb", "SELECT serie, stagione, squadre FROM desc"),
-              (std::vector<std::vector<std::string>>{{"Coppa Italia", "2026/2027", "<null>"}}));
+              (std::vector<std::vector<std::string>>{{"Coppa Italia", "2025/2026", "<null>"}}));
 }
 
 TEST(UpdateApply, cup_archives_are_created_with_the_cup_archives_layout)
@@ -234,13 +274,15 @@ TEST(UpdateApply, league_archives_are_created_with_the_layout_of_their_series)
         const char* teams;
         int layout_teams, text_fields, date_fields, match_days;
         std::optional<std::string> stored_teams;
+        const char* season = "2026/2027";
     };
+    // Each its own season ("aus" is "Aus" to the archives).
     const Case cases[] = {
         {"ca0001.mdb", "Aus", "12", 10, 31, 5, 36, "12"},
         {"ca0002.mdb", "Hol", "", 18, 55, 9, 34, std::nullopt},
-        {"ca0003.mdb", "aus", "20", 20, 61, 10, 38, "20"},
+        {"ca0003.mdb", "aus", "20", 20, 61, 10, 38, "20", "2027/2028"},
         {"ca0004.mdb", "Ita", "19", 19, 58, 10, 36, "19"},
-        {"ca0005.mdb", "Ita", "2", 2, 7, 1, 2, "2"},
+        {"ca0005.mdb", "Ita", "2", 2, 7, 1, 2, "2", "2027/2028"},
     };
     test::TempDir dir;
     UpdateTextBuilder b;
@@ -251,7 +293,7 @@ TEST(UpdateApply, league_archives_are_created_with_the_layout_of_their_series)
         EXPECT_EQ(layout->text_fields, c.text_fields) << c.name;
         EXPECT_EQ(layout->date_fields, c.date_fields) << c.name;
         EXPECT_EQ(layout->match_days, c.match_days) << c.name;
-        b.block(c.name, 3, c.series, "2026/2027", c.teams, {"x,1,1,Roma"});
+        b.block(c.name, 3, c.series, c.season, c.teams, {"x,1,1,Roma"});
     }
     const ApplyResult r = apply_archive_update(dir.str(), b.parsed(), {});
     EXPECT_EQ(r.created.size(), 5u);
@@ -268,7 +310,7 @@ TEST(UpdateApply, league_archives_are_created_with_the_layout_of_their_series)
         EXPECT_EQ(d.table_def("squadre").fields, archives::squadre_table_def().fields) << c.name;
         const archives::DescRow desc = archives::read_desc_row(d);
         EXPECT_EQ(desc.serie, std::optional<std::string>(c.series)) << c.name;
-        EXPECT_EQ(desc.stagione, std::optional<std::string>("2026/2027")) << c.name;
+        EXPECT_EQ(desc.stagione, std::optional<std::string>(c.season)) << c.name;
         EXPECT_EQ(desc.squadre, c.stored_teams) << c.name;
         // The creation's numbered rows are gone: only the block's row is left.
         EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM calendario").to_int(), 1) << c.name;
@@ -301,10 +343,10 @@ TEST(UpdateApply, a_league_block_without_a_layout_is_refused_during_validation)
 
 TEST(UpdateApply, a_failure_at_any_block_or_step_leaves_the_folder_byte_identical)
 {
-    const auto text = UpdateTextBuilder("05/01/2027")
+    const auto text = UpdateTextBuilder("05/01/2025")
                           .message("Nuovi risultati")
                           .block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")})
-                          .block("cl0001.mdb", 15, "Coppa Italia", "2026/2027", "", {cup_row("12/03/2027", "Juve", "Roma", "Vero")})
+                          .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "", {cup_row("12/03/2026", "Juve", "Roma", "Vero")})
                           .block("ca0002.mdb", 3, "Ita", "2026/2027", "20", {"x,1,1"})
                           .parsed();
     struct Failure {
@@ -331,7 +373,7 @@ TEST(UpdateApply, a_failure_at_any_block_or_step_leaves_the_folder_byte_identica
         // And without the failure the same folder takes the update.
         const ApplyResult r = apply_archive_update(dir.str(), text, {});
         EXPECT_EQ(r.created, std::vector<std::string>{"ca0002.mdb"});
-        EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2027\r\n");
+        EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2025\r\n");
     }
 }
 
@@ -356,7 +398,7 @@ TEST(UpdateApply, a_bad_value_in_the_last_block_refuses_the_whole_update)
         const auto before = test::folder_snapshot(dir.path());
         const auto text = UpdateTextBuilder()
                               .block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")})
-                              .block("cl0001.mdb", c.cup_columns, "C", "2026/2027", "", c.cup_rows)
+                              .block("cl0001.mdb", c.cup_columns, "Coppa Italia", "2025/2026", "", c.cup_rows)
                               .parsed();
         try {
             apply_archive_update(dir.str(), text, {});

@@ -82,6 +82,45 @@ TEST(UpdateContainer, refuses_lengths_out_of_bounds_and_wrong_lengths)
     for (const Case& c : cases) EXPECT_THROW(read_update_container(c.bytes), UpdateError) << c.what;
 }
 
+// The length field is unsigned: a length with the top bit set is reported as
+// the size it states, in both languages, never as a negative number.
+TEST(UpdateContainer, a_length_field_beyond_the_bound_is_reported_as_the_unsigned_size_it_states)
+{
+    const std::string stream = make_update_container(sample_text()).substr(4);
+    struct Case {
+        std::uint32_t length;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0xFFFFFFF0u, "4294967280"},
+        {0x80000000u, "2147483648"},
+        {0xFFFFFFFFu, "4294967295"},
+        {64u * 1024 * 1024 + 1, "67108865"},
+        {0, "0"},
+    };
+    for (const Case& c : cases) {
+        try {
+            read_update_container(with_length(static_cast<std::int32_t>(c.length), stream));
+            ADD_FAILURE() << c.shown << ": read";
+        } catch (const UpdateError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "the update file states a text length of " + std::string(c.shown) + " bytes (at most 64 MiB)");
+            ASSERT_EQ(e.parts().size(), 1u);
+            EXPECT_EQ(fill_message(e.parts()[0].italian, e.parts()[0].values),
+                      "il file di aggiornamento dichiara un testo di " + std::string(c.shown) +
+                          " byte (al massimo 64 MiB)");
+        }
+    }
+}
+
+TEST(UpdateContainer, fill_message_puts_each_value_in_once)
+{
+    EXPECT_EQ(fill_message("%2 e %1", {"a", "b"}), "b e a");
+    // A value holding a placeholder stays as it is; a placeholder without a value too.
+    EXPECT_EQ(fill_message("%1 e %2 e %3", {"%2", "x"}), "%2 e x e %3");
+    EXPECT_EQ(fill_message("100%", {}), "100%");
+}
+
 TEST(UpdateContainer, a_file_cut_at_any_offset_or_with_any_byte_flipped_reads_whole_or_fails)
 {
     const std::string text = sample_text();

@@ -21,6 +21,7 @@ struct RecordingView : UpdateView {
     int progress_done = -1, progress_count = -1;
     std::string caption;
     std::vector<std::string> events;  // messages shown, in order
+    std::vector<FailureDetail> details;  // of the failures and warnings shown, in order
 
     bool notice_visible() const override { return notice; }
     void set_notice_visible(bool on) override { notice = on; }
@@ -42,12 +43,21 @@ struct RecordingView : UpdateView {
     void set_command_enabled(bool on) override { command = on; }
     void set_check_timer(bool on) override { timer = on; }
     void show_download_failure() override { events.push_back("download failure"); }
-    void show_update_failure(const std::string& detail) override { events.push_back("update failure: " + detail); }
-    void show_update_warning(const std::string& detail, bool unfinished) override
+    void show_update_failure(const FailureDetail& detail) override
     {
-        events.push_back("warning: " + detail + (unfinished ? " (unfinished)" : ""));
+        events.push_back("update failure: " + detail.english);
+        details.push_back(detail);
     }
-    void show_unfinished_update(const std::string& detail) override { events.push_back("unfinished: " + detail); }
+    void show_update_warning(const FailureDetail& detail, bool unfinished) override
+    {
+        events.push_back("warning: " + detail.english + (unfinished ? " (unfinished)" : ""));
+        details.push_back(detail);
+    }
+    void show_unfinished_update(const FailureDetail& detail) override
+    {
+        events.push_back("unfinished: " + detail.english);
+        details.push_back(detail);
+    }
     void show_update_message(const std::string& m) override
     {
         events.push_back("message: " + m + (progress ? " (strip shown)" : ""));
@@ -213,12 +223,14 @@ TEST(UpdateController, the_blink_hides_the_notice_while_the_progress_strip_shows
 TEST(UpdateController, a_manual_update_applies_records_the_date_and_shows_the_message)
 {
     Rig rig;
-    rig.lstupd("09/09/2030\r\n");  // the manual update compares no dates
+    // The manual update compares no dates; a date of lstupd after today is
+    // no update's and is not kept.
+    rig.lstupd(rt::format_dmy(rt::from_serial(rt::to_serial(rt::today()) + 400)) + "\r\n");
     ASSERT_TRUE(rig.controller->update_command());
     EXPECT_EQ(rig.view.events.front(), "progress: Aggiornamento in corso. Attendere Prego");
-    rig.downloader.finish_ok(update_file("05/01/2027", "Nuovi archivi"));
-    EXPECT_EQ(rig.file("lstupd"), "05/01/2027\r\n");
-    EXPECT_EQ(rig.view.caption, "Aggiorna Archivi &on Line   (Ultimo Agg. 05/01/2027)");
+    rig.downloader.finish_ok(update_file("05/01/2025", "Nuovi archivi"));
+    EXPECT_EQ(rig.file("lstupd"), "05/01/2025\r\n");
+    EXPECT_EQ(rig.view.caption, "Aggiorna Archivi &on Line   (Ultimo Agg. 05/01/2025)");
     EXPECT_TRUE(fs::exists(rig.archives / "ca0001.mdb"));
     EXPECT_TRUE(fs::exists(rig.archives / "list.dat"));
     EXPECT_EQ(rig.file("tmp100.dat"), "<none>");
@@ -319,7 +331,7 @@ TEST(UpdateController, an_update_that_cannot_write_the_lists_or_lstupd_says_so_a
         Rig rig;
         fs::create_directories(rig.archives / blocked);
         ASSERT_TRUE(rig.controller->update_command());
-        rig.downloader.finish_ok(update_file("05/01/2027"));
+        rig.downloader.finish_ok(update_file("05/01/2025"));
         ASSERT_EQ(rig.view.events.size(), 2u);
         EXPECT_EQ(rig.view.events[1].rfind("warning: " + std::string(blocked) + " not written", 0), 0u)
             << rig.view.events[1];
@@ -330,7 +342,7 @@ TEST(UpdateController, an_update_that_cannot_write_the_lists_or_lstupd_says_so_a
         // The step still fails: the next update is refused and changes nothing.
         const auto held = test::folder_snapshot(rig.archives);
         ASSERT_TRUE(rig.controller->update_command());
-        rig.downloader.finish_ok(update_file("06/01/2027"));
+        rig.downloader.finish_ok(update_file("06/01/2025"));
         ASSERT_EQ(rig.view.events.size(), 4u);
         EXPECT_EQ(rig.view.events[3].rfind("unfinished: an earlier update cannot be finished", 0), 0u)
             << rig.view.events[3];
@@ -341,7 +353,7 @@ TEST(UpdateController, an_update_that_cannot_write_the_lists_or_lstupd_says_so_a
         const RecoveryResult r = recover_interrupted_update(rig.archives.string());
         EXPECT_EQ(r.outcome, RecoveryOutcome::Completed);
         EXPECT_FALSE(r.pending);
-        EXPECT_EQ(rig.file("lstupd"), "05/01/2027\r\n");
+        EXPECT_EQ(rig.file("lstupd"), "05/01/2025\r\n");
         EXPECT_NE(rig.file("list.dat").find("ca0001.mdb"), std::string::npos);
         EXPECT_FALSE(fs::exists(rig.archives / "updstep"));
     }

@@ -22,6 +22,7 @@
 #include "tests/support/test_support.h"
 #include "tests/update/update_fixture.h"
 #include "update/update_apply.h"
+#include "update/update_controller.h"
 
 namespace fs = std::filesystem;
 using namespace qd;
@@ -46,10 +47,10 @@ void make_folder(const fs::path& folder)
 
 UpdateText the_update()
 {
-    return UpdateTextBuilder("05/01/2027")
+    return UpdateTextBuilder("05/01/2025")
         .block("ca0001.mdb", 16, "A", "2025/2026", "4",
                {"x,77,1,Roma,Lazio,2,1,1,0,Inter,Milan,0,0,0,0,01/09/2026,02/09/2026"})
-        .block("cl0001.mdb", 15, "Coppa Italia", "2026/2027", "", {"x,9,12/03/2027,Juve,Roma,1,0,2,1,,,,,Final,,Vero"})
+        .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "", {"x,9,12/03/2026,Juve,Roma,1,0,2,1,,,,,Final,,Vero"})
         .block("ca0002.mdb", 3, "Ita", "2026/2027", "20", {"x,1,1"})
         .parsed();
 }
@@ -57,6 +58,14 @@ UpdateText the_update()
 void copy_folder(const fs::path& from, const fs::path& to)
 {
     for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), to / e.path().filename());
+}
+
+// The working files the update command keeps in the folder while it applies
+// an update: the download and its text.
+void write_working_files(const fs::path& folder)
+{
+    rt::write_file_atomic((folder / "tmp100.zlb").string(), "downloaded update");
+    rt::write_file_atomic((folder / "tmp100.dat").string(), "its text");
 }
 
 // Runs `body` in a child process given a hook that ends the process (no
@@ -165,6 +174,45 @@ TEST(UpdateRecovery, a_process_ended_at_any_step_of_the_update_is_recovered_whol
         }
     }
     EXPECT_EQ(outcomes.size(), 2u);
+}
+
+// A process ended while it applied an update leaves the update command's
+// working files beside the archives; the start's recovery removes them with
+// the rest, whether it completes the update, rolls it back or refuses its
+// record.
+TEST(UpdateRecovery, the_start_leaves_no_working_file_of_an_update_ended_at_any_step)
+{
+    const Versions v;
+    const UpdateText text = the_update();
+    const auto apply_with = [&](const fs::path& folder) {
+        return [&text, folder](const Hook& hook) {
+            ApplyOptions o;
+            o.before_step = hook;
+            apply_archive_update(folder.string(), text, o);
+        };
+    };
+    test::TempDir probe;
+    copy_folder(v.template_dir.path(), probe.path());
+    const std::size_t steps = steps_of(apply_with(probe.path())).size();
+    for (std::size_t i = 0; i < steps; ++i) {
+        test::TempDir dir;
+        copy_folder(v.template_dir.path(), dir.path());
+        write_working_files(dir.path());
+        ASSERT_EQ(run_ended_at(static_cast<int>(i), apply_with(dir.path())), ended_at_step) << i;
+        recover_update_at_start(dir.str());
+        // Exactly the folder before or after the update: no tmp100.* left.
+        const std::string state = v.which(dir.path());
+        EXPECT_TRUE(state == "before" || state == "after") << "ended at step " << i << ": " << state;
+    }
+    // A record the recovery refuses stays, the working files go.
+    test::TempDir refused;
+    copy_folder(v.template_dir.path(), refused.path());
+    write_working_files(refused.path());
+    rt::write_file_atomic((refused.path() / "updstep").string(), "damaged");
+    EXPECT_THROW(recover_update_at_start(refused.str()), UpdateError);
+    Snapshot expected = v.before;
+    expected["updstep"] = "damaged";
+    EXPECT_EQ(test::folder_snapshot(refused.path()), expected);
 }
 
 TEST(UpdateRecovery, a_recovery_ended_at_any_step_is_completed_by_the_next_one)
@@ -314,7 +362,7 @@ TEST(UpdateRecovery, a_record_written_by_the_update_completes_with_the_archives_
     // An archive spelled in capitals keeps its spelling through the record.
     test::TempDir dir;
     archives::create_league_database(dir.path() / "CA0001.MDB", {"A", "2025/2026", 4, 6});
-    const UpdateText text = UpdateTextBuilder("07/02/2027").block("ca0001.mdb", 3, "A", "2025/2026", "4", {"x,1,5"}).parsed();
+    const UpdateText text = UpdateTextBuilder("07/02/2025").block("ca0001.mdb", 3, "A", "2025/2026", "4", {"x,1,5"}).parsed();
     ASSERT_EQ(run_ended_at(0,
                            [&](const Hook& hook) {
                                ApplyOptions o;
@@ -325,11 +373,11 @@ TEST(UpdateRecovery, a_record_written_by_the_update_completes_with_the_archives_
                            }),
               ended_at_step);
     EXPECT_EQ(rt::read_file_bytes((dir.path() / "updstep").string()),
-              "updstep 1\r\nreplace\r\n07/02/2027\r\nlists=0\r\n1,CA0001.MDB\r\nend\r\n");
+              "updstep 1\r\nreplace\r\n07/02/2025\r\nlists=0\r\n1,CA0001.MDB\r\nend\r\n");
     EXPECT_EQ(recover_interrupted_update(dir.str()).outcome, RecoveryOutcome::Completed);
     const Snapshot after = test::folder_snapshot(dir.path());
     EXPECT_EQ(after.count("ca0001.mdb"), 0u);
-    EXPECT_EQ(after.at("lstupd"), "07/02/2027\r\n");
+    EXPECT_EQ(after.at("lstupd"), "07/02/2025\r\n");
     EXPECT_EQ(after.size(), 2u) << "only the archive and lstupd";
     db::Database d = db::Database::open(dir.path() / "CA0001.MDB", {.read_only = true});
     EXPECT_EQ(d.scalar("SELECT c1 FROM calendario").to_text(), "5");
@@ -343,6 +391,7 @@ TEST(UpdateRecovery, while_another_process_updates_the_folder_a_start_recovers_n
     const UpdateText text = the_update();
     test::TempDir dir;
     copy_folder(v.template_dir.path(), dir.path());
+    write_working_files(dir.path());  // the other process's
     int pipe_to_parent[2];
     int pipe_to_child[2];
     ASSERT_EQ(::pipe(pipe_to_parent), 0);
@@ -368,6 +417,8 @@ TEST(UpdateRecovery, while_another_process_updates_the_folder_a_start_recovers_n
     ASSERT_EQ(::read(pipe_to_parent[0], &c, 1), 1);
     const Snapshot halfway = test::folder_snapshot(dir.path());
     EXPECT_EQ(recover_interrupted_update(dir.str()).outcome, RecoveryOutcome::Busy);
+    // The start keeps the other process's working files too.
+    EXPECT_EQ(recover_update_at_start(dir.str()).outcome, RecoveryOutcome::Busy);
     EXPECT_THROW(apply_archive_update(dir.str(), text, {}), UpdateError);
     EXPECT_EQ(test::folder_snapshot(dir.path()), halfway);
     (void)!::write(pipe_to_child[1], &c, 1);
@@ -375,7 +426,7 @@ TEST(UpdateRecovery, while_another_process_updates_the_folder_a_start_recovers_n
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), ended_at_step);
-    EXPECT_EQ(recover_interrupted_update(dir.str()).outcome, RecoveryOutcome::Completed);
+    EXPECT_EQ(recover_update_at_start(dir.str()).outcome, RecoveryOutcome::Completed);
     EXPECT_EQ(v.which(dir.path()), "after");
     for (int fd : {pipe_to_parent[0], pipe_to_parent[1], pipe_to_child[0], pipe_to_child[1]}) ::close(fd);
 }
@@ -503,14 +554,14 @@ TEST(UpdateRecovery, an_update_over_archives_whose_writers_were_killed_mid_trans
         std::int64_t rows;
         const char* season;
     };
-    for (const Expected& x : {Expected{"ca0001.mdb", 1, "2025/2026"}, Expected{"cl0001.mdb", 1, "2026/2027"},
+    for (const Expected& x : {Expected{"ca0001.mdb", 1, "2025/2026"}, Expected{"cl0001.mdb", 1, "2025/2026"},
                               Expected{"ca0002.mdb", 1, "2026/2027"}}) {
         const ArchiveState s = archive_state(dir.path() / x.file);
         EXPECT_EQ(s.check, "ok") << x.file;
         EXPECT_EQ(s.rows, x.rows) << x.file;
         EXPECT_EQ(s.season, x.season) << x.file;
     }
-    EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2027\r\n");
+    EXPECT_EQ(rt::read_file_bytes((dir.path() / "lstupd").string()), "05/01/2025\r\n");
 }
 
 TEST(UpdateRecovery, an_archive_that_fails_its_check_once_in_place_undoes_the_update)

@@ -1,6 +1,8 @@
 // The update over a local HTTP server: the downloader's bounds, and the main
 // window's update command, check, notice and message window offscreen; the
 // update address of the settings file through the download's seam.
+#include "archives/cup_archive.h"
+#include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/forms.h"
@@ -218,7 +220,7 @@ private slots:
 
     void the_download_takes_a_whole_body_and_refuses_everything_else()
     {
-        const std::string file = update_file("05/01/2027", "");
+        const std::string file = update_file("05/01/2025", "");
         server_.body = bytes(file);
         struct Case {
             const char* what;
@@ -271,7 +273,7 @@ private slots:
     void the_menu_command_updates_from_the_server_and_shows_the_message()
     {
         server_.mode = TinyHttpServer::Mode::Body;
-        server_.body = bytes(update_file("05/01/2027", "Benvenuti nel nuovo archivio"));
+        server_.body = bytes(update_file("05/01/2025", "Benvenuti nel nuovo archivio"));
         install_archive_update(*main_, {server_.url(), nullptr});
         QString shown;
         bool strip_hidden = false;
@@ -291,8 +293,8 @@ private slots:
         QVERIFY(strip_hidden);
         QVERIFY(services_->calls.empty());
         QVERIFY(fs::exists(archives() + "ca0007.mdb"));
-        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("05/01/2027\r\n"));
-        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 05/01/2027)"));
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("05/01/2025\r\n"));
+        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 05/01/2025)"));
         QVERIFY(main_->Pct_big->isHidden());
         QVERIFY(main_->mnuarchivi->isEnabled());
         QVERIFY(!fs::exists(archives() + "tmp100.dat"));
@@ -343,16 +345,19 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("unwritten");
         QTest::newRow("italiano")
             << "italiano" << QString::fromUtf8("Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:")
             << QString::fromUtf8("L'aggiornamento sarà completato al prossimo avvio del programma o al prossimo "
                                  "aggiornamento.")
             << QString::fromUtf8("Un aggiornamento precedente non è stato completato: nessun archivio è stato "
-                                 "modificato.");
+                                 "modificato.")
+            << QString("lstupd non scritto");
         QTest::newRow("inglese") << "inglese" << QString("The archives have been updated, but a later step failed:")
                                  << QString("The update will be finished at the next start of the program or at the "
                                             "next update.")
-                                 << QString("An earlier update has not been finished: no archive has been changed.");
+                                 << QString("An earlier update has not been finished: no archive has been changed.")
+                                 << QString("lstupd not written");
     }
     void an_update_that_cannot_write_lstupd_says_so_and_the_next_is_refused()
     {
@@ -360,17 +365,18 @@ private slots:
         QFETCH(QString, warning);
         QFETCH(QString, note);
         QFETCH(QString, refused);
+        QFETCH(QString, unwritten);
         if (language == "inglese") main_->mnuInglese_Click();
         fs::remove(archives() + "lstupd");
         fs::create_directories(archives() + "lstupd");
         server_.mode = TinyHttpServer::Mode::Body;
-        server_.body = bytes(update_file("06/01/2027", ""));
+        server_.body = bytes(update_file("06/01/2025", ""));
         install_archive_update(*main_, {server_.url(), nullptr});
         services_->calls.clear();
         main_->mnuaggiorna_Click();
         auto boxes = services_->calls_of("message_box");
         QCOMPARE(boxes.size(), std::size_t(1));
-        QVERIFY2(boxes[0].text.startsWith(warning) && boxes[0].text.contains("lstupd not written") &&
+        QVERIFY2(boxes[0].text.startsWith(warning) && boxes[0].text.contains(unwritten) &&
                      boxes[0].text.endsWith(note),
                  qPrintable(boxes[0].text));
         services_->calls.clear();
@@ -382,14 +388,186 @@ private slots:
         // The disk has room again: the start's recovery finishes the update.
         fs::remove(archives() + "lstupd");
         QCOMPARE(int(recover_interrupted_update(archives()).outcome), int(RecoveryOutcome::Completed));
-        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("06/01/2027\r\n"));
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("06/01/2025\r\n"));
         QVERIFY(!fs::exists(archives() + "updstep"));
+    }
+
+    // Every value an update stores is checked before anything is changed: a
+    // bad value anywhere refuses the whole update through the menu command,
+    // leaves every file of the folder as it was, and the message names the
+    // block, the row and the value in the interface language.
+    void a_bad_value_refuses_the_update_in_the_users_language_and_changes_no_file()
+    {
+        const std::string a = archives();
+        qd::archives::create_league_database(a + "ca0051.mdb", {"A", "2025/2026", 4, 6});
+        qd::archives::create_cup_database(a + "cl0051.mdb", "Coppa Italia", "2025/2026");
+        qd::archives::create_f1_database(a + "f10051.mdb", {std::string("Formula 1"), std::string("2026"), std::nullopt});
+        // A league match day of 4 teams (element 0, then ID, c1..c13, d1, d2:
+        // 16 columns), a cup match (15), a grand prix row (9); each case puts
+        // one bad value into one of them.
+        const std::vector<std::string> league = {"x", "1", "1", "Roma", "Lazio", "2", "1", "1", "0", "Inter", "Milan",
+                                                 " ", " ", " ", " ", "01/09/2025", ""};
+        const std::vector<std::string> cup = {"x", "9", "12/03/2026", "Juve", "Roma", "1", "0", "2", "1",
+                                              "", "", "", "", "Finale", "", "Vero"};
+        const std::vector<std::string> f1 = {"x", "0", "Monza", "06/09/2026", "Monza", "Rossi", "Ducati", "1", "2", "Falso"};
+        const auto row = [](std::vector<std::string> elements, std::size_t at, const std::string& value) {
+            if (at) elements[at] = value;
+            std::string line;
+            for (const std::string& e : elements) line += (line.empty() ? "" : ",") + e;
+            return line;
+        };
+        const std::string long_name(256, 'x');
+        const std::string shown_long = std::string(40, 'x') + "...";
+        struct Case {
+            std::string what;
+            std::string file;      // the update file served
+            QString italian, english;  // the detail line
+        };
+        std::vector<Case> cases;
+        const auto one_block = [&](const std::string& name, int columns, const std::string& series,
+                                   const std::string& season, const std::string& teams, const std::string& line) {
+            return make_update_container(
+                qd::test::UpdateTextBuilder("05/01/2027").block(name, columns, series, season, teams, {line}).text());
+        };
+        const auto league_case = [&](const std::string& what, std::size_t at, const std::string& value,
+                                     const char* italian, const char* english) {
+            cases.push_back({what, one_block("ca0051.mdb", 16, "A", "2025/2026", "4", row(league, at, value)),
+                             QString::fromUtf8(italian), QString::fromUtf8(english)});
+        };
+        league_case("a score that is a letter", 5, "x",
+                    "blocco ca0051.mdb (riga 4): record 1 (riga 5), campo c4: il risultato \"x\" non è un numero intero da 0 a 99",
+                    "block ca0051.mdb (line 4): row 1 (line 5), field c4: the score \"x\" is not a whole number from 0 to 99");
+        league_case("a negative half-time score", 8, "-1",
+                    "blocco ca0051.mdb (riga 4): record 1 (riga 5), campo c7: il risultato \"-1\" non è un numero intero da 0 a 99",
+                    "block ca0051.mdb (line 4): row 1 (line 5), field c7: the score \"-1\" is not a whole number from 0 to 99");
+        league_case("a score with a fraction", 12, "2.5",
+                    "blocco ca0051.mdb (riga 4): record 1 (riga 5), campo c11: il risultato \"2.5\" non è un numero intero da 0 a 99",
+                    "block ca0051.mdb (line 4): row 1 (line 5), field c11: the score \"2.5\" is not a whole number from 0 to 99");
+        league_case("a match day that is no number", 2, "uno",
+                    "blocco ca0051.mdb (riga 4): record 1 (riga 5), campo c1: la giornata \"uno\" non è un numero intero da 0 a 999",
+                    "block ca0051.mdb (line 4): row 1 (line 5), field c1: the match day \"uno\" is not a whole number from 0 to 999");
+        league_case("a date after the season", 15, "01/10/2026",
+                    "blocco ca0051.mdb (riga 4): record 1 (riga 5), campo d1: la data 01/10/2026 è fuori dalla stagione "
+                    "2025/2026 (le sue partite vanno dal 01/05/2025 al 30/09/2026)",
+                    "block ca0051.mdb (line 4): row 1 (line 5), field d1: the date 01/10/2026 lies outside the season "
+                    "2025/2026 (its matches are dated from 01/05/2025 to 30/09/2026)");
+        league_case("a day that is not in the calendar", 16, "31/02/2026",
+                    "blocco ca0051.mdb (riga 4): record 1 (riga 5), campo d2: \"31/02/2026\" non è una data gg/mm/aaaa",
+                    "block ca0051.mdb (line 4): row 1 (line 5), field d2: \"31/02/2026\" is not a date dd/mm/yyyy");
+        league_case("a control character in a team", 3, "Ro\x01ma",
+                    "blocco ca0051.mdb (riga 4): record 1 (riga 5), campo c2: il testo \"Ro\\x01ma\" contiene un carattere di "
+                    "controllo (U+0001)",
+                    "block ca0051.mdb (line 4): row 1 (line 5), field c2: the text \"Ro\\x01ma\" holds a control character "
+                    "(U+0001)");
+        league_case("a team longer than its field", 4, long_name,
+                    ("blocco ca0051.mdb (riga 4): record 1 (riga 5), campo c3: il testo \"" + shown_long +
+                     "\" è lungo 256 caratteri, ma il suo campo ne contiene 255").c_str(),
+                    ("block ca0051.mdb (line 4): row 1 (line 5), field c3: the text \"" + shown_long +
+                     "\" is 256 characters long, but its field holds 255").c_str());
+        cases.push_back({"more columns than the league's layout",
+                         one_block("ca0051.mdb", 72, "A", "2025/2026", "4", row(league, 0, "")),
+                         QString::fromUtf8("blocco ca0051.mdb (riga 4): 72 colonne, ma la tabella calendario del campionato ha 16 campi"),
+                         "block ca0051.mdb (line 4): 72 columns, but the league's calendario has 16 fields"});
+        cases.push_back({"a control character in the series",
+                         one_block("ca0051.mdb", 16, "A\x02", "2025/2026", "4", row(league, 0, "")),
+                         QString::fromUtf8("blocco ca0051.mdb (riga 4): valore dell'intestazione serie: il testo \"A\\x02\" "
+                                           "contiene un carattere di controllo (U+0002)"),
+                         "block ca0051.mdb (line 4): header value serie: the text \"A\\x02\" holds a control character (U+0002)"});
+        // The second row of the second block; and an archive the update would create.
+        cases.push_back({"a cup score in the second row of the second block",
+                         make_update_container(qd::test::UpdateTextBuilder("05/01/2027")
+                                                   .block("ca0051.mdb", 16, "A", "2025/2026", "4", {row(league, 0, "")})
+                                                   .block("cl0051.mdb", 15, "Coppa Italia", "2025/2026", "",
+                                                          {row(cup, 0, ""), row(cup, 8, "x")})
+                                                   .text()),
+                         QString::fromUtf8("blocco cl0051.mdb (riga 7): record 2 (riga 9), campo risB: il risultato \"x\" non è "
+                                           "un numero intero da 0 a 99"),
+                         "block cl0051.mdb (line 7): row 2 (line 9), field risB: the score \"x\" is not a whole number from 0 "
+                         "to 99"});
+        cases.push_back({"a cup date after the season in an archive to create",
+                         one_block("cl0052.mdb", 15, "Coppa Italia", "2025/2026", "", row(cup, 2, "12/03/2027")),
+                         QString::fromUtf8("blocco cl0052.mdb (riga 4): record 1 (riga 5), campo data: la data 12/03/2027 è "
+                                           "fuori dalla stagione 2025/2026 (le sue partite vanno dal 01/05/2025 al 30/09/2026)"),
+                         "block cl0052.mdb (line 4): row 1 (line 5), field data: the date 12/03/2027 lies outside the season "
+                         "2025/2026 (its matches are dated from 01/05/2025 to 30/09/2026)"});
+        cases.push_back({"a tab in the cup's round",
+                         one_block("cl0051.mdb", 15, "Coppa Italia", "2025/2026", "", row(cup, 13, "Fi\tnale")),
+                         QString::fromUtf8("blocco cl0051.mdb (riga 4): record 1 (riga 5), campo fase: il testo \"Fi\\x09nale\" "
+                                           "contiene un carattere di controllo (U+0009)"),
+                         "block cl0051.mdb (line 4): row 1 (line 5), field fase: the text \"Fi\\x09nale\" holds a control "
+                         "character (U+0009)"});
+        cases.push_back({"a cup season that tells no dates",
+                         one_block("cl0051.mdb", 15, "Coppa Italia", "2025-26", "", row(cup, 0, "")),
+                         QString::fromUtf8("blocco cl0051.mdb (riga 4): record 1 (riga 5), campo data: la stagione \"2025-26\" "
+                                           "del blocco non è una stagione aaaa/aaaa: le sue date non possono essere controllate"),
+                         "block cl0051.mdb (line 4): row 1 (line 5), field data: the season \"2025-26\" of the block is not a "
+                         "season yyyy/yyyy: its dates cannot be checked"});
+        cases.push_back({"a grand prix arrival that is no position",
+                         one_block("f10051.mdb", 9, "Formula 1", "2026", "", row(f1, 8, "x")),
+                         QString::fromUtf8("blocco f10051.mdb (riga 4): record 1 (riga 5), campo pos_a: la posizione \"x\" non "
+                                           "è un numero intero da 0 a 999"),
+                         "block f10051.mdb (line 4): row 1 (line 5), field pos_a: the position \"x\" is not a whole number "
+                         "from 0 to 999"});
+        cases.push_back({"a grand prix of another year",
+                         one_block("f10051.mdb", 9, "Formula 1", "2026", "", row(f1, 3, "06/09/2025")),
+                         QString::fromUtf8("blocco f10051.mdb (riga 4): record 1 (riga 5), campo data: la data 06/09/2025 è "
+                                           "fuori dalla stagione 2026 (le sue partite vanno dal 01/01/2026 al 31/12/2026)"),
+                         "block f10051.mdb (line 4): row 1 (line 5), field data: the date 06/09/2025 lies outside the season "
+                         "2026 (its matches are dated from 01/01/2026 to 31/12/2026)"});
+        cases.push_back({"a truth value that is neither",
+                         one_block("f10051.mdb", 9, "Formula 1", "2026", "", row(f1, 9, "forse")),
+                         QString::fromUtf8("blocco f10051.mdb (riga 4): record 1 (riga 5), campo analizzare: \"forse\" non è "
+                                           "un valore vero o falso"),
+                         "block f10051.mdb (line 4): row 1 (line 5), field analizzare: \"forse\" is not a truth value"});
+        // The file itself: a length field with the top bit set, a block header cut short.
+        std::string huge_length = one_block("ca0051.mdb", 16, "A", "2025/2026", "4", row(league, 0, ""));
+        huge_length.replace(0, 4, std::string("\xF0\xFF\xFF\xFF", 4));
+        cases.push_back({"a length field of 0xFFFFFFF0", huge_length,
+                         QString::fromUtf8("il file di aggiornamento dichiara un testo di 4294967280 byte (al massimo 64 MiB)"),
+                         "the update file states a text length of 4294967280 bytes (at most 64 MiB)"});
+        cases.push_back({"a block header of five values",
+                         make_update_container(std::string("Quadrivo\r\n") + std::string(end_of_message_marker) +
+                                               "\r\n1,\"05/01/2027\"\r\n\"ca0051.mdb\",0,3,\"A\",\"2025/2026\"\r\n0\r\n"),
+                         QString::fromUtf8("testo di aggiornamento, riga 4: l'intestazione del blocco contiene 5 valori invece di 6"),
+                         "update text, line 4: the block header holds 5 values instead of 6"});
+
+        server_.mode = TinyHttpServer::Mode::Body;
+        install_archive_update(*main_, {server_.url(), nullptr});
+        for (const bool english : {false, true}) {
+            if (english) main_->mnuInglese_Click();
+            const QString headline = english ? QString("The update file is not valid: no archive has been changed.")
+                                             : QString::fromUtf8("Il file di aggiornamento non è valido: nessun archivio "
+                                                                 "è stato modificato.");
+            for (const Case& c : cases) {
+                server_.body = bytes(c.file);
+                const auto before = qd::test::folder_snapshot(archives());
+                services_->calls.clear();
+                main_->mnuaggiorna_Click();
+                const auto boxes = services_->calls_of("message_box");
+                QVERIFY2(boxes.size() == 1, c.what.c_str());
+                QCOMPARE(boxes[0].text, headline + "\n\n" + (english ? c.english : c.italian));
+                QVERIFY2(qd::test::folder_snapshot(archives()) == before, c.what.c_str());
+            }
+        }
+        main_->mnuItaliano_Click();
+        // The same values rightly written are taken.
+        server_.body = bytes(make_update_container(qd::test::UpdateTextBuilder("05/01/2026")
+                                                       .block("ca0051.mdb", 16, "A", "2025/2026", "4", {row(league, 0, "")})
+                                                       .block("cl0051.mdb", 15, "Coppa Italia", "2025/2026", "", {row(cup, 0, "")})
+                                                       .block("f10051.mdb", 9, "Formula 1", "2026", "", {row(f1, 0, "")})
+                                                       .text()));
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        QVERIFY(services_->calls_of("message_box").empty());
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("05/01/2026\r\n"));
+        for (const char* name : {"ca0051.mdb", "cl0051.mdb", "f10051.mdb"}) fs::remove(archives() + name);
+        fs::remove(archives() + "lstupd");
     }
 
     void the_check_raises_the_notice_and_the_menu_entry_switches_it_off()
     {
         server_.mode = TinyHttpServer::Mode::Body;
-        server_.body = bytes(update_file("09/01/2027", ""));
+        server_.body = bytes(update_file("09/01/2025", ""));
         install_archive_update(*main_, {server_.url(), nullptr});
         QVERIFY(main_->Picture1->isHidden());
         const int before = server_.requests;
@@ -424,7 +602,7 @@ private slots:
         // The command waits in its own loop: the download ends from there.
         QTimer answer;
         connect(&answer, &QTimer::timeout, this, [&] {
-            if (fake.busy()) fake.finish_ok(update_file("12/01/2027", ""));
+            if (fake.busy()) fake.finish_ok(update_file("12/01/2025", ""));
         });
         answer.start(10);
         services_->calls.clear();
@@ -432,8 +610,8 @@ private slots:
         QCOMPARE(fake.requests.size(), std::size_t(1));
         QCOMPARE(fake.requests[0], mirror);
         QVERIFY(services_->calls_of("message_box").empty());
-        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("12/01/2027\r\n"));
-        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 12/01/2027)"));
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("12/01/2025\r\n"));
+        QCOMPARE(main_->mnuaggiorna->text(), QString("Aggiorna Archivi &on Line   (Ultimo Agg. 12/01/2025)"));
 
         // A plain http address is refused: the program's own address is used.
         qd::rt::write_file_atomic(ini, "update_url=http://127.0.0.1:8080/mirror/quad100.zlb\r\n");
@@ -456,7 +634,7 @@ private slots:
     {
         TinyHttpsServer https;
         if (!https.start(folder())) QSKIP("no certificate for a local https server (openssl command missing)");
-        https.body = bytes(update_file("15/01/2027", ""));
+        https.body = bytes(update_file("15/01/2025", ""));
         const std::string ini = (folder() + "/quadrivo.ini").toStdString();
         qd::rt::write_file_atomic(ini, "update_url=" + https.url().toString().toStdString() + "\r\n");
         struct Case {
@@ -472,7 +650,7 @@ private slots:
             main_->mnuaggiorna_Click();
             QVERIFY2(services_->calls_of("message_box").size() == (c.trusted ? 0u : 1u), c.what);
             QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"),
-                     std::string(c.trusted ? "15/01/2027\r\n" : "12/01/2027\r\n"));
+                     std::string(c.trusted ? "15/01/2025\r\n" : "12/01/2025\r\n"));
         }
         QCOMPARE(https.requests, 1);  // the untrusted connection sent no request
         fs::remove(ini);

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -23,6 +24,19 @@ using qd::walks::Walk;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The headings of the program's README (its "## " and "### " lines).
+QStringList readme_headings()
+{
+    QStringList headings;
+    std::ifstream in(QD_README);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("#", 0) == 0) {
+            const QString h = QString::fromStdString(line).remove(QRegularExpression(QStringLiteral("^#+"))).trimmed();
+            if (!h.isEmpty()) headings << h;
+        }
+    return headings;
+}
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -468,7 +482,7 @@ void ShellWalks::predictions_when_the_archives_end()
     const Language languages[] = {
         {"Pronostici > Probabilità Alta",
          {"Nessun campionato in archivio ha partite in data uguale o successiva al",
-          "L'ultima partita in archivio è del 25/05/2025.", "\"Bringing newer seasons\" nel file README"}},
+          "L'ultima partita in archivio è del 25/05/2025.", "usare il programma quadrivo-maker"}},
         {"Predictions > High Probability",
          {"No league in the archives has a match on or after", "The latest match in the archives is dated 25/05/2025.",
           "see \"Bringing newer seasons\" in the program's README file"}}};
@@ -488,6 +502,15 @@ void ShellWalks::predictions_when_the_archives_end()
         walk.click(chooser, "cmdconferma_camp");  // CALCOLO
         const QString said = walk.messages_seen().mid(seen).join(" / ");
         for (const char* part : l.said) walk.check_contains(said, u(part), "the message says why");
+        // The Italian message speaks Italian: it names no English heading of
+        // the README (the English one may quote its own).
+        if (&l == &languages[0]) {
+            QStringList quoted;
+            for (const QString& heading : readme_headings())
+                if (said.contains(heading)) quoted << heading;
+            walk.check(quoted.isEmpty(), "the Italian message quotes no English heading of the README",
+                       quoted.join(", "));
+        }
         walk.check(walk.shown_windows() == QStringList{"Form_scelta_camp"}, "the chooser stays, alone on screen",
                    walk.shown_windows().join(", "));
         walk.picture("the chooser stays");

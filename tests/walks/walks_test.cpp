@@ -888,10 +888,14 @@ void Walks::predictions()
     walk.step("CALCOLO: no predictions today");
     // The demo seasons end in 2020: no archive holds a match of today's date
     // or later. The user is told so, and the chooser stays for another date.
-    walk.expect_message("Nessun campionato in archivio ha partite in data uguale o successiva al", qd::ui::vbOK);
-    walk.click(chooser, "CALCOLO");
-    walk.check(walk.shown_windows() == QStringList{"Form_scelta_camp"}, "the chooser stays, alone on screen",
-               walk.shown_windows().join(", "));
+    // A second CALCOLO searches afresh and says the same: the first search
+    // left nothing open that the next one must replace.
+    for (int press = 1; press <= 2; ++press) {
+        walk.expect_message("Nessun campionato in archivio ha partite in data uguale o successiva al", qd::ui::vbOK);
+        walk.click(chooser, "CALCOLO");
+        walk.check(walk.shown_windows() == QStringList{"Form_scelta_camp"}, "the chooser stays, alone on screen",
+                   walk.shown_windows().join(", "));
+    }
     walk.click(chooser, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "nothing left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");

@@ -41,15 +41,13 @@ std::size_t utf8_characters(std::string_view s)
     return n;
 }
 
-// The dates a season's matches may have: 1 May of its first year to 30
-// September of its second.
-struct SeasonSpan {
-    rt::Date first, last;
-};
-SeasonSpan season_span(const std::string& season)
+// The dates a season's matches may have, by the rule the program's update
+// checks them with (the maker's seasons are always "yyyy/yyyy").
+update::SeasonSpan season_span(const std::string& season)
 {
-    const int year = std::stoi(season.substr(0, 4));
-    return {rt::Date{year, 5, 1}, rt::Date{year + 1, 9, 30}};
+    const auto span = update::season_span(season);
+    if (!span) throw MakerError("\"" + season + "\" is not a season yyyy/yyyy");
+    return *span;
 }
 
 std::string label(const fs::path& p) { return p.string(); }
@@ -184,7 +182,7 @@ struct Dating {
 // Every match dated within its season.
 void check_dates(const SeasonFile& file, const std::string& where, const std::string& season)
 {
-    const SeasonSpan span = season_span(season);
+    const update::SeasonSpan span = season_span(season);
     for (const SeasonMatch& m : file.matches)
         if (m.date && (*m.date < span.first || *m.date > span.last))
             throw MakerError(match_place(where, m) + ": the date " + rt::format_dmy(*m.date) +
@@ -354,7 +352,9 @@ std::string located_failure(const Made& made, const update::UpdateText& text, in
         static_cast<std::size_t>(block) >= text.blocks.size())
         return what;
     std::string where = made.sources[static_cast<std::size_t>(block)];
-    static const std::regex line_of(R"(update text, line (\d+))");
+    // "update text, line N" (a value the archive refuses) or "row R (line N)"
+    // (a value the update's check refuses).
+    static const std::regex line_of(R"((?:update text, line |row \d+ \(line )(\d+))");
     std::smatch m;
     if (std::regex_search(what, m, line_of)) {
         const long row = std::stol(m[1].str()) - text.blocks[static_cast<std::size_t>(block)].header_line;
@@ -379,12 +379,24 @@ update::ApplyOptions tracking_block(int& block)
 
 std::optional<Competition> competition_of_file(std::string_view stem)
 {
+    // In this order for good: the place names the blocks (block_name_of).
     static const std::pair<std::string_view, std::string_view> leagues[] = {
         {"it.1", "A"}, {"it.2", "B"}, {"en.1", "UK1"}, {"es.1", "SP1"}, {"fr.1", "FR1"}, {"de.1", "GE1"}};
-    for (const auto& [file, code] : leagues)
-        if (stem == file) return Competition{ArchiveKind::League, std::string(code)};
-    if (stem == "uefa.cl") return Competition{ArchiveKind::Cup, std::string(champions_league_name)};
+    int place = 0;
+    for (const auto& [file, code] : leagues) {
+        ++place;
+        if (stem == file) return Competition{ArchiveKind::League, std::string(code), place};
+    }
+    if (stem == "uefa.cl") return Competition{ArchiveKind::Cup, std::string(champions_league_name), 1};
     return std::nullopt;
+}
+
+std::string block_name_of(const Competition& competition, std::string_view season)
+{
+    const int year = season.size() >= 4 ? std::stoi(std::string(season.substr(0, 4))) : 0;
+    return archives::archive_file_name(competition.kind == ArchiveKind::League ? archives::league_archive_prefix
+                                                                               : archives::cup_archive_prefix,
+                                       competition.place * 1000 + year % 1000);
 }
 
 CupStage cup_stage(std::string_view round, std::string_view group)
@@ -472,8 +484,6 @@ Made make_update(const std::vector<fs::path>& files, bool allow_update_files, co
     Dating dating;
     std::optional<rt::Date> update_files_date;
     std::map<std::tuple<ArchiveKind, std::string, std::string>, std::string> seen;  // -> source
-    int leagues = 0;
-    int cups = 0;
     std::vector<std::string> refusals;
     std::set<std::string> refused_files;
     std::vector<std::string> undated;  // files none of whose matches has a date
@@ -526,16 +536,8 @@ Made make_update(const std::vector<fs::path>& files, bool allow_update_files, co
             } catch (const SeasonFileError& e) {
                 throw MakerError(e.what());
             }
-            // Numbered from the top of the names (ca9998.mdb, ca9997.mdb ...):
-            // archives a user creates take the lowest free numbers, so an update
-            // file published from these seasons does not write over them.
-            const int number = competition->kind == ArchiveKind::League ? ++leagues : ++cups;
-            if (number > archives::max_archive_number)
-                throw MakerError(where + ": more seasons of one kind than archive names (9998)");
-            b.name = archives::archive_file_name(competition->kind == ArchiveKind::League
-                                                     ? archives::league_archive_prefix
-                                                     : archives::cup_archive_prefix,
-                                                 archives::max_archive_number + 1 - number);
+            // The same season gets the same name in every file.
+            b.name = block_name_of(*competition, season);
             add(std::move(b), where, false, std::move(places));
             if (!file_dating.newest) undated.push_back(where);
             dating.merge(file_dating);
@@ -626,107 +628,40 @@ Applied apply_to_archive_folder(const std::string& archive_folder, const Made& m
     std::error_code ec;
     if (!fs::is_directory(archive_folder, ec))
         throw MakerError(archive_folder + ": the archive folder does not exist");
-    update::UpdateText text = made.text;
-    archives::CatalogueScan scan;
-    try {
-        scan = archives::scan_archive_folder(archive_folder);
-    } catch (const std::exception& e) {
-        throw MakerError(archive_folder + ": the archives cannot be listed: " + e.what());
-    }
-    std::set<std::string> assigned;
-    std::vector<bool> existing(text.blocks.size(), false);
-    // Every season is placed: a refusal is noted and the next goes on.
-    std::vector<std::string> refusals;
-    std::set<std::string> refused_files, given_files;
     const auto file_of = [&](std::size_t i) {
         return made.named[i] ? made.sources[i].substr(0, made.sources[i].rfind(" (")) : made.sources[i];
     };
-    for (std::size_t i = 0; i < text.blocks.size(); ++i) given_files.insert(file_of(i));
-    for (std::size_t i = 0; i < text.blocks.size(); ++i) try {
-        update::UpdateBlock& b = text.blocks[i];
-        const auto kind = update::update_archive_kind(b.name);
-        if (!kind) throw MakerError(made.sources[i] + ": \"" + b.name + "\" is not an archive name");
-        std::optional<std::string> held;
-        std::optional<std::string> held_teams;
-        if (*kind == ArchiveKind::League) {
-            for (const archives::LeagueListRecord& r : scan.leagues)
-                if (r.desc.serie == b.series && r.desc.stagione == b.season) {
-                    held = r.file_name;
-                    held_teams = r.desc.squadre.value_or("");
-                    break;
-                }
-        } else {
-            for (const archives::ArchiveListRecord& r : *kind == ArchiveKind::Cup ? scan.cups : scan.f1)
-                if (r.desc.serie == b.series && r.desc.stagione == b.season) {
-                    held = r.file_name;
-                    break;
-                }
-        }
-        if (held) {
-            const std::string name = lower_ascii(*held);
-            if (update::update_archive_kind(name) != kind)
-                throw MakerError(made.sources[i] + ": the archive " + (fs::path(archive_folder) / *held).string() +
-                                 " holds " + b.series + " " + b.season + ", but its name is not one an update can write");
-            if (held_teams && *held_teams != b.teams)
-                throw MakerError(made.sources[i] + ": the archive " + *held + " holds " + b.series + " " + b.season +
-                                 " with " + *held_teams + " teams, the file " + b.teams +
-                                 ": delete that season in the league window first to lay it out anew");
-            if (!assigned.insert(name).second)
-                throw MakerError(made.sources[i] + ": " + b.series + " " + b.season + " is given twice");
-            b.name = name;
-            existing[i] = true;
-            continue;
-        }
-        const std::string prefix = b.name.substr(0, 2);
-        std::optional<std::string> name;
-        // An update file's archive keeps its name where the folder has no
-        // file of that name, so that the next update of the same maker
-        // replaces it; a season file's new archive takes the lowest free
-        // name, as a league the user creates.
-        if (made.named[i] && !assigned.count(b.name) && !archives::file_exists_nocase(archive_folder, b.name))
-            name = b.name;
-        for (int n = 1; n <= archives::max_archive_number && !name; ++n) {
-            std::string candidate = archives::archive_file_name(prefix, n);
-            if (!assigned.count(candidate) && !archives::file_exists_nocase(archive_folder, candidate)) name = candidate;
-        }
-        if (!name) throw MakerError(made.sources[i] + ": " + archive_folder + ": every archive name " +
-                                    std::string(prefix) + "0001.mdb to " + std::string(prefix) + "9998.mdb is taken");
-        assigned.insert(*name);
-        b.name = *name;
-    } catch (const MakerError& e) {
-        refusals.push_back(e.what());
-        refused_files.insert(file_of(i));
-    }
-    if (!refusals.empty()) throw RefusedFiles(std::move(refusals), refused_files.size(), given_files.size());
-    // "lstupd" keeps the later date, unless that date is after today.
-    try {
-        const std::string lstupd = archives::file_in_folder(archive_folder, std::string(update::last_update_file));
-        if (fs::exists(lstupd, ec)) {
-            const auto last = update::lstupd_date_text(rt::read_file_bytes(lstupd));
-            const auto date = last ? rt::parse_date_dmy(*last) : std::nullopt;
-            // A date after today is no update's (a season file dated wrongly
-            // once wrote one): it is not kept.
-            if (date && *date > text.header.date && *date <= rt::today()) {
-                text.header.date = *date;
-                text.header.date_text = rt::format_dmy(*date);
-            }
-        }
-    } catch (const std::exception&) {
-        // An unreadable lstupd is written anew with the update's date.
-    }
     Applied out;
+    update::UpdateText text;
     int block = -1;
     try {
-        // What is applied is what the program reads from the update text.
-        text = update::parse_update_text(update::format_update_text(text));
+        // What is applied is what the program reads from the update text;
+        // each block is placed by the program's update itself.
+        text = update::parse_update_text(update::format_update_text(made.text));
         out.result = update::apply_archive_update(archive_folder, text, tracking_block(block));
+    } catch (const update::PlacementError& e) {
+        // Every season that cannot be placed, named by its file.
+        std::vector<std::string> refusals;
+        std::set<std::string> refused_files, given_files;
+        for (std::size_t i = 0; i < made.sources.size(); ++i) given_files.insert(file_of(i));
+        for (const update::PlacementError::Refusal& r : e.refusals()) {
+            const std::size_t i = r.block;
+            if (i >= made.sources.size()) {
+                refusals.push_back(r.why);
+                continue;
+            }
+            refusals.push_back(made.sources[i] + ": " + r.why.substr(r.why.find(": ") + 2));
+            refused_files.insert(file_of(i));
+        }
+        throw RefusedFiles(std::move(refusals), refused_files.size(), given_files.size());
     } catch (const std::exception& e) {
         throw MakerError(archive_folder + ": the seasons were not applied, the archives are as they were: " +
                          located_failure(made, text, block, e.what()));
     }
-    for (std::size_t i = 0; i < text.blocks.size(); ++i)
-        out.lines.push_back(std::string(existing[i] ? "replaced " : "created ") + text.blocks[i].name + ": " +
-                            block_summary(text.blocks[i]) + " from " + made.sources[i]);
+    for (std::size_t i = 0; i < text.blocks.size() && i < out.result.placed.size(); ++i)
+        out.lines.push_back(std::string(out.result.placed[i].existed ? "replaced " : "created ") +
+                            out.result.placed[i].file + ": " + block_summary(text.blocks[i]) + " from " +
+                            made.sources[i]);
     for (const archives::SkippedArchive& s : out.result.lists.skipped)
         out.lines.push_back("not in the lists: " + s.file_name + ": " + s.reason);
     out.failures = out.result.failures();

@@ -66,8 +66,16 @@ inline constexpr std::string_view champions_league_name = "Uefa Champions League
 struct Competition {
     update::ArchiveKind kind = update::ArchiveKind::League;
     std::string series;  // league code, or the cup's name
+    int place = 0;       // its place among the competitions of its kind, from 1 (A 1 ... GE1 6; the cup 1)
 };
 std::optional<Competition> competition_of_file(std::string_view file_stem);
+
+// The archive name the maker gives a season's block, the same in every file
+// it writes: the prefix of its kind, the competition's place and the last
+// three digits of the season's first year (GE1 2025/2026 -> ca6025.mdb, the
+// Champions League 2024/2025 -> cl1024.mdb). A name is a hint only: every
+// update places a block by its competition and season (update_placement.h).
+std::string block_name_of(const Competition& competition, std::string_view season);
 
 // The stage of a cup round as the cup archive keeps it ("Gironi", "Ottavi",
 // "Quarti", "Semifinali", "Finale" ...; an unknown round as written) and its
@@ -95,10 +103,8 @@ struct Made {
 };
 
 // The update text of season files (and, with allow_update_files, the blocks
-// of update files, kept as they are): leagues named from the top of the
-// archive names down (ca9998.mdb, ca9997.mdb ...; a user's own archives take
-// the lowest free numbers), cups likewise (cl9998.mdb ...), in the order of
-// the files. Throws RefusedFiles naming every refused file
+// of update files, kept as they are), blocks named by block_name_of, in the
+// order of the files. Throws RefusedFiles naming every refused file
 // and the place: a file that is not JSON, holds no matches, a match day
 // numbering that cannot be placed, an unknown competition, a season that
 // cannot be told, the same competition and season twice, a name that cannot
@@ -125,12 +131,12 @@ void check_update_applies(const Made& made);
 update::UpdateText read_update_file(const std::filesystem::path& file);
 
 // Applies `made` to the archive folder through the program's update
-// (update::apply_archive_update: its lock, record, recovery and catalogue
-// rebuild): each block goes to the archive of the folder that holds the same
-// competition and season (replaced), or is created: under its own name when
-// an update file named it and the folder has no file of that name, else
-// under the lowest free archive name. "lstupd" keeps the later of its date and the update's
-// (a date of "lstupd" after today is not kept).
+// (update::apply_archive_update: its placement, lock, record, recovery and
+// catalogue rebuild, as the program's online update): each block goes to the
+// archive of the folder that holds the same competition and season
+// (replaced), or is created: under its own name when the folder has no file
+// of that name, else under the lowest free archive name. "lstupd" keeps the
+// later of its date and the update's, never a day after today.
 // Throws MakerError, leaving the folder as it was: a folder that does not
 // exist, an application that fails; RefusedFiles naming every season that
 // cannot be placed (a league held with another team count ...).

@@ -13,7 +13,10 @@
 #include <QEventLoop>
 #include <QtGlobal>
 
+#include <QStringList>
+
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <QPointer>
 
@@ -31,6 +34,27 @@ QString qs(const std::string& s)
 bool shown(const QWidget* w)
 {
     return w && !w->isHidden();
+}
+
+// The detail after a message's headline, in the user's language: each part
+// translated with its values put in; the English detail goes to the log.
+QString detail_text(const FailureDetail& d)
+{
+    if (!d.english.empty()) qWarning("archive update: %s", d.english.c_str());
+    QStringList lines;
+    for (const std::vector<UpdateMessage>& line : d.lines) {
+        QStringList parts;
+        for (const UpdateMessage& m : line) parts << qs(fill_message(tr_text(m.italian).toStdString(), m.values));
+        lines << parts.join(": ");
+    }
+    return lines.join("\n");
+}
+
+// The headline, then the detail after an empty line when there is one.
+QString with_detail(const QString& headline, const FailureDetail& d)
+{
+    const QString detail = detail_text(d);
+    return detail.isEmpty() ? headline : headline + "\n\n" + detail;
 }
 
 class MainWindowView : public UpdateView {
@@ -92,22 +116,22 @@ public:
                        qd::ui::vbOKOnly, QString(), &m_);
     }
 
-    void show_update_failure(const std::string& detail) override
+    void show_update_failure(const FailureDetail& detail) override
     {
-        qd::ui::MsgBox(tr_text(update_failure_message) + "\n\n" + qs(detail), qd::ui::vbExclamation,
+        qd::ui::MsgBox(with_detail(tr_text(update_failure_message), detail), qd::ui::vbExclamation,
                        qs(mod_var::program_title()), &m_);
     }
 
-    void show_update_warning(const std::string& detail, bool unfinished) override
+    void show_update_warning(const FailureDetail& detail, bool unfinished) override
     {
-        qd::ui::MsgBox(tr_text(update_warning_message) + "\n\n" + qs(detail) +
+        qd::ui::MsgBox(with_detail(tr_text(update_warning_message), detail) +
                            (unfinished ? "\n\n" + tr_text(update_pending_note) : QString()),
                        qd::ui::vbExclamation, qs(mod_var::program_title()), &m_);
     }
 
-    void show_unfinished_update(const std::string& detail) override
+    void show_unfinished_update(const FailureDetail& detail) override
     {
-        qd::ui::MsgBox(tr_text(unfinished_update_message) + "\n\n" + qs(detail), qd::ui::vbExclamation,
+        qd::ui::MsgBox(with_detail(tr_text(unfinished_update_message), detail), qd::ui::vbExclamation,
                        qs(mod_var::program_title()), &m_);
     }
 
@@ -137,36 +161,37 @@ std::unique_ptr<UpdateView> main_window_update_view(MDIForm1& main)
 namespace {
 
 // What the start's recovery could not do, until it is shown.
-std::string& unreported_recovery_failure()
+std::optional<FailureDetail>& unreported_recovery_failure()
 {
-    static std::string text;
-    return text;
+    static std::optional<FailureDetail> failure;
+    return failure;
 }
 
 }  // namespace
 
 void recover_archive_update_at_start(const std::string& program_folder)
 {
-    std::string& failure = unreported_recovery_failure();
-    failure.clear();
+    std::optional<FailureDetail>& failure = unreported_recovery_failure();
+    failure.reset();
     try {
-        const RecoveryResult r = recover_interrupted_update(qd::shell::folder_in(program_folder, "archivi"));
+        const RecoveryResult r = recover_update_at_start(qd::shell::folder_in(program_folder, "archivi"));
         if (r.outcome != RecoveryOutcome::Clean) qInfo("%s", describe_recovery(r).c_str());
     } catch (const std::exception& e) {
         qWarning("archive update recovery: %s", e.what());
-        failure = e.what();
+        failure = failure_detail(e);
+        failure->english.clear();  // logged here already
     } catch (...) {
         qWarning("archive update recovery failed");
-        failure = "archive update recovery failed";
+        failure = FailureDetail{};
     }
 }
 
 bool report_archive_recovery_at_start(QWidget* parent)
 {
-    std::string& failure = unreported_recovery_failure();
-    if (failure.empty()) return false;
-    const std::string detail = std::exchange(failure, std::string());
-    qd::ui::MsgBox(tr_text(recovery_failure_message) + "\n\n" + qs(detail), qd::ui::vbExclamation,
+    std::optional<FailureDetail>& failure = unreported_recovery_failure();
+    if (!failure) return false;
+    const FailureDetail detail = *std::exchange(failure, std::nullopt);
+    qd::ui::MsgBox(with_detail(tr_text(recovery_failure_message), detail), qd::ui::vbExclamation,
                    qs(mod_var::program_title()), parent);
     return true;
 }

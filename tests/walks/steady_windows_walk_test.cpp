@@ -1,0 +1,533 @@
+// Windows that stay steady through refusals, failures and repeated commands:
+// a search that fails says so in the user's language and the next one runs;
+// a refused rename keeps the name, the files and the program; the betting
+// window keeps its size however often the link editor is left; "Elimina
+// Filtro" keeps the marks of the groups larger than the events; the blinking
+// arrow of the simulated win check moves no button.
+#include <QtTest>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "tests/shell/language_check.h"
+#include "tests/walks/walk_harness.h"
+
+using qd::walks::Walk;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// Message boxes as the real ones behave: each runs an event loop of its own
+// and takes the focus while it shows; the walk's services then answer it.
+class ModalBoxes : public qd::ui::UiServices {
+public:
+    explicit ModalBoxes(qd::ui::UiServices& answers) : answers_(answers) {}
+    int message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) override
+    {
+        QDialog box(parent ? parent->window() : nullptr);
+        box.setModal(true);
+        QTimer::singleShot(150, &box, &QDialog::accept);
+        box.exec();
+        return answers_.message_box(prompt, buttons, title, parent);
+    }
+    QString input_box(const QString& prompt, const QString& title, const QString& text, QWidget* parent) override
+    {
+        return answers_.input_box(prompt, title, text, parent);
+    }
+    bool open_url(const QUrl& url) override { return answers_.open_url(url); }
+    bool start_program(const QString& path, const QStringList& args, const QString& folder) override
+    {
+        return answers_.start_program(path, args, folder);
+    }
+    QString choose_folder(const QString& caption, const QString& start, QWidget* parent) override
+    {
+        return answers_.choose_folder(caption, start, parent);
+    }
+    QString choose_open_file(const QString& caption, const QString& folder, const QString& filter, QWidget* parent) override
+    {
+        return answers_.choose_open_file(caption, folder, filter, parent);
+    }
+    QString choose_save_file(const QString& caption, const QString& folder, const QString& filter, QWidget* parent) override
+    {
+        return answers_.choose_save_file(caption, folder, filter, parent);
+    }
+
+private:
+    qd::ui::UiServices& answers_;
+};
+
+// A message the user reads: no words of a library or the system, and all of
+// it in the interface language.
+void check_message_language(Walk& walk, const QString& prompt)
+{
+    static const QRegularExpression raw(
+        "database is (open|locked)|no such (file|table|column)|permission denied|std::|sqlite|errno|is taken|"
+        "cannot (delete|lock|create)\\b|could not (use|find)|file already in use|directory not empty|not a directory",
+        QRegularExpression::CaseInsensitiveOption);
+    walk.check(!raw.match(prompt).hasMatch(), "the message shows no system error", prompt);
+    const bool english = mod_var::current_language == "inglese";
+    const auto& table = qd::test::program_translations((walk.folder() / "lang.mdb").string());
+    QStringList foreign;
+    for (const QString& line : prompt.split('\n', Qt::SkipEmptyParts))
+        if (const QString why = qd::test::other_language_text(table, line.trimmed(), english); !why.isEmpty()) foreign << why;
+    walk.check(foreign.isEmpty(), QStringLiteral("the message is all in %1").arg(english ? "English" : "Italian"),
+               QStringLiteral("\"%1\" (%2)").arg(prompt, foreign.join(", ")));
+}
+
+// The prompts of the message boxes shown since the last call.
+QStringList messages_shown(Walk& walk)
+{
+    QStringList prompts;
+    for (const auto& s : walk.take_seen())
+        if (s.kind == "message_box") prompts << s.prompt;
+    return prompts;
+}
+
+int grid_row_of(const qd::ui::FlexGrid* g, const QString& home)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0) == home) return r;
+    return -1;
+}
+
+// A main menu command by its name, in either language.
+bool command(Walk& walk, const char* name)
+{
+    QAction* found = nullptr;
+    for (QAction* a : walk.main().menuBar()->findChildren<QAction*>())
+        if (a->objectName() == name) found = a;
+    if (!found)
+        for (QAction* a : walk.main().findChildren<QAction*>())
+            if (a->objectName() == name) found = a;
+    if (!walk.check(found && found->isEnabled(), QStringLiteral("the menu command %1 is enabled").arg(name))) return false;
+    found->trigger();
+    walk.settle();
+    return true;
+}
+
+void start_in(Walk& walk, bool english)
+{
+    if (english) std::ofstream(walk.folder() / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    walk.start();
+}
+
+// The analysis of the last match days, with three events and their odds, and
+// a second event on Freiburg's match (two integral bets to link).
+qd::ui::Form* betting_with_events(Walk& walk, bool second_event)
+{
+    command(walk, "mnusccalcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    if (!walk.check(chooser, "the analysis chooser opens")) return nullptr;
+    walk.click(chooser, "Option1_0");
+    walk.click(chooser, "cmdconferma_camp");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    if (!walk.check(bet, "the betting window opens")) return nullptr;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    struct Pick {
+        const char* home;
+        int column;
+        const char* odds;
+    };
+    std::vector<Pick> picks = {{"Olympique Lyon.", 2, "1,50"}, {"SC Freiburg", 3, "3,30"}, {"Fortuna Düssel.", 2, "2,60"}};
+    if (second_event) picks.push_back({"SC Freiburg", 2, "2,10"});
+    for (const Pick& p : picks) {
+        const int row = grid_row_of(grid, u(p.home));
+        if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(u(p.home)))) return nullptr;
+        walk.click_cell(grid, row, p.column);
+        walk.type(walk.control(bet, "cmbquota"), p.odds);
+        walk.click(walk.control(bet, "picquote"), "Command4");
+    }
+    return bet;
+}
+
+// The first grand prix of the picker analysed, three drivers' events with
+// their odds.
+qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false)
+{
+    command(walk, "mnuscformula1");
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    if (!walk.check(picker, "the grand prix picker opens")) return nullptr;
+    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(picker, "cmdconferma");
+    qd::ui::Form* bet = walk.window("Form_f1g");
+    if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    struct Pick {
+        const char* driver;
+        int column;  // 5 Classificato, 7 Vincente GP
+        const char* code;
+        const char* odds;
+    };
+    std::vector<Pick> picks = {{"Vettel", 5, "1001", "2,50"}, {"Hamilton", 5, "1002", "1,20"}, {"Alonso", 5, "1003", "1,30"}};
+    if (second_event) picks.push_back({"Vettel", 7, "1001", "1,80"});
+    for (const Pick& p : picks) {
+        int row = -1;
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 3) == p.driver) row = r;
+        if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(p.driver))) return nullptr;
+        walk.click_cell(grid, row, p.column);
+        QWidget* panel = walk.control(bet, "picquote2");
+        walk.type(walk.control(panel, "cmbevento2"), p.code);
+        walk.type(walk.control(panel, "cmbquota2"), p.odds);
+        walk.click(panel, "Command1");
+    }
+    return bet;
+}
+
+QWidget* frame_of(QWidget* w)
+{
+    QWidget* f = qd::ui::mdi_frame_of(w);
+    return f ? f : w->window();
+}
+
+}  // namespace
+
+class SteadyWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void a_failed_search_says_so_in_the_users_language_and_the_next_one_runs_data();
+    void a_failed_search_says_so_in_the_users_language_and_the_next_one_runs();
+    void a_refused_rename_keeps_the_name_and_the_program_data();
+    void a_refused_rename_keeps_the_name_and_the_program();
+    void leaving_the_link_editor_keeps_the_betting_window_size_data();
+    void leaving_the_link_editor_keeps_the_betting_window_size();
+    void removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events_data();
+    void removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events();
+    void the_blinking_arrow_moves_no_button_data();
+    void the_blinking_arrow_moves_no_button();
+};
+
+void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_one_runs_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("italiano") << false;
+    QTest::newRow("english") << true;
+}
+
+// The search's work file cannot be made (a folder stands in its place): the
+// football and the Formula 1 searches say so, and once the place is free
+// the same command runs the search.
+void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_one_runs()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "failed_search_en" : "failed_search");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    const fs::path blocker = fs::path(mod_var::archive_folder) / "tmp.mdb";
+    const QString failed = english ? "The search failed" : u("La ricerca non è riuscita");
+    const QString not_analysed = english ? "The analysis table" : u("La tabella dell'analisi");
+
+    walk.step("Calcio > CALCOLO with the work file blocked");
+    command(walk, "mnusccalcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Option1_0");
+    fs::remove_all(blocker);
+    fs::create_directories(blocker / "in_use");
+    walk.expect_message(failed, qd::ui::vbOK);
+    walk.click(chooser, "cmdconferma_camp");
+    for (const QString& m : messages_shown(walk)) check_message_language(walk, m);
+    walk.check(walk.window("Form_scelta_camp"), "the chooser stays for the next search", walk.shown_windows().join(", "));
+    walk.check(!walk.window("frmquadrivo"), "no betting window shows an empty grid");
+
+    walk.step("CALCOLO again with the work file free");
+    fs::remove_all(blocker);
+    walk.click(chooser, "cmdconferma_camp");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    if (walk.check(bet, "the search runs and the betting window opens")) {
+        auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        walk.check(grid->Rows() > grid->FixedRows(), "the betting window lists the matches");
+    }
+    walk.click(bet, "cmdesci");
+
+    walk.step("Formula 1 > Conferma with the work file blocked");
+    command(walk, "mnuscformula1");
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    fs::remove_all(blocker);
+    fs::create_directories(blocker / "in_use");
+    walk.expect_message(not_analysed, qd::ui::vbOK);
+    walk.click(picker, "cmdconferma");
+    for (const QString& m : messages_shown(walk)) check_message_language(walk, m);
+    walk.check(walk.window("Form_f1e"), "the picker stays for the next analysis", walk.shown_windows().join(", "));
+
+    walk.step("Conferma again with the work file free");
+    fs::remove_all(blocker);
+    walk.click(picker, "cmdconferma");
+    qd::ui::Form* f1 = walk.window("Form_f1g");
+    if (walk.check(f1, "the analysis runs and the Formula 1 betting window opens")) {
+        auto* grid = f1->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+        walk.check(grid->Rows() > 1, "the betting window lists the drivers");
+    }
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::a_refused_rename_keeps_the_name_and_the_program_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("italiano") << false;
+    QTest::newRow("english") << true;
+}
+
+// File > Apri Scommessa, a right click on a system, "Rinomina", a name typed
+// in the list's editor and Enter pressed: a name another system holds and a
+// name with a blank are refused, each with a message box that runs its own
+// event loop as a real one does, and the program goes on.
+void SteadyWindows::a_refused_rename_keeps_the_name_and_the_program()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "refused_rename_en" : "refused_rename");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    const fs::path systems = mod_var::systems_folder;
+    fs::create_directories(systems);
+    std::ofstream(systems / "provascp.dat", std::ios::binary) << "s";
+    std::ofstream(systems / "prova1nus.dat", std::ios::binary) << "n";
+    const auto files = [&] {
+        QStringList names;
+        for (const auto& e : fs::directory_iterator(systems)) names << QString::fromStdString(e.path().filename().string());
+        names.sort();
+        return names.join(", ");
+    };
+    const QString before = files();
+    ModalBoxes modal(qd::ui::services());
+    qd::ui::ScopedServices real_boxes(std::shared_ptr<qd::ui::UiServices>(&modal, [](qd::ui::UiServices*) {}));
+
+    walk.step("File > Apri Scommessa");
+    command(walk, "mnuapri");
+    qd::ui::Form* manager = walk.window("frmapri");
+    WALK_REQUIRE(walk, manager, "the systems manager opens");
+    auto* list = manager->findChild<qd::ui::ListView*>("ListView1");
+    WALK_REQUIRE(walk, list, "the manager lists the systems");
+
+    struct Refusal {
+        const char* typed;
+        const char* italian;
+        const char* english;
+    };
+    const Refusal refusals[] = {
+        {"prova1", "esiste già una scommessa con questo nome", "a bet with this name already exists"},
+        {"a b", "Non sono ammessi spazi", "Spaces are not allowed"},
+    };
+    for (const Refusal& r : refusals) {
+        walk.step(QStringLiteral("Rinomina \"prova\" as \"%1\"").arg(r.typed));
+        qd::ui::ListItem* item = nullptr;
+        for (int i = 1; i <= list->count(); ++i)
+            if (list->ListItems(i)->Tag().startsWith("prova#")) item = list->ListItems(i);
+        WALK_REQUIRE(walk, item, "the list shows the system \"prova\"");
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        walk.settle();
+        QMenu* menu = nullptr;
+        for (QMenu* m : manager->findChildren<QMenu*>())
+            if (m->isVisible()) menu = m;
+        WALK_REQUIRE(walk, menu, "the right click opens the system's menu");
+        QAction* rename = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == "mnuRinomina") rename = a;
+        WALK_REQUIRE(walk, rename && rename->isEnabled(), "the menu offers \"Rinomina\"");
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(rename).center());
+        walk.settle();
+        auto* editor = qobject_cast<QLineEdit*>(list->itemWidget(item, 0));
+        WALK_REQUIRE(walk, editor && editor->isVisible(), "the system's name opens for editing");
+        walk.expect_message(english ? u(r.english) : u(r.italian), qd::ui::vbOK);
+        walk.type(editor, u(r.typed), false);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // A refusal has ended the program a moment after its box closed.
+        walk.settle(1500);
+        for (const QString& m : messages_shown(walk)) check_message_language(walk, m);
+        WALK_REQUIRE(walk, walk.main().isVisible() && walk.window("frmapri"), "the program and the manager go on");
+        walk.check_equal(item->Text(), "prova", "the list shows the system's name again");
+        walk.check(!list->itemWidget(item, 0), "the editor is closed");
+        walk.check_equal(files(), before, "the files are as they were");
+    }
+
+    walk.step("Rinomina \"prova\" as \"prova2\"");
+    for (int i = 1; i <= list->count(); ++i)
+        if (list->ListItems(i)->Tag().startsWith("prova#")) {
+            const QPoint at = list->visualItemRect(list->ListItems(i)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            walk.settle();
+            for (QMenu* m : manager->findChildren<QMenu*>())
+                if (m->isVisible())
+                    for (QAction* a : m->actions())
+                        if (a->objectName() == "mnuRinomina")
+                            QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
+            walk.settle();
+            if (auto* editor = qobject_cast<QLineEdit*>(list->itemWidget(list->ListItems(i), 0))) {
+                walk.type(editor, "prova2", false);
+                QTest::keyClick(editor, Qt::Key_Return);
+                walk.settle();
+            }
+            break;
+        }
+    walk.check(fs::exists(systems / "prova2scp.dat") && !fs::exists(systems / "provascp.dat"),
+               "a free name renames the system's file", files());
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::leaving_the_link_editor_keeps_the_betting_window_size_data()
+{
+    QTest::addColumn<bool>("formula1");
+    QTest::newRow("football") << false;
+    QTest::newRow("formula1") << true;
+}
+
+// With a link defined, the link editor opened and left with "Esci" (its
+// question answered "Sì") shows the betting window again at the size it had,
+// however often.
+void SteadyWindows::leaving_the_link_editor_keeps_the_betting_window_size()
+{
+    QFETCH(bool, formula1);
+    Walk walk(formula1 ? "link_editor_size_f1" : "link_editor_size");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    const QString betting = formula1 ? "Form_f1g" : "frmquadrivo";
+    const QString editor = formula1 ? "Form_f1h" : "form_ANDLINK2";
+
+    walk.step("events chosen, Integrali");
+    qd::ui::Form* bet = formula1 ? formula1_betting_with_events(walk, true) : betting_with_events(walk, true);
+    WALK_REQUIRE(walk, bet, "the betting window holds the events");
+    walk.click(bet, "Integrali");
+
+    walk.step("Filtro And/Link: a link of two events");
+    walk.click(bet, "Filtro And/Link");
+    qd::ui::Form* links = walk.window(editor);
+    WALK_REQUIRE(walk, links, "the link editor opens");
+    for (const char* row : {"cmbtipo_0", "cmbtipo_1"}) {
+        auto* type = qobject_cast<QComboBox*>(walk.control(links, row));
+        WALK_REQUIRE(walk, type && type->count() > 1, "the link editor offers the events' types");
+        walk.choose(type, type->itemText(1));
+    }
+    walk.click_on(walk.control(links, "lblammessi_1"), "one of the two admitted");
+    walk.click(links, "Conferma");
+    walk.click(links, "Applica Filtro");
+    bet = walk.window(betting);
+    WALK_REQUIRE(walk, bet, "the betting window is back with the filter");
+    const QSize size = frame_of(bet)->size();
+
+    // The statistics grid's scroll bar comes and goes on the way: each
+    // leaving once took one event column more.
+    for (int round = 1; round <= 10; ++round) {
+        walk.step(QStringLiteral("Filtro And/Link, Esci, Sì (%1)").arg(round));
+        walk.click(bet, "Filtro And/Link");
+        links = walk.window(editor);
+        WALK_REQUIRE(walk, links, "the link editor opens");
+        walk.allow_messages(u("Uscire senza applicare il filtro?"), qd::ui::vbYes);
+        walk.click(links, "Esci");
+        walk.forget_allowed_messages();
+        bet = walk.window(betting);
+        WALK_REQUIRE(walk, bet, "the betting window is back");
+        const QSize now = frame_of(bet)->size();
+        walk.check(now == size, "the betting window keeps its size",
+                   QStringLiteral("%1 x %2, first %3 x %4").arg(now.width()).arg(now.height()).arg(size.width()).arg(size.height()));
+    }
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events_data()
+{
+    QTest::addColumn<bool>("formula1");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("football") << false << false;
+    QTest::newRow("formula1") << true << false;
+    QTest::newRow("formula1_english") << true << true;
+}
+
+// Three events: the groups of four to thirteen have no bets and show "...";
+// "Elimina Filtro" answered "Sì" develops the others again and leaves those
+// marks as they were, in either decomposition window.
+void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events()
+{
+    QFETCH(bool, formula1);
+    QFETCH(bool, english);
+    Walk walk(QString("remove_filter") + (formula1 ? "_f1" : "") + (english ? "_en" : ""));
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    qd::ui::Form* bet = formula1 ? formula1_betting_with_events(walk) : betting_with_events(walk, false);
+    WALK_REQUIRE(walk, bet, "the betting window holds three events");
+    walk.step("Scomposizione");
+    walk.click(bet, "Cmdscomposizione");
+    qd::ui::Form* scomp = walk.window(formula1 ? "form_f1L" : "form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition opens");
+    const auto marks = [&] {
+        QStringList shown;
+        for (int g = 0; g < 12; ++g) shown << walk.text(scomp, QStringLiteral("lblsvil_%1").arg(g));
+        return shown;
+    };
+    const QStringList before = marks();
+    for (int g = 2; g < 12; ++g) walk.check_equal(before[g], "...", QStringLiteral("a group of %1 shows \"...\"").arg(g + 2));
+
+    walk.step("Elimina Filtro, Sì");
+    walk.expect_message(QString::fromStdString(mod_var::translate_text("Eliminare tutti i filtri AND/LINK?")), qd::ui::vbYes);
+    walk.click(scomp, "Command2");
+    walk.check_equal(marks().join(" "), before.join(" "), "the development marks are as they were");
+    WALK_FINISH(walk);
+}
+
+// "Controllo Vincita (Simulato)": while the arrow blinks beside "Controllo"
+// and "Annulla Simulazione", neither moves.
+void SteadyWindows::the_blinking_arrow_moves_no_button_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("italiano") << false;
+    QTest::newRow("english") << true;
+}
+
+void SteadyWindows::the_blinking_arrow_moves_no_button()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "blinking_arrow_en" : "blinking_arrow");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    qd::ui::Form* bet = betting_with_events(walk, false);
+    WALK_REQUIRE(walk, bet, "the betting window holds three events");
+    walk.click(bet, "Cmdscomposizione");
+    qd::ui::Form* scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition opens");
+
+    walk.step("Controllo Vincita (Simulato)");
+    walk.click(scomp, "Command3");
+    QWidget* arrow = walk.control(scomp, "Image2");
+    QWidget* check = walk.control(scomp, "lblctrlsimul_1");
+    QWidget* cancel = walk.control(scomp, "lblctrlsimul_0");
+    WALK_REQUIRE(walk, arrow && check && cancel && check->isVisible() && cancel->isVisible(),
+                 "the simulation shows its two commands");
+    const auto place = [&](QWidget* w) { return QRect(w->mapTo(scomp, QPoint(0, 0)), w->size()); };
+    const QRect check_at = place(check), cancel_at = place(cancel);
+    bool shown = false, hidden = false;
+    for (int sample = 0; sample < 24; ++sample) {
+        QTest::qWait(50);
+        (arrow->isVisible() ? shown : hidden) = true;
+        walk.check(place(check) == check_at && place(cancel) == cancel_at, "the commands stay in place while the arrow blinks",
+                   QStringLiteral("sample %1: arrow %2").arg(sample).arg(arrow->isVisible() ? "shown" : "hidden"));
+        if (arrow->isVisible())
+            walk.check(!place(arrow).intersects(check_at) && !place(arrow).intersects(cancel_at),
+                       "the arrow lies beside the commands, not over them");
+    }
+    walk.check(shown && hidden, "the arrow blinks");
+    WALK_FINISH(walk);
+}
+
+QTEST_MAIN(SteadyWindows)
+#include "steady_windows_walk_test.moc"
