@@ -49,22 +49,32 @@ bool shown_tick(const StoredCupMatch& m, const std::optional<rt::Date>& open_dat
     return seen ? m.analizza : false;
 }
 
+bool is_listed_match(const StoredCupMatch& m)
+{
+    return m.date && m.team_a && !m.team_a->empty() && m.team_b && !m.team_b->empty();
+}
+
 ShownArchive show_cup_archive(const std::string& folder, CupArchiveItem& item)
 {
     db::Database database = db::Database::open(archive_path(folder, item.file_name));
+    // The matches listed, first stored first, and each one's place among the
+    // table's rows in stored order.
     std::vector<StoredCupMatch> stored;
+    std::vector<std::size_t> places;
     {
         db::Recordset rs = database.open_table("archivio");
         const db::Field data = rs.field("data"), a = rs.field("squadraA"), b = rs.field("squadraB"),
                         ris = rs.field("risA"), an = rs.field("analizza");
-        for (; !rs.eof(); rs.move_next()) {
+        for (std::size_t place = 0; !rs.eof(); rs.move_next(), ++place) {
             StoredCupMatch m;
             m.date = data.value().to_date();
             if (!a.is_null()) m.team_a = a.text();
             if (!b.is_null()) m.team_b = b.text();
             m.has_result = !ris.is_null();
             m.analizza = an.value().to_bool();
+            if (!is_listed_match(m)) continue;
             stored.push_back(std::move(m));
+            places.push_back(place);
         }
     }
     const auto open = first_open_date(stored);
@@ -73,14 +83,17 @@ ShownArchive show_cup_archive(const std::string& folder, CupArchiveItem& item)
     std::vector<bool> ticks(stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) ticks[i] = shown_tick(stored[i], open, item.seen);
     {
-        // The ticks stored at once, one transaction.
+        // The ticks stored at once, one transaction; rows not listed keep theirs.
         db::Transaction t(database);
         db::Recordset rs = database.open_table("archivio");
         const db::Field an = rs.field("analizza");
-        for (std::size_t i = 0; !rs.eof(); rs.move_next(), ++i) {
-            if (i >= ticks.size() || an.value().to_bool() == ticks[i]) continue;
+        std::size_t i = 0;
+        for (std::size_t place = 0; !rs.eof() && i < places.size(); rs.move_next(), ++place) {
+            if (places[i] != place) continue;
+            const bool tick = ticks[i++];
+            if (an.value().to_bool() == tick) continue;
             rs.edit();
-            an.set(db::Value(ticks[i]));
+            an.set(db::Value(tick));
             rs.update();
         }
         t.commit();

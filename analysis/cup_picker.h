@@ -43,6 +43,13 @@ struct StoredCupMatch {
     bool analizza = false;
 };
 
+// A row is a match the picker lists when it has a date and both teams. A row
+// without them is no match: the provisional row of a new match the cup
+// archive window has not saved yet (its save writes the teams), or a broken
+// row that window deletes when it opens the archive. Such a row is neither
+// listed nor ticked, and does not set the first open date.
+bool is_listed_match(const StoredCupMatch& m);
+
 // The first open date: the date of the first stored match without result.
 std::optional<rt::Date> first_open_date(const std::vector<StoredCupMatch>& stored);
 // The tick rule of a showing: without result, ticked when dated D or D + 1;
@@ -55,7 +62,7 @@ struct ShownArchive {
 };
 
 // carica_campionato: opens folder/file (cl####.mdb only), applies the tick
-// rule to every match and writes the ticks back in one transaction, and
+// rule to every listed match and writes the ticks back in one transaction, and
 // marks the item seen. Throws FileError for another name, db::DbError.
 ShownArchive show_cup_archive(const std::string& folder, CupArchiveItem& item);
 

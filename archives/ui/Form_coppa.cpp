@@ -82,6 +82,9 @@ Form_coppa::Form_coppa(QWidget* parent, const QString& name) : Form(name, parent
     model_.archive_folder = mod_var::archive_folder;
     list_style_.kind = ArchiveKind::Cup;
     list_style_.rule = SeasonColumnRule::ArchiveWindow;
+    // The window of the main menu has a menu bar of its own, `mnutemp`: one
+    // blank, disabled; it stands in for the main menus while the window is active.
+    if (name == QStringLiteral("Form_coppa")) qd::shell::ui::own_menu_bar(this, QStringLiteral(" "));
     build_layout();
 
     // Form_Initialize: captions and help texts.

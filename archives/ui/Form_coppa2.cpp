@@ -49,6 +49,8 @@ Form_coppa2::Form_coppa2(QWidget* parent) : Form("Form_coppa2", parent)
     archive_folder_ = mod_var::archive_folder;
     list_style_.kind = ArchiveKind::Cup;
     list_style_.rule = SeasonColumnRule::CreationWindow;
+    // Its menu bar, `mnutemp` (one blank, disabled), stands in for the main menus while it is active.
+    qd::shell::ui::own_menu_bar(this, QStringLiteral(" "));
     build_layout();
     qd::shell::ui::translate_captions(this);
 
@@ -220,15 +222,21 @@ void Form_coppa2::cmdconferma_Click()
 
 void Form_coppa2::Command1_Click()
 {
-    RedrawFreeze freeze(main_window());
-    closing_by_button_ = true;
-    Unload();
-    do_events();
-    if (Form* archive = find_form("Form_coppa")) {
-        if (auto* sub = window_frame(archive)) sub->show();
-        archive->show();
+    {
+        RedrawFreeze freeze(main_window());
+        closing_by_button_ = true;
+        Unload();
+        do_events();
+        if (Form* archive = find_form("Form_coppa")) {
+            if (auto* sub = window_frame(archive)) sub->show();
+            archive->show();
+            do_events();
+            return;
+        }
     }
-    do_events();
+    // The archive window this window hid is gone: it opens afresh, so
+    // cancelling never leaves the user without it.
+    if (auto* main = ::MDIForm1::instance()) main->mnucompetizioni_Click();
 }
 
 }  // namespace qd::archives::ui

@@ -123,6 +123,8 @@ constexpr double kF1WindowWidth = 9210;
 Form_f1::Form_f1(QWidget* parent) : Form("Form_f1", parent)
 {
     model_.archive_folder = mod_var::archive_folder;
+    // Its menu bar, `mnutemp` (one blank, disabled), stands in for the main menus while it is active.
+    qd::shell::ui::own_menu_bar(this, QStringLiteral(" "));
     build_layout();
     carica_msflexgrid();
     qd::shell::ui::translate_captions(this);

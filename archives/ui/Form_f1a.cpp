@@ -50,6 +50,8 @@ void show_archive_window(bool fresh)
 
 Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var::archive_folder)
 {
+    // Its menu bar, `mnutemp` (one blank, disabled), stands in for the main menus while it is active.
+    qd::shell::ui::own_menu_bar(this, QStringLiteral(" "));
     QFont f("Arial");
     f.setPointSizeF(8.25);
     f.setBold(true);
@@ -267,8 +269,13 @@ void Form_f1a::cmdconferma_Click()
 
 void Form_f1a::Command1_Click()
 {
-    RedrawFreeze freeze(::MDIForm1::instance());
-    Unload();
+    {
+        RedrawFreeze freeze(::MDIForm1::instance());
+        if (!Unload()) return;
+    }
+    // The archive window this window hid is gone: it opens afresh, so
+    // cancelling never leaves the user without it.
+    if (!find_form("Form_f1")) show_archive_window(true);
 }
 
 void Form_f1a::Form_Unload(bool& cancel)

@@ -60,6 +60,9 @@ Form_f1e::Form_f1e(QWidget* parent) : Form("Form_f1e", parent)
     // A title bar to move the window by, without control box: the window is
     // left by "Esci".
     setWindowFlags(Qt::Widget | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Its menu bar, `mnutemp` (one blank, disabled), stands in for the main
+    // menus while it is active; `Mnugestione` serves as a pop-up menu only.
+    qd::shell::ui::own_menu_bar(this, QStringLiteral(" "));
     QFont f("Arial");
     f.setPointSizeF(9.75);
     f.setBold(true);

@@ -101,6 +101,25 @@ void show_window(const QString& name)
     }
 }
 
+// The Archivi command of an archive window that has a creation window. While
+// the creation window is open, the archive window stays hidden behind it (the
+// creation window shows it again or opens it afresh as it ends): the creation
+// window comes to the front instead. Otherwise the archive window is shown,
+// loaded first when it is not, and comes to the front.
+void show_archive_window(const QString& archive, const QString& creation)
+{
+    QWidget* w = loaded_window(creation);
+    if (!w) {
+        show_window(archive);
+        w = loaded_window(archive);
+    }
+    if (!w) return;
+    QMdiSubWindow* sub = qd::ui::mdi_frame_of(w);
+    if (sub) sub->show();
+    w->show();
+    if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+}
+
 // The top-level menu titles that get four trailing blanks after translation.
 bool is_widened_title(const QString& caption)
 {
@@ -152,12 +171,12 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     qd::ui::set_loaded_forms_observer([] {
         if (MDIForm1* main = MDIForm1::instance()) main->update_main_menus();
     });
-    // A child window with a menu bar of its own (property "qd_own_menu": the
-    // systems manager's one disabled blank title) stands in for the main
-    // menus while it is the active child; the main menus come back as they were.
-    child_menu_title = menuBar()->addAction(QStringLiteral("   "));
+    // A child window with a menu bar of its own (window_registry.h,
+    // own_menu_bar: one disabled blank title) stands in for the main menus
+    // while it is the active child; the main menus come back as they were.
+    child_menu_title = menuBar()->addAction(QStringLiteral(" "));
     child_menu_title->setObjectName("child_menu_title");
-    child_menu_title->setProperty("qd_no_translate", true);  // three blanks
+    child_menu_title->setProperty("qd_no_translate", true);  // blanks
     child_menu_title->setEnabled(false);
     child_menu_title->setVisible(false);
     // The swap follows the active child and is undone as soon as that child
@@ -487,10 +506,21 @@ void MDIForm1::update_main_menus()
         const QWidget* child = qd::ui::window_in_frame(sub);
         if (!child && sub) child = sub->widget();
         const auto* form = qobject_cast<const qd::ui::Form*>(child);
-        const bool own = child && child->property("qd_own_menu").toBool() && (!form || form->is_loaded()) &&
-                         sub->isVisible();
-        for (QAction* a : menuBar()->actions())
-            if (a != child_menu_title) a->setVisible(!own);
+        const QString title = qd::shell::ui::own_menu_title(child);
+        const bool own = !title.isEmpty() && (!form || form->is_loaded()) && sub->isVisible();
+        if (own) {
+            // The titles shown now are the ones that come back.
+            for (QAction* a : menuBar()->actions())
+                if (a != child_menu_title && a->isVisible()) {
+                    a->setVisible(false);
+                    menus_under_child_title_.push_back(a);
+                }
+            child_menu_title->setText(title);
+        } else {
+            for (const QPointer<QAction>& a : menus_under_child_title_)
+                if (a) a->setVisible(true);
+            menus_under_child_title_.clear();
+        }
         child_menu_title->setVisible(own);
     }
     bool enabled = main_menu_holds_ == 0;
@@ -646,14 +676,14 @@ void MDIForm1::mnucampionato_seleziona_Click()
 void MDIForm1::mnucompetizioni_Click()
 {
     qd::ui::RedrawFreeze freeze(this);
-    show_window("Form_coppa");
+    show_archive_window("Form_coppa", "Form_coppa2");
     qd::ui::do_events();
 }
 
 void MDIForm1::mnuformula1_Click()
 {
     qd::ui::RedrawFreeze freeze(this);
-    show_window("Form_f1");
+    show_archive_window("Form_f1", "Form_f1a");
     qd::ui::do_events();
 }
 

@@ -184,5 +184,7 @@ private:
 
     QString tag_;
     int main_menu_holds_ = 0;
+    // The main menu titles hidden while a child's own menu bar stands in.
+    QList<QPointer<QAction>> menus_under_child_title_;
     bool closing_ = false;  // the close's questions on screen
 };

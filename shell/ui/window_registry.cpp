@@ -67,4 +67,18 @@ bool disables_main_menus(const QWidget* window)
     return disabling.contains(window->objectName());
 }
 
+void own_menu_bar(QWidget* window, const QString& title)
+{
+    if (!window) return;
+    window->setProperty(kOwnMenuBar, true);
+    window->setProperty(kOwnMenuTitle, title);
+}
+
+QString own_menu_title(const QWidget* window)
+{
+    if (!window || !window->property(kOwnMenuBar).toBool()) return {};
+    const QString title = window->property(kOwnMenuTitle).toString();
+    return title.isEmpty() ? QStringLiteral(" ") : title;
+}
+
 }  // namespace qd::shell::ui

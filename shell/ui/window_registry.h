@@ -49,4 +49,16 @@ bool call_procedure(QWidget* window, const char* procedure, bool argument);
 inline constexpr const char* kDisablesMainMenus = "qd_disables_main_menus";
 bool disables_main_menus(const QWidget* window);
 
+// A child window with a menu bar of its own whose one visible entry is a
+// disabled blank title (the cup and Formula 1 archive windows and their
+// creation windows, the grand-prix picker: one blank; the systems manager:
+// three blanks). While such a window is the active child and shown, the main
+// window's menu bar shows that title alone in place of the main menus; they
+// come back as they were when another child becomes active or the window is
+// hidden or unloaded (MDIForm1::update_main_menus).
+inline constexpr const char* kOwnMenuBar = "qd_own_menu";
+inline constexpr const char* kOwnMenuTitle = "qd_own_menu_title";
+void own_menu_bar(QWidget* window, const QString& title);
+QString own_menu_title(const QWidget* window);  // empty: the window has no menu bar of its own
+
 }  // namespace qd::shell::ui

@@ -133,6 +133,9 @@ bool may_leave_system(QWidget* window, bool holds_work) {
 
 void nuovosistema(QWidget* caller, const QString& tipo) {
     if (caller) caller->setCursor(Qt::WaitCursor);
+    // One manager: one left open (a second "Salva Scommessa") is released
+    // and the manager is built afresh, so its list holds every system saved.
+    if (qd::ui::Form* open = qd::ui::find_form(QStringLiteral("frmapri"))) open->Unload();
     QWidget* w = qd::shell::ui::create_window(QStringLiteral("frmapri"));
     if (w) {
         if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag(tipo);
@@ -148,8 +151,8 @@ void nuovosistema(QWidget* caller, const QString& tipo) {
 
 frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), parent) {
     setWindowTitle(QStringLiteral("Elenco Scommesse"));
-    // Its menu bar, one disabled blank title, stands in for the main menus while it is active.
-    setProperty("qd_own_menu", true);
+    // Its menu bar, `mnu123` (three blanks, disabled), stands in for the main menus while it is active.
+    qd::shell::ui::own_menu_bar(this, QStringLiteral("   "));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(9.75);
     f.setBold(true);
@@ -283,8 +286,11 @@ void frmapri::iniz_frmapri() {
     qd::shell::ui::set_list_heading(ListView1, 1, "Data");
     systems_store().delete_temp_files();
     trova_sistemi();
-    // Opens centred in the client area, as the other windows do.
-    mod_dichiarazioni::center_in_main_window(this);
+    // Placed 250 twips from the top and from the left of the main window's
+    // client area, where it stays whatever other window lies there.
+    setProperty("qd_keep_place", true);
+    qd::ui::set_left_twips(this, 250);
+    qd::ui::set_top_twips(this, 250);
 }
 
 void frmapri::trova_sistemi() {

@@ -826,15 +826,16 @@ private slots:
     }
 
     // At 1366 x 768 the league chooser shows its commands and the analysis
-    // mode without scrolling (only its league list scrolls), and it and the
-    // systems manager open centred in the client area.
-    void chooser_and_systems_manager_open_centred_with_their_commands_in_view_data()
+    // mode without scrolling (only its league list scrolls) and opens centred
+    // in the client area; the systems manager opens 250 twips from the top
+    // and the left of the client area.
+    void chooser_opens_centred_and_systems_manager_at_its_place_with_their_commands_in_view_data()
     {
         QTest::addColumn<QString>("language");
         QTest::newRow("italiano") << QStringLiteral("italiano");
         QTest::newRow("inglese") << QStringLiteral("inglese");
     }
-    void chooser_and_systems_manager_open_centred_with_their_commands_in_view()
+    void chooser_opens_centred_and_systems_manager_at_its_place_with_their_commands_in_view()
     {
         QFETCH(QString, language);
         unload_all();
@@ -874,7 +875,10 @@ private slots:
         QCoreApplication::processEvents();
         auto* manager = qd::ui::find_form("frmapri");
         QVERIFY(manager && manager->isVisible());
-        centred(manager);
+        // The manager stands 250 twips from the top and the left of the client area, whole.
+        const QWidget* frame = qd::ui::window_frame(manager);
+        QCOMPARE(frame->pos(), QPoint(qd::ui::twips_to_px(250), qd::ui::twips_to_px(250)));
+        QVERIFY(QRect(QPoint(0, 0), area->size()).contains(frame->geometry()));
         unload_all();
     }
 

@@ -264,7 +264,15 @@ void TeamPressWalks::cup_presses()
         qd::ui::Form* archive = nullptr;
         QRect archive_frame;
         int archive_rows = 0;
+        qd::ui::Form* view = nullptr;
         if (english) {
+            // A window to come back to: while the cup archive window is
+            // active its own menu bar stands in for the main menus.
+            walk.step("the grand prix view");
+            walk.menu("Archives > Formula 1 and MotoGP Archives");
+            if (qd::ui::Form* f1 = walk.window("Form_f1")) walk.click(f1, "cmdvis_gp");
+            view = walk.window("Form_f1b");
+            walk.check(view, "the grand prix view opens");
             walk.step(u(l.cups));
             walk.menu(u(l.cups));
             archive = walk.window("Form_coppa");
@@ -293,6 +301,8 @@ void TeamPressWalks::cup_presses()
                 archive_frame = frame(archive)->geometry();
                 archive_rows = matches->Rows();
             }
+            if (view) walk.click_into(view, "the grand prix view");
+            if (archive) archive_frame = frame(archive)->geometry();
         }
         qd::ui::Form* bet = betting_window_with_cups(walk, u(l.football));
         if (!bet) break;
@@ -358,6 +368,8 @@ void TeamPressWalks::cup_presses()
         }
         leave_betting_window(walk, bet);
         if (archive) walk.click(archive, "cmdesci");
+        if (view) walk.click(view, "Command1");
+        if (qd::ui::Form* f1 = view ? walk.window("Form_f1") : nullptr) walk.click(f1, "cmdesci");
         walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     }
     WALK_FINISH(walk);

@@ -668,6 +668,32 @@ bool Walk::click_item(qd::ui::ListView* list, int index, bool on_tick)
     return true;
 }
 
+bool Walk::click_into(QWidget* window, const QString& what)
+{
+    QMdiSubWindow* frame = window ? qd::ui::mdi_frame_of(window) : nullptr;
+    if (!check(frame && frame->isVisible() && main_, QStringLiteral("%1 shows").arg(what))) return false;
+    QMdiArea* area = frame->mdiArea();
+    for (int pass = 0; pass < 2; ++pass) {
+        QWidget* top = frame->window();
+        for (int y = 4; y < frame->height(); y += 8)
+            for (int x = 8; x < frame->width(); x += 16) {
+                QWidget* hit = top->childAt(frame->mapTo(top, QPoint(x, y)));
+                if (!hit || (hit != frame && !frame->isAncestorOf(hit))) continue;
+                QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(frame, QPoint(x, y)));
+                settle();
+                return check(area && area->activeSubWindow() == frame,
+                             QStringLiteral("a click into %1 makes it the active window").arg(what));
+            }
+        // Covered whole: the user drags the active window aside.
+        QMdiSubWindow* front = area ? area->activeSubWindow() : nullptr;
+        if (!front || front == frame) break;
+        const QSize room = area->viewport()->size();
+        front->move(std::max(0, room.width() - front->width()), std::max(0, room.height() - front->height()));
+        settle();
+    }
+    return check(false, QStringLiteral("some part of %1 can be clicked").arg(what));
+}
+
 bool Walk::close_box(QWidget* window)
 {
     if (!check(window && window->isVisible(), "the window to close shows")) return false;

@@ -184,6 +184,10 @@ public:
     // Item `index` (1-based) of a list view clicked with the mouse (its tick
     // box with `on_tick`).
     bool click_item(qd::ui::ListView* list, int index, bool on_tick = false);
+    // A click on a part of a window's frame that no other window covers
+    // (the active window dragged aside first when it covers it whole): the
+    // window becomes the active child, as when the user clicks into it.
+    bool click_into(QWidget* window, const QString& what);
     // The close box of a window's frame (the title bar's cross), clicked.
     bool close_box(QWidget* window);
     // The main window's close box as the window manager closes it (a close
