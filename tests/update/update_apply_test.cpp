@@ -144,15 +144,15 @@ TEST(UpdateApply, cup_rows_skip_truth_words_and_the_season_is_set)
     make_cup(dir.path(), "cl0001.mdb");
     const auto text = UpdateTextBuilder()
                           .block("cl0001.mdb", 15, "COPPA ITALIA", "2025/2026", "",
-                                 {cup_row("12/03/2027", "Juventus", "Roma", "Vero"),
-                                  cup_row("13/03/2027", "Vero", "Inter", "-1"),
-                                  cup_row("14/03/2027", "Roma", "Falso", "Falso")})
+                                 {cup_row("12/03/2026", "Juventus", "Roma", "Vero"),
+                                  cup_row("13/03/2026", "Vero", "Inter", "-1"),
+                                  cup_row("14/03/2026", "Roma", "Falso", "Falso")})
                           .parsed();
     apply_archive_update(dir.str(), text, {});
     const std::vector<std::vector<std::string>> expected = {
-        {"12/03/2027", "Juventus", "Roma", "1", "2", "Final", "<null>", "0"},
-        {"13/03/2027", "<null>", "Inter", "1", "2", "Final", "<null>", "-1"},
-        {"14/03/2027", "Roma", "<null>", "1", "2", "Final", "<null>", "0"}};
+        {"12/03/2026", "Juventus", "Roma", "1", "2", "Final", "<null>", "0"},
+        {"13/03/2026", "<null>", "Inter", "1", "2", "Final", "<null>", "-1"},
+        {"14/03/2026", "Roma", "<null>", "1", "2", "Final", "<null>", "0"}};
     EXPECT_EQ(rows_of(dir.path() / "cl0001.mdb",
                       "SELECT data, squadraA, squadraB, risA1, risA, fase, gruppo, analizza FROM archivio ORDER BY ID"),
               expected);
