@@ -560,6 +560,7 @@ void MDIForm1::mnuhandicap_Click()
 void MDIForm1::language_switch(const char* language)
 {
     mod_var::switch_language(language);
+    qd::shell::ui::load_toolkit_translations();
     const bool it = mod_var::current_language == "italiano";
     mnuItaliano->setChecked(it);
     mnuInglese->setChecked(!it);

@@ -24,6 +24,7 @@ frmSplash* start_program(const QString& program_folder)
     mod_var::reload_translations();
     mod_var::language_step(program_folder.toStdString());
     install_standard_button_captions();
+    load_toolkit_translations();
     // The loading of the main window (run from the splash) needs the archive
     // folder before the start routine sets it for good.
     mod_var::archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");
