@@ -306,17 +306,22 @@ void load_toolkit_translations()
         QCoreApplication::removeTranslator(old);
         delete old;
     }
-    if (mod_var::current_language != "italiano") return;
-    auto* t = new QTranslator(app);
-    const QString folders[] = {QDir(qd::ui::program_folder()).filePath("translations"),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
-    for (const QString& folder : folders)
-        if (t->load(QStringLiteral("qtbase_it"), folder)) {
-            QCoreApplication::installTranslator(t);
-            toolkit_translator() = t;
-            return;
-        }
-    delete t;
+    if (mod_var::current_language == "italiano") {
+        auto* t = new QTranslator(app);
+        const QString folders[] = {QDir(qd::ui::program_folder()).filePath("translations"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+        for (const QString& folder : folders)
+            if (t->load(QStringLiteral("qtbase_it"), folder)) {
+                QCoreApplication::installTranslator(t);
+                toolkit_translator() = t;
+                break;
+            }
+        if (!toolkit_translator()) delete t;
+    }
+    // The toolkit's widgets take the change now, not at a later turn of the
+    // event loop, when a box opened meanwhile would have its buttons' captions
+    // (ours) replaced with the toolkit's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 bool toolkit_texts_in_italian()
