@@ -19,7 +19,8 @@ for arg in "$@"; do
 done
 
 packages=(cmake g++ make ccache pkg-config qt6-base-dev libgl-dev libsqlite3-dev zlib1g-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
+          qt6-translations-l10n)
 [ "$fuzz" = 1 ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

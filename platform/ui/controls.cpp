@@ -1,4 +1,5 @@
 #include "platform/ui/controls.h"
+#include "platform/ui/double_clicks.h"
 #include "platform/ui/list_view.h"
 
 #include <QFocusEvent>
@@ -28,6 +29,7 @@ void TextBox::focusOutEvent(QFocusEvent* e) {
 // ---------------------------------------------------------------- ComboBox
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
+    install_double_click_rule();
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!quiet_) emit Click();
     });
@@ -79,6 +81,7 @@ void ComboBox::setText(const QString& t) {
 // ---------------------------------------------------------------- ListBox
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    install_double_click_rule();
     setSelectionMode(QAbstractItemView::SingleSelection);
     show_cut_texts_in_tooltips(this);
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {

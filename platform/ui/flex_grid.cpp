@@ -1,6 +1,7 @@
 #include "platform/ui/flex_grid.h"
 
 #include "platform/runtime/numbers.h"
+#include "platform/ui/double_clicks.h"
 #include "platform/ui/twips.h"
 
 #include <QAbstractButton>
@@ -115,6 +116,8 @@ struct FlexGrid::Impl {
 
     int row = 1, col = 1, row_sel = 1, col_sel = 1;
     int mouse_row = -1, mouse_col = -1;
+    // The cell of the last press: a double click counts only on it.
+    int press_row = -1, press_col = -1;
     int fill_style = flexFillSingle;
     int scroll_bars = flexScrollBoth;
     int highlight = flexHighlightAlways;
@@ -704,6 +707,7 @@ void FlexGrid::Impl::push_selection() {
 // ============================================================ FlexGrid
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), d(std::make_unique<Impl>()) {
+    install_double_click_rule();
     d->q = this;
     d->columns.resize(d->cols);
     for (auto& c : d->columns) c.cells.resize(d->rows);
@@ -1277,6 +1281,8 @@ void FlexGrid::mousePressEvent(QMouseEvent* e) {
     const int vr = rowAt(vp.y()), vc = columnAt(vp.x());
     d->mouse_row = vr < 0 ? -1 : vr + d->fixed_rows;
     d->mouse_col = vc < 0 ? -1 : vc + d->fixed_cols;
+    d->press_row = d->mouse_row;
+    d->press_col = d->mouse_col;
     const QPoint gp = viewport()->mapTo(this, vp);
     // Only the left button moves the current cell, before MouseDown is raised
     // (its handler reads the clicked cell as Row/Col and RowSel/ColSel). A
@@ -1295,6 +1301,16 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    // Both presses on one cell make a double click of the grid; a second
+    // press on another cell (the pointer crossed a border in between) is a
+    // press of that cell.
+    const QPoint vp = e->position().toPoint();
+    const int vr = rowAt(vp.y()), vc = columnAt(vp.x());
+    const int r = vr < 0 ? -1 : vr + d->fixed_rows, c = vc < 0 ? -1 : vc + d->fixed_cols;
+    if (r != d->press_row || c != d->press_col) {
+        mousePressEvent(e);
+        return;
+    }
     if (e->button() == Qt::LeftButton) QTableView::mouseDoubleClickEvent(e);
     emit DblClick();
 }
@@ -1380,12 +1396,19 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
             d->mouse_col = fixed_index(p.x(), false);
         }
         const QPoint gp = w->mapTo(this, p);
-        if (event->type() == QEvent::MouseButtonPress)
+        // A double click on a fixed cell counts only where its first press
+        // fell; elsewhere it is a press of the cell under the pointer.
+        QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonDblClick && (d->mouse_row != d->press_row || d->mouse_col != d->press_col))
+            type = QEvent::MouseButtonPress;
+        if (type == QEvent::MouseButtonPress) {
+            d->press_row = d->mouse_row;
+            d->press_col = d->mouse_col;
             emit MouseDown(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
-        else if (event->type() == QEvent::MouseButtonRelease) {
+        } else if (type == QEvent::MouseButtonRelease) {
             emit MouseUp(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
             emit Click();
-        } else if (event->type() == QEvent::MouseButtonDblClick)
+        } else if (type == QEvent::MouseButtonDblClick)
             emit DblClick();
         return true;  // no header resizing or column selection
     }

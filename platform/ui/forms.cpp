@@ -1,4 +1,5 @@
 #include "platform/ui/forms.h"
+#include "platform/ui/double_clicks.h"
 
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -49,6 +50,8 @@ QPointer<QWidget> g_client_area;
 }  // namespace
 
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent) {
+    // Every window's controls follow the rule of double clicks.
+    install_double_click_rule();
     setObjectName(name);
     registry().push_back(this);
     notify_observer();

@@ -1,4 +1,5 @@
 #include "platform/ui/list_view.h"
+#include "platform/ui/double_clicks.h"
 
 #include "platform/runtime/error.h"
 #include "platform/ui/twips.h"
@@ -95,6 +96,7 @@ int ListItem::Index() const {
 }
 
 ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
+    install_double_click_rule();
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

@@ -142,10 +142,11 @@ bool QtUiServices::start_program(const QString& program_path, const QStringList&
 }
 
 namespace {
-// A file or folder choice with its buttons in the user's language.
+// A file or folder choice with its title and buttons in the user's language
+// (its other labels are the toolkit's own, translated by the toolkit).
 QString run_file_dialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                         QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const char* accept_text) {
-    QFileDialog dialog(parent, caption, folder, filter);
+    QFileDialog dialog(parent, translated(caption), folder, filter);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly, true);

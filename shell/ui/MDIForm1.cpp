@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 using qd::shell::ui::set_caption;
 using qd::shell::ui::tr_text;
@@ -590,6 +591,7 @@ void MDIForm1::mnuhandicap_Click()
 void MDIForm1::language_switch(const char* language)
 {
     mod_var::switch_language(language);
+    qd::shell::ui::load_toolkit_translations();
     const bool it = mod_var::current_language == "italiano";
     mnuItaliano->setChecked(it);
     mnuInglese->setChecked(!it);
@@ -637,21 +639,25 @@ void MDIForm1::mnucampionato_crea_Click()
         set_width_twips(w, 3 * left_twips(pic_crea) + width_twips(pic_crea));
     }
     if (QWidget* c = control(w, "Command1")) set_caption(c, "&Crea");
-    if (auto* c = qobject_cast<QComboBox*>(control(w, "cmbserie")); c && c->count() > 0) c->setCurrentIndex(0);
-    if (auto* c = qobject_cast<QComboBox*>(control(w, "cmbsquadre"))) {
-        int i = c->findText("15");
-        if (i >= 0) c->setCurrentIndex(i);
-        else if (c->isEditable()) c->setEditText("15");
+    // The first league is chosen; its choice (the window's own handler) sets
+    // the team count and match days it proposes. The panel then opens on 15
+    // teams and 27 match days.
+    if (auto* c = qobject_cast<QComboBox*>(control(w, "cmbserie")); c && c->count() > 0) {
+        if (c->currentIndex() == 0) qd::shell::ui::call_procedure(w, "cmbserie_Click");
+        else c->setCurrentIndex(0);
     }
+    for (const auto& [name, count] : {std::pair{"cmbsquadre", "15"}, std::pair{"cmbGiornate", "27"}})
+        if (auto* c = qobject_cast<QComboBox*>(control(w, name))) {
+            const int i = c->findText(count);
+            if (i >= 0) c->setCurrentIndex(i);
+            else if (c->isEditable()) c->setEditText(count);
+        }
     if (auto* c = qobject_cast<QComboBox*>(control(w, "Cmbstagione"))) {
         c->clear();
         for (const std::string& season : qd::archives::league_creation_seasons(qd::rt::today()))
             c->addItem(QString::fromStdString(season));
         c->setCurrentIndex(0);
     }
-    // The first league's team count and match days, together (the window's
-    // own pick of a league; a window without it keeps the counts above).
-    qd::shell::ui::call_procedure(w, "cmbserie_Click");
     // Centred at the size its layout took.
     mod_dichiarazioni::center_in_main_window(w);
     if (auto* sub = qd::ui::window_frame(w)) sub->show();

@@ -1,5 +1,6 @@
 #include "shell/ui/program_start.h"
 
+#include "platform/ui/double_clicks.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/startup.h"
@@ -15,12 +16,15 @@ namespace qd::shell::ui {
 frmSplash* start_program(const QString& program_folder)
 {
     qd::ui::set_program_folder(program_folder);
+    // A control acts on a double click only when both presses fell on it.
+    qd::ui::install_double_click_rule();
     // What writes of the program folder's files cut short left, before the
     // language step reads and writes `lang`.
     qd::shell::remove_interrupted_writes(program_folder.toStdString());
     mod_var::reload_translations();
     mod_var::language_step(program_folder.toStdString());
     install_standard_button_captions();
+    load_toolkit_translations();
     // The loading of the main window (run from the splash) needs the archive
     // folder before the start routine sets it for good.
     mod_var::archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");

@@ -10,10 +10,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
+#include <QTranslator>
 #include <QTreeWidgetItem>
 #include <QVariant>
 #include <QWidget>
@@ -283,6 +288,45 @@ QString source_title(const QWidget* window)
 void install_standard_button_captions()
 {
     qd::ui::set_text_translator([](const QString& italian) { return tr_text(italian); });
+}
+
+namespace {
+QPointer<QTranslator>& toolkit_translator()
+{
+    static QPointer<QTranslator> t;
+    return t;
+}
+}  // namespace
+
+void load_toolkit_translations()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QTranslator* old = toolkit_translator()) {
+        QCoreApplication::removeTranslator(old);
+        delete old;
+    }
+    if (mod_var::current_language == "italiano") {
+        auto* t = new QTranslator(app);
+        const QString folders[] = {QDir(qd::ui::program_folder()).filePath("translations"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+        for (const QString& folder : folders)
+            if (t->load(QStringLiteral("qtbase_it"), folder)) {
+                QCoreApplication::installTranslator(t);
+                toolkit_translator() = t;
+                break;
+            }
+        if (!toolkit_translator()) delete t;
+    }
+    // The toolkit's widgets take the change now, not at a later turn of the
+    // event loop, when a box opened meanwhile would have its buttons' captions
+    // (ours) replaced with the toolkit's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+bool toolkit_texts_in_italian()
+{
+    return !toolkit_translator().isNull();
 }
 
 }  // namespace qd::shell::ui

@@ -44,6 +44,17 @@ void set_caption(QObject* control, const QString& italian);
 // language of the moment. The program start installs it.
 void install_standard_button_captions();
 
+// The toolkit's own texts (the labels of the folder and file choices, the
+// commands of a text box's context menu, a window frame's menu) in the
+// interface language of the moment: the toolkit's translations shipped with
+// it (qtbase_it.qm, in the program folder's "translations" or the toolkit's
+// own translations folder) while the language is Italian, the toolkit's
+// English otherwise. The program start and the language switch call it;
+// where the file is missing those texts stay English.
+void load_toolkit_translations();
+// Whether the toolkit's texts are translated into Italian now.
+bool toolkit_texts_in_italian();
+
 // Texts that are not captions, set from code with their Italian source kept
 // in the same way: the translation of the window's captions (and so the
 // language switch) translates them again from their source, unless the

@@ -17,6 +17,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "tests/support/pointer.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ private slots:
         w.cmbtassap->setListIndex(5);
 
         // Row 1: the names typed with completion, then odds for two bookmakers.
-        QTest::mouseDClick(w.lbldesc[1], Qt::LeftButton);
+        qd::test::double_click(w.lbldesc[1]);
         QVERIFY(part.Framequote->isVisible());
         QCOMPARE(part.lblpartita->text(), QString("Casa1-Ospite1"));
         // "Cod." and "Quota" head the code and odds boxes.
@@ -121,7 +122,7 @@ private slots:
                  QString("\"Snai\",1\r\n\"Strike\",1"));
         // The other rows: the names come back from bkm3.dat.
         for (int r = 2; r <= 9; ++r) {
-            QTest::mouseDClick(w.lbldesc[static_cast<std::size_t>(r)], Qt::LeftButton);
+            qd::test::double_click(w.lbldesc[static_cast<std::size_t>(r)]);
             QCOMPARE(part.txtbkm[1]->text(), QString("Strike"));
             part.txtquota[0]->setText("1,80");
             part.txtquota[1]->setText("1,90");
@@ -197,7 +198,7 @@ private slots:
         load(w, 4, "2,00");
         w.show();
         auto& part = w.odds_reduction();
-        QTest::mouseDClick(w.lbldesc[2], Qt::LeftButton);
+        qd::test::double_click(w.lbldesc[2]);
         part.txtquota[3]->setText("2,10");
         services_->message_answers.push_back(qd::ui::vbOK);
         QTest::mouseClick(part.Command6, Qt::LeftButton);
@@ -224,7 +225,7 @@ private slots:
             load(w, 2, "2,00");
             w.show();
             auto& part = w.odds_reduction();
-            QTest::mouseDClick(w.lbldesc[1], Qt::LeftButton);
+            qd::test::double_click(w.lbldesc[1]);
             QCOMPARE(part.txtbkm[1]->text(), QString("Strike"));
             QTest::mouseClick(part.Command6, Qt::LeftButton);
             QVERIFY(services_->calls_of("message_box").empty());
@@ -239,7 +240,7 @@ private slots:
         w.show();
         auto& part = w.odds_reduction();
         services_->message_answers.push_back(qd::ui::vbOK);
-        QTest::mouseDClick(w.lbldesc[1], Qt::LeftButton);
+        qd::test::double_click(w.lbldesc[1]);
         const auto calls = services_->calls_of("message_box");
         QCOMPARE(calls.size(), std::size_t{1});
         QVERIFY2(calls[0].text.startsWith("Impossibile leggere i nomi dei bookmaker:\n"), qPrintable(calls[0].text));

@@ -26,6 +26,7 @@
 #include "shell/ui/MDIForm1.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/football_handover.h"
+#include "tests/support/pointer.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -232,7 +233,7 @@ private slots:
         s->cmbtassap->setListIndex(5);
         auto& part = s->odds_reduction();
         for (int r = 1; r <= 6; ++r) {
-            QTest::mouseDClick(s->lbldesc[static_cast<std::size_t>(r)], Qt::LeftButton);
+            qd::test::double_click(s->lbldesc[static_cast<std::size_t>(r)]);
             QVERIFY(part.Framequote->isVisible());
             if (r == 1) {
                 part.txtbkm[0]->clear();

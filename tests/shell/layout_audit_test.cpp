@@ -56,6 +56,7 @@
 #include "tests/shell/layout_audit.h"
 #include "tests/shell/program_session.h"
 #include "tests/support/test_support.h"
+#include "tests/support/pointer.h"
 #include "update/ui/Form_msg.h"
 
 namespace fs = std::filesystem;
@@ -551,7 +552,7 @@ class LayoutAuditTest : public QObject {
             return QStringList{"form_scomp"};
         });
         add("form_scomp (Inserimento Quote)", [](LayoutAuditTest& t) {
-            if (auto* w = t.decomposition_window()) QTest::mouseDClick(w->lbldesc[1], Qt::LeftButton);
+            if (auto* w = t.decomposition_window()) qd::test::double_click(w->lbldesc[1]);
             QCoreApplication::processEvents();
             return QStringList{"form_scomp"};
         });

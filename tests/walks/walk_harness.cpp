@@ -1,4 +1,5 @@
 #include "tests/walks/walk_harness.h"
+#include "tests/support/pointer.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -600,9 +601,7 @@ bool Walk::click_on(QWidget* c, const QString& what, bool double_click)
     check(hit == c || c->isAncestorOf(hit), QStringLiteral("\"%1\" can be clicked (nothing lies over it)").arg(what),
           QStringLiteral("the pointer lands on %1").arg(describe(hit)));
     if (double_click) {
-        QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, centre);
+        qd::test::double_click(c, centre);
     } else {
         QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, centre);
     }
@@ -648,7 +647,7 @@ bool Walk::click_cell(qd::ui::FlexGrid* g, int row, int col, bool double_click)
     }
     settle();
     check(target->rect().contains(at), QStringLiteral("the cell (%1, %2) shows").arg(row).arg(col));
-    if (double_click) QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    if (double_click) qd::test::double_click(target, at);
     else QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
     settle();
     return true;

@@ -1,0 +1,356 @@
+// Walks of double clicks as a hurried user makes them: a double click on a
+// button that closes its panel or window leaves what lies beneath alone (the
+// cup editor's "Salva" over the match grid, the link editors' "Esci" over the
+// Formula 1 betting window's "Video" and the decomposition's stake-tax list);
+// the league creation panel as it opens; the toolkit's own dialogs in the
+// user's language. Each walk runs in a process of its own (see CMakeLists.txt).
+#include <QtTest>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QTimer>
+
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "shell/ui/MDIForm1.h"
+#include "tests/support/pointer.h"
+#include "tests/walks/walk_harness.h"
+
+using qd::walks::Walk;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// What the pointer landed on, for the table of failures.
+QString describe(const QWidget* w)
+{
+    if (!w) return QStringLiteral("nothing");
+    QString out = QString::fromLatin1(w->metaObject()->className());
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) return out + " in " + p->objectName();
+    return out;
+}
+
+// The double click on `b`: its first press closes what holds it, the second
+// reaches what lies beneath then. Returns that widget.
+QWidget* double_click_through(Walk& walk, QWidget* window, const QString& caption)
+{
+    QAbstractButton* b = walk.button(window, caption);
+    if (!walk.check(b && b->isVisible() && b->isEnabled(), QStringLiteral("\"%1\" is shown and enabled").arg(caption)))
+        return nullptr;
+    return qd::test::double_click_through(b, [&walk] { walk.settle(); });
+}
+
+// The combo boxes of a window whose list shows.
+QStringList dropped_open(QWidget* window)
+{
+    QStringList open;
+    for (QComboBox* c : window->findChildren<QComboBox*>())
+        if (c->view() && c->view()->isVisible()) open << c->objectName();
+    return open;
+}
+
+// Counts the clicks of every button of a window from now on.
+class ButtonClicks {
+public:
+    explicit ButtonClicks(QWidget* window)
+    {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked, &context_, [this, b] { clicked_ << b->objectName(); });
+    }
+    QStringList clicked() const { return clicked_; }
+
+private:
+    QObject context_;
+    QStringList clicked_;
+};
+
+// No message box came since the last look (the second press reached
+// nothing that speaks).
+void check_no_box(Walk& walk, QWidget* beneath)
+{
+    QStringList prompts;
+    for (const auto& seen : walk.take_seen()) prompts << seen.kind + ": " + seen.prompt;
+    walk.check(prompts.isEmpty(), "no message box comes", prompts.join(" / ") + " under " + describe(beneath));
+}
+
+// The decomposition window `scomp` as its link editor's Esci left it: shown
+// again, none of its buttons pressed, neither its bet viewer ("Visualizza
+// Sviluppo") open nor any of its lists dropped open. `beneath`: what the second press fell on.
+void check_left_alone(Walk& walk, qd::ui::Form* scomp, const QString& name, QWidget* beneath,
+                      const ButtonClicks& clicks)
+{
+    walk.check(clicks.clicked().isEmpty(), "no button of the decomposition is pressed",
+               clicks.clicked().join(", ") + " under " + describe(beneath));
+    walk.check(walk.window(name) == scomp, "the decomposition shows again");
+    QWidget* viewer = walk.control(scomp, "pctvisualizzazione");
+    walk.check(viewer && !viewer->isVisible(), "no bet viewer opens", describe(beneath));
+    walk.check(dropped_open(scomp).isEmpty(), "no list of the decomposition drops open",
+               dropped_open(scomp).join(", ") + " under " + describe(beneath));
+}
+
+// Gestione Scommesse > Formula 1 e Motomondiale: the first grand prix, three
+// drivers' wins with their odds. The betting window, or nullptr.
+qd::ui::Form* formula1_betting(Walk& walk)
+{
+    walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    if (!walk.check(picker, "the grand prix picker opens")) return nullptr;
+    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(picker, "Conferma");
+    qd::ui::Form* bet = walk.window("Form_f1g");
+    if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    const char* picks[][3] = {{"Vettel", "1001", "2,50"}, {"Hamilton", "1002", "1,20"}, {"Alonso", "1003", "1,30"}};
+    for (const auto& p : picks) {
+        int row = -1;
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 3) == p[0]) row = r;
+        if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(p[0]))) return nullptr;
+        walk.click_cell(grid, row, 5);
+        QWidget* panel = walk.control(bet, "picquote2");
+        walk.type(walk.control(panel, "cmbevento2"), p[1]);
+        walk.type(walk.control(panel, "cmbquota2"), p[2]);
+        walk.click(panel, "Conferma");
+    }
+    walk.check_text(bet, "lbleventisel", "3", "three events chosen");
+    return bet;
+}
+
+// Gestione Scommesse > Calcio, CALCOLO by match day, three events with their
+// odds, "Scomposizione", the doubles ticked: the decomposition window, or
+// nullptr.
+qd::ui::Form* football_decomposition(Walk& walk)
+{
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    if (!walk.check(chooser, "the analysis chooser opens")) return nullptr;
+    walk.click(chooser, "Option1_0");
+    walk.click(chooser, "cmdconferma_camp");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    if (!walk.check(bet, "the betting window opens")) return nullptr;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    const std::pair<const char*, int> events[] = {{"Olympique Lyon.", 2}, {"SC Freiburg", 3}, {"Fortuna Düssel.", 2}};
+    const char* odds[] = {"1,50", "3,30", "2,60"};
+    for (int i = 0; i < 3; ++i) {
+        int row = -1;
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 0) == u(events[i].first)) row = r;
+        if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(u(events[i].first)))) return nullptr;
+        walk.click_cell(grid, row, events[i].second);
+        walk.type(walk.control(bet, "cmbquota"), odds[i]);
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    }
+    walk.click(bet, "Scomposizione");
+    qd::ui::Form* scomp = walk.window("form_scomp");
+    if (!walk.check(scomp, "the decomposition window opens")) return nullptr;
+    walk.click(scomp, "Check1_0");  // the doubles ticked: groups to link
+    return scomp;
+}
+
+// The labels of the folder picker as the program's services open it, read
+// while it shows; the picker is then cancelled.
+struct PickerTexts {
+    QString look_in, file_name, title;
+    bool seen = false;
+};
+PickerTexts folder_picker_texts(const QString& caption)
+{
+    PickerTexts texts;
+    QTimer::singleShot(0, [&texts] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                if (auto* l = d->findChild<QLabel*>("lookInLabel")) texts.look_in = l->text();
+                if (auto* l = d->findChild<QLabel*>("fileNameLabel")) texts.file_name = l->text();
+                texts.title = d->windowTitle();
+                texts.seen = true;
+                d->reject();
+            }
+    });
+    qd::ui::QtUiServices services;
+    services.choose_folder(caption, QDir::tempPath(), nullptr);
+    return texts;
+}
+
+}  // namespace
+
+class DoubleClickWalks : public QObject {
+    Q_OBJECT
+private slots:
+    void cup_editor_save();
+    void link_editor_exit_formula1();
+    void link_editor_exit_decomposition();
+    void league_creation_panel();
+    void toolkit_dialogs_language();
+};
+
+// Cup archive, the Champions League, "Nuova Partita", two teams typed, a
+// double click on "Salva": the match is saved once and no row editor opens
+// on the match under the pointer; then a double click of the user's own on a
+// match row opens its editor.
+void DoubleClickWalks::cup_editor_save()
+{
+    Walk walk("double_click_cup");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Archivi > Creazione e Gestione Competizioni");
+    walk.menu("Archivi > Creazione e Gestione Competizioni");
+    qd::ui::Form* cup = walk.window("Form_coppa");
+    WALK_REQUIRE(walk, cup, "the cup archive window opens");
+    auto* matches = cup->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    QWidget* editor = walk.control(cup, "frame_modifica");
+    WALK_REQUIRE(walk, matches && editor, "the cup window has its grid and its row editor");
+    walk.click_item(cup->findChild<qd::ui::ListView*>("ListView1"), 1);
+    const int rows_before = matches->Rows();
+    WALK_REQUIRE(walk, rows_before > 20, "the cup's matches are listed");
+
+    walk.step("Nuova Partita, two teams typed, a double click on Salva");
+    walk.click(cup, "Nuova Partita");
+    walk.type(walk.control(cup, "txtarchivio_2"), u("Bayern München (GER)"));
+    walk.type(walk.control(cup, "txtarchivio_3"), "Chelsea FC (ENG)");
+    QWidget* beneath = double_click_through(walk, cup, "Salva");
+    walk.check(beneath && (beneath == matches || matches->isAncestorOf(beneath)),
+               "the second press falls on the match grid", describe(beneath));
+    walk.check_equal(QString::number(matches->Rows()), QString::number(rows_before + 1), "the match is saved once");
+    walk.check(!editor->isVisible(), "no row editor opens on the row under the pointer",
+               QStringLiteral("editor open on row %1").arg(matches->Row()));
+    walk.check(walk.window("Form_coppa") == cup, "the cup window stays");
+
+    walk.step("a double click of the user's own on a match row");
+    walk.click_cell(matches, 3, 2, true);
+    walk.check(editor->isVisible(), "the row editor opens on the row double-clicked");
+    walk.check_equal(walk.text(cup, "txtarchivio_0"), "3", "the editor holds the row double-clicked");
+
+    walk.step("a double click on Annulla");
+    beneath = double_click_through(walk, cup, "Annulla");
+    walk.check(!editor->isVisible(), "the row editor closes and opens no other", describe(beneath));
+    WALK_FINISH(walk);
+}
+
+// The Formula 1 decomposition's link editor: "Esci" double-clicked drops no
+// list of the window beneath open (the stake tax's lies there) and opens no
+// bet viewer.
+void DoubleClickWalks::link_editor_exit_formula1()
+{
+    Walk walk("double_click_link_editor_formula1");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Formula 1 betting, Scomposizione, Filtro AND/LINK");
+    qd::ui::Form* bet = formula1_betting(walk);
+    WALK_REQUIRE(walk, bet, "the Formula 1 betting window with three events");
+    walk.click(bet, "Scomposizione");
+    qd::ui::Form* scomp = walk.window("form_f1L");
+    WALK_REQUIRE(walk, scomp, "the Formula 1 decomposition opens");
+    walk.click(scomp, "Check1_1");
+    walk.click(scomp, "Filtro AND/LINK");
+    qd::ui::Form* links = walk.window("Form_f1h");
+    WALK_REQUIRE(walk, links, "the link editor opens");
+
+    walk.step("a double click on the link editor's Esci");
+    const ButtonClicks clicks(scomp);
+    QWidget* beneath = double_click_through(walk, links, "Esci");
+    check_no_box(walk, beneath);
+    walk.check(!walk.loaded("Form_f1h"), "the link editor closes");
+    check_left_alone(walk, scomp, "form_f1L", beneath, clicks);
+    WALK_FINISH(walk);
+}
+
+// The football decomposition's link editor: "Esci" double-clicked opens no
+// bet viewer of the window beneath ("Visualizza Sviluppo" lies there) and
+// drops no list open.
+void DoubleClickWalks::link_editor_exit_decomposition()
+{
+    Walk walk("double_click_link_editor_decomposition");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("decomposition, Filtro AND/LINK");
+    qd::ui::Form* scomp = football_decomposition(walk);
+    WALK_REQUIRE(walk, scomp, "the decomposition window opens");
+    walk.click(scomp, "Filtro AND/LINK");
+    qd::ui::Form* links = walk.window("form_ANDLINK");
+    WALK_REQUIRE(walk, links, "the decomposition's link editor opens");
+
+    walk.step("a double click on the decomposition link editor's Esci");
+    const ButtonClicks clicks(scomp);
+    QWidget* beneath = double_click_through(walk, links, "Esci");
+    check_no_box(walk, beneath);
+    walk.check(!walk.loaded("form_ANDLINK"), "the link editor closes");
+    check_left_alone(walk, scomp, "form_scomp", beneath, clicks);
+    WALK_FINISH(walk);
+}
+
+// Archivi > Creazione Campionato: the panel opens on the first league, 15
+// teams and 27 match days; picking a league then proposes its own counts.
+void DoubleClickWalks::league_creation_panel()
+{
+    Walk walk("league_creation_panel");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    for (int round = 0; round < 2; ++round) {
+        walk.step(round == 0 ? "Archivi > Creazione Campionato" : "Archivi > Creazione Campionato again");
+        walk.menu("Archivi > Creazione Campionato");
+        qd::ui::Form* league = walk.window("frmcampionati");
+        WALK_REQUIRE(walk, league, "the league window opens for a creation");
+        walk.check_text(league, "cmbserie", "Argentina (First Division)", "the first league is chosen");
+        walk.check_text(league, "cmbsquadre", "15", "the team count it opens on");
+        walk.check_text(league, "cmbGiornate", "27", "the match days it opens on");
+        walk.check_text(league, "Cmbstagione", "1998/1999", "the season it opens on");
+        walk.check(walk.control(league, "cmbsquadre")->isEnabled(), "the team count can be changed");
+        if (round == 0) {
+            // Other counts chosen before leaving: the next opening starts afresh.
+            walk.key(walk.control(league, "cmbsquadre"), Qt::Key_Down);
+            walk.key(walk.control(league, "cmbGiornate"), Qt::Key_Down);
+            walk.check_text(league, "cmbsquadre", "16", "the team count chosen");
+            walk.check_text(league, "cmbGiornate", "28", "the match days chosen");
+        }
+        walk.click(league, "Esci");
+    }
+    WALK_FINISH(walk);
+}
+
+// The folder picker ("Invia a . . .", "Importa") in Italian shows the
+// toolkit's own labels in Italian; after the switch to English, in English;
+// back in Italian, in Italian again.
+void DoubleClickWalks::toolkit_dialogs_language()
+{
+    const QString qm = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath)).filePath("qtbase_it.qm");
+    if (!QFile::exists(qm))
+        QSKIP(qPrintable("the toolkit's Italian translations are not installed here (" + qm +
+                         "; package qt6-translations-l10n)"));
+    Walk walk("toolkit_dialogs_language");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    const QString caption = "Seleziona il percorso di destinazione e clicca su Ok";
+    struct Language {
+        const char* menu;  // the switch before the picker opens (none first)
+        const char* look_in;
+        const char* folder;
+        const char* title;
+    };
+    const Language languages[] = {
+        {nullptr, "Cerca in:", "Cartella:", "Seleziona il percorso di destinazione e clicca su Ok"},
+        {"File > Lingua > Inglese", "Look in:", "Directory:", "Select the destination folder and click Ok"},
+        {"File > Language > Italian", "Cerca in:", "Cartella:", "Seleziona il percorso di destinazione e clicca su Ok"}};
+    for (const Language& l : languages) {
+        if (l.menu) {
+            walk.step(l.menu);
+            walk.menu(l.menu);
+        }
+        walk.step(QStringLiteral("the folder picker after %1").arg(l.menu ? l.menu : "the start"));
+        const PickerTexts texts = folder_picker_texts(caption);
+        if (!walk.check(texts.seen, "the folder picker shows")) continue;
+        walk.check_equal(texts.look_in, l.look_in, "the picker's folder list label");
+        walk.check_equal(texts.file_name, l.folder, "the picker's chosen folder label");
+        walk.check_equal(texts.title, l.title, "the picker's title");
+    }
+    WALK_FINISH(walk);
+}
+
+QTEST_MAIN(DoubleClickWalks)
+#include "double_click_walk_test.moc"
