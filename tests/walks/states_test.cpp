@@ -113,6 +113,8 @@ const std::vector<Awaiting> kAwaitingFix = {
      "a double click on the results window's \"CHIUDI\" reaches the betting window beneath"},
     {"formula1_link_editor", "dclick:Form_f1h/cmdandlik_8", "the double click reaches nothing beneath",
      "a double click on the Formula 1 link editor's \"Esci\" drops open the list beneath"},
+    {"decomposition_link_editor", "dclick:form_ANDLINK/cmdandlik_8", "the double click reaches nothing beneath",
+     "a double click on the decomposition link editor's \"Esci\" drops open the stake-tax list beneath"},
     {"odds_panel", "dclick:frmquadrivo/Command4", "the double click reaches nothing beneath",
      "a double click on the odds panel's \"Conferma\" opens the odds panel again on the grid row beneath"},
     {"odds_panel", "press:frmquadrivo/Command7", "the double click reaches nothing beneath",
