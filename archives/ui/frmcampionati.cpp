@@ -1260,6 +1260,8 @@ void frmcampionati::Command7_Click()
                            tr_it("Una volta eliminato il campionato non sarà possibile recuperarne i dati.") + "\r\n" +
                            tr_it("Si conferma l'eliminazione?");
     if (MsgBox(prompt, vbYesNo, title_2012(), this) != vbYes) return;
+    // A typed match day asks first; staying keeps the league and the day.
+    if (!may_leave_match_day()) return;
     close_league();
     {
         RedrawFreeze freeze(main_window());

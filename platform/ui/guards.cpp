@@ -1,5 +1,7 @@
 #include "platform/ui/guards.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -74,6 +76,15 @@ HourglassPointer::~HourglassPointer() { set_normal_pointer(); }
 void do_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 BusyCommands::BusyCommands(QWidget* window, const QList<QWidget*>& also) {
+    // A disabled control with the focus passes it to the next control of the
+    // chain, and a frame that scrolls its window brings that one into view:
+    // the focus is taken off first and given back afterwards.
+    QWidget* focus = window ? window->window()->focusWidget() : nullptr;
+    const auto holds = [focus](QWidget* w) { return w && focus && (w == focus || w->isAncestorOf(focus)); };
+    if (holds(window) || std::ranges::any_of(also, holds)) {
+        focus_ = focus;
+        focus->clearFocus();
+    }
     auto take = [this](QWidget* w) {
         if (w && w->isEnabled()) {
             w->setEnabled(false);
@@ -108,6 +119,9 @@ BusyCommands::~BusyCommands() {
         if (w) w->setEnabled(true);
     for (auto& a : actions_)
         if (a) a->setEnabled(true);
+    // Unless the work moved it on purpose.
+    if (focus_ && focus_->isEnabled() && focus_->isVisible() && !focus_->window()->focusWidget())
+        focus_->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace qd::ui

@@ -60,7 +60,10 @@ void do_events();
 // Disables the commands of a window while long work runs and restores them
 // when destroyed (also on an exception): every enabled button, combo box,
 // list, grid and action inside `window` (and the extra widgets given) that
-// was enabled is disabled; exactly those are enabled again afterwards.
+// was enabled is disabled; exactly those are enabled again afterwards. The
+// control holding the focus (the button just pressed) gets it back; the
+// focus does not move on to another control meanwhile, so a window that
+// scrolls in its frame stays where the user sees it.
 class BusyCommands {
 public:
     explicit BusyCommands(QWidget* window, const QList<QWidget*>& also = {});
@@ -70,6 +73,7 @@ public:
 private:
     std::vector<QPointer<QWidget>> widgets_;
     std::vector<QPointer<QAction>> actions_;
+    QPointer<QWidget> focus_;
 };
 
 }  // namespace qd::ui

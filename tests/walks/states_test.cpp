@@ -2,19 +2,28 @@
 //
 // A table of states, each reached through the program's own path (menus,
 // buttons, grid cells, typed keys). In each state the commands offered are
-// read off the screen at run time: every main-menu entry enabled then, the
-// close box of the window in front, its Esc key and the main window's close
-// box. Each pair (state, command) runs on a program started afresh in a copy
-// of one program folder; after the command:
+// read off the screen at run time: every main-menu entry enabled then, every
+// button of the window in front that can be pressed then (pressed twice in a
+// row, and double-clicked as a pointer does), the close box of the window in
+// front, its Esc key, a click on another window's title and the main
+// window's close box. Each pair (state, command) runs on a program started
+// afresh in a copy of one program folder (a button's double click runs on
+// the program of its two presses when they left the state as it was); after
+// the command:
 //   (i)   a window shows or the main menus are enabled (or the program ended
 //         with nothing left on screen);
 //   (ii)  no window lies inside another's frame, beyond a 1366 x 768 screen or
 //         cut by its frame;
 //   (iii) unsaved work is still there: every "leave without saving?" question
-//         is answered "stay", so work can only go without the question;
+//         is answered "stay", so work can only go without the question (a
+//         window's own buttons may change the work, never drop its window);
 //   (iv)  no message shows a raw system error or mixes the two languages;
 //   (v)   the windows close the user's way and Gestione Scommesse > Calcio >
-//         CALCOLO still brings the statistics grid.
+//         CALCOLO still brings the statistics grid;
+//   (vi)  while a window with a menu bar of its own is the active child, its
+//         blank title stands alone in the menu bar: no main menu can be
+//         reached; once it closes or another child becomes active the main
+//         menus come back as they were.
 // Pairs failing for a known, open fault stand in kAwaitingFix with the
 // reason; their failures are reported, not counted (QD_STATES_EXCUSE_NONE=1
 // counts them all).
@@ -24,14 +33,18 @@
 #include <QtTest>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -75,8 +88,44 @@ struct Awaiting {
     const char* failure;
     const char* reason;
 };
-// Empty: every fault the walk found is mended.
-const std::vector<Awaiting> kAwaitingFix = {};
+const std::vector<Awaiting> kAwaitingFix = {
+    {"*", "*",
+     "while Form_coppa is the active child|while Form_coppa2 is the active child|while Form_f1 is the active child|"
+     "while Form_f1a is the active child|while Form_f1e is the active child",
+     "the cup and Formula 1 archive windows, their creation windows and the grand prix picker leave the main menus "
+     "in the menu bar instead of their own blank title"},
+    // The second half of a double click reaches what the button's first press
+    // uncovered or brought under the pointer: a grid's or a list's row editor
+    // opens, a list drops open, a button that just appeared is pressed.
+    {"*", "dclick:Form_coppa/cmdannulla", "the double click reaches nothing beneath",
+     "a double click on the cup row editor's \"Annulla\" opens the row editor on the row beneath"},
+    {"cup_creation", "dclick:Form_coppa2/Command1", "the double click reaches nothing beneath",
+     "a double click on the cup creation's \"Annulla\" opens the cup archive's row editor on the row beneath"},
+    {"*", "dclick:Form_f1/Command3", "the double click reaches nothing beneath",
+     "a double click on the \"Nuovo GP\" panel's \"Annulla\" opens the row editor on the row beneath"},
+    {"*", "dclick:Form_f1/cmdcomfermagp", "the double click reaches nothing beneath",
+     "a double click on the \"Nuovo GP\" panel's \"Conferma\" opens the row editor on the row beneath"},
+    {"formula1_creation", "dclick:Form_f1a/Command1", "the double click reaches nothing beneath",
+     "a double click on the championship creation's \"Annulla\" opens the Formula 1 row editor on the row beneath"},
+    {"formula1_grand_prix_view", "dclick:Form_f1b/Command1", "the double click reaches nothing beneath",
+     "a double click on the grand prix view's \"Esci\" opens the Formula 1 row editor on the row beneath"},
+    {"league_team_results", "dclick:frmCasaFuoricasa/Command1", "the double click reaches nothing beneath",
+     "a double click on the results window's \"CHIUDI\" reaches the betting window beneath"},
+    {"formula1_link_editor", "dclick:Form_f1h/cmdandlik_8", "the double click reaches nothing beneath",
+     "a double click on the Formula 1 link editor's \"Esci\" drops open the list beneath"},
+    {"decomposition_link_editor", "dclick:form_ANDLINK/cmdandlik_8", "the double click reaches nothing beneath",
+     "a double click on the decomposition link editor's \"Esci\" drops open the stake-tax list beneath"},
+    {"odds_panel", "dclick:frmquadrivo/Command4", "the double click reaches nothing beneath",
+     "a double click on the odds panel's \"Conferma\" opens the odds panel again on the grid row beneath"},
+    {"odds_panel", "press:frmquadrivo/Command7", "the double click reaches nothing beneath",
+     "a double click on the odds panel's \"Annulla\" opens the odds panel again on the grid row beneath"},
+    {"*", "press:frmquadrivo/cmd_pronostici", "the double click reaches nothing beneath",
+     "a double click on \"Pronostici\" presses the \"Probab. Alta\" button its first press put under the pointer"},
+    {"*", "press:Form_scelta_camp/cmdconferma_camp", "Cannot delete 'tmp.mdb'",
+     "the predictions chooser's second search finds its working database still open and shows the system's error"},
+    {"*", "dclick:Form_scelta_camp/cmdconferma_camp", "Cannot delete 'tmp.mdb'",
+     "the predictions chooser's second search finds its working database still open and shows the system's error"},
+};
 
 const Awaiting* excuse(const QString& state, const QString& command, const QString& failure)
 {
@@ -210,9 +259,152 @@ void leave_window(Walk& walk, qd::ui::Form* f)
 // --- commands --------------------------------------------------------------------
 
 struct Command {
-    QString id;       // object names: "mnufile/mnuapri"; or "close box", "Esc", "main close"
+    // Object names: "mnufile/mnuapri"; a button's window and name after
+    // "press:" (pressed twice) or "dclick:" (double-clicked):
+    // "press:Form_coppa/cmdesci"; or "close box", "Esc", "other window",
+    // "main close".
+    QString id;
     QString caption;  // as the user reads it: "File > Apri Scommessa"
 };
+
+// --- the buttons of a window ---------------------------------------------------
+
+// The buttons of a window, each named by the window's and its own object name
+// (a number after '#' tells buttons of one name apart): its command buttons,
+// not the tick boxes and option buttons that set its options, nor the
+// toolkit's own inner buttons.
+QList<std::pair<QString, QAbstractButton*>> buttons_of(qd::ui::Form* f)
+{
+    QList<std::pair<QString, QAbstractButton*>> out;
+    QHash<QString, int> count;
+    for (QAbstractButton* b : f->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || b->objectName().startsWith("qt_")) continue;
+        const QString name = b->objectName().isEmpty() ? QStringLiteral("button") : b->objectName();
+        const int n = count[name]++;
+        out.append({f->objectName() + "/" + name + (n ? QStringLiteral("#%1").arg(n) : QString()), b});
+    }
+    return out;
+}
+
+QString button_caption(const QAbstractButton* b)
+{
+    const QString c = plain(b->text());
+    return c.isEmpty() ? b->objectName() : c;
+}
+
+// A button the user can press now: shown, enabled, and nothing lies over its
+// centre (one scrolled out of its window's frame counts: the frame scrolls).
+bool can_press(QAbstractButton* b)
+{
+    if (!b || !b->isVisible() || !b->isEnabled()) return false;
+    QWidget* top = b->window();
+    const QPoint centre = b->rect().center();
+    QWidget* hit = top->childAt(b->mapTo(top, centre));
+    if (hit == b || b->isAncestorOf(hit)) return true;
+    for (QWidget* p = b->parentWidget(); p && p != top; p = p->parentWidget())
+        if (auto* sa = qobject_cast<QScrollArea*>(p))
+            return !sa->viewport()->rect().contains(b->mapTo(sa->viewport(), centre));
+    return false;
+}
+
+// The button of an id, in the window of that name shown (a window loaded
+// afresh may stand beside the one it replaces until that one goes).
+QAbstractButton* button_by_id(const QString& id)
+{
+    QAbstractButton* found = nullptr;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (f->objectName() == id.section('/', 0, 0))
+            for (const auto& [bid, b] : buttons_of(f))
+                if (bid == id) {
+                    if (can_press(b)) return b;
+                    if (!found) found = b;
+                }
+    return found;
+}
+
+// The widget under a point of the screen: in a window of its own shown there
+// (the about box), else in the main window.
+QWidget* widget_at(Walk& walk, const QPoint& global)
+{
+    QWidget* top = nullptr;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (f->isWindow() && f->isVisible() && f->frameGeometry().contains(global)) top = f;
+    if (!top) top = &walk.main();
+    if (!top->isVisible()) return nullptr;
+    QWidget* w = top->childAt(top->mapFromGlobal(global));
+    return w ? w : top;
+}
+
+// The point of the screen at a button's centre, the button scrolled into
+// view where its window scrolls in its frame.
+QPoint button_point(Walk& walk, QAbstractButton* b)
+{
+    for (QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+        if (auto* sa = qobject_cast<QScrollArea*>(p)) {
+            sa->ensureWidgetVisible(b, 4, 4);
+            break;
+        }
+    walk.settle();
+    return b->mapToGlobal(b->rect().center());
+}
+
+// A press and a release at a point of the screen, on whatever lies there.
+void press_at(Walk& walk, const QPoint& global)
+{
+    QPointer<QWidget> under = widget_at(walk, global);
+    if (!under) return;
+    QTest::mousePress(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global));
+    if (under) QTest::mouseRelease(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global));
+    walk.settle();
+}
+
+// A double click as a pointer makes it: a press and a release on the button,
+// then, at the same point of the screen, the toolkit's double click and its
+// release, to whatever lies there once the first click was handled.
+void double_click(Walk& walk, QAbstractButton* b, const QString& what)
+{
+    const QPoint global = button_point(walk, b);
+    const QPoint centre = b->rect().center();
+    QWidget* top = b->window();
+    QWidget* hit = top->childAt(b->mapTo(top, centre));
+    walk.check(hit == b || b->isAncestorOf(hit),
+               QStringLiteral("the button \"%1\" can be double-clicked (nothing lies over it)").arg(what));
+    QPointer<QAbstractButton> first = b;
+    QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, centre);
+    if (first) QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, centre);
+    walk.settle();
+    QPointer<QWidget> under = widget_at(walk, global);
+    if (!under) return;
+    QTest::mouseDClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global));
+    if (under) QTest::mouseRelease(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global));
+    walk.settle();
+}
+
+// Another window of the client area whose title shows (not covered by the
+// windows above it): the point of its title to click.
+QMdiSubWindow* other_window(Walk& walk, QPoint* at = nullptr)
+{
+    QMdiArea* area = walk.main().mdiArea;
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (int i = static_cast<int>(stack.size()) - 1; i >= 0; --i) {
+        QMdiSubWindow* sub = stack[i];
+        if (!sub->isVisible() || sub == area->activeSubWindow() || (sub->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        // Right of the window's icon (which opens its system menu).
+        for (int x = 2 * title; x < sub->width() / 2; x += 8) {
+            const QPoint p = sub->geometry().topLeft() + QPoint(x, title / 2);
+            if (!area->viewport()->rect().contains(p)) continue;
+            bool covered = false;
+            for (int j = i + 1; j < stack.size(); ++j)
+                if (stack[j]->isVisible() && stack[j]->geometry().contains(p)) covered = true;
+            if (covered) continue;
+            if (at) *at = QPoint(x, title / 2);
+            return sub;
+        }
+    }
+    return nullptr;
+}
 
 void menu_commands(QMenu* menu, const QString& id, const QString& caption, QList<Command>& out)
 {
@@ -241,9 +433,15 @@ QList<Command> commands_offered(Walk& walk)
         }
     }
     if (qd::ui::Form* f = front_window(walk)) {
+        for (const auto& [id, b] : buttons_of(f)) {
+            if (!can_press(b)) continue;
+            const QString what = QStringLiteral("%1 \"%2\"").arg(f->objectName(), button_caption(b));
+            out << Command{"press:" + id, what + " pressed twice"} << Command{"dclick:" + id, what + " double-clicked"};
+        }
         if (has_close_box(f)) out << Command{"close box", "the close box of the window in front"};
         out << Command{"Esc", "Esc in the window in front"};
     }
+    if (other_window(walk)) out << Command{"other window", "a click on the title of another window"};
     out << Command{"main close", "the main window's close box"};
     return out;
 }
@@ -309,10 +507,104 @@ bool menu_it(Walk& walk, const QString& path)
 
 // --- states ----------------------------------------------------------------------------
 
+// The windows with a menu bar of their own: while one of them is the active
+// child, its one blank, disabled title stands in for the main menus.
+const QStringList kOwnMenuBar = {"Form_coppa", "Form_coppa2", "Form_f1", "Form_f1a", "Form_f1e", "frmapri"};
+
+// (vi) The main menus watched over a pair: whenever another child becomes
+// active (once the program has handled it) and after every command.
+class MenuWatch {
+public:
+    explicit MenuWatch(Walk& walk) : walk_(walk)
+    {
+        observe();
+        QObject::connect(walk.main().mdiArea, &QMdiArea::subWindowActivated, &context_,
+                         [this] { QTimer::singleShot(0, &context_, [this] { observe(); }); });
+    }
+    void observe();
+
+private:
+    // Every entry of the menu bar and its menus: shown, enabled.
+    static QStringList entries(const QList<QAction*>& actions, const QString& path)
+    {
+        QStringList out;
+        int n = 0;
+        for (QAction* a : actions) {
+            if (a->isSeparator()) continue;
+            QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+            if (name.isEmpty()) name = QString::number(n);
+            ++n;
+            out << QStringLiteral("%1/%2 %3 %4").arg(path, name, a->isVisible() ? "shown" : "hidden",
+                                                    a->isEnabled() && (!a->menu() || a->menu()->isEnabled())
+                                                        ? "enabled" : "disabled");
+            if (a->menu()) out << entries(a->menu()->actions(), path + "/" + name);
+        }
+        return out;
+    }
+    Walk& walk_;
+    QObject context_;
+    // The menus the last time no such window was active, and the other
+    // windows loaded then.
+    std::optional<std::pair<QStringList, QStringList>> free_;
+    QString owner_;  // the window whose title stood in at the last look
+};
+
+void MenuWatch::observe()
+{
+    MDIForm1& main = walk_.main();
+    if (!main.isVisible()) return;
+    QMdiSubWindow* sub = main.mdiArea->activeSubWindow();
+    QWidget* child = sub && sub->isVisible() ? qd::ui::window_in_frame(sub) : nullptr;
+    auto* form = qobject_cast<qd::ui::Form*>(child);
+    const QString owner = form && form->is_loaded() && kOwnMenuBar.contains(form->objectName()) ? form->objectName()
+                                                                                                : QString();
+    QStringList titles, blanks;
+    for (QAction* a : main.menuBar()->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        if (plain(a->text()).isEmpty()) blanks << (a->isEnabled() ? "enabled" : "disabled");
+        else titles << plain(a->text());
+    }
+    if (!owner.isEmpty()) {
+        walk_.check(titles.isEmpty() && blanks == QStringList{"disabled"},
+                    QStringLiteral("(vi) while %1 is the active child, its blank title alone shows in the menu bar").arg(owner),
+                    QStringLiteral("the menu bar shows %1 and %2 blank titles (%3)")
+                        .arg(titles.isEmpty() ? "no main menu" : titles.join(", "))
+                        .arg(blanks.size())
+                        .arg(blanks.join(", ")));
+    } else {
+        walk_.check(blanks.isEmpty(), "(vi) no blank title shows while no window with a menu bar of its own is active",
+                    QStringLiteral("%1 blank titles").arg(blanks.size()));
+        // The other windows loaded and the language (which shows some entries
+        // in one language only).
+        QStringList others;
+        for (qd::ui::Form* f : qd::ui::Forms())
+            if (!kOwnMenuBar.contains(f->objectName())) others << f->objectName();
+        others.sort();
+        others << QString::fromStdString(mod_var::current_language);
+        const QStringList now = entries(main.menuBar()->actions(), {});
+        if (!owner_.isEmpty() && free_ && free_->second == others) {
+            QStringList changed;
+            for (const QString& e : now)
+                if (!free_->first.contains(e)) changed << e;
+            walk_.check(changed.isEmpty(),
+                        QStringLiteral("(vi) the main menus come back as they were once %1 is no longer the active child").arg(owner_),
+                        QStringLiteral("now %1").arg(changed.join(", ")));
+        }
+        free_ = std::pair{now, others};
+    }
+    owner_ = owner;
+}
+
 struct Context {
     Walk& walk;
     // The pending download of the archive update (the update state).
     qd::update::FakeUpdateDownloader* download = nullptr;
+    MenuWatch* menus = nullptr;
+    // What a button's double click is to leave on screen, as its presses
+    // left it (set by the presses' pair; the double click's own pair expects
+    // it).
+    QString double_click_leaves;
+    QString expected_double_click;
 };
 
 // The unsaved work of a state: the window holding it and what it shows of it.
@@ -534,6 +826,17 @@ const std::vector<State>& states()
              walk.type(walk.control(cup, "txtarchivio_2"), "Stati FC");
              return walk.check(walk.text(cup, "txtarchivio_2") == "Stati FC", "a team typed");
          }, {"Form_coppa", "txtarchivio_2"}},
+        {"cup_archive", [](Context& c) {
+             menu_it(c.walk, "Archivi > Creazione e Gestione Competizioni");
+             qd::ui::Form* cup = c.walk.window("Form_coppa");
+             if (!c.walk.check(cup, "the cup archive window opens")) return false;
+             c.walk.click_item(cup->findChild<qd::ui::ListView*>("ListView1"), 1);
+             return c.walk.check(c.walk.window("Form_coppa"), "a competition shows its matches");
+         }},
+        {"formula1_archive", [](Context& c) {
+             menu_it(c.walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
+             return c.walk.check(c.walk.window("Form_f1"), "the Formula 1 archive window opens");
+         }},
         {"formula1_archive_editor", [](Context& c) {
              Walk& walk = c.walk;
              menu_it(walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
@@ -679,6 +982,8 @@ struct PairResult {
     QStringList failures;
     bool reached = false;
     QList<Command> offered;
+    bool double_clicked = false;  // a button's double click ran after its two presses
+    QString double_click_leaves;  // what a button's presses say its double click is to leave
 };
 
 QString fingerprint(const Guard& g)
@@ -690,15 +995,18 @@ QString fingerprint(const Guard& g)
 }
 
 // The checks after a command (or after the state was reached, with `command` empty).
-void check_after(Walk& walk, const State& state, const QString& work_before)
+// `by_button`: the command was a button of the window in front, which may
+// change the work it holds (never drop it unasked) and make work of its own.
+void check_after(Walk& walk, Context& ctx, const State& state, const QString& work_before, bool by_button = false)
 {
     const bool ended = !walk.main().isVisible();
+    if (ctx.menus) ctx.menus->observe();
     // (iv) the messages.
     const bool italian = mod_var::current_language != "inglese";
     for (const qd::walks::WalkServices::Seen& s : walk.take_seen()) {
         if (s.kind != "message_box") continue;
         // A state without work of the user's asks nothing about leaving it.
-        if (!state.guard.window)
+        if (!state.guard.window && !by_button)
             walk.check(!std::ranges::any_of(kUnsavedQuestions, [&](const char* q) { return s.prompt.contains(u(q)); }),
                        "no question about unsaved work where the user did none", s.prompt);
         const QString text = s.title + "\n" + s.prompt;
@@ -712,7 +1020,10 @@ void check_after(Walk& walk, const State& state, const QString& work_before)
                    QStringLiteral("\"%1\" (%2)").arg(s.prompt, foreign.join(", ")));
     }
     // (iii) the unsaved work: every question was answered "stay".
-    if (state.guard.window)
+    if (state.guard.window && by_button)
+        walk.check(!fingerprint(state.guard).endsWith(" unloaded)"), "the window of the unsaved work is still there",
+                   QStringLiteral("%1 showed \"%2\"").arg(state.guard.window, work_before));
+    else if (state.guard.window)
         walk.check(fingerprint(state.guard) == work_before, "the unsaved work is still there",
                    QStringLiteral("%1 %2 showed \"%3\", now \"%4\"")
                        .arg(state.guard.window, state.guard.control, work_before, fingerprint(state.guard)));
@@ -795,7 +1106,7 @@ void check_window_language(Walk& walk)
 
 // (v) The windows closed the user's way (their close boxes, leaving unsaved
 // work), then Calcio > CALCOLO brings the statistics grid.
-void check_way_back(Walk& walk)
+void check_way_back(Walk& walk, Context& ctx)
 {
     walk.step("the way back to the statistics grid");
     walk.forget_allowed_messages();
@@ -815,6 +1126,7 @@ void check_way_back(Walk& walk)
         if (walk.window(name) == f) break;
     }
     walk.take_seen();
+    if (ctx.menus) ctx.menus->observe();
     if (!walk.check(walk.main_menus_enabled(), "the main menus come back once the windows are closed",
                     walk.shown_windows().join(", ")))
         return;
@@ -830,19 +1142,108 @@ void check_way_back(Walk& walk)
     walk.take_seen();
 }
 
-// The command fired, the checks made.
-void fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
+// The answers while a command runs: questions before leaving unsaved work
+// get "stay" (No, or Cancel where Yes would save); any other box its Escape
+// answer.
+void answer_stay(Walk& walk)
 {
-    walk.step(QStringLiteral("%1: %2").arg(state.name, cmd.caption));
-    // Questions before leaving unsaved work: "stay" (No, or Cancel where Yes
-    // would save); any other box: its Escape answer.
     walk.forget_allowed_messages();
     walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbCancel);
     walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbCancel);
     for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
     walk.allow_messages("", 0);
+}
+
+// What the screen shows, to tell whether a command left the state as it was:
+// the windows shown, the one in front and the buttons it offers, the menus,
+// the unsaved work.
+QString screen_state(Walk& walk, const State& state)
+{
+    if (!walk.main().isVisible()) return QStringLiteral("the program ended");
+    QStringList parts = walk.shown_windows();
+    parts.sort();
+    qd::ui::Form* f = front_window(walk);
+    parts << QStringLiteral("front %1").arg(f ? f->objectName() : "none");
+    if (f)
+        for (const auto& [id, b] : buttons_of(f))
+            if (can_press(b)) parts << id;
+    parts << QStringLiteral("menus %1").arg(walk.main_menus_enabled());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        parts << QStringLiteral("a list open: %1 %2").arg(popup->metaObject()->className(), popup->objectName());
+    if (state.guard.window) parts << fingerprint(state.guard);
+    return parts.join('|');
+}
+
+// A double click does what one press does, and a second press where the
+// first left the button there: the second half of the double click reaches
+// nothing the first press uncovered or brought.
+void check_double_click(Walk& walk, const State& state, const QString& expected)
+{
+    walk.settle();
+    if (expected.isEmpty()) return;
+    const QString now = screen_state(walk, state);
+    walk.check(now == expected, "the double click reaches nothing beneath the button",
+               QStringLiteral("expected as by its presses: %1; after the double click: %2").arg(expected, now));
+}
+
+// A button of the window in front pressed twice in a row at one point of the
+// screen (the second press once the first was answered, on what lies there
+// then), and, when the two presses left the state as it was, double-clicked
+// on the same program: true then. "dclick:": the double click alone.
+bool fire_button(Walk& walk, Context& ctx, const State& state, const Command& cmd, const QString& work_before)
+{
+    const QString id = cmd.id.section(':', 1);
+    QPointer<QAbstractButton> b = button_by_id(id);
+    if (!walk.check(can_press(b), QStringLiteral("the button %1 can be pressed").arg(id))) return false;
+    const QString what = button_caption(b);
+    if (cmd.id.startsWith("dclick:")) {
+        double_click(walk, b, what);
+        check_after(walk, ctx, state, work_before, true);
+        check_double_click(walk, state, ctx.expected_double_click);
+        return false;
+    }
+    const QString before = screen_state(walk, state);
+    const QPoint point = button_point(walk, b);
+    walk.click_button(b, what);
+    check_after(walk, ctx, state, work_before, true);
+    walk.settle();
+    ctx.double_click_leaves = screen_state(walk, state);
+    if (!walk.main().isVisible()) return false;
+    // The second press at the same point: the button again, or what its
+    // first press left there.
+    walk.step(QStringLiteral("%1: %2, the second press").arg(state.name, cmd.caption));
+    answer_stay(walk);
+    walk.take_seen();
+    const bool again = can_press(b) && b->mapToGlobal(b->rect().center()) == point;
+    if (again) walk.click_button(b, what);
+    else press_at(walk, point);
+    check_after(walk, ctx, state, work_before, true);
+    walk.settle();
+    const QString after = screen_state(walk, state);
+    if (again) ctx.double_click_leaves = after;
+    if (after != before) return false;
+    walk.step(QStringLiteral("%1: %2 double-clicked").arg(state.name, cmd.caption.section('"', 0, -2) + '"'));
+    answer_stay(walk);
+    walk.take_seen();
+    b = button_by_id(id);
+    if (!walk.check(can_press(b), QStringLiteral("the button %1 can be pressed again").arg(id),
+                    QStringLiteral("before: %1; now: %2").arg(before, screen_state(walk, state))))
+        return true;
+    double_click(walk, b, what);
+    check_after(walk, ctx, state, work_before, true);
+    check_double_click(walk, state, ctx.double_click_leaves);
+    return true;
+}
+
+// The command fired, the checks made; true when a button's double click ran
+// on the same program as its two presses.
+bool fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
+{
+    walk.step(QStringLiteral("%1: %2").arg(state.name, cmd.caption));
+    answer_stay(walk);
     walk.take_seen();
     const QString work_before = state.guard.window ? fingerprint(state.guard) : QString();
+    if (cmd.id.startsWith("press:") || cmd.id.startsWith("dclick:")) return fire_button(walk, ctx, state, cmd, work_before);
     if (cmd.id == "close box") {
         walk.close_box(front_window(walk));
     } else if (cmd.id == "Esc") {
@@ -850,6 +1251,26 @@ void fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
         QWidget* target = QApplication::focusWidget();
         if (!target || !f || (target != f && !f->isAncestorOf(target))) target = f;
         if (walk.check(target, "a window to press Esc in")) walk.key(target, Qt::Key_Escape);
+    } else if (cmd.id == "other window") {
+        // A click on its title makes it the active child.
+        QPoint at;
+        QMdiSubWindow* sub = other_window(walk, &at);
+        if (walk.check(sub, "another window's title shows")) {
+            // Through the main window's native window, as the pointer's press
+            // comes: the window manager makes the main window active, the
+            // press gives the frame the focus.
+            QWindow* native = walk.main().windowHandle();
+            QApplication::setActiveWindow(&walk.main());
+            QTest::mouseClick(native, Qt::LeftButton, Qt::NoModifier, native->mapFromGlobal(sub->mapToGlobal(at)));
+            walk.settle();
+            QMdiSubWindow* active = walk.main().mdiArea->activeSubWindow();
+            const auto name = [](QMdiSubWindow* w) {
+                QWidget* f = w ? qd::ui::window_in_frame(w) : nullptr;
+                return f ? f->objectName() : QStringLiteral("none");
+            };
+            walk.check(active == sub, "a click on a window's title makes it active",
+                       QStringLiteral("%1 clicked, %2 active").arg(name(sub), name(active)));
+        }
     } else if (cmd.id == "main close") {
         // As the window manager closes it.
         walk.main().windowHandle()->close();
@@ -858,13 +1279,14 @@ void fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
         menu_by_id(walk, cmd.id);
     }
     walk.settle();
-    check_after(walk, state, work_before);
+    check_after(walk, ctx, state, work_before);
     if ((cmd.id.endsWith("mnuInglese") || cmd.id.endsWith("mnuItaliano")) && walk.main().isVisible())
         check_window_language(walk);
-    (void)ctx;
+    return false;
 }
 
-PairResult run_pair(const fs::path& seed, const State& state, int index, const QString& id)
+PairResult run_pair(const fs::path& seed, const State& state, int index, const QString& id,
+                    const QString& double_click_leaves = {})
 {
     PairResult result;
     qd::test::TempDir dir;
@@ -873,7 +1295,8 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
     if (state.english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
     Walk walk(QStringLiteral("states-%1-%2").arg(state.name).arg(index), folder, false);
     walk.start();
-    Context ctx{walk};
+    MenuWatch menus(walk);
+    Context ctx{walk, nullptr, &menus, {}, double_click_leaves};
     std::unique_ptr<qd::update::FakeUpdateDownloader> fake;
     const auto body = [&] {
         walk.step(QStringLiteral("reach the state \"%1\"").arg(state.name));
@@ -881,14 +1304,15 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
         walk.take_seen();
         if (!result.reached) return;
         walk.step(QStringLiteral("the state \"%1\" reached").arg(state.name));
-        check_after(walk, state, state.guard.window ? fingerprint(state.guard) : QString());
+        check_after(walk, ctx, state, state.guard.window ? fingerprint(state.guard) : QString());
         result.offered = commands_offered(walk);
         // Without an id: the command at `index` of those offered now.
         const auto it = id.isEmpty() ? (index < result.offered.size() ? result.offered.begin() + index : result.offered.end())
                                      : std::find_if(result.offered.begin(), result.offered.end(),
                                                     [&](const Command& c) { return c.id == id; });
         if (!walk.check(it != result.offered.end(), QStringLiteral("the command %1 is offered again").arg(id))) return;
-        fire(walk, ctx, state, *it);
+        result.double_clicked = fire(walk, ctx, state, *it);
+        result.double_click_leaves = ctx.double_click_leaves;
     };
     if (state.during_update) {
         // The update waits for its download: the state's commands run meanwhile,
@@ -915,7 +1339,7 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
     } else {
         body();
     }
-    if (result.reached && walk.main().isVisible()) check_way_back(walk);
+    if (result.reached && walk.main().isVisible()) check_way_back(walk, ctx);
     result.failures = walk.finish();
     return result;
 }
@@ -981,17 +1405,37 @@ void States::every_command()
     if (!first.reached || first.offered.isEmpty())
         QFAIL(qPrintable(QStringLiteral("the state \"%1\" is not reached:\n%2").arg(s.name, first.failures.join("\n"))));
     QStringList failures;
+    // Double clicks walked already on the program of their button's presses.
+    QStringList walked;
+    // What each button's double click is to leave on screen, as its presses
+    // left it.
+    QHash<QString, QString> presses;
+    int programs = 0;
     for (int index = 0; index < first.offered.size(); ++index) {
         const Command& cmd = first.offered[index];
+        // QD_STATES_COMMAND=<id>: the commands whose ids end so alone
+        // ("form_scomp/cmdesci": its presses and its double click).
+        if (const QString only = qEnvironmentVariable("QD_STATES_COMMAND"); !only.isEmpty() && !cmd.id.endsWith(only))
+            continue;
         ++pairs_;
-        const PairResult r = index == 0 ? first : run_pair(seed_, s, index, cmd.id);
+        if (walked.contains(cmd.id)) continue;
+        const PairResult r = index == 0 ? first : run_pair(seed_, s, index, cmd.id, presses[cmd.id.section(':', 1)]);
+        ++programs;
+        if (cmd.id.startsWith("press:")) presses[cmd.id.section(':', 1)] = r.double_click_leaves;
+        const QString also = r.double_clicked ? "dclick:" + cmd.id.section(':', 1) : QString();
+        if (!also.isEmpty()) walked << also;
         // A failure of the state itself is excused as the state's.
         QStringList left = unexcused(s.name, cmd.id, r.failures, awaited_failures_);
+        if (!also.isEmpty()) left = unexcused(s.name, also, left, awaited_failures_);
         left = unexcused(s.name, "reach", left, awaited_failures_);
-        if (!left.isEmpty()) failures << QStringLiteral("=== %1 / %2 [%3]").arg(s.name, cmd.caption, cmd.id) << left;
+        if (!left.isEmpty())
+            failures << QStringLiteral("=== %1 / %2 [%3]%4")
+                            .arg(s.name, cmd.caption, cmd.id, also.isEmpty() ? QString() : ", then double-clicked")
+                         << left;
     }
     const auto secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    qInfo("state \"%s\": %lld commands in %.1f s", s.name, static_cast<long long>(first.offered.size()), secs);
+    qInfo("state \"%s\": %lld commands on %d programs in %.1f s", s.name, static_cast<long long>(first.offered.size()),
+          programs, secs);
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
 }
 

@@ -59,6 +59,7 @@ private slots:
     void formula1();
     void previous_season();
     void cup_decomposition();
+    void deleting_a_league_over_a_typed_match_day();
 };
 
 // Archives: a league season created, a match day typed and saved, its
@@ -1766,6 +1767,53 @@ void Walks::cup_decomposition()
     walk.click(scomp, "Esci");
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     walk.check(walk.main_menus_enabled(), "the main menus are enabled again");
+    WALK_FINISH(walk);
+}
+
+// A league deleted while one of its match days holds typed goals: the
+// question about the typed day comes before the league goes; "Annulla: resta
+// qui" keeps the league, its one window and the typed goal; "No" lets it go.
+void Walks::deleting_a_league_over_a_typed_match_day()
+{
+    Walk walk("league_deletion");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+
+    walk.step("Archivi > Gestione Campionato e Classifica, the first league, a goal typed");
+    walk.menu("Archivi > Gestione Campionato e Classifica");
+    qd::ui::Form* league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league archive window opens");
+    auto* leagues = league->findChild<qd::ui::ListView*>("ListView1");
+    const int count = leagues->count();
+    walk.click_item(leagues, 1);
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league opens for its match days");
+    const QString name = league->findChild<qd::ui::ListView*>("ListView1")->SelectedItem()->SubItems(1);
+    walk.type(walk.control(league, "txtgolcasa1_1"), "7");
+
+    walk.step("Elimina Campionato, Si, then Annulla: resta qui");
+    walk.expect_message("Si conferma l'eliminazione?", qd::ui::vbYes);
+    walk.expect_message("non sono state salvate", qd::ui::vbCancel);
+    walk.click(league, "Elimina Campionato");
+    int windows = 0;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (f->objectName() == "frmcampionati") ++windows;
+    walk.check(windows == 1, "one league window stays", QStringLiteral("%1 loaded").arg(windows));
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league window stays on screen");
+    walk.check_text(league, "txtgolcasa1_1", "7", "the typed goal");
+    walk.check(league->findChild<qd::ui::ListView*>("ListView1")->count() == count, "the league is still listed");
+
+    walk.step("Elimina Campionato, Si, then No: the typed day dropped, the league deleted");
+    walk.expect_message("Si conferma l'eliminazione?", qd::ui::vbYes);
+    walk.expect_message("non sono state salvate", qd::ui::vbNo);
+    walk.click(league, "Elimina Campionato");
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league archive window opens afresh");
+    leagues = league->findChild<qd::ui::ListView*>("ListView1");
+    walk.check(leagues->count() == count - 1, "the league is no longer listed",
+               QStringLiteral("%1 leagues, %2 before").arg(leagues->count()).arg(count));
+    walk.check(walk.messages_seen().filter(name).size() == 2, "each deletion named the league", name);
     WALK_FINISH(walk);
 }
 

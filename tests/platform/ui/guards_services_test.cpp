@@ -7,9 +7,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -92,6 +95,37 @@ TEST(Guards, hourglass_and_busy_commands_restore_on_exception) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_FALSE(off->isEnabled()) << "a command that was disabled before stays disabled";
+}
+
+TEST(Guards, busy_commands_leave_the_focus_and_a_scrolled_window_where_they_were) {
+    // A window taller than its frame, scrolled to its top: the pressed
+    // button at the top holds the focus, a box further down comes next in
+    // the focus chain. While the commands are busy the frame stays where the
+    // user sees it; the button has the focus again afterwards.
+    QScrollArea frame;
+    frame.resize(300, 200);
+    auto* window = new QWidget;
+    window->resize(280, 2000);
+    auto* pressed = new QPushButton("Partite", window);
+    pressed->move(10, 10);
+    auto* below = new QLineEdit(window);
+    below->move(10, 1900);
+    frame.setWidget(window);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    pressed->setFocus(Qt::MouseFocusReason);
+    do_events();
+    ASSERT_TRUE(pressed->hasFocus());
+    ASSERT_EQ(frame.verticalScrollBar()->value(), 0);
+    {
+        BusyCommands busy(window);
+        EXPECT_FALSE(pressed->isEnabled());
+        do_events();
+        EXPECT_EQ(frame.verticalScrollBar()->value(), 0) << "the frame scrolled to the next control while busy";
+    }
+    do_events();
+    EXPECT_EQ(frame.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(pressed->hasFocus()) << "the pressed button has the focus again";
 }
 
 TEST(Skin, whole_window_and_single_control_carry_the_skin) {
