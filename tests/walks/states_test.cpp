@@ -88,44 +88,8 @@ struct Awaiting {
     const char* failure;
     const char* reason;
 };
-const std::vector<Awaiting> kAwaitingFix = {
-    {"*", "*",
-     "while Form_coppa is the active child|while Form_coppa2 is the active child|while Form_f1 is the active child|"
-     "while Form_f1a is the active child|while Form_f1e is the active child",
-     "the cup and Formula 1 archive windows, their creation windows and the grand prix picker leave the main menus "
-     "in the menu bar instead of their own blank title"},
-    // The second half of a double click reaches what the button's first press
-    // uncovered or brought under the pointer: a grid's or a list's row editor
-    // opens, a list drops open, a button that just appeared is pressed.
-    {"*", "dclick:Form_coppa/cmdannulla", "the double click reaches nothing beneath",
-     "a double click on the cup row editor's \"Annulla\" opens the row editor on the row beneath"},
-    {"cup_creation", "dclick:Form_coppa2/Command1", "the double click reaches nothing beneath",
-     "a double click on the cup creation's \"Annulla\" opens the cup archive's row editor on the row beneath"},
-    {"*", "dclick:Form_f1/Command3", "the double click reaches nothing beneath",
-     "a double click on the \"Nuovo GP\" panel's \"Annulla\" opens the row editor on the row beneath"},
-    {"*", "dclick:Form_f1/cmdcomfermagp", "the double click reaches nothing beneath",
-     "a double click on the \"Nuovo GP\" panel's \"Conferma\" opens the row editor on the row beneath"},
-    {"formula1_creation", "dclick:Form_f1a/Command1", "the double click reaches nothing beneath",
-     "a double click on the championship creation's \"Annulla\" opens the Formula 1 row editor on the row beneath"},
-    {"formula1_grand_prix_view", "dclick:Form_f1b/Command1", "the double click reaches nothing beneath",
-     "a double click on the grand prix view's \"Esci\" opens the Formula 1 row editor on the row beneath"},
-    {"league_team_results", "dclick:frmCasaFuoricasa/Command1", "the double click reaches nothing beneath",
-     "a double click on the results window's \"CHIUDI\" reaches the betting window beneath"},
-    {"formula1_link_editor", "dclick:Form_f1h/cmdandlik_8", "the double click reaches nothing beneath",
-     "a double click on the Formula 1 link editor's \"Esci\" drops open the list beneath"},
-    {"decomposition_link_editor", "dclick:form_ANDLINK/cmdandlik_8", "the double click reaches nothing beneath",
-     "a double click on the decomposition link editor's \"Esci\" drops open the stake-tax list beneath"},
-    {"odds_panel", "dclick:frmquadrivo/Command4", "the double click reaches nothing beneath",
-     "a double click on the odds panel's \"Conferma\" opens the odds panel again on the grid row beneath"},
-    {"odds_panel", "press:frmquadrivo/Command7", "the double click reaches nothing beneath",
-     "a double click on the odds panel's \"Annulla\" opens the odds panel again on the grid row beneath"},
-    {"*", "press:frmquadrivo/cmd_pronostici", "the double click reaches nothing beneath",
-     "a double click on \"Pronostici\" presses the \"Probab. Alta\" button its first press put under the pointer"},
-    {"*", "press:Form_scelta_camp/cmdconferma_camp", "Cannot delete 'tmp.mdb'",
-     "the predictions chooser's second search finds its working database still open and shows the system's error"},
-    {"*", "dclick:Form_scelta_camp/cmdconferma_camp", "Cannot delete 'tmp.mdb'",
-     "the predictions chooser's second search finds its working database still open and shows the system's error"},
-};
+// Empty: every fault the walk found is mended.
+const std::vector<Awaiting> kAwaitingFix = {};
 
 const Awaiting* excuse(const QString& state, const QString& command, const QString& failure)
 {
@@ -1114,9 +1078,15 @@ void check_way_back(Walk& walk, Context& ctx)
     walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbNo);
     for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbYes);
     walk.allow_messages("", 0);
-    for (int guard = 0; guard < 12 && !walk.main_menus_enabled(); ++guard) {
+    // The main menus a user can reach: enabled, and not stood in for by a
+    // window's own menu bar.
+    const auto menus_reachable = [&] {
+        return walk.main_menus_enabled() && walk.main().mnufile->menuAction()->isVisible();
+    };
+    // A window may take more than one leave (its editor's "Annulla", then its "Esci").
+    for (int guard = 0; guard < 12 && !menus_reachable(); ++guard) {
         qd::ui::Form* f = front_window(walk);
-        if (!walk.check(f, "with the main menus disabled, a window shows to close")) break;
+        if (!walk.check(f, "with the main menus out of reach, a window shows to close")) break;
         leave_window(walk, f);
     }
     for (qd::ui::Form* f = front_window(walk); f && walk.main_menus_enabled(); f = front_window(walk)) {
@@ -1127,7 +1097,7 @@ void check_way_back(Walk& walk, Context& ctx)
     }
     walk.take_seen();
     if (ctx.menus) ctx.menus->observe();
-    if (!walk.check(walk.main_menus_enabled(), "the main menus come back once the windows are closed",
+    if (!walk.check(menus_reachable(), "the main menus come back once the windows are closed",
                     walk.shown_windows().join(", ")))
         return;
     if (!menu_by_id(walk, "mnu_quadrivo/mnusccalcio")) return;
