@@ -275,7 +275,7 @@ void SystemStore::rename(std::string_view name, SystemKind kind, std::string_vie
     std::error_code ec;
     if (!fs::exists(source, ec)) throw FileError("The system " + std::string(name) + " no longer exists");
     for (const fs::path& p : files_named(new_name))
-        if (!same_file(p, source)) throw Error("The name " + std::string(new_name) + " is taken");
+        if (!same_file(p, source)) throw NameTakenError("The name " + std::string(new_name) + " is taken");
     const fs::path target = folder_ / (std::string(new_name) + std::string(suffix(kind)));
     fs::rename(source, target, ec);
     if (ec) throw FileError("Cannot rename " + source.string() + ": " + ec.message());

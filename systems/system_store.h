@@ -12,7 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/error.h"
+
 namespace qd::systems {
+
+// A rename refused because another system (any kind, any case) holds the name.
+class NameTakenError : public Error {
+public:
+    using Error::Error;
+};
 
 enum class SystemKind : std::uint8_t { FootballSystem, FootballDecomposition, F1System, F1Decomposition };
 
@@ -87,7 +95,7 @@ public:
     // invalid or equal name; a taken name is the caller's question.
     void duplicate(std::string_view from, std::string_view to) const;
     // Renames one kind's file; refuses an invalid name and a name taken by
-    // another system of any kind (ignoring case).
+    // another system of any kind (ignoring case: NameTakenError).
     void rename(std::string_view name, SystemKind kind, std::string_view new_name) const;
     void remove(std::string_view name, SystemKind kind) const;
     // Deletes every file ending in a system suffix.

@@ -95,14 +95,6 @@ std::string control_character(std::string_view text)
     return {};
 }
 
-std::size_t utf8_characters(std::string_view s)
-{
-    std::size_t n = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // Why a text cannot go to a text field of `size` characters (0: 255, less
 // than 0: no limit).
 std::optional<UpdateError> text_fault(std::string_view text, int size)
@@ -111,7 +103,7 @@ std::optional<UpdateError> text_fault(std::string_view text, int size)
         return UpdateError("the text \"%1\" holds a control character (%2)",
                            "il testo \"%1\" contiene un carattere di controllo (%2)", {shown_value(text), control});
     const std::size_t limit = static_cast<std::size_t>(size > 0 ? size : default_text_field_size);
-    if (const std::size_t n = utf8_characters(text); size >= 0 && n > limit)
+    if (const std::size_t n = rt::utf8_characters(text); size >= 0 && n > limit)
         return UpdateError("the text \"%1\" is %2 characters long, but its field holds %3",
                            "il testo \"%1\" è lungo %2 caratteri, ma il suo campo ne contiene %3",
                            {shown_value(text), std::to_string(n), std::to_string(limit)});

@@ -266,4 +266,11 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
     }
 }
 
+std::size_t utf8_characters(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 }  // namespace qd::rt

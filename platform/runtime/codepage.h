@@ -1,5 +1,6 @@
 #pragma once
 // Windows-1252 <-> UTF-8 at file boundaries.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ std::string utf8_to_cp1252(std::string_view text);
 // "" when it holds all of it. Bytes that are not UTF-8 count as Windows-1252
 // bytes already, as utf8_to_cp1252 takes them.
 std::string first_char_outside_cp1252(std::string_view text);
+
+// The number of characters of a UTF-8 text (its bytes that do not continue a
+// character).
+std::size_t utf8_characters(std::string_view text);
 
 // Whole-file helpers (binary; no newline translation).
 std::string read_file_bytes(const std::string& path);            // throws FileError

@@ -526,20 +526,13 @@ QString frmapri::ListView1_AfterLabelEdit(qd::ui::ListItem* item, const QString&
                qd::ui::vbInformation);
         return old_name;
     }
-    // A name another system holds (any kind, any case) is refused in the
-    // user's language before the files are touched.
-    const SystemStore store = listed_store();
-    const std::filesystem::path source = store.file_of(old_name.toStdString(), kind);
-    for (const std::filesystem::path& p : store.files_named(new_text.toStdString())) {
-        std::error_code ec;
-        if (!std::filesystem::equivalent(p, source, ec)) {
-            MsgBox(tr_text("Impossibile rinominare la scommessa: esiste già una scommessa con questo nome."),
-                   qd::ui::vbInformation);
-            return old_name;
-        }
-    }
     try {
-        store.rename(old_name.toStdString(), kind, new_text.toStdString());
+        listed_store().rename(old_name.toStdString(), kind, new_text.toStdString());
+    } catch (const NameTakenError&) {
+        // Another system (any kind, any case) holds the name; the files are as they were.
+        MsgBox(tr_text("Impossibile rinominare la scommessa: esiste già una scommessa con questo nome."),
+               qd::ui::vbInformation);
+        return old_name;
     } catch (const std::exception& e) {
         // The file system's own words go to the log only.
         qWarning("rename failed: %s", e.what());

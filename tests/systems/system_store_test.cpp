@@ -161,6 +161,9 @@ TEST(SystemStore, rename_moves_one_kind_and_refuses_taken_or_invalid_names) {
     EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"Xyz1scp.dat", "abcnus.dat", "othernuf.dat"}));
     store.rename("Xyz1", SystemKind::FootballDecomposition, "xyz1");  // its own name in another case
     EXPECT_TRUE(fs::exists(dir.path() / "xyz1scp.dat"));
+    // A name another system holds (any kind, any case) is told apart from an invalid one.
+    for (const char* name : {"OTHER", "abc"})
+        EXPECT_THROW(store.rename("xyz1", SystemKind::FootballDecomposition, name), NameTakenError) << name;
     const std::vector<std::string> refused = {"OTHER", "abc", "", "a b", "x-y", "nome#"};
     for (const auto& name : refused) EXPECT_THROW(store.rename("xyz1", SystemKind::FootballDecomposition, name), qd::Error) << name;
     EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"abcnus.dat", "othernuf.dat", "xyz1scp.dat"}));

@@ -33,14 +33,6 @@ constexpr int max_league_teams = 30;
 // The characters an archive's text field holds.
 constexpr std::size_t max_field_characters = 255;
 
-std::size_t utf8_characters(std::string_view s)
-{
-    std::size_t n = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 // The dates a season's matches may have, by the rule the program's update
 // checks them with (the maker's seasons are always "yyyy/yyyy").
 update::SeasonSpan season_span(const std::string& season)
@@ -135,7 +127,7 @@ public:
         if (name.empty()) throw MakerError(where + ": the team name \"" + raw + "\" is empty");
         if (name.find(',') != std::string::npos)
             throw MakerError(where + ": the team name \"" + raw + "\" holds a comma, which the update file cannot carry");
-        if (utf8_characters(name) > max_field_characters)
+        if (rt::utf8_characters(name) > max_field_characters)
             throw MakerError(where + ": the team name \"" + raw + "\" is longer than 255 characters, which an archive cannot hold");
         if (held.changed()) book_.note_change(raw, name, held.replaced, file_);
         if (book_.case_example.empty() && name != held.text && !held.changed() && base == raw)
@@ -306,7 +298,7 @@ update::UpdateBlock cup_block(const SeasonFile& file, const std::string& where, 
         for (const HeldText* h : {&fase, &gruppo}) {
             if (h->text.find(',') != std::string::npos)
                 throw MakerError(place + ": the round or group \"" + h->text + "\" holds a comma, which the update file cannot carry");
-            if (utf8_characters(h->text) > max_field_characters)
+            if (rt::utf8_characters(h->text) > max_field_characters)
                 throw MakerError(place + ": the round or group \"" + h->text.substr(0, 40) +
                                  "...\" is longer than 255 characters, which an archive cannot hold");
             if (h->changed()) book.note_change(h == &fase ? stage.fase : stage.gruppo, h->text, h->replaced, where);
