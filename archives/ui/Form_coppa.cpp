@@ -161,8 +161,15 @@ void Form_coppa::build_layout()
     QFont grid_font("Arial");
     grid_font.setPointSizeF(8.25);
     MSFlexGrid1->setFont(grid_font);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { guarded(this, [this] { MSFlexGrid1_Click(); }); });
-    connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] { guarded(this, [this] { MSFlexGrid1_DblClick(); }); });
+    // Clicks and double clicks act on a match only when they fell on its row:
+    // the heading row and the blank below the last row are no match.
+    auto on_match_row = [this] { return MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows(); };
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this, on_match_row] {
+        if (on_match_row()) guarded(this, [this] { MSFlexGrid1_Click(); });
+    });
+    connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this, on_match_row] {
+        if (on_match_row()) guarded(this, [this] { MSFlexGrid1_DblClick(); });
+    });
     connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this](int b, int, double, double) { guarded(this, [this, b] { MSFlexGrid1_MouseDown(b); }); });
 
     // The match editor over the grid.

@@ -197,8 +197,13 @@ void Form_f1::build_layout()
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     move_twips(MSFlexGrid1, 135, 2220, kF1GridWidth, 3975);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    // Clicks and double clicks act on a row only when they fell on one: the
+    // heading row and the blank below the last row are no row.
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] {
+        if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows()) MSFlexGrid1_Click();
+    });
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] {
+        if (MSFlexGrid1->MouseRow() < MSFlexGrid1->FixedRows()) return;
         try {
             MSFlexGrid1_DblClick();
         } catch (...) {
@@ -832,8 +837,9 @@ void Form_f1::open_editor_panel(double height)
     frame_modifica->show();
     frame_modifica->raise();
     // Nothing else of the window may change the archive under the editor.
+    // The grid stays usable: its single clicks and pop-up menus do nothing
+    // while the editor is open, and a double click opens the editor again.
     abilita_pulsanti(false);
-    MSFlexGrid1->setEnabled(false);
 }
 
 void Form_f1::Command1_Click()
@@ -856,12 +862,29 @@ void Form_f1::Command1_Click()
 
 void Form_f1::MSFlexGrid1_DblClick()
 {
-    if (model_.editor != F1EditorMode::Closed || !Frame_newgp->isHidden() || !model_.db.is_open()) return;
-    const int r = MSFlexGrid1->Row();
+    if (!Frame_newgp->isHidden() || !model_.db.is_open()) return;
+    if (model_.editor == F1EditorMode::NewRow) {
+        // Opened again on the new row: its first opening used the last row's
+        // texts, so it starts as on a championship without rows; what was
+        // typed into the other boxes stays.
+        const NewRowStart start = new_row_start({}, rt::today());
+        set_box(1, start.boxes[1]);
+        open_editor_panel(3840);
+        txtarchivio[static_cast<std::size_t>(start.focus)]->setFocus();
+        if (model_.highlighted_row > 0) MSFlexGrid1->setRow(model_.highlighted_row);
+        return;
+    }
+    // While a row is edited, a double click opens that row again (what was
+    // typed is lost); otherwise it opens the row it fell on.
+    const bool editing = model_.editor == F1EditorMode::Edit;
+    const int r = editing ? model_.highlighted_row : MSFlexGrid1->Row();
     if (r < 1 || r > static_cast<int>(model_.rows.size())) return;
     const int col = MSFlexGrid1->Col();
     const std::optional<F1Row> row = read_f1_row(model_.db, model_.rows[static_cast<std::size_t>(r - 1)].id);
-    if (!row) return;
+    if (!row) {
+        if (editing) cmdannulla_Click();
+        return;
+    }
     model_.editor = F1EditorMode::Edit;
     model_.edit_id = row->id;
     model_.highlighted_row = r;
@@ -869,6 +892,7 @@ void Form_f1::MSFlexGrid1_DblClick()
     for (int i = 0; i < 7; ++i) set_box(i, b[static_cast<std::size_t>(i)]);
     open_editor_panel(2955);
     txtarchivio[static_cast<std::size_t>(col >= 0 && col < 7 ? col : 0)]->setFocus();
+    MSFlexGrid1->setRow(r);
 }
 
 bool Form_f1::unstorable(const std::string& box_label, TextBox* focus)

@@ -442,6 +442,10 @@ struct FlexGrid::Impl {
     }
     void flush();
     void push_selection();
+    // A press on a cell that the view does not hold (a fixed column's cell
+    // of a scrolling row) makes that cell current and the whole selection,
+    // with the events of a press on any other cell.
+    void press_cell(int r, int c);
 
     // ---------------------------------------------------------- painting
     void paint_cell(QPainter* p, const QRect& cell_rect, const QRect& span_rect, int r, int c, bool selected) const;
@@ -702,6 +706,21 @@ void FlexGrid::Impl::push_selection() {
         sm->select(sel, QItemSelectionModel::ClearAndSelect);
     }
     syncing = false;
+}
+
+void FlexGrid::Impl::press_cell(int r, int c) {
+    const bool moved = r != row || c != col;
+    if (moved) emit q->LeaveCell();
+    row = r;
+    col = c;
+    row_sel = r;
+    col_sel = c;
+    selection_dirty = true;
+    queue_flush();
+    if (moved) {
+        emit q->EnterCell();
+        emit q->RowColChange();
+    }
 }
 
 // ============================================================ FlexGrid
@@ -1404,6 +1423,14 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::MouseButtonPress) {
             d->press_row = d->mouse_row;
             d->press_col = d->mouse_col;
+            // A fixed column belongs to its row: a left press on it makes its
+            // cell current before MouseDown, as a press on the row's other
+            // cells does, so Click and DblClick act on the row pressed. The
+            // heading rows leave the current cell where it is.
+            if (vview && me->button() == Qt::LeftButton && d->mouse_row >= d->fixed_rows && d->mouse_col >= 0) {
+                if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
+                d->press_cell(d->mouse_row, d->mouse_col);
+            }
             emit MouseDown(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
         } else if (type == QEvent::MouseButtonRelease) {
             emit MouseUp(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));

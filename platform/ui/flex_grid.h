@@ -15,6 +15,9 @@
 // Current cell and selection: `Row`/`Col` are the current cell, `RowSel`/
 // `ColSel` the other corner of the selection. Setting `Row` or `Col` from code
 // makes the current cell the whole selection (RowSel := Row, ColSel := Col).
+// A left press makes the cell pressed current, also a fixed column's cell of
+// a scrolling row (the row's number or name belongs to the row); a press on
+// the fixed rows (the headings) leaves the current cell where it is.
 // The cell properties (`setCellBackColor` ...) and `setText` act on the current
 // cell with FillStyle flexFillSingle, on every cell of the selection with
 // flexFillRepeat.

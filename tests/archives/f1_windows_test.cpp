@@ -21,6 +21,7 @@
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/window_registry.h"
 #include "shell/translation.h"
+#include "tests/support/grid_cells.h"
 
 namespace fs = std::filesystem;
 using namespace qd::archives;
@@ -35,6 +36,7 @@ class F1WindowsTest : public QObject {
     std::shared_ptr<ScriptedUiServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> scope_;
     std::string folder_;
+    std::unique_ptr<MDIForm1> main_;
 
     // A championship with its grands prix typed as lists; returns its file.
     std::string championship(const char* entry, const char* season,
@@ -75,6 +77,49 @@ class F1WindowsTest : public QObject {
         w.ListView1->select_item(i);
         w.ListView1_Click();
     }
+    // A season of four grands prix of 20 drivers each: more rows than the
+    // grid shows at once. Opened as the user opens it, from the main menu.
+    Form_f1* open_long_season_from_the_menu(const QString& language)
+    {
+        std::vector<TypedEntry> drivers;
+        for (int i = 1; i <= 20; ++i)
+            drivers.push_back({"Pilota " + std::to_string(i), "Scuderia " + std::to_string((i + 1) / 2)});
+        championship("Formula 1", "2011",
+                     {{"1", "27/03/2011", "Australia"}, {"2", "10/04/2011", "Malesia"}, {"3", "17/04/2011", "Cina"},
+                      {"4", "08/05/2011", "Turchia"}},
+                     drivers);
+        if (language == "inglese") {
+            fs::copy_file(QD_LANG_MDB, folder_ + "lang.mdb", fs::copy_options::overwrite_existing);
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        qd::archives::ui::register_f1_windows();
+        main_ = std::make_unique<MDIForm1>();
+        main_->load();
+        main_->resize(1300, 900);
+        main_->show();
+        if (!QTest::qWaitForWindowExposed(main_.get())) return nullptr;
+        main_->mnuformula1_Click();
+        return qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
+    }
+    static void retype(qd::ui::TextBox* box, const QString& keys)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, keys);
+    }
+    static bool highlighted(const qd::ui::FlexGrid& g, int row)
+    {
+        return g.cell_back_color(row, 0) == QColor(0, 255, 255) && g.cell_back_color(row, 5) == QColor(0, 255, 255);
+    }
+    // The editor shows the row of the grid: number, date, grand prix, driver.
+    static bool editor_shows_row(const Form_f1& w, int row)
+    {
+        for (int c : {0, 1, 2, 3})
+            if (w.txtarchivio[static_cast<std::size_t>(c)]->text() != w.MSFlexGrid1->TextMatrix(row, c)) return false;
+        return true;
+    }
     bool buttons_enabled(const Form_f1& w) const
     {
         return w.Command1->isEnabled() && w.cmdelimina->isEnabled() && w.cmdesci->isEnabled() &&
@@ -96,6 +141,8 @@ private slots:
     void cleanup()
     {
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         scope_.reset();
         dir_.reset();
@@ -318,12 +365,131 @@ private slots:
         QCOMPARE(w->txtarchivio[3]->text(), QString("Schumacher"));
         QCOMPARE(w->txtarchivio[2]->text(), QString("Australia"));
         QVERIFY(!buttons_enabled(*w));
-        QVERIFY(!w->MSFlexGrid1->isEnabled());
+        QVERIFY(w->MSFlexGrid1->isEnabled());  // a double click on it opens the row again
         w->txtarchivio[5]->setText("3");
         w->cmdsalva_Click();
         QCOMPARE(rows_in(*w, "pilota = 'Schumacher' AND circuito = 'Australia' AND pos_p = '3'"), 1);
         QCOMPARE(rows_in(*w, "pilota = 'Schumacher R.'"), 0);
         QVERIFY(buttons_enabled(*w));
+    }
+
+    // A double click on a row opens the editor on that row, also far down
+    // and after a click on another row; on the heading row it opens nothing.
+    void a_double_click_opens_the_row_of_the_cell_pressed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("first_row");  // a click before the double click (0: none)
+        QTest::addColumn<int>("first_col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("opened");  // the row in the editor (0: no editor)
+        struct Case {
+            const char* name;
+            int first_row, first_col, row, col, opened;
+        };
+        const Case cases[] = {
+            {"the driver of a row far down", 0, 0, 70, 3, 70},
+            {"the grand prix after a click on another row", 75, 5, 70, 2, 70},
+            {"the number of the first row after a click far down", 78, 3, 1, 0, 1},
+            {"the heading of the driver", 0, 0, 0, 3, 0},
+            {"the heading of the number after a click on a row", 75, 5, 0, 0, 0},
+        };
+        for (const char* language : {"italiano", "inglese"})
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(QString("%1: %2").arg(language, c.name)))
+                    << QString(language) << c.first_row << c.first_col << c.row << c.col << c.opened;
+    }
+    void a_double_click_opens_the_row_of_the_cell_pressed()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, first_row);
+        QFETCH(int, first_col);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(int, opened);
+        Form_f1* w = open_long_season_from_the_menu(language);
+        QVERIFY(w);
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        QCOMPARE(g.Rows(), 81);
+        g.setTopRow(1);
+        g.update_now();
+        QCoreApplication::processEvents();
+        QVERIFY2(g.visualRect(g.model()->index(69, 3)).top() > g.viewport()->height(),
+                 qPrintable(QString("row 70 lies below the rows shown: %1 in %2")
+                                .arg(g.visualRect(g.model()->index(69, 3)).top())
+                                .arg(g.viewport()->height())));
+        if (first_row) {
+            qd::test::click_cell(g, first_row, first_col);
+            QVERIFY(highlighted(g, first_row));
+        }
+        qd::test::double_click_cell(g, row, col);
+        QCoreApplication::processEvents();
+        if (!opened) {
+            QVERIFY(w->frame_modifica->isHidden());
+            QCOMPARE(w->model().editor, qd::archives::ui::F1EditorMode::Closed);
+            if (first_row) {
+                QVERIFY(highlighted(g, first_row));
+                QCOMPARE(w->model().highlighted_row, first_row);
+            }
+            return;
+        }
+        QVERIFY(!w->frame_modifica->isHidden());
+        QCOMPARE(w->model().editor, qd::archives::ui::F1EditorMode::Edit);
+        QVERIFY(editor_shows_row(*w, opened));
+        QCOMPARE(w->model().highlighted_row, opened);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtarchivio[static_cast<std::size_t>(col)]));
+    }
+
+    // While the editor is open a double click on the grid opens it again:
+    // on the row being edited, whose stored texts replace what was typed;
+    // on a new row, with today's date and the rest as typed.
+    void a_double_click_while_the_editor_is_open_opens_it_again()
+    {
+        Form_f1* w = open_long_season_from_the_menu("italiano");
+        QVERIFY(w);
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        const QString driver = g.TextMatrix(70, 3);
+        qd::test::double_click_cell(g, 70, 3);
+        QVERIFY(editor_shows_row(*w, 70));
+        const std::int64_t edited = w->model().edit_id;
+        retype(w->txtarchivio[3], "Zzz");
+        QCOMPARE(w->txtarchivio[3]->text(), QString("Zzz"));
+
+        // The heading: nothing, the typed text stays.
+        qd::test::double_click_cell(g, 0, 4);
+        QCOMPARE(w->txtarchivio[3]->text(), QString("Zzz"));
+        // Another row: the row being edited again, its stored driver back,
+        // the focus in the box of the column pressed.
+        qd::test::double_click_cell(g, 20, 4);
+        QVERIFY(!w->frame_modifica->isHidden());
+        QCOMPARE(w->txtarchivio[3]->text(), driver);
+        QVERIFY(editor_shows_row(*w, 70));
+        QCOMPARE(w->model().edit_id, edited);
+        QCOMPARE(w->model().highlighted_row, 70);
+        QCOMPARE(g.Row(), 70);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtarchivio[4]));
+        // A single click meanwhile does nothing.
+        qd::test::click_cell(g, 30, 2);
+        QVERIFY(!highlighted(g, 30));
+        QCOMPARE(w->model().highlighted_row, 70);
+        w->cmdannulla_Click();
+        QCOMPARE(rows_in(*w, ("pilota = '" + driver.toStdString() + "'").c_str()), 4);
+
+        // A new row: the last row's number, date and grand prix, then a
+        // double click: today's date, the rest as typed, the focus in N. GP.
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(w->model().editor, qd::archives::ui::F1EditorMode::NewRow);
+        QCOMPARE(w->txtarchivio[2]->text(), g.TextMatrix(80, 2));
+        retype(w->txtarchivio[3], "Zeta Nuovo");
+        const QString typed_number = w->txtarchivio[0]->text();
+        qd::test::double_click_cell(g, 10, 2);
+        QCOMPARE(w->model().editor, qd::archives::ui::F1EditorMode::NewRow);
+        QCOMPARE(w->txtarchivio[1]->text(), QString::fromStdString(qd::rt::format_dmy(qd::rt::today())));
+        QCOMPARE(w->txtarchivio[0]->text(), typed_number);
+        QCOMPARE(w->txtarchivio[3]->text(), QString("Zeta Nuovo"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtarchivio[0]));
+        w->cmdannulla_Click();
+        QCOMPARE(rows_in(*w), 80);
     }
 
     void a_save_onto_another_drivers_date_is_refused_with_the_message()

@@ -19,6 +19,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "tests/support/grid_cells.h"
 
 namespace fs = std::filesystem;
 using namespace qd::archives;
@@ -85,6 +86,38 @@ class FormCoppaTest : public QObject {
         w->MSFlexGrid1_Click();
     }
 
+    // A season of 119 matches, match i on its own day, so row i of the grid
+    // is match i: more rows than the grid shows at once.
+    static constexpr int kSeasonMatches = 119;
+    static QString team_a(int i) { return i == 105 ? QString("Valencia Cf") : QString("Casa %1").arg(i); }
+    void long_season()
+    {
+        const std::string file = create_cup_archive(folder(), "Uefa Champions League", "2019/2020");
+        std::vector<CupMatch> ms;
+        std::vector<std::string> names;
+        for (int i = 1; i <= kSeasonMatches; ++i) {
+            CupMatch x = m(qd::rt::Date{2020, 1 + (i - 1) / 28, 1 + (i - 1) % 28}, "", "");
+            x.cells[0] = team_a(i).toStdString();
+            x.cells[1] = "Ospite " + std::to_string(i);
+            x.cells[4] = std::to_string(i % 4);
+            ms.push_back(x);
+        }
+        add_matches(file, ms);
+    }
+    static void use_language(const QString& language, const std::string& program_folder)
+    {
+        if (language == "inglese")
+            fs::copy_file(QD_LANG_MDB, program_folder + "/lang.mdb", fs::copy_options::overwrite_existing);
+        else
+            fs::remove(program_folder + "/lang.mdb");
+        mod_var::current_language = language.toStdString();
+        mod_var::reload_translations();
+    }
+    static bool highlighted(const qd::ui::FlexGrid& g, int row)
+    {
+        return g.cell_back_color(row, 0) == QColor(0, 255, 255) && g.cell_back_color(row, 6) == QColor(0, 255, 255);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -116,6 +149,7 @@ private slots:
     void cleanup()
     {
         unload_all();
+        use_language("italiano", dir_.path().toStdString());
         for (const auto& e : fs::directory_iterator(folder())) fs::remove_all(e.path());
     }
 
@@ -492,6 +526,111 @@ private slots:
         w->mnuannulladett_Click();
         QVERIFY(!w->model().team_detail_flag);
         QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+    }
+
+    // A double click on any cell of a match row opens the editor on that
+    // match, also on the fixed columns (N., DATA and the teams) and after a
+    // click on another row; on the heading row it opens nothing.
+    void a_double_click_opens_the_match_of_the_cell_pressed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("first_row");  // a click before the double click (0: none)
+        QTest::addColumn<int>("first_col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("opened");  // the match in the editor (0: no editor)
+        struct Case {
+            const char* name;
+            int first_row, first_col, row, col, opened;
+        };
+        const Case cases[] = {
+            {"N. of a row far down", 0, 0, 105, 0, 105},
+            {"DATA of a row far down", 0, 0, 105, 1, 105},
+            {"team A of a row far down", 0, 0, 105, 2, 105},
+            {"team B after a click on a score of another row", 110, 6, 105, 3, 105},
+            {"DATA after a click on the team of another row", 110, 2, 105, 1, 105},
+            {"a score of a row far down", 0, 0, 105, 7, 105},
+            {"team A of the first row after a click on the last", 119, 9, 1, 2, 1},
+            {"the heading of a team", 0, 0, 0, 2, 0},
+            {"the heading of N. after a click on a row", 110, 6, 0, 0, 0},
+            {"the heading of a score after a click on a row", 110, 6, 0, 6, 0},
+        };
+        for (const char* language : {"italiano", "inglese"})
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(QString("%1: %2").arg(language, c.name)))
+                    << QString(language) << c.first_row << c.first_col << c.row << c.col << c.opened;
+    }
+    void a_double_click_opens_the_match_of_the_cell_pressed()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, first_row);
+        QFETCH(int, first_col);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(int, opened);
+        use_language(language, dir_.path().toStdString());
+        long_season();
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        QCOMPARE(g.Rows(), kSeasonMatches + 1);
+        QCOMPARE(g.FixedCols(), 4);
+        QVERIFY2(qd::test::cell_spot(g, 105, 6).widget->rect().contains(qd::test::cell_spot(g, 105, 6).at),
+                 "row 105 can be scrolled to");
+        g.setTopRow(1);
+        if (first_row) {
+            qd::test::click_cell(g, first_row, first_col);
+            QVERIFY(highlighted(g, first_row));
+        }
+        qd::test::double_click_cell(g, row, col);
+        QCoreApplication::processEvents();
+        if (!opened) {
+            QVERIFY(!w->frame_modifica->isVisible());
+            QCOMPARE(w->model().editor.state(), CupEditorState::Closed);
+            // Nor did the presses on the heading take the highlight off.
+            if (first_row) {
+                QVERIFY(highlighted(g, first_row));
+                QCOMPARE(w->model().highlighted_row.value_or(0), first_row);
+            }
+            return;
+        }
+        QVERIFY(w->frame_modifica->isVisible());
+        QCOMPARE(w->txtarchivio[0]->Text(), QString::number(opened));
+        QCOMPARE(w->txtarchivio[2]->Text(), team_a(opened));
+        QCOMPARE(w->txtarchivio[3]->Text(), QString("Ospite %1").arg(opened));
+        QCOMPARE(w->model().highlighted_row.value_or(0), opened);
+        // The box of the column pressed takes the typing.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtarchivio[static_cast<std::size_t>(col)]));
+        // Saved unchanged, it stays the match it was; no other match changes.
+        w->cmdsalva_Click();
+        QCOMPARE(w->MSFlexGrid1->Rows(), kSeasonMatches + 1);
+        for (int r = 1; r <= kSeasonMatches; ++r) QCOMPARE(w->MSFlexGrid1->TextMatrix(r, 2), team_a(r));
+    }
+
+    // A single click on any column of a match row highlights that row.
+    void a_click_on_any_column_highlights_its_row_data()
+    {
+        QTest::addColumn<int>("col");
+        for (int c : {0, 1, 2, 3, 5, 13}) QTest::newRow(qPrintable(QString("column %1").arg(c))) << c;
+    }
+    void a_click_on_any_column_highlights_its_row()
+    {
+        QFETCH(int, col);
+        long_season();
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        qd::test::click_cell(g, 105, col);
+        QVERIFY(highlighted(g, 105));
+        QVERIFY(!highlighted(g, kSeasonMatches));
+        QCOMPARE(w->model().highlighted_row.value_or(0), 105);
+        QVERIFY(w->model().row_selected_flag);
+        QCOMPARE(g.Row(), 105);
+        // "Elimina Partita" proposes that match.
+        services_->message_answers.push_back(qd::ui::vbNo);
+        w->cmdelimina_Click();
+        QVERIFY2(messages().last().contains("Valencia Cf - Ospite 105"), qPrintable(messages().last()));
     }
 
     void team_results_windows_list_each_teams_side_and_close_together()

@@ -1,5 +1,6 @@
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/twips.h"
+#include "tests/support/grid_cells.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -290,6 +291,82 @@ TEST(FlexGrid, left_clicks_move_the_current_cell_before_mouse_down_right_clicks_
     EXPECT_EQ(g.MouseCol(), 1);
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(down.count(), 3);
+}
+
+// A fixed column belongs to its row: a left press on it makes its cell the
+// current cell and the whole selection before MouseDown, as a press on the
+// row's scrolling cells does; a press on the heading rows or the corner
+// leaves the current cell. Double clicks signal on every cell pressed twice.
+TEST(FlexGrid, a_press_on_a_fixed_column_selects_its_cell_and_a_heading_press_leaves_the_current_cell) {
+    FlexGrid g;
+    g.resize(500, 300);
+    g.setCols(8);
+    g.setRows(120);
+    g.setFixedRows(1);
+    g.setFixedCols(3);
+    for (int r = 0; r < 120; ++r)
+        for (int c = 0; c < 8; ++c) g.setTextMatrix(r, c, QString("r%1c%2").arg(r).arg(c));
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    struct Case {
+        const char* where;
+        int row, col;
+        int current_row, current_col;  // after the press (-1: as before)
+    };
+    const Case cases[] = {
+        {"first fixed column", 5, 0, 5, 0},
+        {"last fixed column", 6, 2, 6, 2},
+        {"fixed column of a row far down", 105, 1, 105, 1},
+        {"scrolling cell", 7, 4, 7, 4},
+        {"fixed column of the last row", 119, 0, 119, 0},
+        {"heading of a scrolling column", 0, 5, -1, -1},
+        {"heading of a fixed column", 0, 1, -1, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.where);
+        g.setRow(60);
+        g.setCol(6);
+        g.setColSel(7);  // a selection of two cells
+        g.update_now();
+        QSignalSpy enter(&g, &FlexGrid::EnterCell);
+        QSignalSpy click(&g, &FlexGrid::Click);
+        QSignalSpy dbl(&g, &FlexGrid::DblClick);
+        int row_in_down = -2, col_in_down = -2;
+        const auto down = QObject::connect(&g, &FlexGrid::MouseDown, [&] {
+            row_in_down = g.Row();
+            col_in_down = g.Col();
+        });
+        const int want_row = k.current_row < 0 ? 60 : k.current_row, want_col = k.current_col < 0 ? 6 : k.current_col;
+        qd::test::click_cell(g, k.row, k.col);
+        QObject::disconnect(down);
+        EXPECT_EQ(g.MouseRow(), k.row);
+        EXPECT_EQ(g.MouseCol(), k.col);
+        EXPECT_EQ(row_in_down, want_row) << "MouseDown sees the cell pressed as the current cell";
+        EXPECT_EQ(col_in_down, want_col);
+        EXPECT_EQ(g.Row(), want_row);
+        EXPECT_EQ(g.Col(), want_col);
+        EXPECT_EQ(g.RowSel(), want_row);
+        EXPECT_EQ(g.ColSel(), k.current_row < 0 ? 7 : want_col) << "the cell pressed is the whole selection";
+        EXPECT_EQ(enter.count(), k.current_row < 0 ? 0 : 1);
+        EXPECT_EQ(click.count(), 1);
+        // Pressed twice, the cell signals one double click and stays current.
+        qd::test::double_click_cell(g, k.row, k.col);
+        EXPECT_EQ(dbl.count(), 1);
+        EXPECT_EQ(g.Row(), want_row);
+        EXPECT_EQ(g.Col(), want_col);
+    }
+    // A cell of the fixed columns current, a press on another row's
+    // scrolling cell moves the current cell there as ever.
+    qd::test::click_cell(g, 8, 0);
+    ASSERT_EQ(g.Col(), 0);
+    qd::test::click_cell(g, 9, 5);
+    EXPECT_EQ(g.Row(), 9);
+    EXPECT_EQ(g.Col(), 5);
+    // A right press on a fixed column reports its cell and leaves the current cell.
+    const qd::test::CellSpot s = qd::test::cell_spot(g, 11, 1);
+    QTest::mouseClick(s.widget, Qt::RightButton, {}, s.at);
+    EXPECT_EQ(g.MouseRow(), 11);
+    EXPECT_EQ(g.Row(), 9);
 }
 
 TEST(FlexGrid, top_row_scrolls_and_sizes_are_in_twips) {
