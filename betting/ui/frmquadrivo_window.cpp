@@ -662,16 +662,16 @@ int frmquadrivo::message(const QString& text, int buttons) {
 void frmquadrivo::MSFlexGrid1_MouseDown(int, int, double x, double y) {
     if (model_.odds_panel) return;
     qd::ui::FlexGrid& g = *MSFlexGrid1;
-    // The cell pressed. A press on the fixed columns (the teams) or rows (the
-    // headings), or with another button than the left, does not move the
-    // grid's current cell, which may still stand where an earlier click on an
-    // event left it: the press acts on the cell under the pointer.
+    // The cell pressed. A press on the fixed rows (the headings), or with
+    // another button than the left, does not move the grid's current cell,
+    // which may still stand where an earlier click on an event left it: the
+    // press acts on the cell under the pointer.
     const int row = g.MouseRow();
     const int col = g.MouseCol();
     if (row < 0 || col < 0) return;
     if (col < 2 || row < 2) {
-        // The teams of the match pressed; the grid, its current cell and the
-        // system stay as they are.
+        // The teams of the match pressed; the grid and the system stay as
+        // they are.
         try {
             MostraClassifica(row);
         } catch (const std::exception&) {
