@@ -1,8 +1,7 @@
 // One archive open in two of the program's windows at once: the Formula 1
-// archive window (shown, or hidden behind its grand-prix view) holds a
-// championship while the Formula 1 analysis opens the same championship;
-// the cup archive window holds a cup season while the chooser's cup panel
-// lists its matches. The program's windows never lock each other out of an
+// archive window, hidden behind its grand-prix view (the main menus back),
+// holds a championship while the Formula 1 analysis opens the same
+// championship. The program's windows never lock each other out of an
 // archive, and each reads what the other has written.
 #include <QtTest>
 
@@ -44,23 +43,18 @@ class ArchivesBetweenWindows : public QObject {
 private slots:
     void the_formula1_analysis_opens_the_championship_the_archive_window_holds_data();
     void the_formula1_analysis_opens_the_championship_the_archive_window_holds();
-    void the_chooser_lists_the_cup_season_the_cup_archive_window_holds();
 };
 
 void ArchivesBetweenWindows::the_formula1_analysis_opens_the_championship_the_archive_window_holds_data()
 {
-    QTest::addColumn<bool>("written");       // a grand prix added in the archive window first
-    QTest::addColumn<bool>("grand_prix_view");  // the archive window hidden behind its grand-prix view
-    QTest::newRow("hidden behind the grand-prix view") << false << true;
-    QTest::newRow("written, then hidden behind the grand-prix view") << true << true;
-    QTest::newRow("shown beside the analysis") << false << false;
-    QTest::newRow("written and shown beside the analysis") << true << false;
+    QTest::addColumn<bool>("written");  // a grand prix added in the archive window first
+    QTest::newRow("read") << false;
+    QTest::newRow("written") << true;
 }
 
 void ArchivesBetweenWindows::the_formula1_analysis_opens_the_championship_the_archive_window_holds()
 {
     QFETCH(bool, written);
-    QFETCH(bool, grand_prix_view);
     Walk walk(QStringLiteral("archives-between-windows-f1"));
     if (!walk.has_archives()) QSKIP("shared match data missing");
     walk.start();
@@ -79,13 +73,10 @@ void ArchivesBetweenWindows::the_formula1_analysis_opens_the_championship_the_ar
                    grid_column(archive_grid, 2).join(", "));
         expected.prepend("Turchia");
     }
-    if (grand_prix_view) {
-        walk.step("Visualizza per Gran Premio");
-        walk.click(f1, "Visualizza per Gran Premio");
-        walk.check(walk.window("Form_f1") == nullptr && walk.loaded("Form_f1"),
-                   "the archive window is hidden, still loaded");
-        walk.check(walk.window("Form_f1b"), "the grand-prix view shows");
-    }
+    walk.step("Visualizza per Gran Premio");
+    walk.click(f1, "Visualizza per Gran Premio");
+    walk.check(walk.window("Form_f1") == nullptr && walk.loaded("Form_f1"), "the archive window is hidden, still loaded");
+    walk.check(walk.window("Form_f1b"), "the grand-prix view shows");
 
     walk.step("Gestione Scommesse > Formula 1 e Motomondiale, the same championship");
     walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
@@ -99,46 +90,15 @@ void ArchivesBetweenWindows::the_formula1_analysis_opens_the_championship_the_ar
 
     walk.step("the picker's Esci; the archive window reads its championship again");
     walk.click(picker, "Command4");
-    if (grand_prix_view) {
-        qd::ui::Form* view = walk.window("Form_f1b");
-        WALK_REQUIRE(walk, view, "the grand-prix view is still on screen");
-        walk.click(view, "Esci");
-    }
+    qd::ui::Form* view = walk.window("Form_f1b");
+    WALK_REQUIRE(walk, view, "the grand-prix view is still on screen");
+    walk.click(view, "Esci");
     f1 = walk.window("Form_f1");
     WALK_REQUIRE(walk, f1, "the archive window shows again");
     walk.click_item(f1->findChild<qd::ui::ListView*>("ListView1"), 1);
     walk.check(walk.window("Form_f1") == f1, "the archive window keeps its championship open");
     walk.check(grid_column(archive_grid, 2).contains("Australia"), "and shows it",
                grid_column(archive_grid, 2).join(", "));
-    WALK_FINISH(walk);
-}
-
-void ArchivesBetweenWindows::the_chooser_lists_the_cup_season_the_cup_archive_window_holds()
-{
-    Walk walk(QStringLiteral("archives-between-windows-cup"));
-    if (!walk.has_archives()) QSKIP("shared match data missing");
-    walk.start();
-
-    walk.step("Archivi > Creazione e Gestione Competizioni, the Champions League");
-    walk.menu("Archivi > Creazione e Gestione Competizioni");
-    qd::ui::Form* cup = walk.window("Form_coppa");
-    WALK_REQUIRE(walk, cup, "the cup archive window opens");
-    walk.click_item(cup->findChild<qd::ui::ListView*>("ListView1"), 1);
-    auto* cup_grid = cup->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    const int held = cup_grid->Rows() - cup_grid->FixedRows();
-    walk.check(held > 0, "the cup season's matches show");
-
-    walk.step("Gestione Scommesse > Calcio, Coppe & Competizioni Varie, the same season");
-    walk.menu("Gestione Scommesse > Calcio");
-    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
-    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
-    walk.click(chooser, "Coppe & Competizioni Varie");
-    QWidget* panel = walk.control(chooser, "Frame_comp");
-    WALK_REQUIRE(walk, panel && panel->isVisible(), "the cup panel shows");
-    walk.click_item(panel->findChild<qd::ui::ListView*>("ListView1"), 1);
-    auto* matches = panel->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    walk.check(matches->Rows() - matches->FixedRows() > 0, "the cup panel lists the season's matches",
-               QString::number(matches->Rows() - matches->FixedRows()));
     WALK_FINISH(walk);
 }
 

@@ -3,6 +3,7 @@
 // server, or no server answering), and a fresh chooser opens on the archives
 // the update left. The demo archives hold no Italian league: the update
 // brings Serie A 2019/20, which the fresh chooser lists.
+#include <QComboBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -98,7 +99,7 @@ void ChooserUpdateWalk::the_update_button_runs_the_update_and_opens_a_fresh_choo
     WALK_REQUIRE(walk, first, "the analysis chooser opens");
     QPointer<qd::ui::Form> bet = qd::ui::find_form("frmquadrivo");
     walk.check(bet, "the betting window is loaded behind the chooser");
-    walk.check(!walk.control(first, "Check1_0")->isVisible(), "the chooser lists no Italian league");
+    walk.check(!walk.control(first, "Check1_0")->isEnabled(), "the chooser offers no Italian league");
 
     walk.step("Aggiorna Archivi On Line");
     if (!served) walk.expect_message(QString::fromUtf8(qd::update::download_failure_first.data(),
@@ -114,12 +115,12 @@ void ChooserUpdateWalk::the_update_button_runs_the_update_and_opens_a_fresh_choo
         walk.check(leagues_held() == held_before + 1, "the update adds Serie A 2019/20 to the archives",
                    QString::number(leagues_held()));
         QWidget* tick = walk.control(fresh, "Check1_0");
-        walk.check(tick && tick->isVisible() && tick->isEnabled(), "the fresh chooser lists Serie A");
+        walk.check(tick && tick->isVisible() && tick->isEnabled(), "the fresh chooser offers Serie A");
         auto* days = qobject_cast<QComboBox*>(walk.control(fresh, QStringLiteral("cmbgior_camp_%1").arg(kSerieA)));
         walk.check(days && days->count() > 1, "with its match days", days ? QString::number(days->count()) : QString());
     } else {
         walk.check(leagues_held() == held_before, "no archive is added", QString::number(leagues_held()));
-        walk.check(!walk.control(fresh, "Check1_0")->isVisible(), "the fresh chooser lists the archives as they were");
+        walk.check(!walk.control(fresh, "Check1_0")->isEnabled(), "the fresh chooser offers the archives as they were");
     }
     WALK_FINISH(walk);
 }
