@@ -26,6 +26,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/form_ProgressBar.h"
 #include "shell/ui/translate_captions.h"
@@ -758,12 +759,20 @@ void Form_scelta_camp::Command5_Click()
 
 void Form_scelta_camp::Command2_Click()
 {
+    // The chooser and its betting window go as "Esci" takes them; the update
+    // then runs on archives no window holds, and a fresh chooser opens on
+    // what it left. Nothing of this window is touched after its unloading.
     Command5_Click();
     qd::ui::do_events();
-    if (QWidget* main = qd::ui::main_window()) {
-        QMetaObject::invokeMethod(main, "mnuaggiorna_Click", Qt::DirectConnection);
-        QMetaObject::invokeMethod(main, "mnusccalcio_Click", Qt::DirectConnection);
+    MDIForm1* main = MDIForm1::instance();
+    if (!main) {
+        qd::shell::ui::report_missed_target(QStringLiteral("no main window runs the archive update"));
+        return;
     }
+    // Each runs as its menu command runs it: what it lets out is reported
+    // over the main window, and the fresh chooser opens after a failed update.
+    qd::shell::ui::run_handler(main, [main] { main->mnuaggiorna_Click(); });
+    qd::shell::ui::run_handler(main, [main] { main->mnusccalcio_Click(); });
 }
 
 void Form_scelta_camp::Form_Unload(bool&) {}

@@ -204,7 +204,7 @@ void Form_f1g::show_summary() { show_summary_controls(model_.summary); }
 void Form_f1g::carica_quote() {
     QProgressBar* bar = nullptr;
     if (qd::ui::Form* picker = qd::ui::find_form("Form_f1e")) {
-        if ((bar = picker->findChild<QProgressBar*>("ProgressBar1"))) {
+        if ((bar = qobject_cast<QProgressBar*>(qd::shell::ui::named_control(picker, "ProgressBar1")))) {
             bar->setRange(0, 32019);
             bar->setValue(0);
         }

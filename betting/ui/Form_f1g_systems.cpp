@@ -10,6 +10,7 @@
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "systems/ui/system_windows.h"
+#include "shell/ui/window_registry.h"
 
 namespace qd::betting::ui {
 
@@ -30,14 +31,14 @@ double label_number(const std::string& caption) {
 void read_picker(F1SystemFile& f) {
     qd::ui::Form* picker = qd::ui::find_form(QStringLiteral("Form_f1e"));
     if (!picker) return;
-    if (auto* grid = picker->findChild<qd::ui::FlexGrid*>(QStringLiteral("MSFlexGrid2"))) {
+    if (auto* grid = qobject_cast<qd::ui::FlexGrid*>(qd::shell::ui::named_control(picker, QStringLiteral("MSFlexGrid2")))) {
         for (int r = 1; r < grid->Rows(); ++r) {
             std::array<std::string, 6> gp;
             for (int c = 0; c < 6; ++c) gp[static_cast<std::size_t>(c)] = c < grid->Cols() ? grid->TextMatrix(r, c).toStdString() : "";
             f.grands_prix.push_back(std::move(gp));
         }
     }
-    if (auto* season = picker->findChild<qd::ui::ComboBox*>(QStringLiteral("CMBCAMPIONATOB3")))
+    if (auto* season = qobject_cast<qd::ui::ComboBox*>(qd::shell::ui::named_control(picker, QStringLiteral("CMBCAMPIONATOB3"))))
         f.season_index = season->ListIndex();
 }
 

@@ -246,7 +246,7 @@ public:
         reopening->show_reading_progress();
         if (auto* main = MDIForm1::instance()) {
             main->Skin2.ApplySkin(w);
-            if (auto* b = w->findChild<QWidget*>(QStringLiteral("Command1"))) main->Skin2.ApplySkinControl(b);
+            if (QWidget* b = qd::shell::ui::named_control(w, QStringLiteral("Command1"))) main->Skin2.ApplySkinControl(b);
         }
         mod_dichiarazioni::center_in_main_window(w);
         show_window(w);
@@ -262,8 +262,8 @@ public:
         if (!window_) return;
         if (auto* main = MDIForm1::instance()) {
             main->Skin2.ApplySkin(window_);
+            // Its one frame of Frame2 is the scroll strip Frame2(1).
             main->Skin2.ApplySkinControl(window_->Frame2_1);
-            if (auto* f0 = window_->findChild<QWidget*>(QStringLiteral("Frame2_0"))) main->Skin2.ApplySkinControl(f0);
             main->Skin2.ApplySkinControl(window_->HScroll1);
         }
         window_->iniz();

@@ -1077,7 +1077,7 @@ void frmquadrivo::Command8_Click() {
         return;
     }
     if (link_condition_tables().link_panel_counts[0] < 1)
-        if (QWidget* apply = editor->findChild<QWidget*>("Command1")) apply->setEnabled(false);
+        if (QWidget* apply = qd::shell::ui::named_control(editor, "Command1")) apply->setEnabled(false);
     mod_dichiarazioni::center_in_main_window(editor);
     if (QWidget* frame = qd::ui::window_frame(editor)) frame->show();
     editor->show();

@@ -65,7 +65,7 @@ void form_scomp::build_commands() {
         for (const auto& h : headings) {
             QPushButton* b = button(Frame1, h.caption, QString("cmdord_%1").arg(h.index));
             cmdord[static_cast<std::size_t>(h.index)] = b;
-            if (QWidget* label = Frame1->findChild<QWidget*>(QString("lblhead%1").arg(h.column))) label->hide();
+            if (QWidget* label = qd::shell::ui::named_control(Frame1, QString("lblhead%1").arg(h.column))) label->hide();
             grid->addWidget(b, 0, h.column);
             const int index = h.index;
             connect(b, &QPushButton::clicked, this, [this, index] { qd::shell::ui::run_handler(this, [&] { cmdord_Click(index); }); });
@@ -316,7 +316,7 @@ void form_scomp::cmdsviluppo_Click(int index) {
     }
     // The viewer takes the whole column of the rows, the win figures, the
     // reduction panel and the sort hint.
-    if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->hide();
+    if (QWidget* rows = qd::shell::ui::named_control(this, "rows_scroll")) rows->hide();
     panel.frame->hide();
     frame3->hide();
     Frame7->hide();
@@ -347,7 +347,7 @@ void form_scomp::cmdescivis_Click() {
     decomposition::cmdescivis_Click(viewer_);
     pctvisualizzazione->hide();
     frame_.columns->setStretchFactor(frame_.left, 3);
-    if (QWidget* rows = findChild<QWidget*>("rows_scroll")) rows->show();
+    if (QWidget* rows = qd::shell::ui::named_control(this, "rows_scroll")) rows->show();
     panel.frame->show();
     Frame2->show();
     frame3->show();

@@ -10,6 +10,7 @@
 #include "platform/ui/guards.h"
 #include "shell/mod_var.h"
 #include "shell/ui/handler_errors.h"
+#include "shell/ui/window_registry.h"
 
 namespace qd::decomposition::ui {
 
@@ -40,7 +41,7 @@ void form_scomp::install_stakes() {
 
 void form_scomp::show_stakes() {
     panel.show(model_);
-    QLabel* label21 = frame3->findChild<QLabel*>("lbl_cmbScomm");
+    auto* label21 = qobject_cast<QLabel*>(qd::shell::ui::named_control(frame3, "lbl_cmbScomm"));
     if (label21 && !model_.label21.empty())
         label21->setText(QString::fromStdString(mod_var::retranslate_text(model_.label21)));
     cmbScomm->setVisible(model_.unit_stake_visible);

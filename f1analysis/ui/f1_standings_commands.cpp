@@ -135,7 +135,7 @@ void classifica_costruttori(Form_f1& archive)
     const std::string name = entry ? entry->desc.serie.value_or("") : std::string();
     const std::string season = entry ? entry->desc.stagione.value_or("") : std::string();
     w->setCaption(tr_text("Classifiche - Campionato") + " " + q(name) + tr_text(" - Stagione") + " " + q(season));
-    w->setProperty("qd_source_title", w->windowTitle());   // names and season are not translated
+    qd::shell::ui::set_source_title(w, w->windowTitle());   // names and season are not translated
     QWidget* shown = moto ? w->Frame2 : w->Frame1;
     QWidget* hidden = moto ? w->Frame1 : w->Frame2;
     set_top_twips(shown, top_twips(&g) + size.height + 100);
@@ -179,7 +179,7 @@ void riepilogo(Form_f1& archive, int view)
         const std::optional<archives::ArchiveListRecord> entry = archive.selected_entry();
         const std::string season = entry ? entry->desc.stagione.value_or("") : std::string();
         w->setCaption(tr_text("Riepilogo Gran Premi Disputati - Stagione") + " " + q(season));
-        w->setProperty("qd_source_title", w->windowTitle());
+        qd::shell::ui::set_source_title(w, w->windowTitle());
         w->just_shown = true;
         set_window_visible(w, true);
         w->raise();

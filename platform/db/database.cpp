@@ -858,7 +858,9 @@ void apply_options(Database::Impl& c) {
     // working databases reach 100,000 rows.
     c.exec("PRAGMA cache_size=-32768");
     if (c.options.scratch || StagedWrites::active()) c.exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;");
-    if (c.options.exclusive) c.exec("PRAGMA locking_mode=EXCLUSIVE");
+    // An exclusive open keeps SQLite's normal locking: the lock file shuts
+    // out other processes, while this process's other connections (another
+    // window on the same archive) read and write between its transactions.
 }
 
 void remove_stale_side_files(const fs::path& db) {
@@ -876,7 +878,7 @@ Database Database::create(const fs::path& path, std::string_view, OpenOptions op
     auto impl = std::make_shared<Impl>();
     impl->path = real;
     impl->options = options;
-    if (int rc = impl->lock.acquire(real, options.exclusive); rc != 0)
+    if (int rc = impl->lock.acquire(real, options.exclusive ? detail::LockUse::Exclusive : detail::LockUse::Shared); rc != 0)
         throw DbError(rc, "Cannot create '" + real.string() + "': the file is in use");
     remove_stale_side_files(real);
     impl->db = detail::open_connection(real, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -898,7 +900,7 @@ Database Database::open(const fs::path& path, OpenOptions options) {
     auto impl = std::make_shared<Impl>();
     impl->path = real;
     impl->options = options;
-    if (int rc = impl->lock.acquire(real, options.exclusive); rc != 0) {
+    if (int rc = impl->lock.acquire(real, options.exclusive ? detail::LockUse::Exclusive : detail::LockUse::Shared); rc != 0) {
         if (rc == err::exclusive_held)
             throw DbError(rc, "The database '" + real.filename().string() + "' is opened exclusively by another user");
         if (rc == err::file_in_use)

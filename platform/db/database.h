@@ -52,9 +52,13 @@ inline constexpr int object_invalid = 3420;     // recordset or field of a close
 inline constexpr std::string_view general_locale = ";LANGID=0x0409;CP=1252;COUNTRY=0";
 
 struct OpenOptions {
-    // No other connection (in this process or another) may open the file
-    // while this one is open: they fail with exclusive_held (3356). Opening
-    // exclusively a file that is open elsewhere fails with file_in_use (3045).
+    // No connection of another process may open the file while this one is
+    // open: it fails with exclusive_held (3356). Opening exclusively a file
+    // that another process has open fails with file_in_use (3045). The
+    // connections of this process share the file (one window never locks
+    // another out of an archive): SQLite's locking keeps each write whole and
+    // each read sees what was committed. Deleting or compacting the file
+    // waits for every connection, of this process too (files.h).
     bool exclusive = false;
     bool read_only = false;     // writes fail with read_only (3027)
     // Scratch databases (tmp.mdb, tmpscp.mdb) rebuilt on every use: no sync

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -86,7 +88,7 @@ void delete_database(const fs::path& path) {
     std::error_code ec;
     if (!fs::exists(real, ec)) return;
     detail::LockFile lock;
-    if (int rc = lock.acquire(real, true); rc != 0) {
+    if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) {
         if (rc == err::io_error) throw DbError(rc, "Cannot delete '" + real.string() + "'");
         throw DbError(err::file_in_use, "Cannot delete '" + real.filename().string() + "': the database is open");
     }
@@ -122,7 +124,7 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
     bool temp_made = false;
     try {
         step(CompactStep::Lock);
-        if (int rc = lock.acquire(real, true); rc != 0) lock_error(rc, real);
+        if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) lock_error(rc, real);
 
         step(CompactStep::Copy);
         detail::remove_compaction_leftovers(real);
@@ -205,7 +207,7 @@ void settle_database(const fs::path& path) {
     const fs::path real = resolve_case(path);
     if (!has_side_files(real)) return;
     detail::LockFile lock;
-    if (int rc = lock.acquire(real, true); rc != 0) lock_error(rc, real);
+    if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) lock_error(rc, real);
     std::error_code ec;
     const bool has_pages = fs::is_regular_file(real, ec) && fs::file_size(real, ec) > 0 && !ec;
     if (has_pages) {
@@ -245,7 +247,7 @@ void copy_database(const fs::path& source, const fs::path& target) {
     if (fs::exists(target, ec) || file_exists_nocase(target))
         throw DbError(err::database_exists, "Database '" + target.string() + "' already exists");
     detail::LockFile lock;
-    if (int rc = lock.acquire(real, false); rc != 0) lock_error(rc, real);
+    if (int rc = lock.acquire(real, detail::LockUse::Shared); rc != 0) lock_error(rc, real);
     // Opening reads the schema: a journal left by a writer that ended
     // mid-transaction is rolled back into the source there; the copy then
     // reads committed rows only.
@@ -272,17 +274,46 @@ namespace detail {
 LockFile& LockFile::operator=(LockFile&& o) noexcept {
     if (this != &o) {
         release();
-        fd_ = o.fd_;
-        path_ = std::move(o.path_);
-        o.fd_ = -1;
+        key_ = std::move(o.key_);
+        use_ = o.use_;
+        held_ = o.held_;
+        o.held_ = false;
     }
     return *this;
 }
 
-int LockFile::acquire(const fs::path& db_path, bool exclusive) {
-    release();
-    fs::path lp = db_path;
-    lp.replace_extension(".ldb");
+namespace {
+
+// The process's locks, one per sidecar, shared by its holders.
+struct HeldLock {
+    int fd = -1;
+    bool exclusive = false;  // the sidecar is locked exclusively
+    int connections = 0;
+    bool alone = false;      // work on the whole file holds it
+};
+
+struct ProcessLocks {
+    std::mutex mutex;
+    pid_t pid = 0;
+    std::map<std::string, HeldLock> held;
+
+    // A child process starts with none of its parent's locks (the
+    // descriptors it inherited go; the parent's locks stay).
+    void forget_parents() {
+        if (pid == ::getpid()) return;
+        for (auto& [key, h] : held) ::close(h.fd);
+        held.clear();
+        pid = ::getpid();
+    }
+};
+
+ProcessLocks& process_locks() {
+    static ProcessLocks* locks = new ProcessLocks;   // never destroyed: used by late destructors
+    return *locks;
+}
+
+// A sidecar locked afresh by this process: `fd` set, or an error code.
+int lock_sidecar(const fs::path& lp, bool exclusive, int& fd_out) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         int fd = ::open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -306,18 +337,81 @@ int LockFile::acquire(const fs::path& db_path, bool exclusive) {
             ::close(fd);   // the sidecar was removed by a closing holder: take the new one
             continue;
         }
-        fd_ = fd;
-        path_ = lp;
+        fd_out = fd;
         return 0;
     }
     return err::io_error;
 }
 
+// The process's shared lock made exclusive; false when another process has
+// the file open (the shared lock is kept).
+bool make_exclusive(HeldLock& h) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (::flock(h.fd, LOCK_EX | LOCK_NB) == 0) {
+            h.exclusive = true;
+            return true;
+        }
+        // A refused conversion may drop the lock held: take it back.
+        ::flock(h.fd, LOCK_SH | LOCK_NB);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+}  // namespace
+
+int LockFile::acquire(const fs::path& db_path, LockUse use) {
+    release();
+    fs::path lp = db_path;
+    lp.replace_extension(".ldb");
+    std::error_code ec;
+    fs::path absolute = fs::absolute(lp, ec);
+    const std::string key = (ec ? lp : absolute).lexically_normal().string();
+    ProcessLocks& locks = process_locks();
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    locks.forget_parents();
+    auto it = locks.held.find(key);
+    if (it != locks.held.end()) {
+        HeldLock& h = it->second;
+        if (h.alone) return err::exclusive_held;
+        if (use == LockUse::Alone) return h.exclusive ? err::exclusive_held : err::file_in_use;
+        if (use == LockUse::Exclusive && !h.exclusive && !make_exclusive(h)) return err::file_in_use;
+        ++h.connections;
+    } else {
+        int fd = -1;
+        if (int rc = lock_sidecar(lp, use != LockUse::Shared, fd); rc != 0) return rc;
+        if (fd < 0) return 0;   // no lock possible (read-only media)
+        HeldLock h;
+        h.fd = fd;
+        h.exclusive = use != LockUse::Shared;
+        h.alone = use == LockUse::Alone;
+        h.connections = h.alone ? 0 : 1;
+        locks.held.emplace(key, h);
+    }
+    key_ = key;
+    use_ = use;
+    held_ = true;
+    return 0;
+}
+
 void LockFile::release() {
-    if (fd_ < 0) return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) ::unlink(path_.c_str());
-    ::close(fd_);
-    fd_ = -1;
+    if (!held_) return;
+    held_ = false;
+    ProcessLocks& locks = process_locks();
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    locks.forget_parents();
+    auto it = locks.held.find(key_);
+    if (it == locks.held.end()) return;
+    HeldLock& h = it->second;
+    if (use_ == LockUse::Alone) h.alone = false;
+    else --h.connections;
+    // The exclusive lock of a process stays until its last connection goes
+    // (it is never turned back to shared, which another process could slip
+    // into); then the sidecar goes when no other process holds it.
+    if (h.alone || h.connections > 0) return;
+    if (::flock(h.fd, LOCK_EX | LOCK_NB) == 0) ::unlink(key_.c_str());
+    ::close(h.fd);
+    locks.held.erase(it);
 }
 
 }  // namespace detail

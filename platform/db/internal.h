@@ -78,22 +78,38 @@ std::filesystem::path compaction_temp_path(const std::filesystem::path& real);
 void remove_compaction_leftovers(const std::filesystem::path& real);
 
 // --- inter-connection lock (a sidecar "<name>.ldb" locked with flock)
+// Between processes the sidecar is locked shared while a process has the
+// database open, and exclusively while a process opened it exclusively or
+// works on the whole file. Within a process the connections share its one
+// lock: an exclusive open shuts out the other processes, not this process's
+// other connections (the program's windows never lock each other out of an
+// archive; SQLite's own locking keeps their writes whole and lets each read
+// what was committed). Work on the whole file (deleting, compacting,
+// settling it) takes it alone: no connection of this or another process.
+enum class LockUse {
+    Shared,     // a connection
+    Exclusive,  // a connection that shuts out other processes
+    Alone,      // work on the whole file
+};
+
 class LockFile {
 public:
     LockFile() = default;
     ~LockFile() { release(); }
-    LockFile(LockFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+    LockFile(LockFile&& o) noexcept : key_(std::move(o.key_)), use_(o.use_), held_(o.held_) { o.held_ = false; }
     LockFile& operator=(LockFile&& o) noexcept;
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
     // 0, exclusive_held, file_in_use or io_error.
-    int acquire(const std::filesystem::path& db_path, bool exclusive);
-    // Unlocks; removes the sidecar when no one else holds it.
+    int acquire(const std::filesystem::path& db_path, LockUse use);
+    // Unlocks; the last holder of the process unlocks the sidecar and removes
+    // it when no other process holds it.
     void release();
 
 private:
-    int fd_ = -1;
-    std::filesystem::path path_;
+    std::string key_;  // the sidecar's path
+    LockUse use_ = LockUse::Shared;
+    bool held_ = false;
 };
 
 // --- connection state

@@ -45,17 +45,17 @@ QString qs(const std::string& s)
 }
 
 // A control of a loaded window by its name; for a control array element the
-// names "Name_i" and "Name(i)" are tried, then the i-th control of that name.
+// names "Name_i" and "Name(i)". A control the window lacks is reported as a
+// missed target (window_registry.h) and the step is skipped.
 QWidget* control(QWidget* window, const QString& name, int index = -1)
 {
     if (!window) return nullptr;
-    if (index < 0) return window->findChild<QWidget*>(name);
+    if (index < 0) return qd::shell::ui::named_control(window, name);
     for (const QString& n : {name + "_" + QString::number(index), name + "(" + QString::number(index) + ")"})
         if (auto* w = window->findChild<QWidget*>(n)) return w;
-    auto all = window->findChildren<QWidget*>(name);
-    for (QWidget* w : all)
-        if (w->property("Index").isValid() && w->property("Index").toInt() == index) return w;
-    return index < all.size() ? all[index] : nullptr;
+    qd::shell::ui::report_missed_target(
+        QStringLiteral("%1 has no control %2(%3)").arg(window->objectName(), name).arg(index));
+    return nullptr;
 }
 
 void set_visible(QWidget* w, bool on)
@@ -754,7 +754,7 @@ void MDIForm1::mnusccalcio_Click()
     qd::ui::RedrawFreeze freeze(this);
     if (QWidget* bet = qd::shell::ui::create_window("frmquadrivo")) {
         Skin2.ApplySkin(bet);
-        if (QWidget* c = control(bet, "Frame2", 0)) Skin2.ApplySkinControl(c);
+        // Its one frame of Frame2 is the scroll strip Frame2(1).
         if (QWidget* c = control(bet, "Frame2", 1)) Skin2.ApplySkinControl(c);
         if (QWidget* c = control(bet, "HScroll1")) Skin2.ApplySkinControl(c);
         qd::shell::ui::call_procedure(bet, "iniz");
@@ -851,7 +851,7 @@ void MDIForm1::predictions(const char* level)
     qd::ui::RedrawFreeze freeze(this);
     if (QWidget* bet = qd::shell::ui::create_window("frmquadrivo")) {
         Skin2.ApplySkin(bet);
-        if (QWidget* c = control(bet, "Frame2", 0)) Skin2.ApplySkinControl(c);
+        // Its one frame of Frame2 is the scroll strip Frame2(1).
         if (QWidget* c = control(bet, "Frame2", 1)) Skin2.ApplySkinControl(c);
         if (QWidget* c = control(bet, "HScroll1")) Skin2.ApplySkinControl(c);
         qd::shell::ui::call_procedure(bet, "iniz");

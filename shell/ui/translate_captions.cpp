@@ -285,6 +285,11 @@ QString source_title(const QWidget* window)
     return first_source(window->windowTitle());
 }
 
+void set_source_title(QWidget* window, const QString& text)
+{
+    if (window) window->setProperty(kSourceTitle, text);
+}
+
 void install_standard_button_captions()
 {
     qd::ui::set_text_translator([](const QString& italian) { return tr_text(italian); });

@@ -82,5 +82,9 @@ QString source_caption(const QObject* control);
 // The Italian source of a window's title: the one recorded while the title
 // still shows it, otherwise the Italian text of the title shown.
 QString source_title(const QWidget* window);
+// Records `text` as the source of the window's title: a title whose words
+// the window has already put in the user's language and that a language
+// switch must keep as it is (names, seasons).
+void set_source_title(QWidget* window, const QString& text);
 
 }  // namespace qd::shell::ui

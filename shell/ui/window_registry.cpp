@@ -4,6 +4,7 @@
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/translate_captions.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QStringList>
 #include <QMetaObject>
@@ -32,7 +33,10 @@ bool has_window_factory(const QString& name)
 QWidget* create_window(const QString& name)
 {
     auto it = factories().find(name);
-    if (it == factories().end() || !*it) return nullptr;
+    if (it == factories().end() || !*it) {
+        report_missed_target(QStringLiteral("no window is registered as %1").arg(name));
+        return nullptr;
+    }
     QWidget* w = nullptr;
     try {
         w = (*it)(MDIForm1::instance());
@@ -45,16 +49,42 @@ QWidget* create_window(const QString& name)
     return w;
 }
 
+namespace {
+QString window_name(const QWidget* window)
+{
+    const QString name = window->objectName();
+    return name.isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : name;
+}
+}  // namespace
+
 bool call_procedure(QWidget* window, const char* procedure)
 {
     if (!window) return false;
-    return QMetaObject::invokeMethod(window, procedure, Qt::DirectConnection);
+    if (QMetaObject::invokeMethod(window, procedure, Qt::DirectConnection)) return true;
+    report_missed_target(QStringLiteral("%1 has no procedure %2()").arg(window_name(window), QLatin1String(procedure)));
+    return false;
 }
 
 bool call_procedure(QWidget* window, const char* procedure, bool argument)
 {
     if (!window) return false;
-    return QMetaObject::invokeMethod(window, procedure, Qt::DirectConnection, Q_ARG(bool, argument));
+    if (QMetaObject::invokeMethod(window, procedure, Qt::DirectConnection, Q_ARG(bool, argument))) return true;
+    report_missed_target(
+        QStringLiteral("%1 has no procedure %2(bool)").arg(window_name(window), QLatin1String(procedure)));
+    return false;
+}
+
+void report_missed_target(const QString& what)
+{
+    qWarning().noquote() << kMissedTarget << what;
+}
+
+QWidget* named_control(QWidget* window, const QString& name)
+{
+    if (!window) return nullptr;
+    if (QWidget* w = window->findChild<QWidget*>(name)) return w;
+    report_missed_target(QStringLiteral("%1 has no control %2").arg(window_name(window), name));
+    return nullptr;
 }
 
 bool disables_main_menus(const QWidget* window)

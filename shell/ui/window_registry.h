@@ -24,16 +24,28 @@ using WindowFactory = std::function<QWidget*(QWidget* main_window)>;
 
 void register_window_factory(const QString& name, WindowFactory factory);
 bool has_window_factory(const QString& name);
-// Creates the window (nullptr when no factory is registered or it fails; a
-// failing factory is reported in a message box, "Impossibile aprire la finestra.").
+// Creates the window (nullptr when no factory is registered, reported as a
+// missed target, or when it fails; a failing factory is reported in a message
+// box, "Impossibile aprire la finestra.").
 // The window is placed in the main window's client area when it is not a
 // top-level pop-up of its own.
 QWidget* create_window(const QString& name);
 
 // Calls a set-up procedure of a loaded window by name; false when the window
-// has no such procedure (the step is skipped).
+// has no such procedure: the step is skipped and the miss is reported
+// (report_missed_target), since every caller names a procedure its window
+// declares. A null window is no miss (its loading failed and said so).
 bool call_procedure(QWidget* window, const char* procedure);
 bool call_procedure(QWidget* window, const char* procedure, bool argument);
+
+// A call by name (a procedure, a control found by its object name) that
+// found no target: written as a warning beginning with kMissedTarget, which
+// the walks turn into a failure. The program goes on without the step.
+inline constexpr const char* kMissedTarget = "Call by name missed its target:";
+void report_missed_target(const QString& what);
+// The control of that object name inside `window`, or nullptr, reported as a
+// missed target (the caller expects the window to have it).
+QWidget* named_control(QWidget* window, const QString& name);
 
 // The main menus File, Archivi and Gestione Scommesse are disabled while a
 // window that needs it is loaded, shown or hidden (a betting window loaded

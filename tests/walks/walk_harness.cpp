@@ -23,12 +23,14 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QWindow>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <mutex>
 
 #include "platform/print/printer_service.h"
 #include "platform/print/qt_printer.h"
@@ -135,6 +137,63 @@ qd::ui::Form* form_of(QWidget* w)
     return nullptr;
 }
 
+// --- calls and connections the toolkit could not make ------------------------
+
+// The warnings of a call by name or a connection that reached no target: the
+// toolkit's own (invokeMethod, connect and disconnect, the meta-object's
+// properties and methods) and the program's (window_registry.h). Recorded by
+// a message handler the first walk installs; the messages still go on to the
+// handler before it.
+bool is_missed_call(const QString& message)
+{
+    static const QLatin1String prefixes[] = {
+        QLatin1String("QObject::connect"),   QLatin1String("QObject::disconnect"),
+        QLatin1String("QMetaObject::"),      QLatin1String("QMetaMethod::"),
+        QLatin1String("QMetaProperty::"),    QLatin1String("QObject::setProperty"),
+        QLatin1String("QObject::property"),  QLatin1String(qd::shell::ui::kMissedTarget)};
+    static const QLatin1String parts[] = {QLatin1String("No such method"), QLatin1String("No such signal"),
+                                          QLatin1String("No such slot"), QLatin1String("Cannot connect"),
+                                          QLatin1String("invalid nullptr parameter")};
+    for (const QLatin1String& p : prefixes)
+        if (message.startsWith(p)) return true;
+    for (const QLatin1String& p : parts)
+        if (message.contains(p)) return true;
+    return false;
+}
+
+std::mutex g_missed_mutex;
+QStringList g_missed_calls;
+QtMessageHandler g_handler_before = nullptr;
+
+void record_missed_calls(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && is_missed_call(message)) {
+        const std::lock_guard<std::mutex> lock(g_missed_mutex);
+        g_missed_calls << message;
+    }
+    if (g_handler_before) g_handler_before(type, context, message);
+}
+
+// The calls missed so far (installing the recorder on the first use).
+qsizetype missed_calls_count()
+{
+    static const bool installed = [] {
+        g_handler_before = qInstallMessageHandler(record_missed_calls);
+        return true;
+    }();
+    (void)installed;
+    const std::lock_guard<std::mutex> lock(g_missed_mutex);
+    return g_missed_calls.size();
+}
+
+QStringList missed_calls_since(qsizetype& seen)
+{
+    const std::lock_guard<std::mutex> lock(g_missed_mutex);
+    QStringList out = g_missed_calls.mid(seen);
+    seen = g_missed_calls.size();
+    return out;
+}
+
 }  // namespace
 
 // --- services -----------------------------------------------------------------
@@ -233,6 +292,7 @@ fs::path shared_walk_folder(const char* name)
 
 Walk::Walk(const QString& name, const fs::path& folder, bool fresh) : name_(name)
 {
+    missed_calls_seen_ = missed_calls_count();
     if (folder.empty()) {
         temp_ = std::make_unique<TempFolder>();
         folder_ = temp_->dir.path();
@@ -270,6 +330,13 @@ Walk::~Walk()
     delete main_;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qd::print::set_printer_factory({});
+    // Calls missed while the windows went, after the walk's last check.
+    const QStringList missed = missed_calls_since(missed_calls_seen_);
+    if (!missed.isEmpty() && QTest::currentTestFunction())
+        QTest::qFail(qPrintable(QStringLiteral("walk \"%1\", closing its windows: the toolkit could not make a call or "
+                                               "connection:\n%2")
+                                    .arg(name_, missed.join('\n'))),
+                     __FILE__, __LINE__);
 }
 
 void Walk::install_printer()
@@ -291,7 +358,16 @@ void Walk::start()
     const QString folder = QString::fromStdString(folder_.string());
     qd::update::ui::recover_archive_update_at_start(folder_.string());
     frmSplash* splash = qd::shell::ui::start_program(folder);
-    if (MDIForm1* m = MDIForm1::instance()) qd::update::ui::install_archive_update(*m);
+    // The archive update asks an address on this machine where nothing
+    // answers: it fails as without a connection, and a walk sends nothing
+    // out of the machine.
+    if (MDIForm1* m = MDIForm1::instance()) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1/download/quad100.zlb").arg(probe.serverPort()));
+        probe.close();
+        qd::update::ui::install_archive_update(*m, {nowhere, nullptr});
+    }
     settle();
     if (!require(splash && splash->isVisible(), "the splash window shows")) return;
     check_equal(plain(splash->Command1->text()), plain(QString::fromStdString(mod_var::translate_text("Entra"))),
@@ -428,6 +504,9 @@ bool Walk::main_menus_enabled() const
 
 void Walk::check_screen()
 {
+    // Every call by name and every connection reached its target.
+    for (const QString& m : missed_calls_since(missed_calls_seen_))
+        check(false, QStringLiteral("every call by name and every connection reaches its target"), m);
     // Message boxes nobody expected.
     for (const WalkServices::Seen& s : services_->unexpected)
         check(false, QStringLiteral("no %1 the walk did not expect").arg(s.kind),

@@ -7,10 +7,14 @@
 // expected by the walk; printouts go to a recording printer and are read back
 // as the lines of text a reader sees.
 //
-// After every step the screen is checked: no message box the walk did not
-// expect, every window shown in a frame of its own (never inside another
-// window), the main menus enabled exactly when no loaded window keeps them
-// disabled, and never disabled with nothing on screen.
+// After every step the screen is checked: no warning of the toolkit (or of
+// the program's calls by name) about a call or a connection it could not make
+// ("QMetaObject::invokeMethod: No such method", "QObject::connect: No such
+// signal", ...; a warning while the walk's windows close at its end fails
+// the test as well), no message box the walk did not expect, every window
+// shown in a frame of its own (never inside another window), the main menus
+// enabled exactly when no loaded window keeps them disabled, and never
+// disabled with nothing on screen.
 //
 // A check that fails is recorded and the walk goes on; `require` stops the
 // walk where going on makes no sense. `finish` fails the test with the table
@@ -258,6 +262,9 @@ private:
     int step_number_ = 0;
     QStringList failures_;
     int checks_ = 0;
+    // The toolkit's warnings of calls and connections it could not make
+    // already judged (every step checks those that came since).
+    qsizetype missed_calls_seen_ = 0;
 };
 
 // The program folder shared by the two halves of a walk that restarts the

@@ -602,40 +602,69 @@ TEST(DbFiles, file_names_are_case_insensitive) {
     EXPECT_TRUE(fs::is_empty(dir.path())) << "no lock or journal file is left behind";
 }
 
-TEST(DbFiles, exclusive_open_is_refused_in_this_and_another_process) {
+// The code a child process's `body` returns (run in a process of its own).
+int in_another_process(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Error codes fit an exit status: 3356 and 3045 become these.
+int exit_code_of(int code) {
+    return code == err::exclusive_held ? 1 : code == err::file_in_use ? 2 : code == 0 ? 0 : 9;
+}
+
+TEST(DbFiles, an_exclusive_open_shuts_out_other_processes_and_shares_the_file_with_this_one) {
     qd::test::TempDir dir;
     const fs::path p = dir.path() / "ca0002.mdb";
     { auto db = Database::create(p); db.create_table(TableDef{"t"}.add(FieldDef::text("a"))); }
-    {
-        OpenOptions ex;
-        ex.exclusive = true;
-        auto holder = Database::open(p, ex);
-        EXPECT_EQ(error_code_of([&] { Database::open(p); }), err::exclusive_held);
-        OpenOptions ro;
-        ro.read_only = true;
-        EXPECT_EQ(error_code_of([&] { Database::open(p, ro); }), err::exclusive_held);
-        EXPECT_EQ(error_code_of([&] { compact_database(p); }), err::exclusive_held);
-        EXPECT_EQ(error_code_of([&] { delete_database(p); }), err::file_in_use);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int code = error_code_of([&] { Database::open(p); });
-            _exit(code == err::exclusive_held ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process is refused as well";
-    }
-    {
-        auto shared = Database::open(p);
-        OpenOptions ex;
-        ex.exclusive = true;
-        EXPECT_EQ(error_code_of([&] { Database::open(p, ex); }), err::file_in_use);
-        auto second = Database::open(p);   // shared opens coexist
-        EXPECT_TRUE(second.has_table("t"));
-    }
     OpenOptions ex;
     ex.exclusive = true;
+    OpenOptions ro;
+    ro.read_only = true;
+    {
+        auto holder = Database::open(p, ex);
+        // Another process: refused, whatever it asks for.
+        EXPECT_EQ(in_another_process([&] { return exit_code_of(error_code_of([&] { Database::open(p); })); }), 1);
+        EXPECT_EQ(in_another_process([&] { return exit_code_of(error_code_of([&] { Database::open(p, ro); })); }), 1);
+        EXPECT_EQ(in_another_process([&] { return exit_code_of(error_code_of([&] { Database::open(p, ex); })); }), 1);
+        // This process's other connections (another window) share it...
+        auto reader = Database::open(p, ro);
+        auto writer = Database::open(p);
+        auto second_exclusive = Database::open(p, ex);
+        // ... and see what the others committed, never what they have not.
+        holder.execute("INSERT INTO t (a) VALUES ('one')");
+        EXPECT_EQ(reader.scalar("SELECT count(*) FROM t"), Value(1));
+        holder.begin();
+        holder.execute("INSERT INTO t (a) VALUES ('two')");
+        EXPECT_EQ(reader.scalar("SELECT count(*) FROM t"), Value(1)) << "an open transaction is not seen";
+        EXPECT_EQ(error_code_of([&] { writer.execute("INSERT INTO t (a) VALUES ('three')"); }), err::file_in_use)
+            << "a second writer waits for the first transaction; it does not write through it";
+        holder.commit();
+        writer.execute("INSERT INTO t (a) VALUES ('three')");
+        EXPECT_EQ(second_exclusive.scalar("SELECT count(*) FROM t"), Value(3));
+        // Work on the whole file waits for every connection, of this process too.
+        EXPECT_EQ(error_code_of([&] { compact_database(p); }), err::exclusive_held);
+        EXPECT_EQ(error_code_of([&] { delete_database(p); }), err::file_in_use);
+        EXPECT_EQ(error_code_of([&] { settle_database(p); }), 0) << "no side file: nothing to settle";
+    }
+    {
+        // A shared open lets another process open the file, not exclusively;
+        // an exclusive open of this process then shuts it out.
+        auto shared = Database::open(p);
+        EXPECT_EQ(in_another_process([&] { return exit_code_of(error_code_of([&] { Database::open(p, ex); })); }), 2);
+        EXPECT_EQ(in_another_process([&] { return exit_code_of(error_code_of([&] { Database::open(p); })); }), 0);
+        auto exclusive = Database::open(p, ex);
+        EXPECT_EQ(in_another_process([&] { return exit_code_of(error_code_of([&] { Database::open(p); })); }), 1);
+        exclusive.close();
+        EXPECT_EQ(in_another_process([&] { return exit_code_of(error_code_of([&] { Database::open(p); })); }), 1)
+            << "the process keeps its exclusive lock until its last connection closes";
+    }
     EXPECT_NO_THROW(Database::open(p, ex)) << "the lock goes with the last holder";
+    EXPECT_EQ(in_another_process([&] { return exit_code_of(error_code_of([&] { Database::open(p, ex); })); }), 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "ca0002.ldb")) << "no lock file is left behind";
 }
 
 TEST(DbFiles, read_only_open_refuses_writes) {
