@@ -39,7 +39,7 @@ protected:
         try {
             return filter(watched, event);
         } catch (...) {
-            return false;  // the toolkit's own delivery then
+            return false;  // nothing decided yet: the toolkit's own delivery
         }
     }
 
@@ -114,11 +114,16 @@ private:
         QMouseEvent press(QEvent::MouseButtonPress, e->position(), e->scenePosition(), e->globalPosition(),
                           e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
         press.setTimestamp(e->timestamp());
-        QCoreApplication::sendEvent(widget, &press);
+        try {
+            QCoreApplication::sendEvent(widget, &press);
+        } catch (...) {
+            // The control's own handler failed; the double click stays refused.
+        }
         return true;
     }
 
-    // Whether the control of the first press is still shown where it was.
+    // Whether the control of the first press is still on screen (not
+    // deleted, neither it nor its window hidden).
     bool first_still_on_screen() const {
         const QWidget* first = press_widget_.data();
         return first && first->isVisible() && first->window()->isVisible();

@@ -211,7 +211,7 @@ private slots:
     void link_editor_exit_formula1();
     void link_editor_exit_decomposition();
     void league_creation_panel();
-    void second_press_distance_cup_grid();
+    void second_press_distance_archive_grids();
     void second_press_distance_link_editor_header();
     void adjacent_statistics_headings();
     void adjacent_link_editor_header_and_tick();
@@ -313,46 +313,56 @@ void DoubleClickWalks::link_editor_exit_decomposition()
     WALK_FINISH(walk);
 }
 
-// The cup archive's match grid: two quick presses on a match, the second a
-// few pixels off. Within the double-click distance on each axis the editor
-// opens on that match; beyond it on one axis the two presses only choose the
-// match.
-void DoubleClickWalks::second_press_distance_cup_grid()
+// The archive windows' grids (cup matches, Formula 1 results): two quick
+// presses on a row, the second a few pixels off. Within the double-click
+// distance on each axis the editor opens on that row; beyond it on one axis
+// the two presses only choose the row.
+void DoubleClickWalks::second_press_distance_archive_grids()
 {
-    Walk walk("double_click_distance_cup");
+    struct ArchiveWindow {
+        const char* menu;
+        const char* name;
+    };
+    const ArchiveWindow windows[] = {{"Archivi > Creazione e Gestione Competizioni", "Form_coppa"},
+                                     {"Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1"}};
+    Walk walk("double_click_distance_archives");
     if (!walk.has_archives()) QSKIP("shared match data missing");
     walk.start();
-    walk.step("Archivi > Creazione e Gestione Competizioni, the first cup");
-    walk.menu("Archivi > Creazione e Gestione Competizioni");
-    qd::ui::Form* cup = walk.window("Form_coppa");
-    WALK_REQUIRE(walk, cup, "the cup archive window opens");
-    auto* matches = cup->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    QWidget* editor = walk.control(cup, "frame_modifica");
-    WALK_REQUIRE(walk, matches && editor, "the cup window has its grid and its row editor");
-    walk.click_item(cup->findChild<qd::ui::ListView*>("ListView1"), 1);
-    WALK_REQUIRE(walk, matches->Rows() > 6, "the cup's matches are listed");
-    int row = 2;
-    for (const SecondPress& p : second_presses()) {
-        walk.step("two presses on a match, the second moved by " + moved(p.by));
-        row = row == 2 ? 4 : 2;  // each pair on another match than the last
-        // A scrolling column (the score's): the pair begins away from the match.
-        const int col = matches->FixedCols();
-        walk.click_cell(matches, 1, col);
-        const QRect cell = matches->visualRect(matches->model()->index(row - matches->FixedRows(), 0));
-        const QPoint first = on_screen(matches->viewport(), cell.center());
-        QWidget* fell_on = qd::test::press_pair(first, first + p.by, 60, [&walk] { walk.settle(); });
-        walk.settle();
-        walk.check(fell_on && matches->isAncestorOf(fell_on), "the second press falls on the grid", describe(fell_on));
-        walk.check_equal(QString::number(matches->Row()), QString::number(row), "the match pressed is chosen");
-        if (p.double_click) {
-            walk.check(editor->isVisible(), "the editor opens");
-            walk.check_equal(walk.text(cup, "txtarchivio_0"), matches->TextMatrix(row, 0),
-                             "the editor holds the match pressed");
-            walk.click(cup, "cmdannulla");
-        } else {
-            walk.check(!editor->isVisible(), "two presses open no editor");
+    for (const ArchiveWindow& w : windows) {
+        walk.step(QStringLiteral("%1, the first archive").arg(w.menu));
+        walk.menu(w.menu);
+        qd::ui::Form* archive = walk.window(w.name);
+        if (!walk.check(archive, QStringLiteral("%1 opens").arg(w.name))) continue;
+        auto* rows = archive->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        QWidget* editor = walk.control(archive, "frame_modifica");
+        WALK_REQUIRE(walk, rows && editor, "the window has its grid and its row editor");
+        walk.click_item(archive->findChild<qd::ui::ListView*>("ListView1"), 1);
+        WALK_REQUIRE(walk, rows->Rows() > 5, "the archive's rows are listed");
+        int row = 2;
+        for (const SecondPress& p : second_presses()) {
+            walk.step(QStringLiteral("%1: two presses on a row, the second moved by %2").arg(w.name, moved(p.by)));
+            row = row == 2 ? 4 : 2;  // each pair on another row than the last
+            // A scrolling column: the pair begins away from the row.
+            const int col = rows->FixedCols();
+            walk.click_cell(rows, 1, col);
+            const QRect cell = rows->visualRect(rows->model()->index(row - rows->FixedRows(), 0));
+            const QPoint first = on_screen(rows->viewport(), cell.center());
+            QWidget* fell_on = qd::test::press_pair(first, first + p.by, 60, [&walk] { walk.settle(); });
+            walk.settle();
+            walk.check(fell_on && rows->isAncestorOf(fell_on), "the second press falls on the grid", describe(fell_on));
+            walk.check_equal(QString::number(rows->Row()), QString::number(row), "the row pressed is chosen");
+            if (p.double_click) {
+                walk.check(editor->isVisible(), "the editor opens");
+                if (QString(w.name) == "Form_coppa")
+                    walk.check_equal(walk.text(archive, "txtarchivio_0"), rows->TextMatrix(row, 0),
+                                     "the editor holds the match pressed");
+                walk.click(archive, "cmdannulla");
+            } else {
+                walk.check(!editor->isVisible(), "two presses open no editor");
+            }
+            walk.check(!editor->isVisible(), "the editor is closed again");
         }
-        walk.check(!editor->isVisible(), "the editor is closed again");
+        walk.click(archive, "Esci");
     }
     WALK_FINISH(walk);
 }
