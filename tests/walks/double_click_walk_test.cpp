@@ -212,7 +212,7 @@ private slots:
     void link_editor_exit_decomposition();
     void league_creation_panel();
     void second_press_distance_archive_grids();
-    void second_press_distance_link_editor_header();
+    void second_press_distance_decomposition();
     void adjacent_statistics_headings();
     void adjacent_link_editor_header_and_tick();
     void toolkit_dialogs_language();
@@ -367,18 +367,36 @@ void DoubleClickWalks::second_press_distance_archive_grids()
     WALK_FINISH(walk);
 }
 
-// The decomposition's link editor: two quick presses on its heading
-// "Tipologia ed Evento", the second a few pixels off, tick or clear every
-// event row (its double click) within the double-click distance, and leave
-// them as they are beyond it.
-void DoubleClickWalks::second_press_distance_link_editor_header()
+// The decomposition: two quick presses on a match's description, the second
+// a few pixels off, open its odds panel within the double-click distance and
+// not beyond it; two on its link editor's heading "Tipologia ed Evento" tick
+// or clear every event row (the heading's double click) within the distance,
+// and leave them as they are beyond it.
+void DoubleClickWalks::second_press_distance_decomposition()
 {
-    Walk walk("double_click_distance_link_editor");
+    Walk walk("double_click_distance_decomposition");
     if (!walk.has_archives()) QSKIP("shared match data missing");
     walk.start();
-    walk.step("decomposition, Filtro AND/LINK");
+    walk.step("decomposition");
     qd::ui::Form* scomp = football_decomposition(walk);
     WALK_REQUIRE(walk, scomp, "the decomposition window opens");
+    QWidget* description = walk.control(scomp, "lbldesc_1");
+    QWidget* odds_panel = walk.control(scomp, "Framequote");
+    WALK_REQUIRE(walk, description && odds_panel && description->isVisible(), "the first match's description");
+    for (const SecondPress& p : second_presses()) {
+        walk.step("two presses on the first match's description, the second moved by " + moved(p.by));
+        const QPoint first = on_screen(description, QPoint(description->width() / 2, description->height() / 2));
+        QWidget* fell_on = qd::test::press_pair(first, first + p.by, 60, [&walk] { walk.settle(); });
+        walk.settle();
+        walk.check(fell_on == description, "the second press falls on the description", describe(fell_on));
+        walk.check(odds_panel->isVisible() == p.double_click,
+                   p.double_click ? "the double click opens the odds panel" : "two presses open no panel");
+        if (odds_panel->isVisible()) {
+            walk.check_text(odds_panel, "lblpartita", walk.text(scomp, "lbldesc_1"), "the panel is the match's");
+            walk.click(odds_panel, "Command7");
+        }
+    }
+    walk.step("Filtro AND/LINK");
     walk.click(scomp, "Filtro AND/LINK");
     qd::ui::Form* links = walk.window("form_ANDLINK");
     WALK_REQUIRE(walk, links, "the decomposition's link editor opens");
