@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace qd::test {
 
@@ -60,6 +61,46 @@ QWidget* double_click_through(QWidget* b, Settle settle)
     if (beneath) second_press(beneath, beneath->mapFromGlobal(global));
     settle();
     return beneath;
+}
+
+
+// Two presses of the left button as a hand makes them, through the window
+// system with their own timestamps: the pointer moves to `first` (global),
+// presses and releases; `between` runs (what the first press set going);
+// `ms` after the first press the pointer moves to `second`, presses and
+// releases there. The toolkit itself decides, by time and distance, whether
+// the second press is a double click, and on what it falls. Returns the
+// widget the second press fell on (nullptr when nothing lay there).
+template <class Between>
+QWidget* press_pair(const QPoint& first, const QPoint& second, int ms, Between between)
+{
+    // Well after any earlier press, so that the pair begins afresh.
+    int stamp = QTest::lastMouseTimestamp + 2000;
+    auto send = [&stamp](const QPoint& global, QEvent::Type type, int advance) -> QWidget* {
+        stamp += advance;
+        QWidget* under = widget_under(global);
+        QWindow* window = under ? under->window()->windowHandle() : nullptr;
+        if (!window) return nullptr;
+        const QPointF local = window->mapFromGlobal(global);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        qt_handleMouseEvent(window, local, QPointF(global), held, button, type, Qt::NoModifier, stamp);
+        return under;
+    };
+    send(first, QEvent::MouseMove, 0);
+    send(first, QEvent::MouseButtonPress, 1);
+    send(first, QEvent::MouseButtonRelease, 10);
+    between();
+    send(second, QEvent::MouseMove, ms - 20);
+    QWidget* under = send(second, QEvent::MouseButtonPress, 10);
+    send(second, QEvent::MouseButtonRelease, 10);
+    QTest::lastMouseTimestamp = stamp + 2000;  // later presses begin afresh too
+    return under;
+}
+
+inline QWidget* press_pair(const QPoint& first, const QPoint& second, int ms = 60)
+{
+    return press_pair(first, second, ms, [] { QCoreApplication::processEvents(); });
 }
 
 }  // namespace qd::test

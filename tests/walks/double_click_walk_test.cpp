@@ -2,6 +2,9 @@
 // button that closes its panel or window leaves what lies beneath alone (the
 // cup editor's "Salva" over the match grid, the link editors' "Esci" over the
 // Formula 1 betting window's "Video" and the decomposition's stake-tax list);
+// a second press a few pixels off the first is a double click while neither
+// axis moved farther than the double-click distance; a quick second press on
+// the control beside the one pressed first is a click of that control;
 // the league creation panel as it opens; the toolkit's own dialogs in the
 // user's language. Each walk runs in a process of its own (see CMakeLists.txt).
 #include <QtTest>
@@ -10,9 +13,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLibraryInfo>
+#include <QStyleHints>
 #include <QTimer>
 
+#include "platform/ui/double_clicks.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_view.h"
@@ -154,6 +160,24 @@ qd::ui::Form* football_decomposition(Walk& walk)
     return scomp;
 }
 
+// Where a second press falls, moved from the first: within the double-click
+// distance on each axis (a double click) or beyond it on one (two presses).
+struct SecondPress {
+    QPoint by;
+    bool double_click;
+};
+std::vector<SecondPress> second_presses()
+{
+    const int d = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    return {{{3, 3}, true},      {{3, -3}, true},          {{4, 2}, true},
+            {{1, 5}, true},      {{-2, -4}, true},         {{d + 1, 0}, false},
+            {{0, -(d + 1)}, false}, {{-(d + 1), 3}, false}};
+}
+QString moved(const QPoint& by) { return QStringLiteral("(%1, %2)").arg(by.x()).arg(by.y()); }
+
+// The point of `w` at `local`, on the screen.
+QPoint on_screen(const QWidget* w, const QPoint& local) { return w->mapToGlobal(local); }
+
 // The labels of the folder picker as the program's services open it, read
 // while it shows; the picker is then cancelled.
 struct PickerTexts {
@@ -187,6 +211,10 @@ private slots:
     void link_editor_exit_formula1();
     void link_editor_exit_decomposition();
     void league_creation_panel();
+    void second_press_distance_archive_grids();
+    void second_press_distance_decomposition();
+    void adjacent_statistics_headings();
+    void adjacent_link_editor_header_and_tick();
     void toolkit_dialogs_language();
 };
 
@@ -282,6 +310,196 @@ void DoubleClickWalks::link_editor_exit_decomposition()
     check_no_box(walk, beneath);
     walk.check(!walk.loaded("form_ANDLINK"), "the link editor closes");
     check_left_alone(walk, scomp, "form_scomp", beneath, clicks);
+    WALK_FINISH(walk);
+}
+
+// The archive windows' grids (cup matches, Formula 1 results): two quick
+// presses on a row, the second a few pixels off. Within the double-click
+// distance on each axis the editor opens on that row; beyond it on one axis
+// the two presses only choose the row.
+void DoubleClickWalks::second_press_distance_archive_grids()
+{
+    struct ArchiveWindow {
+        const char* menu;
+        const char* name;
+    };
+    const ArchiveWindow windows[] = {{"Archivi > Creazione e Gestione Competizioni", "Form_coppa"},
+                                     {"Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1"}};
+    Walk walk("double_click_distance_archives");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    for (const ArchiveWindow& w : windows) {
+        walk.step(QStringLiteral("%1, the first archive").arg(w.menu));
+        walk.menu(w.menu);
+        qd::ui::Form* archive = walk.window(w.name);
+        if (!walk.check(archive, QStringLiteral("%1 opens").arg(w.name))) continue;
+        auto* rows = archive->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        QWidget* editor = walk.control(archive, "frame_modifica");
+        WALK_REQUIRE(walk, rows && editor, "the window has its grid and its row editor");
+        walk.click_item(archive->findChild<qd::ui::ListView*>("ListView1"), 1);
+        WALK_REQUIRE(walk, rows->Rows() > 5, "the archive's rows are listed");
+        int row = 2;
+        for (const SecondPress& p : second_presses()) {
+            walk.step(QStringLiteral("%1: two presses on a row, the second moved by %2").arg(w.name, moved(p.by)));
+            row = row == 2 ? 4 : 2;  // each pair on another row than the last
+            // A scrolling column: the pair begins away from the row.
+            const int col = rows->FixedCols();
+            walk.click_cell(rows, 1, col);
+            const QRect cell = rows->visualRect(rows->model()->index(row - rows->FixedRows(), 0));
+            const QPoint first = on_screen(rows->viewport(), cell.center());
+            QWidget* fell_on = qd::test::press_pair(first, first + p.by, 60, [&walk] { walk.settle(); });
+            walk.settle();
+            walk.check(fell_on && rows->isAncestorOf(fell_on), "the second press falls on the grid", describe(fell_on));
+            walk.check_equal(QString::number(rows->Row()), QString::number(row), "the row pressed is chosen");
+            if (p.double_click) {
+                walk.check(editor->isVisible(), "the editor opens");
+                if (QString(w.name) == "Form_coppa")
+                    walk.check_equal(walk.text(archive, "txtarchivio_0"), rows->TextMatrix(row, 0),
+                                     "the editor holds the match pressed");
+                walk.click(archive, "cmdannulla");
+            } else {
+                walk.check(!editor->isVisible(), "two presses open no editor");
+            }
+            walk.check(!editor->isVisible(), "the editor is closed again");
+        }
+        walk.click(archive, "Esci");
+    }
+    WALK_FINISH(walk);
+}
+
+// The decomposition: two quick presses on a match's description, the second
+// a few pixels off, open its odds panel within the double-click distance and
+// not beyond it; two on its link editor's heading "Tipologia ed Evento" tick
+// or clear every event row (the heading's double click) within the distance,
+// and leave them as they are beyond it.
+void DoubleClickWalks::second_press_distance_decomposition()
+{
+    Walk walk("double_click_distance_decomposition");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("decomposition");
+    qd::ui::Form* scomp = football_decomposition(walk);
+    WALK_REQUIRE(walk, scomp, "the decomposition window opens");
+    QWidget* description = walk.control(scomp, "lbldesc_1");
+    QWidget* odds_panel = walk.control(scomp, "Framequote");
+    WALK_REQUIRE(walk, description && odds_panel && description->isVisible(), "the first match's description");
+    for (const SecondPress& p : second_presses()) {
+        walk.step("two presses on the first match's description, the second moved by " + moved(p.by));
+        const QPoint first = on_screen(description, QPoint(description->width() / 2, description->height() / 2));
+        QWidget* fell_on = qd::test::press_pair(first, first + p.by, 60, [&walk] { walk.settle(); });
+        walk.settle();
+        walk.check(fell_on == description, "the second press falls on the description", describe(fell_on));
+        walk.check(odds_panel->isVisible() == p.double_click,
+                   p.double_click ? "the double click opens the odds panel" : "two presses open no panel");
+        if (odds_panel->isVisible()) {
+            walk.check_text(odds_panel, "lblpartita", walk.text(scomp, "lbldesc_1"), "the panel is the match's");
+            walk.click(odds_panel, "Command7");
+        }
+    }
+    walk.step("Filtro AND/LINK");
+    walk.click(scomp, "Filtro AND/LINK");
+    qd::ui::Form* links = walk.window("form_ANDLINK");
+    WALK_REQUIRE(walk, links, "the decomposition's link editor opens");
+    QWidget* heading = walk.control(links, "nmnm_0");
+    auto* tick = qobject_cast<QCheckBox*>(walk.control(links, "ChTipo_0"));
+    WALK_REQUIRE(walk, heading && tick && tick->isEnabled(), "the heading and the first row's tick box");
+    for (const SecondPress& p : second_presses()) {
+        walk.step("two presses on the heading, the second moved by " + moved(p.by));
+        const bool before = tick->isChecked();
+        const QPoint first = on_screen(heading, QPoint(heading->width() / 2, heading->height() / 2));
+        QWidget* fell_on = qd::test::press_pair(first, first + p.by, 60, [&walk] { walk.settle(); });
+        walk.settle();
+        walk.check(fell_on == heading, "the second press falls on the heading", describe(fell_on));
+        const bool expected = p.double_click ? !before : before;
+        walk.check(tick->isChecked() == expected,
+                   p.double_click ? "the double click turns the rows over" : "two presses leave the rows");
+    }
+    WALK_FINISH(walk);
+}
+
+// The betting window's event headings "1" and "X" side by side: a quick
+// press on "1", then one on "X" 4 or 5 pixels off, sort by "X" (the second
+// press is a click of its own), at each of the pauses a hand leaves.
+void DoubleClickWalks::adjacent_statistics_headings()
+{
+    Walk walk("double_click_adjacent_headings");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("Gestione Scommesse > Calcio, two match days, CALCOLO");
+    walk.menu("Gestione Scommesse > Calcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Analisi per giornata");
+    walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+    walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+    walk.click(chooser, "CALCOLO");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    WALK_REQUIRE(walk, bet, "the betting window opens");
+    QWidget* one = walk.control(bet, "cmdprob_0");
+    QWidget* draw = walk.control(bet, "cmdprob_1");
+    QWidget* sorted = walk.control(bet, "lblverris_0");
+    WALK_REQUIRE(walk, one && draw && sorted && one->isVisible() && draw->isVisible(), "the headings 1 and X");
+    walk.check_text(bet, "cmdprob_0", "1", "the first heading");
+    walk.check_text(bet, "cmdprob_1", "X", "the second heading");
+    const auto sorted_by = [sorted] { return sorted->property("Tag").toString(); };
+    walk.click(bet, "cmdprob_1");
+    const QString by_draw = sorted_by();
+    walk.click(bet, "cmdprob_0");
+    const QString by_one = sorted_by();
+    WALK_REQUIRE(walk, by_one != by_draw, "the two headings sort differently");
+    struct Pair {
+        QPoint first_from_right, second_from_left;  // the presses, from the facing edges
+        int ms;
+    };
+    const Pair pairs[] = {{{2, 10}, {2, 10}, 60},   {{2, 8}, {3, 10}, 100},  {{1, 12}, {3, 10}, 150},
+                          {{2, 10}, {2, 12}, 200},  {{3, 10}, {1, 9}, 300},  {{2, 10}, {2, 10}, 80}};
+    for (const Pair& p : pairs) {
+        walk.step(QStringLiteral("1 then X %1 ms later").arg(p.ms));
+        walk.click(bet, "cmdprob_0");
+        walk.settle(600);  // the pair begins afresh
+        const QPoint first = on_screen(one, QPoint(one->width() - p.first_from_right.x(), p.first_from_right.y()));
+        const QPoint second = on_screen(draw, p.second_from_left);
+        QWidget* fell_on = qd::test::press_pair(first, second, p.ms, [&walk] { walk.settle(); });
+        walk.settle();
+        walk.check(fell_on == draw, "the second press falls on X", describe(fell_on));
+        walk.check_equal(sorted_by(), by_draw, QStringLiteral("sorted by X (pressed %1 ms after 1, %2 px off)")
+                                                   .arg(p.ms)
+                                                   .arg(moved(second - first)));
+    }
+    WALK_FINISH(walk);
+}
+
+// The decomposition's link editor: a quick press on the heading "Tipologia
+// ed Evento", then one on the first row's tick box just beneath, 100 ms
+// later: the tick box turns over (a click of its own), the other rows stay.
+void DoubleClickWalks::adjacent_link_editor_header_and_tick()
+{
+    Walk walk("double_click_adjacent_link_editor");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("decomposition, Filtro AND/LINK");
+    qd::ui::Form* scomp = football_decomposition(walk);
+    WALK_REQUIRE(walk, scomp, "the decomposition window opens");
+    walk.click(scomp, "Filtro AND/LINK");
+    qd::ui::Form* links = walk.window("form_ANDLINK");
+    WALK_REQUIRE(walk, links, "the decomposition's link editor opens");
+    QWidget* heading = walk.control(links, "nmnm_0");
+    auto* tick = qobject_cast<QCheckBox*>(walk.control(links, "ChTipo_0"));
+    auto* next = qobject_cast<QCheckBox*>(walk.control(links, "ChTipo_1"));
+    WALK_REQUIRE(walk, heading && tick && next && tick->isEnabled(), "the heading and the rows' tick boxes");
+    for (int round = 0; round < 2; ++round) {
+        walk.step(round == 0 ? "the heading, then the first row's tick box" : "the same again");
+        const bool before = tick->isChecked(), next_before = next->isChecked();
+        const QPoint first = on_screen(heading, QPoint(20, heading->height() - 1));
+        const QPoint second = on_screen(tick, QPoint(22, 1));
+        walk.check(qd::ui::within_double_click_distance(first, second), "the presses are near enough for a double click",
+                   moved(second - first));
+        QWidget* fell_on = qd::test::press_pair(first, second, 100, [&walk] { walk.settle(); });
+        walk.settle();
+        walk.check(fell_on == tick, "the second press falls on the tick box", describe(fell_on));
+        walk.check(tick->isChecked() != before, "the tick box turns over");
+        walk.check(next->isChecked() == next_before, "the next row's tick box stays");
+    }
     WALK_FINISH(walk);
 }
 
