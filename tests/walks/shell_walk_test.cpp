@@ -6,18 +6,25 @@
 #include <QtTest>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
 #include "shell/ui/MDIForm1.h"
 #include "tests/support/test_support.h"
+#include "tests/walks/second_press.h"
 #include "tests/walks/walk_harness.h"
 
 using qd::walks::Walk;
@@ -272,6 +279,7 @@ private slots:
     void main_close_football_decomposition() { main_window_close(kCloseCases[4]); }
     void chooser_stays_on_screen();
     void predictions_when_the_archives_end();
+    void a_double_click_on_calcolo_runs_one_prediction();
 };
 
 // Pronostici > Probabilità Alta / Medio/Alta from the main menu while an
@@ -518,6 +526,70 @@ void ShellWalks::predictions_when_the_archives_end()
         walk.check(walk.shown_windows().isEmpty() && walk.main_menus_enabled(), "nothing left, the main menus enabled",
                    walk.shown_windows().join(", "));
     }
+    WALK_FINISH(walk);
+}
+
+namespace {
+
+// The toolkit's own message boxes over the program's windows, each one
+// answered with its default button once it shows; their prompts are kept.
+class AnsweredMessageBoxes {
+public:
+    AnsweredMessageBoxes()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == answered_) return;
+            answered_ = box;
+            prompts << box->text();
+            if (QAbstractButton* b = box->defaultButton()) QTest::mouseClick(b, Qt::LeftButton);
+        });
+        timer_.start(20);
+    }
+    QStringList prompts;
+
+private:
+    qd::ui::ScopedServices qt_{std::make_shared<qd::ui::QtUiServices>()};
+    QTimer timer_;
+    QPointer<QMessageBox> answered_;
+};
+
+}  // namespace
+
+// Pronostici > Probabilità Alta for a date with too few matches, CALCOLO
+// double-clicked as a hand does (the second press queued while the first
+// one's command runs), the message box answered OK: one run, one message,
+// and the program goes on with the windows closed as after one press.
+void ShellWalks::a_double_click_on_calcolo_runs_one_prediction()
+{
+    Walk walk("calcolo_double", shipped_seasons_folder("calcolo_double"), false);
+    walk.start();
+    walk.step(u("Pronostici > Probabilità Alta, Data 01/03/2025"));
+    walk.menu(u("Pronostici > Probabilità Alta"));
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the predictions chooser opens");
+    walk.type(walk.control(chooser, "txtData"), "01/03/2025");
+
+    walk.step("CALCOLO double-clicked");
+    QAbstractButton* calcolo = walk.button(chooser, "cmdconferma_camp");
+    WALK_REQUIRE(walk, calcolo, "the chooser has CALCOLO");
+    QStringList prompts;
+    {
+        AnsweredMessageBoxes boxes;
+        qd::walks::arm_second_press(calcolo);
+        walk.click_button(calcolo, "CALCOLO");
+        walk.settle(200);
+        prompts = boxes.prompts;
+    }
+    walk.check(prompts == QStringList{"Pronostici Statisticamente non Ricavabili"}, "one run tells its one message",
+               prompts.join(" / "));
+    walk.check(walk.shown_windows().isEmpty() && walk.main_menus_enabled(),
+               "the chooser and the betting window closed, the main menus enabled", walk.shown_windows().join(", "));
+    walk.check(!walk.loaded("frmquadrivo") && !walk.loaded("Form_scelta_camp"), "nothing left loaded behind");
+
+    walk.step("the program goes on: Pronostici > Probabilità Alta again");
+    walk.menu(u("Pronostici > Probabilità Alta"));
+    walk.check(walk.window("Form_scelta_camp"), "the predictions chooser opens again");
     WALK_FINISH(walk);
 }
 

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "tests/shell/language_check.h"
+#include "tests/walks/second_press.h"
 #include "tests/walks/walk_harness.h"
 
 using qd::walks::Walk;
@@ -208,6 +210,8 @@ private slots:
     void a_refused_rename_keeps_the_name_and_the_program();
     void leaving_the_link_editor_keeps_the_betting_window_size_data();
     void leaving_the_link_editor_keeps_the_betting_window_size();
+    void a_double_click_on_the_link_filter_opens_one_editor_data();
+    void a_double_click_on_the_link_filter_opens_one_editor();
     void removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events_data();
     void removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events();
     void the_blinking_arrow_moves_no_button_data();
@@ -442,6 +446,53 @@ void SteadyWindows::leaving_the_link_editor_keeps_the_betting_window_size()
         walk.check(now == size, "the betting window keeps its size",
                    QStringLiteral("%1 x %2, first %3 x %4").arg(now.width()).arg(now.height()).arg(size.width()).arg(size.height()));
     }
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::a_double_click_on_the_link_filter_opens_one_editor_data()
+{
+    QTest::addColumn<bool>("formula1");
+    QTest::newRow("football") << false;
+    QTest::newRow("formula1") << true;
+}
+
+// "Filtro And/Link" double-clicked as a hand does, the second press queued
+// while the first one's command still runs: one link editor opens, and once
+// it is left nothing of a second one stays behind.
+void SteadyWindows::a_double_click_on_the_link_filter_opens_one_editor()
+{
+    QFETCH(bool, formula1);
+    Walk walk(formula1 ? "link_editor_double_f1" : "link_editor_double");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    const QString betting = formula1 ? "Form_f1g" : "frmquadrivo";
+    const QString editor = formula1 ? "Form_f1h" : "form_ANDLINK2";
+    const auto editors = [&editor] {
+        return std::ranges::count_if(qd::ui::Forms(), [&](const qd::ui::Form* f) { return f->objectName() == editor; });
+    };
+
+    walk.step("events chosen, Integrali");
+    qd::ui::Form* bet = formula1 ? formula1_betting_with_events(walk, true) : betting_with_events(walk, true);
+    WALK_REQUIRE(walk, bet, "the betting window holds the events");
+    walk.click(bet, "Integrali");
+
+    walk.step("Filtro And/Link double-clicked");
+    QAbstractButton* filter = walk.button(bet, "Filtro And/Link");
+    WALK_REQUIRE(walk, filter, "the betting window has Filtro And/Link");
+    qd::walks::arm_second_press(filter);
+    walk.click_button(filter, "Filtro And/Link");
+    walk.settle(100);
+    walk.check(editors() == 1, "one link editor", QString::number(editors()));
+    qd::ui::Form* links = walk.window(editor);
+    WALK_REQUIRE(walk, links, "the link editor shows");
+
+    walk.step("Esci, Sì");
+    walk.allow_messages(u("Uscire senza applicare il filtro?"), qd::ui::vbYes);
+    walk.click(links, "Esci");
+    walk.forget_allowed_messages();
+    walk.settle(100);
+    walk.check(editors() == 0, "no link editor left behind", QString::number(editors()));
+    walk.check(walk.window(betting), "the betting window is back", walk.shown_windows().join(", "));
     WALK_FINISH(walk);
 }
 
