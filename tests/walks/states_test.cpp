@@ -245,6 +245,9 @@ struct Command {
 //   changes:W/c    the text the control c of W shows changed
 //   asks:T         a box or a choice asked whose prompt holds T (T~E: T, or
 //                  E in English); "asks" alone: any box or choice
+//   unchosen:W/l   the list l of W has no item chosen (a button that acts
+//                  on the chosen item does nothing)
+//   updating       the archive update runs (it awaits its download)
 //   prints         a document printed
 //   writes         a file of the program folder written, made or removed
 //   none           nothing to see: a button whose work shows in what the
@@ -373,38 +376,16 @@ void double_click(Walk& walk, QAbstractButton* b, const QString& what)
 
 // --- the boxes the program asks for, and the loop of a modal box -----------------
 
-// While a modal box shows, the toolkit refuses the pointer's and the keys'
-// input to every other window: the input that reaches a native window is
-// dropped.
-class ModalRule : public QObject {
-public:
-    bool eventFilter(QObject* receiver, QEvent* e) override
-    {
-        if (!receiver->isWindowType()) return false;
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            ++refused;
-            return true;
-        default:
-            return false;
-        }
-    }
-    int refused = 0;
-};
-
 // The walk's services seen from the program: every box, choice, page and
 // program it asks for is noted (kind and prompt) and passed on to the walk,
 // which answers it. With `modal_loop`, each box first runs the loop a modal
-// box runs while it shows: the work queued meanwhile runs, and the input
-// queued for the windows is refused.
+// box runs while it shows: the work queued meanwhile runs (`in_box` set; the
+// toolkit gives no press to the windows beneath a modal box).
 class ProgramServices : public qd::ui::UiServices {
 public:
     explicit ProgramServices(qd::ui::UiServices& walk) : walk_(walk) {}
     bool modal_loop = false;
+    int in_box = 0;
     QStringList asked;  // "kind: prompt", in order
 
     int message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) override
@@ -448,22 +429,64 @@ private:
     {
         asked << QStringLiteral("%1: %2").arg(kind, prompt);
         if (!modal_loop) return;
-        ModalRule rule;
-        qApp->installEventFilter(&rule);
+        ++in_box;
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-        qApp->removeEventFilter(&rule);
+        --in_box;
     }
     qd::ui::UiServices& walk_;
 };
 
+// The second half of a hand's double click, come from the window system:
+// queued as an event of its own, it goes, when the program's event loop
+// delivers it, to whatever lies under the pointer then (the toolkit's double
+// click and its release, as the toolkit gives them to a control), unless a
+// modal box shows.
+class QueuedSecondPress : public QObject {
+public:
+    static QEvent::Type type()
+    {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+    QueuedSecondPress(Walk& walk, ProgramServices& services, const QPoint& global)
+        : walk_(walk), services_(services), global_(global) {}
+    bool first_runs = false;  // the first press is being handled
+    bool came = false, came_inside = false;
+    QString landed;  // what it came to
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != type()) return QObject::event(e);
+        came = true;
+        came_inside = first_runs;
+        if (services_.in_box) {
+            landed = QStringLiteral("a modal box (refused)");
+            return true;
+        }
+        QPointer<QWidget> under = widget_at(walk_, global_);
+        if (!under) {
+            landed = QStringLiteral("nothing");
+            return true;
+        }
+        landed = QStringLiteral("%1 %2 (%3)").arg(under->metaObject()->className(), under->objectName(),
+                                                  under->isEnabled() ? "enabled" : "disabled");
+        QTest::mouseDClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global_));
+        if (under) QTest::mouseRelease(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global_));
+        return true;
+    }
+
+private:
+    Walk& walk_;
+    ProgramServices& services_;
+    QPoint global_;
+};
+
 // A double click as a hand makes it on a button whose command takes its
-// time: the second half of the click (the toolkit's double click and its
-// release) comes from the window system while the first press is still
-// being handled. It is queued to the native window before the first press
-// is sent, so that it is delivered inside whatever loop the first command
-// runs (its progress loop, a box it asks); the native window hands it to
-// whatever lies under the pointer then. True when it came while the first
-// command ran.
+// time: the second half of the click comes from the window system while the
+// first press is still being handled. It is queued before the first press is
+// sent, so that it is delivered inside whatever loop the first command runs
+// (its progress loop, a box it asks), or after it when the command runs no
+// loop. True when it came while the first command ran.
 bool queued_double_click(Walk& walk, ProgramServices& services, QAbstractButton* b, const QString& what)
 {
     const QPoint global = button_point(walk, b);
@@ -472,35 +495,24 @@ bool queued_double_click(Walk& walk, ProgramServices& services, QAbstractButton*
     QWidget* hit = top->childAt(b->mapTo(top, centre));
     walk.check(hit == b || b->isAncestorOf(hit),
                QStringLiteral("the button \"%1\" can be double-clicked (nothing lies over it)").arg(what));
-    QWindow* native = top->windowHandle();
-    if (!walk.check(native, QStringLiteral("the window of \"%1\" is a native window").arg(what))) return false;
-    // Marks the queued events: delivered while the first press's command runs?
-    struct Watch : QObject {
-        QWindow* native = nullptr;
-        bool first_runs = false, came_inside = false;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (o == native && e->type() == QEvent::MouseButtonDblClick && first_runs) came_inside = true;
-            return false;
-        }
-    } watch;
-    watch.native = native;
-    qApp->installEventFilter(&watch);
-    const QPointF local = native->mapFromGlobal(global);
-    QCoreApplication::postEvent(native, new QMouseEvent(QEvent::MouseButtonDblClick, local, local, QPointF(global),
-                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(native, new QMouseEvent(QEvent::MouseButtonRelease, local, local, QPointF(global),
-                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QueuedSecondPress second(walk, services, global);
+    QCoreApplication::postEvent(&second, new QEvent(QueuedSecondPress::type()));
+    int clicks = 0;
+    const QMetaObject::Connection counting = QObject::connect(b, &QAbstractButton::clicked, [&clicks] { ++clicks; });
     services.modal_loop = true;
     QPointer<QAbstractButton> first = b;
-    watch.first_runs = true;
+    second.first_runs = true;
     QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, centre);
     if (first) QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, centre);
-    watch.first_runs = false;
+    second.first_runs = false;
     walk.settle();
     services.modal_loop = false;
-    qApp->removeEventFilter(&watch);
-    return watch.came_inside;
+    QObject::disconnect(counting);
+    walk.check(second.came, QStringLiteral("the second press on \"%1\" came").arg(what));
+    if (qEnvironmentVariableIntValue("QD_STATES_VERBOSE"))
+        qInfo("the queued second press on \"%s\" came %s the first command, to %s; the button clicked %d times",
+              qPrintable(what), second.came_inside ? "inside" : "after", qPrintable(second.landed), clicks);
+    return second.came_inside;
 }
 
 // Another window of the client area whose title shows (not covered by the
@@ -852,6 +864,15 @@ const std::vector<State>& states()
              menu_it(c.walk, u("Pronostici > Probabilità Alta"));
              return c.walk.check(c.walk.window("Form_scelta_camp"), "the predictions chooser opens");
          }},
+        {"compact_chooser_dated", [](Context& c) {
+             // A date with matches: CALCOLO searches, then fills the table
+             // or says there are no predictions.
+             menu_it(c.walk, u("Pronostici > Probabilità Alta"));
+             qd::ui::Form* chooser = c.walk.window("Form_scelta_camp");
+             if (!c.walk.check(chooser, "the predictions chooser opens")) return false;
+             c.walk.type(c.walk.control(chooser, "txtData"), "13/03/2020");
+             return c.walk.check(c.walk.text(chooser, "txtData") == "13/03/2020", "the date typed");
+         }},
         {"betting", [](Context& c) { return open_chooser_and_calculate(c.walk); }},
         {"betting_unsaved", [](Context& c) { return open_chooser_and_calculate(c.walk) && choose_events(c.walk); },
          {"frmquadrivo", "lbleventisel"}},
@@ -1134,11 +1155,11 @@ const std::vector<Effect>& effects()
         {"Form_scelta_camp/Command1", "none"},  // inverts the ticks of the leagues
         {"Form_scelta_camp/Command7", "panel:Form_scelta_camp/Frame_comp"},
         // The update runs, then a fresh chooser opens on the archives it left.
-        {"Form_scelta_camp/Command2", "asks & fresh:Form_scelta_camp"},
+        {"Form_scelta_camp/Command2", "asks & fresh:Form_scelta_camp | updating"},
         {"Form_scelta_camp/Command5_0", "gone:Form_scelta_camp"},
         // The football betting window.
         {"frmquadrivo/Cmdscomposizione", "shows:form_scomp | asks"},
-        {"frmquadrivo/Command10", "prints | asks"},
+        {"frmquadrivo/Command10", "panel:frmquadrivo/cmd_stampa_pr | asks"},  // the probability print panel
         {"frmquadrivo/Command11", "changes:frmquadrivo/lbleventisel | asks"},
         {"frmquadrivo/Command14", "asks | shows:frmquadrivo"},
         {"frmquadrivo/Command15", "hidden:frmquadrivo/pic_video"},
@@ -1149,12 +1170,12 @@ const std::vector<Effect>& effects()
         {"frmquadrivo/Command7", "hidden:frmquadrivo/picquote"},
         {"frmquadrivo/Command9", "shows:frmapri | asks"},
         {"frmquadrivo/cmd_piramide", "shows:Form_piramide | asks"},
-        {"frmquadrivo/cmd_pronostici", "none"},  // shows the predictions' kinds
+        {"frmquadrivo/cmd_pronostici", "panel:frmquadrivo/cmd_probAlta"},  // the two levels
         {"frmquadrivo/cmdesci", QD_LEAVES("frmquadrivo")},
         {"frmquadrivo/cmdprob", "none"},  // sorts the grid by its column
-        {"frmquadrivo/cmdtabulato", "panel:frmquadrivo/pic_stampa | prints | asks"},
-        {"frmquadrivo/cmdvai", "none"},
-        {"frmquadrivo/cmdvideo", "panel:frmquadrivo/pic_video | asks"},
+        {"frmquadrivo/cmdtabulato", "panel:frmquadrivo/cmdstampa | prints"},  // the print options, or the one bet printed
+        {"frmquadrivo/cmdvai", "none"},  // the viewer shows the bet asked for
+        {"frmquadrivo/cmdvideo", "panel:frmquadrivo/pic_video"},
         {"frmquadrivo/Command12", "panel:frmquadrivo/Command8 | asks"},  // develops the integral bets
         {"frmquadrivo/Command8", "shows:form_ANDLINK2 | asks"},
         {"frmquadrivo/Command13", "asks | changes:frmquadrivo/lbleventisel | none"},
@@ -1212,33 +1233,34 @@ const std::vector<Effect>& effects()
         {"frmapri/Command2", "gone:frmapri"},
         {"frmapri/Command5", "gone:frmapri"},
         {"frmapri/Command4", "writes | asks"},
-        {"frmapri/cmdapri", "shows:frmquadrivo | shows:Form_f1g | shows:form_scomp | shows:form_f1L | asks"},
+        {"frmapri/cmdapri",
+         "shows:frmquadrivo | shows:Form_f1g | shows:form_scomp | shows:form_f1L | asks | unchosen:frmapri/ListView1"},
         // The league archive window.
         {"frmcampionati/Command1", "none"},
         {"frmcampionati/Command2", "writes | asks"},
-        {"frmcampionati/Command3", "asks"},
+        {"frmcampionati/Command3", "changes:frmcampionati/txtsquadre_1"},  // nothing written until saved
         {"frmcampionati/Command4", QD_LEAVES("frmcampionati")},
-        {"frmcampionati/Command6", "asks"},
+        {"frmcampionati/Command6", "changes:frmcampionati/txtgolcasa1_1"},
         {"frmcampionati/Command7", "asks"},
         // The cup archive window and its creation window.
-        {"Form_coppa/CmdSalva", "writes | asks"},
-        {"Form_coppa/Command1", "panel:Form_coppa/txtarchivio_2"},
-        {"Form_coppa/cmdannulla", "hidden:Form_coppa/txtarchivio_2"},
-        {"Form_coppa/cmdelimina", "asks"},
+        {"Form_coppa/CmdSalva", "writes | asks | panel:Form_coppa/frame_modifica"},  // an empty box: no word, the editor stays
+        {"Form_coppa/Command1", "panel:Form_coppa/frame_modifica"},
+        {"Form_coppa/cmdannulla", "hidden:Form_coppa/frame_modifica"},
+        {"Form_coppa/cmdelimina", "asks | none"},  // the question only with a match selected
         {"Form_coppa/cmdesci", QD_LEAVES("Form_coppa")},
         {"Form_coppa/cmdnuovacomp", "shows:Form_coppa2"},
         {"Form_coppa2/Command1", "gone:Form_coppa2"},
         {"Form_coppa2/cmdconferma", "asks | writes"},
         // The Formula 1 archive window, its creation window and grand prix view.
-        {"Form_f1/Command1", "none"},
-        {"Form_f1/Command3", "hidden:Form_f1/txtnewgp_2"},
+        {"Form_f1/Command1", "panel:Form_f1/frame_modifica"},  // the row editor on a new row
+        {"Form_f1/Command3", "none"},  // the new grand prix panel's "Annulla" has no action
         {"Form_f1/cmdcomfermagp", "writes | asks"},
-        {"Form_f1/cmdelimina", "asks"},
+        {"Form_f1/cmdelimina", "asks | none"},  // the question only with a grid row selected
         {"Form_f1/cmdesci", QD_LEAVES("Form_f1")},
         {"Form_f1/cmdnewgp", "panel:Form_f1/txtnewgp_2"},
         {"Form_f1/cmdnuovacomp", "shows:Form_f1a"},
-        {"Form_f1/cmdpiloti", "none"},
-        {"Form_f1/cmdriepilogo", "none"},
+        {"Form_f1/cmdpiloti", "shows:Form_f1c"},
+        {"Form_f1/cmdriepilogo", "shows:Form_f1d"},
         {"Form_f1/cmdvis_gp", "shows:Form_f1b"},
         {"Form_f1a/Command1", "gone:Form_f1a"},
         {"Form_f1a/cmdconferma", "asks | writes"},
@@ -1248,7 +1270,7 @@ const std::vector<Effect>& effects()
         {"Form_f1e/cmdannulla", "none"},
         {"Form_f1e/cmdconferma", "shows:Form_f1g | asks"},
         {"Form_f1g/Cmdscomposizione", "shows:form_f1L | asks"},
-        {"Form_f1g/Command10", "prints | asks"},
+        {"Form_f1g/Command10", "panel:Form_f1g/cmd_stampa_pr | asks"},
         {"Form_f1g/Command11", "changes:Form_f1g/lbleventisel | asks"},
         {"Form_f1g/Command14", "asks"},
         {"Form_f1g/Command19", "none"},
@@ -1257,8 +1279,8 @@ const std::vector<Effect>& effects()
         {"Form_f1g/Command9", "shows:frmapri | asks"},
         {"Form_f1g/cmdesci", QD_LEAVES("Form_f1g")},
         {"Form_f1g/cmdprob2", "none"},
-        {"Form_f1g/cmdtabulato", "prints | asks | none"},
-        {"Form_f1g/cmdvideo", "panel:Form_f1g/pic_video | asks"},
+        {"Form_f1g/cmdtabulato", "panel:Form_f1g/cmdstampa | prints"},
+        {"Form_f1g/cmdvideo", "panel:Form_f1g/pic_video"},
         // The handicap window, the about box.
         {"Form_handicap/cmdannulla", "gone:Form_handicap"},
         {"Form_handicap/cmdconferma", "gone:Form_handicap"},
@@ -1529,9 +1551,10 @@ FolderPicture picture_of(const fs::path& folder)
 class EffectWatch {
 public:
     // `double_click`: the facts of a double click (a text the press changes
-    // may change back at its second press).
-    EffectWatch(Walk& walk, Context& ctx, const QString& id, QAbstractButton* b, bool double_click)
-        : walk_(walk), ctx_(ctx), double_click_(double_click)
+    // may change back at its second press); `again`: one on the program its
+    // presses ran on (what they wrote is written already).
+    EffectWatch(Walk& walk, Context& ctx, const QString& id, QAbstractButton* b, bool double_click, bool again = false)
+        : walk_(walk), ctx_(ctx), double_click_(double_click), again_(again)
     {
         effect_ = effect_of(id, b);
         what_ = QStringLiteral("%1 \"%2\"").arg(id, button_caption(b));
@@ -1605,8 +1628,17 @@ private:
             return !c || !c->isVisible();
         }
         if (kind == "changes") return double_click_ || text_of(arg) != texts_[fact];
+        if (kind == "unchosen") {
+            qd::ui::Form* f = walk_.window(arg.section('/', 0, 0));
+            auto* list = f ? f->findChild<qd::ui::ListView*>(arg.section('/', 1)) : nullptr;
+            return list && !list->SelectedItem();
+        }
+        if (kind == "updating") {
+            const qd::update::UpdateController* update = qd::update::ui::archive_update_controller();
+            return update && update->state() == qd::update::UpdateState::Applying;
+        }
         if (kind == "prints") return printed_;
-        if (kind == "writes") return picture_of(walk_.folder()) != folder_;
+        if (kind == "writes") return again_ || picture_of(walk_.folder()) != folder_;
         if (kind == "asks") {
             if (!ctx_.services) return false;
             const QStringList asked = ctx_.services->asked.mid(asked_);
@@ -1622,6 +1654,7 @@ private:
     Walk& walk_;
     Context& ctx_;
     bool double_click_;
+    bool again_;
     const Effect* effect_ = nullptr;
     QString what_;
     std::map<QString, QPointer<qd::ui::Form>> shown_;
@@ -1640,6 +1673,11 @@ void check_queued_double_click(Walk& walk, const State& state, const Context& ct
     walk.settle();
     if (ctx.expected_double_click.isEmpty()) return;
     const QString now = screen_state(walk, state);
+    if (qEnvironmentVariableIntValue("QD_STATES_VERBOSE"))
+        qInfo("queued double click, its second press come %s the first command: one press leaves %s; two leave %s; "
+              "now %s",
+              ctx.queued_inside ? "inside" : "after", qPrintable(ctx.expected_one_press),
+              qPrintable(ctx.expected_double_click), qPrintable(now));
     if (ctx.queued_inside)
         walk.check(now == ctx.expected_one_press || now == ctx.expected_double_click,
                    "a second press come while the first one's command runs starts no command inside it",
@@ -1713,7 +1751,7 @@ int fire_button(Walk& walk, Context& ctx, const State& state, const Command& cmd
                     QStringLiteral("before: %1; now: %2").arg(before, screen_state(walk, state))))
         return 1;
     {
-        EffectWatch effect(walk, ctx, id, b, true);
+        EffectWatch effect(walk, ctx, id, b, true, true);
         double_click(walk, b, what);
         check_after(walk, ctx, state, work_before, true);
         effect.check();
@@ -1729,7 +1767,7 @@ int fire_button(Walk& walk, Context& ctx, const State& state, const Command& cmd
         return 2;
     ctx.expected_one_press = ctx.one_press_leaves;
     ctx.expected_double_click = ctx.double_click_leaves;
-    EffectWatch effect(walk, ctx, id, b, true);
+    EffectWatch effect(walk, ctx, id, b, true, true);
     ctx.queued_inside = queued_double_click(walk, *ctx.services, b, what);
     check_after(walk, ctx, state, work_before, true);
     effect.check();
