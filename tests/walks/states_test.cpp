@@ -1188,24 +1188,24 @@ const std::vector<Effect>& effects()
         {"Form_piramide/Command1", "gone:Form_piramide"},
         {"Form_piramide/Command2", "prints"},
         // The decomposition windows.
-        {"form_scomp/Command1", "prints | asks"},
+        {"form_scomp/Command1", "panel:form_scomp/pic_stampa"},  // the print options
         {"form_scomp/Command13", "asks | changes:form_scomp/lblscomgen"},
         {"form_scomp/Command2", "asks | changes:form_scomp/lblscomgen"},
-        {"form_scomp/Command3", "asks"},
+        {"form_scomp/Command3", "panel:form_scomp/frameSimul | asks"},  // the simulated win check
         {"form_scomp/cmdcontrollo", "asks"},
         {"form_scomp/Command5", "none"},
         {"form_scomp/cmdesci", QD_LEAVES("form_scomp")},
         {"form_scomp/cmdfiltro", "shows:form_ANDLINK | asks"},
         {"form_scomp/cmdinverti", "none"},
         {"form_scomp/cmdord", "none"},  // sorts the event rows
-        {"form_scomp/cmdriduzione", "asks"},
+        {"form_scomp/cmdriduzione", "panel:form_scomp/Frame_rid | asks | none"},  // none: no reduction chosen in its list
         {"form_scomp/cmdsalva", "shows:frmapri | asks"},
         {"form_scomp/cmdsviluppo", "asks | none"},
         {"form_scomp/cmdtipovis", "none"},
-        {"form_f1L/Command1", "prints | asks"},
+        {"form_f1L/Command1", "panel:form_f1L/pic_stampa"},
         {"form_f1L/Command13", "asks | changes:form_f1L/lblscomgen"},
         {"form_f1L/Command2", "asks | changes:form_f1L/lblscomgen"},
-        {"form_f1L/Command3", "asks"},
+        {"form_f1L/Command3", "panel:form_f1L/frameSimul | asks"},
         {"form_f1L/cmdcontrollo", "asks"},
         {"form_f1L/cmdesci", QD_LEAVES("form_f1L")},
         {"form_f1L/cmdfiltro", "shows:Form_f1h | asks"},
