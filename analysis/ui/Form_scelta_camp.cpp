@@ -638,6 +638,9 @@ void Form_scelta_camp::cmdconferma_camp_Click()
         if (bet) qd::shell::ui::call_procedure(bet, "iniz");
     }
     if (!bet) return;
+    // The search and the predictions work on the betting window: closed
+    // meanwhile, it goes once this command has returned.
+    const qd::ui::WindowHold hold_betting_window(bet);
     bet->Check3->setChecked(model_.only_without_result);
     bet->Check4->setChecked(model_.only_with_result);
     const bool compact = model_.opening == ChooserOpening::CompactPredictions;

@@ -167,6 +167,7 @@ void Form_f1::build_layout()
     ListView1->setObjectName("ListView1");
     move_twips(ListView1, 0, 270, 4080, 1650);
     connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) {
+        const qd::ui::CommandScope command(this);
         try {
             ListView1_Click();
         } catch (...) {
@@ -197,14 +198,21 @@ void Form_f1::build_layout()
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     move_twips(MSFlexGrid1, 135, 2220, kF1GridWidth, 3975);
-    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] { MSFlexGrid1_Click(); });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] {
+        const qd::ui::CommandScope command(this);
+        MSFlexGrid1_Click();
+    });
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] {
+        const qd::ui::CommandScope command(this);
         try {
             MSFlexGrid1_DblClick();
         } catch (...) {
         }
     });
-    connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this](int b, int, double, double) { MSFlexGrid1_MouseDown(b); });
+    connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this](int b, int, double, double) {
+        const qd::ui::CommandScope command(this);
+        MSFlexGrid1_MouseDown(b);
+    });
 
     Command1 = button(this, "Command1", "Inserimento &Dati", 135, 6330, 2835, 345);
     cmdelimina = button(this, "cmdelimina", "&Elimina Selezione", 3097, 6330, 2835, 345);
@@ -216,6 +224,7 @@ void Form_f1::build_layout()
 
     auto guarded = [this](void (Form_f1::*m)()) {
         return [this, m] {
+            const qd::ui::CommandScope command(this);
             try {
                 (this->*m)();
             } catch (const std::exception& e) {
@@ -294,6 +303,7 @@ void Form_f1::build_editor()
     cmdnuovogp = button(band, "cmdnuovogp", "Nuovo GP", 6840, 240, 1365, 405);
     auto act = [this](void (Form_f1::*m)()) {
         return [this, m] {
+            const qd::ui::CommandScope command(this);
             try {
                 (this->*m)();
             } catch (const std::exception& e) {
@@ -322,7 +332,10 @@ void Form_f1::build_newgp_panel()
     Combo1->setObjectName("Combo1");
     move_twips(Combo1, 2895, 1335, 1320, 360);
     Combo1->setEditable(false);   // a count is chosen, never typed
-    connect(Combo1, &ComboBox::Click, this, [this] { Combo1_Click(); });
+    connect(Combo1, &ComboBox::Click, this, [this] {
+        const qd::ui::CommandScope command(this);
+        Combo1_Click();
+    });
     Label6_0 = label(Frame_newgp, "Label6_0", "Elenco Piloti Partecipanti", 4620, 210, 3975, 285, Qt::white);
     Label6_0->setAlignment(Qt::AlignCenter);
     paint_label(Label6_0, QColor(0xFF, 0x80, 0x80), Qt::white, true);
@@ -343,8 +356,12 @@ void Form_f1::build_newgp_panel()
     frame_est->setWidget(Frame_int);
     Command3 = button(Frame_newgp, "Command3", "&Annulla", 105, 2280 + 1000, 1905, 360);
     cmdcomfermagp = button(Frame_newgp, "cmdcomfermagp", "&Conferma", 2580, 2280 + 1000, 1905, 360);
-    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        const qd::ui::CommandScope command(this);
+        Command3_Click();
+    });
     connect(cmdcomfermagp, &QPushButton::clicked, this, [this] {
+        const qd::ui::CommandScope command(this);
         try {
             cmdcomfermagp_Click();
         } catch (const std::exception& e) {

@@ -117,13 +117,17 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
     Combo2->setListIndex(1);
     Combo2_Click();
     connect(cmdconferma, &QPushButton::clicked, this, [this] {
+        const qd::ui::CommandScope command(this);
         try {
             cmdconferma_Click();
         } catch (const std::exception& e) {
             MsgBox(q(e.what()), vbOKOnly | vbExclamation, title_2012(), this);
         }
     });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        const qd::ui::CommandScope command(this);
+        Command1_Click();
+    });
 
     inizializza_griglia();
     scrivi_lista();

@@ -59,6 +59,7 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
     Combo1->setEditable(false);
     move_twips(Combo1, 6975, 240, 2385, 315);
     connect(Combo1, &ComboBox::Click, this, [this] {
+        const qd::ui::CommandScope command(this);
         try {
             Combo1_Click();
         } catch (...) {
@@ -76,7 +77,10 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
     // The description is written by the program: a language switch leaves it alone.
     lbldesc->setText(tr_text("Descrizione"));
     lbldesc->setProperty("qd_no_translate", true);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        const qd::ui::CommandScope command(this);
+        Command1_Click();
+    });
 
     const char* heads[3] = {"Posizione", "Pilota", "Scuderia"};
     for (int g = 0; g < 2; ++g) {
@@ -101,6 +105,7 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
         }
         MSFlexGrid1[g] = grid;
         connect(grid, &FlexGrid::Click, this, [this, g] {
+            const qd::ui::CommandScope command(this);
             try {
                 MSFlexGrid1_Click(g);
             } catch (...) {

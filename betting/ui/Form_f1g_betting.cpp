@@ -778,6 +778,7 @@ void Form_f1g::Command12_Click() {
 }
 
 void Form_f1g::Command8_Click() {
+    if (bring_open_link_editor_forward("Form_f1h")) return;
     show_unit_stake_again();
     model_.cmdtabulato_tag = "filtrate";
     model_.summary.Command18.visible = false;

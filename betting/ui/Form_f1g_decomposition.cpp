@@ -46,6 +46,7 @@ void Form_f1g::ritorno_da_scomposizione() {
 
 void register_f1_decomposition_link_editor() {
     qd::decomposition::ui::set_f1_link_editor_opener([](qd::decomposition::ui::form_f1L& window) {
+        if (bring_open_link_editor_forward("Form_f1h")) return;
         QPointer<qd::decomposition::ui::form_f1L> w(&window);
         QWidget* editor = nullptr;
         {

@@ -30,6 +30,7 @@
 #include "betting/odds_entry.h"
 #include "betting/selection.h"
 #include "betting/ui/frmquadrivo.h"
+#include "betting/ui/link_editor_window.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
@@ -104,7 +105,7 @@ void frmquadrivo::build_window_controls() {
         b->setGeometry(left, 0, qd::ui::twips_to_px(600), header_strip->height());
         b->setVisible(i <= 8);
         cmdprob[static_cast<std::size_t>(i)] = b;
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdprob_Click(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { qd::shell::ui::run_handler(this, [&] { cmdprob_Click(i); }); });
     }
     cmdprob[84] = make_button("cmdprob_84", "Partite", header_strip);
     cmdprob[84]->setGeometry(0, 0, qd::ui::twips_to_px(3000), header_strip->height());
@@ -138,8 +139,8 @@ void frmquadrivo::build_window_controls() {
     pq->addWidget(Command7, 4, 1);
     picquote->adjustSize();
     picquote->hide();
-    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command4, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &frmquadrivo::Command4_Click));
+    connect(Command7, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &frmquadrivo::Command7_Click));
     cmbquota->installEventFilter(this);
     cmbevento->installEventFilter(this);
     txtPalinsesto->installEventFilter(this);
@@ -160,7 +161,8 @@ void frmquadrivo::build_window_controls() {
     pc->addWidget(cmdprob[86], 0, 1);
     pc->addWidget(MSFlexGrid3, 1, 0, 1, 2);
     for (int i : {84, 85, 86})
-        connect(cmdprob[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdprob_Click(i); });
+        connect(cmdprob[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { qd::shell::ui::run_handler(this, [&] { cmdprob_Click(i); }); });
 
     Frame2_1 = panel("Frame2_1", this);
     auto* f2 = new QHBoxLayout(Frame2_1);
@@ -339,16 +341,16 @@ void frmquadrivo::build_window_controls() {
     qd::shell::ui::add_combo_item(cmbstabilizza, "Multipli di 3");
 
     // Handlers.
-    connect(cmbScomm, &qd::ui::ComboBox::Click, this, [this] { cmbScomm_Click(); });
-    connect(cmbbonus, &qd::ui::ComboBox::Click, this, [this] { cmbbonus_Click(); });
-    connect(cmbtassap, &qd::ui::ComboBox::Click, this, [this] { cmbtassap_Click(); });
-    connect(cmbvinmax, &qd::ui::ComboBox::Click, this, [this] { cmbvinmax_Click(); });
+    connect(cmbScomm, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &frmquadrivo::cmbScomm_Click));
+    connect(cmbbonus, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &frmquadrivo::cmbbonus_Click));
+    connect(cmbtassap, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &frmquadrivo::cmbtassap_Click));
+    connect(cmbvinmax, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &frmquadrivo::cmbvinmax_Click));
     connect(cmbstabilizza, &qd::ui::ComboBox::Click, this, [this] {
         model_.stabilisation_mode =
             cmbstabilizza->ListIndex() == 1 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
     });
     const auto on = [this](QPushButton* b, void (frmquadrivo::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { (this->*f)(); });
+        connect(b, &QPushButton::clicked, this, qd::shell::ui::guarded(this, f));
     };
     on(Command12, &frmquadrivo::Command12_Click);
     on(Command8, &frmquadrivo::Command8_Click);
@@ -376,7 +378,7 @@ void frmquadrivo::build_window_controls() {
     on(Cmdavantivideo, &frmquadrivo::Cmdavantivideo_Click);
     on(cmdindietrovideo, &frmquadrivo::cmdindietrovideo_Click);
     on(Command15, &frmquadrivo::Command15_Click);
-    connect(txtvai, &QLineEdit::editingFinished, this, [this] { txtvai_LostFocus(); });
+    connect(txtvai, &QLineEdit::editingFinished, this, qd::shell::ui::guarded(this, &frmquadrivo::txtvai_LostFocus));
 }
 
 void frmquadrivo::iniz_window() {
@@ -1048,6 +1050,7 @@ void frmquadrivo::Command12_Click() {
 }
 
 void frmquadrivo::Command8_Click() {
+    if (bring_open_link_editor_forward("form_ANDLINK2")) return;
     qd::ui::HourglassPointer hourglass;
     qd::ui::do_events();
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());

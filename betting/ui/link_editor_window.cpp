@@ -161,6 +161,7 @@ void LinkEditorWindow::report(const std::exception& e) noexcept {
 template <class F>
 void LinkEditorWindow::handle(F&& f) noexcept {
     try {
+        qd::ui::CommandScope command(this);
         f();
     } catch (const std::exception& e) {
         report(e);
@@ -482,6 +483,7 @@ void LinkEditorWindow::nmnm_DblClick() {
 }
 
 void LinkEditorWindow::cmdandlik_Click(int index) {
+    qd::ui::CommandScope command(this);
     LinkConditionTables& t = link_condition_tables();
     const int n = rows_in_play();
     switch (index) {
@@ -568,6 +570,7 @@ void LinkEditorWindow::cmdframelink_ok_Click() {
 }
 
 void LinkEditorWindow::Command1_Click() {
+    qd::ui::CommandScope command(this);
     LinkConditionTables& t = link_condition_tables();
     std::shared_ptr<LinkEditorHost> host = host_;
     try {
@@ -835,6 +838,18 @@ QWidget* open_link_editor(const QString& name, std::shared_ptr<LinkEditorHost> h
     if (QWidget* frame = qd::ui::window_frame(editor)) frame->show();
     editor->show();
     qd::ui::do_events();
+    return editor;
+}
+
+QWidget* bring_open_link_editor_forward(const QString& name) {
+    auto* editor = qd::ui::find_form(name);
+    if (!editor) return nullptr;
+    if (QMdiSubWindow* sub = qd::ui::mdi_frame_of(editor)) {
+        sub->show();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    }
+    editor->show();
+    editor->raise();
     return editor;
 }
 

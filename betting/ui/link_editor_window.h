@@ -179,6 +179,12 @@ private:
 QWidget* open_link_editor(const QString& name, std::shared_ptr<LinkEditorHost> host,
                           const std::function<bool(LinkEditorRows&)>& fill, const QString& apply_caption = {});
 
+// The link editor of this name when one is loaded: brought to the front and
+// returned; nullptr when none is. Every command that opens an editor asks
+// first, so a second press never opens a second editor holding the same
+// conditions (the one left behind would later write over the other's).
+QWidget* bring_open_link_editor_forward(const QString& name);
+
 // Registers the three editors with the main window's window factories.
 void register_link_editors();
 

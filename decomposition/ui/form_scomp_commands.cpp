@@ -404,6 +404,7 @@ void form_scomp::controllo_filtro() {
 }
 
 void form_scomp::cmdfiltro_Click() {
+    if (betting::ui::bring_open_link_editor_forward("form_ANDLINK")) return;
     if (cmdfiltro_step(notice_, model_.frame_rid_visible) == FilterCommandStep::ShowNotice) {
         Frame_msg->setProperty("Tag", "filtro");
         Frame_msg->move(qd::ui::twips_to_px(NoticeState::kLeftTwips), qd::ui::twips_to_px(NoticeState::kTopTwips));

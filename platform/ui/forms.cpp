@@ -87,12 +87,39 @@ bool Form::Unload() {
 
 void Form::close_unloaded() {
     hide();
-    if (auto* sub = mdi_frame_of(this)) {
-        sub->hide();
-        sub->deleteLater();  // deletes this window with it
-    } else {
-        deleteLater();
+    if (auto* sub = mdi_frame_of(this)) sub->hide();
+    delete_later();
+}
+
+void Form::delete_later() {
+    // A deletion posted inside an event loop that runs within a handler of
+    // this window (its message box, its do_events) would run in that loop,
+    // under the handler: it waits for the last hold to end.
+    if (holds_ > 0) {
+        delete_when_released_ = true;
+        // A frame closed by the program deletes itself on closing: it waits too.
+        if (auto* sub = mdi_frame_of(this)) sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        return;
     }
+    if (auto* sub = mdi_frame_of(this)) sub->deleteLater();  // deletes this window with it
+    else deleteLater();
+}
+
+WindowHold::WindowHold(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* f = qobject_cast<Form*>(w)) {
+            form_ = f;
+            ++f->holds_;
+            return;
+        }
+    }
+}
+
+WindowHold::~WindowHold() {
+    if (!form_) return;
+    if (--form_->holds_ > 0 || !form_->delete_when_released_) return;
+    form_->delete_when_released_ = false;
+    form_->delete_later();
 }
 
 bool Form::may_leave() {
@@ -142,8 +169,7 @@ void Form::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    if (auto* sub = mdi_frame_of(this)) sub->deleteLater();
-    else deleteLater();
+    delete_later();
 }
 
 const std::vector<Form*>& Forms() { return registry(); }

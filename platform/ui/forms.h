@@ -5,6 +5,7 @@
 // Plus the window helpers shared by every window: centring in the main
 // window, fitting a frame's border shape, finding a window by its title.
 #include <QFrame>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,24 @@
 class QMdiSubWindow;
 
 namespace qd::ui {
+
+class Form;
+
+// Holds the window that `widget` belongs to (the nearest Form at or above it)
+// while code of that window runs: a handler of it (CommandScope holds its
+// window), a message box over it, a run that works on it. A window unloaded
+// meanwhile leaves the registry and the screen at once, as always, but is
+// destroyed only when the last hold on it ends; its handlers never return
+// into a destroyed window. Nothing is held for a widget outside any Form.
+class WindowHold {
+public:
+    explicit WindowHold(QWidget* widget);
+    ~WindowHold();
+    WindowHold(const WindowHold&) = delete;
+    WindowHold& operator=(const WindowHold&) = delete;
+private:
+    QPointer<Form> form_;
+};
 
 // A window of the program: a child window of the main window's client area or
 // a pop-up, always created with new (unloading deletes it). Registers itself under its name when constructed (loaded) and
@@ -39,6 +58,8 @@ public:
     // cancelled. Closing the window by its close box does the same.
     bool Unload();
     bool is_loaded() const { return loaded_; }
+    // How many holds (WindowHold, CommandScope) are on the window now.
+    int holds() const { return holds_; }
 
     // Asks the window's question about its unsaved work, when it holds any:
     // true when the window may go (nothing unsaved, or the work saved or let
@@ -73,11 +94,17 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    friend class WindowHold;
     bool run_unload(bool ask = true);
     void close_unloaded();
+    // Deletes the window (with its frame) once control is back in the event
+    // loop; while the window is held, once the last hold ends.
+    void delete_later();
     QString tag_;
     bool loaded_ = true;
     bool unloading_ = false;
+    int holds_ = 0;
+    bool delete_when_released_ = false;
 };
 
 // The loaded windows that may go, asked in turn (the newest first) with

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QAbstractSpinBox>
 #include <QAbstractSlider>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QMdiSubWindow>
 
 namespace qd::ui {
 
@@ -74,6 +77,139 @@ HourglassPointer::HourglassPointer() { set_hourglass_pointer(); }
 HourglassPointer::~HourglassPointer() { set_normal_pointer(); }
 
 void do_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+// ------------------------------------------------------------ commands
+
+namespace {
+
+// When each window was last shown, on one clock with the beginnings of the
+// commands: a window shown after a command began was opened by it.
+const char* const kShownAt = "qd_shown_at";
+std::uint64_t g_clock = 0;
+// The beginnings of the commands running, the innermost last.
+std::vector<std::uint64_t> g_commands;
+std::uint64_t g_dropped = 0;
+
+// What counts as a window here: a top-level window, a child window's frame in
+// the main window, a window of the program.
+bool is_window(const QWidget* w) {
+    return w->isWindow() || qobject_cast<const QMdiSubWindow*>(w) || qobject_cast<const Form*>(w);
+}
+
+// The window a press on `w` is for: the nearest window around it; a popup
+// (a menu, a combo box's list) counts as part of the window that opened it.
+const QWidget* window_of(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (!is_window(w)) continue;
+        if (w->windowType() == Qt::Popup && w->parentWidget()) continue;
+        return w;
+    }
+    return nullptr;
+}
+
+// The widget a shortcut belongs to.
+const QWidget* shortcut_owner(const QObject* o) {
+    if (const auto* a = qobject_cast<const QAction*>(o)) {
+        for (const QObject* w : a->associatedObjects())
+            if (const auto* widget = qobject_cast<const QWidget*>(w)) return widget;
+    }
+    for (; o; o = o->parent())
+        if (const auto* widget = qobject_cast<const QWidget*>(o)) return widget;
+    return nullptr;
+}
+
+bool is_press(const QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::Close:  // the window system's close of a window, not the program's
+        return e->spontaneous();
+    default:
+        return false;
+    }
+}
+
+class CommandGate : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type == QEvent::Show) {
+            if (auto* w = qobject_cast<QWidget*>(watched); w && is_window(w))
+                w->setProperty(kShownAt, QVariant::fromValue<qulonglong>(++g_clock));
+            return false;
+        }
+        if (!is_press(e)) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget && type != QEvent::Shortcut) return false;  // the window system's side of the event
+        if (type == QEvent::MouseButtonRelease) {
+            // A release belongs to its press: it goes where its press went,
+            // also into a command its press started, and nowhere when its
+            // press was dropped.
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
+            if (!(dropped_buttons_ & button)) return false;
+            dropped_buttons_ &= ~button;
+            return drop(e);
+        }
+        const bool mouse_press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        const Qt::MouseButton button = mouse_press ? static_cast<QMouseEvent*>(e)->button() : Qt::NoButton;
+        if (g_commands.empty() || admitted(type == QEvent::Shortcut ? shortcut_owner(watched) : widget)) {
+            dropped_buttons_ &= ~button;
+            return false;
+        }
+        dropped_buttons_ |= button;
+        return drop(e);
+    }
+
+private:
+    // Whether a press on `target` may go on while the innermost command runs.
+    static bool admitted(const QWidget* target) {
+        const QWidget* window = window_of(target);
+        return window && window->property(kShownAt).toULongLong() > g_commands.back();
+    }
+
+    static bool drop(QEvent* e) {
+        ++g_dropped;
+        if (e->type() == QEvent::Close) {
+            e->ignore();  // the window stays
+            return true;
+        }
+        e->accept();  // taken: not passed on to the widgets beneath
+        return true;
+    }
+
+    Qt::MouseButtons dropped_buttons_;
+};
+
+void install_command_gate() {
+    static QPointer<CommandGate> gate;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (gate || !app) return;
+    gate = new CommandGate(app);
+    app->installEventFilter(gate);
+}
+
+}  // namespace
+
+CommandScope::CommandScope(QWidget* window) : hold_(window), depth_(g_commands.size()) {
+    install_command_gate();
+    g_commands.push_back(++g_clock);
+}
+
+CommandScope::~CommandScope() { g_commands.resize(depth_); }
+
+bool command_running() { return !g_commands.empty(); }
+
+std::uint64_t dropped_presses() { return g_dropped; }
 
 BusyCommands::BusyCommands(QWidget* window, const QList<QWidget*>& also) {
     // A disabled control with the focus passes it to the next control of the

@@ -1,11 +1,15 @@
 #pragma once
-// Redraw freeze, hourglass pointer, yielding to pending window events, and a
-// guard that keeps a window's own commands disabled while long work runs.
+// Redraw freeze, hourglass pointer, yielding to pending window events, a
+// guard that keeps a window's own commands disabled while long work runs, and
+// the rule that no press starts a second command while one runs.
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
+
+#include "platform/ui/forms.h"
 
 class QAction;
 
@@ -54,8 +58,44 @@ public:
 
 // Lets pending window events run (the original's DoEvents), so that progress
 // bars move and the window repaints during a long loop. Input to windows that
-// a BusyCommands guard disabled is not delivered.
+// a BusyCommands guard disabled is not delivered; while a command runs, a
+// user's press goes only where CommandScope lets it.
 void do_events();
+
+// A command of a window runs while one lives. Every handler of a button, menu
+// command, grid, list or box runs inside one (run_handler and guarded() open
+// it for the window they are given), and so does every message box, input
+// box and file choice while it waits for the user.
+//
+// While a command runs, a press of the user -- a mouse press, double click or
+// release, a wheel turn, a key or shortcut, a context menu, the window
+// system's close of a window -- reaches only a window opened (created or
+// shown) since the innermost command began: the message box, input box or
+// file dialog it shows, a window it opened and waits on, a popup list inside
+// those. Any other press is dropped, so the second press of a double click,
+// or a press on another control or on the main menus, that the window system
+// delivers inside the command's event loops (do_events, a message box) starts
+// no second command. Timers, painting and the program's own events run as
+// before.
+//
+// While it lives the command's window (the window `window` belongs to) is
+// held as by WindowHold: unloading it meanwhile destroys it only once the
+// command has returned.
+class CommandScope {
+public:
+    explicit CommandScope(QWidget* window = nullptr);
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+private:
+    WindowHold hold_;
+    std::size_t depth_;
+};
+
+// Whether a command runs now (a CommandScope lives).
+bool command_running();
+// The presses dropped since the program started (for tests and logs).
+std::uint64_t dropped_presses();
 
 // Disables the commands of a window while long work runs and restores them
 // when destroyed (also on an exception): every enabled button, combo box,

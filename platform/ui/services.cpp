@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 
 #include <exception>
@@ -80,16 +81,40 @@ QString standard_button_text(int answer) {
 
 // ---------------------------------------------------------------- Qt services
 
+namespace {
+// A dialog over `parent` while it waits for the user. It runs as a command
+// of the parent's window (CommandScope): presses reach the dialog alone, and
+// the parent's window, should it be unloaded meanwhile, is destroyed only
+// after the dialog has returned. Built on the heap and watched: a dialog
+// destroyed under its event loop all the same (its parent deleted by other
+// means) ends the wait as if cancelled, never freed twice.
+template <class D>
+class OwnedDialog {
+public:
+    template <class... A>
+    explicit OwnedDialog(QWidget* parent, A&&... args) : d_(new D(parent, std::forward<A>(args)...)) {}
+    ~OwnedDialog() { delete d_.data(); }
+    OwnedDialog(const OwnedDialog&) = delete;
+    OwnedDialog& operator=(const OwnedDialog&) = delete;
+    D* operator->() const { return d_.data(); }
+    // False once the dialog was destroyed with its parent.
+    explicit operator bool() const { return !d_.isNull(); }
+private:
+    QPointer<D> d_;
+};
+}  // namespace
+
 int QtUiServices::message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) {
-    QMessageBox box(parent);
-    box.setWindowTitle(title);
-    box.setText(prompt);
+    CommandScope command(parent);
+    const OwnedDialog<QMessageBox> box(parent);
+    box->setWindowTitle(title);
+    box->setText(prompt);
     switch (buttons & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    case vbCritical: box->setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box->setIcon(QMessageBox::Question); break;
+    case vbExclamation: box->setIcon(QMessageBox::Warning); break;
+    case vbInformation: box->setIcon(QMessageBox::Information); break;
+    default: box->setIcon(QMessageBox::NoIcon); break;
     }
     const auto answers = message_box_answers(buttons);
     std::vector<std::pair<QAbstractButton*, int>> made;
@@ -104,32 +129,37 @@ int QtUiServices::message_box(const QString& prompt, int buttons, const QString&
         case vbYes: sb = QMessageBox::Yes; break;
         case vbNo: sb = QMessageBox::No; break;
         }
-        QAbstractButton* b = box.addButton(sb);
+        QAbstractButton* b = box->addButton(sb);
         b->setText(standard_button_text(a));
         made.emplace_back(b, a);
     }
     const int def = message_box_default_answer(buttons);
     const int esc = message_box_escape_answer(buttons);
     for (auto& [b, a] : made) {
-        if (a == def) box.setDefaultButton(qobject_cast<QPushButton*>(b));
-        if (a == esc) box.setEscapeButton(b);
+        if (a == def) box->setDefaultButton(qobject_cast<QPushButton*>(b));
+        if (a == esc) box->setEscapeButton(b);
     }
-    box.exec();
+    const int gone_answer = esc != 0 ? esc : def;
+    box->exec();
+    if (!box) return gone_answer;
     for (auto& [b, a] : made)
-        if (box.clickedButton() == b) return a;
-    return esc != 0 ? esc : def;
+        if (box->clickedButton() == b) return a;
+    return gone_answer;
 }
 
 QString QtUiServices::input_box(const QString& prompt, const QString& title, const QString& default_text,
                                 QWidget* parent) {
-    QInputDialog box(parent);
-    box.setWindowTitle(title);
-    box.setLabelText(prompt);
-    box.setInputMode(QInputDialog::TextInput);
-    box.setTextValue(default_text);
-    box.setOkButtonText(standard_button_text(vbOK));
-    box.setCancelButtonText(standard_button_text(vbCancel));
-    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+    CommandScope command(parent);
+    const OwnedDialog<QInputDialog> box(parent);
+    box->setWindowTitle(title);
+    box->setLabelText(prompt);
+    box->setInputMode(QInputDialog::TextInput);
+    box->setTextValue(default_text);
+    box->setOkButtonText(standard_button_text(vbOK));
+    box->setCancelButtonText(standard_button_text(vbCancel));
+    const bool accepted = box->exec() == QDialog::Accepted;
+    if (!box) return {};
+    return accepted ? box->textValue() : QString();
 }
 
 bool QtUiServices::open_url(const QUrl& url) { return url.isValid() && QDesktopServices::openUrl(url); }
@@ -146,14 +176,16 @@ namespace {
 // (its other labels are the toolkit's own, translated by the toolkit).
 QString run_file_dialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                         QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const char* accept_text) {
-    QFileDialog dialog(parent, translated(caption), folder, filter);
-    dialog.setFileMode(mode);
-    dialog.setAcceptMode(accept);
-    if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setLabelText(QFileDialog::Accept, translated(QString::fromUtf8(accept_text)));
-    dialog.setLabelText(QFileDialog::Reject, standard_button_text(vbCancel));
-    if (dialog.exec() != QDialog::Accepted) return {};
-    const QStringList chosen = dialog.selectedFiles();
+    CommandScope command(parent);
+    const OwnedDialog<QFileDialog> dialog(parent, translated(caption), folder, filter);
+    dialog->setFileMode(mode);
+    dialog->setAcceptMode(accept);
+    if (mode == QFileDialog::Directory) dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setLabelText(QFileDialog::Accept, translated(QString::fromUtf8(accept_text)));
+    dialog->setLabelText(QFileDialog::Reject, standard_button_text(vbCancel));
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog) return {};
+    const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();
     return chosen.isEmpty() ? QString() : chosen.front();
 }
 }  // namespace

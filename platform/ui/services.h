@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/guards.h"
+
 class QWidget;
 
 namespace qd::ui {
@@ -205,6 +207,7 @@ bool start_program_in_folder(const QString& file_name, const QStringList& args =
 //   through run_handler (shell/ui/handler_errors.h gives it the translated
 //   heading), so nothing can escape;
 // - Form::closeEvent reports a failing unload and keeps the window open.
+// A slot that catches on its own still runs its body inside a CommandScope.
 // The other C boundary, SQLite, stops exceptions in platform/db (its
 // functions and collation).
 
@@ -212,16 +215,23 @@ bool start_program_in_folder(const QString& file_name, const QStringList& args =
 // the exception being handled, in a warning box. Never throws.
 void report_current_exception(QWidget* parent, const QString& heading = {}) noexcept;
 
-// Runs `handler`; an exception it lets out is reported as above and false is
-// returned.
+// Runs `handler` as a command of the window `parent` belongs to (a
+// CommandScope: no other press starts a command meanwhile, the window is
+// destroyed only after it returns); an exception it lets out is reported as
+// above and false is returned.
 template <class F>
 bool run_handler(QWidget* parent, const QString& heading, F&& handler) noexcept {
     try {
-        std::forward<F>(handler)();
-        return true;
+        CommandScope command(parent);  // held also while its failure is told
+        try {
+            std::forward<F>(handler)();
+            return true;
+        } catch (...) {
+            report_current_exception(parent, heading);
+            return false;
+        }
     } catch (...) {
-        report_current_exception(parent, heading);
-        return false;
+        return false;  // no room for the scope itself
     }
 }
 

@@ -82,6 +82,9 @@ void show_betting_window_again(QWidget* betting_window) {
 frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource& source, int threshold,
                                 std::uint64_t seed) {
     const QString title = threshold == threshold_media ? tr_text("Quadrivo Orbis") : title_2012();
+    // The run works on the betting window to its end: unloaded meanwhile, it
+    // is destroyed only after the run.
+    const WindowHold hold(betting_window);
     // From the betting window (shown): a question first, and the window to
     // come back to. From the compact chooser the betting window is hidden
     // and closes after the run.

@@ -5,6 +5,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 
 using qd::ui::move_twips;
@@ -73,8 +74,8 @@ Form_handicap::Form_handicap(QWidget* parent) : qd::ui::Form("Form_handicap", pa
     cmdconferma = new QPushButton("&Conferma", this);
     cmdconferma->setObjectName("cmdconferma");
     move_twips(cmdconferma, 2925, 1785, 2355, 420);
-    connect(cmdconferma, &QPushButton::clicked, this, &Form_handicap::cmdconferma_Click);
-    connect(cmdannulla, &QPushButton::clicked, this, &Form_handicap::cmdannulla_Click);
+    connect(cmdconferma, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_handicap::cmdconferma_Click));
+    connect(cmdannulla, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_handicap::cmdannulla_Click));
     qd::shell::ui::translate_captions(this);
 
     // Load.

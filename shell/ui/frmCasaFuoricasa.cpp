@@ -8,6 +8,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -36,7 +37,7 @@ frmCasaFuoricasa::frmCasaFuoricasa(QWidget* parent) : qd::ui::Form("frmCasaFuori
     Command1 = new QPushButton("CHIUDI", this);
     Command1->setObjectName("Command1");
     move_twips(Command1, 1320, 6600, 1095, 375);
-    connect(Command1, &QPushButton::clicked, this, &frmCasaFuoricasa::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &frmCasaFuoricasa::Command1_Click));
 
     // Initialize.
     qd::shell::ui::translate_captions(this);

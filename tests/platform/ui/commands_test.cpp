@@ -1,0 +1,281 @@
+// A command and the presses that come while it runs: the second press of a
+// double click, a press on another control, a main menu's shortcut, the
+// window system's close, queued before the first press is handled so that
+// they arrive inside the command's event loop; the windows the command opens
+// meanwhile; a window unloaded under its own handler; a message box whose
+// parent goes away.
+#include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/services.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace qd::ui;
+
+namespace {
+
+// The events of a press the window system has queued already: delivered by
+// the next event loop that runs, whichever it is.
+void queue_press(QWidget* w, bool second_of_double_click) {
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    const auto post = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QCoreApplication::postEvent(w, new QMouseEvent(type, at, global, Qt::LeftButton, held, Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress, Qt::LeftButton);
+    if (second_of_double_click) post(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+void queue_key(QWidget* w, int key) {
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, " "));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, " "));
+}
+
+// The window system's close of a window, as it comes: spontaneous.
+void close_as_the_window_system(QWidget* w) {
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QApplication::instance()->notify(w, &close);
+}
+
+// The message box shown now, answered by a click on its button `answer`
+// (its default button when 0), once it shows.
+void answer_box_when_shown(int answer = 0) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        QAbstractButton* b = box->defaultButton();
+        for (QAbstractButton* candidate : box->buttons())
+            if (answer != 0 && candidate->text() == standard_button_text(answer)) b = candidate;
+        timer->deleteLater();
+        timer->stop();
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
+    timer->start();
+}
+
+// The main window with its menu command, and one window of the program with
+// two buttons; every handler runs as the windows run theirs.
+struct Program {
+    QWidget main;
+    QAction* menu_command = nullptr;
+    QPointer<Form> window;
+    QPushButton* first = nullptr;
+    QPushButton* second = nullptr;
+    int first_runs = 0, second_runs = 0, menu_runs = 0;
+    // What the first button's command does once it has begun.
+    std::function<void()> first_command = [] { do_events(); };
+
+    Program() {
+        auto* bar = new QMenuBar(&main);
+        QMenu* menu = bar->addMenu("Archivi");
+        menu_command = menu->addAction("Aggiorna");
+        menu_command->setShortcut(QKeySequence("Ctrl+U"));
+        QObject::connect(menu_command, &QAction::triggered, &main,
+                         [this] { run_handler(&main, {}, [this] { ++menu_runs; }); });
+        main.resize(400, 300);
+        main.show();
+        window = new Form("frmquadrivo");
+        auto* layout = new QVBoxLayout(window);
+        first = new QPushButton("CALCOLO", window);
+        second = new QPushButton("Filtro And/Link", window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        QObject::connect(first, &QPushButton::clicked, window, [this] {
+            run_handler(window, {}, [this] {
+                ++first_runs;
+                first_command();
+            });
+        });
+        QObject::connect(second, &QPushButton::clicked, window,
+                         [this] { run_handler(window, {}, [this] { ++second_runs; }); });
+        window->resize(300, 200);
+        window->show();
+        QApplication::setActiveWindow(window);
+        QCoreApplication::processEvents();
+    }
+    ~Program() { delete window.data(); }
+};
+
+}  // namespace
+
+TEST(Commands, a_press_that_arrives_while_a_command_runs_starts_no_other_command) {
+    // The first press's command lets pending events run (a progress loop) or
+    // waits in a message box; the second press was queued before the first
+    // was handled, so it arrives in there.
+    enum class Loop { DoEvents, MessageBox };
+    struct Case {
+        const char* what;
+        std::function<void(Program&)> queue;
+        std::function<bool(const Program&)> holds;
+    };
+    const Case cases[] = {
+        {"the second press of a double click on the same button",
+         [](Program& p) { queue_press(p.first, true); }, [](const Program& p) { return p.first_runs == 1; }},
+        {"a press on another button of the window", [](Program& p) { queue_press(p.second, false); },
+         [](const Program& p) { return p.first_runs == 1 && p.second_runs == 0; }},
+        {"a key on another button of the window", [](Program& p) { queue_key(p.second, Qt::Key_Space); },
+         [](const Program& p) { return p.second_runs == 0; }},
+        {"a main menu command's shortcut",
+         [](Program& p) {
+             QCoreApplication::postEvent(p.menu_command,
+                                         new QShortcutEvent(p.menu_command->shortcut(), 0, false));
+         },
+         [](const Program& p) { return p.menu_runs == 0; }},
+        {"the window system's close of the window",
+         [](Program& p) { QTimer::singleShot(0, p.window, [w = p.window] { close_as_the_window_system(w); }); },
+         [](const Program& p) { return p.window && p.window->is_loaded() && p.window->isVisible(); }},
+    };
+    ScopedServices qt(std::make_shared<QtUiServices>());
+    for (const Loop loop : {Loop::DoEvents, Loop::MessageBox}) {
+        for (const Case& c : cases) {
+            const QString what = QString("%1, inside %2").arg(c.what, loop == Loop::DoEvents ? "do_events" : "a message box");
+            Program p;
+            int answer = 0;
+            if (loop == Loop::MessageBox)
+                p.first_command = [&] {
+                    answer_box_when_shown();
+                    answer = MsgBox("Pronostici Statisticamente non Ricavabili", vbOKOnly, {}, p.window);
+                };
+            const auto dropped = dropped_presses();
+            c.queue(p);
+            QTest::mouseClick(p.first, Qt::LeftButton);
+            EXPECT_FALSE(command_running()) << what.toStdString();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(c.holds(p)) << what.toStdString() << ": first " << p.first_runs << ", second "
+                                    << p.second_runs << ", menu " << p.menu_runs;
+            EXPECT_GT(dropped_presses(), dropped) << what.toStdString();
+            if (loop == Loop::MessageBox) EXPECT_EQ(answer, vbOK) << what.toStdString();
+            // Once the command has returned, the next press is a command again.
+            ASSERT_TRUE(p.window);
+            QTest::mouseClick(p.second, Qt::LeftButton);
+            EXPECT_EQ(p.second_runs, 1) << what.toStdString();
+        }
+    }
+}
+
+TEST(Commands, the_windows_a_command_opens_take_presses_while_it_runs) {
+    // A window the command opens and waits on takes its presses (the
+    // command's own nested command runs); the window that ran the command
+    // takes none meanwhile.
+    Program p;
+    int opened_runs = 0;
+    p.first_command = [&] {
+        auto* opened = new Form("Form_msg");
+        auto* ok = new QPushButton("OK", opened);
+        QObject::connect(ok, &QPushButton::clicked, opened, [&, opened] {
+            run_handler(opened, {}, [&, opened] {
+                ++opened_runs;
+                opened->Unload();
+            });
+        });
+        opened->resize(120, 60);
+        opened->show();
+        QPointer<Form> waited(opened);
+        queue_press(ok, false);
+        queue_press(p.second, false);
+        for (int i = 0; i < 50 && waited && waited->is_loaded(); ++i) do_events();
+    };
+    QTest::mouseClick(p.first, Qt::LeftButton);
+    EXPECT_EQ(opened_runs, 1);
+    EXPECT_EQ(p.second_runs, 0);
+    EXPECT_EQ(find_form("Form_msg"), nullptr);
+}
+
+TEST(Commands, a_window_unloaded_under_its_own_handler_is_destroyed_after_the_handler_returns) {
+    // Something the handler's event loop runs (a queued close, a timer)
+    // unloads the window while its handler waits in a message box or loop.
+    enum class Wait { MessageBox, EventLoop };
+    ScopedServices qt(std::make_shared<QtUiServices>());
+    for (const Wait wait : {Wait::MessageBox, Wait::EventLoop}) {
+        const char* what = wait == Wait::MessageBox ? "message box" : "event loop";
+        Program p;
+        bool alive_after_wait = false;
+        int holds_meanwhile = 0;
+        int answer = 0;
+        p.first_command = [&] {
+            QPointer<Form> self = p.window;
+            QTimer::singleShot(0, p.window, [w = p.window] { w->Unload(); });
+            if (wait == Wait::MessageBox) {
+                answer_box_when_shown();
+                answer = MsgBox("Pronostici Statisticamente non Ricavabili", vbOKOnly, {}, p.window);
+            } else {
+                QEventLoop loop;
+                QTimer::singleShot(50, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            alive_after_wait = self;
+            holds_meanwhile = self ? self->holds() : 0;
+            // The handler goes on using its window.
+            if (self) self->setWindowTitle("Pronostici");
+        };
+        QTest::mouseClick(p.first, Qt::LeftButton);
+        EXPECT_TRUE(alive_after_wait) << what;
+        EXPECT_EQ(holds_meanwhile, 1) << what;
+        if (wait == Wait::MessageBox) EXPECT_EQ(answer, vbOK) << what;
+        EXPECT_FALSE(p.window && p.window->is_loaded()) << what << ": unloaded at once";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(p.window) << what << ": destroyed once the handler returned";
+    }
+}
+
+TEST(Commands, a_window_held_by_two_handlers_waits_for_the_last) {
+    auto* window = new Form("Form_f1g");
+    QPointer<Form> alive(window);
+    {
+        WindowHold outer(window);
+        {
+            WindowHold inner(new QWidget(window));  // a control of the window holds the window
+            EXPECT_EQ(window->holds(), 2);
+            EXPECT_TRUE(window->Unload());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive) << "the outer handler still runs";
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+}
+
+TEST(Commands, a_message_box_whose_parent_goes_away_returns_its_escape_or_default_answer) {
+    // A parent that is not a window of the program (nothing holds it) is
+    // destroyed while the box waits: the box goes with it and the call
+    // returns as if the user had closed the box.
+    struct Case {
+        int buttons;
+        int answer;
+    };
+    ScopedServices qt(std::make_shared<QtUiServices>());
+    for (const Case c : {Case{vbOKOnly, vbOK}, {vbOKCancel, vbCancel}, {vbYesNoCancel, vbCancel}, {vbYesNo, vbYes},
+                         {vbYesNo | vbDefaultButton2, vbNo}}) {
+        auto* parent = new QWidget;
+        parent->show();
+        QTimer::singleShot(30, parent, [parent] { delete parent; });
+        const int answer = MsgBox("Pronostici Statisticamente non Ricavabili", c.buttons, {}, parent);
+        EXPECT_EQ(answer, c.answer) << "buttons " << c.buttons;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    auto* parent = new QWidget;
+    parent->show();
+    QTimer::singleShot(30, parent, [parent] { delete parent; });
+    EXPECT_EQ(InputBox("Nome del sistema", {}, "sistema1", parent), QString());
+}
