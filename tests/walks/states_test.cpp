@@ -4,9 +4,11 @@
 // buttons, grid cells, typed keys). In each state the commands offered are
 // read off the screen at run time: every main-menu entry enabled then, every
 // button of the window in front that can be pressed then (pressed twice in a
-// row, and double-clicked as a pointer does), the close box of the window in
-// front, its Esc key, a click on another window's title and the main
-// window's close box. Each pair (state, command) runs on a program started
+// row, double-clicked as a pointer does, and double-clicked as a hand does on
+// a command that takes its time: the second press queued before the first
+// is handled, so that it comes inside whatever loop the first command runs),
+// the close box of the window in front, its Esc key, a click on another
+// window's title and the main window's close box. Each pair (state, command) runs on a program started
 // afresh in a copy of one program folder (a button's double click runs on
 // the program of its two presses when they left the state as it was); after
 // the command:
@@ -23,7 +25,14 @@
 //   (vi)  while a window with a menu bar of its own is the active child, its
 //         blank title stands alone in the menu bar: no main menu can be
 //         reached; once it closes or another child becomes active the main
-//         menus come back as they were.
+//         menus come back as they were;
+//   (vii) a button's press did what the button is for (the table of effects:
+//         a window opened or gone, a panel shown, a box asked, a file
+//         written, a page printed); a button the table does not know fails;
+//   (viii) one window of each name shows; a second press come while the
+//         first one's command runs starts no command inside it: the screen
+//         is left as by one press, or as by two presses one after the other.
+// QD_STATES_VERBOSE=1 tells where each queued second press came.
 // Pairs failing for a known, open fault stand in kAwaitingFix with the
 // reason; their failures are reported, not counted (QD_STATES_EXCUSE_NONE=1
 // counts them all).
