@@ -4,9 +4,11 @@
 // buttons, grid cells, typed keys). In each state the commands offered are
 // read off the screen at run time: every main-menu entry enabled then, every
 // button of the window in front that can be pressed then (pressed twice in a
-// row, and double-clicked as a pointer does), the close box of the window in
-// front, its Esc key, a click on another window's title and the main
-// window's close box. Each pair (state, command) runs on a program started
+// row, double-clicked as a pointer does, and double-clicked as a hand does on
+// a command that takes its time: the second press queued before the first
+// is handled, so that it comes inside whatever loop the first command runs),
+// the close box of the window in front, its Esc key, a click on another
+// window's title and the main window's close box. Each pair (state, command) runs on a program started
 // afresh in a copy of one program folder (a button's double click runs on
 // the program of its two presses when they left the state as it was); after
 // the command:
@@ -23,7 +25,14 @@
 //   (vi)  while a window with a menu bar of its own is the active child, its
 //         blank title stands alone in the menu bar: no main menu can be
 //         reached; once it closes or another child becomes active the main
-//         menus come back as they were.
+//         menus come back as they were;
+//   (vii) a button's press did what the button is for (the table of effects:
+//         a window opened or gone, a panel shown, a box asked, a file
+//         written, a page printed); a button the table does not know fails;
+//   (viii) one window of each name shows; a second press come while the
+//         first one's command runs starts no command inside it: the screen
+//         is left as by one press, or as by two presses one after the other.
+// QD_STATES_VERBOSE=1 tells where each queued second press came.
 // Pairs failing for a known, open fault stand in kAwaitingFix with the
 // reason; their failures are reported, not counted (QD_STATES_EXCUSE_NONE=1
 // counts them all).
@@ -39,6 +48,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -53,6 +63,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -231,6 +242,34 @@ struct Command {
     QString caption;  // as the user reads it: "File > Apri Scommessa"
 };
 
+// --- what a button does ---------------------------------------------------------
+// Every button a state offers, by its window and object name (or its window
+// and Italian caption), with what its press is seen to do. `does`: outcomes
+// that may follow (" | "), each a set of facts (" & "):
+//   shows:W        the window W shows after the press
+//   fresh:W        a window W shows that did not show before (loaded afresh)
+//   gone:W         the window W no longer shows
+//   panel:W/c      the control c of the window W shows
+//   hidden:W/c     the control c of the window W does not show
+//   changes:W/c    the text the control c of W shows changed
+//   asks:T         a box or a choice asked whose prompt holds T (T~E: T, or
+//                  E in English); "asks" alone: any box or choice
+//   unchosen:W/l   the list l of W has no item chosen (a button that acts
+//                  on the chosen item does nothing)
+//   updating       the archive update runs (it awaits its download)
+//   prints         a document printed
+//   writes         a file of the program folder written, made or removed
+//   none           nothing to see: a button whose work shows in what the
+//                  other checks read (its reason beside it)
+// A button the table does not know fails the walk, so that the table keeps
+// up with the windows.
+struct Effect {
+    const char* button;
+    const char* does;
+};
+
+const std::vector<Effect>& effects();
+
 // --- the buttons of a window ---------------------------------------------------
 
 // The buttons of a window, each named by the window's and its own object name
@@ -344,6 +383,147 @@ void double_click(Walk& walk, QAbstractButton* b, const QString& what)
     walk.settle();
 }
 
+// --- the boxes the program asks for, and the loop of a modal box -----------------
+
+// The walk's services seen from the program: every box, choice, page and
+// program it asks for is noted (kind and prompt) and passed on to the walk,
+// which answers it. With `modal_loop`, each box first runs the loop a modal
+// box runs while it shows: the work queued meanwhile runs (`in_box` set; the
+// toolkit gives no press to the windows beneath a modal box).
+class ProgramServices : public qd::ui::UiServices {
+public:
+    explicit ProgramServices(qd::ui::UiServices& walk) : walk_(walk) {}
+    bool modal_loop = false;
+    int in_box = 0;
+    QStringList asked;  // "kind: prompt", in order
+
+    int message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) override
+    {
+        ask("message_box", prompt);
+        return walk_.message_box(prompt, buttons, title, parent);
+    }
+    QString input_box(const QString& prompt, const QString& title, const QString& default_text, QWidget* parent) override
+    {
+        ask("input_box", prompt);
+        return walk_.input_box(prompt, title, default_text, parent);
+    }
+    bool open_url(const QUrl& url) override
+    {
+        asked << "open_url: " + url.toString();
+        return walk_.open_url(url);
+    }
+    bool start_program(const QString& program_path, const QStringList& args, const QString& working_folder) override
+    {
+        asked << "start_program: " + program_path;
+        return walk_.start_program(program_path, args, working_folder);
+    }
+    QString choose_folder(const QString& caption, const QString& start_folder, QWidget* parent) override
+    {
+        ask("choose_folder", caption);
+        return walk_.choose_folder(caption, start_folder, parent);
+    }
+    QString choose_open_file(const QString& caption, const QString& folder, const QString& filter, QWidget* parent) override
+    {
+        ask("choose_open_file", caption);
+        return walk_.choose_open_file(caption, folder, filter, parent);
+    }
+    QString choose_save_file(const QString& caption, const QString& folder, const QString& filter, QWidget* parent) override
+    {
+        ask("choose_save_file", caption);
+        return walk_.choose_save_file(caption, folder, filter, parent);
+    }
+
+private:
+    void ask(const char* kind, const QString& prompt)
+    {
+        asked << QStringLiteral("%1: %2").arg(kind, prompt);
+        if (!modal_loop) return;
+        ++in_box;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        --in_box;
+    }
+    qd::ui::UiServices& walk_;
+};
+
+// The second half of a hand's double click, come from the window system:
+// queued as an event of its own, it goes, when the program's event loop
+// delivers it, to whatever lies under the pointer then (the toolkit's double
+// click and its release, as the toolkit gives them to a control), unless a
+// modal box shows.
+class QueuedSecondPress : public QObject {
+public:
+    static QEvent::Type type()
+    {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+    QueuedSecondPress(Walk& walk, ProgramServices& services, const QPoint& global)
+        : walk_(walk), services_(services), global_(global) {}
+    bool first_runs = false;  // the first press is being handled
+    bool came = false, came_inside = false;
+    QString landed;  // what it came to
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != type()) return QObject::event(e);
+        came = true;
+        came_inside = first_runs;
+        if (services_.in_box) {
+            landed = QStringLiteral("a modal box (refused)");
+            return true;
+        }
+        QPointer<QWidget> under = widget_at(walk_, global_);
+        if (!under) {
+            landed = QStringLiteral("nothing");
+            return true;
+        }
+        landed = QStringLiteral("%1 %2 (%3)").arg(under->metaObject()->className(), under->objectName(),
+                                                  under->isEnabled() ? "enabled" : "disabled");
+        QTest::mouseDClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global_));
+        if (under) QTest::mouseRelease(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global_));
+        return true;
+    }
+
+private:
+    Walk& walk_;
+    ProgramServices& services_;
+    QPoint global_;
+};
+
+// A double click as a hand makes it on a button whose command takes its
+// time: the second half of the click comes from the window system while the
+// first press is still being handled. It is queued before the first press is
+// sent, so that it is delivered inside whatever loop the first command runs
+// (its progress loop, a box it asks), or after it when the command runs no
+// loop. True when it came while the first command ran.
+bool queued_double_click(Walk& walk, ProgramServices& services, QAbstractButton* b, const QString& what)
+{
+    const QPoint global = button_point(walk, b);
+    const QPoint centre = b->rect().center();
+    QWidget* top = b->window();
+    QWidget* hit = top->childAt(b->mapTo(top, centre));
+    walk.check(hit == b || b->isAncestorOf(hit),
+               QStringLiteral("the button \"%1\" can be double-clicked (nothing lies over it)").arg(what));
+    QueuedSecondPress second(walk, services, global);
+    QCoreApplication::postEvent(&second, new QEvent(QueuedSecondPress::type()));
+    int clicks = 0;
+    const QMetaObject::Connection counting = QObject::connect(b, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    services.modal_loop = true;
+    QPointer<QAbstractButton> first = b;
+    second.first_runs = true;
+    QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, centre);
+    if (first) QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, centre);
+    second.first_runs = false;
+    walk.settle();
+    services.modal_loop = false;
+    QObject::disconnect(counting);
+    walk.check(second.came, QStringLiteral("the second press on \"%1\" came").arg(what));
+    if (qEnvironmentVariableIntValue("QD_STATES_VERBOSE"))
+        qInfo("the queued second press on \"%s\" came %s the first command, to %s; the button clicked %d times",
+              qPrintable(what), second.came_inside ? "inside" : "after", qPrintable(second.landed), clicks);
+    return second.came_inside;
+}
+
 // Another window of the client area whose title shows (not covered by the
 // windows above it): the point of its title to click.
 QMdiSubWindow* other_window(Walk& walk, QPoint* at = nullptr)
@@ -400,7 +580,8 @@ QList<Command> commands_offered(Walk& walk)
         for (const auto& [id, b] : buttons_of(f)) {
             if (!can_press(b)) continue;
             const QString what = QStringLiteral("%1 \"%2\"").arg(f->objectName(), button_caption(b));
-            out << Command{"press:" + id, what + " pressed twice"} << Command{"dclick:" + id, what + " double-clicked"};
+            out << Command{"press:" + id, what + " pressed twice"} << Command{"dclick:" + id, what + " double-clicked"}
+                << Command{"qclick:" + id, what + " double-clicked, the second press queued while the first runs"};
         }
         if (has_close_box(f)) out << Command{"close box", "the close box of the window in front"};
         out << Command{"Esc", "Esc in the window in front"};
@@ -569,6 +750,14 @@ struct Context {
     // it).
     QString double_click_leaves;
     QString expected_double_click;
+    // What one press leaves (set by the presses' pair; the queued double
+    // click's pair expects it where its second press came while the first
+    // command ran).
+    QString one_press_leaves;
+    QString expected_one_press;
+    ProgramServices* services = nullptr;
+    // The queued double click's second press came while the first command ran.
+    bool queued_inside = false;
 };
 
 // The unsaved work of a state: the window holding it and what it shows of it.
@@ -683,6 +872,15 @@ const std::vector<State>& states()
         {"compact_chooser", [](Context& c) {
              menu_it(c.walk, u("Pronostici > Probabilità Alta"));
              return c.walk.check(c.walk.window("Form_scelta_camp"), "the predictions chooser opens");
+         }},
+        {"compact_chooser_dated", [](Context& c) {
+             // A date with matches: CALCOLO searches, then fills the table
+             // or says there are no predictions.
+             menu_it(c.walk, u("Pronostici > Probabilità Alta"));
+             qd::ui::Form* chooser = c.walk.window("Form_scelta_camp");
+             if (!c.walk.check(chooser, "the predictions chooser opens")) return false;
+             c.walk.type(c.walk.control(chooser, "txtData"), "13/03/2020");
+             return c.walk.check(c.walk.text(chooser, "txtData") == "13/03/2020", "the date typed");
          }},
         {"betting", [](Context& c) { return open_chooser_and_calculate(c.walk); }},
         {"betting_unsaved", [](Context& c) { return open_chooser_and_calculate(c.walk) && choose_events(c.walk); },
@@ -832,6 +1030,18 @@ const std::vector<State>& states()
              press(c.walk, bet, "Filtro And/Link");
              return c.walk.check(c.walk.window("form_ANDLINK2"), "the link editor opens");
          }, {"frmquadrivo", "lbleventisel"}},
+        {"integral_development", [](Context& c) {
+             // Two integral bets developed: the development's own commands show.
+             if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
+             qd::ui::Form* bet = c.walk.window("frmquadrivo");
+             auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+             c.walk.click_cell(grid, grid_row_of(grid, "SC Freiburg"), 2);
+             c.walk.type(c.walk.control(bet, "cmbquota"), "2,10");
+             press(c.walk, c.walk.control(bet, "picquote"), "Conferma");
+             press(c.walk, bet, "Integrali");
+             QAbstractButton* filter = c.walk.button(bet, "Filtro And/Link");
+             return c.walk.check(filter && filter->isVisible(), "the development's filter command shows");
+         }, {"frmquadrivo", "lbleventisel"}},
         {"odds_panel", [](Context& c) {
              // A fourth event's odds typed, not yet confirmed.
              if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
@@ -940,14 +1150,165 @@ const std::vector<State>& states()
     return both;
 }
 
+// --- what each button does -------------------------------------------------------
+
+const std::vector<Effect>& effects()
+{
+    // Closing buttons: their window goes, or a question about its unsaved
+    // work was answered "stay".
+#define QD_LEAVES(w) "gone:" w " | asks"
+    static const std::vector<Effect> table = {
+        // The analysis chooser: the search runs and opens the betting window
+        // (the predictions chooser: the predictions table), or says why not.
+        {"Form_scelta_camp/cmdconferma_camp", "shows:frmquadrivo | shows:frm_pronostici | asks"},
+        {"Form_scelta_camp/Command1", "none"},  // inverts the ticks of the leagues
+        {"Form_scelta_camp/Command7", "panel:Form_scelta_camp/Frame_comp"},
+        // The update runs, then a fresh chooser opens on the archives it left.
+        {"Form_scelta_camp/Command2", "asks & fresh:Form_scelta_camp | updating"},
+        {"Form_scelta_camp/Command5_0", "gone:Form_scelta_camp"},
+        // The football betting window.
+        {"frmquadrivo/Cmdscomposizione", "shows:form_scomp | asks"},
+        {"frmquadrivo/Command10", "panel:frmquadrivo/cmd_stampa_pr | asks"},  // the probability print panel
+        {"frmquadrivo/Command11", "changes:frmquadrivo/lbleventisel | asks"},
+        {"frmquadrivo/Command14", "asks | shows:frmquadrivo"},
+        {"frmquadrivo/Command15", "hidden:frmquadrivo/pic_video"},
+        {"frmquadrivo/Command19", "none"},  // the grid shows the events with odds
+        {"frmquadrivo/Command20", "none"},  // the grid shows the matches in play
+        {"frmquadrivo/Command3", "fresh:Form_scelta_camp & gone:frmquadrivo | asks"},
+        {"frmquadrivo/Command4", "changes:frmquadrivo/lbleventisel | asks"},
+        {"frmquadrivo/Command7", "hidden:frmquadrivo/picquote"},
+        {"frmquadrivo/Command9", "shows:frmapri | asks"},
+        {"frmquadrivo/cmd_piramide", "shows:Form_piramide | asks"},
+        {"frmquadrivo/cmd_pronostici", "panel:frmquadrivo/cmd_probAlta"},  // the two levels
+        {"frmquadrivo/cmdesci", QD_LEAVES("frmquadrivo")},
+        {"frmquadrivo/cmdprob", "none"},  // sorts the grid by its column
+        {"frmquadrivo/cmdtabulato", "panel:frmquadrivo/cmdstampa | prints"},  // the print options, or the one bet printed
+        {"frmquadrivo/cmdvai", "none"},  // the viewer shows the bet asked for
+        {"frmquadrivo/cmdvideo", "panel:frmquadrivo/pic_video"},
+        {"frmquadrivo/Command12", "panel:frmquadrivo/Command8 | asks"},  // develops the integral bets
+        {"frmquadrivo/Command8", "shows:form_ANDLINK2 | asks"},
+        {"frmquadrivo/Command13", "asks | changes:frmquadrivo/lbleventisel | none"},
+        // The team's results windows, the predictions table, the pyramid.
+        {"frmCasaFuoricasa/Command1", "gone:frmCasaFuoricasa"},
+        {"away_results_window/cmdesci", "gone:away_results_window"},
+        {"home_results_window/cmdesci", "gone:home_results_window"},
+        {"frm_pronostici/Command1", "gone:frm_pronostici"},
+        {"frm_pronostici/Command2", "prints"},
+        {"Form_piramide/Command1", "gone:Form_piramide"},
+        {"Form_piramide/Command2", "prints"},
+        // The decomposition windows.
+        {"form_scomp/Command1", "panel:form_scomp/pic_stampa"},  // the print options
+        {"form_scomp/Command13", "asks | changes:form_scomp/lblscomgen"},
+        {"form_scomp/Command2", "asks | changes:form_scomp/lblscomgen"},
+        {"form_scomp/Command3", "panel:form_scomp/frameSimul | asks"},  // the simulated win check
+        {"form_scomp/cmdcontrollo", "asks"},
+        {"form_scomp/Command5", "none"},
+        {"form_scomp/cmdesci", QD_LEAVES("form_scomp")},
+        {"form_scomp/cmdfiltro", "shows:form_ANDLINK | asks"},
+        {"form_scomp/cmdinverti", "none"},
+        {"form_scomp/cmdord", "none"},  // sorts the event rows
+        {"form_scomp/cmdriduzione", "panel:form_scomp/Frame_rid | asks | none"},  // none: no reduction chosen in its list
+        {"form_scomp/cmdsalva", "shows:frmapri | asks"},
+        {"form_scomp/cmdsviluppo", "asks | none"},
+        {"form_scomp/cmdtipovis", "none"},
+        {"form_f1L/Command1", "panel:form_f1L/pic_stampa"},
+        {"form_f1L/Command13", "asks | changes:form_f1L/lblscomgen"},
+        {"form_f1L/Command2", "asks | changes:form_f1L/lblscomgen"},
+        {"form_f1L/Command3", "panel:form_f1L/frameSimul | asks"},
+        {"form_f1L/cmdcontrollo", "asks"},
+        {"form_f1L/cmdesci", QD_LEAVES("form_f1L")},
+        {"form_f1L/cmdfiltro", "shows:Form_f1h | asks"},
+        {"form_f1L/cmdord", "none"},
+        {"form_f1L/cmdsalva", "shows:frmapri | asks"},
+        {"form_f1L/cmdsviluppo", "asks | none"},
+        {"form_f1L/cmdtipovis", "none"},
+        // The link editors.
+        {"form_ANDLINK/cmd_link", "none"},  // chooses a link
+        {"form_ANDLINK/cmdandlik_0", "none"},
+        {"form_ANDLINK/cmdandlik_1", "none"},
+        {"form_ANDLINK/cmdandlik_6", "asks | none"},
+        {"form_ANDLINK/cmdandlik_8", "gone:form_ANDLINK"},
+        {"form_ANDLINK2/cmd_link", "none"},
+        {"form_ANDLINK2/cmdandlik_0", "none"},
+        {"form_ANDLINK2/cmdandlik_1", "none"},
+        {"form_ANDLINK2/cmdandlik_6", "asks | none"},
+        {"form_ANDLINK2/cmdandlik_8", "gone:form_ANDLINK2"},
+        {"Form_f1h/cmd_link", "none"},
+        {"Form_f1h/cmdandlik_0", "none"},
+        {"Form_f1h/cmdandlik_1", "none"},
+        {"Form_f1h/cmdandlik_6", "asks | none"},
+        {"Form_f1h/cmdandlik_8", "gone:Form_f1h"},
+        // The systems manager.
+        {"frmapri/Command2", "gone:frmapri"},
+        {"frmapri/Command5", "gone:frmapri"},
+        {"frmapri/Command4", "writes | asks"},
+        {"frmapri/cmdapri",
+         "shows:frmquadrivo | shows:Form_f1g | shows:form_scomp | shows:form_f1L | asks | unchosen:frmapri/ListView1"},
+        // The league archive window.
+        {"frmcampionati/Command1", "none"},
+        {"frmcampionati/Command2", "writes | asks"},
+        {"frmcampionati/Command3", "changes:frmcampionati/txtsquadre_1"},  // nothing written until saved
+        {"frmcampionati/Command4", QD_LEAVES("frmcampionati")},
+        {"frmcampionati/Command6", "changes:frmcampionati/txtgolcasa1_1"},
+        {"frmcampionati/Command7", "asks"},
+        // The cup archive window and its creation window.
+        {"Form_coppa/CmdSalva", "writes | asks | panel:Form_coppa/frame_modifica"},  // an empty box: no word, the editor stays
+        {"Form_coppa/Command1", "panel:Form_coppa/frame_modifica"},
+        {"Form_coppa/cmdannulla", "hidden:Form_coppa/frame_modifica"},
+        {"Form_coppa/cmdelimina", "asks | none"},  // the question only with a match selected
+        {"Form_coppa/cmdesci", QD_LEAVES("Form_coppa")},
+        {"Form_coppa/cmdnuovacomp", "shows:Form_coppa2"},
+        {"Form_coppa2/Command1", "gone:Form_coppa2"},
+        {"Form_coppa2/cmdconferma", "asks | writes"},
+        // The Formula 1 archive window, its creation window and grand prix view.
+        {"Form_f1/Command1", "panel:Form_f1/frame_modifica"},  // the row editor on a new row
+        {"Form_f1/Command3", "none"},  // the new grand prix panel's "Annulla" has no action
+        {"Form_f1/cmdcomfermagp", "writes | asks"},
+        {"Form_f1/cmdelimina", "asks | none"},  // the question only with a grid row selected
+        {"Form_f1/cmdesci", QD_LEAVES("Form_f1")},
+        {"Form_f1/cmdnewgp", "panel:Form_f1/txtnewgp_2"},
+        {"Form_f1/cmdnuovacomp", "shows:Form_f1a"},
+        {"Form_f1/cmdpiloti", "shows:Form_f1c"},
+        {"Form_f1/cmdriepilogo", "shows:Form_f1d"},
+        {"Form_f1/cmdvis_gp", "shows:Form_f1b"},
+        {"Form_f1a/Command1", "gone:Form_f1a"},
+        {"Form_f1a/cmdconferma", "asks | writes"},
+        {"Form_f1b/Command1", "gone:Form_f1b"},
+        // The grand prix picker and the Formula 1 betting window.
+        {"Form_f1e/Command4", "gone:Form_f1e"},
+        {"Form_f1e/cmdannulla", "none"},
+        {"Form_f1e/cmdconferma", "shows:Form_f1g | asks"},
+        {"Form_f1g/Cmdscomposizione", "shows:form_f1L | asks"},
+        {"Form_f1g/Command10", "panel:Form_f1g/cmd_stampa_pr | asks"},
+        {"Form_f1g/Command11", "changes:Form_f1g/lbleventisel | asks"},
+        {"Form_f1g/Command14", "asks"},
+        {"Form_f1g/Command19", "none"},
+        {"Form_f1g/Command20", "none"},
+        {"Form_f1g/Command3", "fresh:Form_f1e & gone:Form_f1g | asks"},
+        {"Form_f1g/Command9", "shows:frmapri | asks"},
+        {"Form_f1g/cmdesci", QD_LEAVES("Form_f1g")},
+        {"Form_f1g/cmdprob2", "none"},
+        {"Form_f1g/cmdtabulato", "panel:Form_f1g/cmdstampa | prints"},
+        {"Form_f1g/cmdvideo", "panel:Form_f1g/pic_video"},
+        // The handicap window, the about box.
+        {"Form_handicap/cmdannulla", "gone:Form_handicap"},
+        {"Form_handicap/cmdconferma", "gone:Form_handicap"},
+        {"frmSplash/Command1", "gone:frmSplash"},
+    };
+#undef QD_LEAVES
+    return table;
+}
+
 // --- one pair ---------------------------------------------------------------------
 
 struct PairResult {
     QStringList failures;
     bool reached = false;
     QList<Command> offered;
-    bool double_clicked = false;  // a button's double click ran after its two presses
+    int double_clicks = 0;        // a button's double clicks run after its two presses (0, 1, 2)
     QString double_click_leaves;  // what a button's presses say its double click is to leave
+    QString one_press_leaves;     // what its first press left
+    bool queued_inside = false;   // a queued double click's second press came while the first command ran
 };
 
 QString fingerprint(const Guard& g)
@@ -997,6 +1358,15 @@ void check_after(Walk& walk, Context& ctx, const State& state, const QString& wo
                    walk.shown_windows().join(", "));
         return;
     }
+    // One window of each name shows: a command that runs twice at once may
+    // load its window twice.
+    std::map<QString, int> shown;
+    for (qd::ui::Form* f : qd::ui::Forms()) {
+        QWidget* frame = qd::ui::mdi_frame_of(f);
+        if (f->isVisible() && (f->isWindow() || (frame && frame->isVisible()))) ++shown[f->objectName()];
+    }
+    for (const auto& [name, n] : shown)
+        walk.check(n == 1, QStringLiteral("one window %1 shows").arg(name), QStringLiteral("%1 show").arg(n));
     // (i) a window or the menus.
     walk.check(!walk.shown_windows().isEmpty() || walk.main_menus_enabled() || walk.main().Pct_big->isVisible(),
                "a window (or the update's progress) shows or the main menus are enabled");
@@ -1156,29 +1526,218 @@ void check_double_click(Walk& walk, const State& state, const QString& expected)
                QStringLiteral("expected as by its presses: %1; after the double click: %2").arg(expected, now));
 }
 
+
+const Effect* effect_of(const QString& id, const QAbstractButton* b)
+{
+    const QString window = id.section('/', 0, 0);
+    const QString name = window + '/' + id.section('/', 1).section('#', 0, 0);
+    const QString caption = window + '/' + italian_caption(b, b->text());
+    for (const Effect& e : effects())
+        if (name == u(e.button) || caption == u(e.button)) return &e;
+    // A button of an array ("cmdprob_3"): its array's entry.
+    QString array = name;
+    array.remove(QRegularExpression(QStringLiteral("_\\d+$")));
+    for (const Effect& e : effects())
+        if (array == u(e.button)) return &e;
+    return nullptr;
+}
+
+using FolderPicture = std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>>;
+
+FolderPicture picture_of(const fs::path& folder)
+{
+    FolderPicture out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        out[it->path().string()] = {it->file_size(ec), it->last_write_time(ec)};
+    }
+    return out;
+}
+
+// What a button's press did, seen against what showed before it.
+class EffectWatch {
+public:
+    // `double_click`: the facts of a double click (a text the press changes
+    // may change back at its second press); `again`: one on the program its
+    // presses ran on (what they wrote is written already).
+    EffectWatch(Walk& walk, Context& ctx, const QString& id, QAbstractButton* b, bool double_click, bool again = false)
+        : walk_(walk), ctx_(ctx), double_click_(double_click), again_(again)
+    {
+        effect_ = effect_of(id, b);
+        what_ = QStringLiteral("%1 \"%2\"").arg(id, button_caption(b));
+        if (!effect_) {
+            if (!double_click)
+                walk.check(false, "the button is in the table of what each button does",
+                           QStringLiteral("%1 (its caption in Italian \"%2\")").arg(what_, italian_caption(b, b->text())));
+            return;
+        }
+        for (qd::ui::Form* f : qd::ui::Forms())
+            if (walk.window(f->objectName()) == f) shown_[f->objectName()] = f;
+        asked_ = ctx.services ? ctx.services->asked.size() : 0;
+        walk.take_printouts();
+        const QString does = u(effect_->does);
+        if (does.contains("writes")) folder_ = picture_of(walk.folder());
+        for (const QString& fact : facts())
+            if (fact.startsWith("changes:")) texts_[fact] = text_of(fact.section(':', 1));
+    }
+
+    void check()
+    {
+        if (!effect_) return;
+        walk_.settle();
+        printed_ = !walk_.take_printouts().empty();
+        QStringList outcomes = u(effect_->does).split(" | ");
+        for (const QString& outcome : outcomes) {
+            bool all = true;
+            for (const QString& fact : outcome.split(" & ")) all = all && holds(fact.trimmed());
+            if (all) return;
+        }
+        QStringList asked = ctx_.services ? ctx_.services->asked.mid(asked_) : QStringList();
+        walk_.check(false, QStringLiteral("the press does what the button is for: %1").arg(u(effect_->does)),
+                    QStringLiteral("%1; after it: windows %2; asked %3%4")
+                        .arg(what_, walk_.shown_windows().join(", "), asked.isEmpty() ? "nothing" : asked.join(" / "),
+                             printed_ ? "; printed" : ""));
+    }
+
+private:
+    QStringList facts() const
+    {
+        QStringList out;
+        for (const QString& outcome : u(effect_->does).split(" | "))
+            for (const QString& fact : outcome.split(" & ")) out << fact.trimmed();
+        return out;
+    }
+    QString text_of(const QString& path) const
+    {
+        qd::ui::Form* f = walk_.window(path.section('/', 0, 0));
+        return f ? walk_.text(f, path.section('/', 1)) : QStringLiteral("(no %1)").arg(path);
+    }
+    bool holds(const QString& fact)
+    {
+        const QString kind = fact.section(':', 0, 0);
+        const QString arg = fact.section(':', 1);
+        if (kind == "none") return true;
+        if (kind == "shows") return walk_.window(arg);
+        if (kind == "gone") return !walk_.window(arg);
+        if (kind == "fresh") {
+            qd::ui::Form* now = walk_.window(arg);
+            const auto before = shown_.find(arg);
+            return now && (before == shown_.end() || before->second.isNull() || before->second.data() != now);
+        }
+        if (kind == "panel") {
+            qd::ui::Form* f = walk_.window(arg.section('/', 0, 0));
+            QWidget* c = f ? walk_.control(f, arg.section('/', 1)) : nullptr;
+            return c && c->isVisible();
+        }
+        if (kind == "hidden") {
+            qd::ui::Form* f = walk_.window(arg.section('/', 0, 0));
+            QWidget* c = f ? walk_.control(f, arg.section('/', 1)) : nullptr;
+            return !c || !c->isVisible();
+        }
+        if (kind == "changes") return double_click_ || text_of(arg) != texts_[fact];
+        if (kind == "unchosen") {
+            qd::ui::Form* f = walk_.window(arg.section('/', 0, 0));
+            auto* list = f ? f->findChild<qd::ui::ListView*>(arg.section('/', 1)) : nullptr;
+            return list && !list->SelectedItem();
+        }
+        if (kind == "updating") {
+            const qd::update::UpdateController* update = qd::update::ui::archive_update_controller();
+            return update && update->state() == qd::update::UpdateState::Applying;
+        }
+        if (kind == "prints") return printed_;
+        if (kind == "writes") return again_ || picture_of(walk_.folder()) != folder_;
+        if (kind == "asks") {
+            if (!ctx_.services) return false;
+            const QStringList asked = ctx_.services->asked.mid(asked_);
+            if (arg.isEmpty()) return !asked.isEmpty();
+            return std::ranges::any_of(asked, [&](const QString& a) {
+                return std::ranges::any_of(arg.split('~'), [&](const QString& t) { return a.contains(t, Qt::CaseInsensitive); });
+            });
+        }
+        walk_.check(false, QStringLiteral("the table of what buttons do knows the fact \"%1\"").arg(fact));
+        return false;
+    }
+
+    Walk& walk_;
+    Context& ctx_;
+    bool double_click_;
+    bool again_;
+    const Effect* effect_ = nullptr;
+    QString what_;
+    std::map<QString, QPointer<qd::ui::Form>> shown_;
+    qsizetype asked_ = 0;
+    FolderPicture folder_;
+    std::map<QString, QString> texts_;
+    bool printed_ = false;
+};
+
+// The queued double click: where its second press came while the first
+// command ran, the command runs once (the press dropped, what one press
+// leaves) or once after the other (what two presses leave), never a second
+// time inside the first; where it came after, as a double click.
+void check_queued_double_click(Walk& walk, const State& state, const Context& ctx)
+{
+    walk.settle();
+    if (ctx.expected_double_click.isEmpty()) return;
+    const QString now = screen_state(walk, state);
+    if (qEnvironmentVariableIntValue("QD_STATES_VERBOSE"))
+        qInfo("queued double click, its second press come %s the first command: one press leaves %s; two leave %s; "
+              "now %s",
+              ctx.queued_inside ? "inside" : "after", qPrintable(ctx.expected_one_press),
+              qPrintable(ctx.expected_double_click), qPrintable(now));
+    if (ctx.queued_inside)
+        walk.check(now == ctx.expected_one_press || now == ctx.expected_double_click,
+                   "a second press come while the first one's command runs starts no command inside it",
+                   QStringLiteral("one press leaves: %1; two presses leave: %2; the double click left: %3")
+                       .arg(ctx.expected_one_press, ctx.expected_double_click, now));
+    else
+        walk.check(now == ctx.expected_double_click, "the double click reaches nothing beneath the button",
+                   QStringLiteral("expected as by its presses: %1; after the double click: %2")
+                       .arg(ctx.expected_double_click, now));
+}
+
 // A button of the window in front pressed twice in a row at one point of the
 // screen (the second press once the first was answered, on what lies there
 // then), and, when the two presses left the state as it was, double-clicked
-// on the same program: true then. "dclick:": the double click alone.
-bool fire_button(Walk& walk, Context& ctx, const State& state, const Command& cmd, const QString& work_before)
+// on the same program, and then double-clicked with its second press queued
+// while the first runs, when the double click left the state as it was too.
+// "dclick:", "qclick:": that double click alone. Returns how many of the two
+// double clicks ran on the program of the presses (0, 1 or 2).
+int fire_button(Walk& walk, Context& ctx, const State& state, const Command& cmd, const QString& work_before)
 {
     const QString id = cmd.id.section(':', 1);
     QPointer<QAbstractButton> b = button_by_id(id);
-    if (!walk.check(can_press(b), QStringLiteral("the button %1 can be pressed").arg(id))) return false;
+    if (!walk.check(can_press(b), QStringLiteral("the button %1 can be pressed").arg(id))) return 0;
     const QString what = button_caption(b);
     if (cmd.id.startsWith("dclick:")) {
+        EffectWatch effect(walk, ctx, id, b, true);
         double_click(walk, b, what);
         check_after(walk, ctx, state, work_before, true);
+        effect.check();
         check_double_click(walk, state, ctx.expected_double_click);
-        return false;
+        return 0;
+    }
+    if (cmd.id.startsWith("qclick:")) {
+        EffectWatch effect(walk, ctx, id, b, true);
+        ctx.queued_inside = queued_double_click(walk, *ctx.services, b, what);
+        check_after(walk, ctx, state, work_before, true);
+        effect.check();
+        check_queued_double_click(walk, state, ctx);
+        return 0;
     }
     const QString before = screen_state(walk, state);
     const QPoint point = button_point(walk, b);
-    walk.click_button(b, what);
-    check_after(walk, ctx, state, work_before, true);
-    walk.settle();
-    ctx.double_click_leaves = screen_state(walk, state);
-    if (!walk.main().isVisible()) return false;
+    {
+        EffectWatch effect(walk, ctx, id, b, false);
+        walk.click_button(b, what);
+        check_after(walk, ctx, state, work_before, true);
+        walk.settle();
+        effect.check();
+    }
+    ctx.double_click_leaves = ctx.one_press_leaves = screen_state(walk, state);
+    if (!walk.main().isVisible()) return 0;
     // The second press at the same point: the button again, or what its
     // first press left there.
     walk.step(QStringLiteral("%1: %2, the second press").arg(state.name, cmd.caption));
@@ -1191,29 +1750,50 @@ bool fire_button(Walk& walk, Context& ctx, const State& state, const Command& cm
     walk.settle();
     const QString after = screen_state(walk, state);
     if (again) ctx.double_click_leaves = after;
-    if (after != before) return false;
-    walk.step(QStringLiteral("%1: %2 double-clicked").arg(state.name, cmd.caption.section('"', 0, -2) + '"'));
+    if (after != before) return 0;
+    const QString caption = cmd.caption.section('"', 0, -2) + '"';
+    walk.step(QStringLiteral("%1: %2 double-clicked").arg(state.name, caption));
     answer_stay(walk);
     walk.take_seen();
     b = button_by_id(id);
     if (!walk.check(can_press(b), QStringLiteral("the button %1 can be pressed again").arg(id),
                     QStringLiteral("before: %1; now: %2").arg(before, screen_state(walk, state))))
-        return true;
-    double_click(walk, b, what);
+        return 1;
+    {
+        EffectWatch effect(walk, ctx, id, b, true, true);
+        double_click(walk, b, what);
+        check_after(walk, ctx, state, work_before, true);
+        effect.check();
+        check_double_click(walk, state, ctx.double_click_leaves);
+    }
+    if (screen_state(walk, state) != before) return 1;
+    walk.step(QStringLiteral("%1: %2 double-clicked, the second press queued while the first runs").arg(state.name, caption));
+    answer_stay(walk);
+    walk.take_seen();
+    b = button_by_id(id);
+    if (!walk.check(can_press(b), QStringLiteral("the button %1 can be pressed again").arg(id),
+                    QStringLiteral("before: %1; now: %2").arg(before, screen_state(walk, state))))
+        return 2;
+    ctx.expected_one_press = ctx.one_press_leaves;
+    ctx.expected_double_click = ctx.double_click_leaves;
+    EffectWatch effect(walk, ctx, id, b, true, true);
+    ctx.queued_inside = queued_double_click(walk, *ctx.services, b, what);
     check_after(walk, ctx, state, work_before, true);
-    check_double_click(walk, state, ctx.double_click_leaves);
-    return true;
+    effect.check();
+    check_queued_double_click(walk, state, ctx);
+    return 2;
 }
 
-// The command fired, the checks made; true when a button's double click ran
-// on the same program as its two presses.
-bool fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
+// The command fired, the checks made; for a button's presses, how many of
+// its double clicks ran on the same program (0, 1 or 2).
+int fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
 {
     walk.step(QStringLiteral("%1: %2").arg(state.name, cmd.caption));
     answer_stay(walk);
     walk.take_seen();
     const QString work_before = state.guard.window ? fingerprint(state.guard) : QString();
-    if (cmd.id.startsWith("press:") || cmd.id.startsWith("dclick:")) return fire_button(walk, ctx, state, cmd, work_before);
+    if (cmd.id.startsWith("press:") || cmd.id.startsWith("dclick:") || cmd.id.startsWith("qclick:"))
+        return fire_button(walk, ctx, state, cmd, work_before);
     if (cmd.id == "close box") {
         walk.close_box(front_window(walk));
     } else if (cmd.id == "Esc") {
@@ -1256,7 +1836,7 @@ bool fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
 }
 
 PairResult run_pair(const fs::path& seed, const State& state, int index, const QString& id,
-                    const QString& double_click_leaves = {})
+                    const QString& double_click_leaves = {}, const QString& one_press_leaves = {})
 {
     PairResult result;
     qd::test::TempDir dir;
@@ -1267,6 +1847,10 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
     walk.start();
     MenuWatch menus(walk);
     Context ctx{walk, nullptr, &menus, {}, double_click_leaves};
+    ctx.expected_one_press = one_press_leaves;
+    auto services = std::make_shared<ProgramServices>(qd::ui::services());
+    const qd::ui::ScopedServices services_scope(services);
+    ctx.services = services.get();
     std::unique_ptr<qd::update::FakeUpdateDownloader> fake;
     const auto body = [&] {
         walk.step(QStringLiteral("reach the state \"%1\"").arg(state.name));
@@ -1281,8 +1865,10 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
                                      : std::find_if(result.offered.begin(), result.offered.end(),
                                                     [&](const Command& c) { return c.id == id; });
         if (!walk.check(it != result.offered.end(), QStringLiteral("the command %1 is offered again").arg(id))) return;
-        result.double_clicked = fire(walk, ctx, state, *it);
+        result.double_clicks = fire(walk, ctx, state, *it);
         result.double_click_leaves = ctx.double_click_leaves;
+        result.one_press_leaves = ctx.one_press_leaves;
+        result.queued_inside = ctx.queued_inside;
     };
     if (state.during_update) {
         // The update waits for its download: the state's commands run meanwhile,
@@ -1374,38 +1960,54 @@ void States::every_command()
     const PairResult first = run_pair(seed_, s, 0, {});
     if (!first.reached || first.offered.isEmpty())
         QFAIL(qPrintable(QStringLiteral("the state \"%1\" is not reached:\n%2").arg(s.name, first.failures.join("\n"))));
+    // QD_STATES_LIST=1: the commands offered, listed, none run.
+    if (qEnvironmentVariableIntValue("QD_STATES_LIST")) {
+        for (const Command& c : first.offered)
+            if (c.id.startsWith("press:")) qInfo("offered %s | %s", qPrintable(c.id.section(':', 1)), qPrintable(c.caption));
+        return;
+    }
     QStringList failures;
     // Double clicks walked already on the program of their button's presses.
     QStringList walked;
-    // What each button's double click is to leave on screen, as its presses
-    // left it.
-    QHash<QString, QString> presses;
-    int programs = 0;
+    // What each button's presses left: after one, after both (what its
+    // double click is to leave).
+    QHash<QString, std::pair<QString, QString>> presses;
+    int programs = 0, pairs = 0, queued = 0, queued_inside = 0;
     for (int index = 0; index < first.offered.size(); ++index) {
         const Command& cmd = first.offered[index];
         // QD_STATES_COMMAND=<id>: the commands whose ids end so alone
-        // ("form_scomp/cmdesci": its presses and its double click).
+        // ("form_scomp/cmdesci": its presses and its double clicks).
         if (const QString only = qEnvironmentVariable("QD_STATES_COMMAND"); !only.isEmpty() && !cmd.id.endsWith(only))
             continue;
-        ++pairs_;
+        ++pairs;
+        const QString button = cmd.id.section(':', 1);
         if (walked.contains(cmd.id)) continue;
-        const PairResult r = index == 0 ? first : run_pair(seed_, s, index, cmd.id, presses[cmd.id.section(':', 1)]);
+        const PairResult r = index == 0 ? first
+                                        : run_pair(seed_, s, index, cmd.id, presses[button].second, presses[button].first);
         ++programs;
-        if (cmd.id.startsWith("press:")) presses[cmd.id.section(':', 1)] = r.double_click_leaves;
-        const QString also = r.double_clicked ? "dclick:" + cmd.id.section(':', 1) : QString();
-        if (!also.isEmpty()) walked << also;
+        if (cmd.id.startsWith("press:")) presses[button] = {r.one_press_leaves, r.double_click_leaves};
+        QStringList also;
+        if (r.double_clicks >= 1) also << "dclick:" + button;
+        if (r.double_clicks >= 2) also << "qclick:" + button;
+        if (cmd.id.startsWith("qclick:") || r.double_clicks >= 2) {
+            ++queued;
+            if (r.queued_inside) ++queued_inside;
+        }
+        walked << also;
         // A failure of the state itself is excused as the state's.
         QStringList left = unexcused(s.name, cmd.id, r.failures, awaited_failures_);
-        if (!also.isEmpty()) left = unexcused(s.name, also, left, awaited_failures_);
+        for (const QString& a : also) left = unexcused(s.name, a, left, awaited_failures_);
         left = unexcused(s.name, "reach", left, awaited_failures_);
         if (!left.isEmpty())
             failures << QStringLiteral("=== %1 / %2 [%3]%4")
                             .arg(s.name, cmd.caption, cmd.id, also.isEmpty() ? QString() : ", then double-clicked")
                          << left;
     }
+    pairs_ += pairs;
     const auto secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    qInfo("state \"%s\": %lld commands on %d programs in %.1f s", s.name, static_cast<long long>(first.offered.size()),
-          programs, secs);
+    qInfo("state \"%s\": %d state x command pairs on %d programs in %.1f s; %d queued double clicks, %d of them "
+          "with the second press come while the first command ran",
+          s.name, pairs, programs, secs, queued, queued_inside);
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
 }
 
