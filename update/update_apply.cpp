@@ -296,9 +296,13 @@ bool disk_full_failure(const std::exception& e)
         if (c == std::errc::no_space_on_device || c == std::error_condition(EDQUOT, std::generic_category()))
             return true;
     }
+    return disk_full_message(e.what());
+}
+
+bool disk_full_message(std::string_view what)
+{
     // The layers below carry the system's words (or the database engine's)
     // in their messages, and the update's own errors keep them for the log.
-    const std::string_view what = e.what();
     for (const std::string& words : {std::string(std::strerror(ENOSPC)), std::string(std::strerror(EDQUOT)),
                                      std::string("database or disk is full")})
         if (what.find(words) != std::string_view::npos) return true;

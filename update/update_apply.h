@@ -63,6 +63,8 @@ enum class ArchiveKind { League, Cup, Formula1 };
 // system's words for them or the database engine's ("database or disk is
 // full"), as the file and database layers report a write that found no room.
 bool disk_full_failure(const std::exception& e);
+// The same for a failure kept as its message (what()).
+bool disk_full_message(std::string_view what);
 
 // An update refused because an earlier one is still unfinished (its lists or
 // "lstupd" still cannot be written): no archive was changed.

@@ -258,13 +258,17 @@ void UpdateController::update_downloaded(DownloadResult r)
         warning.english += "\n" + s.file_name + ": " + s.reason;
         warning.lines.push_back({UpdateMessage{"%1: l'archivio non è stato elencato", {s.file_name}}});
     }
+    // A file not written for want of room says so.
+    const auto unwritten = [](const std::string& file, std::string_view why) {
+        return UpdateMessage{disk_full_message(why) ? "%1 non scritto: il disco è pieno" : "%1 non scritto", {file}};
+    };
     for (const std::string& f : result.lists.unwritten_files) {
         warning.english += "\n" + f + " not written";
-        warning.lines.push_back({UpdateMessage{"%1 non scritto", {f.substr(0, f.find(':'))}}});
+        warning.lines.push_back({unwritten(f.substr(0, f.find(':')), f)});
     }
     if (!result.last_update_error.empty()) {
         warning.english += "\n" + std::string(last_update_file) + " not written: " + result.last_update_error;
-        warning.lines.push_back({UpdateMessage{"%1 non scritto", {std::string(last_update_file)}}});
+        warning.lines.push_back({unwritten(std::string(last_update_file), result.last_update_error)});
     }
     if (!warning.english.empty()) {
         warning.english.erase(0, 1);

@@ -18,10 +18,10 @@
 //    name of its kind (ca0001.mdb upwards).
 //  - An archive of another competition or season is never touched.
 // Refused, with nothing placed: a competition and season that comes twice
-// in one text (the message names both blocks), a league held with another team count (its
-// archive cannot take the block; the user deletes that season to lay it out
-// anew), a season held in an archive whose name an update cannot write, a
-// season with no free name of its kind left.
+// in one text (which block is meant cannot be told; both are named), a league
+// held with another team count (its archive cannot take the block; the user
+// deletes that season to lay it out anew), a season held in an archive whose
+// name an update cannot write, a season with no free name of its kind left.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -467,7 +467,7 @@ private slots:
         const QString unfinished = QString::fromUtf8("Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:");
         int told = 0, unfinished_sizes = 0;
         bool fitted = false;
-        for (int kib = from; !fitted && kib < from + 4096; kib += 24) {
+        for (int kib = from; !fitted && kib < from + 4096; kib += 4) {
             QVERIFY(mounted(kib));
             const fs::path folder = mount / "archivi";
             fs::copy(first_start(), folder, fs::copy_options::recursive);
@@ -481,6 +481,8 @@ private slots:
             } else if (boxes.size() == 1 && boxes[0].text.startsWith(unfinished)) {
                 // The archives replaced, lstupd or a list without room: the
                 // record stays for the next start (the folder is wholly new).
+                QVERIFY2(boxes[0].text.contains(QString::fromUtf8("non scritto: il disco è pieno")),
+                         qPrintable(size + ": " + boxes[0].text));
                 QVERIFY2(fs::exists(folder / "updstep"), size.constData());
                 fs::remove(folder / "updstep");
                 ++unfinished_sizes;
