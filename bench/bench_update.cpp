@@ -25,7 +25,7 @@ const std::string marker(end_of_message_marker);
 std::string league_block(int number, std::mt19937& rng)
 {
     std::string b = "\"ca" + std::string(4 - std::to_string(number).size(), '0') + std::to_string(number) +
-                    ".mdb\",38,72,\"A\",\"2021/2022\",\"20\"\r\n";
+                    ".mdb\",38,72,\"A" + std::to_string(number) + "\",\"2021/2022\",\"20\"\r\n";
     for (int day = 1; day <= 38; ++day) {
         b += "x," + std::to_string(day) + "," + std::to_string(day);
         for (int a = 0; a < 10; ++a) {
@@ -96,7 +96,7 @@ std::string cup_block(int number, std::mt19937& rng)
 std::string f1_block(int number, std::mt19937& rng)
 {
     std::string b = "\"f1" + std::string(4 - std::to_string(number).size(), '0') + std::to_string(number) +
-                    ".mdb\",500,9,\"Formula 1\",\"2021\",\"\"\r\n";
+                    ".mdb\",500,9,\"Formula " + std::to_string(number) + "\",\"2021\",\"\"\r\n";
     for (int gp = 0; gp < 25; ++gp)
         for (int driver = 0; driver < 20; ++driver)
             b += "x,0,GP " + std::to_string(gp) + "," + std::to_string(gp % 28 + 1) + "/" + std::to_string(gp / 28 + 3) +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -134,12 +135,20 @@ struct Staged {
     bool backed_up = false;
 };
 
+// The system's words for the last failed sync_path (a full disk may show
+// only when the data is flushed).
+thread_local std::string last_sync_failure;
+
 // Flushes a file (or, with directory, a folder's entries) to disk.
 bool sync_path(const fs::path& p, bool directory)
 {
     const int fd = ::open(p.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        last_sync_failure = std::strerror(errno);
+        return false;
+    }
     const bool ok = ::fsync(fd) == 0;
+    if (!ok) last_sync_failure = std::strerror(errno);
     ::close(fd);
     return ok;
 }
@@ -280,6 +289,26 @@ std::string format_record(const Record& r)
 
 }  // namespace
 
+bool disk_full_failure(const std::exception& e)
+{
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
+        const std::error_condition c = system->code().default_error_condition();
+        if (c == std::errc::no_space_on_device || c == std::error_condition(EDQUOT, std::generic_category()))
+            return true;
+    }
+    return disk_full_message(e.what());
+}
+
+bool disk_full_message(std::string_view what)
+{
+    // The layers below carry the system's words (or the database engine's)
+    // in their messages, and the update's own errors keep them for the log.
+    for (const std::string& words : {std::string(std::strerror(ENOSPC)), std::string(std::strerror(EDQUOT)),
+                                     std::string("database or disk is full")})
+        if (what.find(words) != std::string_view::npos) return true;
+    return false;
+}
+
 bool last_update_line_acceptable(std::string_view line)
 {
     // "d/m/yyyy" to "dd/mm/yyyy": digits and slashes only, no blanks.
@@ -386,10 +415,16 @@ Record parse_record(std::string_view bytes)
 // folder's entries, so that a crash leaves the old record, the new one or none.
 void write_record(const fs::path& folder, const Record& r)
 {
-    rt::write_file_atomic(record_path(folder).string(), format_record(r));
+    try {
+        rt::write_file_atomic(record_path(folder).string(), format_record(r));
+    } catch (const std::exception& e) {
+        throw step_error("%1: the record of the update cannot be written",
+                         "%1: il registro dell'aggiornamento non può essere scritto", {std::string(apply_record_file)},
+                         e.what());
+    }
     if (!sync_path(folder, true))
-        throw UpdateError("the record of the update cannot be written to disk",
-                          "il registro dell'aggiornamento non può essere scritto sul disco");
+        throw step_error("the record of the update cannot be written to disk",
+                         "il registro dell'aggiornamento non può essere scritto sul disco", {}, last_sync_failure);
 }
 
 // The archive whole on its own before it is kept aside, replaced or put
@@ -502,6 +537,24 @@ FinishReport finish_replacement(const fs::path& folder, const Record& record, co
     remove_quietly(record_path(folder).string());
     sync_path(folder, true);
     return out;
+}
+
+// An update dated after the date "lstupd" now holds (`ahead`: one dated
+// after today) leaves "<lstupd's line>,<its date>" in "upddate"; any other
+// update removes what an earlier one left there. Failures are skipped: the
+// check then only shows the notice for the update applied again.
+void note_update_ahead(const fs::path& folder, const std::string& last_update_line,
+                       const std::string& update_date_line, bool ahead)
+{
+    const fs::path file = folder / std::string(ahead_update_file);
+    if (ahead) {
+        try {
+            rt::write_file_atomic(file.string(), ahead_update_line(last_update_line, update_date_line) + "\r\n");
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+    remove_quietly(file);
 }
 
 // Puts back every archive kept aside, removes the archives the update
@@ -776,8 +829,10 @@ void store_element(const db::Field& field, std::string_view element, bool skip_t
     }
 }
 
+// `season`: what a cup's or Formula 1 archive's description row holds after
+// the update (the placement's season).
 void fill_staged(const fs::path& staged, const UpdateBlock& b, ArchiveKind kind, bool created,
-                 const std::optional<UpdateLeagueLayout>& layout)
+                 const std::optional<UpdateLeagueLayout>& layout, const std::string& season)
 {
     // The copy is not the archive yet: no sync per write; it is synced once
     // before it replaces the archive (a crash before then leaves the archive).
@@ -829,7 +884,7 @@ void fill_staged(const fs::path& staged, const UpdateBlock& b, ArchiveKind kind,
             if (desc.eof())
                 throw block_error(b, "the archive has no description row", "l'archivio non ha la riga di descrizione");
             desc.edit();
-            desc.set("stagione", b.season.empty() ? db::Value::null() : db::Value(b.season));
+            desc.set("stagione", season.empty() ? db::Value::null() : db::Value(season));
             desc.update();
         }
         tx.commit();
@@ -1201,10 +1256,12 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
             }
             Staged& st = staged[it->second];
             stored[st.real.filename().string()] =
-                Stored{b.row_lines.size(), kind == ArchiveKind::League ? std::nullopt : std::optional(b.season)};
+                Stored{b.row_lines.size(),
+                       kind == ArchiveKind::League ? std::nullopt
+                                                   : std::optional(placed[static_cast<std::size_t>(i)].season)};
             step(ApplyStep::Fill, i);
             try {
-                fill_staged(st.staged, b, kind, created, layout);
+                fill_staged(st.staged, b, kind, created, layout, placed[static_cast<std::size_t>(i)].season);
             } catch (const UpdateError&) {
                 throw;  // it names the block
             } catch (const std::exception& e) {
@@ -1215,8 +1272,9 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         }
         for (const Staged& s : staged)
             if (!sync_path(s.staged, false))
-                throw UpdateError("%1: the updated archive cannot be written to disk",
-                                  "%1: l'archivio aggiornato non può essere scritto sul disco", {s.name});
+                throw step_error("%1: the updated archive cannot be written to disk",
+                                 "%1: l'archivio aggiornato non può essere scritto sul disco", {s.name},
+                                 last_sync_failure);
 
         // Every block has staged: the archives are kept aside, then the
         // record makes the replacement one that a recovery can complete.
@@ -1262,6 +1320,7 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
         throw;
     }
     const FinishReport finished = finish_replacement(fs::path(folder), record, step);
+    note_update_ahead(fs::path(folder), record.last_update, update_date_line, text.header.date > last_update);
     for (const Staged& s : staged) (s.existed ? result.replaced : result.created).push_back(s.name);
     result.placed = placed;
     result.last_update = last_update;

@@ -21,7 +21,9 @@
 //  5. the catalogue lists are rebuilt once when an archive was created;
 //  6. "lstupd" is written (temporary file + rename) with the later of its
 //     date and the update's, never a day after today (kept_last_update);
-//  7. the archives kept aside and then the record are removed.
+//  7. the archives kept aside and then the record are removed;
+//  8. an update dated after "lstupd"'s new date leaves its own date in
+//     "upddate" (ahead_update_file), so that the check knows it is applied.
 // A failure up to step 4 puts the archives back and removes the copies, so
 // the archives, the lists and "lstupd" are as they were. A failure of step 5
 // or 6 (a full disk) leaves the archives updated and the update unfinished:
@@ -55,6 +57,14 @@
 namespace qd::update {
 
 enum class ArchiveKind { League, Cup, Formula1 };
+
+// Whether a failure to write a file is its disk (or the user's quota) being
+// full: a system error ENOSPC or EDQUOT, or a message that carries the
+// system's words for them or the database engine's ("database or disk is
+// full"), as the file and database layers report a write that found no room.
+bool disk_full_failure(const std::exception& e);
+// The same for a failure kept as its message (what()).
+bool disk_full_message(std::string_view what);
 
 // An update refused because an earlier one is still unfinished (its lists or
 // "lstupd" still cannot be written): no archive was changed.
@@ -177,6 +187,12 @@ struct ApplyResult {
 inline constexpr std::string_view last_update_file = "lstupd";
 // Name of the record of a replacement under way in the archive folder.
 inline constexpr std::string_view apply_record_file = "updstep";
+// Name of the file that tells which update "lstupd" stands for when that
+// update was dated after the day it was applied ("lstupd" then holds that
+// day): one line "<the line of lstupd>,<the update's date>" (ahead_update_line).
+// Written after the archives are replaced, removed by an update dated no
+// later than the day it is applied; the check reads it (update_is_newer).
+inline constexpr std::string_view ahead_update_file = "upddate";
 
 // The longest date line "dd/mm/yyyy" that goes to "lstupd" and the record.
 inline constexpr std::size_t max_last_update_line = 10;

@@ -55,6 +55,7 @@ FailureDetail failure_detail(const std::exception& e)
 {
     FailureDetail d;
     d.english = e.what();
+    d.disk_full = disk_full_failure(e);
     if (const auto* p = dynamic_cast<const PlacementError*>(&e)) {
         // Every season that cannot be placed, a line each.
         for (const PlacementError::Refusal& r : p->refusals())
@@ -148,7 +149,7 @@ void UpdateController::check_downloaded(DownloadResult r)
         last_checked_header_ = header;
     }
     const std::optional<std::string> lstupd = read_if_exists(path(last_update_file));
-    view_.set_notice_visible(update_is_newer(lstupd, header->date_text));
+    view_.set_notice_visible(update_is_newer(lstupd, header->date_text, read_if_exists(path(ahead_update_file))));
 }
 
 void UpdateController::blink_tick()
@@ -220,6 +221,7 @@ void UpdateController::update_downloaded(DownloadResult r)
         view_.set_progress(0, stated, std::string(applying_caption));
         ApplyOptions options;
         options.creators = settings_.creators;
+        options.before_step = settings_.before_step;
         options.progress = [this, stated](int done, int) {
             view_.set_progress(done, stated, std::string(applying_caption));
             view_.process_events();
@@ -256,13 +258,17 @@ void UpdateController::update_downloaded(DownloadResult r)
         warning.english += "\n" + s.file_name + ": " + s.reason;
         warning.lines.push_back({UpdateMessage{"%1: l'archivio non è stato elencato", {s.file_name}}});
     }
+    // A file not written for want of room says so.
+    const auto unwritten = [](const std::string& file, std::string_view why) {
+        return UpdateMessage{disk_full_message(why) ? "%1 non scritto: il disco è pieno" : "%1 non scritto", {file}};
+    };
     for (const std::string& f : result.lists.unwritten_files) {
         warning.english += "\n" + f + " not written";
-        warning.lines.push_back({UpdateMessage{"%1 non scritto", {f.substr(0, f.find(':'))}}});
+        warning.lines.push_back({unwritten(f.substr(0, f.find(':')), f)});
     }
     if (!result.last_update_error.empty()) {
         warning.english += "\n" + std::string(last_update_file) + " not written: " + result.last_update_error;
-        warning.lines.push_back({UpdateMessage{"%1 non scritto", {std::string(last_update_file)}}});
+        warning.lines.push_back({unwritten(std::string(last_update_file), result.last_update_error)});
     }
     if (!warning.english.empty()) {
         warning.english.erase(0, 1);

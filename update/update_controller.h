@@ -32,9 +32,11 @@ namespace qd::update {
 struct FailureDetail {
     std::string english;
     std::vector<std::vector<UpdateMessage>> lines;
+    // The archive folder could not be written: its disk is full (disk_full_failure).
+    bool disk_full = false;
 };
 // The detail of an error: an UpdateError's parts, else the English text for
-// the log alone.
+// the log alone; whether it is a full disk.
 FailureDetail failure_detail(const std::exception& e);
 
 // What the controller drives. Texts are Italian; the view translates them.
@@ -59,7 +61,9 @@ public:
     virtual void set_check_timer(bool on) = 0;
     // The manual update's download failed: its two-sentence message.
     virtual void show_download_failure() = 0;
-    // The update file or its application failed: nothing was changed.
+    // The update file or its application failed: nothing was changed. The
+    // headline says why: the file is not valid, or (detail.disk_full) the
+    // archive folder cannot be written.
     virtual void show_update_failure(const FailureDetail& detail) = 0;
     // The archives were updated but a step after them failed (lists, lstupd);
     // `unfinished`: the next start or update finishes it.
@@ -79,6 +83,8 @@ struct UpdateSettings {
     std::string program_folder;  // "nomess"
     QUrl url;                    // the update file
     ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
+    // Where tests make a step of the application fail (ApplyOptions::before_step).
+    std::function<void(ApplyStep step, int block)> before_step;
 };
 
 // Working files of the archive folder.
@@ -149,6 +155,8 @@ inline constexpr std::string_view download_failure_first = "Impossibile effettua
 inline constexpr std::string_view download_failure_second = "Verificare se è disponibile una connessione a Internet.";
 inline constexpr std::string_view update_failure_message =
     "Il file di aggiornamento non è valido: nessun archivio è stato modificato.";
+inline constexpr std::string_view folder_full_message =
+    "La cartella degli archivi non può essere scritta: il disco è pieno. Nessun archivio è stato modificato.";
 inline constexpr std::string_view update_warning_message =
     "Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:";
 // After the failed steps of an update whose record stays.

@@ -72,6 +72,15 @@ PlacementError::PlacementError(std::vector<Refusal> refusals)
 
 bool same_archive_text(std::string_view a, std::string_view b) { return db::jet_equal(a, b); }
 
+bool same_season(std::string_view a, std::string_view b)
+{
+    if (same_archive_text(a, b)) return true;
+    // The span of a season tells its years, however they are written.
+    const std::optional<SeasonSpan> first = season_span(a);
+    const std::optional<SeasonSpan> second = season_span(b);
+    return first && second && *first == *second;
+}
+
 std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const UpdateText& text)
 {
     // An archive whose writer ended mid-transaction is read as the program
@@ -115,28 +124,29 @@ std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const
                    "il nome dell'archivio non è uno di ca####.mdb, cl####.mdb, f1####.mdb", {});
             continue;
         }
-        // An earlier block of the same season: the same archive.
-        bool earlier = false;
-        for (std::size_t j = 0; j < i && !earlier; ++j) {
+        // One season twice in one text: which block is meant cannot be told.
+        bool twice = false;
+        for (std::size_t j = 0; j < i && !twice; ++j) {
             const UpdateBlock& a = text.blocks[j];
             if (update_archive_kind(a.name) != kind || !same_archive_text(a.series, b.series) ||
-                !same_archive_text(a.season, b.season))
+                !same_season(a.season, b.season))
                 continue;
-            earlier = true;
-            if (out[j].file.empty()) break;  // refused itself
-            if (*kind == ArchiveKind::League && team_count_key(a.teams) != team_count_key(b.teams)) {
-                refuse("%1 %2 comes twice, with %3 and with %4 teams", "%1 %2 compare due volte, con %3 e con %4 squadre",
-                       {b.series, b.season, a.teams, b.teams});
-                break;
-            }
-            out[i] = out[j];
+            twice = true;
+            if (*kind == ArchiveKind::League && team_count_key(a.teams) != team_count_key(b.teams))
+                refuse("%1 %2 comes twice, also in block %3 (line %4), with %5 and with %6 teams",
+                       "%1 %2 compare due volte, anche nel blocco %3 (riga %4), con %5 e con %6 squadre",
+                       {b.series, b.season, a.name, std::to_string(a.header_line), a.teams, b.teams});
+            else
+                refuse("%1 %2 comes twice, also in block %3 (line %4)",
+                       "%1 %2 compare due volte, anche nel blocco %3 (riga %4)",
+                       {b.series, b.season, a.name, std::to_string(a.header_line)});
         }
-        if (earlier) continue;
+        if (twice) continue;
 
         const std::vector<Held>& pool = *kind == ArchiveKind::League ? leagues : *kind == ArchiveKind::Cup ? cups : f1;
         const Held* held = nullptr;
         for (const Held& h : pool) {
-            if (!same_archive_text(h.series, b.series) || !same_archive_text(h.season, b.season)) continue;
+            if (!same_archive_text(h.series, b.series) || !same_season(h.season, b.season)) continue;
             if (!held || archives::ascii_lower(h.file) == b.name) held = &h;
         }
         if (held) {
@@ -156,7 +166,7 @@ std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const
                 continue;
             }
             assigned.insert(name);
-            out[i] = {name, true};
+            out[i] = {name, true, held->season};
             continue;
         }
         // A season of its own: the block's name when it is free.
@@ -174,7 +184,7 @@ std::vector<BlockPlacement> place_update_blocks(const std::string& folder, const
             continue;
         }
         assigned.insert(*name);
-        out[i] = {*name, false};
+        out[i] = {*name, false, b.season};
     }
     if (!refusals.empty()) throw PlacementError(std::move(refusals));
     return out;

@@ -217,7 +217,8 @@ std::optional<std::string> lstupd_date_text(std::string_view lstupd_content)
     return rt::cp1252_to_utf8((*values)[0]);
 }
 
-bool update_is_newer(const std::optional<std::string>& lstupd_content, std::string_view update_date)
+bool update_is_newer(const std::optional<std::string>& lstupd_content, std::string_view update_date,
+                     const std::optional<std::string>& ahead_content)
 {
     std::optional<rt::Date> last = rt::Date{1901, 1, 1};
     if (lstupd_content) {
@@ -226,7 +227,26 @@ bool update_is_newer(const std::optional<std::string>& lstupd_content, std::stri
     }
     const auto date = rt::parse_date_dmy(update_date);
     if (!last || !date) return false;
-    return rt::to_serial(*date) - rt::to_serial(*last) > 0;
+    if (rt::to_serial(*date) - rt::to_serial(*last) <= 0) return false;
+    if (lstupd_content && ahead_content) {
+        // The update applied ahead of its date, while lstupd still holds the
+        // day it was applied.
+        const std::size_t end = ahead_content->find('\n');
+        std::string_view line = std::string_view(*ahead_content).substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto values = split_list_line(line);
+        if (values && values->size() == 2) {
+            const auto applied_on = rt::parse_date_dmy((*values)[0]);
+            const auto applied = rt::parse_date_dmy((*values)[1]);
+            if (applied_on && applied && *applied_on == *last && *applied == *date) return false;
+        }
+    }
+    return true;
+}
+
+std::string ahead_update_line(std::string_view last_update_line, std::string_view update_date)
+{
+    return std::string(last_update_line) + "," + std::string(update_date);
 }
 
 }  // namespace qd::update

@@ -78,7 +78,16 @@ std::vector<std::string_view> split_row_line(std::string_view line);
 // `lstupd_content` is the content of "lstupd" (nullopt when the file does not
 // exist: 01/01/1901). More than 0 days from the last to the update date is
 // newer; a date that cannot be read (either one) is never newer.
-bool update_is_newer(const std::optional<std::string>& lstupd_content, std::string_view update_date);
+// `ahead_content` is the content of "upddate" (nullopt: none): an update
+// dated after the day it was applied leaves that day in "lstupd" and there
+// the line "<that day>,<its own date>"; while "lstupd" still holds that day,
+// an update of that date is the one applied, never newer.
+bool update_is_newer(const std::optional<std::string>& lstupd_content, std::string_view update_date,
+                     const std::optional<std::string>& ahead_content = std::nullopt);
+
+// The line of "upddate" for an update dated `update_date` that left
+// `last_update_line` in "lstupd" (without line end).
+std::string ahead_update_line(std::string_view last_update_line, std::string_view update_date);
 
 // The first value of "lstupd" (its first line by list input), as text.
 std::optional<std::string> lstupd_date_text(std::string_view lstupd_content);

@@ -2,6 +2,8 @@
 // order, and that a failure anywhere leaves the folder as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "archives/archive_desc.h"
 #include "archives/catalogue_lists.h"
 #include "archives/cup_archive.h"
@@ -410,19 +412,51 @@ TEST(UpdateApply, a_bad_value_in_the_last_block_refuses_the_whole_update)
     }
 }
 
-TEST(UpdateApply, a_second_block_for_the_same_archive_replaces_the_first_and_progress_counts_blocks)
+TEST(UpdateApply, progress_counts_blocks)
 {
     test::TempDir dir;
     make_league(dir.path(), "ca0001.mdb");
     const auto text = UpdateTextBuilder()
                           .block("ca0001.mdb", 3, "A", "2025/2026", "4", {"x,1,1", "x,1,2"})
-                          .block("ca0001.mdb", 3, "A", "2025/2026", "4", {"x,1,7"})
+                          .block("ca0002.mdb", 3, "A", "2026/2027", "4", {"x,1,7"})
                           .parsed();
     std::vector<std::pair<int, int>> progress;
     ApplyOptions options;
     options.progress = [&](int done, int count) { progress.emplace_back(done, count); };
     apply_archive_update(dir.str(), text, options);
     EXPECT_EQ(rows_of(dir.path() / "ca0001.mdb", "SELECT c1 FROM calendario ORDER BY ID"),
+              (std::vector<std::vector<std::string>>{{"1"}, {"2"}}));
+    EXPECT_EQ(rows_of(dir.path() / "ca0002.mdb", "SELECT c1 FROM calendario ORDER BY ID"),
               (std::vector<std::vector<std::string>>{{"7"}}));
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+}
+
+// A write that found no room, as each layer reports it, is a full disk; other
+// failures are not.
+TEST(UpdateApply, a_full_disk_is_told_apart_from_other_failures)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        bool full;
+    };
+    const Case cases[] = {
+        {"a file system call", [] { throw fs::filesystem_error("copy", std::make_error_code(std::errc::no_space_on_device)); },
+         true},
+        {"a quota", [] { throw fs::filesystem_error("copy", std::error_code(EDQUOT, std::generic_category())); }, true},
+        {"a file written whole", [] { throw qd::FileError("Cannot write lstupd.tmp: No space left on device"); }, true},
+        {"the database engine", [] { throw db::DbError(db::err::io_error, "Cannot copy 'ca0001.mdb': database or disk is full"); },
+         true},
+        {"another failure of the file system", [] { throw fs::filesystem_error("copy", std::make_error_code(std::errc::io_error)); },
+         false},
+        {"a refused value", [] { throw UpdateError("the score \"x\" is not a whole number", "il risultato"); }, false},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.fail();
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(disk_full_failure(e), c.full) << c.what << ": " << e.what();
+        }
+    }
 }

@@ -17,6 +17,7 @@
 #include "update/update_apply.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +27,8 @@
 #include <QtTest>
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <map>
 #include <tuple>
 
@@ -163,9 +166,33 @@ class UpdateSeasonsTest : public QObject {
         maker::Made made = maker::make_update(files);
         maker::check_update_applies(made);
         for (const auto& [block, name] : rename) made.text.blocks[block].name = name;
+        return written(made.text);
+    }
+    // The update file of `text` as the maker writes it.
+    QByteArray written(const update::UpdateText& text)
+    {
         const fs::path out = root() / ("quad100-" + std::to_string(++programs_) + ".zlb");
-        maker::write_update_file(made.text, out);
+        maker::write_update_file(text, out);
         return QByteArray::fromStdString(rt::read_file_bytes(out.string()));
+    }
+    // The maker's text of season files dated `date` (dd/mm/yyyy).
+    update::UpdateText dated(const std::vector<fs::path>& files, const std::string& date)
+    {
+        update::UpdateText text = maker::make_update(files).text;
+        text.header.date_text = date;
+        text.header.date = *rt::parse_date_dmy(date);
+        return text;
+    }
+
+    // The periodic check of the main window (Timer1) run to its end: whether
+    // it shows the notice.
+    bool check_shows_notice()
+    {
+        update::UpdateController* c = update::ui::archive_update_controller();
+        if (!c) return false;
+        QMetaObject::invokeMethod(main_->Timer1, "timeout");
+        if (!QTest::qWaitFor([c] { return c->state() != update::UpdateState::Checking; }, 20000)) return false;
+        return !main_->Picture1->isHidden();
     }
 
     // A program folder whose archive folder is a copy of the first start's;
@@ -340,6 +367,223 @@ private slots:
         now.erase(same);
         QVERIFY(now == held);
         QVERIFY(held.count(other_season) && held.count(other_league));
+    }
+
+    // An update dated after today leaves today in lstupd; the check then
+    // knows the update applied, also when applied twice, and still announces
+    // a later one.
+    void an_update_dated_after_today_is_announced_no_more_once_applied_data()
+    {
+        QTest::addColumn<QString>("served");  // the date of the update served after it
+        QTest::addColumn<bool>("notice");
+        const rt::Date yesterday = rt::from_serial(rt::to_serial(rt::today()) - 1);
+        QTest::newRow("the update just applied") << "01/01/2031" << false;
+        QTest::newRow("a later update") << "02/01/2031" << true;
+        QTest::newRow("an update of an earlier day") << QString::fromStdString(rt::format_dmy(yesterday)) << false;
+    }
+    void an_update_dated_after_today_is_announced_no_more_once_applied()
+    {
+        QFETCH(QString, served);
+        QFETCH(bool, notice);
+        const std::vector<fs::path> files = {shipped_seasons / "2024-25" / "de.1.json"};
+        const QByteArray future = written(dated(files, "01/01/2031"));
+        const fs::path folder = new_program();
+        const std::string today = rt::format_dmy(rt::today());
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY(update_command(future).empty());
+            QCOMPARE(rt::read_file_bytes((folder / "lstupd").string()), today + "\r\n");
+            QCOMPARE(main_->mnuaggiorna->text(),
+                     QString::fromStdString("Aggiorna Archivi &on Line   (Ultimo Agg. " + today + ")"));
+            QVERIFY2(!check_shows_notice(), qPrintable(QString("applied %1 time(s)").arg(round)));
+        }
+        server_.body = written(dated(files, served.toStdString()));
+        QCOMPARE(check_shows_notice(), notice);
+        main_->Picture1->hide();
+    }
+
+    // A full disk under the archive folder (a write of the update found no
+    // room): the user is told so in the interface language, every file of
+    // the folder is as it was and no working file is left.
+    void a_full_disk_is_told_as_such_and_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("message");
+        const QString italian =
+            QString::fromUtf8("La cartella degli archivi non può essere scritta: il disco è pieno. Nessun archivio è "
+                              "stato modificato.");
+        const QString english = "The archive folder cannot be written: the disk is full. No archive has been changed.";
+        QTest::newRow("italiano, the first archive copied") << "italiano" << int(update::ApplyStep::Stage) << italian;
+        QTest::newRow("italiano, the record written") << "italiano" << int(update::ApplyStep::Mark) << italian;
+        QTest::newRow("inglese, a block stored") << "inglese" << int(update::ApplyStep::Fill) << english;
+        QTest::newRow("inglese, an archive kept aside") << "inglese" << int(update::ApplyStep::Backup) << english;
+    }
+    void a_full_disk_is_told_as_such_and_changes_nothing()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, step);
+        QFETCH(QString, message);
+        const fs::path folder = new_program();
+        // The write at `step` finds no room, as the file layer reports it.
+        update::ui::install_archive_update(
+            *main_, {server_.url(), nullptr, update::standard_archive_creators(),
+                     [step, folder](update::ApplyStep s, int) {
+                         if (int(s) == step)
+                             throw fs::filesystem_error("write", folder,
+                                                        std::make_error_code(std::errc::no_space_on_device));
+                     }});
+        if (language == "inglese") main_->mnuInglese_Click();
+        // A season held (replaced, so kept aside) and a new one.
+        const QByteArray file = update_file({shipped_seasons / "2023-24" / "de.1.json", shipped_seasons / "2024-25" / "de.1.json"});
+        const auto before = test::folder_snapshot(folder);
+        const auto boxes = update_command(file);
+        main_->mnuItaliano_Click();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text, message);
+        QVERIFY(test::folder_snapshot(folder) == before);
+    }
+
+    // The same on a real small file system: at every size the update either
+    // fits or says the disk is full, and the folder is wholly old or new.
+    void a_full_disk_of_any_size_is_told_as_such_and_leaves_the_folder_old_or_new()
+    {
+        if (::geteuid() != 0) QSKIP("mounting a small file system needs root");
+        const fs::path mount = root() / "small";
+        fs::create_directories(mount);
+        const QString target = QString::fromStdString(mount.string());
+        const auto mounted = [&](int kib) {
+            return QProcess::execute("mount", {"-t", "tmpfs", "-o", QString("size=%1k").arg(kib), "tmpfs", target}) == 0;
+        };
+        if (!mounted(64)) QSKIP("no tmpfs can be mounted here");
+        QProcess::execute("umount", {target});
+        const QString headline =
+            QString::fromUtf8("La cartella degli archivi non può essere scritta: il disco è pieno. Nessun archivio è "
+                              "stato modificato.");
+        const QByteArray file = update_file({shipped_seasons / "2023-24" / "de.1.json", shipped_seasons / "2024-25" / "de.1.json"});
+        // The folder's pages, and a few for the working files.
+        std::uintmax_t held = 0;
+        for (const auto& e : fs::directory_iterator(first_start())) held += (fs::file_size(e.path()) + 4095) / 4096 * 4;
+        const int from = int(held) + 16;
+        const QString unfinished = QString::fromUtf8("Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:");
+        int told = 0, unfinished_sizes = 0;
+        bool fitted = false;
+        for (int kib = from; !fitted && kib < from + 4096; kib += 4) {
+            QVERIFY(mounted(kib));
+            const fs::path folder = mount / "archivi";
+            fs::copy(first_start(), folder, fs::copy_options::recursive);
+            mod_var::program_folder = mount.string() + "/";
+            update::ui::install_archive_update(*main_, {server_.url(), nullptr});
+            const auto before = test::folder_snapshot(folder);
+            const auto boxes = update_command(file);
+            const QByteArray size = QByteArray::number(kib) + " KiB";
+            if (boxes.empty()) {
+                fitted = true;
+            } else if (boxes.size() == 1 && boxes[0].text.startsWith(unfinished)) {
+                // The archives replaced, lstupd or a list without room: the
+                // record stays for the next start (the folder is wholly new).
+                QVERIFY2(boxes[0].text.contains(QString::fromUtf8("non scritto: il disco è pieno")),
+                         qPrintable(size + ": " + boxes[0].text));
+                QVERIFY2(fs::exists(folder / "updstep"), size.constData());
+                fs::remove(folder / "updstep");
+                ++unfinished_sizes;
+            } else {
+                QVERIFY2(boxes.size() == 1, size.constData());
+                QVERIFY2(boxes[0].text.startsWith(headline), qPrintable(size + ": " + boxes[0].text));
+                QVERIFY2(test::folder_snapshot(folder) == before, size.constData());
+                ++told;
+            }
+            for (const char* name : {"tmp100.zlb", "tmp100.dat", "quad100.zlb", "updstep"})
+                QVERIFY2(!fs::exists(folder / name), (size + ": " + name).constData());
+            fs::remove_all(folder);
+            QProcess::execute("umount", {target});
+        }
+        qInfo("from %d KiB: %d sizes told the disk is full, %d left the update to finish, then it fitted", from, told,
+              unfinished_sizes);
+        QVERIFY(fitted);
+        QVERIFY(told > 0);
+    }
+
+    // One season twice in a file refuses the whole update, naming both
+    // blocks (also when one writes the season short), in the user's language.
+    void a_file_holding_one_season_twice_is_refused_naming_both_blocks_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("season");  // the second block's season
+        QTest::addColumn<QString>("message");
+        QTest::newRow("italiano") << "italiano" << "2024/2025"
+                                  << QString::fromUtf8("Il file di aggiornamento non è valido: nessun archivio è stato "
+                                                       "modificato.\n\nblocco %1 (riga %2): GE1 2024/2025 compare due "
+                                                       "volte, anche nel blocco %3 (riga %4)");
+        QTest::newRow("inglese, written short") << "inglese" << "2024/25"
+                                                << QString("The update file is not valid: no archive has been "
+                                                           "changed.\n\nblock %1 (line %2): GE1 2024/25 comes twice, "
+                                                           "also in block %3 (line %4)");
+    }
+    void a_file_holding_one_season_twice_is_refused_naming_both_blocks()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, season);
+        QFETCH(QString, message);
+        const fs::path file = shipped_seasons / "2024-25" / "de.1.json";
+        update::UpdateText text = maker::make_update({file, shipped_seasons / "2024-25" / "it.1.json"}).text;
+        text.blocks.push_back(text.blocks[0]);
+        text.blocks.back().name = "ca0077.mdb";
+        text.blocks.back().season = season.toStdString();
+        const QByteArray body = written(text);
+        const update::UpdateText served = update::parse_update_text(update::read_update_container(body.toStdString()));
+        const fs::path folder = new_program();
+        const auto before = test::folder_snapshot(folder);
+        if (language == "inglese") main_->mnuInglese_Click();
+        const auto boxes = update_command(body);
+        main_->mnuItaliano_Click();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text, message.arg(QString::fromStdString(served.blocks[2].name))
+                                    .arg(served.blocks[2].header_line)
+                                    .arg(QString::fromStdString(served.blocks[0].name))
+                                    .arg(served.blocks[0].header_line));
+        QVERIFY(test::folder_snapshot(folder) == before);
+    }
+
+    // A season written short ("2019/20") is the season held ("2019/2020"):
+    // it replaces that archive, which keeps its own form; no second archive.
+    void a_season_written_short_replaces_the_season_held_whole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QString>("held");   // the season as the folder holds it
+        QTest::addColumn<QString>("written_short");  // as the block writes it
+        QTest::newRow("a league") << "2023-24/de.1" << "GE1" << "2023/2024" << "2023/24";
+        QTest::newRow("a cup") << "2019-20/uefa.cl" << "Champions League" << "2019/2020" << "2019/20";
+    }
+    void a_season_written_short_replaces_the_season_held_whole()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, series);
+        QFETCH(QString, held);
+        QFETCH(QString, written_short);
+        const fs::path folder = new_program();
+        const auto before = seasons_of(folder);
+        update::UpdateText text = maker::make_update({shipped_seasons / (file.toStdString() + ".json")}).text;
+        const std::string prefix = text.blocks[0].name.substr(0, 2);
+        const Season season{prefix, text.blocks[0].series, held.toStdString()};
+        QVERIFY2(before.count(season) && before.at(season).size() == 1, qPrintable(series + " " + held));
+        const std::string name = before.at(season)[0];
+        auto others = archive_bytes(folder);
+        others.erase(name);
+        const auto rows_before = rows_of(folder / name);
+        text.blocks[0].season = written_short.toStdString();
+        text.blocks[0].name = prefix + "0099.mdb";  // a free name
+        // Fewer rows than held: the archive is replaced.
+        text.blocks[0].row_lines.pop_back();
+        text.blocks[0].rows -= 1;
+        QVERIFY(update_command(written(text)).empty());
+        QVERIFY(seasons_of(folder) == before);
+        auto now = archive_bytes(folder);
+        now.erase(name);
+        QVERIFY(now == others);
+        const auto rows_after = rows_of(folder / name);
+        QCOMPARE(rows_after.size(), rows_before.size() - 1);
+        QCOMPARE(rows_after[0], rows_before[0]);  // the description row as held
     }
 
     void a_season_the_user_created_with_another_team_count_refuses_the_update()

@@ -193,12 +193,13 @@ TEST(UpdateText, the_header_reading_stops_after_the_date)
     EXPECT_THROW(parse_update_text(text_of(lines)), UpdateError);
 }
 
-TEST(UpdateText, update_is_newer_by_more_than_zero_days)
+TEST(UpdateText, update_is_newer_by_more_than_zero_days_unless_it_is_the_one_applied_ahead_of_its_date)
 {
     struct Case {
         std::optional<std::string> lstupd;
         const char* date;
         bool newer;
+        std::optional<std::string> ahead = std::nullopt;  // "upddate"
     };
     const Case cases[] = {
         {std::nullopt, "02/01/1901", true},   // no lstupd: 01/01/1901
@@ -211,9 +212,22 @@ TEST(UpdateText, update_is_newer_by_more_than_zero_days)
         {"garbage\r\n", "06/01/2027", false},  // unreadable: no notice
         {"", "06/01/2027", false},
         {"05/01/2027\r\n", "2027-01-06", false},
+        // An update dated 01/01/2031 applied on 05/01/2027.
+        {"05/01/2027\r\n", "01/01/2031", false, "05/01/2027,01/01/2031\r\n"},
+        {"05/01/2027\r\n", "1/1/2031", false, "5/1/2027,01/01/2031"},
+        {"05/01/2027\r\n", "02/01/2031", true, "05/01/2027,01/01/2031\r\n"},
+        {"05/01/2027\r\n", "06/01/2027", true, "05/01/2027,01/01/2031\r\n"},
+        // lstupd written since by another update: the line names another one.
+        {"07/01/2027\r\n", "01/01/2031", true, "05/01/2027,01/01/2031\r\n"},
+        // A line that cannot be read names no update.
+        {"05/01/2027\r\n", "01/01/2031", true, "05/01/2027;01/01/2031\r\n"},
+        {"05/01/2027\r\n", "01/01/2031", true, "05/01/2027,01/01/2031,x\r\n"},
+        {"05/01/2027\r\n", "01/01/2031", true, ""},
+        {std::nullopt, "01/01/2031", true, "01/01/1901,01/01/2031\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(update_is_newer(c.lstupd, c.date), c.newer) << c.lstupd.value_or("<none>") << " -> " << c.date;
+        EXPECT_EQ(update_is_newer(c.lstupd, c.date, c.ahead), c.newer)
+            << c.lstupd.value_or("<none>") << " -> " << c.date << " with " << c.ahead.value_or("<none>");
 }
 
 TEST(UpdateText, random_edits_of_a_valid_text_parse_or_fail_cleanly)

@@ -475,16 +475,21 @@ Made make_update(const std::vector<fs::path>& files, bool allow_update_files, co
     NameBook book;
     Dating dating;
     std::optional<rt::Date> update_files_date;
-    std::map<std::tuple<ArchiveKind, std::string, std::string>, std::string> seen;  // -> source
     std::vector<std::string> refusals;
     std::set<std::string> refused_files;
     std::vector<std::string> undated;  // files none of whose matches has a date
     const auto add = [&](update::UpdateBlock b, const std::string& source, bool named,
                          std::vector<std::string> places) {
         const auto kind = *update::update_archive_kind(b.name);
-        auto [it, fresh] = seen.emplace(std::make_tuple(kind, b.series, b.season), source);
-        if (!fresh)
-            throw MakerError(source + ": " + b.series + " " + b.season + " is given twice (also by " + it->second + ")");
+        // One season as the update places it: case ignored, a season written
+        // short the season written whole.
+        for (std::size_t k = 0; k < made.text.blocks.size(); ++k) {
+            const update::UpdateBlock& a = made.text.blocks[k];
+            if (update::update_archive_kind(a.name) == kind && update::same_archive_text(a.series, b.series) &&
+                update::same_season(a.season, b.season))
+                throw MakerError(source + ": " + b.series + " " + b.season + " is given twice (also by " +
+                                 made.sources[k] + ")");
+        }
         made.sources.push_back(source);
         made.named.push_back(named);
         made.places.push_back(std::move(places));

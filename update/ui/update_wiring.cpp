@@ -118,8 +118,9 @@ public:
 
     void show_update_failure(const FailureDetail& detail) override
     {
-        qd::ui::MsgBox(with_detail(tr_text(update_failure_message), detail), qd::ui::vbExclamation,
-                       qs(mod_var::program_title()), &m_);
+        const std::string_view headline = detail.disk_full ? folder_full_message : update_failure_message;
+        qd::ui::MsgBox(with_detail(tr_text(headline), detail), qd::ui::vbExclamation, qs(mod_var::program_title()),
+                       &m_);
     }
 
     void show_update_warning(const FailureDetail& detail, bool unfinished) override
@@ -223,6 +224,7 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
         settings.url = options.url;
     }
     settings.creators = std::move(options.creators);
+    settings.before_step = std::move(options.before_step);
     inst->controller = std::make_unique<UpdateController>(*inst->view, *downloader, std::move(settings),
                                                           main.mnuNotificaAggiornamenti->isChecked());
     UpdateController* c = inst->controller.get();

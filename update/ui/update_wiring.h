@@ -18,6 +18,8 @@ struct UpdateWiringOptions {
     QUrl url;  // empty: update_url of quadrivo.ini in the program folder, else the program's address
     UpdateDownloader* downloader = nullptr;   // nullptr: a network downloader owned by the main window
     ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
+    // Where tests make a step of the application fail (ApplyOptions::before_step).
+    std::function<void(ApplyStep step, int block)> before_step;
 };
 
 // Fills the hooks of `main` (already loaded: its "nomess" state read). The
