@@ -23,7 +23,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -46,6 +48,7 @@
 #include "tests/shell/demo_archives.h"
 #include "tests/support/test_support.h"
 #include "update/ui/update_wiring.h"
+#include "update/update_download.h"
 
 namespace fs = std::filesystem;
 
@@ -229,6 +232,16 @@ struct TempFolder {
 fs::path shared_walk_folder(const char* name)
 {
     return fs::path(QD_WALKS_BINARY_DIR) / name;
+}
+
+void when_download_waits(qd::update::FakeUpdateDownloader& download, QObject* context, std::function<void()> then)
+{
+    auto pending = std::make_shared<std::function<void()>>(std::move(then));
+    download.on_start = [context = QPointer<QObject>(context), pending] {
+        if (!*pending || !context) return;
+        // Queued from the start: delivered by the loop the program waits in.
+        QTimer::singleShot(0, context, [f = std::exchange(*pending, {})] { f(); });
+    };
 }
 
 Walk::Walk(const QString& name, const fs::path& folder, bool fresh) : name_(name)
