@@ -47,7 +47,7 @@ std::pair<std::string, std::string> split_driver_text(std::string_view text) {
     return {std::string(text.substr(0, sep + 1)), std::string(text.substr(sep + 2))};
 }
 
-std::vector<betting::EditorLine> football_decomposition_lines(const DecompositionModel& model) {
+std::vector<betting::EditorLine> football_decomposition_lines(const DecompositionModel& model, const TextTranslate& translate) {
     const int n = std::min(model.n(), kFootballEditorLines);
     std::vector<betting::EditorLine> lines;
     for (int r = 1; r <= kFootballEditorLines; ++r) {
@@ -57,7 +57,8 @@ std::vector<betting::EditorLine> football_decomposition_lines(const Decompositio
         }
         const EventRow& row = model.rows[static_cast<std::size_t>(r - 1)];
         betting::EditorLine line;
-        line.caption = football_event_text(row.lblsel, row.lblev);
+        line.caption = translate ? football_event_text(translate(row.lblsel), translate(row.lblev))
+                                 : football_event_text(row.lblsel, row.lblev);
         const int code = row.event_code != 0 ? row.event_code : betting::EventCatalogue::code_of(row.lblsel, row.lblev).value_or(0);
         line.items = {{line.caption, code}};
         std::tie(line.home_label, line.away_label) = split_match(row.lbldesc, row.home_team, row.away_team);

@@ -35,8 +35,10 @@ std::pair<std::string, std::string> split_match(std::string_view text, std::stri
 std::pair<std::string, std::string> split_driver_text(std::string_view text);
 
 // form_scomp.carica_partite: 20 check-box lines; rows 1..N with the row's
-// event text, teams and coverage; the other lines closed.
-std::vector<betting::EditorLine> football_decomposition_lines(const DecompositionModel& model);
+// event text (its type and value translated, as the window shows them),
+// teams and coverage; the other lines closed.
+std::vector<betting::EditorLine> football_decomposition_lines(const DecompositionModel& model,
+                                                              const TextTranslate& translate = {});
 
 // form_f1L.carica_partite: 13 list lines; rows 1..N with the "no event" item
 // and the row's event (translated), driver and racing team; the other lines closed.

@@ -122,6 +122,7 @@ void FakeUpdateDownloader::start(const QUrl& url, Done done)
         return;
     }
     pending_ = std::move(done);
+    if (on_start) on_start();
 }
 
 void FakeUpdateDownloader::finish(DownloadResult result)

@@ -71,6 +71,8 @@ public:
     std::vector<QUrl> requests;
     void start(const QUrl& url, Done done) override;
     bool busy() const override { return static_cast<bool>(pending_); }
+    // Runs when a download starts and is pending (the program waits for it).
+    std::function<void()> on_start;
     // Finishes the pending download with this result (nothing when none).
     void finish(DownloadResult result);
     void finish_ok(std::string body) { finish({true, std::move(body), {}}); }

@@ -132,7 +132,6 @@ protected:
     void Form_QueryUnload(bool& cancel) override;
     void Form_Unload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

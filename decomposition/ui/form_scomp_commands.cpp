@@ -455,7 +455,7 @@ void form_scomp::cmdfiltro_Click() {
     QWidget* editor = betting::ui::open_link_editor(
         "form_ANDLINK", host,
         [this](betting::LinkEditorRows& rows) {
-            const auto lines = football_decomposition_lines(model_);
+            const auto lines = football_decomposition_lines(model_, [](const std::string& t) { return mod_var::translate_text(t); });
             for (int r = 0; r < rows.editor_row_count() && r < static_cast<int>(lines.size()); ++r)
                 rows.set_editor_line(r, lines[static_cast<std::size_t>(r)]);
             return true;

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -182,7 +183,21 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     child_menu_title->setVisible(false);
     // The swap follows the active child and is undone as soon as that child
     // is unloaded, even when no other child becomes active after it.
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { update_main_menus(); });
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        // The client area maximises the window made active after a maximised
+        // one; a window without a maximise button keeps its frame as the user
+        // left it (nothing would give it back).
+        if (sub && sub->isMaximized() && !sub->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) sub->showNormal();
+        update_main_menus();
+    });
+    // Ctrl+F6 and Ctrl+Shift+F6 go to the next and the previous child
+    // window, as Ctrl+Tab and Ctrl+Shift+Tab do.
+    auto* next_window = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6), this);
+    next_window->setObjectName("next_window");
+    connect(next_window, &QShortcut::activated, mdiArea, &QMdiArea::activateNextSubWindow);
+    auto* previous_window = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), this);
+    previous_window->setObjectName("previous_window");
+    connect(previous_window, &QShortcut::activated, mdiArea, &QMdiArea::activatePreviousSubWindow);
     initialize();
     update_main_menus();
 }
@@ -499,6 +514,28 @@ QWidget* MDIForm1::load_fresh(const QString& name)
 
 // --- menus -----------------------------------------------------------------
 
+namespace {
+
+// The text a hidden main menu title had, given back when it shows again.
+constexpr const char* kHiddenTitleText = "qd_hidden_title_text";
+
+// A caption without its Alt letter ("&&", a shown '&', stays).
+QString without_mnemonic(const QString& caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            out += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            out += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void MDIForm1::update_main_menus()
 {
     if (child_menu_title && mdiArea) {
@@ -514,12 +551,23 @@ void MDIForm1::update_main_menus()
             for (QAction* a : menuBar()->actions())
                 if (a != child_menu_title && a->isVisible()) {
                     a->setVisible(false);
+                    // A hidden title keeps no Alt letter: the bar would still
+                    // claim it, and a button of the child with that letter
+                    // would only take the focus instead of being pressed.
+                    a->setProperty(kHiddenTitleText, a->text());
+                    a->setText(without_mnemonic(a->text()));
                     menus_under_child_title_.push_back(a);
                 }
             child_menu_title->setText(title);
         } else {
-            for (const QPointer<QAction>& a : menus_under_child_title_)
-                if (a) a->setVisible(true);
+            for (const QPointer<QAction>& a : menus_under_child_title_) {
+                if (!a) continue;
+                if (const QVariant text = a->property(kHiddenTitleText); text.isValid()) {
+                    a->setText(text.toString());
+                    a->setProperty(kHiddenTitleText, QVariant());
+                }
+                a->setVisible(true);
+            }
             menus_under_child_title_.clear();
         }
         child_menu_title->setVisible(own);

@@ -76,6 +76,15 @@ TEST(EditorLines, football_decomposition_lines_carry_codes_teams_and_placeholder
     for (const auto& l : full) EXPECT_TRUE(l.enabled);
 }
 
+TEST(EditorLines, football_decomposition_lines_show_the_event_in_the_users_language_and_keep_its_code) {
+    const auto english = [](const std::string& s) { return s == "R.F.(90°)" ? std::string("F.T.(90')") : s; };
+    const auto lines = football_decomposition_lines(football(1), english);
+    EXPECT_EQ(lines[0].caption, " F.T.(90') - 1");
+    auto row = qd::betting::row_from_line(qd::betting::LinkEditorVariant::FootballDecomposition, lines[0]);
+    row.choice = 1;
+    EXPECT_EQ(row.chosen_code(), 3);
+}
+
 TEST(EditorLines, formula_one_decomposition_lines_keep_their_code_in_any_language) {
     DecompositionModel m(DecompositionKind::Formula1);
     for (int r = 0; r < 5; ++r) {

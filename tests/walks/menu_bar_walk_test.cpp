@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMenu>
+#include <QSignalSpy>
 
 #include <filesystem>
 
@@ -159,6 +161,106 @@ void own_menu_bars(bool english)
     WALK_FINISH(walk);
 }
 
+// Opens one of the windows with a menu bar of their own as the user does.
+qd::ui::Form* open_own_menu_window(Walk& walk, const OwnMenuWindow& w, bool english)
+{
+    walk.menu(u(w.command[english ? 1 : 0]));
+    if (*w.opened_from) {
+        qd::ui::Form* from = walk.window(u(w.opened_from));
+        if (!walk.check(from, QStringLiteral("%1 shows").arg(u(w.opened_from)))) return nullptr;
+        walk.click(from, "cmdnuovacomp");
+    }
+    return walk.window(u(w.name));
+}
+
+// Closes it as the user does, and the archive window shown again after it.
+void close_own_menu_window(Walk& walk, const OwnMenuWindow& w)
+{
+    if (qd::ui::Form* window = walk.window(u(w.name))) walk.click(window, u(w.leave));
+    if (*w.back_to)
+        if (qd::ui::Form* archive = walk.window(u(w.back_to))) walk.click(archive, "cmdesci");
+}
+
+// Every shown, enabled button of a window with an Alt letter of its own, the letter
+// typed where the focus is: the buttons that only took the focus (not
+// pressed). The press is seen as the button going down; its click is held
+// back, so that every button is tried on the same screen.
+QStringList buttons_not_pressed_by_their_letter(Walk& walk, QWidget* window)
+{
+    QStringList missed;
+    // A letter two buttons of the window share moves between them by design.
+    QMap<QKeySequence, int> uses;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible()) ++uses[QKeySequence::mnemonic(b->text())];
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        const QKeySequence letter = QKeySequence::mnemonic(b->text());
+        if (letter.isEmpty() || uses.value(letter) > 1) continue;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !window->isAncestorOf(focus)) {
+            window->setFocus(Qt::OtherFocusReason);
+            focus = window;
+        }
+        const bool checked = b->isChecked();
+        bool pressed = false;
+        {
+            // Signals held back: the button goes down, and up again,
+            // without its click reaching the window.
+            const QSignalBlocker held_back(b);
+            QTest::keySequence(focus, letter);
+            pressed = b->isDown();
+            if (pressed && !QTest::qWaitFor([b] { return !b->isDown(); }, 5000)) pressed = false;
+            b->setChecked(checked);
+        }
+        walk.settle();
+        if (!pressed) missed << QStringLiteral("%1 (%2)").arg(b->text(), letter.toString(QKeySequence::NativeText));
+    }
+    return missed;
+}
+
+void alt_letters(bool english)
+{
+    Walk walk(english ? "alt_letters_english" : "alt_letters");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    if (english) {
+        walk.step("File > Lingua > Inglese");
+        walk.menu("File > Lingua > Inglese");
+    }
+    for (const OwnMenuWindow& w : kOwnMenuWindows) {
+        const QString name = u(w.name);
+        walk.step(QStringLiteral("%1: the Alt letter of each button").arg(name));
+        qd::ui::Form* window = open_own_menu_window(walk, w, english);
+        WALK_REQUIRE(walk, window, QStringLiteral("%1 opens").arg(name));
+        walk.check_equal(buttons_not_pressed_by_their_letter(walk, window).join(", "), "",
+                         QStringLiteral("every button of %1 is pressed by its Alt letter").arg(name));
+        close_own_menu_window(walk, w);
+        walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    }
+
+    // The letter as the user uses it: Annulla of the creation window shows
+    // the archive window again.
+    if (english) {
+        WALK_FINISH(walk);
+        return;
+    }
+    walk.step("the cup creation window: Alt and the letter of Annulla");
+    qd::ui::Form* creation = open_own_menu_window(walk, kOwnMenuWindows[4], english);
+    WALK_REQUIRE(walk, creation, "the cup creation window opens");
+    QAbstractButton* cancel = walk.button(creation, "Command1");
+    WALK_REQUIRE(walk, cancel, "the creation window's Annulla");
+    QSignalSpy clicked(cancel, &QAbstractButton::clicked);
+    QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : creation,
+                       QKeySequence::mnemonic(cancel->text()));
+    walk.check(clicked.count() == 1 || clicked.wait(5000), "Annulla is pressed");
+    walk.settle();
+    walk.check(!walk.loaded("Form_coppa2"), "the creation window closes");
+    qd::ui::Form* archive = walk.window("Form_coppa");
+    walk.check(archive, "the cup archive window shows again");
+    if (archive) walk.click(archive, "cmdesci");
+    WALK_FINISH(walk);
+}
+
 // The provisional row of a new cup match as the archive holds it: its
 // teams and its tick (nullopt when there is no row of that date without teams).
 std::optional<bool> provisional_tick(const fs::path& archive, const QString& date)
@@ -180,6 +282,11 @@ class MenuBarWalks : public QObject {
 private slots:
     void own_menu_bars_stand_in_for_the_main_menus() { own_menu_bars(false); }
     void own_menu_bars_stand_in_for_the_main_menus_in_english() { own_menu_bars(true); }
+    void alt_letters_press_buttons_over_the_hidden_main_menus() { alt_letters(false); }
+    void alt_letters_press_buttons_over_the_hidden_main_menus_in_english() { alt_letters(true); }
+    void a_maximised_creation_window_leaves_its_archive_window_as_it_was();
+    void ctrl_f6_goes_through_the_open_windows();
+    void escape_closes_the_cup_archive_window_from_any_control();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
     void a_second_save_press_builds_one_fresh_systems_manager_at_its_place();
@@ -259,6 +366,208 @@ void MenuBarWalks::an_unsaved_new_cup_match_reaches_no_search()
     walk.check(!provisional_tick(archive, today), "the saved match has its teams");
     walk.click(cup, "cmdesci");
     walk.click(view, "Command1");
+    WALK_FINISH(walk);
+}
+
+// The cup creation window maximised, then left by its close box or by
+// Annulla: the archive window shows again as the user left it, in its frame
+// with its title bar (it has no maximise button: nothing would give it back
+// its frame).
+void MenuBarWalks::a_maximised_creation_window_leaves_its_archive_window_as_it_was()
+{
+    Walk walk("maximised_creation_window");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    struct Case {
+        const OwnMenuWindow& creation;
+        bool by_close_box;
+    };
+    const Case cases[] = {{kOwnMenuWindows[4], true}, {kOwnMenuWindows[4], false}};
+    for (const Case& c : cases) {
+        const QString name = u(c.creation.name), archive_name = u(c.creation.back_to);
+        walk.step(QStringLiteral("%1 maximised, left by %2").arg(name, c.by_close_box ? "its close box" : "Annulla"));
+        walk.menu(u(c.creation.command[0]));
+        qd::ui::Form* archive = walk.window(archive_name);
+        WALK_REQUIRE(walk, archive, "the archive window shows");
+        QMdiSubWindow* archive_frame = qd::ui::mdi_frame_of(archive);
+        const QRect left_at = archive_frame->geometry();
+        walk.click(archive, "cmdnuovacomp");
+        qd::ui::Form* creation = walk.window(name);
+        WALK_REQUIRE(walk, creation, "the creation window opens");
+        QMdiSubWindow* frame = qd::ui::mdi_frame_of(creation);
+        WALK_REQUIRE(walk, frame && frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint),
+                     "the creation window's frame has a maximise button");
+        frame->showMaximized();  // its maximise button
+        walk.settle();
+        walk.check(frame->isMaximized(), "the creation window is maximised");
+        if (c.by_close_box)
+            walk.close_box(creation);
+        else
+            walk.click(creation, u(c.creation.leave));
+        walk.check(!walk.loaded(name), "the creation window closes");
+        archive = walk.window(archive_name);
+        WALK_REQUIRE(walk, archive, "the archive window shows again");
+        archive_frame = qd::ui::mdi_frame_of(archive);
+        walk.check(!archive_frame->isMaximized() && !archive_frame->isMinimized(),
+                   "the archive window shows in its frame, not maximised");
+        walk.check_equal(QStringLiteral("%1, %2 %3 x %4")
+                             .arg(archive_frame->x())
+                             .arg(archive_frame->y())
+                             .arg(archive_frame->width())
+                             .arg(archive_frame->height()),
+                         QStringLiteral("%1, %2 %3 x %4")
+                             .arg(left_at.x())
+                             .arg(left_at.y())
+                             .arg(left_at.width())
+                             .arg(left_at.height()),
+                         "the archive window's frame where the user left it");
+        walk.check_equal(menu_bar(walk.main()).join(" | "), own_bar(" ").join(" | "),
+                         "the archive window's own menu bar stands in");
+        walk.click(archive, "cmdesci");
+        walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
+    }
+    WALK_FINISH(walk);
+}
+
+// Ctrl+F6 goes to the next window, Ctrl+Shift+F6 to the one before (the
+// desktop's keys for windows inside a main window, beside Ctrl+Tab): each
+// round passes every window shown once and comes back to the first.
+void MenuBarWalks::ctrl_f6_goes_through_the_open_windows()
+{
+    Walk walk("next_window_keys");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("the grand prix view, the cup archive window and the league window");
+    walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    qd::ui::Form* f1 = walk.window("Form_f1");
+    WALK_REQUIRE(walk, f1, "the Formula 1 archive window opens");
+    walk.click(f1, "cmdvis_gp");
+    WALK_REQUIRE(walk, walk.window("Form_f1b"), "the grand prix view opens");
+    walk.menu("Archivi > Creazione e Gestione Competizioni");
+    WALK_REQUIRE(walk, walk.window("Form_coppa"), "the cup archive window opens");
+    walk.click_into(walk.window("Form_f1b"), "the grand prix view");
+    walk.menu("Archivi > Gestione  Campionato e Classifica");
+    WALK_REQUIRE(walk, walk.window("frmcampionati"), "the league window opens");
+    QMdiArea* area = walk.main().mdiArea;
+    const auto active = [area] {
+        QWidget* w = qd::ui::window_in_frame(area->activeSubWindow());
+        return w ? w->objectName() : QStringLiteral("(none)");
+    };
+
+    struct Keys {
+        const char* name;
+        QKeySequence key;
+        bool forward;
+    };
+    const Keys keys[] = {{"Ctrl+F6", QKeySequence(Qt::CTRL | Qt::Key_F6), true},
+                         {"Ctrl+Shift+F6", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), false},
+                         {"Ctrl+F6 again", QKeySequence(Qt::CTRL | Qt::Key_F6), true}};
+    const QStringList shown = walk.shown_windows();
+    walk.check_equal(QString::number(shown.size()), "3", "three windows shown");
+    QStringList rounds[2];  // forward, backward: the windows each key reached
+    for (const Keys& k : keys) {
+        walk.step(QStringLiteral("%1, three times").arg(u(k.name)));
+        const QString first = active();
+        QStringList visited;
+        for (int i = 0; i < shown.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keySequence(focus ? focus : static_cast<QWidget*>(area), k.key);
+            walk.settle();
+            visited << active();
+        }
+        QStringList sorted = visited;
+        sorted.sort();
+        QStringList expected = shown;
+        expected.sort();
+        walk.check_equal(sorted.join(", "), expected.join(", "),
+                         QStringLiteral("%1 reaches every window once").arg(u(k.name)));
+        walk.check_equal(visited.last(), first, QStringLiteral("%1 comes back to the first window").arg(u(k.name)));
+        QStringList& round = rounds[k.forward ? 0 : 1];
+        if (round.isEmpty()) {
+            // The order from the window active before the round.
+            round = visited;
+        } else {
+            walk.check_equal(visited.join(", "), round.join(", "),
+                             QStringLiteral("%1 goes the same way each round").arg(u(k.name)));
+        }
+    }
+    QStringList back = rounds[1];
+    std::reverse(back.begin(), back.end());
+    back.removeFirst();
+    back << rounds[1].last();
+    walk.check_equal(back.join(", "), rounds[0].join(", "), "the shifted keys go the other way");
+    walk.click(walk.window("frmcampionati"), "Esci");
+    WALK_FINISH(walk);
+}
+
+// The Esc key answers "Esci" of the cup archive window whichever control has
+// the focus; a pop-up menu open over it takes the key for itself.
+void MenuBarWalks::escape_closes_the_cup_archive_window_from_any_control()
+{
+    Walk walk("escape_cup_archive");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    const QStringList main_menus = menu_bar(walk.main());
+    struct Case {
+        const char* focus;  // the control given the focus (clicked), by object name
+        bool menu;          // a right click on a match opens its menu first
+        bool editor;        // a double click on a match opens its editor first ("Esci" is off meanwhile)
+    };
+    const Case cases[] = {{"cmdnuovacomp", false, false}, {"ListView1", false, false}, {"MSFlexGrid1", false, false},
+                          {"Command1", false, false},     {"MSFlexGrid1", true, false}, {"txtarchivio_2", false, true}};
+    for (const Case& c : cases) {
+        walk.step(QStringLiteral("Esc with the focus on %1%2").arg(u(c.focus), c.menu ? ", its menu open" : ""));
+        walk.menu("Archivi > Creazione e Gestione Competizioni");
+        auto* cup = walk.window_as<qd::archives::ui::Form_coppa>("Form_coppa");
+        WALK_REQUIRE(walk, cup, "the cup archive window opens");
+        if (c.editor) {
+            walk.click_cell(cup->MSFlexGrid1, 1, 2, true);
+            walk.check(cup->frame_modifica->isVisible(), "the match's editor opens");
+        }
+        QWidget* control = walk.control(cup, u(c.focus));
+        WALK_REQUIRE(walk, control, QStringLiteral("the control %1").arg(u(c.focus)));
+        if (auto* grid = qobject_cast<qd::ui::FlexGrid*>(control)) {
+            walk.click_cell(grid, 1, 2);
+        } else if (auto* list = qobject_cast<qd::ui::ListView*>(control)) {
+            walk.click_item(list, 1);
+        } else if (c.editor) {
+            walk.type(control, "Squadra Corretta", false);
+        } else {
+            control->setFocus(Qt::TabFocusReason);  // reached by Tab: a click would press it
+            walk.settle();
+        }
+        QWidget* focused = QApplication::focusWidget();
+        walk.check(focused && cup->isAncestorOf(focused), "the focus is in the cup archive window");
+        const QString focus_name = focused ? focused->objectName() : QString();
+        if (c.menu) {
+            auto* grid = static_cast<qd::ui::FlexGrid*>(control);
+            const QPoint at = grid->visualRect(grid->model()->index(0, 2)).center();
+            QTest::mouseClick(grid->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            walk.settle();
+            QWidget* popup = QApplication::activePopupWidget();
+            WALK_REQUIRE(walk, qobject_cast<QMenu*>(popup), "the match's menu opens");
+            QTest::keyClick(popup, Qt::Key_Escape);
+            walk.settle();
+            walk.check(!QApplication::activePopupWidget(), "Esc closes the menu");
+            walk.check(walk.window("Form_coppa") == cup, "the cup archive window stays open under its menu");
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : cup, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : cup, Qt::Key_Escape);
+        }
+        walk.settle();
+        if (c.editor) {
+            // The editor keeps the window: Esc leaves it and what was typed.
+            walk.check(walk.window("Form_coppa") == cup && cup->frame_modifica->isVisible(),
+                       "Esc leaves the window and its editor open");
+            walk.check_text(cup, "txtarchivio_2", "Squadra Corretta", "the typed team stays");
+            walk.click(cup, "cmdannulla");
+            walk.click(cup, "cmdesci");
+        }
+        walk.check(!walk.loaded("Form_coppa"),
+                   QStringLiteral("Esc closes the window from %1 (the focus on %2)").arg(u(c.focus), focus_name));
+        walk.check_equal(menu_bar(walk.main()).join(" | "), main_menus.join(" | "), "the main menus are back");
+    }
     WALK_FINISH(walk);
 }
 

@@ -1879,7 +1879,7 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
         qd::update::ui::install_archive_update(walk.main(), options);
         ctx.download = fake.get();
         bool ran = false;
-        QTimer::singleShot(50, &walk.main(), [&] {
+        qd::walks::when_download_waits(*fake, &walk.main(), [&] {
             ran = true;
             body();
             if (fake->busy()) fake->finish_failed();

@@ -23,8 +23,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -48,6 +50,7 @@
 #include "tests/shell/demo_archives.h"
 #include "tests/support/test_support.h"
 #include "update/ui/update_wiring.h"
+#include "update/update_download.h"
 
 namespace fs = std::filesystem;
 
@@ -288,6 +291,16 @@ struct TempFolder {
 fs::path shared_walk_folder(const char* name)
 {
     return fs::path(QD_WALKS_BINARY_DIR) / name;
+}
+
+void when_download_waits(qd::update::FakeUpdateDownloader& download, QObject* context, std::function<void()> then)
+{
+    auto pending = std::make_shared<std::function<void()>>(std::move(then));
+    download.on_start = [context = QPointer<QObject>(context), pending] {
+        if (!*pending || !context) return;
+        // Queued from the start: delivered by the loop the program waits in.
+        QTimer::singleShot(0, context, [f = std::exchange(*pending, {})] { f(); });
+    };
 }
 
 Walk::Walk(const QString& name, const fs::path& folder, bool fresh) : name_(name)

@@ -40,10 +40,14 @@
 
 class MDIForm1;
 class QAbstractButton;
+class QObject;
 class QWidget;
 
 namespace qd::print {
 class RecordingSurface;
+}
+namespace qd::update {
+class FakeUpdateDownloader;
 }
 namespace qd::ui {
 class FlexGrid;
@@ -270,6 +274,11 @@ private:
 // The program folder shared by the two halves of a walk that restarts the
 // program (the build tree's tests/walks/<name>).
 std::filesystem::path shared_walk_folder(const char* name);
+
+// Runs `then` once, inside the program's wait for its download: as soon as
+// the program has started a download of `download` and waits for it (on that
+// event, never after a time, which a busy machine may outlast).
+void when_download_waits(qd::update::FakeUpdateDownloader& download, QObject* context, std::function<void()> then);
 
 }  // namespace qd::walks
 
