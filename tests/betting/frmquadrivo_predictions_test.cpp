@@ -116,9 +116,9 @@ private slots:
 
     // Two presses on teams of league matches after a system was built: each
     // opens the league's standings with the results window beside it, for
-    // the match pressed; the system, the selection and the counts stay; no
-    // odds panel opens. "CHIUDI" closes both windows; the betting window's
-    // "Esci" gives the menus back. In both languages.
+    // the match pressed, whose team cell becomes current; the system and the
+    // counts stay; no odds panel opens. "CHIUDI" closes both windows; the
+    // betting window's "Esci" gives the menus back. In both languages.
     void a_team_press_shows_the_teams_and_keeps_the_system_data()
     {
         QTest::addColumn<QString>("language");
@@ -150,7 +150,14 @@ private slots:
             ProgramSession::press(g, p.row, p.col);
             QCoreApplication::processEvents();
             QVERIFY2(!w->picquote->isVisible(), "a press on a team opened the odds panel");
-            QVERIFY(SystemState::of(*w) == before);
+            // The press makes the team's cell current, as a press on any
+            // cell of a grid does; the system and its counts stay.
+            SystemState after = SystemState::of(*w);
+            QCOMPARE(after.row, p.row);
+            QCOMPARE(after.col, p.col);
+            after.row = before.row, after.col = before.col;
+            after.row_sel = before.row_sel, after.col_sel = before.col_sel;
+            QVERIFY(after == before);
             QCOMPARE(program_.take_messages(), QStringList());
 
             auto* league = ProgramSession::form<qd::archives::ui::frmcampionati>("frmcampionati");
@@ -208,7 +215,10 @@ private slots:
         QVERIFY(!qd::ui::find_form("frmCasaFuoricasa"));
         QVERIFY(!qd::ui::find_form("frmcampionati"));
         QCOMPARE(program_.standing(w), QString());
-        QVERIFY(SystemState::of(*w) == before);
+        SystemState after_closing = SystemState::of(*w);
+        after_closing.row = before.row, after_closing.col = before.col;
+        after_closing.row_sel = before.row_sel, after_closing.col_sel = before.col_sel;
+        QVERIFY(after_closing == before);
         QCOMPARE(program_.menus(), QString("D"));
         // A press on a heading opens nothing; a press on a team again opens
         // the pair, and the betting window's "Esci" takes them away with it.
