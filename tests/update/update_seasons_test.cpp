@@ -11,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "tests/support/file_server.h"
 #include "tests/update/update_fixture.h"
 #include "update/maker/maker.h"
 #include "update/ui/update_wiring.h"
@@ -21,8 +22,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,34 +36,7 @@ using namespace qd;
 
 namespace {
 
-// Serves one file over http to every request.
-class FileServer : public QObject {
-    Q_OBJECT
-public:
-    QByteArray body;
-    FileServer()
-    {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                    buffer_[s] += s->readAll();
-                    if (!buffer_[s].contains("\r\n\r\n")) return;
-                    buffer_.remove(s);
-                    s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + body);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QUrl url() const { return QUrl(QString("http://127.0.0.1:%1/download/quad100.zlb").arg(server_.serverPort())); }
-
-private:
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> buffer_;
-};
+using qd::test::FileServer;
 
 const fs::path shipped_seasons = QD_SEASONS_DIR;
 const fs::path test_data = QD_UPDATE_TEST_DATA;

@@ -4,8 +4,6 @@
 // the update left. The demo archives hold no Italian league: the update
 // brings Serie A 2019/20, which the fresh chooser lists.
 #include <QComboBox>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/ui/forms.h"
 #include "shell/ui/MDIForm1.h"
+#include "tests/support/file_server.h"
 #include "tests/walks/walk_harness.h"
 #include "update/maker/maker.h"
 #include "update/ui/update_wiring.h"
@@ -24,33 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Serves one file over http to every request.
-class FileServer : public QObject {
-public:
-    QByteArray body;
-    FileServer()
-    {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server_.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                    buffer_[s] += s->readAll();
-                    if (!buffer_[s].contains("\r\n\r\n")) return;
-                    buffer_.remove(s);
-                    s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + body);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QUrl url() const { return QUrl(QString("http://127.0.0.1:%1/download/quad100.zlb").arg(server_.serverPort())); }
-
-private:
-    QTcpServer server_;
-    QHash<QTcpSocket*, QByteArray> buffer_;
-};
+using qd::test::FileServer;
 
 // The Serie A slot of the chooser's league rows.
 constexpr int kSerieA = 0;
