@@ -156,9 +156,9 @@ int converti_tipo(std::string_view tipo, std::string_view evento) {
 
 int converti_num(int num, const std::vector<EditorItem>& items) {
     if (num == kUnset) return 0;
-    const std::string entry = editor_item_text(num);
+    // By the item's code: its text is in the user's language.
     for (size_t i = 1; i < items.size(); ++i)
-        if (items[i].text == entry) return static_cast<int>(i);
+        if (items[i].code == num) return static_cast<int>(i);
     return 0;
 }
 

@@ -491,8 +491,11 @@ GeneratedBetList keep_bets(const GeneratedBetList& list, const std::vector<std::
 
 // --- editor rows -----------------------------------------------------------------
 
-std::string editor_item_text(int code) {
-    const std::string_view type = EventCatalogue::type_text(code);
+std::string editor_item_text(int code, const std::function<std::string(const std::string&)>& translate) {
+    auto shown = [&translate](std::string_view text) {
+        return translate ? translate(std::string(text)) : std::string(text);
+    };
+    const std::string type = shown(EventCatalogue::type_text(code));
     std::string s = " ";
     s += type;
     std::size_t points = 0;
@@ -500,11 +503,12 @@ std::string editor_item_text(int code) {
         if ((ch & 0xC0) != 0x80) ++points;
     if (points < 9) s.append(9 - points, ' ');
     s += " - ";
-    s += EventCatalogue::value_text(code);
+    s += shown(EventCatalogue::value_text(code));
     return s;
 }
 
-std::vector<EditorLine> editor_rows(const GeneratedBetList& list, int rows) {
+std::vector<EditorLine> editor_rows(const GeneratedBetList& list, int rows,
+                                    const std::function<std::string(const std::string&)>& translate) {
     std::vector<EditorLine> lines(static_cast<std::size_t>(std::max(rows, 0)));
     for (std::size_t m = 0; m < lines.size(); ++m) {
         EditorLine& line = lines[m];
@@ -520,7 +524,7 @@ std::vector<EditorLine> editor_rows(const GeneratedBetList& list, int rows) {
         line.away_label = std::move(teams.away);
         for (int code : match.events) {
             if (code == 0) break;
-            line.items.push_back({editor_item_text(code), code});
+            line.items.push_back({editor_item_text(code, translate), code});
         }
     }
     return lines;

@@ -6,6 +6,7 @@
 // the bet has the panel's event) and its longest run of consecutive hits.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,12 +96,15 @@ public:
 inline constexpr const char* kNoEventItem = " - - - - - - - - - - ";
 inline constexpr const char* kClosedRowLabel = ". . . . . .";
 // The item of one event: a blank, the type text padded with blanks to nine
-// characters, " - ", the value text.
-std::string editor_item_text(int code);
+// characters, " - ", the value text; type and value through `translate`
+// (as they are when it is empty).
+std::string editor_item_text(int code, const std::function<std::string(const std::string&)>& translate = {});
 // The rows for the matches in play of `list`: for each match the "no event"
-// item and one item per event; the team labels the match's two teams (a text
+// item and one item per event (its texts through `translate`, as the betting
+// window shows them); the team labels the match's two teams (a text
 // without known teams split at its first "-"); rows
 // after the last match closed. Matches beyond `rows` are left out.
-std::vector<EditorLine> editor_rows(const GeneratedBetList& list, int rows = 13);
+std::vector<EditorLine> editor_rows(const GeneratedBetList& list, int rows = 13,
+                                    const std::function<std::string(const std::string&)>& translate = {});
 
 }  // namespace qd::betting

@@ -163,7 +163,7 @@ double print_driver_block(print::PrintSurface& p, const BoxMetrics& m, const Blo
     for (std::size_t i = 1; i <= 10 && i <= block.events.size(); ++i) {
         const int code = block.events[i - 1];
         if (code == 0) break;
-        centraincolonna(p, std::string(betting::EventCatalogue::f1_short_text(code)), 0, x, right,
+        centraincolonna(p, t(std::string(betting::EventCatalogue::f1_short_text(code))), 0, x, right,
                         y + (2 + static_cast<double>(i)) * r + dy);
     }
     p.set_font_bold(true);

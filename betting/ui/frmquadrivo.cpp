@@ -297,7 +297,8 @@ bool frmquadrivo::carica_partite(LinkEditorRows& editor) {
     model_.summary.generation_refused = false;
     genera(0);
     if (model_.summary.generation_refused) return false;
-    const std::vector<EditorLine> lines = editor_rows(model_.bets, std::min(13, editor.editor_row_count()));
+    const std::vector<EditorLine> lines = editor_rows(model_.bets, std::min(13, editor.editor_row_count()),
+                                                      [](const std::string& t) { return mod_var::translate_text(t); });
     for (std::size_t i = 0; i < lines.size(); ++i) editor.set_editor_line(static_cast<int>(i), lines[i]);
     return true;
 }

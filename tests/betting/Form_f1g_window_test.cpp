@@ -4,6 +4,7 @@
 // Selezioni" and "Esci"; and the faults a small table shows.
 #include <QtTest>
 #include <QHeaderView>
+#include <QRadioButton>
 
 #include "tests/betting/f1_betting_window_fixture.h"
 
@@ -366,6 +367,29 @@ private slots:
         QCOMPARE(w->MSFlexGridF1->Rows(), 3);
         w->Command20_Click();
         QCOMPARE(w->MSFlexGridF1->Rows(), 6);
+    }
+
+    void in_english_the_summary_printout_names_the_events_in_english() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+        mod_var::current_language = "inglese";
+        mod_var::reload_translations();
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        choose(w, "Vettel", 4, "1,50");
+        choose(w, "Vettel", 5, "2,00");
+        choose(w, "Webber", 5, "2,00");
+        w->Command12_Click();
+        QCOMPARE(w->lblscomgen->text(), QString("2"));
+        auto* rec = new qd::print::RecordingSurface;
+        qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
+        w->cmdtabulato_Click();
+        w->Option1[0]->setChecked(true);   // the summary alone
+        w->cmdstampa_Click();
+        QCOMPARE(rec->documents_ended(), 1);
+        QStringList printed;
+        for (const auto& op : rec->texts()) printed << QString::fromStdString(op.text);
+        // Each driver's box names its events in English.
+        QVERIFY2(printed.contains("Not Class.") && !printed.contains("Non Class."), qPrintable(printed.join(" | ")));
     }
 
     void filter_command_opens_the_link_editor_unless_the_generation_is_declined() {

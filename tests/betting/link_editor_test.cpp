@@ -604,6 +604,12 @@ TEST(LinkEditorCodes, every_football_entry_converts_both_ways) {
     EXPECT_EQ(converti_num(500, items), 0);
     EXPECT_EQ(converti_num(66, items), 0);
     EXPECT_EQ(converti_num(3, {{kNoEventItem, 0}}), 0);
+    // Items shown in the user's language are found by their codes.
+    const auto english = [](const std::string& t) { return t == "R.F.(90°)" ? std::string("F.T.(90')") : t; };
+    const std::vector<EditorItem> shown{{kNoEventItem, 0}, {editor_item_text(4, english), 4}, {editor_item_text(3, english), 3}};
+    EXPECT_EQ(shown[2].text, " F.T.(90') - 1");
+    EXPECT_EQ(converti_num(3, shown), 2);
+    EXPECT_EQ(converti_num(4, shown), 1);
 }
 
 TEST(LinkEditorCodes, entries_are_measured_in_characters) {

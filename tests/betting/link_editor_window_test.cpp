@@ -414,6 +414,37 @@ private slots:
         QCOMPARE(host->calls, (std::vector<std::string>{"closed without links"}));
     }
 
+    // The editor's rows name each event as the betting window's grid does,
+    // in the user's language, and a chosen event keeps its code.
+    void betting_editor_rows_show_events_in_the_users_language() {
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_.path() + "/lang.mdb"));
+        const auto back_to_italian = qScopeGuard([this] {
+            unload_all();
+            QFile::remove(dir_.path() + "/lang.mdb");
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
+        });
+        struct Case {
+            const char* language;
+            const char *x, *gg;
+        };
+        for (const Case& c : {Case{"italiano", " R.F.(90°) - X", " GG/NG     - GG"},
+                              Case{"inglese", " F.T.(90') - X", " GG/NG     - GG"}}) {
+            mod_var::current_language = c.language;
+            mod_var::reload_translations();
+            frmquadrivo* w = betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}),
+                                             match_with("Epsilon", {{19, "1,75"}, {20, "2,00"}})});
+            w->Command8_Click();
+            LinkEditorWindow* e = editor("form_ANDLINK2");
+            QVERIFY(e);
+            QCOMPARE(e->cmbtipo[0]->itemText(2), QString::fromUtf8(c.x));
+            QCOMPARE(e->cmbtipo[1]->itemText(1), QString::fromUtf8(c.gg));
+            choose(e->cmbtipo[0], 2);
+            QCOMPARE(e->state().rows[0].chosen_code(), 4);
+            unload_all();
+        }
+    }
+
     void formula_1_editor_in_english_keeps_the_italian_range() {
         QVERIFY(QFile::copy(QD_LANG_MDB, dir_.path() + "/lang.mdb"));
         mod_var::current_language = "inglese";

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "archives/ui/Form_coppa.h"
+#include "archives/ui/Form_f1.h"
 #include "platform/db/db.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
@@ -218,6 +219,20 @@ QStringList buttons_not_pressed_by_their_letter(Walk& walk, QWidget* window)
     return missed;
 }
 
+// The Alt letters two or more shown buttons of the window share, each with
+// the buttons' captions.
+QStringList shared_letters(QWidget* window)
+{
+    QMap<QString, QStringList> captions;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && !QKeySequence::mnemonic(b->text()).isEmpty())
+            captions[QKeySequence::mnemonic(b->text()).toString(QKeySequence::PortableText)] << b->text();
+    QStringList shared;
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        if (it.value().size() > 1) shared << QStringLiteral("%1: %2").arg(it.key(), it.value().join(" / "));
+    return shared;
+}
+
 void alt_letters(bool english)
 {
     Walk walk(english ? "alt_letters_english" : "alt_letters");
@@ -234,6 +249,11 @@ void alt_letters(bool english)
         WALK_REQUIRE(walk, window, QStringLiteral("%1 opens").arg(name));
         walk.check_equal(buttons_not_pressed_by_their_letter(walk, window).join(", "), "",
                          QStringLiteral("every button of %1 is pressed by its Alt letter").arg(name));
+        // The creation windows and the grand-prix picker: Conferma and
+        // Annulla side by side, each with a letter of its own.
+        if (name == "Form_coppa2" || name == "Form_f1a" || name == "Form_f1e")
+            walk.check_equal(shared_letters(window).join(", "), "",
+                             QStringLiteral("each button of %1 has an Alt letter of its own").arg(name));
         close_own_menu_window(walk, w);
         walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     }
@@ -287,6 +307,7 @@ private slots:
     void a_maximised_creation_window_leaves_its_archive_window_as_it_was();
     void ctrl_f6_goes_through_the_open_windows();
     void escape_closes_the_cup_archive_window_from_any_control();
+    void escape_closes_the_f1_archive_window_in_either_language();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
     void a_second_save_press_builds_one_fresh_systems_manager_at_its_place();
@@ -567,6 +588,42 @@ void MenuBarWalks::escape_closes_the_cup_archive_window_from_any_control()
         walk.check(!walk.loaded("Form_coppa"),
                    QStringLiteral("Esc closes the window from %1 (the focus on %2)").arg(u(c.focus), focus_name));
         walk.check_equal(menu_bar(walk.main()).join(" | "), main_menus.join(" | "), "the main menus are back");
+    }
+    WALK_FINISH(walk);
+}
+
+// The Esc key answers "Esci" of the Formula 1 archive window in either
+// language, also after the language was switched back and forth.
+void MenuBarWalks::escape_closes_the_f1_archive_window_in_either_language()
+{
+    Walk walk("escape_f1_archive");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    struct Case {
+        const char* language;      // the main menu command that switches to the language first ("" for none)
+        const char* command;       // the main menu command that opens the window
+        const char* exit_caption;  // "Esci" as the window shows it
+    };
+    const Case cases[] = {
+        {"", "Archivi > Gestione Archivi Formula 1 e Motomondiale", "&Esci"},
+        {"File > Lingua > Inglese", "Archives > Formula 1 and MotoGP Archives", "E&xit"},
+        {"File > Language > Italian", "Archivi > Gestione Archivi Formula 1 e Motomondiale", "&Esci"},
+    };
+    for (const Case& c : cases) {
+        walk.step(QStringLiteral("Esc on the Formula 1 archive window from %1").arg(u(c.command)));
+        if (*c.language) walk.menu(u(c.language));
+        walk.menu(u(c.command));
+        auto* f1 = walk.window_as<qd::archives::ui::Form_f1>("Form_f1");
+        WALK_REQUIRE(walk, f1, "the Formula 1 archive window opens");
+        walk.check_equal(f1->cmdesci->text(), u(c.exit_caption), "Esci in the window's language");
+        QWidget* list = walk.control(f1, "ListView1");
+        WALK_REQUIRE(walk, list, "the archive list");
+        list->setFocus(Qt::TabFocusReason);
+        walk.settle();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f1, Qt::Key_Escape);
+        walk.settle();
+        walk.check(!walk.loaded("Form_f1"), "Esc closes the Formula 1 archive window");
+        if (walk.loaded("Form_f1")) walk.click(f1, "cmdesci");
     }
     WALK_FINISH(walk);
 }
