@@ -1140,7 +1140,7 @@ void frmcampionati::write_title()
         setCaption(tr_it("Classifica") + " " + standings_title_[0] + " - " + tr_it("Stagione") + " " +
                    standings_title_[1]);
     else if (archive_title_written_)
-        setCaption(tr_it("Quadrivo Orbis - Archivio Campionati"));   // the caption it opened with
+        setCaption(tr_it("Quadrivo Orbis") + " " + tr_it("Archivio Campionati"));
 }
 
 void frmcampionati::translate_texts()

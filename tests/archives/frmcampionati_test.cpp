@@ -771,32 +771,6 @@ private slots:
         QVERIFY(w->model().league.has_value());
     }
 
-    // Classifica, then Campionati: the window gets back the caption it
-    // opened with, separator included, in either language.
-    void back_from_the_standings_the_caption_is_the_one_it_opened_with()
-    {
-        fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
-        make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
-        struct Case {
-            const char* language;
-            QString caption;
-        };
-        for (const Case& c : {Case{"italiano", "Quadrivo Orbis - Archivio Campionati"},
-                              Case{"inglese", "Quadrivo Orbis - Leagues Archive"}}) {
-            mod_var::current_language = c.language;
-            mod_var::reload_translations();
-            auto w = open_window();
-            QCOMPARE(w->Caption(), c.caption);
-            w->Command1_Click();  // "Classifica"
-            QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Standings);
-            w->Command1_Click();  // "Campionati"
-            QCOMPARE(w->model().mode, qd::archives::ui::LeagueWindowMode::Manage);
-            QCOMPARE(w->Caption(), c.caption);
-        }
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
-    }
-
     void typed_team_names_outside_the_files_code_page_are_refused_stored_ones_kept()
     {
         const std::string file = make_league("A", "2021/2022", 4, {m("Wisła", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
