@@ -1,6 +1,5 @@
 #include "archives/ui/Form_coppa.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 #include "archives/ui/unsaved_question.h"
 
@@ -219,13 +218,7 @@ void Form_coppa::build_layout()
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Command1_Click(); }); });
     connect(cmdelimina, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdelimina_Click(); }); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdesci_Click(); }); });
-    // "Esci" answers the Esc key whichever control has the focus; a pop-up
-    // menu open over the window takes the key for itself.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (cmdesci->isVisible() && cmdesci->isEnabled()) guarded(this, [this] { cmdesci_Click(); });
-    });
+    qd::ui::press_on_escape(this, cmdesci);
 
     // Pop-up menus.
     mnuelimina = new QMenu(this);

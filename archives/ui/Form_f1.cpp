@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -224,12 +223,7 @@ void Form_f1::build_layout()
     cmdpiloti = button(this, "cmdpiloti", "Classifica &Piloti", 135, 6795, 2835, 345);
     cmdriepilogo = button(this, "cmdriepilogo", "&Riepilogo", 3097, 6795, 2835, 345);
     cmdesci = button(this, "cmdesci", "&Esci", 6060, 6795, 3015, 345);
-    // Esc presses "Esci" as a shortcut of the window's own: the button's
-    // shortcut is its Alt letter, set again by each caption the button takes.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (cmdesci->isVisible() && cmdesci->isEnabled()) cmdesci->click();
-    });
+    qd::ui::press_on_escape(this, cmdesci);
 
     auto guarded = [this](void (Form_f1::*m)()) {
         return [this, m] {

@@ -442,10 +442,10 @@ struct FlexGrid::Impl {
     }
     void flush();
     void push_selection();
-    // A press on a cell that the view does not hold (a fixed column's cell
-    // of a scrolling row) makes that cell current and the whole selection,
-    // with the events of a press on any other cell.
-    void press_cell(int r, int c);
+    // Makes a cell current and the whole selection, with the events of a
+    // move (Row, Col, and a press on a cell the view does not hold: a fixed
+    // column's cell of a scrolling row).
+    void move_current_cell(int r, int c);
 
     // ---------------------------------------------------------- painting
     void paint_cell(QPainter* p, const QRect& cell_rect, const QRect& span_rect, int r, int c, bool selected) const;
@@ -708,7 +708,7 @@ void FlexGrid::Impl::push_selection() {
     syncing = false;
 }
 
-void FlexGrid::Impl::press_cell(int r, int c) {
+void FlexGrid::Impl::move_current_cell(int r, int c) {
     const bool moved = r != row || c != col;
     if (moved) emit q->LeaveCell();
     row = r;
@@ -893,32 +893,12 @@ void FlexGrid::RemoveItem(int index) {
 int FlexGrid::Row() const { return d->row; }
 void FlexGrid::setRow(int row) {
     if (row < 0 || row >= d->rows) return;
-    const bool moved = row != d->row;
-    if (moved) emit LeaveCell();
-    d->row = row;
-    d->row_sel = row;
-    d->col_sel = d->col;
-    d->selection_dirty = true;
-    d->queue_flush();
-    if (moved) {
-        emit EnterCell();
-        emit RowColChange();
-    }
+    d->move_current_cell(row, d->col);
 }
 int FlexGrid::Col() const { return d->col; }
 void FlexGrid::setCol(int col) {
     if (col < 0 || col >= d->cols) return;
-    const bool moved = col != d->col;
-    if (moved) emit LeaveCell();
-    d->col = col;
-    d->col_sel = col;
-    d->row_sel = d->row;
-    d->selection_dirty = true;
-    d->queue_flush();
-    if (moved) {
-        emit EnterCell();
-        emit RowColChange();
-    }
+    d->move_current_cell(d->row, col);
 }
 int FlexGrid::RowSel() const { return d->row_sel; }
 void FlexGrid::setRowSel(int row) {
@@ -1429,7 +1409,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
             // heading rows leave the current cell where it is.
             if (vview && me->button() == Qt::LeftButton && d->mouse_row >= d->fixed_rows && d->mouse_col >= 0) {
                 if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
-                d->press_cell(d->mouse_row, d->mouse_col);
+                d->move_current_cell(d->mouse_row, d->mouse_col);
             }
             emit MouseDown(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
         } else if (type == QEvent::MouseButtonRelease) {
