@@ -162,6 +162,7 @@ struct NullView : UpdateView {
     void show_update_failure(const FailureDetail&) override {}
     void show_update_warning(const FailureDetail&, bool) override {}
     void show_unfinished_update(const FailureDetail&) override {}
+    void show_address_refusal(const UpdateMessage&) override {}
     void show_update_message(const std::string&) override {}
     void process_events() override {}
 };

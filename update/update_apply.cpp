@@ -1142,7 +1142,7 @@ std::optional<rt::Date> folder_last_update(const std::string& folder)
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options)
 {
     const FolderLock lock{fs::path(folder)};
-    if (lock.held_elsewhere()) throw UpdateError(busy_message, busy_message_italian);
+    if (lock.held_elsewhere()) throw FolderBusyError(busy_message, busy_message_italian);
     RecoveryResult earlier;
     try {
         earlier = recover_locked(folder, {});

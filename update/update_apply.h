@@ -73,6 +73,14 @@ public:
     using UpdateError::UpdateError;
 };
 
+// An update refused because another process (another copy of the program,
+// or the maker's apply command) is updating the same archive folder: no
+// archive was changed.
+class FolderBusyError : public UpdateError {
+public:
+    using UpdateError::UpdateError;
+};
+
 // The kind of archive a block may name: only bare lower-case names
 // "ca####.mdb" (league), "cl####.mdb" (cup) and "f1####.mdb" (Formula 1 or
 // motorbike), # a digit. nullopt for every other name.

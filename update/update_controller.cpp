@@ -56,6 +56,9 @@ FailureDetail failure_detail(const std::exception& e)
     FailureDetail d;
     d.english = e.what();
     d.disk_full = disk_full_failure(e);
+    // The headline says it all: another copy is updating the archives.
+    d.busy = dynamic_cast<const FolderBusyError*>(&e) != nullptr;
+    if (d.busy) return d;
     if (const auto* p = dynamic_cast<const PlacementError*>(&e)) {
         // Every season that cannot be placed, a line each.
         for (const PlacementError::Refusal& r : p->refusals())
@@ -114,15 +117,14 @@ void UpdateController::check_tick()
 {
     if (!notifications_on_ || activity_ != Activity::None) return;
     if (view_.notice_visible() || view_.progress_visible()) return;
+    // The update command stays usable: it stops the check.
     activity_ = Activity::Checking;
-    view_.set_command_enabled(false);
     downloader_.start(settings_.url, [this](DownloadResult r) { check_downloaded(std::move(r)); });
 }
 
 void UpdateController::check_downloaded(DownloadResult r)
 {
     activity_ = Activity::None;
-    view_.set_command_enabled(true);
     if (!r.ok) {
         // The check ends without a word, and keeps no working file.
         remove_working_files();
@@ -168,11 +170,20 @@ void UpdateController::create_progress()
 
 bool UpdateController::update_command(std::function<void()> finished)
 {
-    if (activity_ != Activity::None) return false;
+    if (activity_ == Activity::Downloading || activity_ == Activity::Applying) return false;
+    if (activity_ == Activity::Checking) {
+        // The user's update goes first: the check's download stops, having
+        // written nothing, and the check runs again at a later tick.
+        downloader_.cancel();
+        activity_ = Activity::None;
+    }
     activity_ = Activity::Downloading;
     finished_ = std::move(finished);
     view_.set_command_enabled(false);
+    if (settings_.address_refusal) view_.show_address_refusal(*settings_.address_refusal);
     create_progress();
+    // While the update runs the notice is hidden.
+    view_.set_notice_visible(false);
     view_.process_events();
     downloader_.start(settings_.url, [this](DownloadResult r) { update_downloaded(std::move(r)); });
     return true;
@@ -288,7 +299,12 @@ void UpdateController::update_downloaded(DownloadResult r)
 
 void UpdateController::end_update()
 {
-    activity_ = Activity::None;
+    // Back to idle, whatever a blink tick did or did not do meanwhile: both
+    // strips hidden (a check may raise the notice again).
+    view_.hide_progress();
+    view_.set_notice_visible(false);
+    // A check that started while the update's message showed goes on.
+    if (activity_ != Activity::Checking) activity_ = Activity::None;
     view_.set_command_enabled(true);
     std::function<void()> finished = std::move(finished_);
     finished_ = nullptr;

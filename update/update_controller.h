@@ -6,14 +6,16 @@
 //
 //   state          strips                      periodic check
 //   Idle           both hidden                 downloads and compares dates
-//   Checking       as before                   a check's download runs
+//   Checking       as before                   a check's download runs (the
+//                                              update command stops it)
 //   NewerKnown     notice shown, blinking      skips
-//   Applying       progress shown              skips (the update downloads,
-//                                              then applies)
+//   Applying       progress shown, notice      skips (the update downloads,
+//                  hidden                      then applies)
 //   Off            notice hidden               timer off, "nomess" present
 //
-// The update command is refused while a check or an update runs; the check
-// skips while an update runs or either strip shows.
+// The update command stops a running check and starts at once; it is
+// refused while an update runs. The check skips while an update runs or
+// either strip shows. An update ends with both strips hidden.
 #include <QUrl>
 
 #include <functional>
@@ -34,6 +36,8 @@ struct FailureDetail {
     std::vector<std::vector<UpdateMessage>> lines;
     // The archive folder could not be written: its disk is full (disk_full_failure).
     bool disk_full = false;
+    // Another process is updating the archive folder (FolderBusyError).
+    bool busy = false;
 };
 // The detail of an error: an UpdateError's parts, else the English text for
 // the log alone; whether it is a full disk.
@@ -62,14 +66,18 @@ public:
     // The manual update's download failed: its two-sentence message.
     virtual void show_download_failure() = 0;
     // The update file or its application failed: nothing was changed. The
-    // headline says why: the file is not valid, or (detail.disk_full) the
-    // archive folder cannot be written.
+    // headline says why: the file is not valid, (detail.disk_full) the
+    // archive folder cannot be written, or (detail.busy) another copy of the
+    // program is updating the archives.
     virtual void show_update_failure(const FailureDetail& detail) = 0;
     // The archives were updated but a step after them failed (lists, lstupd);
     // `unfinished`: the next start or update finishes it.
     virtual void show_update_warning(const FailureDetail& detail, bool unfinished) = 0;
     // The update was refused: an earlier one is still unfinished.
     virtual void show_unfinished_update(const FailureDetail& detail) = 0;
+    // The address of the settings file is not used (`refusal`, translated
+    // with its values put in): the update uses the program's own address.
+    virtual void show_address_refusal(const UpdateMessage& refusal) = 0;
     // Form_msg with the update's message, modal: returns when closed.
     virtual void show_update_message(const std::string& message) = 0;
     // Lets pending window events run.
@@ -82,6 +90,9 @@ struct UpdateSettings {
     std::string archive_folder;  // archivi/ (update files, lstupd, archives)
     std::string program_folder;  // "nomess"
     QUrl url;                    // the update file
+    // Why the settings file's address is not used (url is the program's
+    // own): told by the update command each time it runs.
+    std::optional<UpdateMessage> address_refusal;
     ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
     // Where tests make a step of the application fail (ApplyOptions::before_step).
     std::function<void(ApplyStep step, int block)> before_step;
@@ -115,9 +126,10 @@ public:
     void check_tick();
     // Timer2 (every second).
     void blink_tick();
-    // mnuaggiorna_Click: starts the update; false when refused (a check or an
-    // update runs). `finished` runs once when the update has ended (after
-    // its messages), also when it failed; not when refused.
+    // mnuaggiorna_Click: starts the update, stopping a check whose download
+    // runs; false when refused (an update runs). `finished` runs once when
+    // the update has ended (after its messages), also when it failed; not
+    // when refused.
     bool update_command(std::function<void()> finished = {});
     // crea_progress.
     void create_progress();
@@ -155,6 +167,9 @@ inline constexpr std::string_view download_failure_first = "Impossibile effettua
 inline constexpr std::string_view download_failure_second = "Verificare se è disponibile una connessione a Internet.";
 inline constexpr std::string_view update_failure_message =
     "Il file di aggiornamento non è valido: nessun archivio è stato modificato.";
+inline constexpr std::string_view folder_busy_message =
+    "Un'altra copia del programma sta aggiornando gli archivi: nessun archivio è stato modificato. Riprovare più "
+    "tardi.";
 inline constexpr std::string_view folder_full_message =
     "La cartella degli archivi non può essere scritta: il disco è pieno. Nessun archivio è stato modificato.";
 inline constexpr std::string_view update_warning_message =

@@ -6,38 +6,35 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <utility>
+
 namespace qd::update {
 
 NetworkUpdateDownloader::NetworkUpdateDownloader(QObject* parent, int timeout_ms, std::int64_t max_bytes)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)), timer_(new QTimer(this)),
-      timeout_ms_(timeout_ms), max_bytes_(max_bytes)
+    : QObject(parent), timer_(new QTimer(this)), timeout_ms_(timeout_ms), max_bytes_(max_bytes)
 {
     timer_->setSingleShot(true);
+    // The download's own clock: it ends the download whether or not the
+    // network layer ever reports the aborted request as finished.
     connect(timer_, &QTimer::timeout, this, [this] {
-        if (!reply_) return;
-        refused_ = "no answer within " + std::to_string(timeout_ms_ / 1000.0) + " s";
-        reply_->abort();
+        if (!manager_) return;
+        end({false, {}, "no answer within " + std::to_string(timeout_ms_ / 1000.0) + " s"});
     });
 }
 
 NetworkUpdateDownloader::~NetworkUpdateDownloader()
 {
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        reply_->deleteLater();
-    }
+    dispose();
 }
 
 void NetworkUpdateDownloader::start(const QUrl& url, Done done)
 {
-    if (reply_) {
+    if (manager_) {
         QTimer::singleShot(0, this, [done] { done({false, {}, "a download is already running"}); });
         return;
     }
     done_ = std::move(done);
     body_.clear();
-    refused_.clear();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
@@ -47,64 +44,76 @@ void NetworkUpdateDownloader::start(const QUrl& url, Done done)
         tls.addCaCertificates(extra_ca_);
         request.setSslConfiguration(tls);
     }
-    reply_ = manager_->get(request);
+    // A manager of the download's own: no connection outlives the download.
+    manager_ = new QNetworkAccessManager(this);
+    QNetworkReply* reply = manager_->get(request);
+    reply_ = reply;
     const QString scheme = url.scheme();
-    QNetworkReply* reply = reply_;
     connect(reply, &QNetworkReply::redirected, this, [this, reply, scheme](const QUrl& target) {
-        if (target.scheme() == scheme) {
-            emit reply->redirectAllowed();
-        } else {
-            refused_ = "redirect to another scheme refused: " + target.toString().toStdString();
-            reply->abort();
-        }
+        if (target.scheme() == scheme) emit reply->redirectAllowed();
+        else end({false, {}, "redirect to another scheme refused: " + target.toString().toStdString()});
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64, qint64 total) {
-        if (total > max_bytes_ && refused_.empty()) {
-            refused_ = "the file is larger than the limit";
-            reply->abort();
-        }
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
+        if (total > max_bytes_) end({false, {}, "the file is larger than the limit"});
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (!refused_.empty()) return;
         const QByteArray chunk = reply->readAll();
         if (static_cast<std::int64_t>(body_.size()) + chunk.size() > max_bytes_) {
-            refused_ = "the file is larger than the limit";
-            body_.clear();
-            reply->abort();
+            end({false, {}, "the file is larger than the limit"});
             return;
         }
         body_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        timer_->stop();
-        DownloadResult r;
-        if (!refused_.empty()) {
-            r.error = refused_;
-        } else if (reply->error() != QNetworkReply::NoError) {
-            r.error = reply->errorString().toStdString();
-        } else {
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            const QByteArray rest = reply->readAll();
-            if (static_cast<std::int64_t>(body_.size()) + rest.size() > max_bytes_) {
-                r.error = "the file is larger than the limit";
-            } else if (status.isValid() && status.toInt() != 200) {
-                r.error = "server answered " + std::to_string(status.toInt());
-            } else {
-                body_.append(rest.constData(), static_cast<std::size_t>(rest.size()));
-                r.ok = true;
-                r.body = std::move(body_);
-            }
-        }
-        body_.clear();
-        reply->deleteLater();
-        reply_ = nullptr;
-        finish(std::move(r));
-    });
+    connect(reply, &QNetworkReply::finished, this, [this] { end(reply_result()); });
     timer_->start(timeout_ms_);
 }
 
-void NetworkUpdateDownloader::finish(DownloadResult result)
+DownloadResult NetworkUpdateDownloader::reply_result()
 {
+    DownloadResult r;
+    if (!reply_) {
+        r.error = "the request was lost";
+        return r;
+    }
+    if (reply_->error() != QNetworkReply::NoError) {
+        r.error = reply_->errorString().toStdString();
+        return r;
+    }
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray rest = reply_->readAll();
+    if (static_cast<std::int64_t>(body_.size()) + rest.size() > max_bytes_) {
+        r.error = "the file is larger than the limit";
+    } else if (status.isValid() && status.toInt() != 200) {
+        r.error = "server answered " + std::to_string(status.toInt());
+    } else {
+        body_.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+        r.ok = true;
+        r.body = std::move(body_);
+    }
+    return r;
+}
+
+void NetworkUpdateDownloader::dispose()
+{
+    timer_->stop();
+    body_.clear();
+    if (QNetworkReply* reply = reply_) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+    reply_ = nullptr;
+    if (QNetworkAccessManager* manager = std::exchange(manager_, nullptr)) {
+        // Later: this may run inside a signal of the reply. The manager takes
+        // its reply and its connections with it.
+        manager->disconnect(this);
+        manager->deleteLater();
+    }
+}
+
+void NetworkUpdateDownloader::end(DownloadResult result)
+{
+    if (!manager_) return;  // ended already
+    dispose();
     Done done = std::move(done_);
     done_ = nullptr;
     // Runs inside a Qt slot: nothing may escape.
@@ -112,6 +121,12 @@ void NetworkUpdateDownloader::finish(DownloadResult result)
         if (done) done(std::move(result));
     } catch (...) {
     }
+}
+
+void NetworkUpdateDownloader::cancel()
+{
+    done_ = nullptr;
+    dispose();
 }
 
 void FakeUpdateDownloader::start(const QUrl& url, Done done)

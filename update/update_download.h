@@ -33,11 +33,22 @@ public:
     // runs later with an error).
     virtual void start(const QUrl& url, Done done) = 0;
     virtual bool busy() const = 0;
+    // Stops the running download, if any: its `done` never runs, and the
+    // downloader is free at once.
+    virtual void cancel() = 0;
 };
 
-// Qt Network: a GET that gives up after `timeout_ms` in all, refuses a body
+// Qt Network: a GET that gives up after `timeout_ms` in all (the connection,
+// the TLS handshake, the request and the transfer together), refuses a body
 // beyond `max_bytes`, a status other than 200 and a redirect to another
 // scheme (an https address never falls back to http).
+//
+// The download ends on its own clock: when the time is up, `done` runs with
+// the failure whatever the network layer does with the request it is told to
+// abort. Each download has a network access manager of its own, disposed of
+// with its connections when the download ends, so a connection that stalled
+// (a server that accepts and never answers, also before the TLS handshake
+// ends) is closed and never serves a later download.
 class NetworkUpdateDownloader : public QObject, public UpdateDownloader {
     Q_OBJECT
 public:
@@ -48,19 +59,26 @@ public:
                                      std::int64_t max_bytes = default_max_bytes);
     ~NetworkUpdateDownloader() override;
     void start(const QUrl& url, Done done) override;
-    bool busy() const override { return reply_ != nullptr; }
+    bool busy() const override { return manager_ != nullptr; }
+    void cancel() override;
     // Certificates trusted besides the system's (a test server's own).
     void trust_certificates(const QList<QSslCertificate>& certificates) { extra_ca_ = certificates; }
 
 private:
-    void finish(DownloadResult result);
+    // The reply ended (finished): its result.
+    DownloadResult reply_result();
+    // Ends the running download: the reply and the manager are disposed of
+    // (their connections closed), then `done` runs with `result`.
+    void end(DownloadResult result);
+    // Aborts and disposes of the reply and its manager; no signal of theirs
+    // reaches this object afterwards.
+    void dispose();
     QList<QSslCertificate> extra_ca_;
-    QNetworkAccessManager* manager_ = nullptr;
+    QNetworkAccessManager* manager_ = nullptr;  // the running download's own
     QPointer<QNetworkReply> reply_;
     QTimer* timer_ = nullptr;
     Done done_;
     std::string body_;
-    std::string refused_;  // set when the download is stopped on purpose
     int timeout_ms_;
     std::int64_t max_bytes_;
 };
@@ -71,6 +89,12 @@ public:
     std::vector<QUrl> requests;
     void start(const QUrl& url, Done done) override;
     bool busy() const override { return static_cast<bool>(pending_); }
+    void cancel() override
+    {
+        if (pending_) ++cancelled;
+        pending_ = nullptr;
+    }
+    int cancelled = 0;  // downloads stopped by cancel()
     // Runs when a download starts and is pending (the program waits for it).
     std::function<void()> on_start;
     // Finishes the pending download with this result (nothing when none).

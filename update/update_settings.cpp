@@ -35,12 +35,24 @@ bool valid_utf8(std::string_view s)
     return std::string_view(back.constData(), static_cast<std::size_t>(back.size())) == s;
 }
 
-UpdateAddress fallback(std::string_view default_url, std::string note)
+UpdateAddress fallback(std::string_view default_url, std::string note = {},
+                       std::optional<UpdateMessage> refusal = std::nullopt)
 {
     UpdateAddress a;
     a.url = QUrl(QString::fromUtf8(default_url.data(), static_cast<qsizetype>(default_url.size())));
     a.note = std::move(note);
+    a.refusal = std::move(refusal);
     return a;
+}
+
+// A value as the user is shown it: valid UTF-8 (a byte that is not becomes
+// U+FFFD), at most 100 characters (then "...").
+std::string shown_value(std::string_view value)
+{
+    constexpr qsizetype shown_length = 100;
+    QString q = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    if (q.size() > shown_length) q = q.left(shown_length) + "...";
+    return q.toStdString();
 }
 
 }  // namespace
@@ -58,18 +70,26 @@ UpdateAddress update_address_from_settings(std::string_view bytes, std::string_v
         if (eq == std::string_view::npos) continue;
         if (same_key(trim(line.substr(0, eq)), update_url_key)) value = trim(line.substr(eq + 1));
     }
-    if (!value) return fallback(default_url, {});
+    if (!value) return fallback(default_url);
     const std::string shown(*value);
     const std::string refused = std::string(settings_file) + ": " + std::string(update_url_key) + " \"" + shown +
                                 "\" refused (" ;
-    if (!valid_utf8(*value)) return fallback(default_url, refused + "not UTF-8 text); the program's address is used");
+    const auto refusal = [&](std::string_view italian) {
+        return UpdateMessage{std::string(italian), {shown_value(*value)}};
+    };
+    if (!valid_utf8(*value))
+        return fallback(default_url, refused + "not UTF-8 text); the program's address is used",
+                        refusal(address_not_utf8_message));
     const QUrl url(QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size())), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
-        return fallback(default_url, refused + "not an address); the program's address is used");
+        return fallback(default_url, refused + "not an address); the program's address is used",
+                        refusal(address_invalid_message));
     if (url.scheme() != "https")
-        return fallback(default_url, refused + "only https addresses are used); the program's address is used");
+        return fallback(default_url, refused + "only https addresses are used); the program's address is used",
+                        refusal(address_not_https_message));
     if (url.host().isEmpty())
-        return fallback(default_url, refused + "no host); the program's address is used");
+        return fallback(default_url, refused + "no host); the program's address is used",
+                        refusal(address_no_host_message));
     UpdateAddress a;
     a.url = url;
     a.from_settings = true;
@@ -80,15 +100,18 @@ UpdateAddress read_update_address(const std::string& program_folder, std::string
 {
     const fs::path file = fs::path(program_folder) / std::string(settings_file);
     std::error_code ec;
-    if (!fs::exists(file, ec)) return fallback(default_url, {});
-    const std::string unreadable = std::string(settings_file) + " cannot be read; the program's update address is used";
-    if (!fs::is_regular_file(file, ec)) return fallback(default_url, unreadable);
+    if (!fs::exists(file, ec)) return fallback(default_url);
+    const std::string note = std::string(settings_file) + " cannot be read; the program's update address is used";
+    const auto unreadable = [&] {
+        return fallback(default_url, note, UpdateMessage{std::string(settings_unreadable_message), {}});
+    };
+    if (!fs::is_regular_file(file, ec)) return unreadable();
     const auto size = fs::file_size(file, ec);
-    if (ec || size > max_settings_size) return fallback(default_url, unreadable);
+    if (ec || size > max_settings_size) return unreadable();
     std::ifstream in(file, std::ios::binary);
-    if (!in) return fallback(default_url, unreadable);
+    if (!in) return unreadable();
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fallback(default_url, unreadable);
+    if (in.bad()) return unreadable();
     return update_address_from_settings(bytes, default_url);
 }
 

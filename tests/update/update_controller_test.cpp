@@ -9,6 +9,7 @@
 #include "tests/support/test_support.h"
 #include "tests/update/update_fixture.h"
 #include "update/update_controller.h"
+#include "update/update_settings.h"
 
 namespace fs = std::filesystem;
 using namespace qd;
@@ -57,6 +58,10 @@ struct RecordingView : UpdateView {
     {
         events.push_back("unfinished: " + detail.english);
         details.push_back(detail);
+    }
+    void show_address_refusal(const UpdateMessage& refusal) override
+    {
+        events.push_back("address refused: " + fill_message(refusal.italian, refusal.values));
     }
     void show_update_message(const std::string& m) override
     {
@@ -119,7 +124,7 @@ TEST(UpdateController, the_check_shows_the_notice_only_for_a_later_update_date)
         rig.controller->check_tick();
         ASSERT_EQ(rig.downloader.requests.size(), 1u);
         EXPECT_EQ(rig.controller->state(), UpdateState::Checking);
-        EXPECT_FALSE(rig.view.command) << "the update command waits for the check";
+        EXPECT_TRUE(rig.view.command) << "the update command stays usable during a check";
         rig.downloader.finish_ok(update_file(c.server_date));
         EXPECT_EQ(rig.view.notice, c.notice) << c.server_date;
         EXPECT_EQ(rig.controller->state(), c.notice ? UpdateState::NewerKnown : UpdateState::Idle);
@@ -198,12 +203,37 @@ TEST(UpdateController, a_second_update_or_a_check_is_refused_while_one_runs)
     rig.downloader.finish_ok(update_file("05/01/2027"));
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(rig.controller->state(), UpdateState::Idle);
+}
 
-    // And the command waits for a running check.
-    rig.controller->check_tick();
-    EXPECT_FALSE(rig.controller->update_command());
-    rig.downloader.finish_failed();
-    EXPECT_TRUE(rig.controller->update_command());
+// However long a check's download lasts (a server that never answers), the
+// update command runs at once: the check stops, its result never arrives,
+// and the check runs again at the next tick after the update.
+TEST(UpdateController, an_update_asked_while_a_check_downloads_stops_the_check_and_runs_at_once)
+{
+    for (const bool update_succeeds : {true, false}) {
+        SCOPED_TRACE(update_succeeds ? "the update applies" : "the update's download fails");
+        Rig rig;
+        rig.controller->check_tick();
+        ASSERT_EQ(rig.controller->state(), UpdateState::Checking);
+        int finished = 0;
+        ASSERT_TRUE(rig.controller->update_command([&] { ++finished; }));
+        EXPECT_EQ(rig.downloader.cancelled, 1);
+        ASSERT_EQ(rig.downloader.requests.size(), 2u) << "the update downloads at once";
+        EXPECT_TRUE(rig.view.progress);
+        EXPECT_EQ(rig.controller->state(), UpdateState::Applying);
+        if (update_succeeds) rig.downloader.finish_ok(update_file("05/01/2025"));
+        else rig.downloader.finish_failed();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(rig.view.events.back(), update_succeeds ? "progress: Aggiornamento in corso. Attendere Prego"
+                                                           : "download failure");
+        EXPECT_EQ(rig.file("lstupd"), update_succeeds ? "05/01/2025\r\n" : "<none>");
+        EXPECT_EQ(rig.controller->state(), UpdateState::Idle);
+        EXPECT_TRUE(rig.view.command);
+        // The next tick checks again.
+        rig.controller->check_tick();
+        EXPECT_EQ(rig.downloader.requests.size(), 3u);
+        EXPECT_EQ(rig.controller->state(), UpdateState::Checking);
+    }
 }
 
 TEST(UpdateController, the_blink_hides_the_notice_while_the_progress_strip_shows)
@@ -218,6 +248,74 @@ TEST(UpdateController, the_blink_hides_the_notice_while_the_progress_strip_shows
     rig.controller->update_command();
     rig.controller->blink_tick();
     EXPECT_FALSE(rig.view.notice);
+}
+
+// The notice shows (a newer update is known) and the user updates: however
+// the update ends, and with no blink tick while it runs, both strips are
+// hidden after it and the check runs again at its next tick.
+TEST(UpdateController, an_update_ends_with_both_strips_hidden_without_a_blink_tick)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> body;  // nullopt: the download fails
+        const char* last_event;
+    };
+    const Case cases[] = {
+        {"applied", update_file("05/01/2027"), "progress: Aggiornamento in corso. Attendere Prego"},
+        {"applied with its message", update_file("05/01/2027", "Nuovi archivi"), "message: Nuovi archivi"},
+        {"no connection", std::nullopt, "download failure"},
+        {"not an update file", std::string("<html>404</html>"), "update failure: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.controller->check_tick();
+        rig.downloader.finish_ok(update_file("05/01/2027"));
+        ASSERT_TRUE(rig.view.notice);
+        ASSERT_EQ(rig.controller->state(), UpdateState::NewerKnown);
+        ASSERT_TRUE(rig.controller->update_command());
+        if (c.body) rig.downloader.finish_ok(*c.body);
+        else rig.downloader.finish_failed();
+        EXPECT_EQ(rig.view.events.back().rfind(c.last_event, 0), 0u) << rig.view.events.back();
+        EXPECT_FALSE(rig.view.progress);
+        EXPECT_FALSE(rig.view.notice);
+        EXPECT_EQ(rig.controller->state(), UpdateState::Idle);
+        rig.controller->check_tick();
+        EXPECT_EQ(rig.downloader.requests.size(), 3u) << "the check is not held back by a notice";
+    }
+}
+
+// An address of the settings file that is not used is told when the user
+// updates (each time), before the update's strip; the check stays silent.
+TEST(UpdateController, a_refused_address_is_told_by_the_update_and_never_by_the_check)
+{
+    test::TempDir program;
+    fs::create_directories(program.path() / "archivi");
+    RecordingView view;
+    FakeUpdateDownloader downloader;
+    UpdateSettings s;
+    s.archive_folder = (program.path() / "archivi").string() + "/";
+    s.program_folder = program.str();
+    const UpdateAddress address = update_address_from_settings(
+        "update_url=http://mirror.example/quad100.zlb\r\n", "https://updates.example/download/quad100.zlb");
+    s.url = address.url;
+    s.address_refusal = address.refusal;
+    UpdateController controller(view, downloader, s, true);
+    controller.check_tick();
+    downloader.finish_failed();
+    EXPECT_TRUE(view.events.empty());
+    const std::string told = "address refused: L'indirizzo di aggiornamento \"http://mirror.example/quad100.zlb\" "
+                             "scritto in quadrivo.ini non è usato perché non è un indirizzo https: l'aggiornamento "
+                             "usa l'indirizzo del programma.";
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_TRUE(controller.update_command());
+        downloader.finish_failed();
+        ASSERT_EQ(view.events.size(), 3u * run);
+        EXPECT_EQ(view.events[3 * run - 3], told);
+        EXPECT_EQ(view.events[3 * run - 2], "progress: Aggiornamento in corso. Attendere Prego");
+        EXPECT_EQ(view.events[3 * run - 1], "download failure");
+    }
+    EXPECT_EQ(downloader.requests.back(), QUrl("https://updates.example/download/quad100.zlb"));
 }
 
 TEST(UpdateController, a_manual_update_applies_records_the_date_and_shows_the_message)

@@ -50,6 +50,9 @@ TEST(UpdateSettings, the_update_address_is_taken_only_when_it_is_an_https_addres
         EXPECT_EQ(!a.note.empty(), c.note) << c.what << ": " << a.note;
         EXPECT_EQ(a.from_settings, !c.note && std::string(c.url) != program_address) << c.what;
         if (c.note) EXPECT_NE(a.note.find("quadrivo.ini"), std::string::npos) << a.note;
+        // The user is told the value refused when the update runs.
+        EXPECT_EQ(a.refusal.has_value(), c.note) << c.what;
+        if (a.refusal) EXPECT_FALSE(a.refusal->values.empty()) << c.what;
     }
 }
 
@@ -72,6 +75,8 @@ TEST(UpdateSettings, the_settings_file_is_read_from_the_program_folder_and_an_un
     a = read_update_address(dir.str(), program_address);
     EXPECT_EQ(a.url.toString().toStdString(), program_address);
     EXPECT_NE(a.note.find("cannot be read"), std::string::npos) << a.note;
+    ASSERT_TRUE(a.refusal.has_value());
+    EXPECT_EQ(a.refusal->italian, settings_unreadable_message);
     fs::remove(dir.path() / "quadrivo.ini");
     rt::write_file_atomic((dir.path() / "quadrivo.ini").string(),
                           "update_url=https://a.example/x\r\n" + std::string(max_settings_size, ';'));

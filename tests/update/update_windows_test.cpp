@@ -29,7 +29,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 using namespace qd::update;
@@ -105,8 +110,28 @@ private:
     QHash<QTcpSocket*, QByteArray> buffer_;
 };
 
-// A one-file https server with a certificate made for the test by the
-// openssl command (for 127.0.0.1).
+// A certificate and its key made for a test server by the openssl command
+// (for 127.0.0.1); nullopt when none could be made (no openssl command).
+struct TestCertificate {
+    QSslCertificate certificate;
+    QSslKey key;
+};
+std::optional<TestCertificate> make_test_certificate(const QString& folder)
+{
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", folder + "/key.pem", "-out",
+                              folder + "/cert.pem"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) return std::nullopt;
+    QFile cert(folder + "/cert.pem");
+    QFile key(folder + "/key.pem");
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return std::nullopt;
+    TestCertificate made{QSslCertificate(cert.readAll(), QSsl::Pem), QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem)};
+    if (made.certificate.isNull() || made.key.isNull()) return std::nullopt;
+    return made;
+}
+
+// A one-file https server with a certificate made for the test.
 class TinyHttpsServer : public QObject {
     Q_OBJECT
 public:
@@ -117,18 +142,12 @@ public:
     // False when no certificate could be made (no openssl command).
     bool start(const QString& folder)
     {
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                                  folder + "/key.pem", "-out", folder + "/cert.pem"});
-        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) return false;
-        QFile cert(folder + "/cert.pem");
-        QFile key(folder + "/key.pem");
-        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return false;
-        certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+        const std::optional<TestCertificate> made = make_test_certificate(folder);
+        if (!made) return false;
+        certificate = made->certificate;
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificate(certificate);
-        tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa, QSsl::Pem));
+        tls.setPrivateKey(made->key);
         server_.setSslConfiguration(tls);
         connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
@@ -136,7 +155,7 @@ public:
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
         });
-        return !certificate.isNull() && server_.listen(QHostAddress::LocalHost);
+        return server_.listen(QHostAddress::LocalHost);
     }
     QUrl url() const { return QUrl(QString("https://127.0.0.1:%1/download/quad100.zlb").arg(server_.serverPort())); }
 
@@ -153,6 +172,56 @@ private:
     }
     QSslServer server_;
     QHash<QTcpSocket*, QByteArray> buffer_;
+};
+
+// A server under an https address that accepts every connection and never
+// answers: plain TCP (the client's TLS handshake stalls), or TLS with a
+// certificate of the test's (the handshake ends, the request gets no
+// answer). It counts the connections it accepted and those still open.
+class SilentServer : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Tcp, Tls };
+    int accepted = 0;
+
+    explicit SilentServer(Kind kind, const std::optional<TestCertificate>& tls = std::nullopt)
+    {
+        if (kind == Kind::Tls) {
+            auto* ssl = new QSslServer(this);
+            QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+            c.setLocalCertificate(tls->certificate);
+            c.setPrivateKey(tls->key);
+            ssl->setSslConfiguration(c);
+            server_ = ssl;
+        } else {
+            server_ = new QTcpServer(this);
+        }
+        // A TLS server has a connection once its handshake is done.
+        connect(server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* s = server_->nextPendingConnection()) {
+                ++accepted;
+                sockets_.push_back(s);
+                connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+            }
+        });
+        server_->listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const
+    {
+        return QUrl(QString("https://127.0.0.1:%1/download/quad100.zlb").arg(server_->serverPort()));
+    }
+    // Connections the client has not closed.
+    int open() const
+    {
+        int n = 0;
+        for (const QPointer<QTcpSocket>& s : sockets_)
+            if (s && s->state() == QAbstractSocket::ConnectedState) ++n;
+        return n;
+    }
+
+private:
+    QTcpServer* server_ = nullptr;
+    std::vector<QPointer<QTcpSocket>> sockets_;
 };
 
 DownloadResult fetch(NetworkUpdateDownloader& d, const QUrl& url)
@@ -626,7 +695,8 @@ private slots:
         main_->mnuaggiorna_Click();
         QCOMPARE(fake2.requests.size(), std::size_t(1));
         QCOMPARE(fake2.requests[0], QUrl(QString::fromUtf8(qd::shell::web::kUpdateFile)));
-        QCOMPARE(services_->calls_of("message_box").size(), std::size_t(1));
+        // The address refused, then the download's failure.
+        QCOMPARE(services_->calls_of("message_box").size(), std::size_t(2));
         for (const char* name : {"tmp100.zlb", "tmp100.dat", "quad100.zlb"}) QVERIFY(!fs::exists(archives() + name));
     }
 
@@ -654,6 +724,197 @@ private slots:
         }
         QCOMPARE(https.requests, 1);  // the untrusted connection sent no request
         fs::remove(ini);
+    }
+
+    // A server that accepts and never answers, before the TLS handshake ends
+    // or after it: each download ends at its limit, closes its connection,
+    // and the next one opens a new connection.
+    void a_server_that_never_answers_ends_each_download_in_time_on_a_new_connection()
+    {
+        const std::optional<TestCertificate> tls = make_test_certificate(folder());
+        for (const SilentServer::Kind kind : {SilentServer::Kind::Tcp, SilentServer::Kind::Tls}) {
+            const QString what = kind == SilentServer::Kind::Tcp ? "no TLS handshake" : "no answer after the handshake";
+            if (kind == SilentServer::Kind::Tls && !tls)
+                QSKIP("no certificate for a local https server (openssl command missing)");
+            SilentServer server(kind, tls);
+            NetworkUpdateDownloader d(nullptr, 1000);
+            if (tls) d.trust_certificates({tls->certificate});
+            for (int round = 1; round <= 3; ++round) {
+                const QString at = QString("%1, try %2").arg(what).arg(round);
+                QElapsedTimer t;
+                t.start();
+                const DownloadResult r = fetch(d, server.url());
+                QVERIFY2(!r.ok, qPrintable(at));
+                QVERIFY2(t.elapsed() < 3000, qPrintable(at + ": " + QString::number(t.elapsed()) + " ms"));
+                QVERIFY(!d.busy());
+                QVERIFY2(server.accepted == round,
+                         qPrintable(at + ": " + QString::number(server.accepted) + " connections accepted"));
+                QTRY_VERIFY2_WITH_TIMEOUT(server.open() == 0, qPrintable(at + ": the connection stays open"), 3000);
+            }
+        }
+    }
+
+    // The main window's check against a server whose TLS handshake never
+    // ends: the check ends at its limit without a word, the update command
+    // stays usable, and every try opens a new connection. The update asked
+    // while a check runs stops it and runs at once.
+    void a_check_without_an_answer_ends_and_the_update_runs_meanwhile()
+    {
+        main_->Timer1->stop();  // the test gives the ticks
+        SilentServer server(SilentServer::Kind::Tcp);
+        NetworkUpdateDownloader downloader(nullptr, 1000);
+        UpdateController* c = install_archive_update(*main_, {server.url(), &downloader});
+        services_->calls.clear();
+        QElapsedTimer t;
+        t.start();
+        QMetaObject::invokeMethod(main_->Timer1, "timeout");
+        QCOMPARE(int(c->state()), int(UpdateState::Checking));
+        QVERIFY2(main_->mnuaggiorna->isEnabled(), "the update command stays usable during a check");
+        QTRY_COMPARE_WITH_TIMEOUT(int(c->state()), int(UpdateState::Idle), 5000);
+        QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed()) + " ms"));
+        QCOMPARE(server.accepted, 1);
+        QVERIFY(services_->calls_of("message_box").empty());
+
+        // The next check tries again on a new connection; the update asked
+        // meanwhile stops it and downloads on a connection of its own.
+        QMetaObject::invokeMethod(main_->Timer1, "timeout");
+        QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 2, 3000);
+        QCOMPARE(int(c->state()), int(UpdateState::Checking));
+        t.restart();
+        main_->mnuaggiorna_Click();
+        QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed()) + " ms"));
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY2(boxes[0].text.startsWith("Impossibile effettuare l'aggiornamento."), qPrintable(boxes[0].text));
+        QCOMPARE(server.accepted, 3);
+        QVERIFY(main_->Pct_big->isHidden());
+        QVERIFY(main_->mnuaggiorna->isEnabled());
+        QCOMPARE(int(c->state()), int(UpdateState::Idle));
+        QTRY_COMPARE_WITH_TIMEOUT(server.open(), 0, 3000);
+
+        // And the check goes on.
+        QMetaObject::invokeMethod(main_->Timer1, "timeout");
+        QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 4, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(c->state()), int(UpdateState::Idle), 5000);
+        main_->Timer1->start();
+    }
+
+    // The notice shows and the user updates: after the update both strips
+    // are hidden, with no blink tick in between.
+    void an_update_run_while_the_notice_shows_ends_with_both_strips_hidden()
+    {
+        main_->Timer1->stop();
+        main_->Timer2->stop();
+        server_.mode = TinyHttpServer::Mode::Body;
+        server_.body = bytes(update_file("20/01/2025", ""));
+        UpdateController* c = install_archive_update(*main_, {server_.url(), nullptr});
+        QMetaObject::invokeMethod(main_->Timer1, "timeout");
+        QTRY_VERIFY_WITH_TIMEOUT(!main_->Picture1->isHidden(), 10000);
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        QVERIFY(services_->calls_of("message_box").empty());
+        QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), std::string("20/01/2025\r\n"));
+        QVERIFY(main_->Picture1->isHidden());
+        QVERIFY(main_->Pct_big->isHidden());
+        QCOMPARE(int(c->state()), int(UpdateState::Idle));
+        main_->Timer2->start();
+        main_->Timer1->start();
+    }
+
+    // A value of update_url the program does not use is told, in the user's
+    // language, each time the update runs (and still logged); the check
+    // stays silent.
+    void a_refused_address_is_told_when_the_update_runs_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("italiano") << "italiano"
+                                  << QString::fromUtf8("L'indirizzo di aggiornamento \"http://127.0.0.1:8080/mirror/quad100.zlb\" "
+                                                       "scritto in quadrivo.ini non è usato perché non è un indirizzo https: "
+                                                       "l'aggiornamento usa l'indirizzo del programma.");
+        QTest::newRow("inglese") << "inglese"
+                                 << QString("The update address \"http://127.0.0.1:8080/mirror/quad100.zlb\" written in "
+                                            "quadrivo.ini is not used because it is not an https address: the update uses "
+                                            "the program's own address.");
+    }
+    void a_refused_address_is_told_when_the_update_runs()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, told);
+        if (language == "inglese") main_->mnuInglese_Click();
+        main_->Timer1->stop();
+        const std::string ini = (folder() + "/quadrivo.ini").toStdString();
+        qd::rt::write_file_atomic(ini, "update_url=http://127.0.0.1:8080/mirror/quad100.zlb\r\n");
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        FakeUpdateDownloader fake;
+        install_archive_update(*main_, {QUrl(), &fake});
+        qInstallMessageHandler(previous);
+        fs::remove(ini);
+        QVERIFY2(logged.filter("quadrivo.ini: update_url \"http://127.0.0.1:8080/mirror/quad100.zlb\" refused").size() == 1,
+                 qPrintable(logged.join("\n")));
+        services_->calls.clear();
+        QMetaObject::invokeMethod(main_->Timer1, "timeout");
+        QVERIFY(fake.busy());
+        fake.finish_failed();
+        QVERIFY2(services_->calls.empty(), "the check says nothing");
+        QTimer fail;
+        connect(&fail, &QTimer::timeout, this, [&] {
+            if (fake.busy()) fake.finish_failed();
+        });
+        fail.start(10);
+        for (int run = 1; run <= 2; ++run) {
+            services_->calls.clear();
+            main_->mnuaggiorna_Click();
+            const auto boxes = services_->calls_of("message_box");
+            QCOMPARE(boxes.size(), std::size_t(2));
+            QCOMPARE(boxes[0].text, told);
+            QVERIFY2(boxes[1].text.startsWith(language == "inglese" ? "The update could not be carried out."
+                                                                    : "Impossibile effettuare l'aggiornamento."),
+                     qPrintable(boxes[1].text));
+        }
+        QCOMPARE(fake.requests.back(), QUrl(QString::fromUtf8(qd::shell::web::kUpdateFile)));
+        main_->mnuItaliano_Click();
+        main_->Timer1->start();
+    }
+
+    // Another copy of the program (or the maker's apply command) holds the
+    // archive folder: the update says so, not that its file is invalid, and
+    // changes nothing.
+    void an_update_while_another_copy_updates_the_archives_says_so_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("italiano") << "italiano"
+                                  << QString::fromUtf8("Un'altra copia del programma sta aggiornando gli archivi: nessun "
+                                                       "archivio è stato modificato. Riprovare più tardi.");
+        QTest::newRow("inglese") << "inglese"
+                                 << QString("Another copy of the program is updating the archives: no archive has been "
+                                            "changed. Try again later.");
+    }
+    void an_update_while_another_copy_updates_the_archives_says_so()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        if (language == "inglese") main_->mnuInglese_Click();
+        server_.mode = TinyHttpServer::Mode::Body;
+        server_.body = bytes(update_file("21/01/2025", ""));
+        install_archive_update(*main_, {server_.url(), nullptr});
+        const auto before = qd::test::folder_snapshot(archives());
+        // The other copy's hold on the folder.
+        const int other = ::open(archives().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        ::close(other);
+        main_->mnuItaliano_Click();
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text, message);
+        QVERIFY(qd::test::folder_snapshot(archives()) == before);
     }
 
     void the_start_completes_an_update_the_end_of_the_process_interrupted()

@@ -118,7 +118,9 @@ public:
 
     void show_update_failure(const FailureDetail& detail) override
     {
-        const std::string_view headline = detail.disk_full ? folder_full_message : update_failure_message;
+        const std::string_view headline = detail.busy        ? folder_busy_message
+                                          : detail.disk_full ? folder_full_message
+                                                             : update_failure_message;
         qd::ui::MsgBox(with_detail(tr_text(headline), detail), qd::ui::vbExclamation, qs(mod_var::program_title()),
                        &m_);
     }
@@ -133,6 +135,12 @@ public:
     void show_unfinished_update(const FailureDetail& detail) override
     {
         qd::ui::MsgBox(with_detail(tr_text(unfinished_update_message), detail), qd::ui::vbExclamation,
+                       qs(mod_var::program_title()), &m_);
+    }
+
+    void show_address_refusal(const UpdateMessage& refusal) override
+    {
+        qd::ui::MsgBox(qs(fill_message(tr_text(refusal.italian).toStdString(), refusal.values)), qd::ui::vbExclamation,
                        qs(mod_var::program_title()), &m_);
     }
 
@@ -220,6 +228,8 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
         const UpdateAddress address = read_update_address(mod_var::program_folder, qd::shell::web::kUpdateFile);
         if (!address.note.empty()) qWarning("%s", address.note.c_str());
         settings.url = address.url;
+        // The update command says so each time it runs; the check stays silent.
+        settings.address_refusal = address.refusal;
     } else {
         settings.url = options.url;
     }
