@@ -126,8 +126,11 @@ void UpdateController::check_downloaded(DownloadResult r)
 {
     activity_ = Activity::None;
     if (!r.ok) {
-        // The check ends without a word, and keeps no working file.
+        // The check ends without a word, and keeps no working file. It tries
+        // again a whole interval later: a download that lasted until the
+        // next tick would otherwise start again at once.
         remove_working_files();
+        if (notifications_on_) view_.set_check_timer(true);
         return;
     }
     if (!notifications_on_) return;

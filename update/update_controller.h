@@ -62,6 +62,8 @@ public:
     virtual void hide_progress() = 0;
     virtual void set_update_caption(const std::string& caption) = 0;
     virtual void set_command_enabled(bool on) = 0;
+    // The periodic check's timer off, or on (restarted: the next tick is a
+    // whole interval away).
     virtual void set_check_timer(bool on) = 0;
     // The manual update's download failed: its two-sentence message.
     virtual void show_download_failure() = 0;

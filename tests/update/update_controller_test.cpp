@@ -19,6 +19,7 @@ namespace {
 
 struct RecordingView : UpdateView {
     bool notice = false, label = true, progress = false, timer = true, command = true;
+    int timer_starts = 0;  // the check's timer switched on or restarted
     int progress_done = -1, progress_count = -1;
     std::string caption;
     std::vector<std::string> events;  // messages shown, in order
@@ -42,7 +43,11 @@ struct RecordingView : UpdateView {
     void hide_progress() override { progress = false; }
     void set_update_caption(const std::string& c) override { caption = c; }
     void set_command_enabled(bool on) override { command = on; }
-    void set_check_timer(bool on) override { timer = on; }
+    void set_check_timer(bool on) override
+    {
+        timer = on;
+        if (on) ++timer_starts;
+    }
     void show_download_failure() override { events.push_back("download failure"); }
     void show_update_failure(const FailureDetail& detail) override
     {
@@ -150,12 +155,14 @@ TEST(UpdateController, no_download_while_the_notice_or_the_progress_strip_shows_
     rig.controller->check_tick();
     EXPECT_EQ(rig.downloader.requests.size(), 1u);
 
-    // A failing check says nothing and changes nothing.
+    // A failing check says nothing and changes nothing; the next one is a
+    // whole interval away (the timer restarts).
     rig.view.progress = false;
     rig.controller->check_tick();
     rig.downloader.finish_failed();
     EXPECT_TRUE(rig.view.events.empty());
     EXPECT_FALSE(rig.view.notice);
+    EXPECT_EQ(rig.view.timer_starts, 1);
     // A broken file shows no notice either.
     rig.controller->check_tick();
     rig.downloader.finish_ok("broken");
@@ -188,6 +195,12 @@ TEST(UpdateController, nomess_switches_the_check_off_and_on)
     rig.controller->set_notifications(false);
     rig.downloader.finish_ok(update_file("09/01/2027"));
     EXPECT_FALSE(rig.view.notice);
+    // Or fails: the timer stays off.
+    rig.controller->set_notifications(true);
+    rig.controller->check_tick();
+    rig.controller->set_notifications(false);
+    rig.downloader.finish_failed();
+    EXPECT_FALSE(rig.view.timer);
 }
 
 TEST(UpdateController, a_second_update_or_a_check_is_refused_while_one_runs)

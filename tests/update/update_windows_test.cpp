@@ -774,6 +774,9 @@ private slots:
         QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed()) + " ms"));
         QCOMPARE(server.accepted, 1);
         QVERIFY(services_->calls_of("message_box").empty());
+        // The next try is a whole interval after the failure.
+        QVERIFY(main_->Timer1->isActive());
+        QVERIFY2(main_->Timer1->remainingTime() > 25000, qPrintable(QString::number(main_->Timer1->remainingTime())));
 
         // The next check tries again on a new connection; the update asked
         // meanwhile stops it and downloads on a connection of its own.

@@ -1,9 +1,12 @@
 // The analysis chooser's "Aggiorna Archivi On Line": the chooser and its
 // betting window go, the archive update runs (its file served by a local
-// server, or no server answering), and a fresh chooser opens on the archives
-// the update left. The demo archives hold no Italian league: the update
+// server, no server answering, or one that accepts and never answers while
+// a check runs), and a fresh chooser opens on the archives the update left. The demo archives hold no Italian league: the update
 // brings Serie A 2019/20, which the fresh chooser lists.
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <filesystem>
@@ -35,6 +38,7 @@ class ChooserUpdateWalk : public QObject {
 private slots:
     void the_update_button_runs_the_update_and_opens_a_fresh_chooser_data();
     void the_update_button_runs_the_update_and_opens_a_fresh_chooser();
+    void the_update_button_stops_a_check_that_gets_no_answer_and_runs_the_update();
 };
 
 void ChooserUpdateWalk::the_update_button_runs_the_update_and_opens_a_fresh_chooser_data()
@@ -95,6 +99,75 @@ void ChooserUpdateWalk::the_update_button_runs_the_update_and_opens_a_fresh_choo
         walk.check(leagues_held() == held_before, "no archive is added", QString::number(leagues_held()));
         walk.check(!walk.control(fresh, "Check1_0")->isEnabled(), "the fresh chooser offers the archives as they were");
     }
+    WALK_FINISH(walk);
+}
+
+// The program's own downloader (its limit of 30 s) against an https address
+// whose server accepts and never answers: a check is running when the
+// chooser's button is pressed. The update starts at once (the check
+// stops), on a connection of its own, gives up at the limit with its
+// message, and the checks go on afterwards on new connections.
+void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_runs_the_update()
+{
+    Walk walk(QStringLiteral("chooser-update-silent-server"));
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    int accepted = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection()) {
+            ++accepted;
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+        }
+    });
+    qd::update::ui::install_archive_update(
+        walk.main(), {QUrl(QStringLiteral("https://127.0.0.1:%1/download/quad100.zlb").arg(silent.serverPort())), nullptr});
+    qd::update::UpdateController* update = qd::update::ui::archive_update_controller();
+    WALK_REQUIRE(walk, update, "the update is installed");
+
+    // The walk's folder starts with the check off ("nomess"): the user ticks it.
+    walk.step("Archivi > Notifica aggiornamento archivi");
+    walk.menu("Archivi > Notifica aggiornamento archivi");
+    walk.check(walk.main().mnuNotificaAggiornamenti->isChecked(), "the check is on");
+
+    walk.step("the periodic check starts");
+    QMetaObject::invokeMethod(walk.main().Timer1, "timeout");
+    QTRY_COMPARE_WITH_TIMEOUT(accepted, 1, 5000);
+    walk.check(update->state() == qd::update::UpdateState::Checking, "a check is running");
+    walk.check(walk.main().mnuaggiorna->isEnabled(), "the update command stays usable during the check");
+
+    walk.step("Gestione Scommesse > Calcio");
+    walk.menu("Gestione Scommesse > Calcio");
+    QPointer<qd::ui::Form> first = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, first, "the analysis chooser opens");
+
+    walk.step("Aggiorna Archivi On Line");
+    walk.expect_message(QString::fromUtf8(qd::update::download_failure_first.data(),
+                                          qsizetype(qd::update::download_failure_first.size())));
+    bool strip_seen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (walk.main().Pct_big->isVisible()) strip_seen = true;
+    });
+    watch.start(100);
+    QElapsedTimer t;
+    t.start();
+    walk.click(first, "Aggiorna Archivi On Line");
+    walk.settle();
+    watch.stop();
+    const qint64 took = t.elapsed();
+    walk.check(strip_seen, "the update's strip shows");
+    walk.check(accepted == 2, "the update connects anew", QString::number(accepted));
+    walk.check(took >= 25000 && took < 40000, "the update gives up at its limit of 30 s", QString::number(took));
+    walk.check(walk.window("Form_scelta_camp"), "a fresh chooser opens");
+    walk.check(walk.main().mnuaggiorna->isEnabled(), "the update command is enabled again");
+    walk.check(update->state() == qd::update::UpdateState::Idle, "no check or update runs");
+
+    walk.step("the next check");
+    QMetaObject::invokeMethod(walk.main().Timer1, "timeout");
+    QTRY_COMPARE_WITH_TIMEOUT(accepted, 3, 5000);
+    walk.check(update->state() == qd::update::UpdateState::Checking, "the check runs on a new connection");
     WALK_FINISH(walk);
 }
 
