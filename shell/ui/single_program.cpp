@@ -48,7 +48,9 @@ bool ask_to_come_forward(const QString& server, std::chrono::milliseconds wait)
         QThread::msleep(50);
     }
     socket.write(kComeForward);
-    if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())))) return false;
+    socket.flush();
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())))) return false;
     QByteArray reply;
     while (!reply.contains('\n')) {
         if (deadline.hasExpired()) return false;
