@@ -23,6 +23,7 @@
 #include "shell/program_windows.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
+#include "shell/ui/single_program.h"
 #include "shell/ui/MDIForm1.h"
 #include "update/ui/update_wiring.h"
 #include "systems/ui/frmapri.h"
@@ -226,6 +227,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quadrivo Orbis 2012");
     QApplication::setQuitOnLastWindowClosed(false);
+    // One program folder, one running program: a start on a folder where the
+    // program already runs brings that program to the front and ends, before
+    // anything reads or writes the folder's archives.
+    const auto claim = qd::shell::ui::claim_program_folder(QCoreApplication::applicationDirPath());
+    if (!claim) return 0;
     qd::print::install_system_printer(QCoreApplication::applicationDirPath().toStdString());
     qd::shell::register_program_windows();
     // An archive update the end of the process interrupted is completed or

@@ -95,14 +95,28 @@ void reload_translations()
     kept_table().reset();
 }
 
+namespace {
+
+// A value other than the two languages (a damaged file) is taken as Italian
+// rather than blanking every text.
+std::string language_read(const std::optional<std::string>& read)
+{
+    return read && qd::shell::is_language(*read) ? *read : std::string(qd::shell::kItaliano);
+}
+
+}  // namespace
+
+std::string start_language(const std::string& folder)
+{
+    return language_read(qd::shell::read_language_file(folder));
+}
+
 void language_step(const std::string& folder)
 {
     program_folder = folder;
     auto read = qd::shell::read_language_file(folder);
     if (read) {
-        // A value other than the two languages (a damaged file) is taken as
-        // Italian rather than blanking every text.
-        current_language = qd::shell::is_language(*read) ? *read : qd::shell::kItaliano;
+        current_language = language_read(read);
     } else {
         current_language = qd::shell::kItaliano;
         try {

@@ -48,6 +48,11 @@ std::string program_title();
 // again (after the program folder changes, e.g. in tests).
 void reload_translations();
 
+// The language the language step takes from program_folder/lang: its value
+// when it is "italiano" or "inglese", "italiano" otherwise (missing,
+// unreadable or damaged). Reads only; writes nothing.
+std::string start_language(const std::string& program_folder);
+
 // Language step of the start-up: sets program_folder, reads `lang` (written
 // with "italiano" when missing), sets current_language and source_language.
 void language_step(const std::string& program_folder);

@@ -3,6 +3,7 @@
 #include "platform/runtime/codepage.h"
 #include "shell/handicap.h"
 #include "shell/mod_var.h"
+#include "shell/program_lock.h"
 #include "shell/progress.h"
 #include "shell/startup.h"
 #include "shell/translation.h"
@@ -11,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace qd::shell;
@@ -340,4 +346,79 @@ TEST(WindowHelpers, menu_commands_centre_on_outer_width_with_75_twips_offset)
     auto p = menu_center_position(8000, 12000, 3000, 2000);
     EXPECT_FLOAT_EQ(p.left, 4425);
     EXPECT_FLOAT_EQ(p.top, 3000);
+}
+
+// One lock per program folder, however the folder is written; a folder of
+// its own is not kept out; the lock ends with its holder, also a killed one.
+TEST(ProgramFolderLock, one_lock_per_folder_however_written_released_with_its_holder)
+{
+    qd::test::TempDir dir;
+    const fs::path x = dir.path() / "x";
+    fs::create_directories(x / "archivi");
+    fs::create_directories(dir.path() / "y");
+    fs::create_directory_symlink(x, dir.path() / "link");
+    using State = ProgramFolderLock::State;
+    {
+        ProgramFolderLock first(x.string());
+        ASSERT_EQ(first.state(), State::Held) << first.reason();
+        EXPECT_EQ(first.folder(), fs::canonical(x).string());
+        const std::string spellings[] = {x.string(), x.string() + "/", x.string() + "/archivi/..",
+                                         (dir.path() / "link").string(), (dir.path() / "link/").string(),
+                                         (dir.path() / "x/./archivi/../").string()};
+        for (const std::string& s : spellings) {
+            ProgramFolderLock again(s);
+            EXPECT_EQ(again.state(), State::InUse) << s;
+            EXPECT_EQ(again.folder(), first.folder()) << s;
+        }
+        ProgramFolderLock other((dir.path() / "y").string());
+        EXPECT_EQ(other.state(), State::Held) << "another folder runs beside it";
+    }
+    EXPECT_EQ(ProgramFolderLock(x.string()).state(), State::Held) << "released when its holder ends";
+
+    // A process that takes the lock and is killed: the next start is not kept out.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ProgramFolderLock held(x.string());
+        const char c = held.state() == State::Held ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_EQ(ProgramFolderLock((dir.path() / "link").string()).state(), State::InUse);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(fs::exists(x / kProgramLockFile)) << "the file stays; its lock does not";
+    EXPECT_EQ(ProgramFolderLock(x.string()).state(), State::Held);
+}
+
+// A folder where no lock can be taken runs unlocked; a look that must not
+// create the file leaves a folder where no program ran as it was.
+TEST(ProgramFolderLock, a_folder_that_cannot_be_locked_is_unavailable_with_its_reason)
+{
+    qd::test::TempDir dir;
+    {
+        ProgramFolderLock look(dir.str(), ProgramFolderLock::Create::Never);
+        EXPECT_EQ(look.state(), ProgramFolderLock::State::Unavailable);
+        EXPECT_FALSE(fs::exists(dir.path() / kProgramLockFile));
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a read-only file system needs root";
+    const fs::path ro = dir.path() / "ro";
+    fs::create_directories(ro);
+    if (std::system(("mount -t tmpfs -o ro,size=64k tmpfs '" + ro.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    {
+        ProgramFolderLock first(ro.string());
+        ProgramFolderLock second(ro.string());
+        EXPECT_EQ(first.state(), ProgramFolderLock::State::Unavailable);
+        EXPECT_EQ(second.state(), ProgramFolderLock::State::Unavailable);
+        EXPECT_NE(first.reason().find(kProgramLockFile), std::string::npos) << first.reason();
+    }
+    std::system(("umount '" + ro.string() + "'").c_str());
 }

@@ -17,7 +17,9 @@
 #include "shell/ui/frmCasaFuoricasa.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/handler_errors.h"
+#include "shell/program_lock.h"
 #include "shell/ui/program_start.h"
+#include "shell/ui/single_program.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -28,14 +30,19 @@
 #include <QTimer>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using qd::ui::px_to_twips;
@@ -186,6 +193,96 @@ private slots:
         main_->update_main_menus();
     }
     void cleanup() { unload_all(); }
+
+    // A later start on the folder of the running program, written another
+    // way (through a link, with a trailing separator): the running program's
+    // main window comes back from minimised, raised and active, and the later
+    // start ends without a message.
+    void a_later_start_on_the_folder_brings_the_running_program_forward_and_ends()
+    {
+        using namespace std::chrono_literals;
+        QTemporaryDir running;
+        const auto claim = qd::shell::ui::claim_program_folder(running.path());
+        QVERIFY(claim && claim->holds_lock() && claim->listening());
+        main_->showMinimized();
+        QTRY_VERIFY(main_->isMinimized());
+        const fs::path link = fs::path(running.path().toStdString()).parent_path() /
+                              ("link-" + fs::path(running.path().toStdString()).filename().string());
+        fs::create_directory_symlink(running.path().toStdString(), link);
+        services_->calls.clear();
+        // The later start waits for the answer: in a thread of its own, so the
+        // running program's event loop answers it here.
+        auto later = std::async(std::launch::async, [&] {
+            return qd::shell::ui::claim_program_folder(QString::fromStdString(link.string() + "/"), 5s) == nullptr;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(later.wait_for(0s) == std::future_status::ready, 10000);
+        fs::remove(link);
+        const bool ended = later.get();
+        QVERIFY(ended);
+        QVERIFY(services_->calls_of("message_box").empty());
+        QVERIFY(!main_->isMinimized());
+        QVERIFY(main_->isVisible());
+        QTRY_VERIFY(main_->isActiveWindow());
+        main_->showNormal();
+        main_->resize(1200, 800);
+    }
+
+    // Where the running program does not answer, the later start tells in the
+    // language of the folder's `lang` (as the start reads it, writing nothing)
+    // that the program is already running, and ends.
+    void a_running_program_that_does_not_answer_is_told_in_the_folders_language_data()
+    {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QString>("text");
+        const QString italian = QString::fromUtf8("Il programma è già in esecuzione.");
+        QTest::newRow("italiano") << QByteArray("\"italiano\"\r\n") << italian;
+        QTest::newRow("inglese") << QByteArray("\"inglese\"\r\n") << QString("The program is already running.");
+        QTest::newRow("damaged") << QByteArray("\"tedesco\"\r\n") << italian;
+        QTest::newRow("missing") << QByteArray() << italian;
+    }
+    void a_running_program_that_does_not_answer_is_told_in_the_folders_language()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(QByteArray, lang);
+        QFETCH(QString, text);
+        QTemporaryDir other;
+        const std::string path = other.path().toStdString();
+        fs::copy_file(QD_LANG_MDB, path + "/lang.mdb");
+        if (!lang.isEmpty()) std::ofstream(path + "/lang", std::ios::binary) << lang.toStdString();
+        // A program holds the folder but answers nobody.
+        qd::shell::ProgramFolderLock silent(path);
+        QCOMPARE(silent.state(), qd::shell::ProgramFolderLock::State::Held);
+        services_->calls.clear();
+        const std::string kept_language = mod_var::current_language;
+        QVERIFY(qd::shell::ui::claim_program_folder(other.path(), 300ms) == nullptr);
+        const auto boxes = services_->calls_of("message_box");
+        mod_var::program_folder = folder().toStdString();
+        qd::ui::set_program_folder(folder());
+        mod_var::current_language = kept_language;
+        mod_var::reload_translations();
+        QCOMPARE(int(boxes.size()), 1);
+        QCOMPARE(boxes[0].text, text);
+        QCOMPARE(lang.isEmpty(), !fs::exists(path + "/lang"));
+    }
+
+    // A folder where no lock can be taken (read-only) still starts the
+    // program, every time.
+    void a_read_only_folder_starts_the_program_without_the_lock()
+    {
+        if (::geteuid() != 0) QSKIP("mounting a read-only file system needs root");
+        QTemporaryDir base;
+        const QString ro = base.path() + "/ro";
+        QVERIFY(QDir().mkpath(ro));
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", ro}) != 0)
+            QSKIP("no tmpfs can be mounted here");
+        {
+            const auto first = qd::shell::ui::claim_program_folder(ro);
+            const auto second = qd::shell::ui::claim_program_folder(ro);
+            QVERIFY(first && second);
+            QVERIFY(!first->holds_lock() && !second->holds_lock());
+        }
+        QProcess::execute("umount", {ro});
+    }
 
     // The menus File, Archivi and Gestione Scommesse follow the loaded
     // windows, in whatever order they open and close. Steps: "+command" runs

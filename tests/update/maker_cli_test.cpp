@@ -12,6 +12,7 @@
 #include "archives/catalogue_lists.h"
 #include "archives/league_database.h"
 #include "platform/runtime/codepage.h"
+#include "shell/program_lock.h"
 #include "tests/support/test_support.h"
 #include "tests/update/update_fixture.h"
 #include "update/update_apply.h"
@@ -420,4 +421,32 @@ TEST(MakerCli, every_season_held_with_another_team_count_is_named_and_nothing_ap
     EXPECT_NE(r.err.find("with 4 teams, the file 6"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("2 of 2 files refused; nothing applied"), std::string::npos) << r.err;
     EXPECT_EQ(test::folder_snapshot(archivi), before);
+}
+
+// While the program runs on the program folder that owns the archive folder
+// (however the archive folder is named), apply refuses and writes nothing;
+// once the program has ended it applies.
+TEST(MakerCli, apply_refuses_while_the_program_runs_on_the_folder)
+{
+    test::TempDir dir;
+    const fs::path program_folder = dir.path() / "program";
+    const fs::path archivi = program_folder / "archivi";
+    fs::create_directories(archivi);
+    fs::create_directory_symlink(program_folder, dir.path() / "link");
+    const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
+    const auto before = test::folder_snapshot(archivi);
+    {
+        const shell::ProgramFolderLock running(program_folder.string());
+        ASSERT_EQ(running.state(), shell::ProgramFolderLock::State::Held);
+        for (const fs::path& named : {archivi, dir.path() / "link" / "archivi" / "", program_folder / "." / "archivi"}) {
+            const Outcome r = run_maker({"apply", q(named), q(a)});
+            EXPECT_EQ(r.status, 1) << named;
+            EXPECT_NE(r.err.find("close it first; nothing applied"), std::string::npos) << r.err;
+            EXPECT_EQ(test::folder_snapshot(archivi), before) << named;
+        }
+    }
+    const Outcome r = run_maker({"apply", q(archivi), q(a)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("replaced ca1020.mdb"), std::string::npos) << r.out;
 }

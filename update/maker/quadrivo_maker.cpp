@@ -4,7 +4,8 @@
 //   quadrivo-maker update -o UPDATE_FILE [-m MESSAGE] SEASON_FILE...
 //   quadrivo-maker apply [--if-no-archive] ARCHIVE_FOLDER FILE...
 //
-// Exit status: 0 done, 1 input refused or not applied (nothing written), or
+// Exit status: 0 done, 1 input refused or not applied (nothing written; also
+// while the program runs on the program folder owning the archive folder), or
 // applied without its lists or "lstupd" (the next start or apply finishes
 // it), 2 the command line is not one of the above. Every refusal and failure
 // goes to standard error, one line each.
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/runtime/dates.h"
+#include "shell/program_lock.h"
 #include "update/maker/maker.h"
 
 namespace {
@@ -30,7 +32,8 @@ constexpr const char* usage_text =
     "apply   lays the seasons of season files or update files out in an archive\n"
     "        folder (the program folder's archivi): a season it holds is replaced,\n"
     "        one it does not hold is added. With --if-no-archive nothing is done\n"
-    "        when the folder already holds an archive.\n";
+    "        when the folder already holds an archive. Nothing is applied while the\n"
+    "        program runs on the program folder that owns the archive folder.\n";
 
 int usage(const std::string& why)
 {
@@ -95,6 +98,18 @@ int run_apply(const std::vector<std::string>& args)
     if (if_no_archive && qd::maker::holds_archive(folder)) {
         std::cout << folder << ": holds archives; nothing laid out\n";
         return 0;
+    }
+    // The program folder that owns the archive folder: nothing is applied
+    // while a program runs on it (its windows would keep working on archives
+    // replaced under them, and its next save would undo the update). The lock
+    // is held until the apply ends, so no program starts on it meanwhile.
+    const qd::shell::ProgramFolderLock program(
+        std::filesystem::path(qd::shell::canonical_folder(folder)).parent_path().string(),
+        qd::shell::ProgramFolderLock::Create::Never);
+    if (program.state() == qd::shell::ProgramFolderLock::State::InUse) {
+        std::cerr << "quadrivo-maker: " << folder << ": the program is running on " << program.folder()
+                  << "; close it first; nothing applied\n";
+        return 1;
     }
     const std::vector<std::filesystem::path> files(rest.begin() + 1, rest.end());
     const qd::maker::Made made = qd::maker::make_update(files, true);

@@ -1,0 +1,66 @@
+#pragma once
+// One running program on a program folder. The first start on a folder holds
+// the folder's lock (shell/program_lock.h) for its life and listens on a
+// local server named after the folder; a later start on the same folder asks
+// it to come to the front and ends.
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+class QWidget;
+
+namespace qd::shell {
+class ProgramFolderLock;
+}
+
+namespace qd::shell::ui {
+
+// What the running program keeps until it ends: the folder's lock (none
+// where the folder cannot be locked) and the server that answers later starts.
+class ProgramFolderClaim : public QObject {
+    Q_OBJECT
+public:
+    explicit ProgramFolderClaim(std::unique_ptr<ProgramFolderLock> lock);
+    ~ProgramFolderClaim() override;
+
+    // True when this process holds the folder's lock.
+    bool holds_lock() const;
+    // True when later starts on the folder can reach this program.
+    bool listening() const;
+
+private:
+    void answer(QLocalSocket* socket);
+
+    std::unique_ptr<ProgramFolderLock> lock_;
+    QLocalServer* server_ = nullptr;
+};
+
+// The check of a start, made before anything reads or writes the folder's
+// archives. Returns the claim to keep while the program runs; nullptr when
+// this start must end because another program runs on the same folder
+// (however the folder is written): that program was asked to come to the
+// front and did; or it did not answer within `answer_wait`, and the user is
+// told, in the language of the folder's `lang`, that the program is already
+// running. A folder that cannot be locked (read-only, a file system without
+// locks) runs without the check, noted on standard error.
+std::unique_ptr<ProgramFolderClaim> claim_program_folder(
+    const QString& program_folder, std::chrono::milliseconds answer_wait = std::chrono::seconds(5));
+
+// The local server name of a canonical program folder.
+QString program_server_name(const std::string& canonical_folder);
+
+// Restores a window from minimised (to the state it had before), shows,
+// raises and activates it.
+void bring_to_front(QWidget* window);
+
+// What a later start brings to the front: an open modal window, else the
+// main window when it is shown, else the first shown window (the splash
+// window at start-up). nullptr when no window shows.
+QWidget* window_to_bring_forward();
+
+}  // namespace qd::shell::ui
