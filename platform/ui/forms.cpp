@@ -277,6 +277,11 @@ void place_in_frame(QMdiSubWindow* sub, QWidget* window) {
     auto* sa = new WindowScroll(window);
     sa->setObjectName(kWindowScroll);
     sa->setFrameShape(QFrame::NoFrame);
+    // The focus stays among the window's own controls: a control hidden
+    // with the focus in it (an editor's Annulla) passes the focus on to
+    // another control of the window, never to the scroll area around it,
+    // where the window's keys (its Esc) would no longer reach it.
+    sa->setFocusPolicy(Qt::NoFocus);
     sa->setWidgetResizable(true);
     sa->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The scroll area shows the window's own background.

@@ -308,6 +308,7 @@ private slots:
     void ctrl_f6_goes_through_the_open_windows();
     void escape_closes_the_cup_archive_window_from_any_control();
     void escape_closes_the_f1_archive_window_in_either_language();
+    void escape_closes_an_archive_window_after_its_editor_was_cancelled();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
     void a_second_save_press_builds_one_fresh_systems_manager_at_its_place();
@@ -624,6 +625,50 @@ void MenuBarWalks::escape_closes_the_f1_archive_window_in_either_language()
         walk.settle();
         walk.check(!walk.loaded("Form_f1"), "Esc closes the Formula 1 archive window");
         if (walk.loaded("Form_f1")) walk.click(f1, "cmdesci");
+    }
+    WALK_FINISH(walk);
+}
+
+// "Annulla" of the cup or Formula 1 archive editor hides the editor with the
+// button pressed: the focus goes to a control the window shows, so the Esc
+// key answers "Esci" again, in either language.
+void MenuBarWalks::escape_closes_an_archive_window_after_its_editor_was_cancelled()
+{
+    Walk walk("escape_after_cancel");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    struct Case {
+        const char* language;  // the main menu command that switches to the language first ("" for none)
+        const char* command;   // the main menu command that opens the window
+        const char* window;
+    };
+    const Case cases[] = {
+        {"", "Archivi > Creazione e Gestione Competizioni", "Form_coppa"},
+        {"", "Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1"},
+        {"File > Lingua > Inglese", "Archives > Formula 1 and MotoGP Archives", "Form_f1"},
+        {"", "Archives > Create and Manage Competitions", "Form_coppa"},
+    };
+    for (const Case& c : cases) {
+        walk.step(QStringLiteral("Esc after Annulla of the editor: %1").arg(u(c.command)));
+        if (*c.language) walk.menu(u(c.language));
+        walk.menu(u(c.command));
+        qd::ui::Form* w = walk.window(u(c.window));
+        WALK_REQUIRE(walk, w, "the archive window opens");
+        auto* grid = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        QWidget* editor = walk.control(w, "frame_modifica");
+        WALK_REQUIRE(walk, grid && editor, "the archive grid and its editor");
+        walk.click_cell(grid, 1, 2, true);
+        WALK_REQUIRE(walk, editor->isVisible(), "a double click on a row opens its editor");
+        walk.click(w, "cmdannulla");
+        walk.check(!editor->isVisible(), "Annulla hides the editor");
+        QWidget* focused = QApplication::focusWidget();
+        walk.check(focused && focused->isVisible() && w->isAncestorOf(focused),
+                   "the focus is on a control the window shows",
+                   focused ? focused->objectName() + (focused->isVisible() ? "" : " (hidden)") : "none");
+        QTest::keyClick(focused ? focused : w, Qt::Key_Escape);
+        walk.settle();
+        walk.check(!walk.loaded(u(c.window)), "Esc closes the archive window");
+        if (walk.loaded(u(c.window))) walk.click(w, "cmdesci");
     }
     WALK_FINISH(walk);
 }
