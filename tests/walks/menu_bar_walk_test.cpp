@@ -309,6 +309,7 @@ private slots:
     void escape_closes_the_cup_archive_window_from_any_control();
     void escape_closes_the_f1_archive_window_in_either_language();
     void escape_closes_an_archive_window_after_its_editor_was_cancelled();
+    void a_save_window_closes_with_its_betting_window();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
     void a_second_save_press_builds_one_fresh_systems_manager_at_its_place();
@@ -669,6 +670,100 @@ void MenuBarWalks::escape_closes_an_archive_window_after_its_editor_was_cancelle
         walk.settle();
         walk.check(!walk.loaded(u(c.window)), "Esc closes the archive window");
         if (walk.loaded(u(c.window))) walk.click(w, "cmdesci");
+    }
+    WALK_FINISH(walk);
+}
+
+// "Salva Scommessa" of a betting window opens the save window over it, its
+// name box ready for typing. The save window closes with the betting window
+// it saves, however that window goes (its Esci pressed right after, or its
+// close box, each answered Sì); closed on its own, it leaves the betting
+// window the active one, the keys going to it.
+void MenuBarWalks::a_save_window_closes_with_its_betting_window()
+{
+    Walk walk("save_window_with_betting_window");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.allow_messages("non è stata salvata", qd::ui::vbYes);
+    walk.start();
+    struct Case {
+        const char* kind;    // "football" or "formula1"
+        const char* leave;   // "Esci" pressed right after the save window opens, or "close box"
+        bool own_exit;       // first the save window opened, typed into and left by its own Esci
+    };
+    const Case cases[] = {{"football", "Esci", true},
+                          {"football", "close box", false},
+                          {"formula1", "Esci", true},
+                          {"formula1", "close box", false}};
+    for (const Case& c : cases) {
+        const bool football = QByteArray(c.kind) == "football";
+        walk.step(QStringLiteral("%1: Salva Scommessa, then %2").arg(u(c.kind), u(c.leave)));
+        qd::ui::Form* bet = nullptr;
+        if (football) {
+            walk.menu("Gestione Scommesse > Calcio");
+            qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+            WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+            walk.click(chooser, "Analisi per giornata");
+            walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+            walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+            walk.click(chooser, "CALCOLO");
+            bet = walk.window("frmquadrivo");
+            WALK_REQUIRE(walk, bet, "the betting window opens");
+            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+            int metz = -1;
+            for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
+            walk.click_cell(grid, metz, 2);
+            walk.type(walk.control(bet, "cmbquota"), "1,85");
+            walk.click(walk.control(bet, "picquote"), "Conferma");
+        } else {
+            walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+            qd::ui::Form* picker = walk.window("Form_f1e");
+            WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+            walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+            walk.click(picker, "Conferma");
+            bet = walk.window("Form_f1g");
+            WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
+            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+            int row = -1;
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 3) == "Vettel") row = r;
+            walk.click_cell(grid, row, 5);
+            QWidget* panel = walk.control(bet, "picquote2");
+            walk.type(walk.control(panel, "cmbevento2"), "1001");
+            walk.type(walk.control(panel, "cmbquota2"), "2,50");
+            walk.click(panel, "Conferma");
+        }
+        walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen");
+        QMdiSubWindow* bet_frame = qd::ui::mdi_frame_of(bet);
+
+        if (c.own_exit) {
+            walk.click(bet, "Command9");  // Salva Scommessa
+            qd::ui::Form* manager = walk.window("frmapri");
+            WALK_REQUIRE(walk, manager, "the save window opens");
+            auto* name = walk.control(manager, "txtsistema");
+            walk.check(QApplication::focusWidget() == name, "the name box has the focus",
+                       QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none");
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : manager, "prova");
+            walk.settle();
+            walk.check_text(manager, "txtsistema", "prova", "what was typed goes into the name box");
+            walk.click(manager, "Command5");  // its Esci
+            walk.check(!walk.loaded("frmapri"), "the save window closes");
+            walk.check(walk.main().mdiArea->activeSubWindow() == bet_frame, "the betting window is the active one again");
+            QWidget* focused = QApplication::focusWidget();
+            walk.check(focused && bet->isAncestorOf(focused), "keys reach the betting window",
+                       focused ? focused->objectName() : "none");
+        }
+
+        walk.click(bet, "Command9");  // Salva Scommessa
+        WALK_REQUIRE(walk, walk.window("frmapri"), "the save window opens");
+        if (c.leave == std::string("Esci"))
+            walk.click(bet, "cmdesci");
+        else
+            walk.close_box(bet);
+        walk.settle(50);
+        walk.check(!walk.loaded(football ? "frmquadrivo" : "Form_f1g"), "the betting window closes");
+        walk.check(!walk.loaded("frmapri"), "the save window closes with it", walk.shown_windows().join(", "));
+        walk.check(walk.shown_windows().isEmpty(), "no window is left on screen", walk.shown_windows().join(", "));
     }
     WALK_FINISH(walk);
 }
