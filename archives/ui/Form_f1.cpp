@@ -1027,6 +1027,10 @@ void Form_f1::showEvent(QShowEvent* e)
     Form::showEvent(e);
     if (!centred_) {
         centred_ = true;   // placed in the main window by now
+        // Shown, the grid has the font it draws its texts with: the columns
+        // and the window are fitted to them once more, so a later fit (after
+        // a save, a deletion) finds them as they are and changes nothing.
+        fit_columns();
         mod_dichiarazioni::center_in_main_window(this);
     }
 }

@@ -309,6 +309,7 @@ private slots:
     void escape_closes_the_cup_archive_window_from_any_control();
     void escape_closes_the_f1_archive_window_in_either_language();
     void escape_closes_an_archive_window_after_its_editor_was_cancelled();
+    void a_saved_formula1_row_keeps_the_archive_window_size();
     void a_save_window_closes_with_its_betting_window();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
@@ -671,6 +672,38 @@ void MenuBarWalks::escape_closes_an_archive_window_after_its_editor_was_cancelle
         walk.check(!walk.loaded(u(c.window)), "Esc closes the archive window");
         if (walk.loaded(u(c.window))) walk.click(w, "cmdesci");
     }
+    WALK_FINISH(walk);
+}
+
+// A row of the Formula 1 archive corrected and saved: the window, its grid
+// and the grid's columns keep their sizes, save after save.
+void MenuBarWalks::a_saved_formula1_row_keeps_the_archive_window_size()
+{
+    Walk walk("f1_save_keeps_size");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    auto* f1 = walk.window_as<qd::archives::ui::Form_f1>("Form_f1");
+    WALK_REQUIRE(walk, f1, "the Formula 1 archive window opens");
+    QMdiSubWindow* frame = qd::ui::mdi_frame_of(f1);
+    WALK_REQUIRE(walk, frame && f1->MSFlexGrid1->Rows() > 2, "the framed window shows a championship's rows");
+    const auto sizes = [&] {
+        QStringList cols;
+        for (int c = 0; c < f1->MSFlexGrid1->Cols(); ++c) cols << QString::number(f1->MSFlexGrid1->ColWidth(c));
+        return QStringLiteral("frame %1x%2, window %3x%4, grid %5, columns %6")
+            .arg(frame->width()).arg(frame->height()).arg(f1->width()).arg(f1->height())
+            .arg(f1->MSFlexGrid1->width()).arg(cols.join(" "));
+    };
+    const QString opened = sizes();
+    for (int save = 1; save <= 2; ++save) {
+        walk.step(QStringLiteral("save %1 of the first row").arg(save));
+        walk.click_cell(f1->MSFlexGrid1, 1, 2, true);
+        WALK_REQUIRE(walk, f1->frame_modifica->isVisible(), "the row's editor opens");
+        walk.click(f1, "cmdsalva");
+        walk.check(!f1->frame_modifica->isVisible(), "the save closes the editor");
+        walk.check_equal(sizes(), opened, "the sizes after the save");
+    }
+    walk.click(f1, "cmdesci");
     WALK_FINISH(walk);
 }
 
