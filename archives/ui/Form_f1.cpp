@@ -199,14 +199,15 @@ void Form_f1::build_layout()
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     move_twips(MSFlexGrid1, 135, 2220, kF1GridWidth, 3975);
     // Clicks and double clicks act on a row only when they fell on one: the
-    // heading row and the blank below the last row are no row.
+    // heading row, the blank below the last row and the blank right of the
+    // last column are no row.
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] {
         const qd::ui::CommandScope command(this);
-        if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows()) MSFlexGrid1_Click();
+        if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows() && MSFlexGrid1->MouseCol() >= 0) MSFlexGrid1_Click();
     });
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] {
         const qd::ui::CommandScope command(this);
-        if (MSFlexGrid1->MouseRow() < MSFlexGrid1->FixedRows()) return;
+        if (MSFlexGrid1->MouseRow() < MSFlexGrid1->FixedRows() || MSFlexGrid1->MouseCol() < 0) return;
         try {
             MSFlexGrid1_DblClick();
         } catch (...) {
@@ -1026,6 +1027,10 @@ void Form_f1::showEvent(QShowEvent* e)
     Form::showEvent(e);
     if (!centred_) {
         centred_ = true;   // placed in the main window by now
+        // Shown, the grid has the font it draws its texts with: the columns
+        // and the window are fitted to them once more, so a later fit (after
+        // a save, a deletion) finds them as they are and changes nothing.
+        fit_columns();
         mod_dichiarazioni::center_in_main_window(this);
     }
 }

@@ -47,6 +47,29 @@ void unregister(Form* f) {
 }
 QPointer<QWidget> g_main_window;
 QPointer<QWidget> g_client_area;
+
+// A child window that was the active one is going: once control is back in
+// the event loop, the window beneath it (of those shown, the one active most
+// recently) becomes the active child again, its title drawn active and the
+// keys going to it, as the client area does for a frame it closes itself.
+// Frames hidden and deleted later by the program, or kept while their window
+// is held, never tell the client area that they went. Nothing changes when
+// another child became active meanwhile.
+void activate_window_beneath_later(QMdiSubWindow* going) {
+    QMdiArea* area = going ? going->mdiArea() : nullptr;
+    if (!area || area->activeSubWindow() != going) return;
+    QTimer::singleShot(0, area, [area = QPointer<QMdiArea>(area), going = QPointer<QMdiSubWindow>(going)] {
+        if (!area) return;
+        const QMdiSubWindow* active = area->activeSubWindow();
+        if (active && active != going && active->isVisible()) return;
+        const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = order.crbegin(); it != order.crend(); ++it) {
+            if (*it == going || !(*it)->isVisible()) continue;
+            area->setActiveSubWindow(*it);
+            return;
+        }
+    });
+}
 }  // namespace
 
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent) {
@@ -86,6 +109,7 @@ bool Form::Unload() {
 }
 
 void Form::close_unloaded() {
+    activate_window_beneath_later(mdi_frame_of(this));
     hide();
     if (auto* sub = mdi_frame_of(this)) sub->hide();
     delete_later();
@@ -169,6 +193,7 @@ void Form::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
+    activate_window_beneath_later(mdi_frame_of(this));
     delete_later();
 }
 
@@ -277,6 +302,11 @@ void place_in_frame(QMdiSubWindow* sub, QWidget* window) {
     auto* sa = new WindowScroll(window);
     sa->setObjectName(kWindowScroll);
     sa->setFrameShape(QFrame::NoFrame);
+    // The focus stays among the window's own controls: a control hidden
+    // with the focus in it (an editor's Annulla) passes the focus on to
+    // another control of the window, never to the scroll area around it,
+    // where the window's keys (its Esc) would no longer reach it.
+    sa->setFocusPolicy(Qt::NoFocus);
     sa->setWidgetResizable(true);
     sa->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The scroll area shows the window's own background.

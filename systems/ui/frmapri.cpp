@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -132,19 +133,38 @@ bool may_leave_system(QWidget* window, bool holds_work) {
 }
 
 void nuovosistema(QWidget* caller, const QString& tipo) {
-    if (caller) caller->setCursor(Qt::WaitCursor);
+    const QPointer<QWidget> calling(caller);
+    if (calling) calling->setCursor(Qt::WaitCursor);
+    // The window whose system the manager saves.
+    QPointer<qd::ui::Form> owner;
+    for (QWidget* p = caller; p && !owner; p = p->parentWidget()) owner = qobject_cast<qd::ui::Form*>(p);
     // One manager: one left open (a second "Salva Scommessa") is released
     // and the manager is built afresh, so its list holds every system saved.
     if (qd::ui::Form* open = qd::ui::find_form(QStringLiteral("frmapri"))) open->Unload();
     QWidget* w = qd::shell::ui::create_window(QStringLiteral("frmapri"));
     if (w) {
+        auto* manager = qobject_cast<frmapri*>(w);
         if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag(tipo);
         qd::shell::ui::call_procedure(w, "iniz_frmapri");
         qd::ui::do_events();
+        if (manager && owner) {
+            // The manager closes with the window it saves, however that
+            // window goes; it never stays open after it with nothing to save.
+            if (!owner->is_loaded()) {
+                manager->Unload();
+                if (calling) calling->unsetCursor();
+                return;
+            }
+            QObject::connect(owner, &qd::ui::Form::Unloaded, manager, [m = QPointer<frmapri>(manager)] {
+                if (m && m->is_loaded()) m->Unload();
+            });
+        }
         if (auto* sub = qd::ui::window_frame(w)) sub->show();
         w->show();
+        // The name box takes what the user types first.
+        if (manager && manager->txtsistema->isVisible()) manager->txtsistema->setFocus(Qt::OtherFocusReason);
     }
-    if (caller) caller->unsetCursor();
+    if (calling) calling->unsetCursor();
 }
 
 // ---- the window ---------------------------------------------------------------------

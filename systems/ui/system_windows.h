@@ -56,8 +56,10 @@ QString system_caption(const QString& name);
 void forget_system_name();
 
 // The "Salva Scommessa" of a system window: opens the manager in mode `tipo`
-// ("nuovo"), 250 twips from the main window's top left, not modal. Every
-// system window opens the manager through it.
+// ("nuovo"), 250 twips from the main window's top left, not modal, its name
+// box holding the focus. The manager belongs to the window that opened it:
+// it closes when that window goes. Every system window opens the manager
+// through it.
 void nuovosistema(QWidget* caller, const QString& tipo);
 
 }  // namespace qd::systems::ui

@@ -30,6 +30,11 @@ using qd::archives::ui::Form_f1a;
 using qd::archives::ui::Form_f1b;
 using qd::ui::ScriptedUiServices;
 
+namespace {
+// A press column that stands for the grid's blank area right of its last column.
+constexpr int kBlankRight = -1;
+}  // namespace
+
 class F1WindowsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir_;
@@ -393,6 +398,8 @@ private slots:
             {"the number of the first row after a click far down", 78, 3, 1, 0, 1},
             {"the heading of the driver", 0, 0, 0, 3, 0},
             {"the heading of the number after a click on a row", 75, 5, 0, 0, 0},
+            {"the blank right of a row after a click on another row", 75, 5, 70, kBlankRight, 0},
+            {"the blank right of the row clicked", 70, 5, 70, kBlankRight, 0},
         };
         for (const char* language : {"italiano", "inglese"})
             for (const Case& c : cases)
@@ -422,7 +429,17 @@ private slots:
             qd::test::click_cell(g, first_row, first_col);
             QVERIFY(highlighted(g, first_row));
         }
-        qd::test::double_click_cell(g, row, col);
+        if (col == kBlankRight) {
+            const qd::test::CellSpot s = qd::test::cell_spot(g, row, 6);
+            const QPoint at(g.viewport()->width() - 1, s.at.y());
+            QVERIFY2(g.columnAt(at.x()) < 0 && g.rowAt(at.y()) == row - 1,
+                     qPrintable(QString("a blank right of the last column: %1 of %2")
+                                     .arg(g.columnViewportPosition(6) + g.columnWidth(6))
+                                     .arg(g.viewport()->width())));
+            qd::test::double_click(s.widget, at);
+        } else {
+            qd::test::double_click_cell(g, row, col);
+        }
         QCoreApplication::processEvents();
         if (!opened) {
             QVERIFY(w->frame_modifica->isHidden());

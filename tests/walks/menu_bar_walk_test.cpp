@@ -308,6 +308,9 @@ private slots:
     void ctrl_f6_goes_through_the_open_windows();
     void escape_closes_the_cup_archive_window_from_any_control();
     void escape_closes_the_f1_archive_window_in_either_language();
+    void escape_closes_an_archive_window_after_its_editor_was_cancelled();
+    void a_saved_formula1_row_keeps_the_archive_window_size();
+    void a_save_window_closes_with_its_betting_window();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
     void a_second_save_press_builds_one_fresh_systems_manager_at_its_place();
@@ -624,6 +627,176 @@ void MenuBarWalks::escape_closes_the_f1_archive_window_in_either_language()
         walk.settle();
         walk.check(!walk.loaded("Form_f1"), "Esc closes the Formula 1 archive window");
         if (walk.loaded("Form_f1")) walk.click(f1, "cmdesci");
+    }
+    WALK_FINISH(walk);
+}
+
+// "Annulla" of the cup or Formula 1 archive editor hides the editor with the
+// button pressed: the focus goes to a control the window shows, so the Esc
+// key answers "Esci" again, in either language.
+void MenuBarWalks::escape_closes_an_archive_window_after_its_editor_was_cancelled()
+{
+    Walk walk("escape_after_cancel");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    struct Case {
+        const char* language;  // the main menu command that switches to the language first ("" for none)
+        const char* command;   // the main menu command that opens the window
+        const char* window;
+    };
+    const Case cases[] = {
+        {"", "Archivi > Creazione e Gestione Competizioni", "Form_coppa"},
+        {"", "Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1"},
+        {"File > Lingua > Inglese", "Archives > Formula 1 and MotoGP Archives", "Form_f1"},
+        {"", "Archives > Create and Manage Competitions", "Form_coppa"},
+    };
+    for (const Case& c : cases) {
+        walk.step(QStringLiteral("Esc after Annulla of the editor: %1").arg(u(c.command)));
+        if (*c.language) walk.menu(u(c.language));
+        walk.menu(u(c.command));
+        qd::ui::Form* w = walk.window(u(c.window));
+        WALK_REQUIRE(walk, w, "the archive window opens");
+        auto* grid = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        QWidget* editor = walk.control(w, "frame_modifica");
+        WALK_REQUIRE(walk, grid && editor, "the archive grid and its editor");
+        walk.click_cell(grid, 1, 2, true);
+        WALK_REQUIRE(walk, editor->isVisible(), "a double click on a row opens its editor");
+        walk.click(w, "cmdannulla");
+        walk.check(!editor->isVisible(), "Annulla hides the editor");
+        QWidget* focused = QApplication::focusWidget();
+        walk.check(focused && focused->isVisible() && w->isAncestorOf(focused),
+                   "the focus is on a control the window shows",
+                   focused ? focused->objectName() + (focused->isVisible() ? "" : " (hidden)") : "none");
+        QTest::keyClick(focused ? focused : w, Qt::Key_Escape);
+        walk.settle();
+        walk.check(!walk.loaded(u(c.window)), "Esc closes the archive window");
+        if (walk.loaded(u(c.window))) walk.click(w, "cmdesci");
+    }
+    WALK_FINISH(walk);
+}
+
+// A row of the Formula 1 archive corrected and saved: the window, its grid
+// and the grid's columns keep their sizes, save after save.
+void MenuBarWalks::a_saved_formula1_row_keeps_the_archive_window_size()
+{
+    Walk walk("f1_save_keeps_size");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    auto* f1 = walk.window_as<qd::archives::ui::Form_f1>("Form_f1");
+    WALK_REQUIRE(walk, f1, "the Formula 1 archive window opens");
+    QMdiSubWindow* frame = qd::ui::mdi_frame_of(f1);
+    WALK_REQUIRE(walk, frame && f1->MSFlexGrid1->Rows() > 2, "the framed window shows a championship's rows");
+    const auto sizes = [&] {
+        QStringList cols;
+        for (int c = 0; c < f1->MSFlexGrid1->Cols(); ++c) cols << QString::number(f1->MSFlexGrid1->ColWidth(c));
+        return QStringLiteral("frame %1x%2, window %3x%4, grid %5, columns %6")
+            .arg(frame->width()).arg(frame->height()).arg(f1->width()).arg(f1->height())
+            .arg(f1->MSFlexGrid1->width()).arg(cols.join(" "));
+    };
+    const QString opened = sizes();
+    for (int save = 1; save <= 2; ++save) {
+        walk.step(QStringLiteral("save %1 of the first row").arg(save));
+        walk.click_cell(f1->MSFlexGrid1, 1, 2, true);
+        WALK_REQUIRE(walk, f1->frame_modifica->isVisible(), "the row's editor opens");
+        walk.click(f1, "cmdsalva");
+        walk.check(!f1->frame_modifica->isVisible(), "the save closes the editor");
+        walk.check_equal(sizes(), opened, "the sizes after the save");
+    }
+    walk.click(f1, "cmdesci");
+    WALK_FINISH(walk);
+}
+
+// "Salva Scommessa" of a betting window opens the save window over it, its
+// name box ready for typing. The save window closes with the betting window
+// it saves, however that window goes (its Esci pressed right after, or its
+// close box, each answered Sì); closed on its own, it leaves the betting
+// window the active one, the keys going to it.
+void MenuBarWalks::a_save_window_closes_with_its_betting_window()
+{
+    Walk walk("save_window_with_betting_window");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.allow_messages("non è stata salvata", qd::ui::vbYes);
+    walk.start();
+    struct Case {
+        const char* kind;    // "football" or "formula1"
+        const char* leave;   // "Esci" pressed right after the save window opens, or "close box"
+        bool own_exit;       // first the save window opened, typed into and left by its own Esci
+    };
+    const Case cases[] = {{"football", "Esci", true},
+                          {"football", "close box", false},
+                          {"formula1", "Esci", true},
+                          {"formula1", "close box", false}};
+    for (const Case& c : cases) {
+        const bool football = QByteArray(c.kind) == "football";
+        walk.step(QStringLiteral("%1: Salva Scommessa, then %2").arg(u(c.kind), u(c.leave)));
+        qd::ui::Form* bet = nullptr;
+        if (football) {
+            walk.menu("Gestione Scommesse > Calcio");
+            qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+            WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+            walk.click(chooser, "Analisi per giornata");
+            walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+            walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+            walk.click(chooser, "CALCOLO");
+            bet = walk.window("frmquadrivo");
+            WALK_REQUIRE(walk, bet, "the betting window opens");
+            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+            int metz = -1;
+            for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
+            walk.click_cell(grid, metz, 2);
+            walk.type(walk.control(bet, "cmbquota"), "1,85");
+            walk.click(walk.control(bet, "picquote"), "Conferma");
+        } else {
+            walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+            qd::ui::Form* picker = walk.window("Form_f1e");
+            WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+            walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+            walk.click(picker, "Conferma");
+            bet = walk.window("Form_f1g");
+            WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
+            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+            int row = -1;
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 3) == "Vettel") row = r;
+            walk.click_cell(grid, row, 5);
+            QWidget* panel = walk.control(bet, "picquote2");
+            walk.type(walk.control(panel, "cmbevento2"), "1001");
+            walk.type(walk.control(panel, "cmbquota2"), "2,50");
+            walk.click(panel, "Conferma");
+        }
+        walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen");
+        QMdiSubWindow* bet_frame = qd::ui::mdi_frame_of(bet);
+
+        if (c.own_exit) {
+            walk.click(bet, "Command9");  // Salva Scommessa
+            qd::ui::Form* manager = walk.window("frmapri");
+            WALK_REQUIRE(walk, manager, "the save window opens");
+            auto* name = walk.control(manager, "txtsistema");
+            walk.check(QApplication::focusWidget() == name, "the name box has the focus",
+                       QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none");
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : manager, "prova");
+            walk.settle();
+            walk.check_text(manager, "txtsistema", "prova", "what was typed goes into the name box");
+            walk.click(manager, "Command5");  // its Esci
+            walk.check(!walk.loaded("frmapri"), "the save window closes");
+            walk.check(walk.main().mdiArea->activeSubWindow() == bet_frame, "the betting window is the active one again");
+            QWidget* focused = QApplication::focusWidget();
+            walk.check(focused && bet->isAncestorOf(focused), "keys reach the betting window",
+                       focused ? focused->objectName() : "none");
+        }
+
+        walk.click(bet, "Command9");  // Salva Scommessa
+        WALK_REQUIRE(walk, walk.window("frmapri"), "the save window opens");
+        if (c.leave == std::string("Esci"))
+            walk.click(bet, "cmdesci");
+        else
+            walk.close_box(bet);
+        walk.settle(50);
+        walk.check(!walk.loaded(football ? "frmquadrivo" : "Form_f1g"), "the betting window closes");
+        walk.check(!walk.loaded("frmapri"), "the save window closes with it", walk.shown_windows().join(", "));
+        walk.check(walk.shown_windows().isEmpty(), "no window is left on screen", walk.shown_windows().join(", "));
     }
     WALK_FINISH(walk);
 }

@@ -229,6 +229,11 @@ void TeamPressWalks::league_presses()
         if (qd::ui::Form* results = walk.window("frmCasaFuoricasa")) walk.click(results, "Command1");
         walk.check(!walk.loaded("frmcampionati") && !walk.loaded("frmCasaFuoricasa"), "both close together");
         walk.check(walk.window("frmquadrivo"), "the betting window stays");
+        walk.check(walk.main().mdiArea->activeSubWindow() == frame(bet), "the betting window is the active one again",
+                   stacking(walk));
+        QWidget* focused = QApplication::focusWidget();
+        walk.check(focused && bet->isAncestorOf(focused), "keys reach the betting window",
+                   focused ? focused->objectName() : "none");
         leave_betting_window(walk, bet);
         walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace qd::ui;
@@ -193,4 +195,45 @@ TEST(Forms, window_code_sizing_its_frame_keeps_the_size_asked_and_closing_the_fr
     QPointer<Form> alive(f);
     EXPECT_TRUE(sub->close());
     EXPECT_FALSE(mod_dichiarazioni::is_form_loaded("frmasked"));
+}
+
+// A child window that goes while it is the active one leaves a shown window
+// the active child: unloaded by its code (also while a command of it still
+// holds it), the window beneath it, the one active before it; closed by its
+// frame's close box, the one the client area itself makes active.
+TEST(Forms, the_window_beneath_a_closed_active_window_becomes_the_active_one) {
+    enum class Way { Unload, CloseBox, UnloadWhileHeld };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    for (const Case& c : {Case{"unloaded", Way::Unload}, Case{"close box", Way::CloseBox},
+                          Case{"unloaded while held", Way::UnloadWhileHeld}}) {
+        ClientArea client({1366, 744});
+        client.main.activateWindow();
+        QMdiSubWindow* first = client.open(placed_window("frmfirst", {300, 200}));
+        QMdiSubWindow* beneath = client.open(placed_window("frmbeneath", {300, 200}));
+        Form* top = placed_window("frmtop", {300, 200});
+        QMdiSubWindow* top_frame = client.open(top);
+        client.area.setActiveSubWindow(beneath);
+        client.area.setActiveSubWindow(top_frame);
+        ASSERT_EQ(client.area.activeSubWindow(), top_frame) << c.name;
+        {
+            std::optional<WindowHold> hold;
+            if (c.way == Way::UnloadWhileHeld) hold.emplace(top);
+            if (c.way == Way::CloseBox)
+                EXPECT_TRUE(top_frame->close()) << c.name;
+            else
+                EXPECT_TRUE(top->Unload()) << c.name;
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* active = client.area.activeSubWindow();
+        if (c.way == Way::CloseBox)
+            EXPECT_TRUE(active == first || active == beneath) << c.name;
+        else
+            EXPECT_EQ(active, beneath) << c.name;
+    }
 }
