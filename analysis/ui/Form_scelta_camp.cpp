@@ -132,8 +132,10 @@ void Form_scelta_camp::build_league_panel()
             qd::shell::ui::run_handler(this, [&] { Check1_Click(i); });
         });
         connect(cmbgior_camp[i], &qd::ui::ComboBox::Click, this, [this, i] {
-            if (showing_) return;
-            model_.leagues[static_cast<std::size_t>(i)].selected = cmbgior_camp[i]->ListIndex();
+            qd::shell::ui::run_handler(this, [&] {
+                if (showing_) return;
+                model_.leagues[static_cast<std::size_t>(i)].selected = cmbgior_camp[i]->ListIndex();
+            });
         });
     }
     league_list->setWidget(rows);
@@ -195,9 +197,11 @@ void Form_scelta_camp::build_league_panel()
     dates->addWidget(cmbGG);
     dates->addWidget(new QLabel("gg", Picture1));
     connect(cmbGG, &qd::ui::ComboBox::Click, this, [this] {
-        if (showing_) return;
-        model_.days_text = s8(cmbGG->Text());
-        model_.analysis_days_text = model_.days_text;
+        qd::shell::ui::run_handler(this, [&] {
+            if (showing_) return;
+            model_.days_text = s8(cmbGG->Text());
+            model_.analysis_days_text = model_.days_text;
+        });
     });
     v->addWidget(Picture1);
 
@@ -214,11 +218,15 @@ void Form_scelta_camp::build_league_panel()
     chkPartitaInEsame->setObjectName("chkPartitaInEsame");
     seasons->addWidget(chkPartitaInEsame, 1, 2);
     connect(CMBCAMPIONATOB2, &qd::ui::ComboBox::Click, this, [this] {
-        if (!showing_) model_.analysed_season_index = CMBCAMPIONATOB2->ListIndex();
+        qd::shell::ui::run_handler(this, [&] {
+            if (!showing_) model_.analysed_season_index = CMBCAMPIONATOB2->ListIndex();
+        });
     });
     connect(CMBCAMPIONATOB, &qd::ui::ComboBox::Click, this, guarded(this, &Form_scelta_camp::CMBCAMPIONATOB_Click));
     connect(chkPartitaInEsame, &qd::ui::CheckBox::Click, this, [this] {
-        if (!showing_) model_.only_match_in_question = chkPartitaInEsame->Value() == 1;
+        qd::shell::ui::run_handler(this, [&] {
+            if (!showing_) model_.only_match_in_question = chkPartitaInEsame->Value() == 1;
+        });
     });
     Check3 = new qd::ui::CheckBox("Analizza solo partite senza risultato", Picture6);
     Check3->setObjectName("Check3");
@@ -226,8 +234,16 @@ void Form_scelta_camp::build_league_panel()
     Check4->setObjectName("Check4");
     seasons->addWidget(Check3, 2, 0);
     seasons->addWidget(Check4, 2, 1);
-    connect(Check3, &qd::ui::CheckBox::Click, this, [this] { if (!showing_) model_.only_without_result = Check3->Value() == 1; });
-    connect(Check4, &qd::ui::CheckBox::Click, this, [this] { if (!showing_) model_.only_with_result = Check4->Value() == 1; });
+    connect(Check3, &qd::ui::CheckBox::Click, this, [this] {
+        qd::shell::ui::run_handler(this, [&] {
+            if (!showing_) model_.only_without_result = Check3->Value() == 1;
+        });
+    });
+    connect(Check4, &qd::ui::CheckBox::Click, this, [this] {
+        qd::shell::ui::run_handler(this, [&] {
+            if (!showing_) model_.only_with_result = Check4->Value() == 1;
+        });
+    });
     v->addLayout(seasons);
 
     Pic_progress = new QWidget(Picture6);
@@ -287,7 +303,9 @@ void Form_scelta_camp::build_cup_panel()
     CMBCAMPIONATOB3->setObjectName("CMBCAMPIONATOB3");
     qd::shell::ui::add_combo_item(CMBCAMPIONATOB3, "In Corso");
     qd::shell::ui::add_combo_item(CMBCAMPIONATOB3, "Precedente");
-    connect(CMBCAMPIONATOB3, &qd::ui::ComboBox::Click, this, [this] { model_.cup_season_index = std::max(CMBCAMPIONATOB3->ListIndex(), 0); });
+    connect(CMBCAMPIONATOB3, &qd::ui::ComboBox::Click, this, [this] {
+        qd::shell::ui::run_handler(this, [&] { model_.cup_season_index = std::max(CMBCAMPIONATOB3->ListIndex(), 0); });
+    });
     left->addWidget(CMBCAMPIONATOB3);
     h->addLayout(left);
     MSFlexGrid1 = new qd::ui::FlexGrid(Frame_comp);
@@ -339,8 +357,10 @@ void Form_scelta_camp::build_cup_panel()
     connect(one, &QAction::triggered, this, guarded(this, &Form_scelta_camp::mnueliminaselezionata_Click));
     connect(all, &QAction::triggered, this, guarded(this, &Form_scelta_camp::mnututte_Click));
     connect(MSFlexGrid2, &qd::ui::FlexGrid::MouseDown, this, [this](int button, int, double, double) {
-        chosen_current_ = MSFlexGrid2->Row() - 1;
-        if (button == qd::ui::vbRightButton && !chosen_.empty()) Mnugestione->popup(QCursor::pos());
+        qd::shell::ui::run_handler(this, [&] {
+            chosen_current_ = MSFlexGrid2->Row() - 1;
+            if (button == qd::ui::vbRightButton && !chosen_.empty()) Mnugestione->popup(QCursor::pos());
+        });
     });
     v->addWidget(new QLabel("Per eliminare una o più partite dall'elenco di quelle selezionate utilizzare il tasto destro del Mouse", Frame_comp));
     auto* buttons = new QHBoxLayout;

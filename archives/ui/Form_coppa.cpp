@@ -904,19 +904,19 @@ bool Form_coppa::eventFilter(QObject* watched, QEvent* event)
 {
     for (int i = 0; i < 14; ++i) {
         if (watched != txtarchivio[static_cast<std::size_t>(i)]) continue;
-        try {
+        bool taken = false;  // the key is not typed
+        qd::shell::ui::run_handler(this, [&] {
             if (event->type() == QEvent::KeyPress) {
                 auto* key = static_cast<QKeyEvent*>(event);
                 txtarchivio_KeyDown(i, key->key());
-                if (!txtarchivio_KeyPress(i, key->text())) return true;
+                taken = !txtarchivio_KeyPress(i, key->text());
             } else if (event->type() == QEvent::FocusIn) {
                 txtarchivio_GotFocus(i);
             } else if (event->type() == QEvent::FocusOut) {
                 txtarchivio_LostFocus(i);
             }
-        } catch (...) {
-            qd::ui::report_current_exception(this, qd::shell::ui::failed_heading());
-        }
+        });
+        if (taken) return true;
         break;
     }
     return Form::eventFilter(watched, event);

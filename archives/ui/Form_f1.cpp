@@ -25,12 +25,15 @@
 #include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
 namespace qd::archives::ui {
 
 using namespace qd::ui;
+using qd::shell::ui::guarded;
+using qd::shell::ui::run_handler;
 using qd::shell::ui::tr_text;
 
 namespace {
@@ -166,15 +169,11 @@ void Form_f1::build_layout()
     ListView1 = new ListView(Frame2);
     ListView1->setObjectName("ListView1");
     move_twips(ListView1, 0, 270, 4080, 1650);
-    connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) {
-        const qd::ui::CommandScope command(this);
-        try {
-            ListView1_Click();
-        } catch (...) {
-        }
-    });
+    connect(ListView1, &ListView::ItemClick, this, [this](ListItem*) { run_handler(this, [this] { ListView1_Click(); }); });
     connect(ListView1, &ListView::MouseDown, this, [this](int b, int, double, double) {
-        if (b == vbRightButton) popup(mnuelimina);
+        run_handler(this, [this, b] {
+            if (b == vbRightButton) popup(mnuelimina);
+        });
     });
 
     Frame1 = panel(this, "Frame1", 4560, 45, 4515, 2025, QColor(210, 215, 242));
@@ -202,20 +201,19 @@ void Form_f1::build_layout()
     // heading row, the blank below the last row and the blank right of the
     // last column are no row.
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] {
-        const qd::ui::CommandScope command(this);
-        if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows() && MSFlexGrid1->MouseCol() >= 0) MSFlexGrid1_Click();
+        run_handler(this, [this] {
+            if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows() && MSFlexGrid1->MouseCol() >= 0)
+                MSFlexGrid1_Click();
+        });
     });
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] {
-        const qd::ui::CommandScope command(this);
-        if (MSFlexGrid1->MouseRow() < MSFlexGrid1->FixedRows() || MSFlexGrid1->MouseCol() < 0) return;
-        try {
-            MSFlexGrid1_DblClick();
-        } catch (...) {
-        }
+        run_handler(this, [this] {
+            if (MSFlexGrid1->MouseRow() >= MSFlexGrid1->FixedRows() && MSFlexGrid1->MouseCol() >= 0)
+                MSFlexGrid1_DblClick();
+        });
     });
     connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this](int b, int, double, double) {
-        const qd::ui::CommandScope command(this);
-        MSFlexGrid1_MouseDown(b);
+        run_handler(this, [this, b] { MSFlexGrid1_MouseDown(b); });
     });
 
     Command1 = button(this, "Command1", "Inserimento &Dati", 135, 6330, 2835, 345);
@@ -226,44 +224,34 @@ void Form_f1::build_layout()
     cmdesci = button(this, "cmdesci", "&Esci", 6060, 6795, 3015, 345);
     qd::ui::press_on_escape(this, cmdesci);
 
-    auto guarded = [this](void (Form_f1::*m)()) {
-        return [this, m] {
-            const qd::ui::CommandScope command(this);
-            try {
-                (this->*m)();
-            } catch (const std::exception& e) {
-                MsgBox(q(e.what()), vbOKOnly | vbExclamation, title_2012(), this);
-            }
-        };
-    };
-    connect(Command1, &QPushButton::clicked, this, guarded(&Form_f1::Command1_Click));
-    connect(cmdelimina, &QPushButton::clicked, this, guarded(&Form_f1::cmdelimina_Click));
-    connect(cmdvis_gp, &QPushButton::clicked, this, guarded(&Form_f1::cmdvis_gp_Click));
-    connect(cmdpiloti, &QPushButton::clicked, this, guarded(&Form_f1::cmdpiloti_Click));
-    connect(cmdriepilogo, &QPushButton::clicked, this, guarded(&Form_f1::cmdriepilogo_Click));
-    connect(cmdesci, &QPushButton::clicked, this, guarded(&Form_f1::cmdesci_Click));
-    connect(cmdnuovacomp, &QPushButton::clicked, this, guarded(&Form_f1::cmdnuovacomp_Click));
-    connect(cmdnewgp, &QPushButton::clicked, this, guarded(&Form_f1::cmdnewgp_Click));
+    connect(Command1, &QPushButton::clicked, this, guarded(this, &Form_f1::Command1_Click));
+    connect(cmdelimina, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdelimina_Click));
+    connect(cmdvis_gp, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdvis_gp_Click));
+    connect(cmdpiloti, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdpiloti_Click));
+    connect(cmdriepilogo, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdriepilogo_Click));
+    connect(cmdesci, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdesci_Click));
+    connect(cmdnuovacomp, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdnuovacomp_Click));
+    connect(cmdnewgp, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdnewgp_Click));
 
     // Pop-up menus of the list and the grid.
     mnuelimina = new QMenu("Elimina", this);
     mnuelimina->setObjectName("mnuelimina");
     mnueliminasel = mnuelimina->addAction("Elimina Competizione Selezionata");
     mnueliminasel->setObjectName("mnueliminasel");
-    connect(mnueliminasel, &QAction::triggered, this, guarded(&Form_f1::mnueliminasel_Click));
+    connect(mnueliminasel, &QAction::triggered, this, guarded(this, &Form_f1::mnueliminasel_Click));
     mnudettaglio = new QMenu("Dettaglio", this);
     mnudettaglio->setObjectName("mnudettaglio");
     mnudettgp = mnudettaglio->addAction("Dettaglio Gran Premio");
     mnudettgp->setObjectName("mnudettgp");
     mnudettpilota = mnudettaglio->addAction("Dettaglio Pilota");
     mnudettpilota->setObjectName("mnudettpilota");
-    connect(mnudettgp, &QAction::triggered, this, guarded(&Form_f1::mnudettgp_Click));
-    connect(mnudettpilota, &QAction::triggered, this, guarded(&Form_f1::mnudettpilota_Click));
+    connect(mnudettgp, &QAction::triggered, this, guarded(this, &Form_f1::mnudettgp_Click));
+    connect(mnudettpilota, &QAction::triggered, this, guarded(this, &Form_f1::mnudettpilota_Click));
     mnuannulla = new QMenu("Annulla Dettaglio", this);
     mnuannulla->setObjectName("mnuannulla");
     mnuannulladet = mnuannulla->addAction("Annulla Dettaglio");
     mnuannulladet->setObjectName("mnuannulladet");
-    connect(mnuannulladet, &QAction::triggered, this, guarded(&Form_f1::mnuannulladet_Click));
+    connect(mnuannulladet, &QAction::triggered, this, guarded(this, &Form_f1::mnuannulladet_Click));
 
     build_editor();
     build_newgp_panel();
@@ -286,12 +274,8 @@ void Form_f1::build_editor()
         label(inner, nullptr, kBoxLabels[i], p.ll, p.lt, lw, 255);
         txtarchivio[i] = box(inner, QString("txtarchivio_%1").arg(i), p.bl, p.bt, p.bw, 360);
         txtarchivio[i]->installEventFilter(this);
-        connect(txtarchivio[i], &QLineEdit::textEdited, this, [this, i](const QString&) {
-            try {
-                txtarchivio_Edited(i);
-            } catch (...) {
-            }
-        });
+        connect(txtarchivio[i], &QLineEdit::textEdited, this,
+                [this, i](const QString&) { run_handler(this, [this, i] { txtarchivio_Edited(i); }); });
     }
     cmdannulla = button(inner, "cmdannulla", "&Annulla", 4830, 2430, 1590, 345);
     cmdsalva = button(inner, "cmdsalva", "&Salva", 6555, 2415, 1590, 360);
@@ -305,19 +289,9 @@ void Form_f1::build_editor()
     small.setPointSizeF(8.25);
     Label7->setFont(small);
     cmdnuovogp = button(band, "cmdnuovogp", "Nuovo GP", 6840, 240, 1365, 405);
-    auto act = [this](void (Form_f1::*m)()) {
-        return [this, m] {
-            const qd::ui::CommandScope command(this);
-            try {
-                (this->*m)();
-            } catch (const std::exception& e) {
-                MsgBox(q(e.what()), vbOKOnly | vbExclamation, title_2012(), this);
-            }
-        };
-    };
-    connect(cmdannulla, &QPushButton::clicked, this, act(&Form_f1::cmdannulla_Click));
-    connect(cmdsalva, &QPushButton::clicked, this, act(&Form_f1::cmdsalva_Click));
-    connect(cmdnuovogp, &QPushButton::clicked, this, act(&Form_f1::cmdnuovogp_Click));
+    connect(cmdannulla, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdannulla_Click));
+    connect(cmdsalva, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdsalva_Click));
+    connect(cmdnuovogp, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdnuovogp_Click));
 }
 
 void Form_f1::build_newgp_panel()
@@ -336,10 +310,7 @@ void Form_f1::build_newgp_panel()
     Combo1->setObjectName("Combo1");
     move_twips(Combo1, 2895, 1335, 1320, 360);
     Combo1->setEditable(false);   // a count is chosen, never typed
-    connect(Combo1, &ComboBox::Click, this, [this] {
-        const qd::ui::CommandScope command(this);
-        Combo1_Click();
-    });
+    connect(Combo1, &ComboBox::Click, this, guarded(this, &Form_f1::Combo1_Click));
     Label6_0 = label(Frame_newgp, "Label6_0", "Elenco Piloti Partecipanti", 4620, 210, 3975, 285, Qt::white);
     Label6_0->setAlignment(Qt::AlignCenter);
     paint_label(Label6_0, QColor(0xFF, 0x80, 0x80), Qt::white, true);
@@ -360,18 +331,8 @@ void Form_f1::build_newgp_panel()
     frame_est->setWidget(Frame_int);
     Command3 = button(Frame_newgp, "Command3", "&Annulla", 105, 2280 + 1000, 1905, 360);
     cmdcomfermagp = button(Frame_newgp, "cmdcomfermagp", "&Conferma", 2580, 2280 + 1000, 1905, 360);
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        const qd::ui::CommandScope command(this);
-        Command3_Click();
-    });
-    connect(cmdcomfermagp, &QPushButton::clicked, this, [this] {
-        const qd::ui::CommandScope command(this);
-        try {
-            cmdcomfermagp_Click();
-        } catch (const std::exception& e) {
-            MsgBox(q(e.what()), vbOKOnly | vbExclamation, title_2012(), this);
-        }
-    });
+    connect(Command3, &QPushButton::clicked, this, guarded(this, &Form_f1::Command3_Click));
+    connect(cmdcomfermagp, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdcomfermagp_Click));
 }
 
 // --- colours and the grid ------------------------------------------------------
@@ -1066,7 +1027,7 @@ bool Form_f1::eventFilter(QObject* watched, QEvent* event)
             }
         }
     } else if (event->type() == QEvent::FocusOut && watched == txtarchivio[1]) {
-        txtarchivio_LostFocus(1);
+        run_handler(this, [this] { txtarchivio_LostFocus(1); });
     } else if (event->type() == QEvent::FocusIn) {
         for (TextBox* t : txtarchivio)
             if (watched == t) QTimer::singleShot(0, t, [t] { t->selectAll(); });

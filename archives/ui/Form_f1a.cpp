@@ -13,6 +13,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -113,21 +114,11 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
     Cmbstagione->setListIndex(default_f1_season_index(today));
     // The entries in the interface language; the name kept is the entry's own.
     for (std::string_view e : f1_championship_entries) qd::shell::ui::add_combo_item(Combo2, q(std::string(e)));
-    connect(Combo2, &ComboBox::Click, this, [this] { Combo2_Click(); });
+    connect(Combo2, &ComboBox::Click, this, qd::shell::ui::guarded(this, &Form_f1a::Combo2_Click));
     Combo2->setListIndex(1);
     Combo2_Click();
-    connect(cmdconferma, &QPushButton::clicked, this, [this] {
-        const qd::ui::CommandScope command(this);
-        try {
-            cmdconferma_Click();
-        } catch (const std::exception& e) {
-            MsgBox(q(e.what()), vbOKOnly | vbExclamation, title_2012(), this);
-        }
-    });
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        const qd::ui::CommandScope command(this);
-        Command1_Click();
-    });
+    connect(cmdconferma, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_f1a::cmdconferma_Click));
+    connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_f1a::Command1_Click));
 
     inizializza_griglia();
     scrivi_lista();

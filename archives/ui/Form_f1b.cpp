@@ -11,6 +11,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 
 namespace qd::archives::ui {
@@ -58,13 +59,7 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
     Combo1->setObjectName("Combo1");
     Combo1->setEditable(false);
     move_twips(Combo1, 6975, 240, 2385, 315);
-    connect(Combo1, &ComboBox::Click, this, [this] {
-        const qd::ui::CommandScope command(this);
-        try {
-            Combo1_Click();
-        } catch (...) {
-        }
-    });
+    connect(Combo1, &ComboBox::Click, this, qd::shell::ui::guarded(this, &Form_f1b::Combo1_Click));
     lbldesc = new QLabel("Descrizione", Frame1);
     lbldesc->setObjectName("lbldesc");
     move_twips(lbldesc, 75, 6735, 7000, 315);
@@ -77,10 +72,7 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
     // The description is written by the program: a language switch leaves it alone.
     lbldesc->setText(tr_text("Descrizione"));
     lbldesc->setProperty("qd_no_translate", true);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        const qd::ui::CommandScope command(this);
-        Command1_Click();
-    });
+    connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_f1b::Command1_Click));
 
     const char* heads[3] = {"Posizione", "Pilota", "Scuderia"};
     for (int g = 0; g < 2; ++g) {
@@ -104,26 +96,15 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
             grid->set_cell_font_bold(0, c, true);
         }
         MSFlexGrid1[g] = grid;
-        connect(grid, &FlexGrid::Click, this, [this, g] {
-            const qd::ui::CommandScope command(this);
-            try {
-                MSFlexGrid1_Click(g);
-            } catch (...) {
-            }
-        });
+        connect(grid, &FlexGrid::Click, this, [this, g] { qd::shell::ui::run_handler(this, [this, g] { MSFlexGrid1_Click(g); }); });
         auto* t = new TextBox(Frame1);
         t->setObjectName(QString("Text1_%1").arg(g));
         t->hide();
         t->setFrame(false);
         t->setAlignment(Qt::AlignCenter);
         t->installEventFilter(this);
-        connect(t, &QLineEdit::textEdited, this, [this, g](const QString&) {
-            try {
-                Text1_Change(g);
-            } catch (const std::exception& e) {
-                MsgBox(q(e.what()), vbOKOnly | vbExclamation, title_2012(), this);
-            }
-        });
+        connect(t, &QLineEdit::textEdited, this,
+                [this, g](const QString&) { qd::shell::ui::run_handler(this, [this, g] { Text1_Change(g); }); });
         Text1[g] = t;
     }
     if (auto* main = ::MDIForm1::instance()) main->Skin2.ApplySkin(this);
@@ -283,7 +264,7 @@ bool Form_f1b::eventFilter(QObject* watched, QEvent* event)
 {
     for (int g = 0; g < 2; ++g) {
         if (watched != Text1[static_cast<std::size_t>(g)]) continue;
-        if (event->type() == QEvent::FocusOut) Text1_LostFocus(g);
+        if (event->type() == QEvent::FocusOut) qd::shell::ui::run_handler(this, [this, g] { Text1_LostFocus(g); });
         if (event->type() == QEvent::KeyPress) {
             // Characters other than digits (and n, c for the arrival) are dropped at once.
             const QString k = static_cast<QKeyEvent*>(event)->text();

@@ -875,7 +875,7 @@ bool frmcampionati::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         for (int k = 1; k <= 30; ++k) {
             if (watched == txtsquadre[static_cast<std::size_t>(k)]) {
-                txtsquadre_KeyDown(key->key());
+                run_handler(this, [&] { txtsquadre_KeyDown(key->key()); });
                 return false;
             }
             if (watched == txtgolcasa1[static_cast<std::size_t>(k)] ||
@@ -887,14 +887,14 @@ bool frmcampionati::eventFilter(QObject* watched, QEvent* event)
         }
         for (int a = 1; a <= 15; ++a)
             if (watched == txtdate[static_cast<std::size_t>(a)]) {
-                txtdate_KeyPress();
+                run_handler(this, [&] { txtdate_KeyPress(); });
                 return false;
             }
     } else if (event->type() == QEvent::FocusIn) {
         for (int a = 1; a <= 15; ++a)
             if (TextBox* box = txtdate[static_cast<std::size_t>(a)]; watched == box) {
                 const bool was_empty = box->Text().isEmpty();
-                txtdate_GotFocus(a);
+                run_handler(this, [&] { txtdate_GotFocus(a); });
                 if (was_empty && !box->Text().isEmpty()) {
                     // A proposed date is selected, so that the date the user
                     // types replaces it instead of joining it; again after the

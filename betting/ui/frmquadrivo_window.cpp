@@ -171,7 +171,8 @@ void frmquadrivo::build_window_controls() {
     HScroll1->setObjectName("HScroll1");
     HScroll1->setRange(0, 54);
     f2->addWidget(HScroll1);
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int) { HScroll1_Change(); });
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            [this](int) { qd::shell::ui::run_handler(this, [this] { HScroll1_Change(); }); });
     // The window's bar steps over the grid's own range: as many steps as
     // columns that do not fit, fewer in a wider (maximised) window. The
     // grid's own horizontal bar never shows (two bars doing one thing).
@@ -346,8 +347,10 @@ void frmquadrivo::build_window_controls() {
     connect(cmbtassap, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &frmquadrivo::cmbtassap_Click));
     connect(cmbvinmax, &qd::ui::ComboBox::Click, this, qd::shell::ui::guarded(this, &frmquadrivo::cmbvinmax_Click));
     connect(cmbstabilizza, &qd::ui::ComboBox::Click, this, [this] {
-        model_.stabilisation_mode =
-            cmbstabilizza->ListIndex() == 1 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
+        qd::shell::ui::run_handler(this, [this] {
+            model_.stabilisation_mode =
+                cmbstabilizza->ListIndex() == 1 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
+        });
     });
     const auto on = [this](QPushButton* b, void (frmquadrivo::*f)()) {
         connect(b, &QPushButton::clicked, this, qd::shell::ui::guarded(this, f));
@@ -824,21 +827,28 @@ bool frmquadrivo::eventFilter(QObject* watched, QEvent* event) {
     const bool in_quota = watched == cmbquota || watched == cmbquota->lineEdit();
     const bool in_evento = watched == cmbevento || watched == cmbevento->lineEdit();
     if (event->type() == QEvent::FocusOut) {
-        if (in_quota) cmbquota_LostFocus();
-        if (in_evento) cmbevento_LostFocus();
+        if (in_quota || in_evento)
+            qd::shell::ui::run_handler(this, [&] {
+                if (in_quota) cmbquota_LostFocus();
+                if (in_evento) cmbevento_LostFocus();
+            });
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (in_evento) {
-                cmbevento_LostFocus();
-                cmbquota->setFocus();
-                cmbquota->lineEdit()->selectAll();  // typing replaces "------"
+                qd::shell::ui::run_handler(this, [&] {
+                    cmbevento_LostFocus();
+                    cmbquota->setFocus();
+                    cmbquota->lineEdit()->selectAll();  // typing replaces "------"
+                });
                 return true;
             }
             if (in_quota) {
-                cmbquota_LostFocus();
-                Command4->setFocus();
-                Command4_Click();
+                qd::shell::ui::run_handler(this, [&] {
+                    cmbquota_LostFocus();
+                    Command4->setFocus();
+                    Command4_Click();
+                });
                 return true;
             }
             if (watched == txtPalinsesto) {

@@ -14,6 +14,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 
@@ -158,16 +159,19 @@ void LinkEditorWindow::report(const std::exception& e) noexcept {
     }
 }
 
+// A step of the editor through the one procedure of handlers: a failure the
+// editor's own steps raise ends the step with the editor's own message (its
+// error number and text); anything else is told as every handler tells it.
+// The editor is drawn again afterwards either way.
 template <class F>
 void LinkEditorWindow::handle(F&& f) noexcept {
-    try {
-        qd::ui::CommandScope command(this);
-        f();
-    } catch (const std::exception& e) {
-        report(e);
-    } catch (...) {
-        report(std::runtime_error("unexpected failure"));
-    }
+    shell::ui::run_handler(this, [&] {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            report(e);
+        }
+    });
     try {
         refresh();
     } catch (...) {
@@ -471,9 +475,11 @@ void LinkEditorWindow::lblcosecutivi_MouseDown(int k) {
 }
 
 void LinkEditorWindow::n_Click(QLabel* label) {
-    // The marker is a visual aid: white, then blue, then white again.
-    if (label->property("qd_back_colour").value<QColor>() == kWhite) paint(label, kBlue, kWhite);
-    else paint(label, kWhite, QColor(0, 0, 0));
+    shell::ui::run_handler(this, [&] {
+        // The marker is a visual aid: white, then blue, then white again.
+        if (label->property("qd_back_colour").value<QColor>() == kWhite) paint(label, kBlue, kWhite);
+        else paint(label, kWhite, QColor(0, 0, 0));
+    });
 }
 
 void LinkEditorWindow::nmnm_DblClick() {
@@ -483,7 +489,10 @@ void LinkEditorWindow::nmnm_DblClick() {
 }
 
 void LinkEditorWindow::cmdandlik_Click(int index) {
-    qd::ui::CommandScope command(this);
+    shell::ui::run_handler(this, [&] { and_link_command(index); });
+}
+
+void LinkEditorWindow::and_link_command(int index) {
     LinkConditionTables& t = link_condition_tables();
     const int n = rows_in_play();
     switch (index) {
@@ -570,7 +579,10 @@ void LinkEditorWindow::cmdframelink_ok_Click() {
 }
 
 void LinkEditorWindow::Command1_Click() {
-    qd::ui::CommandScope command(this);
+    shell::ui::run_handler(this, [&] { apply_and_leave(); });
+}
+
+void LinkEditorWindow::apply_and_leave() {
     LinkConditionTables& t = link_condition_tables();
     std::shared_ptr<LinkEditorHost> host = host_;
     try {
@@ -764,18 +776,24 @@ void LinkPopupWindow::refresh() {
 }
 
 void LinkPopupWindow::UpDown1_Change(int value) {
-    popup_set_lower(state_, value);
-    refresh();
+    shell::ui::run_handler(this, [&] {
+        popup_set_lower(state_, value);
+        refresh();
+    });
 }
 
 void LinkPopupWindow::UpDown2_Change(int value) {
-    popup_set_upper(state_, value);
-    refresh();
+    shell::ui::run_handler(this, [&] {
+        popup_set_upper(state_, value);
+        refresh();
+    });
 }
 
 void LinkPopupWindow::lbltotrec_MouseDown(int b, Qt::MouseButton button) {
-    popup_toggle(state_, b, button == Qt::LeftButton);
-    refresh();
+    shell::ui::run_handler(this, [&] {
+        popup_toggle(state_, b, button == Qt::LeftButton);
+        refresh();
+    });
 }
 
 void LinkPopupWindow::back_to_editor() {
@@ -789,7 +807,7 @@ void LinkPopupWindow::back_to_editor() {
 }
 
 void LinkPopupWindow::cmdframelink_ok_Click() {
-    qd::ui::run_handler(this, {}, [&] {
+    shell::ui::run_handler(this, [&] {
         qd::ui::do_events();
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         if (editor_) popup_store_range(link_condition_tables(), state_, editor_->state());
@@ -799,7 +817,7 @@ void LinkPopupWindow::cmdframelink_ok_Click() {
 }
 
 void LinkPopupWindow::Command1_Click() {
-    qd::ui::run_handler(this, {}, [&] {
+    shell::ui::run_handler(this, [&] {
         qd::ui::do_events();
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         popup_store_totals(link_condition_tables(), state_);
@@ -809,7 +827,7 @@ void LinkPopupWindow::Command1_Click() {
 }
 
 void LinkPopupWindow::cmdandlik_Click(int) {
-    qd::ui::run_handler(this, {}, [&] {
+    shell::ui::run_handler(this, [&] {
         qd::ui::do_events();
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         back_to_editor();

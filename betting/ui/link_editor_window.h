@@ -104,6 +104,9 @@ private:
     void report(const std::exception& e) noexcept;
     template <class F>
     void handle(F&& f) noexcept;
+    // The bodies of cmdandlik_Click and Command1_Click.
+    void and_link_command(int index);
+    void apply_and_leave();
     void open_popup(LinkPopupPanel panel);
     void place_popup(QWidget* popup);
     void close_editor();

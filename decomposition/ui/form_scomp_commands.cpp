@@ -123,7 +123,8 @@ void form_scomp::build_commands() {
     msg->addWidget(Command4);
     Frame_msg->resize(qd::ui::twips_to_px(3600), qd::ui::twips_to_px(1800));
     Frame_msg->hide();
-    connect(Check_msg, &QCheckBox::toggled, this, [this](bool on) { notice_.check_msg = on; });
+    connect(Check_msg, &QCheckBox::toggled, this,
+            [this](bool on) { qd::shell::ui::run_handler(this, [&] { notice_.check_msg = on; }); });
     connect(Command4, &QPushButton::clicked, this, guarded(this, &form_scomp::Command4_Click));
 
     // The viewer face.

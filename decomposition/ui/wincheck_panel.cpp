@@ -1,4 +1,5 @@
 #include "decomposition/ui/wincheck_panel.h"
+#include "shell/ui/handler_errors.h"
 
 #include <QLayout>
 #include <QSizePolicy>
@@ -73,8 +74,9 @@ void WinCheckControls::build(QWidget* window, QBoxLayout* commands, QGridLayout*
         box->hide();
         Checksimul.push_back(box);
         rows->addWidget(box, i + 1, box_column);
-        QObject::connect(box, &QCheckBox::toggled, window,
-                         [this, i](bool on) { simulation.ticked[static_cast<std::size_t>(i)] = on; });
+        QObject::connect(box, &QCheckBox::toggled, window, [this, window, i](bool on) {
+            qd::shell::ui::run_handler(window, [&] { simulation.ticked[static_cast<std::size_t>(i)] = on; });
+        });
     }
     frameSimul = new QFrame(rows_parent);
     frameSimul->setObjectName("frameSimul");

@@ -116,6 +116,9 @@ void Form::close_unloaded() {
 }
 
 void Form::delete_later() {
+    // The window is deleted here alone: a window that asked to be deleted on
+    // closing would otherwise be deleted by its close, held or not.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     // A deletion posted inside an event loop that runs within a handler of
     // this window (its message box, its do_events) would run in that loop,
     // under the handler: it waits for the last hold to end.

@@ -82,13 +82,17 @@ void do_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 namespace {
 
-// When each window was last shown, on one clock with the beginnings of the
-// commands: a window shown after a command began was opened by it.
+// When each window was first shown, and last shown, on one clock with the
+// beginnings of the commands: a window first shown after a command began was
+// opened by it.
 const char* const kShownAt = "qd_shown_at";
+const char* const kShownAgainAt = "qd_shown_again_at";
 std::uint64_t g_clock = 0;
 // The beginnings of the commands running, the innermost last.
 std::vector<std::uint64_t> g_commands;
 std::uint64_t g_dropped = 0;
+std::size_t g_handlers_running = 0;
+std::uint64_t g_handlers_run = 0;
 
 // What counts as a window here: a top-level window, a child window's frame in
 // the main window, a window of the program.
@@ -126,8 +130,15 @@ bool is_press(const QEvent* e) {
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    case QEvent::InputMethod:  // text composed by an input method: keys by another way
     case QEvent::Shortcut:
     case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
         return true;
     case QEvent::Close:  // the window system's close of a window, not the program's
         return e->spontaneous();
@@ -144,9 +155,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         const QEvent::Type type = e->type();
         if (type == QEvent::Show) {
-            if (auto* w = qobject_cast<QWidget*>(watched); w && is_window(w))
-                w->setProperty(kShownAt, QVariant::fromValue<qulonglong>(++g_clock));
+            if (auto* w = qobject_cast<QWidget*>(watched); w && is_window(w)) {
+                // A window counts as opened when it is first shown; shown
+                // again later, it stays the window it was.
+                if (!w->property(kShownAt).isValid())
+                    w->setProperty(kShownAt, QVariant::fromValue<qulonglong>(++g_clock));
+                w->setProperty(kShownAgainAt, QVariant::fromValue<qulonglong>(++g_clock));
+            }
             return false;
+        }
+        if (type == QEvent::MouseMove) {
+            // The moves of a held button whose press was dropped go with it
+            // (a drag would move a list's or grid's current row), also once
+            // the command has ended, until the button is released.
+            if (!dropped_buttons_ || !qobject_cast<QWidget*>(watched)) return false;
+            const Qt::MouseButtons held = static_cast<QMouseEvent*>(e)->buttons();
+            dropped_buttons_ &= held;  // a release that never came here
+            return dropped_buttons_ ? drop(e) : false;
         }
         if (!is_press(e)) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -171,10 +196,16 @@ protected:
     }
 
 private:
-    // Whether a press on `target` may go on while the innermost command runs.
+    // Whether a press on `target` may go on while the innermost command
+    // runs: a window first shown since the command began (it created the
+    // window or opened it for the first time), or the modal window the
+    // command waits on now, shown by it (a dialog kept and shown again).
     static bool admitted(const QWidget* target) {
         const QWidget* window = window_of(target);
-        return window && window->property(kShownAt).toULongLong() > g_commands.back();
+        if (!window) return false;
+        const std::uint64_t began = g_commands.back();
+        if (window->property(kShownAt).toULongLong() > began) return true;
+        return window == QApplication::activeModalWidget() && window->property(kShownAgainAt).toULongLong() > began;
     }
 
     static bool drop(QEvent* e) {
@@ -200,14 +231,26 @@ void install_command_gate() {
 
 }  // namespace
 
-CommandScope::CommandScope(QWidget* window) : hold_(window), depth_(g_commands.size()) {
+CommandScope::CommandScope(QWidget* window, bool handler)
+    : hold_(window), depth_(g_commands.size()), handler_(handler) {
     install_command_gate();
     g_commands.push_back(++g_clock);
+    if (handler_) {
+        ++g_handlers_running;
+        ++g_handlers_run;
+    }
 }
 
-CommandScope::~CommandScope() { g_commands.resize(depth_); }
+CommandScope::~CommandScope() {
+    g_commands.resize(depth_);
+    if (handler_) --g_handlers_running;
+}
 
 bool command_running() { return !g_commands.empty(); }
+
+bool handler_running() { return g_handlers_running > 0; }
+
+std::uint64_t handlers_run() { return g_handlers_run; }
 
 std::uint64_t dropped_presses() { return g_dropped; }
 

@@ -4,6 +4,7 @@
 // the rule that no press starts a second command while one runs.
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -62,38 +63,59 @@ public:
 // user's press goes only where CommandScope lets it.
 void do_events();
 
+class QtUiServices;
+template <class F>
+bool run_handler(QWidget* parent, const QString& heading, F&& handler) noexcept;
+
 // A command of a window runs while one lives. Every handler of a button, menu
-// command, grid, list or box runs inside one (run_handler and guarded() open
-// it for the window they are given), and so does every message box, input
-// box and file choice while it waits for the user.
+// command, grid, list or box runs inside one: the one procedure that runs a
+// handler, run_handler (platform/ui/services.h; shell/ui/handler_errors.h
+// gives it the translated heading, and guarded() makes a slot of it), opens
+// it for the window it is given, and nothing else may; so does every message
+// box, input box and file choice while it waits for the user.
 //
 // While a command runs, a press of the user -- a mouse press, double click or
-// release, a wheel turn, a key or shortcut, a context menu, the window
-// system's close of a window -- reaches only a window opened (created or
-// shown) since the innermost command began: the message box, input box or
-// file dialog it shows, a window it opened and waits on, a popup list inside
-// those. Any other press is dropped, so the second press of a double click,
-// or a press on another control or on the main menus, that the window system
+// release, a wheel turn, a key, a shortcut or text of an input method, a
+// touch or a pen's press, a context menu, the window system's close of a
+// window -- reaches only a window opened since the innermost command began
+// (created by it, or shown by it for the first time): the message box, input
+// box or file dialog it shows, a window it opened and waits on, a popup list
+// inside those; and the modal window it shows and waits on. A window that was
+// open before and is only hidden and shown again meanwhile is no such window.
+// Any other press is dropped, so the second press of a double click, or a
+// press on another control or on the main menus, that the window system
 // delivers inside the command's event loops (do_events, a message box) starts
-// no second command. Timers, painting and the program's own events run as
-// before.
+// no second command. The moves of a button whose press was dropped are
+// dropped with it until its release, also after the command has ended, so a
+// drag starts nothing either. Timers, painting and the program's own events
+// run as before.
 //
 // While it lives the command's window (the window `window` belongs to) is
 // held as by WindowHold: unloading it meanwhile destroys it only once the
 // command has returned.
 class CommandScope {
 public:
-    explicit CommandScope(QWidget* window = nullptr);
     ~CommandScope();
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 private:
+    template <class F>
+    friend bool run_handler(QWidget* parent, const QString& heading, F&& handler) noexcept;
+    friend class QtUiServices;
+    // `handler`: opened by run_handler for a window's handler (not by a box).
+    CommandScope(QWidget* window, bool handler);
     WindowHold hold_;
     std::size_t depth_;
+    bool handler_;
 };
 
 // Whether a command runs now (a CommandScope lives).
 bool command_running();
+// Whether a window's handler runs now (run_handler's scope lives), and how
+// many handlers run_handler has run since the program started (for tests:
+// a press that ran a window's handler ran it through run_handler).
+bool handler_running();
+std::uint64_t handlers_run();
 // The presses dropped since the program started (for tests and logs).
 std::uint64_t dropped_presses();
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -42,6 +43,14 @@ int message_box_escape_answer(int buttons) {
         if (a == vbCancel) return vbCancel;
     if ((buttons & 7) == vbOKOnly) return vbOK;
     return 0;
+}
+
+int message_box_dismissed_answer(int buttons) {
+    if (const int escape = message_box_escape_answer(buttons)) return escape;
+    const auto answers = message_box_answers(buttons);
+    for (int a : {vbNo, vbAbort})
+        if (std::ranges::find(answers, a) != answers.end()) return a;
+    return answers.back();
 }
 
 // ------------------------------------------------------- standard button captions
@@ -105,7 +114,7 @@ private:
 }  // namespace
 
 int QtUiServices::message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) {
-    CommandScope command(parent);
+    CommandScope command(parent, false);
     const OwnedDialog<QMessageBox> box(parent);
     box->setWindowTitle(title);
     box->setText(prompt);
@@ -139,7 +148,9 @@ int QtUiServices::message_box(const QString& prompt, int buttons, const QString&
         if (a == def) box->setDefaultButton(qobject_cast<QPushButton*>(b));
         if (a == esc) box->setEscapeButton(b);
     }
-    const int gone_answer = esc != 0 ? esc : def;
+    // A box dismissed without a button (gone with its parent) answers as Esc
+    // does: never Yes to a question nobody saw through.
+    const int gone_answer = message_box_dismissed_answer(buttons);
     box->exec();
     if (!box) return gone_answer;
     for (auto& [b, a] : made)
@@ -149,7 +160,7 @@ int QtUiServices::message_box(const QString& prompt, int buttons, const QString&
 
 QString QtUiServices::input_box(const QString& prompt, const QString& title, const QString& default_text,
                                 QWidget* parent) {
-    CommandScope command(parent);
+    CommandScope command(parent, false);
     const OwnedDialog<QInputDialog> box(parent);
     box->setWindowTitle(title);
     box->setLabelText(prompt);
@@ -176,7 +187,6 @@ namespace {
 // (its other labels are the toolkit's own, translated by the toolkit).
 QString run_file_dialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
                         QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const char* accept_text) {
-    CommandScope command(parent);
     const OwnedDialog<QFileDialog> dialog(parent, translated(caption), folder, filter);
     dialog->setFileMode(mode);
     dialog->setAcceptMode(accept);
@@ -191,16 +201,19 @@ QString run_file_dialog(QWidget* parent, const QString& caption, const QString& 
 }  // namespace
 
 QString QtUiServices::choose_folder(const QString& caption, const QString& start_folder, QWidget* parent) {
+    CommandScope command(parent, false);  // the choice waits as a command of the parent's window
     return run_file_dialog(parent, caption, start_folder, {}, QFileDialog::Directory, QFileDialog::AcceptOpen, "Scegli");
 }
 
 QString QtUiServices::choose_open_file(const QString& caption, const QString& folder, const QString& filter,
                                        QWidget* parent) {
+    CommandScope command(parent, false);  // the choice waits as a command of the parent's window
     return run_file_dialog(parent, caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen, "Apri");
 }
 
 QString QtUiServices::choose_save_file(const QString& caption, const QString& folder, const QString& filter,
                                        QWidget* parent) {
+    CommandScope command(parent, false);  // the choice waits as a command of the parent's window
     return run_file_dialog(parent, caption, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave, "Salva");
 }
 

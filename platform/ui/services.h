@@ -57,6 +57,11 @@ int message_box_default_answer(int buttons);
 // Cancel when there is one, OK on vbOKOnly, 0 when the box cannot be closed
 // that way (vbYesNo, vbAbortRetryIgnore).
 int message_box_escape_answer(int buttons);
+// The answer of a box dismissed without a button of it (the box went with its
+// parent, or the window system closed it): what Esc answers, the least the
+// box can answer -- Cancel when there is one, No on vbYesNo, Abort on
+// vbAbortRetryIgnore, OK on vbOKOnly -- never its default button.
+int message_box_dismissed_answer(int buttons);
 
 // --- the captions of the standard buttons -------------------------------------
 // The buttons of message boxes, input boxes and file and folder choices speak
@@ -207,7 +212,8 @@ bool start_program_in_folder(const QString& file_name, const QStringList& args =
 //   through run_handler (shell/ui/handler_errors.h gives it the translated
 //   heading), so nothing can escape;
 // - Form::closeEvent reports a failing unload and keeps the window open.
-// A slot that catches on its own still runs its body inside a CommandScope.
+// A slot that catches on its own still runs its body through run_handler,
+// which alone opens the CommandScope of a handler.
 // The other C boundary, SQLite, stops exceptions in platform/db (its
 // functions and collation).
 
@@ -222,7 +228,7 @@ void report_current_exception(QWidget* parent, const QString& heading = {}) noex
 template <class F>
 bool run_handler(QWidget* parent, const QString& heading, F&& handler) noexcept {
     try {
-        CommandScope command(parent);  // held also while its failure is told
+        CommandScope command(parent, true);  // held also while its failure is told
         try {
             std::forward<F>(handler)();
             return true;

@@ -94,7 +94,7 @@ frm_pronostici::frm_pronostici(QWidget* parent) : qd::ui::Form("frm_pronostici",
     VScroll1 = new QScrollBar(Qt::Vertical, Frame1);
     VScroll1->setObjectName("VScroll1");
     move_twips(VScroll1, 13920, 0, 300, 6465);
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, qd::shell::ui::guarded(this, &frm_pronostici::VScroll1_Change));
 
     Command2 = new QPushButton("STAMPA", this);
     Command2->setObjectName("Command2");

@@ -103,7 +103,7 @@ frmRisultatiTempoReale::frmRisultatiTempoReale(QWidget* parent)
     Command1 = new QPushButton("CHIUDI", this);
     Command1->setObjectName("Command1");
     move_twips(Command1, 4560, 8640, 1455, 375);
-    connect(Command1, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [this] { Unload(); }); });
     qd::shell::ui::translate_captions(this);
     if (MDIForm1* main = MDIForm1::instance()) main->Skin2.ApplySkin(this);
     // The page goes to the default browser instead of an embedded one; a

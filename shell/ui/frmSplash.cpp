@@ -90,8 +90,9 @@ QString frmSplash::version_text()
 
 frmSplash::frmSplash(Mode mode, QWidget* parent) : qd::ui::Form("frmSplash", parent), mode_(mode)
 {
+    // Deleted when unloaded, as every window is, never by its close alone:
+    // a close under one of its handlers leaves it until the handler returns.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(qd::ui::twips_to_px(9000), qd::ui::twips_to_px(6090));
     QFont f("Arial");
     f.setPointSizeF(9.75);
@@ -115,8 +116,8 @@ frmSplash::frmSplash(Mode mode, QWidget* parent) : qd::ui::Form("frmSplash", par
     Timer2->setInterval(25000);
     Timer3 = new QTimer(this);
     Timer3->setInterval(500);
-    connect(Command1, &QPushButton::clicked, this, &frmSplash::Command1_Click);
-    connect(Timer2, &QTimer::timeout, this, &frmSplash::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &frmSplash::Command1_Click));
+    connect(Timer2, &QTimer::timeout, this, qd::shell::ui::guarded(this, &frmSplash::Command1_Click));
     connect(Timer3, &QTimer::timeout, this, &frmSplash::Timer3_Timer);
 
     // Initialisation: captions and, in English, the English pictures.
@@ -202,11 +203,11 @@ void frmSplash::key_entered()
 bool frmSplash::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == Image2 && e->type() == QEvent::MouseButtonPress) {
-        Image2_Click();
+        qd::shell::ui::run_handler(this, [this] { Image2_Click(); });
         return true;
     }
     if (e->type() == QEvent::KeyPress && is_character_key(static_cast<QKeyEvent*>(e))) {
-        key_entered();
+        qd::shell::ui::run_handler(this, [this] { key_entered(); });
         return true;
     }
     return qd::ui::Form::eventFilter(watched, e);
@@ -215,7 +216,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* e)
 void frmSplash::keyPressEvent(QKeyEvent* e)
 {
     if (is_character_key(e)) {
-        key_entered();
+        qd::shell::ui::run_handler(this, [this] { key_entered(); });
         return;
     }
     qd::ui::Form::keyPressEvent(e);

@@ -1,8 +1,10 @@
 #pragma once
 // The windows' side of the boundary where exceptions stop (platform/ui/services.h):
-// a handler with nothing more precise to say runs its body through run_handler,
-// and an error the layers throw becomes the message "Operazione non riuscita."
-// (translated) followed by the error's own text.
+// every handler of a window runs its body through run_handler (a slot made by
+// guarded() does), the one procedure that opens the handler's command; an
+// error the layers throw becomes the message "Operazione non riuscita."
+// (translated) followed by the error's own text. A handler with more precise
+// words for some failure catches it itself, inside the procedure.
 #include <QString>
 
 #include "platform/ui/services.h"

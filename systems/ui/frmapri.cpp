@@ -261,12 +261,14 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
     // before textChanged, so the text before the edit is still at hand.)
     connect(txtsistema, &QLineEdit::textChanged, this, [this] { save_name_before_ = txtsistema->text(); });
     connect(txtsistema, &QLineEdit::textEdited, this, [this](const QString& typed) {
-        const SaveNameEdit edit = edit_save_name(save_name_before_.toStdString(), typed.toStdString());
-        if (q(edit.text) != typed) {
-            txtsistema->setText(q(edit.text));
-            txtsistema->setCursorPosition(static_cast<int>(edit.cursor));
-        }
-        if (edit.refused) qd::shell::ui::run_handler(this, [this] { tell_save_name_rule(); });
+        qd::shell::ui::run_handler(this, [&] {
+            const SaveNameEdit edit = edit_save_name(save_name_before_.toStdString(), typed.toStdString());
+            if (q(edit.text) != typed) {
+                txtsistema->setText(q(edit.text));
+                txtsistema->setCursorPosition(static_cast<int>(edit.cursor));
+            }
+            if (edit.refused) tell_save_name_rule();
+        });
     });
     connect(Command4, &QPushButton::clicked, this, guarded(this, &frmapri::Command4_Click));
     connect(cmdapri, &QPushButton::clicked, this, guarded(this, &frmapri::cmdapri_Click));

@@ -31,7 +31,9 @@
 //         written, a page printed); a button the table does not know fails;
 //   (viii) one window of each name shows; a second press come while the
 //         first one's command runs starts no command inside it: the screen
-//         is left as by one press, or as by two presses one after the other.
+//         is left as by one press, or as by two presses one after the other;
+//   (ix)  a button's press ran its window's handler through run_handler, the
+//         one procedure that opens a handler's command and tells its errors.
 // QD_STATES_VERBOSE=1 tells where each queued second press came.
 // Pairs failing for a known, open fault stand in kAwaitingFix with the
 // reason; their failures are reported, not counted (QD_STATES_EXCUSE_NONE=1
@@ -48,6 +50,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
@@ -59,6 +62,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -1556,6 +1560,16 @@ FolderPicture picture_of(const fs::path& folder)
     return out;
 }
 
+// Whether anything listens to a signal of `o` (QObject keeps the question to
+// its own kind: asked through a pointer to its member).
+struct SignalPeek : QObject {
+    static bool connected(const QObject* o, const QMetaMethod& signal)
+    {
+        return (o->*(&SignalPeek::isSignalConnected))(signal);
+    }
+};
+bool signal_connected(const QObject* o, const QMetaMethod& signal) { return SignalPeek::connected(o, signal); }
+
 // What a button's press did, seen against what showed before it.
 class EffectWatch {
 public:
@@ -1563,8 +1577,12 @@ public:
     // may change back at its second press); `again`: one on the program its
     // presses ran on (what they wrote is written already).
     EffectWatch(Walk& walk, Context& ctx, const QString& id, QAbstractButton* b, bool double_click, bool again = false)
-        : walk_(walk), ctx_(ctx), double_click_(double_click), again_(again)
+        : walk_(walk), ctx_(ctx), double_click_(double_click), again_(again), handlers_before_(qd::ui::handlers_run())
     {
+        // A button that leads somewhere: its window listens to it.
+        const auto listened = [b](auto signal) { return b && signal_connected(b, QMetaMethod::fromSignal(signal)); };
+        listened_ = listened(&QAbstractButton::clicked) || listened(&QAbstractButton::pressed) ||
+                    listened(&QAbstractButton::released) || listened(&QAbstractButton::toggled);
         effect_ = effect_of(id, b);
         what_ = QStringLiteral("%1 \"%2\"").arg(id, button_caption(b));
         if (!effect_) {
@@ -1585,6 +1603,13 @@ public:
 
     void check()
     {
+        // Whatever the button does, its window's handler ran through the one
+        // procedure of handlers (run_handler): inside a command, its errors
+        // told as every handler tells them. (A button its window does not
+        // listen to, such as the picker's "Annulla", runs no handler.)
+        if (listened_)
+            walk_.check(qd::ui::handlers_run() > handlers_before_,
+                        "the press ran its window's handler through run_handler", what_);
         if (!effect_) return;
         walk_.settle();
         printed_ = !walk_.take_printouts().empty();
@@ -1664,6 +1689,8 @@ private:
     Context& ctx_;
     bool double_click_;
     bool again_;
+    std::uint64_t handlers_before_;
+    bool listened_ = false;
     const Effect* effect_ = nullptr;
     QString what_;
     std::map<QString, QPointer<qd::ui::Form>> shown_;

@@ -1,17 +1,23 @@
 // A command and the presses that come while it runs: the second press of a
 // double click, a press on another control, a main menu's shortcut, the
-// window system's close, queued before the first press is handled so that
-// they arrive inside the command's event loop; the windows the command opens
-// meanwhile; a window unloaded under its own handler; a message box whose
-// parent goes away.
+// window system's close, input-method text, a drag, queued before the first
+// press is handled so that they arrive inside the command's event loop; the
+// windows the command opens (or only shows again) meanwhile; a window
+// unloaded or closed under its own handler; a message box, input box or file
+// choice whose parent goes away.
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
+#include <QDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -82,6 +88,7 @@ struct Program {
     QPointer<Form> window;
     QPushButton* first = nullptr;
     QPushButton* second = nullptr;
+    QLineEdit* box = nullptr;
     int first_runs = 0, second_runs = 0, menu_runs = 0;
     // What the first button's command does once it has begun.
     std::function<void()> first_command = [] { do_events(); };
@@ -99,8 +106,10 @@ struct Program {
         auto* layout = new QVBoxLayout(window);
         first = new QPushButton("CALCOLO", window);
         second = new QPushButton("Filtro And/Link", window);
+        box = new QLineEdit(window);
         layout->addWidget(first);
         layout->addWidget(second);
+        layout->addWidget(box);
         QObject::connect(first, &QPushButton::clicked, window, [this] {
             run_handler(window, {}, [this] {
                 ++first_runs;
@@ -142,6 +151,13 @@ TEST(Commands, a_press_that_arrives_while_a_command_runs_starts_no_other_command
                                          new QShortcutEvent(p.menu_command->shortcut(), 0, false));
          },
          [](const Program& p) { return p.menu_runs == 0; }},
+        {"input-method text on a box of the window",
+         [](Program& p) {
+             QInputMethodEvent* text = new QInputMethodEvent;
+             text->setCommitString("Pronostici");
+             QCoreApplication::postEvent(p.box, text);
+         },
+         [](const Program& p) { return p.box->text().isEmpty(); }},
         {"the window system's close of the window",
          [](Program& p) { QTimer::singleShot(0, p.window, [w = p.window] { close_as_the_window_system(w); }); },
          [](const Program& p) { return p.window && p.window->is_loaded() && p.window->isVisible(); }},
@@ -256,17 +272,21 @@ TEST(Commands, a_window_held_by_two_handlers_waits_for_the_last) {
     EXPECT_FALSE(alive);
 }
 
-TEST(Commands, a_message_box_whose_parent_goes_away_returns_its_escape_or_default_answer) {
+TEST(Commands, a_message_box_whose_parent_goes_away_answers_as_its_escape_key) {
     // A parent that is not a window of the program (nothing holds it) is
     // destroyed while the box waits: the box goes with it and the call
-    // returns as if the user had closed the box.
+    // returns as if the user had closed the box: what Esc answers, never a
+    // Yes nobody gave (a question such as "delete the whole link?" would
+    // then go ahead).
     struct Case {
         int buttons;
         int answer;
     };
     ScopedServices qt(std::make_shared<QtUiServices>());
-    for (const Case c : {Case{vbOKOnly, vbOK}, {vbOKCancel, vbCancel}, {vbYesNoCancel, vbCancel}, {vbYesNo, vbYes},
-                         {vbYesNo | vbDefaultButton2, vbNo}}) {
+    for (const Case c : {Case{vbOKOnly, vbOK}, {vbOKCancel, vbCancel}, {vbYesNoCancel, vbCancel},
+                         {vbYesNo | vbDefaultButton1, vbNo}, {vbYesNo | vbDefaultButton2, vbNo},
+                         {vbYesNo | vbQuestion, vbNo}, {vbAbortRetryIgnore | vbDefaultButton2, vbAbort},
+                         {vbRetryCancel, vbCancel}}) {
         auto* parent = new QWidget;
         parent->show();
         QTimer::singleShot(30, parent, [parent] { delete parent; });
@@ -274,8 +294,150 @@ TEST(Commands, a_message_box_whose_parent_goes_away_returns_its_escape_or_defaul
         EXPECT_EQ(answer, c.answer) << "buttons " << c.buttons;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
-    auto* parent = new QWidget;
-    parent->show();
-    QTimer::singleShot(30, parent, [parent] { delete parent; });
-    EXPECT_EQ(InputBox("Nome del sistema", {}, "sistema1", parent), QString());
+    // The input box and the file and folder choices answer "cancelled".
+    const std::function<QString(QWidget*)> asks[] = {
+        [](QWidget* parent) { return InputBox("Nome del sistema", {}, "sistema1", parent); },
+        [](QWidget* parent) { return choose_folder("Cartella", QDir::tempPath(), parent); },
+        [](QWidget* parent) { return choose_open_file("Apri", QDir::tempPath(), "*.*", parent); },
+        [](QWidget* parent) { return choose_save_file("Salva", QDir::tempPath(), "*.*", parent); },
+    };
+    for (const auto& ask : asks) {
+        auto* parent = new QWidget;
+        parent->show();
+        QTimer::singleShot(30, parent, [parent] { delete parent; });
+        EXPECT_EQ(ask(parent), QString());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST(Commands, a_window_only_shown_again_by_a_command_takes_no_press_while_it_runs) {
+    // A window that was open before the command is hidden and shown again
+    // by it (a window stepping aside for another): it is not a window the
+    // command opened, and a press queued on its button runs nothing inside
+    // the command. A dialog kept from an earlier command and waited on again
+    // as the modal window takes its presses: the command waits for them.
+    Program p;
+    auto* other = new Form("Form_f1b");
+    QPointer<Form> other_alive(other);
+    auto* esci = new QPushButton("Esci", other);
+    int other_runs = 0;
+    QObject::connect(esci, &QPushButton::clicked, other, [&, other] { run_handler(other, {}, [&] { ++other_runs; }); });
+    other->resize(160, 80);
+    other->show();
+    QCoreApplication::processEvents();
+
+    p.first_command = [&] {
+        other->hide();
+        do_events();
+        other->show();
+        queue_press(esci, false);
+        for (int i = 0; i < 5; ++i) do_events();
+    };
+    const auto dropped = dropped_presses();
+    QTest::mouseClick(p.first, Qt::LeftButton);
+    EXPECT_EQ(other_runs, 0) << "a press on a window shown again ran inside the command";
+    EXPECT_GT(dropped_presses(), dropped);
+    // Once the command has returned, the window takes presses again.
+    QTest::mouseClick(esci, Qt::LeftButton);
+    EXPECT_EQ(other_runs, 1);
+
+    // The kept dialog, waited on in two commands one after the other.
+    QDialog kept(p.window);
+    auto* ok = new QPushButton("OK", &kept);
+    QObject::connect(ok, &QPushButton::clicked, &kept, &QDialog::accept);
+    kept.resize(120, 60);
+    int accepted = 0;
+    p.first_command = [&] {
+        QTimer::singleShot(0, ok, [ok] { queue_press(ok, false); });
+        // Unanswered, the dialog goes after a while (the test goes on).
+        QTimer::singleShot(2000, &kept, [&kept] { kept.reject(); });
+        if (kept.exec() == QDialog::Accepted) ++accepted;
+    };
+    for (int command = 1; command <= 2; ++command) {
+        QTest::mouseClick(p.first, Qt::LeftButton);
+        EXPECT_EQ(accepted, command) << "the kept dialog took no press in command " << command;
+    }
+    delete other_alive.data();
+}
+
+TEST(Commands, the_moves_of_a_dropped_press_move_no_list) {
+    // While a command runs the user presses on another window's list, drags
+    // over five rows and releases there (inside the command, or once it has
+    // ended): the press and release are dropped, and so are the moves of the
+    // held button; the list stays on its row and none of its handlers run.
+    // The next press on the list is the user's again.
+    enum class Release { InsideTheCommand, AfterIt };
+    for (const Release release : {Release::InsideTheCommand, Release::AfterIt}) {
+        const char* what = release == Release::InsideTheCommand ? "released inside the command" : "released after it";
+        Program p;
+        auto* other = new Form("Form_f1a");
+        auto* layout = new QVBoxLayout(other);
+        auto* list = new ListView(other);
+        list->add_column("nome", "Archivio", 2000);
+        for (int i = 1; i <= 8; ++i) list->add_item(QString("Campionato %1").arg(i));
+        layout->addWidget(list);
+        other->resize(300, 300);
+        other->show();
+        list->select_item(1);
+        int list_runs = 0;
+        const auto count = [&] { run_handler(other, {}, [&] { ++list_runs; }); };
+        QObject::connect(list, &ListView::ItemClick, other, count);
+        QObject::connect(list, &QTreeWidget::itemSelectionChanged, other, count);
+        QObject::connect(list, &QTreeWidget::currentItemChanged, other, count);
+        QCoreApplication::processEvents();
+
+        QWidget* viewport = list->viewport();
+        const auto at_row = [&](int i) { return QPointF(list->visualItemRect(list->ListItems(i)).center()); };
+        const auto post = [&](QEvent::Type type, int row, Qt::MouseButton button, Qt::MouseButtons held) {
+            const QPointF local = at_row(row);
+            QCoreApplication::postEvent(viewport, new QMouseEvent(type, local, viewport->mapToGlobal(local), button,
+                                                                  held, Qt::NoModifier));
+        };
+        const auto drag = [&](int from, int to) {
+            for (int row = from; row <= to; ++row) post(QEvent::MouseMove, row, Qt::NoButton, Qt::LeftButton);
+        };
+        p.first_command = [&] {
+            post(QEvent::MouseButtonPress, 1, Qt::LeftButton, Qt::LeftButton);
+            drag(2, release == Release::InsideTheCommand ? 6 : 3);
+            if (release == Release::InsideTheCommand) post(QEvent::MouseButtonRelease, 6, Qt::LeftButton, Qt::NoButton);
+            for (int i = 0; i < 5; ++i) do_events();
+        };
+        QTest::mouseClick(p.first, Qt::LeftButton);
+        if (release == Release::AfterIt) {
+            drag(4, 6);
+            post(QEvent::MouseButtonRelease, 6, Qt::LeftButton, Qt::NoButton);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(list->SelectedItem(), list->ListItems(1)) << what;
+        EXPECT_EQ(list->currentItem(), list->ListItems(1)) << what;
+        EXPECT_EQ(list_runs, 0) << what;
+        // The drag is over: the next press and move on the list are the user's.
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at_row(3).toPoint());
+        EXPECT_EQ(list->SelectedItem(), list->ListItems(3)) << what;
+        EXPECT_GT(list_runs, 0) << what;
+        delete other;
+    }
+}
+
+TEST(Commands, a_window_deleted_on_closing_waits_for_its_handler_too) {
+    // A window that asks the toolkit to delete it when it closes, closed by
+    // the window system while its handler waits: it goes from the screen at
+    // once and is destroyed only once the handler has returned.
+    Program p;
+    p.window->setAttribute(Qt::WA_DeleteOnClose);
+    bool alive_after_wait = false;
+    p.first_command = [&] {
+        QPointer<Form> self = p.window;
+        QTimer::singleShot(0, p.window, [w = p.window] { w->close(); });  // the program's close, from a timer
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        alive_after_wait = self;
+        if (self) self->setWindowTitle("Pronostici");  // the handler goes on using its window
+    };
+    QTest::mouseClick(p.first, Qt::LeftButton);
+    EXPECT_TRUE(alive_after_wait);
+    EXPECT_FALSE(p.window && p.window->is_loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(p.window) << "destroyed once the handler returned";
 }
