@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/db_error.h"
 #include "platform/ui/guards.h"
 
 class QWidget;
@@ -212,8 +213,17 @@ bool start_program_in_folder(const QString& file_name, const QStringList& args =
 // functions and collation).
 
 // Inside a catch block: shows `heading` (already translated), then the text of
-// the exception being handled, in a warning box. Never throws.
+// the exception being handled (error_text), in a warning box. Never throws.
 void report_current_exception(QWidget* parent, const QString& heading = {}) noexcept;
+
+// What the user is told about an error the layers threw: an archive error
+// (qd::db::DbError) as a sentence in the interface language saying what
+// happened and naming the table or archive (db_error_sentence, with a final
+// stop), its English text going to the log only; any other error its own text.
+QString error_text(const std::exception& e);
+// The sentence of an archive error in the interface language, without a
+// final stop (a window may go on with what was kept). Logs the English text.
+QString db_error_sentence(const qd::db::DbError& e);
 
 // Runs `handler` as a command of the window `parent` belongs to (a
 // CommandScope: no other press starts a command meanwhile, the window is
