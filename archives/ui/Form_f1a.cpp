@@ -121,7 +121,7 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
         try {
             cmdconferma_Click();
         } catch (const std::exception& e) {
-            MsgBox(q(e.what()), vbOKOnly | vbExclamation, title_2012(), this);
+            MsgBox(qd::ui::error_text(e), vbOKOnly | vbExclamation, title_2012(), this);
         }
     });
     connect(Command1, &QPushButton::clicked, this, [this] {
@@ -231,7 +231,7 @@ bool Form_f1a::creazione_campionato()
         MsgBox(tr_text(archive_limit_message), vbOKOnly, {}, this);
         return false;
     } catch (const std::exception& e) {
-        MsgBox(tr_text("Impossibile creare l'archivio") + "\n" + q(e.what()), vbOKOnly | vbExclamation, title_2012(),
+        MsgBox(tr_text("Impossibile creare l'archivio") + "\n" + qd::ui::error_text(e), vbOKOnly | vbExclamation, title_2012(),
                this);
         return false;
     }

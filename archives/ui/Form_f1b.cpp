@@ -121,7 +121,7 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
             try {
                 Text1_Change(g);
             } catch (const std::exception& e) {
-                MsgBox(q(e.what()), vbOKOnly | vbExclamation, title_2012(), this);
+                MsgBox(qd::ui::error_text(e), vbOKOnly | vbExclamation, title_2012(), this);
             }
         });
         Text1[g] = t;

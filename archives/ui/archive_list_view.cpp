@@ -20,9 +20,9 @@ QString q(const std::optional<std::string>& s)
     return s ? QString::fromStdString(*s) : QString();
 }
 
-void tell(const QString& what, const char* detail, QWidget* parent)
+void tell(const QString& what, const QString& detail, QWidget* parent)
 {
-    qd::ui::MsgBox(what + "\n" + QString::fromUtf8(detail), qd::ui::vbInformation,
+    qd::ui::MsgBox(what + "\n" + detail, qd::ui::vbInformation,
                    QString::fromStdString(mod_var::program_title()), parent);
 }
 
@@ -63,9 +63,9 @@ void scrivi_lista(const std::string& folder, const ArchiveListStyle& style, QWid
     try {
         const ArchiveListRefresh r = refresh_archive_list(folder, style.kind);
         if (r.write_error)
-            tell(qd::shell::ui::tr_text("Impossibile aggiornare l'elenco degli archivi."), r.write_error->c_str(), parent);
+            tell(qd::shell::ui::tr_text("Impossibile aggiornare l'elenco degli archivi."), QString::fromStdString(*r.write_error), parent);
     } catch (const qd::Error& e) {
-        tell(qd::shell::ui::tr_text("Impossibile leggere la cartella degli archivi."), e.what(), parent);
+        tell(qd::shell::ui::tr_text("Impossibile leggere la cartella degli archivi."), qd::ui::error_text(e), parent);
     }
 }
 
@@ -76,7 +76,7 @@ int carica_griglia(qd::ui::ListView* list, const std::string& folder, const Arch
     try {
         if (auto r = read_archive_list_records(folder, style.kind)) records = std::move(*r);
     } catch (const qd::Error& e) {
-        tell(qd::shell::ui::tr_text("Impossibile leggere l'elenco degli archivi."), e.what(), parent);
+        tell(qd::shell::ui::tr_text("Impossibile leggere l'elenco degli archivi."), qd::ui::error_text(e), parent);
     }
     for (const ArchiveListRecord& r : records) {
         qd::ui::ListItem* item = list->add_item(q(r.desc.serie));

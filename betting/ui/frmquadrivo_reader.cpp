@@ -329,7 +329,7 @@ private:
     // A step that failed midway: the user is told, and no half-restored
     // system stays on screen.
     void refuse(const std::exception& e) {
-        qd::ui::MsgBox(tr_q("Impossibile ripristinare la scommessa.") + "\n" + QString::fromUtf8(e.what()),
+        qd::ui::MsgBox(tr_q("Impossibile ripristinare la scommessa.") + "\n" + qd::ui::error_text(e),
                        qd::ui::vbExclamation, q(mod_var::program_title()), window_);
         close_loaded();
     }
