@@ -215,7 +215,8 @@ void settle_database(const fs::path& path) {
             const std::string msg = sqlite3_errmsg(c);
             run_statement(c, "ROLLBACK");
             sqlite3_close_v2(c);
-            throw DbError(code, "Cannot settle '" + real.filename().string() + "': " + what + ": " + msg);
+            throw DbError(code, "Cannot settle '" + real.filename().string() + "': " + what + ": " + msg, kind_of_code(code),
+                          real.filename().string());
         };
         std::string mode;
         if (run_statement(c, "PRAGMA journal_mode", &mode) != SQLITE_OK) fail(err::io_error, "journal mode");
@@ -234,7 +235,8 @@ void settle_database(const fs::path& path) {
         remove_side_files(real);
     }
     if (has_side_files(real))
-        throw DbError(err::io_error, "Cannot remove the journal beside '" + real.filename().string() + "'");
+        throw DbError(err::io_error, "Cannot remove the journal beside '" + real.filename().string() + "'", DbErrorKind::Io,
+                      real.filename().string());
 }
 
 void copy_database(const fs::path& source, const fs::path& target) {

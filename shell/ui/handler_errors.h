@@ -2,7 +2,8 @@
 // The windows' side of the boundary where exceptions stop (platform/ui/services.h):
 // a handler with nothing more precise to say runs its body through run_handler,
 // and an error the layers throw becomes the message "Operazione non riuscita."
-// (translated) followed by the error's own text.
+// (translated) followed by what the error says (qd::ui::error_text: an archive
+// error in the interface language, any other error its own text).
 #include <QString>
 
 #include "platform/ui/services.h"
