@@ -373,8 +373,8 @@ void form_scomp::OddsReductionPart::Command5_Click() {
             qd::ui::MsgBox(joined(out.refusal), qd::ui::vbOKOnly, {}, w_);
             return;
         }
-        if (!out.failure.empty()) {
-            qd::ui::MsgBox(tr_text("Impossibile applicare lo Sviluppo a Vantaggio Economico:") + "\n" + q(out.failure),
+        if (out.failure) {
+            qd::ui::MsgBox(tr_text("Impossibile applicare lo Sviluppo a Vantaggio Economico:") + "\n" + qd::ui::error_text(out.failure),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
             return;
         }

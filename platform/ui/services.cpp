@@ -406,6 +406,17 @@ QString error_text(const std::exception& e) {
     return QString::fromStdString(e.what());
 }
 
+QString error_text(const std::exception_ptr& error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return error_text(e);
+    } catch (...) {
+    }
+    return {};
+}
+
 void report_current_exception(QWidget* parent, const QString& heading) noexcept {
     try {
         QString detail;

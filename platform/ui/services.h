@@ -6,6 +6,7 @@
 // Windows call the free functions (MsgBox, InputBox, open_url, ...); they go
 // through the UiServices installed for the process: QtUiServices by default,
 // ScriptedUiServices in tests (records every call, returns scripted answers).
+#include <exception>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -221,6 +222,8 @@ void report_current_exception(QWidget* parent, const QString& heading = {}) noex
 // happened and naming the table or archive (db_error_sentence, with a final
 // stop), its English text going to the log only; any other error its own text.
 QString error_text(const std::exception& e);
+// The same for an error a core kept to report later (empty when none).
+QString error_text(const std::exception_ptr& error);
 // The sentence of an archive error in the interface language, without a
 // final stop (a window may go on with what was kept). Logs the English text.
 QString db_error_sentence(const qd::db::DbError& e);
