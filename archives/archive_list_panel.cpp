@@ -34,21 +34,21 @@ ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind k
             db::Database database = db::Database::open(std::filesystem::path(folder) / name,
                                                        db::OpenOptions{.read_only = true});
             out.records.push_back({name, read_desc_row(database)});
-        } catch (const Error& e) {
-            out.skipped.push_back({name, e.what()});
+        } catch (const Error&) {
+            out.skipped.push_back({name, std::current_exception(), {}});
         }
     }
     sort_archive_records(out.records);
     std::vector<std::size_t> refused;
     const std::string bytes = format_archive_list(out.records, &refused);
     for (auto it = refused.rbegin(); it != refused.rend(); ++it) {
-        out.skipped.push_back({out.records[*it].file_name, "a value holds a double quote or a line break"});
+        out.skipped.push_back({out.records[*it].file_name, nullptr, unlistable_value_reason});
         out.records.erase(out.records.begin() + static_cast<std::ptrdiff_t>(*it));
     }
     try {
         rt::write_file_atomic(file_in_folder(folder, list_file_of(kind)), bytes);
-    } catch (const Error& e) {
-        out.write_error = e.what();
+    } catch (const Error&) {
+        out.write_error = std::current_exception();
     }
     return out;
 }

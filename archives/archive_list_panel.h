@@ -4,6 +4,7 @@
 // from the desc row of every archive of the folder, sorted by season
 // (newest first) then name (case ignored), and read back to fill the list.
 // One implementation for the four windows that show such a list.
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,9 @@ std::string_view prefix_of(ArchiveKind kind);
 struct ArchiveListRefresh {
     std::vector<ArchiveListRecord> records;  // as written, in list order
     std::vector<SkippedArchive> skipped;     // archives left out, and why
-    // Set when the list file could not be written: it keeps its former
-    // content, `records` still holds what the folder has.
-    std::optional<std::string> write_error;
+    // Set when the list file could not be written (the error): it keeps its
+    // former content, `records` still holds what the folder has.
+    std::exception_ptr write_error;
 };
 
 // scrivi_lista + ordina_lista_archivi: every "<prefix>####.mdb" of the folder

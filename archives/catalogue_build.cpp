@@ -23,7 +23,7 @@ void drop_refused(std::vector<Record>& records, const std::vector<std::size_t>& 
                   std::vector<SkippedArchive>& skipped)
 {
     for (std::size_t i : refused)
-        skipped.push_back({records[i].file_name, "a value holds a double quote or a line break"});
+        skipped.push_back({records[i].file_name, nullptr, unlistable_value_reason});
 }
 
 void write_list(const std::string& folder, std::string_view file, const std::string& bytes,
@@ -77,8 +77,8 @@ CatalogueScan scan_archive_folder(const std::string& folder)
             std::string key = desc.serie ? league_sort_key(*desc.serie) : std::string();
             scan.leagues.push_back({name, desc, std::move(key)});
             scan.league_days.push_back({name, std::move(desc), rows});
-        } catch (const Error& e) {
-            scan.skipped.push_back({name, e.what()});
+        } catch (const Error&) {
+            scan.skipped.push_back({name, std::current_exception(), {}});
         }
     }
     auto scan_desc = [&](std::string_view pattern, std::vector<ArchiveListRecord>& out) {
@@ -86,8 +86,8 @@ CatalogueScan scan_archive_folder(const std::string& folder)
             try {
                 db::Database database = open_for_reading(folder, name);
                 out.push_back({name, read_desc_row(database)});
-            } catch (const Error& e) {
-                scan.skipped.push_back({name, e.what()});
+            } catch (const Error&) {
+                scan.skipped.push_back({name, std::current_exception(), {}});
             }
         }
     };

@@ -1,5 +1,6 @@
 #pragma once
 // Rebuilding the catalogue list files from the archives of the folder.
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,16 @@
 
 namespace qd::archives {
 
-// An archive left out of the lists, and why.
+// An archive left out of the lists, and why: the error that stopped its
+// reading, or (when none) an Italian text for the window to translate.
 struct SkippedArchive {
     std::string file_name;
+    std::exception_ptr error;
     std::string reason;
 };
+
+// The reason of an archive whose values the list file cannot hold.
+inline constexpr const char* unlistable_value_reason = "un valore contiene virgolette o un a capo";
 
 // What the folder holds, read with one open per archive. League archives in
 // listing order (name without regard to case): list.dat and list_day.dat

@@ -6,6 +6,7 @@
 // multiple-bet bonus of four bookmaker names.
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -197,7 +198,7 @@ struct SveRequest {
 };
 struct SveOutcome {
     std::vector<std::string> refusal;  // Italian pieces, one per line; nothing changed
-    std::string failure;               // the pass failed: bets and tax as before
+    std::exception_ptr failure;        // the pass failed (its error): bets and tax as before
     bool switched_on = false;
     float win_min = 0.0f, win_max = 0.0f;
     std::string lblvinmin, lblvinmax;

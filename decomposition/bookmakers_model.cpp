@@ -39,8 +39,8 @@ SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest
     try {
         pass = best_bookmaker_pass(walked, request.filtered, odds, entries_of_rows(model.row_map), request.names,
                                    kept_tax);
-    } catch (const Error& e) {
-        out.failure = e.what();
+    } catch (const Error&) {
+        out.failure = std::current_exception();
         return out;
     }
     // Commit whole.

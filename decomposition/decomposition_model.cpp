@@ -151,7 +151,7 @@ bool DecompositionModel::elabora_int(int g) {
         } catch (const Error& e) {
             developed = false;
             developing = was_developing;
-            hooks_or_none().development_failed(*this, g, e.what());
+            hooks_or_none().development_failed(*this, g, e);
         }
         developing = was_developing;
     } else if (static_cast<std::size_t>(k) < event_group_counters.size()) {

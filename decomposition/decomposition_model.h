@@ -6,6 +6,7 @@
 // Formula 1 development) are reached through DecompositionHooks.
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ public:
     virtual void develop_all_f1(DecompositionModel&) {}
     // A group that could not be developed: the user is told; the group keeps
     // its table, tags and counters.
-    virtual void development_failed(DecompositionModel&, int g, const std::string& reason) {}
+    virtual void development_failed(DecompositionModel&, int g, const std::exception& error) {}
     // Progress of a development (every 1,000 bets).
     virtual void progress(std::int64_t done, std::int64_t total) {}
     // --- reduced development (football): its stake stabilisation
@@ -75,8 +76,8 @@ public:
     void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
     void cancel_reduction(DecompositionModel& m) override { each([&](auto& p) { p.cancel_reduction(m); }); }
     void develop_all_f1(DecompositionModel& m) override { each([&](auto& p) { p.develop_all_f1(m); }); }
-    void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
-        each([&](auto& p) { p.development_failed(m, g, reason); });
+    void development_failed(DecompositionModel& m, int g, const std::exception& error) override {
+        each([&](auto& p) { p.development_failed(m, g, error); });
     }
     void progress(std::int64_t done, std::int64_t total) override { each([&](auto& p) { p.progress(done, total); }); }
     void stabilise_reduced(DecompositionModel& m) override { each([&](auto& p) { p.stabilise_reduced(m); }); }

@@ -56,7 +56,7 @@ void f1_elabora_int(DecompositionModel& m, const std::function<void(int g)>& aft
         try {
             f1_sviluppa_gruppo(m, g);
         } catch (const Error& e) {
-            if (m.hooks) m.hooks->development_failed(m, g, e.what());
+            if (m.hooks) m.hooks->development_failed(m, g, e);
         }
         if (after_group) after_group(g);
     }

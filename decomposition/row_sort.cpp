@@ -209,23 +209,23 @@ std::vector<bool> bookmaker_dots(const DecompositionModel& model, const std::vec
     return dots;
 }
 
-std::optional<std::string> cmdord(DecompositionModel& model, SortDatabase& db, std::string& direction, int index,
-                                  const std::filesystem::path& systems_folder) {
+std::exception_ptr cmdord(DecompositionModel& model, SortDatabase& db, std::string& direction, int index,
+                          const std::filesystem::path& systems_folder) {
     const std::optional<SortColumn> column = sort_column(model.kind, index);
-    if (!column) return std::nullopt;
-    std::optional<std::string> failure;
+    if (!column) return nullptr;
+    std::exception_ptr failure;
     try {
         if (!db.is_open()) db.build(systems_folder, model);
-    } catch (const std::exception& e) {
-        failure = e.what();
+    } catch (const std::exception&) {
+        failure = std::current_exception();
     }
     direction = next_direction(direction);
     std::vector<int> old_rows;
     if (db.is_open()) {
         try {
             old_rows = reorder_rows(model, db, db.order(model.kind, *column, direction));
-        } catch (const std::exception& e) {
-            failure = e.what();
+        } catch (const std::exception&) {
+            failure = std::current_exception();
         }
     }
     if (model.kind == DecompositionKind::Football) {

@@ -6,6 +6,7 @@
 // so "Partite" / "GP" ascending brings back the order of that first sort.
 // Each record is known by field "7" (its row when the table was built); a
 // sort moves whole rows (captions, Tags, won mark, event code).
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -84,9 +85,9 @@ std::vector<bool> bookmaker_dots(const DecompositionModel& model, const std::vec
 // cmdord_Click's core: builds the table when this window has none open,
 // switches the direction, rewrites the rows and runs the steps after them.
 // A failing database step is skipped (direction switched, later steps run);
-// the failure is returned for the caller to report. `direction` is the
-// window's sort_direction.
-std::optional<std::string> cmdord(DecompositionModel& model, SortDatabase& db, std::string& direction, int index,
+// the failure (the error itself, null when none) is returned for the caller
+// to report. `direction` is the window's sort_direction.
+std::exception_ptr cmdord(DecompositionModel& model, SortDatabase& db, std::string& direction, int index,
                                   const std::filesystem::path& systems_folder);
 
 }  // namespace qd::decomposition

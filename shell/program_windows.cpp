@@ -51,7 +51,7 @@ void lay_out_shipped_archives(const std::string& program_folder)
     } catch (const std::exception& e) {
         qWarning("shipped seasons: %s", e.what());
         qd::ui::MsgBox(qd::shell::ui::tr_text("Gli archivi forniti con il programma non sono stati preparati.") +
-                           "\n\n" + QString::fromStdString(e.what()),
+                           "\n\n" + qd::ui::error_text(e),
                        qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()));
     }
 }

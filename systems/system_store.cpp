@@ -248,7 +248,7 @@ void SystemStore::duplicate(std::string_view from, std::string_view to) const {
     if (!is_save_name(to)) throw Error("Invalid system name: " + std::string(to));
     if (iequals(from, to)) throw Error("A system cannot be duplicated under its own name");
     std::vector<fs::path> written;
-    std::string failures;
+    std::exception_ptr failure;  // the first copy that failed
     for (SystemKind kind : {SystemKind::FootballSystem, SystemKind::FootballDecomposition, SystemKind::F1Decomposition,
                             SystemKind::F1System}) {
         fs::path source = file_of(from, kind);
@@ -258,11 +258,11 @@ void SystemStore::duplicate(std::string_view from, std::string_view to) const {
         try {
             copy_file(source, target);
             written.push_back(target);
-        } catch (const Error& e) {
-            failures += std::string(failures.empty() ? "" : "\n") + e.what();
+        } catch (const Error&) {
+            if (!failure) failure = std::current_exception();
         }
     }
-    if (!failures.empty()) throw FileError(failures);
+    if (failure) std::rethrow_exception(failure);
     for (const fs::path& p : files_named(to)) {
         bool keep = std::any_of(written.begin(), written.end(), [&](const fs::path& w) { return same_file(p, w); });
         if (!keep) remove_file(p);

@@ -92,7 +92,8 @@ public:
     void save(std::string_view name, SystemKind kind, std::string_view bytes) const;
     // Copies every kind of `from` under `to` (a save-box name); the kinds of
     // `to` that `from` lacks are deleted after the copies. Throws for an
-    // invalid or equal name; a taken name is the caller's question.
+    // invalid or equal name; a taken name is the caller's question. A copy
+    // that fails leaves the others made and throws its error once all ran.
     void duplicate(std::string_view from, std::string_view to) const;
     // Renames one kind's file; refuses an invalid name and a name taken by
     // another system of any kind (ignoring case: NameTakenError).

@@ -101,7 +101,7 @@ Form_coppa::Form_coppa(QWidget* parent, const QString& name) : Form(name, parent
         try {
             carica_campionato(selected_file());
         } catch (const qd::Error& e) {
-            MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + QString::fromUtf8(e.what()),
+            MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
                    vbInformation, title_2012(), this);
         }
     }
@@ -416,7 +416,7 @@ bool Form_coppa::compatta_riprstina(const std::string& nomedb)
         model_.cup_archive_db = db::Database::open(path);
         return true;
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + QString::fromUtf8(e.what()),
+        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
                vbInformation, title_2012(), this);
         model_.loaded_archive_name.clear();
         MSFlexGrid1->setRows(1);
@@ -440,7 +440,7 @@ void Form_coppa::ListView1_Click()
     } catch (const qd::Error& e) {
         close_archive();
         model_.loaded_archive_name.clear();
-        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + QString::fromUtf8(e.what()),
+        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
                vbInformation, title_2012(), this);
     }
     ListView1->setEnabled(true);
@@ -476,7 +476,7 @@ void Form_coppa::mnueliminasel_Click()
         }
         MsgBox(tr_it("Impossibile eliminare la competizione: l'archivio è aperto in un'altra finestra o non si può "
                      "cancellare.") +
-                   "\n" + QString::fromUtf8(e.what()),
+                   "\n" + qd::ui::error_text(e),
                vbInformation, title_2012(), this);
         return;
     }
@@ -495,7 +495,7 @@ void Form_coppa::mnuannulladett_Click()
     try {
         carica_campionato(model_.loaded_archive_name);
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + QString::fromUtf8(e.what()),
+        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
                vbInformation, title_2012(), this);
     }
 }
@@ -515,7 +515,7 @@ void Form_coppa::team_detail(int column, const std::string& team)
         fill_grid(archives::read_team_matches(model_.cup_archive_db,
                                               column == 2 ? archives::TeamSide::A : archives::TeamSide::B, team));
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile leggere le partite della squadra.") + "\n" + QString::fromUtf8(e.what()),
+        MsgBox(tr_it("Impossibile leggere le partite della squadra.") + "\n" + qd::ui::error_text(e),
                vbInformation, title_2012(), this);
         return;
     }
@@ -633,7 +633,7 @@ void Form_coppa::Command1_Click()
     try {
         model_.editor.open_new(model_.cup_archive_db, rt::today());
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile aggiungere la partita.") + "\n" + QString::fromUtf8(e.what()), vbInformation,
+        MsgBox(tr_it("Impossibile aggiungere la partita.") + "\n" + qd::ui::error_text(e), vbInformation,
                title_2012(), this);
         return;
     }
@@ -733,7 +733,7 @@ void Form_coppa::reload_after_change(const std::string& file)
     try {
         carica_campionato(file);
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + QString::fromUtf8(e.what()),
+        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
                vbInformation, title_2012(), this);
         return;
     }
@@ -748,7 +748,7 @@ void Form_coppa::cmdsalva_Click()
     try {
         result = model_.editor.save(model_.cup_archive_db, editor_boxes());
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile salvare la partita.") + "\n" + QString::fromUtf8(e.what()), vbInformation,
+        MsgBox(tr_it("Impossibile salvare la partita.") + "\n" + qd::ui::error_text(e), vbInformation,
                title_2012(), this);
         return;
     }
@@ -824,7 +824,7 @@ void Form_coppa::cmdelimina_Click()
     try {
         deleted = archives::delete_cup_match(model_.cup_archive_db, key);
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile eliminare la partita.") + "\n" + QString::fromUtf8(e.what()), vbInformation,
+        MsgBox(tr_it("Impossibile eliminare la partita.") + "\n" + qd::ui::error_text(e), vbInformation,
                title_2012(), this);
         return;
     }
@@ -837,7 +837,7 @@ void Form_coppa::cmdelimina_Click()
     try {
         carica_campionato(file);
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + QString::fromUtf8(e.what()),
+        MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
                vbInformation, title_2012(), this);
     }
 }

@@ -176,7 +176,7 @@ bool Form_coppa2::creazione_campionato()
         MsgBox(QString::fromStdString(mod_var::translate_text(archives::archive_limit_message)), vbOKOnly, {}, this);
         return false;
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile creare la competizione.") + "\n" + QString::fromUtf8(e.what()), vbInformation,
+        MsgBox(tr_it("Impossibile creare la competizione.") + "\n" + qd::ui::error_text(e), vbInformation,
                title_2012(), this);
         return false;
     }

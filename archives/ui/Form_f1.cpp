@@ -457,7 +457,7 @@ void Form_f1::scrivi_lista()
             MsgBox(tr_text("Impossibile scrivere l'elenco degli archivi") + " " + q(std::string(f1_list_file)),
                    vbOKOnly | vbExclamation, title_2012(), this);
     } catch (const std::exception& e) {
-        MsgBox(tr_text("Impossibile leggere la cartella degli archivi") + "\n" + q(e.what()), vbOKOnly | vbExclamation,
+        MsgBox(tr_text("Impossibile leggere la cartella degli archivi") + "\n" + qd::ui::error_text(e), vbOKOnly | vbExclamation,
                title_2012(), this);
     }
 }
@@ -543,12 +543,12 @@ void Form_f1::carica_campionato(const std::string& nomedb)
         if (in_use_error(e)) return archive_in_use(nomedb);
         MSFlexGrid1->setRows(1);
         model_.rows.clear();
-        MsgBox(tr_text("Impossibile leggere l'archivio") + " " + q(nomedb) + "\n" + q(e.what()),
+        MsgBox(tr_text("Impossibile leggere l'archivio") + " " + q(nomedb) + "\n" + qd::ui::error_text(e),
                vbOKOnly | vbExclamation, title_2012(), this);
     } catch (const std::exception& e) {
         MSFlexGrid1->setRows(1);
         model_.rows.clear();
-        MsgBox(tr_text("Impossibile leggere l'archivio") + " " + q(nomedb) + "\n" + q(e.what()),
+        MsgBox(tr_text("Impossibile leggere l'archivio") + " " + q(nomedb) + "\n" + qd::ui::error_text(e),
                vbOKOnly | vbExclamation, title_2012(), this);
     }
 }
@@ -565,11 +565,11 @@ bool Form_f1::compatta_riprstina(const std::string& nomedb)
             return false;
         }
         ok = false;
-        MsgBox(tr_text("Impossibile compattare l'archivio") + " " + q(nomedb) + "\n" + q(e.what()),
+        MsgBox(tr_text("Impossibile compattare l'archivio") + " " + q(nomedb) + "\n" + qd::ui::error_text(e),
                vbOKOnly | vbExclamation, title_2012(), this);
     } catch (const std::exception& e) {
         ok = false;
-        MsgBox(tr_text("Impossibile compattare l'archivio") + " " + q(nomedb) + "\n" + q(e.what()),
+        MsgBox(tr_text("Impossibile compattare l'archivio") + " " + q(nomedb) + "\n" + qd::ui::error_text(e),
                vbOKOnly | vbExclamation, title_2012(), this);
     }
     try {
@@ -658,7 +658,7 @@ void Form_f1::mnueliminasel_Click()
     try {
         db::delete_database(file_in_folder(model_.archive_folder, entry.file_name));
     } catch (const std::exception& ex) {
-        MsgBox(tr_text("Impossibile eliminare l'archivio") + " " + q(entry.file_name) + "\n" + q(ex.what()),
+        MsgBox(tr_text("Impossibile eliminare l'archivio") + " " + q(entry.file_name) + "\n" + qd::ui::error_text(ex),
                vbOKOnly | vbExclamation, title_2012(), this);
         if (model_.loaded_archive_name == entry.file_name) carica_campionato(entry.file_name);
         return;
@@ -952,7 +952,7 @@ void Form_f1::cmdannulla_Click()
         try {
             deleted = delete_provisional_row(model_.db, model_.edit_id);
         } catch (const std::exception& e) {
-            MsgBox(tr_text("Impossibile eliminare la riga provvisoria") + "\n" + q(e.what()), vbOKOnly | vbExclamation,
+            MsgBox(tr_text("Impossibile eliminare la riga provvisoria") + "\n" + qd::ui::error_text(e), vbOKOnly | vbExclamation,
                    title_2012(), this);
         }
         model_.edit_id = 0;

@@ -222,7 +222,7 @@ bool Form_f1a::creazione_campionato()
         MsgBox(tr_text(archive_limit_message), vbOKOnly, {}, this);
         return false;
     } catch (const std::exception& e) {
-        MsgBox(tr_text("Impossibile creare l'archivio") + "\n" + q(e.what()), vbOKOnly | vbExclamation, title_2012(),
+        MsgBox(tr_text("Impossibile creare l'archivio") + "\n" + qd::ui::error_text(e), vbOKOnly | vbExclamation, title_2012(),
                this);
         return false;
     }

@@ -20,10 +20,26 @@ QString q(const std::optional<std::string>& s)
     return s ? QString::fromStdString(*s) : QString();
 }
 
-void tell(const QString& what, const char* detail, QWidget* parent)
+void tell(const QString& what, const QString& detail, QWidget* parent)
 {
-    qd::ui::MsgBox(what + "\n" + QString::fromUtf8(detail), qd::ui::vbInformation,
+    qd::ui::MsgBox(what + "\n" + detail, qd::ui::vbInformation,
                    QString::fromStdString(mod_var::program_title()), parent);
+}
+
+// Why a file of the list (or its folder) failed: an archive error as its
+// sentence; a failure of the file system, whose text is the system's (in
+// English, for the log), as `italian` (translated) naming `name` as %1.
+QString file_failure_text(const std::exception_ptr& error, const char* italian, const std::string& name)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const qd::db::DbError& e) {
+        return qd::ui::error_text(e);
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    } catch (...) {
+    }
+    return qd::shell::ui::tr_text(italian).replace("%1", QString::fromStdString(name));
 }
 
 // The season column shows its longest season whole ("2019/2020"). Where
@@ -63,9 +79,12 @@ void scrivi_lista(const std::string& folder, const ArchiveListStyle& style, QWid
     try {
         const ArchiveListRefresh r = refresh_archive_list(folder, style.kind);
         if (r.write_error)
-            tell(qd::shell::ui::tr_text("Impossibile aggiornare l'elenco degli archivi."), r.write_error->c_str(), parent);
-    } catch (const qd::Error& e) {
-        tell(qd::shell::ui::tr_text("Impossibile leggere la cartella degli archivi."), e.what(), parent);
+            tell(qd::shell::ui::tr_text("Impossibile aggiornare l'elenco degli archivi."), file_failure_text(r.write_error, "Il file %1 non può essere scritto: l'elenco che contiene è rimasto com'era.",
+                                   std::string(list_file_of(style.kind))),
+                 parent);
+    } catch (const qd::Error&) {
+        tell(qd::shell::ui::tr_text("Impossibile leggere la cartella degli archivi."),
+             file_failure_text(std::current_exception(), "La cartella %1 non può essere letta.", folder), parent);
     }
 }
 
@@ -75,8 +94,11 @@ int carica_griglia(qd::ui::ListView* list, const std::string& folder, const Arch
     std::vector<ArchiveListRecord> records;
     try {
         if (auto r = read_archive_list_records(folder, style.kind)) records = std::move(*r);
-    } catch (const qd::Error& e) {
-        tell(qd::shell::ui::tr_text("Impossibile leggere l'elenco degli archivi."), e.what(), parent);
+    } catch (const qd::Error&) {
+        tell(qd::shell::ui::tr_text("Impossibile leggere l'elenco degli archivi."),
+             file_failure_text(std::current_exception(), "Il file %1 non può essere letto.",
+                               std::string(list_file_of(style.kind))),
+             parent);
     }
     for (const ArchiveListRecord& r : records) {
         qd::ui::ListItem* item = list->add_item(q(r.desc.serie));

@@ -423,7 +423,7 @@ QString frmcampionati::archive_name() const
 
 void frmcampionati::report_failure(const QString& what, const std::exception& e)
 {
-    MsgBox(what + "\r\n" + QString::fromUtf8(e.what()), vbExclamation, title_2012(), this);
+    MsgBox(what + "\r\n" + qd::ui::error_text(e), vbExclamation, title_2012(), this);
 }
 
 void frmcampionati::report_unwritten_lists(const std::vector<std::string>& files)
@@ -1023,8 +1023,12 @@ void frmcampionati::Command2_Click()
     if (model_.league) {
         try {
             written = model_.league->write_match_day(day);
+        } catch (const qd::db::DbError& e) {
+            // One row's update: on failure nothing of the match day was
+            // written, and the cells keep what the user typed.
+            failure = qd::ui::db_error_sentence(e) + ": " + tr_it("la modifica non è stata salvata") + ".";
         } catch (const qd::Error& e) {
-            failure = QString::fromUtf8(e.what());
+            failure = qd::ui::error_text(e);
         }
     }
     if (!written) {
@@ -1119,7 +1123,7 @@ void frmcampionati::creazione_campionato()
     } catch (const archives::ArchiveLimitError&) {
         MsgBox(q(mod_var::translate_text(archives::archive_limit_message)), vbOKOnly, {}, this);
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile creare il campionato.") + " " + QString::fromUtf8(e.what()), vbInformation,
+        MsgBox(tr_it("Impossibile creare il campionato.") + " " + qd::ui::error_text(e), vbInformation,
                title_2012(), this);
     }
 }
@@ -1269,7 +1273,7 @@ void frmcampionati::Command7_Click()
             const archives::CatalogueReport lists = archives::delete_league_archive(model_.archive_folder, s(item->Tag()));
             report_unwritten_lists(lists.unwritten_files);
         } catch (const qd::Error& e) {
-            MsgBox(tr_it("Impossibile eliminare il campionato.") + " " + QString::fromUtf8(e.what()), vbInformation,
+            MsgBox(tr_it("Impossibile eliminare il campionato.") + " " + qd::ui::error_text(e), vbInformation,
                    title_2012(), this);
         }
         Unload();

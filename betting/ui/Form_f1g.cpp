@@ -343,7 +343,7 @@ void Form_f1g::cmdprob2_Click(int index)
             open_grid_query(f1_grid_query(index, model_.in_play_view, Check1->isChecked()));
             model_.sort_index = index;
         } catch (const std::exception& e) {
-            message(tr_text("Impossibile ordinare la griglia.") + "\n" + QString::fromUtf8(e.what()),
+            message(tr_text("Impossibile ordinare la griglia.") + "\n" + qd::ui::error_text(e),
                     vbOKOnly | vbExclamation);
         }
         carica_griglia(model_.odds_view);

@@ -321,7 +321,7 @@ void Form_f1g::MSFlexGridF1_MouseDown(int, int, double x, double y) {
             return;
         }
     } catch (const std::exception& ex) {
-        message(tr_text("Impossibile leggere il pilota selezionato.") + "\n" + QString::fromUtf8(ex.what()),
+        message(tr_text("Impossibile leggere il pilota selezionato.") + "\n" + qd::ui::error_text(ex),
                 qd::ui::vbExclamation);
         return;
     }
@@ -465,7 +465,7 @@ void Form_f1g::Command1_Click() {
         f1_store_odds(model_.database, p.entry, p.code, odds, code_box);
     } catch (const std::exception& ex) {
         f1_restore_codes(model_.database, codes_before);
-        message(tr_text("Impossibile salvare la quota.") + "\n" + QString::fromUtf8(ex.what()), qd::ui::vbExclamation);
+        message(tr_text("Impossibile salvare la quota.") + "\n" + qd::ui::error_text(ex), qd::ui::vbExclamation);
         return;
     }
     // The rows of the grid follow the table (a code taken away included).
@@ -599,7 +599,7 @@ bool Form_f1g::controllo_scommesse_generate() {
     try {
         count = count_f1_bets(model_.database);
     } catch (const std::exception& ex) {
-        message(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + QString::fromUtf8(ex.what()),
+        message(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + qd::ui::error_text(ex),
                 qd::ui::vbExclamation);
         return false;
     }
@@ -664,7 +664,7 @@ void Form_f1g::genera(int) {
         }
         g = generate_f1_bets(entries, kMaxIntegralBets);
     } catch (const std::exception& ex) {
-        message(tr_text("Generazione delle scommesse non riuscita.") + "\n" + QString::fromUtf8(ex.what()),
+        message(tr_text("Generazione delle scommesse non riuscita.") + "\n" + qd::ui::error_text(ex),
                 qd::ui::vbExclamation);
         return;
     }
@@ -695,7 +695,7 @@ void Form_f1g::aggiorna_prospetto() {
         db::Recordset rs = model_.database.open_query("SELECT * FROM TMP");
         c = count_f1_selection(read_f1_entries(rs));
     } catch (const std::exception& ex) {
-        message(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + QString::fromUtf8(ex.what()),
+        message(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + qd::ui::error_text(ex),
                 qd::ui::vbExclamation);
         return;
     }
@@ -828,7 +828,7 @@ void Form_f1g::Command11_Click() {
         // Every row's odds, also those of drivers the grid hides.
         f1_clear_all_odds(model_.database);
     } catch (const std::exception& e) {
-        message(tr_text("Impossibile cancellare le selezioni.") + "\n" + QString::fromUtf8(e.what()),
+        message(tr_text("Impossibile cancellare le selezioni.") + "\n" + qd::ui::error_text(e),
                 qd::ui::vbExclamation);
         return;
     }

@@ -30,7 +30,7 @@ bool Form_f1g::carica_partite2(QWidget* decomposition_window) {
         qd::decomposition::f1_carica_partite2(w->model(), qd::decomposition::f1_handover_entries(read_f1_entries(rs)));
         return true;
     } catch (const std::exception& e) {
-        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione.") + "\n" + QString::fromUtf8(e.what()),
+        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione.") + "\n" + qd::ui::error_text(e),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, this);
         w->Unload();
         show();

@@ -234,7 +234,7 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
         analysed = picker->restore_and_confirm(std::move(chosen), f.season_index);
     } catch (const std::exception& e) {
         return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa.") + "\n" +
-                      QString::fromUtf8(e.what()));
+                      qd::ui::error_text(e));
     }
     if (!analysed) return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."));
 
@@ -253,7 +253,7 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
         restore_saved_state(f);
     } catch (const std::exception& e) {
         // Nothing half restored stays on screen.
-        return refuse(tr_text("Impossibile ripristinare la scommessa.") + "\n" + QString::fromUtf8(e.what()));
+        return refuse(tr_text("Impossibile ripristinare la scommessa.") + "\n" + qd::ui::error_text(e));
     }
 
 

@@ -15,6 +15,7 @@
 #include "betting/link_conditions.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/services.h"
 #include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "printing/betting_viewer.h"
@@ -280,7 +281,7 @@ bool BettingPanels::keep_max_payable(QString& error) {
     try {
         write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
     } catch (const std::exception& e) {
-        error = tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + QString::fromUtf8(e.what());
+        error = tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + qd::ui::error_text(e);
         return false;
     }
     return true;

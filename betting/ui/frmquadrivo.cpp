@@ -184,7 +184,7 @@ void frmquadrivo::withdraw_confirming_event() {
             controllo_scommesse_generate();
             aggiorna_prospetto();
         } catch (const std::exception& ex) {
-            qd::ui::MsgBox(tr_text("Impossibile annullare l'evento selezionato.") + "\n" + QString::fromUtf8(ex.what()),
+            qd::ui::MsgBox(tr_text("Impossibile annullare l'evento selezionato.") + "\n" + qd::ui::error_text(ex),
                            qd::ui::vbExclamation, q(mod_var::program_title()), this);
         }
     }
@@ -197,7 +197,7 @@ bool frmquadrivo::controllo_scommesse_generate() {
     try {
         count = count_bets(model_.working_database);
     } catch (const std::exception& ex) {
-        qd::ui::MsgBox(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + QString::fromUtf8(ex.what()),
+        qd::ui::MsgBox(tr_text("Impossibile leggere le selezioni della scommessa.") + "\n" + qd::ui::error_text(ex),
                        qd::ui::vbExclamation, q(mod_var::program_title()), this);
         return false;
     }
@@ -264,7 +264,7 @@ void frmquadrivo::genera(int) {
             set_progress_captions(tr_text("Elaborazione Scommesse (%1 di %2)").arg(done).arg(total));
         });
     } catch (const std::exception& ex) {
-        qd::ui::MsgBox(tr_text("Generazione delle scommesse non riuscita.") + "\n" + QString::fromUtf8(ex.what()),
+        qd::ui::MsgBox(tr_text("Generazione delle scommesse non riuscita.") + "\n" + qd::ui::error_text(ex),
                        qd::ui::vbExclamation, q(mod_var::program_title()), this);
         return;
     }

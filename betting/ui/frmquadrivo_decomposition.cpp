@@ -66,7 +66,7 @@ void frmquadrivo::scomposizione_handover() {
         scomp->calcolo_gruppi_int();
         qd::ui::do_events();
     } catch (const std::exception& e) {
-        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione.") + "\n" + QString::fromUtf8(e.what()),
+        qd::ui::MsgBox(tr_text("Impossibile passare gli eventi alla scomposizione.") + "\n" + qd::ui::error_text(e),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, this);
         if (scomp) scomp->Unload();
         show();

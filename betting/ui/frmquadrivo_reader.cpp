@@ -227,9 +227,8 @@ public:
     void write_cup_matches(const FootballSystemFile& file) override {
         try {
             analysis::write_cup_choices(mod_var::archive_folder, file.cup_matches);
-        } catch (const std::exception& e) {
-            cup_failure_ = e.what();
-            if (cup_failure_.empty()) cup_failure_ = "templist.dat";
+        } catch (const std::exception&) {
+            cup_failure_ = std::current_exception();
         }
     }
 
@@ -272,8 +271,8 @@ public:
     bool carica_dati_scommessa(const FootballSystemFile& file) override {
         auto* chooser = dynamic_cast<SearchChooser*>(chooser_form_.data());
         auto* reopening = dynamic_cast<ReopeningChooser*>(chooser_form_.data());
-        if (!cup_failure_.empty()) {
-            qd::ui::MsgBox(tr_q("Impossibile scrivere l'elenco delle partite scelte.") + "\n" + q(cup_failure_),
+        if (cup_failure_) {
+            qd::ui::MsgBox(tr_q("Impossibile scrivere l'elenco delle partite scelte.") + "\n" + qd::ui::error_text(cup_failure_),
                            qd::ui::vbExclamation, q(mod_var::program_title()), window_);
             close_loaded();
             return false;
@@ -329,7 +328,7 @@ private:
     // A step that failed midway: the user is told, and no half-restored
     // system stays on screen.
     void refuse(const std::exception& e) {
-        qd::ui::MsgBox(tr_q("Impossibile ripristinare la scommessa.") + "\n" + QString::fromUtf8(e.what()),
+        qd::ui::MsgBox(tr_q("Impossibile ripristinare la scommessa.") + "\n" + qd::ui::error_text(e),
                        qd::ui::vbExclamation, q(mod_var::program_title()), window_);
         close_loaded();
     }
@@ -348,7 +347,7 @@ private:
 
     QPointer<qd::ui::Form> chooser_form_;
     QPointer<frmquadrivo> window_;
-    std::string cup_failure_;
+    std::exception_ptr cup_failure_;
 };
 
 }  // namespace

@@ -493,7 +493,7 @@ void frmquadrivo::cmdprob_Click(int index) {
         model_.lblverris0_tag = sorted_column_tag(index, b ? s8(qd::shell::ui::source_caption(b)) : std::string());
         lblverris[0]->setProperty("Tag", q(model_.lblverris0_tag));
     } catch (const std::exception& e) {
-        qd::ui::MsgBox(tr_text("Impossibile ordinare le partite.") + "\n" + QString::fromUtf8(e.what()),
+        qd::ui::MsgBox(tr_text("Impossibile ordinare le partite.") + "\n" + qd::ui::error_text(e),
                        qd::ui::vbExclamation, q(mod_var::program_title()), this);
     }
     qd::ui::do_events();
@@ -747,7 +747,7 @@ void frmquadrivo::MSFlexGrid1_MouseDown(int, int, double x, double y) {
         cmbquota->setFocus();
         cmbquota->lineEdit()->selectAll();
     } catch (const std::exception& e) {
-        message(tr_text("Impossibile leggere la partita selezionata.") + "\n" + QString::fromUtf8(e.what()),
+        message(tr_text("Impossibile leggere la partita selezionata.") + "\n" + qd::ui::error_text(e),
                 qd::ui::vbExclamation);
     }
 }
@@ -936,7 +936,7 @@ void frmquadrivo::Command4_Click() {
         else
             rewrite_side_grid();
     } catch (const std::exception& e) {
-        message(tr_text("Impossibile salvare la quota.") + "\n" + QString::fromUtf8(e.what()), qd::ui::vbExclamation);
+        message(tr_text("Impossibile salvare la quota.") + "\n" + qd::ui::error_text(e), qd::ui::vbExclamation);
     }
 }
 
@@ -981,7 +981,7 @@ void frmquadrivo::Command7_Click() {
     } catch (const std::exception& e) {
         abilita_pulsanti();
         close_odds_panel();
-        message(tr_text("Impossibile annullare l'evento selezionato.") + "\n" + QString::fromUtf8(e.what()),
+        message(tr_text("Impossibile annullare l'evento selezionato.") + "\n" + qd::ui::error_text(e),
                 qd::ui::vbExclamation);
     }
     mod_dichiarazioni::unlock_window_update();
@@ -1111,7 +1111,7 @@ void frmquadrivo::Command11_Click() {
         model_.working_database.execute("UPDATE TMP SET " + sets);
     } catch (const std::exception& e) {
         pic_cancella->hide();
-        message(tr_text("Impossibile cancellare le selezioni.") + "\n" + QString::fromUtf8(e.what()),
+        message(tr_text("Impossibile cancellare le selezioni.") + "\n" + qd::ui::error_text(e),
                 qd::ui::vbExclamation);
         return;
     }

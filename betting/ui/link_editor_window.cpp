@@ -153,7 +153,7 @@ QString LinkEditorWindow::translated(const char* italian) const { return shell::
 
 void LinkEditorWindow::report(const std::exception& e) noexcept {
     try {
-        qd::ui::MsgBox("Error n. " + QString::number(error_number(e)) + " " + QString::fromUtf8(e.what()),
+        qd::ui::MsgBox("Error n. " + QString::number(error_number(e)) + " " + qd::ui::error_text(e),
                        qd::ui::vbOKOnly, message_title(), this);
     } catch (...) {
     }

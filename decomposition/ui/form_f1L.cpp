@@ -71,10 +71,10 @@ public:
         });
         HookParts::develop_all_f1(m);
     }
-    void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
-        HookParts::development_failed(m, g, reason);
+    void development_failed(DecompositionModel& m, int g, const std::exception& error) override {
+        HookParts::development_failed(m, g, error);
         qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(group_caption(g)) + "\n" +
-                           QString::fromUtf8(reason.c_str()),
+                           qd::ui::error_text(error),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
     }
 

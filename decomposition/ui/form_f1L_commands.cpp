@@ -108,14 +108,14 @@ void form_f1L::build_commands() {
 
 void form_f1L::cmdord_Click(int index) {
     if (developing_) return;  // the groups are being developed
-    std::optional<std::string> failure;
+    std::exception_ptr failure;
     ProgressBar1->show();
     run_step([&] {
         failure = decomposition::cmdord(model_, sort_database_, sort_direction_, index,
                                         std::filesystem::path(mod_var::systems_folder));
     });
     if (failure)
-        qd::ui::MsgBox(tr_text("Impossibile ordinare le righe della scommessa.") + "\n" + QString::fromUtf8(failure->c_str()),
+        qd::ui::MsgBox(tr_text("Impossibile ordinare le righe della scommessa.") + "\n" + qd::ui::error_text(failure),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, this);
 }
 

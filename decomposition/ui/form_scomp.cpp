@@ -53,10 +53,10 @@ class form_scomp::OwnHooks : public HookParts {
 public:
     explicit OwnHooks(form_scomp* w) : w_(w) {}
 
-    void development_failed(DecompositionModel& m, int g, const std::string& reason) override {
-        HookParts::development_failed(m, g, reason);
+    void development_failed(DecompositionModel& m, int g, const std::exception& error) override {
+        HookParts::development_failed(m, g, error);
         qd::ui::MsgBox(tr_text("Impossibile sviluppare il gruppo:") + " " + tr_text(group_caption(g)) + "\n" +
-                           QString::fromUtf8(reason.c_str()),
+                           qd::ui::error_text(error),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
     }
     void progress(std::int64_t done, std::int64_t total) override {

@@ -262,7 +262,7 @@ void form_scomp::OddsReductionPart::carica_bkm(int entry) {
         try {
             columns = load_bookmaker_columns(program_file("bkm3.dat"), empty_bookmaker_columns());
         } catch (const Error& e) {
-            qd::ui::MsgBox(tr_text("Impossibile leggere i nomi dei bookmaker:") + "\n" + QString::fromUtf8(e.what()),
+            qd::ui::MsgBox(tr_text("Impossibile leggere i nomi dei bookmaker:") + "\n" + qd::ui::error_text(e),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
         }
     }
@@ -310,7 +310,7 @@ void form_scomp::OddsReductionPart::Command6_Click() {
             save_bookmaker_columns(program_file("bkm3.dat"), c.columns);
             save_bookmaker_columns(program_file("bkm.dat"), c.columns);
         } catch (const Error& e) {
-            qd::ui::MsgBox(tr_text("Impossibile salvare i nomi dei bookmaker:") + "\n" + QString::fromUtf8(e.what()),
+            qd::ui::MsgBox(tr_text("Impossibile salvare i nomi dei bookmaker:") + "\n" + qd::ui::error_text(e),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
             return;
         }
@@ -350,7 +350,7 @@ void form_scomp::OddsReductionPart::Command5_Click() {
                 const BookmakerColumns c = load_bookmaker_columns(program_file("bkm.dat"), default_best_bookmaker_columns());
                 for (int b = 0; b < kBookmakers; ++b) state.bookmaker_names[static_cast<std::size_t>(b)] = c[static_cast<std::size_t>(b)].name;
             } catch (const Error& e) {
-                qd::ui::MsgBox(tr_text("Impossibile leggere i nomi dei bookmaker:") + "\n" + QString::fromUtf8(e.what()),
+                qd::ui::MsgBox(tr_text("Impossibile leggere i nomi dei bookmaker:") + "\n" + qd::ui::error_text(e),
                                qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
                 return;
             }
@@ -373,8 +373,8 @@ void form_scomp::OddsReductionPart::Command5_Click() {
             qd::ui::MsgBox(joined(out.refusal), qd::ui::vbOKOnly, {}, w_);
             return;
         }
-        if (!out.failure.empty()) {
-            qd::ui::MsgBox(tr_text("Impossibile applicare lo Sviluppo a Vantaggio Economico:") + "\n" + q(out.failure),
+        if (out.failure) {
+            qd::ui::MsgBox(tr_text("Impossibile applicare lo Sviluppo a Vantaggio Economico:") + "\n" + qd::ui::error_text(out.failure),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
             return;
         }

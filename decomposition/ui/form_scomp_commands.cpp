@@ -251,12 +251,12 @@ ViewerSources form_scomp::sources() const {
 // --- column sort and "Inverti" ---------------------------------------------------------
 
 void form_scomp::cmdord_Click(int index) {
-    std::optional<std::string> failure;
+    std::exception_ptr failure;
     run_step([&] {
         failure = decomposition::cmdord(model_, sort_database_, sort_direction_, index, std::filesystem::path(mod_var::systems_folder));
     });
     if (failure)
-        qd::ui::MsgBox(tr_text("Impossibile ordinare le righe della scommessa.") + "\n" + QString::fromUtf8(failure->c_str()),
+        qd::ui::MsgBox(tr_text("Impossibile ordinare le righe della scommessa.") + "\n" + qd::ui::error_text(failure),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, this);
 }
 

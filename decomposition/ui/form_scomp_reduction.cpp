@@ -139,7 +139,7 @@ void form_scomp::OddsReductionPart::cmdriduzione_Click(bool reapply) {
                     qd::decomposition::apply_reduction(m, state, translate);
             });
         } catch (const Error& e) {
-            qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + QString::fromUtf8(e.what()),
+            qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + qd::ui::error_text(e),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
         }
         return;

@@ -207,7 +207,7 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
     try {
         restore_bookmaker_files(f, state);
     } catch (const Error& e) {
-        qd::ui::MsgBox(tr_text("Impossibile salvare i nomi dei bookmaker:") + "\n" + QString::fromUtf8(e.what()),
+        qd::ui::MsgBox(tr_text("Impossibile salvare i nomi dei bookmaker:") + "\n" + qd::ui::error_text(e),
                        qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, this);
     }
 }
@@ -338,7 +338,7 @@ public:
         } catch (const Error& e) {
             m.command5_caption = sve;
             w.show_model();
-            qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + QString::fromUtf8(e.what()),
+            qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + qd::ui::error_text(e),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, &w);
             return;
         }

@@ -50,13 +50,19 @@ int map_sqlite_error(int rc) {
     }
 }
 
-void throw_sqlite(sqlite3* db, int rc, int code, std::string_view context) {
+std::string db_file_name(sqlite3* db) {
+    const char* f = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return f && *f ? fs::path(f).filename().string() : std::string();
+}
+
+void throw_sqlite(sqlite3* db, int rc, int code, std::string_view context, std::string_view subject) {
     int mapped = map_sqlite_error(rc);
     if ((rc & 0xFF) == SQLITE_ERROR || mapped == 0) mapped = code;
     std::string msg(context);
     msg += ": ";
     msg += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw DbError(mapped, msg);
+    const DbErrorKind kind = (rc & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(rc);
+    throw DbError(mapped, msg, kind, subject.empty() ? db_file_name(db) : std::string(subject));
 }
 
 Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
@@ -520,7 +526,8 @@ sqlite3* open_connection(const fs::path& path, int flags) {
         sqlite3_close_v2(db);
         int code = (rc & 0xFF) == SQLITE_CANTOPEN ? ((flags & SQLITE_OPEN_CREATE) ? err::io_error : err::file_not_found)
                                                    : map_sqlite_error(rc);
-        throw DbError(code ? code : err::io_error, "Cannot open '" + path.string() + "': " + msg);
+        throw DbError(code ? code : err::io_error, "Cannot open '" + path.string() + "': " + msg, kind_of_sqlite(rc),
+                      path.filename().string());
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -532,7 +539,10 @@ sqlite3* open_connection(const fs::path& path, int flags) {
         sqlite3_close_v2(db);
         int code = map_sqlite_error(rc);
         if ((rc & 0xFF) == SQLITE_BUSY) code = err::exclusive_held;
-        throw DbError(code ? code : err::bad_format, "Cannot open '" + path.string() + "': " + msg);
+        DbErrorKind kind = kind_of_sqlite(rc);
+        if (kind == DbErrorKind::Other) kind = DbErrorKind::Damaged;   // as bad_format
+        throw DbError(code ? code : err::bad_format, "Cannot open '" + path.string() + "': " + msg, kind,
+                      path.filename().string());
     }
     return db;
 }
@@ -617,8 +627,10 @@ void Database::Impl::exec(std::string_view sql) {
     if (rc != SQLITE_OK) {
         std::string m = msg ? msg : "";
         sqlite3_free(msg);
-        int code = detail::map_sqlite_error(sqlite3_extended_errcode(db));
-        throw DbError(code ? code : err::sql_error, m + " (" + q + ")");
+        const int rc_ext = sqlite3_extended_errcode(db);
+        int code = detail::map_sqlite_error(rc_ext);
+        const DbErrorKind kind = (rc_ext & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(rc_ext);
+        throw DbError(code ? code : err::sql_error, m + " (" + q + ")", kind, path.filename().string());
     }
     ++write_gen;
 }
@@ -629,8 +641,11 @@ std::shared_ptr<detail::TableInfo> Database::Impl::find_table(std::string_view n
     if (auto it = tables.find(key); it != tables.end()) return it->second;
     sqlite3_stmt* s = cached("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE");
     sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s) != SQLITE_ROW) {
+    if (const int rc = sqlite3_step(s); rc != SQLITE_ROW) {
         sqlite3_reset(s);
+        // A file that cannot be read (held by another program, damaged) is
+        // no missing table.
+        if (rc != SQLITE_DONE) detail::throw_sqlite(db, rc, err::io_error, "Cannot read the tables", name);
         return nullptr;
     }
     std::string real = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -879,7 +894,7 @@ Database Database::create(const fs::path& path, std::string_view, OpenOptions op
     impl->path = real;
     impl->options = options;
     if (int rc = impl->lock.acquire(real, options.exclusive ? detail::LockUse::Exclusive : detail::LockUse::Shared); rc != 0)
-        throw DbError(rc, "Cannot create '" + real.string() + "': the file is in use");
+        detail::throw_lock_error(impl->lock, rc, real);
     remove_stale_side_files(real);
     impl->db = detail::open_connection(real, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_set_authorizer(impl->db, note_deletes, impl.get());
@@ -896,17 +911,13 @@ Database Database::create_fresh(const fs::path& path, OpenOptions options) {
 Database Database::open(const fs::path& path, OpenOptions options) {
     const fs::path real = resolve_case(path);
     std::error_code ec;
-    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + path.string() + "'");
+    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + path.string() + "'",
+                                                      DbErrorKind::CannotOpen, path.filename().string());
     auto impl = std::make_shared<Impl>();
     impl->path = real;
     impl->options = options;
-    if (int rc = impl->lock.acquire(real, options.exclusive ? detail::LockUse::Exclusive : detail::LockUse::Shared); rc != 0) {
-        if (rc == err::exclusive_held)
-            throw DbError(rc, "The database '" + real.filename().string() + "' is opened exclusively by another user");
-        if (rc == err::file_in_use)
-            throw DbError(rc, "Could not use '" + real.filename().string() + "'; file already in use");
-        throw DbError(rc, "Cannot lock '" + real.string() + "'");
-    }
+    if (int rc = impl->lock.acquire(real, options.exclusive ? detail::LockUse::Exclusive : detail::LockUse::Shared); rc != 0)
+        detail::throw_lock_error(impl->lock, rc, real);
     // Holding the lock, no compaction of this file is running: a temporary
     // copy beside it is the leftover of one that was killed.
     detail::remove_compaction_leftovers(real);
@@ -1120,7 +1131,9 @@ std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& p
             try { c.exec("ROLLBACK TO qd_row_numbers; RELEASE qd_row_numbers"); } catch (...) {}
             int mapped = detail::map_sqlite_error(code);
             if ((code & 0xFF) == SQLITE_ERROR || mapped == 0) mapped = err::sql_error;  // as throw_sqlite
-            throw DbError(mapped, "Cannot run \"" + std::string(sql) + "\": " + msg);
+            throw DbError(mapped, "Cannot run \"" + std::string(sql) + "\": " + msg,
+                          (code & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(code),
+                          c.path.filename().string());
         }
     }
     if (rc != SQLITE_DONE)

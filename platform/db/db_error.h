@@ -2,8 +2,12 @@
 // Errors of the database layer. Every failure is a qd::db::DbError carrying a
 // number that mirrors the Jet engine's error number where the program traps
 // one by number (3022 duplicate key, 3356 held exclusively, ...), so callers
-// can keep the original's "on error n" decisions.
+// can keep the original's "on error n" decisions, and a kind that says what
+// happened in terms the user can act on (the file cannot be written, another
+// program holds it, the disk is full ...). what() is the engine's English text:
+// for the log only; the user is told the kind (db_error_message).
 #include <string>
+#include <vector>
 
 #include "platform/runtime/error.h"
 
@@ -40,16 +44,60 @@ inline constexpr int sql_error = 3075;              // SQL the engine cannot pre
 inline constexpr int io_error = 3043;               // disk or file system failure
 inline constexpr int compact_failed = 3049;         // compaction could not complete (original kept)
 inline constexpr int transaction = 3034;            // commit / rollback without a transaction
+inline constexpr int cannot_lock = 3050;            // the lock file cannot be locked (not because another holds it)
 }  // namespace err
+
+// What happened, as the user is told it.
+enum class DbErrorKind {
+    ReadOnly,     // the file (or its folder) cannot be written, or was replaced under the connection
+    Busy,         // another program or user holds the file, or its lock
+    DiskFull,     // no room left on the disk (or the database reached its size limit)
+    Damaged,      // the file is damaged or is not a database
+    CannotOpen,   // the file is missing or cannot be opened
+    Io,           // a read or write of the disk failed
+    Constraint,   // a value the table refuses (duplicate key, missing value, too long ...)
+    NoLock,       // the lock could not be taken for another reason than another holder
+    Other,        // anything else (a fault of the program)
+};
+
+// The kind of an error number of err:: (for errors raised without an engine code).
+DbErrorKind kind_of_code(int code);
+// The kind of an SQLite result code (primary or extended).
+DbErrorKind kind_of_sqlite(int sqlite_code);
 
 class DbError : public qd::Error {
 public:
-    DbError(int code, const std::string& what) : qd::Error(what), code_(code) {}
+    DbError(int code, const std::string& what) : qd::Error(what), code_(code), kind_(kind_of_code(code)) {}
+    // `subject`: the table or archive file the error concerns, when known.
+    DbError(int code, const std::string& what, DbErrorKind kind, std::string subject = {}, int sys_error = 0)
+        : qd::Error(what), code_(code), kind_(kind), subject_(std::move(subject)), sys_error_(sys_error) {}
     // The Jet-like error number (see err::).
     int code() const { return code_; }
+    DbErrorKind kind() const { return kind_; }
+    // The table or archive file named to the user; empty when not known.
+    const std::string& subject() const { return subject_; }
+    // The system's error number (errno) behind a NoLock error; 0 otherwise.
+    int sys_error() const { return sys_error_; }
 
 private:
     int code_;
+    DbErrorKind kind_;
+    std::string subject_;
+    int sys_error_ = 0;
 };
+
+// What the user is told about a DbError: an Italian text whose %1, %2 stand
+// for `values` (the table or archive, a number), translated by the window
+// (mod_var.translate_text) before the values are put in; `reason`, when not
+// empty, is a second such text (with `reason_values`) put in as the last
+// value. No text of the engine or of the system is part of it. The sentence
+// has no final stop: the window may go on with what was kept.
+struct DbErrorMessage {
+    std::string italian;
+    std::vector<std::string> values;
+    std::string reason;
+    std::vector<std::string> reason_values;
+};
+DbErrorMessage db_error_message(const DbError& e);
 
 }  // namespace qd::db

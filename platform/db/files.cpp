@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -65,14 +67,6 @@ void remove_side_files(const fs::path& db) {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(db.string() + suffix), ec);
 }
 
-[[noreturn]] void lock_error(int code, const fs::path& p) {
-    if (code == err::exclusive_held)
-        throw DbError(code, "The database '" + p.filename().string() + "' is opened exclusively by another user");
-    if (code == err::file_in_use)
-        throw DbError(code, "Could not use '" + p.filename().string() + "'; file already in use");
-    throw DbError(code, "Cannot lock '" + p.filename().string() + "'");
-}
-
 bool sync_path(const fs::path& p, bool directory) {
     int fd = ::open(p.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
     if (fd < 0) return false;
@@ -89,7 +83,8 @@ void delete_database(const fs::path& path) {
     if (!fs::exists(real, ec)) return;
     detail::LockFile lock;
     if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) {
-        if (rc == err::io_error) throw DbError(rc, "Cannot delete '" + real.string() + "'");
+        if (rc == err::io_error) throw DbError(rc, "Cannot delete '" + real.string() + "'", DbErrorKind::Io, real.filename().string());
+        if (rc == err::cannot_lock) detail::throw_lock_error(lock, rc, real);
         throw DbError(err::file_in_use, "Cannot delete '" + real.filename().string() + "': the database is open");
     }
     if (!fs::remove(real, ec) || ec) throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + ec.message());
@@ -115,7 +110,8 @@ void remove_compaction_leftovers(const fs::path& real) {
 void compact_database(const fs::path& path, const CompactOptions& options) {
     const fs::path real = resolve_case(path);
     std::error_code ec;
-    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + path.string() + "'");
+    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + path.string() + "'",
+                                                      DbErrorKind::CannotOpen, path.filename().string());
     auto step = [&](CompactStep s) {
         if (options.before_step) options.before_step(s);
     };
@@ -124,7 +120,7 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
     bool temp_made = false;
     try {
         step(CompactStep::Lock);
-        if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) lock_error(rc, real);
+        if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) detail::throw_lock_error(lock, rc, real);
 
         step(CompactStep::Copy);
         detail::remove_compaction_leftovers(real);
@@ -141,7 +137,8 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
             std::string msg = sqlite3_errmsg(src);
             sqlite3_finalize(s);
             sqlite3_close_v2(src);
-            if (rc != SQLITE_OK) throw DbError(err::compact_failed, "Compaction copy failed: " + msg);
+            if (rc != SQLITE_OK)
+                throw DbError(err::compact_failed, "Compaction copy failed: " + msg, kind_of_sqlite(rc), real.filename().string());
         }
 
         step(CompactStep::Check);
@@ -207,7 +204,7 @@ void settle_database(const fs::path& path) {
     const fs::path real = resolve_case(path);
     if (!has_side_files(real)) return;
     detail::LockFile lock;
-    if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) lock_error(rc, real);
+    if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) detail::throw_lock_error(lock, rc, real);
     std::error_code ec;
     const bool has_pages = fs::is_regular_file(real, ec) && fs::file_size(real, ec) > 0 && !ec;
     if (has_pages) {
@@ -218,7 +215,8 @@ void settle_database(const fs::path& path) {
             const std::string msg = sqlite3_errmsg(c);
             run_statement(c, "ROLLBACK");
             sqlite3_close_v2(c);
-            throw DbError(code, "Cannot settle '" + real.filename().string() + "': " + what + ": " + msg);
+            throw DbError(code, "Cannot settle '" + real.filename().string() + "': " + what + ": " + msg, kind_of_code(code),
+                          real.filename().string());
         };
         std::string mode;
         if (run_statement(c, "PRAGMA journal_mode", &mode) != SQLITE_OK) fail(err::io_error, "journal mode");
@@ -237,17 +235,19 @@ void settle_database(const fs::path& path) {
         remove_side_files(real);
     }
     if (has_side_files(real))
-        throw DbError(err::io_error, "Cannot remove the journal beside '" + real.filename().string() + "'");
+        throw DbError(err::io_error, "Cannot remove the journal beside '" + real.filename().string() + "'", DbErrorKind::Io,
+                      real.filename().string());
 }
 
 void copy_database(const fs::path& source, const fs::path& target) {
     const fs::path real = resolve_case(source);
     std::error_code ec;
-    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + source.string() + "'");
+    if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + source.string() + "'",
+                                                      DbErrorKind::CannotOpen, source.filename().string());
     if (fs::exists(target, ec) || file_exists_nocase(target))
         throw DbError(err::database_exists, "Database '" + target.string() + "' already exists");
     detail::LockFile lock;
-    if (int rc = lock.acquire(real, detail::LockUse::Shared); rc != 0) lock_error(rc, real);
+    if (int rc = lock.acquire(real, detail::LockUse::Shared); rc != 0) detail::throw_lock_error(lock, rc, real);
     // Opening reads the schema: a journal left by a writer that ended
     // mid-transaction is rolled back into the source there; the copy then
     // reads committed rows only.
@@ -265,7 +265,8 @@ void copy_database(const fs::path& source, const fs::path& target) {
     if (rc != SQLITE_OK) {
         fs::remove(target, ec);
         remove_side_files(target);
-        throw DbError(err::compact_failed, "Cannot copy '" + real.filename().string() + "': " + msg);
+        throw DbError(err::compact_failed, "Cannot copy '" + real.filename().string() + "': " + msg, kind_of_sqlite(rc),
+                      real.filename().string());
     }
 }
 
@@ -312,8 +313,20 @@ ProcessLocks& process_locks() {
     return *locks;
 }
 
-// A sidecar locked afresh by this process: `fd` set, or an error code.
-int lock_sidecar(const fs::path& lp, bool exclusive, int& fd_out) {
+FlockFunction& flock_function() {
+    static FlockFunction f = ::flock;
+    return f;
+}
+
+// The lock of a file system that has none (no lock service on a network
+// share, locks not supported): errors that no holder causes.
+bool no_locks_here(int sys_error) {
+    return sys_error == ENOLCK || sys_error == EINVAL || sys_error == EOPNOTSUPP || sys_error == ENOTSUP;
+}
+
+// A sidecar locked afresh by this process: `fd` set, or an error code
+// (cannot_lock with `sys_error` set when the system refused the lock itself).
+int lock_sidecar(const fs::path& lp, bool exclusive, int& fd_out, int& sys_error) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         int fd = ::open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -322,9 +335,16 @@ int lock_sidecar(const fs::path& lp, bool exclusive, int& fd_out) {
             if (errno == EACCES || errno == EROFS || errno == EPERM) return 0;
             return err::io_error;
         }
-        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        if (flock_function()(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            const int e = errno;
+            if (e != EWOULDBLOCK && e != EAGAIN && e != EINTR) {
+                // Not another holder: the lock itself is refused.
+                ::close(fd);
+                sys_error = e;
+                return err::cannot_lock;
+            }
             int code = err::exclusive_held;
-            if (exclusive && ::flock(fd, LOCK_SH | LOCK_NB) == 0) code = err::file_in_use;
+            if (exclusive && flock_function()(fd, LOCK_SH | LOCK_NB) == 0) code = err::file_in_use;
             ::close(fd);
             if (attempt < 3) {   // a closing holder may hold the lock for an instant
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -360,8 +380,27 @@ bool make_exclusive(HeldLock& h) {
 
 }  // namespace
 
+FlockFunction set_flock_function(FlockFunction f) {
+    FlockFunction old = flock_function();
+    flock_function() = f ? f : ::flock;
+    return old;
+}
+
+void throw_lock_error(const LockFile& lock, int rc, const fs::path& db_path) {
+    const std::string name = db_path.filename().string();
+    if (rc == err::exclusive_held)
+        throw DbError(rc, "The database '" + name + "' is opened exclusively by another user", DbErrorKind::Busy, name);
+    if (rc == err::file_in_use)
+        throw DbError(rc, "Could not use '" + name + "'; file already in use", DbErrorKind::Busy, name);
+    if (rc == err::cannot_lock)
+        throw DbError(rc, "Cannot lock '" + db_path.string() + "': " + std::strerror(lock.sys_error()),
+                      DbErrorKind::NoLock, name, lock.sys_error());
+    throw DbError(rc, "Cannot lock '" + db_path.string() + "'", DbErrorKind::Io, name);
+}
+
 int LockFile::acquire(const fs::path& db_path, LockUse use) {
     release();
+    sys_error_ = 0;
     fs::path lp = db_path;
     lp.replace_extension(".ldb");
     std::error_code ec;
@@ -379,7 +418,17 @@ int LockFile::acquire(const fs::path& db_path, LockUse use) {
         ++h.connections;
     } else {
         int fd = -1;
-        if (int rc = lock_sidecar(lp, use != LockUse::Shared, fd); rc != 0) return rc;
+        int sys_error = 0;
+        if (int rc = lock_sidecar(lp, use != LockUse::Shared, fd, sys_error); rc != 0) {
+            if (rc == err::cannot_lock && use == LockUse::Shared && no_locks_here(sys_error)) {
+                // Shared as the original engine shared a file on such a share.
+                std::fprintf(stderr, "qd: '%s' opened without a lock: %s\n", db_path.string().c_str(),
+                             std::strerror(sys_error));
+                return 0;
+            }
+            sys_error_ = sys_error;
+            return rc;
+        }
         if (fd < 0) return 0;   // no lock possible (read-only media)
         HeldLock h;
         h.fd = fd;

@@ -21,8 +21,12 @@ namespace qd::db::detail {
 std::string quote_ident(std::string_view name);
 // A DbError for the connection's last error, with `code` when the SQLite
 // result does not map to a more precise number.
-[[noreturn]] void throw_sqlite(sqlite3* db, int rc, int code, std::string_view context);
+// Its kind comes from the SQLite code; its subject is `subject`, or the
+// connection's file name when empty.
+[[noreturn]] void throw_sqlite(sqlite3* db, int rc, int code, std::string_view context, std::string_view subject = {});
 int map_sqlite_error(int rc);
+// The file name (no folder) of the connection's main database; empty for none.
+std::string db_file_name(sqlite3* db);
 
 // Prepared statement owned by one user; finalized on destruction.
 class Stmt {
@@ -100,8 +104,17 @@ public:
     LockFile& operator=(LockFile&& o) noexcept;
     LockFile(const LockFile&) = delete;
     LockFile& operator=(const LockFile&) = delete;
-    // 0, exclusive_held, file_in_use or io_error.
+    // 0, exclusive_held, file_in_use (another holder), io_error (no lock
+    // file) or cannot_lock (the system refused the lock for another reason
+    // than a holder: sys_error() tells why). A shared lock on a file system
+    // that has no locks (no lock service on a network share, locks not
+    // supported) is no lock at all, as the original engine shared such
+    // files: 0, with a note on stderr; exclusive use and work on the whole
+    // file are refused there (cannot_lock), since nothing would keep another
+    // program out.
     int acquire(const std::filesystem::path& db_path, LockUse use);
+    // The errno behind the last cannot_lock; 0 otherwise.
+    int sys_error() const { return sys_error_; }
     // Unlocks; the last holder of the process unlocks the sidecar and removes
     // it when no other process holds it.
     void release();
@@ -110,7 +123,16 @@ private:
     std::string key_;  // the sidecar's path
     LockUse use_ = LockUse::Shared;
     bool held_ = false;
+    int sys_error_ = 0;
 };
+
+// The DbError of a refused acquire(): `rc` as acquire returned it.
+[[noreturn]] void throw_lock_error(const LockFile& lock, int rc, const std::filesystem::path& db_path);
+
+// The flock() the locks call; tests put in one that fails with a chosen
+// errno. Returns the one it replaces.
+using FlockFunction = int (*)(int fd, int operation);
+FlockFunction set_flock_function(FlockFunction f);
 
 // --- connection state
 

@@ -144,7 +144,7 @@ public:
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) keys.push_back(sqlite3_column_int64(s, 0));
         sqlite3_reset(s);
-        if (rc != SQLITE_DONE) throw_sqlite(db(), rc, err::sql_error, "Cannot read the rows of " + table->def.name);
+        if (rc != SQLITE_DONE) throw_sqlite(db(), rc, err::sql_error, "Cannot read the rows of " + table->def.name, table->def.name);
         keys_loaded = true;
         requery = false;
         seen_version = table->version;
@@ -274,7 +274,7 @@ public:
             sqlite3_reset(s);
             cached_key = -1;
             if (rc == SQLITE_DONE) throw DbError(err::record_deleted, "Record is deleted");
-            throw_sqlite(db(), rc, err::io_error, "Cannot read a row of " + table->def.name);
+            throw_sqlite(db(), rc, err::io_error, "Cannot read a row of " + table->def.name, table->def.name);
         }
         row.resize(fields.size());
         for (size_t i = 0; i < fields.size(); ++i) row[i] = column_value(s, static_cast<int>(i), fields[i].type);
@@ -371,8 +371,10 @@ public:
         std::string msg = sqlite3_errmsg(db());
         if (code == err::duplicate_key)
             throw DbError(code, "The changes were not successful because they would create duplicate values in the index ("
-                                    + msg + ")");
-        throw DbError(code ? code : err::io_error, "Cannot write to " + table->def.name + ": " + msg);
+                                    + msg + ")", DbErrorKind::Constraint, table->def.name);
+        const DbErrorKind kind = (rc & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(rc);
+        throw DbError(code ? code : err::io_error, "Cannot write to " + table->def.name + ": " + msg,
+                      kind == DbErrorKind::Other && code == 0 ? DbErrorKind::Io : kind, table->def.name);
     }
 
     // The statement cached under `sig`, prepared from make_sql() the first time.
@@ -631,7 +633,7 @@ public:
             return true;
         }
         sqlite3_reset(s);
-        if (rc != SQLITE_DONE) throw_sqlite(db(), rc, err::io_error, "Seek failed");
+        if (rc != SQLITE_DONE) throw_sqlite(db(), rc, err::io_error, "Seek failed", table->def.name);
         no_match = true;
         state = State::Eof;
         eof_flag = true;

@@ -377,6 +377,59 @@ QString choose_save_file(const QString& caption, const QString& folder, const QS
 
 // ---------------------------------------------------------------- errors at the handler boundary
 
+namespace {
+
+// `text` with %1 .. %9 replaced by values[0] .. values[8] in one pass (a
+// value holding "%2" stays as it is).
+QString fill_values(const QString& text, const QStringList& values) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const qsizetype n = text[i + 1].unicode() - '1';
+            if (n < values.size()) {
+                out += values[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QStringList q_values(const std::vector<std::string>& values) {
+    QStringList out;
+    for (const std::string& v : values) out << QString::fromStdString(v);
+    return out;
+}
+
+}  // namespace
+
+QString db_error_sentence(const qd::db::DbError& e) {
+    qWarning("archive error %d: %s", e.code(), e.what());
+    const qd::db::DbErrorMessage m = qd::db::db_error_message(e);
+    QStringList values = q_values(m.values);
+    if (!m.reason.empty())
+        values << fill_values(translated(QString::fromStdString(m.reason)), q_values(m.reason_values));
+    return fill_values(translated(QString::fromStdString(m.italian)), values);
+}
+
+QString error_text(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const qd::db::DbError*>(&e)) return db_error_sentence(*db) + ".";
+    return QString::fromStdString(e.what());
+}
+
+QString error_text(const std::exception_ptr& error) {
+    if (!error) return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return error_text(e);
+    } catch (...) {
+    }
+    return {};
+}
+
 void report_current_exception(QWidget* parent, const QString& heading) noexcept {
     try {
         QString detail;
@@ -385,7 +438,7 @@ void report_current_exception(QWidget* parent, const QString& heading) noexcept 
         } catch (const std::bad_alloc&) {
             detail = "Out of memory";
         } catch (const std::exception& e) {
-            detail = QString::fromStdString(e.what());
+            detail = error_text(e);
         } catch (...) {
         }
         QString text = heading;

@@ -6,6 +6,7 @@
 // Windows call the free functions (MsgBox, InputBox, open_url, ...); they go
 // through the UiServices installed for the process: QtUiServices by default,
 // ScriptedUiServices in tests (records every call, returns scripted answers).
+#include <exception>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/db_error.h"
 #include "platform/ui/guards.h"
 
 class QWidget;
@@ -218,8 +220,19 @@ bool start_program_in_folder(const QString& file_name, const QStringList& args =
 // functions and collation).
 
 // Inside a catch block: shows `heading` (already translated), then the text of
-// the exception being handled, in a warning box. Never throws.
+// the exception being handled (error_text), in a warning box. Never throws.
 void report_current_exception(QWidget* parent, const QString& heading = {}) noexcept;
+
+// What the user is told about an error the layers threw: an archive error
+// (qd::db::DbError) as a sentence in the interface language saying what
+// happened and naming the table or archive (db_error_sentence, with a final
+// stop), its English text going to the log only; any other error its own text.
+QString error_text(const std::exception& e);
+// The same for an error a core kept to report later (empty when none).
+QString error_text(const std::exception_ptr& error);
+// The sentence of an archive error in the interface language, without a
+// final stop (a window may go on with what was kept). Logs the English text.
+QString db_error_sentence(const qd::db::DbError& e);
 
 // Runs `handler` as a command of the window `parent` belongs to (a
 // CommandScope: no other press starts a command meanwhile, the window is

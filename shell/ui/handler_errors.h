@@ -3,8 +3,10 @@
 // every handler of a window runs its body through run_handler (a slot made by
 // guarded() does), the one procedure that opens the handler's command; an
 // error the layers throw becomes the message "Operazione non riuscita."
-// (translated) followed by the error's own text. A handler with more precise
-// words for some failure catches it itself, inside the procedure.
+// (translated) followed by what the error says (qd::ui::error_text: an archive
+// error in the interface language, any other error its own text). A handler
+// with more precise words for some failure catches it itself, inside the
+// procedure.
 #include <QString>
 
 #include "platform/ui/services.h"

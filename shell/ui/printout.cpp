@@ -31,7 +31,7 @@ PrintoutResult run_printout(QWidget* parent, const std::function<void(qd::print:
         failure = tr_text(e.message());
         if (!e.detail().empty()) failure += "\n" + QString::fromStdString(e.detail());
     } catch (const qd::Error& e) {
-        failure = QString::fromStdString(e.what());
+        failure = qd::ui::error_text(e);
     }
     if (done) done();
     if (!failure.isEmpty()) {

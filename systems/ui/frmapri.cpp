@@ -81,7 +81,7 @@ constexpr double kWidth = 4785;
 constexpr double kHeight = 3315 + 1230 + 90;
 
 QString with_reason(const char* italian, const std::exception& e) {
-    return tr_text(italian) + QStringLiteral("\n") + QString::fromStdString(e.what());
+    return tr_text(italian) + QStringLiteral("\n") + qd::ui::error_text(e);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/skin.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
+#include "shell/ui/translate_captions.h"
 
 namespace fs = std::filesystem;
 using namespace qd::archives;
@@ -111,6 +112,8 @@ private slots:
         // As the program registers it (the team performance view loads it
         // through the registry).
         qd::archives::ui::register_frmcampionati();
+        // As the program's start installs it (standard buttons, archive errors).
+        qd::shell::ui::install_standard_button_captions();
     }
     void cleanup()
     {
@@ -268,6 +271,59 @@ private slots:
         QCOMPARE(boxes.size(), std::size_t{1});
         QVERIFY(boxes[0].text.startsWith("Impossibile trovare la Giornata 2"));
         QVERIFY(w->model().unsaved);
+    }
+
+    // A save the archive refuses (another copy of the program replaced the
+    // file while the window had it open) says what happened in the user's
+    // language, never the engine's own text, and what was kept: the typed
+    // goal stays on screen, marked unsaved, and the file keeps what it held.
+    void a_save_the_archive_refuses_is_told_in_the_users_language_and_the_edit_stays_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("italiano") << false
+                                  << QString("Impossibile salvare! L'archivio calendario non può essere scritto (file di "
+                                             "sola lettura o sostituito da un altro programma): la modifica non è "
+                                             "stata salvata.");
+        QTest::newRow("inglese") << true
+                                 << QString("Cannot save! The archive calendario cannot be written (read-only file, or "
+                                            "replaced by another program): the change was not saved.");
+    }
+    void a_save_the_archive_refuses_is_told_in_the_users_language_and_the_edit_stays()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, expected);
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        // The copy another program puts in its place: the same league.
+        const std::string replacement = bytes_of(file);
+        auto w = open_window();
+        w->show();
+        QCOMPARE(w->model().open_file, file);
+        QTest::keyClick(w->txtgolfuori1[16], Qt::Key_End);
+        QTest::keyClick(w->txtgolfuori1[16], Qt::Key_Backspace);
+        QTest::keyClicks(w->txtgolfuori1[16], "4");  // 1-0 becomes 1-4
+        QVERIFY(w->model().unsaved);
+
+        write_bytes(file, replacement);   // a new file under the old name
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+
+        QCOMPARE(messages().size(), std::size_t{1});
+        const QString text = messages()[0].text;
+        QCOMPARE(text, expected);
+        for (const char* engine : {"readonly", "attempt", "database", "Cannot write"})
+            QVERIFY2(!text.contains(engine), qPrintable(text));
+        QCOMPARE(w->txtgolfuori1[16]->Text(), QString("4"));
+        QVERIFY(w->model().unsaved);
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(1)->matches[0].ft_away, std::string("0"));
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
     }
 
     void first_match_day_adds_every_team_cell_to_the_master_list()

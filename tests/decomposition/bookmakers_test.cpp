@@ -402,7 +402,7 @@ TEST_F(SveTest, switching_on_develops_every_bet_and_off_gives_the_tax_back) {
     int saved = -1;
     SveRequest req{20, &odds, {}, 10, nullptr};
     const SveOutcome on = switch_best_bookmakers_on(m, req, saved);
-    ASSERT_TRUE(on.switched_on) << on.failure;
+    ASSERT_TRUE(on.switched_on);
     EXPECT_EQ(m.command5_caption, "Annulla SVE");
     EXPECT_EQ(saved, 10);
     EXPECT_EQ(m.cmbtassap_text, "0");
@@ -448,7 +448,7 @@ TEST_F(SveTest, a_failure_mid_pass_leaves_bets_and_tax_as_before) {
     int saved = -1;
     const SveOutcome on = switch_best_bookmakers_on(m, {20, &odds, {}, 10, nullptr}, saved);
     EXPECT_FALSE(on.switched_on);
-    EXPECT_FALSE(on.failure.empty());
+    EXPECT_TRUE(on.failure);
     EXPECT_EQ(saved, -1);
     EXPECT_EQ(m.cmbtassap_text, "10");
     EXPECT_TRUE(m.cmbtassap_enabled);

@@ -35,7 +35,7 @@ public:
         calls.push_back("develop_all_f1");
         if (on_develop_all_f1) on_develop_all_f1(m);
     }
-    void development_failed(DecompositionModel&, int g, const std::string&) override {
+    void development_failed(DecompositionModel&, int g, const std::exception&) override {
         calls.push_back("development_failed " + std::to_string(g));
     }
     std::size_t count(const std::string& name) const { return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), name)); }

@@ -85,7 +85,7 @@ TEST(SortQuery, one_direction_for_all_columns_and_queries_by_button) {
 TEST_F(SortTest, codes_sort_as_text_in_football_and_by_number_in_formula_one) {
     DecompositionModel m;
     load(m, {{"950", "2,00"}, {"1200", "1,50"}, {"30", "3,00"}});
-    ASSERT_FALSE(cmdord(m, db, direction, 0, folder).has_value());
+    ASSERT_FALSE(cmdord(m, db, direction, 0, folder));
     EXPECT_EQ(descs(m), (std::vector<std::string>{"Match2", "Match3", "Match1"}));  // "1200" < "30" < "950"
 
     db.close();  // one window at a time uses tmpscp.mdb
@@ -93,7 +93,7 @@ TEST_F(SortTest, codes_sort_as_text_in_football_and_by_number_in_formula_one) {
     load(f, {{"950", "2"}, {"1200", "1,5"}, {"30", "3"}});
     SortDatabase f1db;
     std::string f1dir;
-    ASSERT_FALSE(cmdord(f, f1db, f1dir, 0, folder).has_value());
+    ASSERT_FALSE(cmdord(f, f1db, f1dir, 0, folder));
     EXPECT_EQ(descs(f), (std::vector<std::string>{"Match3", "Match1", "Match2"}));
     f1db.close();
 }

@@ -1,3 +1,4 @@
+#include "platform/db/db_error.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/skin.h"
@@ -15,6 +16,8 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <stdexcept>
 
 using namespace qd::ui;
@@ -194,4 +197,49 @@ TEST(Services, qt_services_report_a_missing_program_quietly) {
     qd::test::TempDir dir;
     QtUiServices qt;
     EXPECT_FALSE(qt.start_program(QString::fromStdString(dir.str()) + "/qdvupdate.exe", {}, {}));
+}
+
+// An error that reaches a handler's boundary: an archive error is told by
+// its kind in the interface language (through the installed translator, the
+// values put in after translation), never by the engine's English text; any
+// other error keeps its own text.
+TEST(Services, a_handler_tells_an_archive_error_in_the_users_language_without_the_engines_text) {
+    using qd::db::DbError;
+    using qd::db::DbErrorKind;
+    namespace err = qd::db::err;
+    auto s = std::make_shared<ScriptedUiServices>();
+    ScopedServices installed(s);
+    set_text_translator([](const QString& italian) {
+        if (italian.startsWith("L'archivio %1 non può essere scritto")) return QString("The archive %1 cannot be written");
+        if (italian.startsWith("Impossibile bloccare l'archivio %1")) return QString("Cannot lock %1: %2");
+        if (italian == "errore di sistema n. %1") return QString("system error %1");
+        return italian;
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"write refused on a replaced file",
+         [] {
+             throw DbError(err::read_only, "Cannot write to calendario: attempt to write a readonly database",
+                           DbErrorKind::ReadOnly, "calendario");
+         },
+         "Operazione non riuscita.\nThe archive calendario cannot be written."},
+        {"lock refused by the system, values put in after translation",
+         [] { throw DbError(err::cannot_lock, "Cannot lock 'ca%2.mdb': Input/output error", DbErrorKind::NoLock, "ca%2.mdb", EIO); },
+         "Operazione non riuscita.\nCannot lock ca%2.mdb: system error 5."},
+        {"another error keeps its text", [] { throw qd::Error("line 3 of list.dat"); },
+         "Operazione non riuscita.\nline 3 of list.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->calls.clear();
+        EXPECT_FALSE(run_handler(nullptr, "Operazione non riuscita.", c.fail));
+        const auto boxes = s->calls_of("message_box");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.expected);
+    }
+    set_text_translator({});
 }
