@@ -178,7 +178,6 @@ bool UpdateController::update_command(std::function<void()> finished)
         // The user's update goes first: the check's download stops, having
         // written nothing, and the check runs again at a later tick.
         downloader_.cancel();
-        activity_ = Activity::None;
     }
     activity_ = Activity::Downloading;
     finished_ = std::move(finished);
