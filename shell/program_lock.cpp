@@ -1,71 +1,66 @@
 #include "shell/program_lock.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace qd::shell {
 
-std::string canonical_folder(const std::string& folder)
+std::string canonical_archive_folder(const std::string& program_folder)
 {
-    std::error_code ec;
-    fs::path p = fs::canonical(folder, ec);
-    if (ec) {
-        ec.clear();
-        p = fs::weakly_canonical(fs::absolute(folder, ec), ec);
-        if (ec) p = fs::absolute(folder).lexically_normal();
-    }
-    std::string s = p.string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    return s;
+    const std::string folder = canonical_folder(program_folder);
+    return canonical_folder((folder == "/" ? folder : folder + "/") + "archivi");
 }
 
-ProgramFolderLock::ProgramFolderLock(const std::string& program_folder, Create create)
+ProgramFolderLock::ProgramFolderLock(const std::string& program_folder)
     : folder_(canonical_folder(program_folder))
 {
-    const std::string path = (folder_ == "/" ? folder_ : folder_ + "/") + kProgramLockFile;
-    // Not inherited by the programs this one starts (the software updater):
-    // the lock ends with this process.
-    int create_error = 0;
-    if (create == Create::IfMissing) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0) create_error = errno;
-    }
-    // A folder where the file cannot be written: the file a program made
-    // there before still locks, opened for reading.
-    if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        // Where the file could not be made, that is the reason.
-        reason_ = path + ": " + std::strerror(create_error && errno == ENOENT ? create_error : errno);
-        return;
-    }
-    int r;
-    do {
-        r = ::flock(fd_, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    if (r == 0) {
+    program_ = std::make_unique<FolderLock>(folder_);
+    switch (program_->state()) {
+    case FolderLock::State::Held:
         state_ = State::Held;
-        return;
-    }
-    const int err = errno;
-    ::close(fd_);
-    fd_ = -1;
-    if (err == EWOULDBLOCK) {
+        break;
+    case FolderLock::State::InUse:
         state_ = State::InUse;
+        program_.reset();
+        return;
+    case FolderLock::State::Unavailable:
+        state_ = State::Unavailable;
+        reason_ = program_->reason();
+        program_.reset();
+        break;
+    }
+    // The archive folder the program will use, made where it is missing
+    // (the start would make it) so that it is held from the start.
+    std::error_code ec;
+    fs::create_directories(fs::path(folder_) / "archivi", ec);
+    archive_folder_ = canonical_archive_folder(folder_);
+    // An archive folder that is the program folder itself is held by the
+    // program folder's lock.
+    if (archive_folder_ == folder_) {
+        if (program_) program_->lend_to_steps();
         return;
     }
-    reason_ = path + ": " + std::strerror(err);
+    archives_ = std::make_unique<FolderLock>(archive_folder_);
+    switch (archives_->state()) {
+    case FolderLock::State::Held:
+        archives_->lend_to_steps();
+        break;
+    case FolderLock::State::InUse:
+        state_ = State::ArchivesInUse;
+        archives_.reset();
+        program_.reset();
+        break;
+    case FolderLock::State::Unavailable:
+        if (reason_.empty()) reason_ = archives_->reason();
+        archives_.reset();
+        break;
+    }
 }
 
-ProgramFolderLock::~ProgramFolderLock()
+bool ProgramFolderLock::holds_archive_folder() const
 {
-    if (fd_ >= 0) ::close(fd_);
+    return archives_ != nullptr || (program_ && archive_folder_ == folder_);
 }
 
 }  // namespace qd::shell

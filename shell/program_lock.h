@@ -1,47 +1,58 @@
 #pragma once
-// One running program on a program folder: a lock on a file of the folder
-// (quadrivo.lck) that the operating system drops with the process holding
-// it, so a program that crashed or was killed never keeps the next start out.
+// One running program on a program folder, and one user at a time of an
+// archive folder: a running program or quadrivo-maker's apply. The locks are
+// taken on the folders themselves (platform/db/folder_lock.h), by their
+// canonical paths, so no file deleted in a folder lets a second holder in,
+// and a program that crashed or was killed never keeps the next start out.
+#include "platform/db/folder_lock.h"
+
+#include <memory>
 #include <string>
 
 namespace qd::shell {
 
-// Name of the lock file in the program folder.
-inline constexpr const char* kProgramLockFile = "quadrivo.lck";
+using qd::db::canonical_folder;
+using qd::db::FolderLock;
 
-// The one path of a folder, however it is written: symbolic links resolved,
-// "." and ".." taken away, no trailing separator (except the root). A folder
-// that does not exist is made absolute and normalised as written.
-std::string canonical_folder(const std::string& folder);
+// The archive folder of a program folder ("archivi"), canonical: where
+// "archivi" is a symbolic link, the folder it leads to.
+std::string canonical_archive_folder(const std::string& program_folder);
 
-// The lock of a program folder, held from construction to destruction.
+// What a running program holds on its program folder, from construction to
+// destruction: the program folder (one program per program folder) and its
+// archive folder (made when missing), both exclusively. quadrivo-maker apply
+// takes the archive folder exclusively too, so it never rewrites the
+// archives of a running program, whichever path names them, and no program
+// starts on them while it writes. The archive folder's lock is lent to the
+// program's own updates and recoveries of it.
 class ProgramFolderLock {
 public:
     enum class State {
-        Held,         // this process holds it: no other program runs on the folder
-        InUse,        // another process holds it
-        Unavailable,  // no lock can be taken (folder read-only, file system without locks)
+        Held,           // this process holds the program folder (and its archive folder, where it can be locked)
+        InUse,          // another program runs on the program folder
+        ArchivesInUse,  // an apply writes the archive folder (or another program uses it): nothing is held
+        Unavailable,    // the program folder cannot be locked (a file system without locks)
     };
-    enum class Create { IfMissing, Never };
 
-    // Tries once, without waiting. With Create::Never a folder without the
-    // lock file (where no program ever ran) gives Unavailable.
-    explicit ProgramFolderLock(const std::string& program_folder, Create create = Create::IfMissing);
-    ~ProgramFolderLock();
-    ProgramFolderLock(const ProgramFolderLock&) = delete;
-    ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
+    explicit ProgramFolderLock(const std::string& program_folder);
 
     State state() const { return state_; }
     // The canonical program folder.
     const std::string& folder() const { return folder_; }
-    // Why the lock is Unavailable (the system's error), empty otherwise.
+    // The canonical archive folder.
+    const std::string& archive_folder() const { return archive_folder_; }
+    // Why a lock could not be taken (the system's error), empty otherwise.
     const std::string& reason() const { return reason_; }
+    // True when this process holds the archive folder.
+    bool holds_archive_folder() const;
 
 private:
     std::string folder_;
+    std::string archive_folder_;
     std::string reason_;
     State state_ = State::Unavailable;
-    int fd_ = -1;
+    std::unique_ptr<FolderLock> program_;
+    std::unique_ptr<FolderLock> archives_;
 };
 
 }  // namespace qd::shell

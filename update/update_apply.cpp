@@ -22,6 +22,7 @@
 #include "archives/league_database.h"
 #include "archives/league_layout.h"
 #include "platform/db/db.h"
+#include "platform/db/folder_lock.h"
 #include "platform/runtime/codepage.h"
 #include "update/update_placement.h"
 
@@ -154,31 +155,10 @@ bool sync_path(const fs::path& p, bool directory)
 }
 
 // The archive folder held by one update or recovery at a time, across
-// processes (a lock on the folder itself: no file is left behind).
-class FolderLock {
-public:
-    explicit FolderLock(const fs::path& folder)
-    {
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        // A folder that cannot be opened is reported by the steps that use it.
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            held_elsewhere_ = errno == EWOULDBLOCK;
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    bool held_elsewhere() const { return held_elsewhere_; }
-
-private:
-    int fd_ = -1;
-    bool held_elsewhere_ = false;
-};
+// processes (a lock on the folder itself: no file is left behind); the
+// process that holds the folder for its whole run (the program, the maker's
+// apply) lends it its lock.
+using FolderLock = db::FolderStepLock;
 
 constexpr std::string_view busy_message = "another copy of the program is updating the archives";
 constexpr std::string_view busy_message_italian = "un'altra copia del programma sta aggiornando gli archivi";
@@ -1141,7 +1121,7 @@ std::optional<rt::Date> folder_last_update(const std::string& folder)
 
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options)
 {
-    const FolderLock lock{fs::path(folder)};
+    const FolderLock lock{folder};
     if (lock.held_elsewhere()) throw FolderBusyError(busy_message, busy_message_italian);
     RecoveryResult earlier;
     try {
@@ -1421,7 +1401,7 @@ RecoveryResult recover_locked(const std::string& folder_text, const RecoveryOpti
 
 RecoveryResult recover_interrupted_update(const std::string& folder, const RecoveryOptions& options)
 {
-    const FolderLock lock{fs::path(folder)};
+    const FolderLock lock{folder};
     if (lock.held_elsewhere()) {
         RecoveryResult busy;
         busy.outcome = RecoveryOutcome::Busy;

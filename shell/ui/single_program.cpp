@@ -60,17 +60,16 @@ bool ask_to_come_forward(const QString& server, std::chrono::milliseconds wait)
     return reply == kBroughtForward;
 }
 
-// The user's message where the running program did not answer: the folder's
+// A message to the user before the program's windows exist: the folder's
 // translations in the language the program would start in.
-void tell_already_running(const std::string& program_folder)
+void tell_at_start(const std::string& program_folder, const char* italian)
 {
     qd::ui::set_program_folder(QString::fromStdString(program_folder));
     mod_var::program_folder = program_folder;
     mod_var::current_language = mod_var::start_language(program_folder);
     mod_var::source_language = qd::shell::kItaliano;
     mod_var::reload_translations();
-    qd::ui::MsgBox(QString::fromStdString(mod_var::translate_text("Il programma è già in esecuzione.")),
-                   qd::ui::vbExclamation);
+    qd::ui::MsgBox(QString::fromStdString(mod_var::translate_text(italian)), qd::ui::vbExclamation);
 }
 
 }  // namespace
@@ -79,7 +78,10 @@ QString program_server_name(const std::string& canonical_folder)
 {
     const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(canonical_folder),
                                                      QCryptographicHash::Sha1);
-    return "quadrivo-orbis-" + QString::fromLatin1(hash.toHex().left(24));
+    // A full path, so that every start meets the running program in the same
+    // place whatever its environment (a bare name lies in TMPDIR), short
+    // whatever the folder's path (a socket's path is limited to 107 bytes).
+    return "/tmp/quadrivo-orbis-" + QString::fromLatin1(hash.toHex().left(24));
 }
 
 void bring_to_front(QWidget* window)
@@ -174,10 +176,26 @@ std::unique_ptr<ProgramFolderClaim> claim_program_folder(const QString& program_
         break;
     case ProgramFolderLock::State::InUse: {
         const std::string folder = lock->folder();
-        if (!ask_to_come_forward(program_server_name(folder), answer_wait)) tell_already_running(folder);
+        if (!ask_to_come_forward(program_server_name(folder), answer_wait))
+            tell_at_start(folder, "Il programma è già in esecuzione.");
+        return nullptr;
+    }
+    case ProgramFolderLock::State::ArchivesInUse: {
+        // quadrivo-maker apply writes the archives (or a program on another
+        // program folder uses them): this start ends, told why at once.
+        note(QString("the archive folder %1 is in use: quadrivo-maker apply is updating it, or a program on "
+                     "another program folder uses it")
+                 .arg(QString::fromStdString(lock->archive_folder())));
+        const std::string folder = lock->folder();
+        lock.reset();
+        tell_at_start(folder, "Gli archivi sono in uso: li sta aggiornando quadrivo-maker, o li usa il programma "
+                              "avviato da un'altra cartella. Avvia il programma quando hanno finito.");
         return nullptr;
     }
     }
+    if (!lock->holds_archive_folder() && !lock->reason().empty() && lock->state() == ProgramFolderLock::State::Held)
+        note(QString("the archive folder cannot be locked (%1): quadrivo-maker apply is not kept out of it")
+                 .arg(QString::fromStdString(lock->reason())));
     return std::make_unique<ProgramFolderClaim>(std::move(lock));
 }
 

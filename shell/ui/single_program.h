@@ -42,16 +42,19 @@ private:
 
 // The check of a start, made before anything reads or writes the folder's
 // archives. Returns the claim to keep while the program runs; nullptr when
-// this start must end because another program runs on the same folder
-// (however the folder is written): that program was asked to come to the
-// front and did; or it did not answer within `answer_wait`, and the user is
-// told, in the language of the folder's `lang`, that the program is already
-// running. A folder that cannot be locked (read-only, a file system without
-// locks) runs without the check, noted on standard error.
+// this start must end: another program runs on the same folder (however the
+// folder is written) and was asked to come to the front and did, or did not
+// answer within `answer_wait` and the user is told that the program is
+// already running; or the folder's archive folder is in use (quadrivo-maker
+// apply writes it, or a program on another program folder uses it), and the
+// user is told so at once. The user is told in the language of the folder's
+// `lang`. A folder that cannot be locked (a file system without locks) runs
+// without the check, noted on standard error.
 std::unique_ptr<ProgramFolderClaim> claim_program_folder(
     const QString& program_folder, std::chrono::milliseconds answer_wait = std::chrono::seconds(5));
 
-// The local server name of a canonical program folder.
+// The local server of a canonical program folder: a full path, the same
+// for every start whatever its environment.
 QString program_server_name(const std::string& canonical_folder);
 
 // Restores a window from minimised (to the state it had before), shows,

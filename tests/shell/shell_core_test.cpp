@@ -394,19 +394,107 @@ TEST(ProgramFolderLock, one_lock_per_folder_however_written_released_with_its_ho
     ::waitpid(child, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
-    EXPECT_TRUE(fs::exists(x / kProgramLockFile)) << "the file stays; its lock does not";
     EXPECT_EQ(ProgramFolderLock(x.string()).state(), State::Held);
 }
 
-// A folder where no lock can be taken runs unlocked; a look that must not
-// create the file leaves a folder where no program ran as it was.
-TEST(ProgramFolderLock, a_folder_that_cannot_be_locked_is_unavailable_with_its_reason)
+// The lock is the folder's own: no file deleted, replaced or made in the
+// folder lets a second holder in beside the first.
+TEST(ProgramFolderLock, nothing_deleted_or_replaced_in_the_folder_lets_a_second_holder_in)
+{
+    qd::test::TempDir dir;
+    const fs::path x = dir.path() / "x";
+    fs::create_directories(x / "archivi");
+    ProgramFolderLock first(x.string());
+    ASSERT_EQ(first.state(), ProgramFolderLock::State::Held) << first.reason();
+    for (const fs::directory_entry& e : fs::directory_iterator(x))
+        if (e.is_regular_file()) fs::remove(e.path());
+    write_bytes(x / "quadrivo.lck", "");
+    EXPECT_EQ(ProgramFolderLock(x.string()).state(), ProgramFolderLock::State::InUse);
+    EXPECT_EQ(FolderLock(x.string()).state(), FolderLock::State::InUse);
+}
+
+// The archive folder a program uses, however it is named (a link in the
+// program folder, its target, a link to the program folder), has one user at
+// a time: an apply is kept out while the program runs, and so is a program
+// on another program folder whose archive folder leads there. The program's
+// own updates of it go through its lock, one at a time.
+TEST(ProgramFolderLock, the_archive_folder_is_held_by_its_canonical_path)
+{
+    qd::test::TempDir dir;
+    const fs::path p = dir.path() / "program", q = dir.path() / "other", elsewhere = dir.path() / "store" / "arch";
+    fs::create_directories(p);
+    fs::create_directories(q);
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, p / "archivi");
+    fs::create_directory_symlink(elsewhere, q / "archivi");
+    fs::create_directory_symlink(p, dir.path() / "link");
+    using State = ProgramFolderLock::State;
+    {
+        ProgramFolderLock running(p.string());
+        ASSERT_EQ(running.state(), State::Held) << running.reason();
+        EXPECT_TRUE(running.holds_archive_folder());
+        EXPECT_EQ(running.archive_folder(), fs::canonical(elsewhere).string());
+        for (const fs::path& named : {p / "archivi", elsewhere, dir.path() / "link" / "archivi" / "",
+                                      elsewhere / ".." / "arch"})
+            EXPECT_EQ(FolderLock(named.string()).state(), FolderLock::State::InUse) << named;
+        {
+            const qd::db::FolderStepLock update((p / "archivi").string());
+            EXPECT_FALSE(update.held_elsewhere()) << "the program's own update";
+            EXPECT_TRUE(qd::db::FolderStepLock(elsewhere.string()).held_elsewhere()) << "one update at a time";
+        }
+        EXPECT_FALSE(qd::db::FolderStepLock(elsewhere.string()).held_elsewhere());
+        ProgramFolderLock beside(q.string());
+        EXPECT_EQ(beside.state(), State::ArchivesInUse) << "a program folder of its own sharing the archives";
+        EXPECT_EQ(FolderLock(q.string()).state(), FolderLock::State::Held) << "the refused start holds nothing";
+    }
+    // Without the program, an update takes the folder by a lock of its own.
+    const qd::db::FolderStepLock update(elsewhere.string());
+    EXPECT_FALSE(update.held_elsewhere());
+    EXPECT_EQ(FolderLock(elsewhere.string()).state(), FolderLock::State::InUse);
+}
+
+// A program does not start while an apply holds its archive folder, and
+// holds nothing then; a program's first start makes its archive folder and
+// holds it.
+TEST(ProgramFolderLock, an_apply_keeps_a_program_out_of_its_archive_folder)
+{
+    qd::test::TempDir dir;
+    const fs::path p = dir.path() / "program", elsewhere = dir.path() / "store" / "arch";
+    fs::create_directories(p);
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, p / "archivi");
+    fs::create_directory_symlink(p, dir.path() / "link");
+    using State = ProgramFolderLock::State;
+    {
+        FolderLock apply((dir.path() / "link" / "archivi").string());
+        ASSERT_EQ(apply.state(), FolderLock::State::Held) << apply.reason();
+        ProgramFolderLock start(p.string());
+        EXPECT_EQ(start.state(), State::ArchivesInUse);
+        EXPECT_FALSE(start.holds_archive_folder());
+        EXPECT_EQ(FolderLock(p.string()).state(), FolderLock::State::Held) << "the refused start holds nothing";
+    }
+    EXPECT_EQ(ProgramFolderLock(p.string()).state(), State::Held);
+
+    // A program folder without its archive folder, where no program ran: the
+    // start makes it and holds it.
+    const fs::path fresh = dir.path() / "fresh";
+    fs::create_directories(fresh);
+    ProgramFolderLock first_start(fresh.string());
+    EXPECT_EQ(first_start.state(), State::Held);
+    EXPECT_TRUE(fs::is_directory(fresh / "archivi"));
+    EXPECT_TRUE(first_start.holds_archive_folder());
+    EXPECT_EQ(FolderLock((fresh / "archivi").string()).state(), FolderLock::State::InUse);
+}
+
+// A folder that does not exist cannot be locked, and says why; a read-only
+// folder is locked like any other.
+TEST(ProgramFolderLock, a_missing_folder_is_unavailable_with_its_reason_a_read_only_one_is_locked)
 {
     qd::test::TempDir dir;
     {
-        ProgramFolderLock look(dir.str(), ProgramFolderLock::Create::Never);
-        EXPECT_EQ(look.state(), ProgramFolderLock::State::Unavailable);
-        EXPECT_FALSE(fs::exists(dir.path() / kProgramLockFile));
+        FolderLock missing((dir.path() / "nowhere").string());
+        EXPECT_EQ(missing.state(), FolderLock::State::Unavailable);
+        EXPECT_NE(missing.reason().find("nowhere"), std::string::npos) << missing.reason();
     }
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a read-only file system needs root";
     const fs::path ro = dir.path() / "ro";
@@ -416,9 +504,9 @@ TEST(ProgramFolderLock, a_folder_that_cannot_be_locked_is_unavailable_with_its_r
     {
         ProgramFolderLock first(ro.string());
         ProgramFolderLock second(ro.string());
-        EXPECT_EQ(first.state(), ProgramFolderLock::State::Unavailable);
-        EXPECT_EQ(second.state(), ProgramFolderLock::State::Unavailable);
-        EXPECT_NE(first.reason().find(kProgramLockFile), std::string::npos) << first.reason();
+        EXPECT_EQ(first.state(), ProgramFolderLock::State::Held) << first.reason();
+        EXPECT_EQ(second.state(), ProgramFolderLock::State::InUse);
+        EXPECT_FALSE(first.holds_archive_folder()) << "no archive folder can be made there";
     }
     std::system(("umount '" + ro.string() + "'").c_str());
 }

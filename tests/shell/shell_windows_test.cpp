@@ -265,9 +265,9 @@ private slots:
         QCOMPARE(lang.isEmpty(), !fs::exists(path + "/lang"));
     }
 
-    // A folder where no lock can be taken (read-only) still starts the
-    // program, every time.
-    void a_read_only_folder_starts_the_program_without_the_lock()
+    // A read-only folder still starts the program, and holds its lock as
+    // any other folder: a second start is kept out.
+    void a_read_only_folder_starts_the_program()
     {
         if (::geteuid() != 0) QSKIP("mounting a read-only file system needs root");
         QTemporaryDir base;
@@ -277,9 +277,10 @@ private slots:
             QSKIP("no tmpfs can be mounted here");
         {
             const auto first = qd::shell::ui::claim_program_folder(ro);
-            const auto second = qd::shell::ui::claim_program_folder(ro);
-            QVERIFY(first && second);
-            QVERIFY(!first->holds_lock() && !second->holds_lock());
+            QVERIFY(first);
+            QVERIFY(first->holds_lock());
+            QCOMPARE(qd::shell::ProgramFolderLock(ro.toStdString()).state(),
+                     qd::shell::ProgramFolderLock::State::InUse);
         }
         QProcess::execute("umount", {ro});
     }

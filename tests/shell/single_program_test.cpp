@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -35,12 +36,14 @@ struct ProgramFolder {
 struct Program {
     QProcess process;
     QByteArray err;
-    explicit Program(const QString& path)
+    // `extra`: variables of this start's environment set otherwise.
+    explicit Program(const QString& path, const QProcessEnvironment& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QD_QUIT_AFTER_START");
         env.remove("QD_OPEN_WINDOW");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert(extra);
         process.setProcessEnvironment(env);
         process.start(path, {});
     }
@@ -157,6 +160,91 @@ private slots:
         Program after(folder.program());
         QVERIFY2(ends_at_once(after), after.stderr_text().constData());
         QTRY_VERIFY2(next.stderr_text().contains(kBroughtForward), next.stderr_text().constData());
+        QVERIFY(next.running());
+    }
+
+    // Where a later start meets the running program depends on nothing
+    // outside the folder itself: not on a file of the folder deleted under
+    // the running program, nor on each start's own temporary folder.
+    void a_later_start_reaches_the_running_program_whatever_changed_around_it_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("quadrivo.lck deleted under the running program") << "deleted";
+        QTest::newRow("another TMPDIR for each start") << "tmpdir";
+    }
+    void a_later_start_reaches_the_running_program_whatever_changed_around_it()
+    {
+        QFETCH(QString, how);
+        ProgramFolder folder;
+        QTemporaryDir first_tmp, later_tmp;
+        QProcessEnvironment first_env, later_env;
+        if (how == "tmpdir") {
+            first_env.insert("TMPDIR", first_tmp.path());
+            later_env.insert("TMPDIR", later_tmp.path());
+        }
+        Program first(folder.program(), first_env);
+        QVERIFY2(comes_up(first, folder), first.stderr_text().constData());
+        if (how == "deleted") {
+            std::error_code ec;
+            fs::remove(folder.path() / "quadrivo.lck", ec);
+        }
+        Program later(folder.program(), later_env);
+        QVERIFY2(ends_at_once(later), later.stderr_text().constData());
+        QTRY_VERIFY2(first.stderr_text().contains(kBroughtForward), first.stderr_text().constData());
+        QVERIFY(first.running());
+    }
+
+    // The program folder's archive folder a link to a folder elsewhere. A
+    // start while quadrivo-maker apply writes the archives, on a folder where
+    // no program ever ran: the program does not start beside the apply and
+    // says what is happening; once the apply has ended, the next start runs.
+    // An apply while the program runs refuses and changes nothing, through
+    // the link or on the folder it leads to.
+    void the_program_and_apply_keep_each_other_out_of_the_archive_folder()
+    {
+        ProgramFolder folder;
+        QTemporaryDir store, seasons;
+        fs::remove(folder.path() / "archivi");
+        fs::create_directory_symlink(store.path().toStdString(), folder.path() / "archivi");
+        const fs::path season = fs::path(seasons.path().toStdString()) / "2020-21" / "it.1.json";
+        fs::create_directories(season.parent_path());
+        std::ofstream(season, std::ios::binary)
+            << R"({"name":"Italian Serie A 2020/21","matches":[)"
+               R"({"round":"Matchday 1","date":"2020-10-04","team1":"AC Milan","team2":"Juventus","score":{"ft":[1,0]}},)"
+               R"({"round":"Matchday 1","date":"2020-10-04","team1":"Inter","team2":"AS Roma","score":{"ft":[2,2]}}]})";
+        const QString season_file = QString::fromStdString(season.string());
+        const QString archivi = QString::fromStdString((folder.path() / "archivi").string());
+        {
+            QProcess apply;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QD_APPLY_HOLD", "1");
+            apply.setProcessEnvironment(env);
+            apply.setReadChannel(QProcess::StandardError);
+            apply.start(QD_MAKER_PROGRAM, {"apply", archivi, season_file});
+            QByteArray err;
+            while (!err.contains("holding") && apply.waitForReadyRead(60000)) err += apply.readAllStandardError();
+            QVERIFY2(err.contains("holding"), err.constData());
+            Program start(folder.program());
+            QTRY_VERIFY2_WITH_TIMEOUT(start.stderr_text().contains("quadrivo-maker apply is updating it"),
+                                      start.stderr_text().constData(), 30000);
+            QVERIFY(!fs::exists(folder.path() / "sistemi"));
+            apply.write("\n");
+            apply.closeWriteChannel();
+            QVERIFY(apply.waitForFinished(60000));
+            QCOMPARE(apply.exitCode(), 0);
+        }
+        QVERIFY(fs::exists(folder.path() / "archivi" / "ca1020.mdb"));
+        Program next(folder.program());
+        QVERIFY2(comes_up(next, folder), next.stderr_text().constData());
+        const auto written = fs::last_write_time(folder.path() / "archivi" / "ca1020.mdb");
+        for (const QString& named : {archivi, store.path()}) {
+            QProcess apply;
+            apply.start(QD_MAKER_PROGRAM, {"apply", named, season_file});
+            QVERIFY(apply.waitForFinished(60000));
+            QCOMPARE(apply.exitCode(), 1);
+            QVERIFY2(apply.readAllStandardError().contains("close it first; nothing applied"), qPrintable(named));
+        }
+        QCOMPARE(fs::last_write_time(folder.path() / "archivi" / "ca1020.mdb"), written);
         QVERIFY(next.running());
     }
 };

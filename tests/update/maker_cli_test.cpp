@@ -423,30 +423,74 @@ TEST(MakerCli, every_season_held_with_another_team_count_is_named_and_nothing_ap
     EXPECT_EQ(test::folder_snapshot(archivi), before);
 }
 
-// While the program runs on the program folder that owns the archive folder
-// (however the archive folder is named), apply refuses and writes nothing;
-// once the program has ended it applies.
+// While a program runs on a program folder, apply refuses and writes nothing
+// on its archive folder, whichever path names it: the folder "archivi" in
+// the program folder or, where "archivi" is a link to a folder elsewhere,
+// the link or its target. Once the program has ended it applies.
 TEST(MakerCli, apply_refuses_while_the_program_runs_on_the_folder)
+{
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "archivi a link to a folder elsewhere" : "archivi in the program folder");
+        test::TempDir dir;
+        const fs::path program_folder = dir.path() / "program";
+        const fs::path store = dir.path() / "store" / "arch";
+        const fs::path archivi = program_folder / "archivi";
+        fs::create_directories(program_folder);
+        if (linked) {
+            fs::create_directories(store);
+            fs::create_directory_symlink(store, archivi);
+        } else {
+            fs::create_directories(archivi);
+        }
+        fs::create_directory_symlink(program_folder, dir.path() / "link");
+        const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+        ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
+        const auto before = test::folder_snapshot(archivi);
+        std::vector<fs::path> names = {archivi, dir.path() / "link" / "archivi" / "", program_folder / "." / "archivi"};
+        if (linked) names.insert(names.end(), {store, store / ".." / "arch" / ""});
+        {
+            const shell::ProgramFolderLock running(program_folder.string());
+            ASSERT_EQ(running.state(), shell::ProgramFolderLock::State::Held);
+            for (const fs::path& named : names) {
+                const Outcome r = run_maker({"apply", q(named), q(a)});
+                EXPECT_EQ(r.status, 1) << named;
+                EXPECT_NE(r.err.find("close it first; nothing applied"), std::string::npos) << r.err;
+                EXPECT_EQ(test::folder_snapshot(archivi), before) << named;
+            }
+        }
+        const Outcome r = run_maker({"apply", q(linked ? store : archivi), q(a)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("replaced ca1020.mdb"), std::string::npos) << r.out;
+    }
+}
+
+// An apply holds the archive folder while it writes, also on a program folder
+// where no program ever ran: a program that starts meanwhile is kept out; once
+// the apply has ended the program starts.
+TEST(MakerCli, apply_holds_the_archive_folder_while_it_writes)
 {
     test::TempDir dir;
     const fs::path program_folder = dir.path() / "program";
     const fs::path archivi = program_folder / "archivi";
     fs::create_directories(archivi);
-    fs::create_directory_symlink(program_folder, dir.path() / "link");
     const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
-    ASSERT_EQ(run_maker({"apply", q(archivi), q(a)}).status, 0);
-    const auto before = test::folder_snapshot(archivi);
+    QProcess apply;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QD_APPLY_HOLD", "1");
+    apply.setProcessEnvironment(env);
+    apply.setReadChannel(QProcess::StandardError);
+    apply.start(QStringLiteral(QD_MAKER_PROGRAM), {"apply", q(archivi), q(a)});
+    QByteArray err;
+    while (!err.contains("holding") && apply.waitForReadyRead(120000)) err += apply.readAllStandardError();
+    ASSERT_TRUE(err.contains("holding")) << err.toStdString();
     {
-        const shell::ProgramFolderLock running(program_folder.string());
-        ASSERT_EQ(running.state(), shell::ProgramFolderLock::State::Held);
-        for (const fs::path& named : {archivi, dir.path() / "link" / "archivi" / "", program_folder / "." / "archivi"}) {
-            const Outcome r = run_maker({"apply", q(named), q(a)});
-            EXPECT_EQ(r.status, 1) << named;
-            EXPECT_NE(r.err.find("close it first; nothing applied"), std::string::npos) << r.err;
-            EXPECT_EQ(test::folder_snapshot(archivi), before) << named;
-        }
+        const shell::ProgramFolderLock start(program_folder.string());
+        EXPECT_EQ(start.state(), shell::ProgramFolderLock::State::ArchivesInUse);
     }
-    const Outcome r = run_maker({"apply", q(archivi), q(a)});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("replaced ca1020.mdb"), std::string::npos) << r.out;
+    apply.write("\n");
+    apply.closeWriteChannel();
+    ASSERT_TRUE(apply.waitForFinished(120000));
+    EXPECT_EQ(apply.exitCode(), 0) << apply.readAllStandardError().toStdString();
+    EXPECT_NE(apply.readAllStandardOutput().toStdString().find("created ca"), std::string::npos);
+    EXPECT_EQ(shell::ProgramFolderLock(program_folder.string()).state(), shell::ProgramFolderLock::State::Held);
 }

@@ -5,11 +5,12 @@
 //   quadrivo-maker apply [--if-no-archive] ARCHIVE_FOLDER FILE...
 //
 // Exit status: 0 done, 1 input refused or not applied (nothing written; also
-// while the program runs on the program folder owning the archive folder), or
+// while a program runs on the archive folder), or
 // applied without its lists or "lstupd" (the next start or apply finishes
 // it), 2 the command line is not one of the above. Every refusal and failure
 // goes to standard error, one line each.
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include "platform/runtime/dates.h"
-#include "shell/program_lock.h"
+#include "platform/db/folder_lock.h"
 #include "update/maker/maker.h"
 
 namespace {
@@ -99,17 +100,28 @@ int run_apply(const std::vector<std::string>& args)
         std::cout << folder << ": holds archives; nothing laid out\n";
         return 0;
     }
-    // The program folder that owns the archive folder: nothing is applied
-    // while a program runs on it (its windows would keep working on archives
-    // replaced under them, and its next save would undo the update). The lock
-    // is held until the apply ends, so no program starts on it meanwhile.
-    const qd::shell::ProgramFolderLock program(
-        std::filesystem::path(qd::shell::canonical_folder(folder)).parent_path().string(),
-        qd::shell::ProgramFolderLock::Create::Never);
-    if (program.state() == qd::shell::ProgramFolderLock::State::InUse) {
-        std::cerr << "quadrivo-maker: " << folder << ": the program is running on " << program.folder()
-                  << "; close it first; nothing applied\n";
+    // The archive folder itself, by its canonical path (whichever path names
+    // it, a link or its target): nothing is applied while a program uses it
+    // (its windows would keep working on archives replaced under them, and
+    // its next save would undo the update). The lock is held until the apply
+    // ends, so no program starts on it meanwhile.
+    qd::db::FolderLock archives(folder);
+    if (archives.state() == qd::db::FolderLock::State::InUse) {
+        std::cerr << "quadrivo-maker: " << folder << ": the program is running on the archive folder "
+                  << archives.folder() << " (or another apply writes it); close it first; nothing applied\n";
         return 1;
+    }
+    // The apply's own steps on the folder go through this lock.
+    archives.lend_to_steps();
+    if (archives.state() == qd::db::FolderLock::State::Unavailable && std::filesystem::is_directory(folder))
+        std::cerr << "quadrivo-maker: " << folder << ": the archive folder cannot be locked (" << archives.reason()
+                  << "); a program is not kept from starting on it meanwhile\n";
+    // For the test harness only: the apply, holding the archive folder, says
+    // so and waits for a line on standard input before it reads and writes.
+    if (std::getenv("QD_APPLY_HOLD")) {
+        std::cerr << "quadrivo-maker: holding " << archives.folder() << std::endl;
+        std::string line;
+        std::getline(std::cin, line);
     }
     const std::vector<std::filesystem::path> files(rest.begin() + 1, rest.end());
     const qd::maker::Made made = qd::maker::make_update(files, true);
