@@ -10,6 +10,22 @@
 
 namespace qd::update {
 
+namespace {
+
+// Counts a handler of the reply's signals while it runs.
+class InReplySignal {
+public:
+    explicit InReplySignal(int& depth) : depth_(depth) { ++depth_; }
+    ~InReplySignal() { --depth_; }
+    InReplySignal(const InReplySignal&) = delete;
+    InReplySignal& operator=(const InReplySignal&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
 NetworkUpdateDownloader::NetworkUpdateDownloader(QObject* parent, int timeout_ms, std::int64_t max_bytes)
     : QObject(parent), timer_(new QTimer(this)), timeout_ms_(timeout_ms), max_bytes_(max_bytes)
 {
@@ -17,14 +33,14 @@ NetworkUpdateDownloader::NetworkUpdateDownloader(QObject* parent, int timeout_ms
     // The download's own clock: it ends the download whether or not the
     // network layer ever reports the aborted request as finished.
     connect(timer_, &QTimer::timeout, this, [this] {
-        if (!manager_) return;
+        if (!manager_ || ending_) return;
         end({false, {}, "no answer within " + std::to_string(timeout_ms_ / 1000.0) + " s"});
     });
 }
 
 NetworkUpdateDownloader::~NetworkUpdateDownloader()
 {
-    dispose();
+    cancel();
 }
 
 void NetworkUpdateDownloader::start(const QUrl& url, Done done)
@@ -33,6 +49,7 @@ void NetworkUpdateDownloader::start(const QUrl& url, Done done)
         QTimer::singleShot(0, this, [done] { done({false, {}, "a download is already running"}); });
         return;
     }
+    ++serial_;
     done_ = std::move(done);
     body_.clear();
     QNetworkRequest request(url);
@@ -50,13 +67,16 @@ void NetworkUpdateDownloader::start(const QUrl& url, Done done)
     reply_ = reply;
     const QString scheme = url.scheme();
     connect(reply, &QNetworkReply::redirected, this, [this, reply, scheme](const QUrl& target) {
+        const InReplySignal in(in_reply_signal_);
         if (target.scheme() == scheme) emit reply->redirectAllowed();
         else end({false, {}, "redirect to another scheme refused: " + target.toString().toStdString()});
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
+        const InReplySignal in(in_reply_signal_);
         if (total > max_bytes_) end({false, {}, "the file is larger than the limit"});
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        const InReplySignal in(in_reply_signal_);
         const QByteArray chunk = reply->readAll();
         if (static_cast<std::int64_t>(body_.size()) + chunk.size() > max_bytes_) {
             end({false, {}, "the file is larger than the limit"});
@@ -64,7 +84,10 @@ void NetworkUpdateDownloader::start(const QUrl& url, Done done)
         }
         body_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     });
-    connect(reply, &QNetworkReply::finished, this, [this] { end(reply_result()); });
+    connect(reply, &QNetworkReply::finished, this, [this] {
+        const InReplySignal in(in_reply_signal_);
+        end(reply_result());
+    });
     timer_->start(timeout_ms_);
 }
 
@@ -93,7 +116,7 @@ DownloadResult NetworkUpdateDownloader::reply_result()
     return r;
 }
 
-void NetworkUpdateDownloader::dispose()
+void NetworkUpdateDownloader::stop()
 {
     timer_->stop();
     body_.clear();
@@ -102,18 +125,38 @@ void NetworkUpdateDownloader::dispose()
         reply->abort();
     }
     reply_ = nullptr;
-    if (QNetworkAccessManager* manager = std::exchange(manager_, nullptr)) {
-        // Later: this may run inside a signal of the reply. The manager takes
-        // its reply and its connections with it.
-        manager->disconnect(this);
-        manager->deleteLater();
-    }
+}
+
+void NetworkUpdateDownloader::release()
+{
+    QNetworkAccessManager* manager = std::exchange(manager_, nullptr);
+    if (!manager) return;
+    manager->disconnect(this);
+    // The manager takes its reply and its connections with it.
+    if (in_reply_signal_ > 0) manager->deleteLater();
+    else delete manager;
 }
 
 void NetworkUpdateDownloader::end(DownloadResult result)
 {
-    if (!manager_) return;  // ended already
-    dispose();
+    if (!manager_ || ending_) return;  // ended already
+    stop();
+    if (in_reply_signal_ == 0) {
+        finish(std::move(result));
+        return;
+    }
+    // The reply is still emitting: it and its manager go right after it
+    // returns, then `done` runs; until then the downloader is busy.
+    ending_ = true;
+    QTimer::singleShot(0, this, [this, serial = serial_, result = std::move(result)]() mutable {
+        if (ending_ && serial == serial_) finish(std::move(result));
+    });
+}
+
+void NetworkUpdateDownloader::finish(DownloadResult result)
+{
+    ending_ = false;
+    release();
     Done done = std::move(done_);
     done_ = nullptr;
     // Runs inside a Qt slot: nothing may escape.
@@ -126,7 +169,9 @@ void NetworkUpdateDownloader::end(DownloadResult result)
 void NetworkUpdateDownloader::cancel()
 {
     done_ = nullptr;
-    dispose();
+    ending_ = false;
+    stop();
+    release();
 }
 
 void FakeUpdateDownloader::start(const QUrl& url, Done done)

@@ -45,10 +45,12 @@ public:
 //
 // The download ends on its own clock: when the time is up, `done` runs with
 // the failure whatever the network layer does with the request it is told to
-// abort. Each download has a network access manager of its own, disposed of
-// with its connections when the download ends, so a connection that stalled
-// (a server that accepts and never answers, also before the TLS handshake
-// ends) is closed and never serves a later download.
+// abort. Each download has a network access manager of its own, destroyed
+// with its connections when the download ends (at its limit, at its end,
+// when cancelled) and before `done` runs, so a connection that stalled (a
+// server that accepts and never answers, also before the TLS handshake ends)
+// is closed then, whatever `done` shows next (a modal message box does not
+// keep it open), and never serves a later download.
 class NetworkUpdateDownloader : public QObject, public UpdateDownloader {
     Q_OBJECT
 public:
@@ -67,12 +69,22 @@ public:
 private:
     // The reply ended (finished): its result.
     DownloadResult reply_result();
-    // Ends the running download: the reply and the manager are disposed of
-    // (their connections closed), then `done` runs with `result`.
+    // Ends the running download with `result`: the reply and the manager are
+    // destroyed (their connections closed), then `done` runs. Inside a signal
+    // of the reply they cannot go before the signal returns: both steps run
+    // right after it.
     void end(DownloadResult result);
-    // Aborts and disposes of the reply and its manager; no signal of theirs
-    // reaches this object afterwards.
-    void dispose();
+    // The end's two steps: the manager destroyed, then `done`.
+    void finish(DownloadResult result);
+    // Stops the clock and aborts the reply: no signal of it reaches this
+    // object afterwards.
+    void stop();
+    // Destroys the manager with its reply and connections: at once, so the
+    // sockets are closed when it returns (not a deferred deletion, which a
+    // nested event loop such as a modal box's does not run). Inside a signal
+    // of the reply (no caller does that), when control returns to the event
+    // loop.
+    void release();
     QList<QSslCertificate> extra_ca_;
     QNetworkAccessManager* manager_ = nullptr;  // the running download's own
     QPointer<QNetworkReply> reply_;
@@ -81,6 +93,9 @@ private:
     std::string body_;
     int timeout_ms_;
     std::int64_t max_bytes_;
+    int in_reply_signal_ = 0;  // handlers of the reply's signals running
+    bool ending_ = false;      // the end waits for the reply's signal to return
+    unsigned serial_ = 0;      // which download runs (one a start)
 };
 
 // For tests: records the requests; the test finishes them.

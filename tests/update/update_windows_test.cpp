@@ -19,6 +19,7 @@
 #include "update/update_container.h"
 #include "update/update_download.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -27,6 +28,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -34,6 +36,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -183,6 +187,8 @@ class SilentServer : public QObject {
 public:
     enum class Kind { Tcp, Tls };
     int accepted = 0;
+    // Runs when the client closes a connection (numbered from 1 as accepted).
+    std::function<void(int connection)> on_closed;
 
     explicit SilentServer(Kind kind, const std::optional<TestCertificate>& tls = std::nullopt)
     {
@@ -202,9 +208,17 @@ public:
                 ++accepted;
                 sockets_.push_back(s);
                 connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+                connect(s, &QTcpSocket::disconnected, s, [this, connection = accepted] {
+                    if (on_closed) on_closed(connection);
+                });
             }
         });
         server_->listen(QHostAddress::LocalHost);
+    }
+    ~SilentServer() override
+    {
+        on_closed = nullptr;
+        delete server_;
     }
     QUrl url() const
     {
@@ -223,6 +237,51 @@ private:
     QTcpServer* server_ = nullptr;
     std::vector<QPointer<QTcpSocket>> sockets_;
 };
+
+// The scripted services, with a look at each message box while it shows,
+// before it is answered.
+class LookingServices : public qd::ui::ScriptedUiServices {
+public:
+    std::function<void(const QString& prompt)> look;
+    int message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) override
+    {
+        if (look) look(prompt);
+        return ScriptedUiServices::message_box(prompt, buttons, title, parent);
+    }
+};
+
+// Runs `f` when it goes out of scope (also when a check fails).
+struct OnExit {
+    std::function<void()> f;
+    ~OnExit() { f(); }
+};
+
+// Runs `f` from an event of a running event loop, as the program runs its
+// commands.
+void from_event_loop(const std::function<void()>& f)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        f();
+        loop.quit();
+    });
+    loop.exec();
+}
+
+// Lets events run in a nested event loop, as a modal box does, until `done`
+// holds or `ms` have passed: whether it held.
+bool wait_as_a_modal_box(const std::function<bool()>& done, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    return done();
+}
 
 DownloadResult fetch(NetworkUpdateDownloader& d, const QUrl& url)
 {
@@ -250,7 +309,7 @@ std::string update_file(const std::string& date, const std::string& message)
 class UpdateWindowsTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
-    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
+    std::shared_ptr<LookingServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> scoped_;
     MDIForm1* main_ = nullptr;
     TinyHttpServer server_;
@@ -264,7 +323,7 @@ private slots:
         // The program's own translations.
         fs::copy_file(QD_LANG_MDB, (folder() + "/lang.mdb").toStdString());
         fs::create_directories(archives());
-        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
+        services_ = std::make_shared<LookingServices>();
         scoped_ = std::make_unique<qd::ui::ScopedServices>(services_);
         qd::ui::set_program_folder(folder());
         mod_var::reload_translations();
@@ -799,6 +858,72 @@ private slots:
         QMetaObject::invokeMethod(main_->Timer1, "timeout");
         QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 4, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(int(c->state()), int(UpdateState::Idle), 5000);
+        main_->Timer1->start();
+    }
+
+    // A server that accepts and never answers. A connection closes when its
+    // wait ends, whatever the window shows next: the check's when the update
+    // command stops it, while the update still waits; the update's at its
+    // limit, while its message shows, before it is answered. The next try
+    // goes the same way on new connections.
+    void a_connection_closes_when_its_wait_ends_whatever_the_window_shows_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const QString italian = QString::fromUtf8("Impossibile effettuare l'aggiornamento.");
+        const QString english = "The update could not be carried out.";
+        QTest::newRow("italiano, no TLS handshake") << "italiano" << int(SilentServer::Kind::Tcp) << italian;
+        QTest::newRow("inglese, no TLS handshake") << "inglese" << int(SilentServer::Kind::Tcp) << english;
+        QTest::newRow("italiano, no answer after the handshake")
+            << "italiano" << int(SilentServer::Kind::Tls) << italian;
+    }
+    void a_connection_closes_when_its_wait_ends_whatever_the_window_shows()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        std::optional<TestCertificate> tls;
+        if (kind == int(SilentServer::Kind::Tls)) {
+            tls = make_test_certificate(folder());
+            if (!tls) QSKIP("no certificate for a local https server (openssl command missing)");
+        }
+        main_->Timer1->stop();  // the test gives the ticks
+        NetworkUpdateDownloader downloader(nullptr, 4000);
+        if (tls) downloader.trust_certificates({tls->certificate});
+        SilentServer server(SilentServer::Kind(kind), tls);
+        UpdateController* c = install_archive_update(*main_, {server.url(), &downloader});
+        // Whether each connection closed before the update ended.
+        std::map<int, bool> closed_while_updating;
+        server.on_closed = [&](int connection) {
+            closed_while_updating[connection] = c->state() == UpdateState::Applying;
+        };
+        if (language == "inglese") main_->mnuInglese_Click();
+        const OnExit back_to_italian{[this] { main_->mnuItaliano_Click(); }};
+        for (int round = 1; round <= 2; ++round) {
+            const int check = 2 * round - 1;
+            const QString at = QString("try %1: ").arg(round);
+            QMetaObject::invokeMethod(main_->Timer1, "timeout");
+            QTRY_COMPARE_WITH_TIMEOUT(server.accepted, check, 10000);
+            QCOMPARE(int(c->state()), int(UpdateState::Checking));
+            services_->calls.clear();
+            // The box shows: the connection closes before it is answered.
+            std::optional<bool> closed_while_the_box_shows;
+            services_->look = [&](const QString&) {
+                closed_while_the_box_shows = wait_as_a_modal_box([&] { return server.open() == 0; }, 15000);
+            };
+            from_event_loop([&] { main_->mnuaggiorna_Click(); });
+            services_->look = nullptr;
+            const auto boxes = services_->calls_of("message_box");
+            QVERIFY2(boxes.size() == 1, qPrintable(at + QString::number(boxes.size()) + " boxes"));
+            QVERIFY2(boxes[0].text.startsWith(message), qPrintable(at + boxes[0].text));
+            QVERIFY2(server.accepted == check + 1, qPrintable(at + QString::number(server.accepted) + " accepted"));
+            QStringList open;
+            if (!closed_while_updating[check]) open << "the stopped check's connection while the update waits";
+            if (!closed_while_the_box_shows.value_or(false)) open << "the update's connection while its message shows";
+            QVERIFY2(open.isEmpty(), qPrintable(at + "open: " + open.join("; ")));
+            QCOMPARE(int(c->state()), int(UpdateState::Idle));
+        }
         main_->Timer1->start();
     }
 

@@ -5,11 +5,17 @@
 // brings Serie A 2019/20, which the fresh chooser lists.
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "archives/catalogue_lists.h"
 #include "platform/runtime/codepage.h"
@@ -105,25 +111,39 @@ void ChooserUpdateWalk::the_update_button_runs_the_update_and_opens_a_fresh_choo
 // The program's own downloader (its limit of 30 s) against an https address
 // whose server accepts and never answers: a check is running when the
 // chooser's button is pressed. The update starts at once (the check
-// stops), on a connection of its own, gives up at the limit with its
-// message, and the checks go on afterwards on new connections.
+// stops and its connection closes while the update waits), on a connection
+// of its own, gives up at the limit with its message (its connection closed
+// while the message shows, before it is answered), and the checks go on
+// afterwards on new connections.
 void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_runs_the_update()
 {
     Walk walk(QStringLiteral("chooser-update-silent-server"));
     if (!walk.has_archives()) QSKIP("shared match data missing");
     walk.start();
-    QTcpServer silent;
+    std::vector<QPointer<QTcpSocket>> connections;
+    // Whether each connection (by its number, from 1) closed while the update waited.
+    std::map<int, bool> closed_while_updating;
+    qd::update::UpdateController* update = nullptr;
+    QTcpServer silent;  // goes first, with its connections
     silent.listen(QHostAddress::LocalHost);
-    int accepted = 0;
     QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
         while (QTcpSocket* s = silent.nextPendingConnection()) {
-            ++accepted;
+            connections.push_back(s);
             QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+            QObject::connect(s, &QTcpSocket::disconnected, s, [&, n = int(connections.size())] {
+                closed_while_updating[n] = update && update->state() == qd::update::UpdateState::Applying &&
+                                           walk.main().Pct_big->isVisible();
+            });
         }
     });
+    const auto open_connections = [&] {
+        return std::count_if(connections.begin(), connections.end(), [](const QPointer<QTcpSocket>& s) {
+            return s && s->state() == QAbstractSocket::ConnectedState;
+        });
+    };
     qd::update::ui::install_archive_update(
         walk.main(), {QUrl(QStringLiteral("https://127.0.0.1:%1/download/quad100.zlb").arg(silent.serverPort())), nullptr});
-    qd::update::UpdateController* update = qd::update::ui::archive_update_controller();
+    update = qd::update::ui::archive_update_controller();
     WALK_REQUIRE(walk, update, "the update is installed");
 
     // The walk's folder starts with the check off ("nomess"): the user ticks it.
@@ -133,7 +153,7 @@ void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_
 
     walk.step("the periodic check starts");
     QMetaObject::invokeMethod(walk.main().Timer1, "timeout");
-    QTRY_COMPARE_WITH_TIMEOUT(accepted, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(connections.size()), 1, 5000);
     walk.check(update->state() == qd::update::UpdateState::Checking, "a check is running");
     walk.check(walk.main().mnuaggiorna->isEnabled(), "the update command stays usable during the check");
 
@@ -143,8 +163,22 @@ void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_
     WALK_REQUIRE(walk, first, "the analysis chooser opens");
 
     walk.step("Aggiorna Archivi On Line");
+    // While the message shows, events run as in its modal loop: the update's
+    // connection is closed before the message is answered.
+    bool closed_while_the_message_shows = false;
     walk.expect_message(QString::fromUtf8(qd::update::download_failure_first.data(),
-                                          qsizetype(qd::update::download_failure_first.size())));
+                                          qsizetype(qd::update::download_failure_first.size())),
+                        qd::ui::vbOK, [&] {
+                            QEventLoop box;
+                            QTimer poll;
+                            QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+                                if (open_connections() == 0) box.quit();
+                            });
+                            poll.start(10);
+                            QTimer::singleShot(15000, &box, &QEventLoop::quit);
+                            box.exec();
+                            closed_while_the_message_shows = open_connections() == 0;
+                        });
     bool strip_seen = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
@@ -153,12 +187,21 @@ void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_
     watch.start(100);
     QElapsedTimer t;
     t.start();
-    walk.click(first, "Aggiorna Archivi On Line");
+    // Pressed as the program gets a press: from an event of its running
+    // event loop (an object deleted later waits for that loop).
+    QEventLoop running;
+    QTimer::singleShot(0, &running, [&] {
+        walk.click(first, "Aggiorna Archivi On Line");
+        running.quit();
+    });
+    running.exec();
     walk.settle();
     watch.stop();
     const qint64 took = t.elapsed();
     walk.check(strip_seen, "the update's strip shows");
-    walk.check(accepted == 2, "the update connects anew", QString::number(accepted));
+    walk.check(connections.size() == 2, "the update connects anew", QString::number(connections.size()));
+    walk.check(closed_while_updating[1], "the stopped check's connection closes while the update waits");
+    walk.check(closed_while_the_message_shows, "the update's connection closes while its message shows");
     walk.check(took >= 25000 && took < 40000, "the update gives up at its limit of 30 s", QString::number(took));
     walk.check(walk.window("Form_scelta_camp"), "a fresh chooser opens");
     walk.check(walk.main().mnuaggiorna->isEnabled(), "the update command is enabled again");
@@ -166,7 +209,7 @@ void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_
 
     walk.step("the next check");
     QMetaObject::invokeMethod(walk.main().Timer1, "timeout");
-    QTRY_COMPARE_WITH_TIMEOUT(accepted, 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(connections.size()), 3, 5000);
     walk.check(update->state() == qd::update::UpdateState::Checking, "the check runs on a new connection");
     WALK_FINISH(walk);
 }

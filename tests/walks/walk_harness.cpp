@@ -221,6 +221,7 @@ int WalkServices::message_box(const QString& prompt, int buttons, const QString&
     const int escape = qd::ui::message_box_escape_answer(buttons) ? qd::ui::message_box_escape_answer(buttons)
                                                                    : qd::ui::message_box_default_answer(buttons);
     s.answer = e && e->answer ? e->answer : escape;
+    if (e && e->look) e->look();
     seen.push_back(s);
     if (!s.expected) unexpected.push_back(s);
     return s.answer;
@@ -902,9 +903,9 @@ QWidget* Walk::control(QWidget* window, const QString& name) const
 
 // --- boxes ------------------------------------------------------------------------
 
-void Walk::expect_message(const QString& contains, int answer)
+void Walk::expect_message(const QString& contains, int answer, std::function<void()> look)
 {
-    services_->expected.push_back({"message_box", contains, answer});
+    services_->expected.push_back({"message_box", contains, answer, {}, false, std::move(look)});
 }
 
 void Walk::expect_input(const QString& contains, const QString& typed)

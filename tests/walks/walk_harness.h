@@ -90,6 +90,7 @@ public:
         int answer = 0;    // message boxes (0: the box's Escape answer, else its default button)
         QString text;      // input boxes, file and folder choices
         bool repeat = false;  // answers every box of its kind matching it, never used up
+        std::function<void()> look;  // message boxes: runs while the box shows, before it is answered
     };
     struct Seen {
         QString kind, prompt, title;
@@ -223,7 +224,8 @@ public:
     // --- message boxes and choices -----------------------------------------
     // The next box of that kind whose prompt contains `contains` gets this
     // answer. Expected boxes not seen by the next `step` fail the walk.
-    void expect_message(const QString& contains, int answer = qd::ui::vbOK);
+    // `look` runs while the box shows, before it is answered.
+    void expect_message(const QString& contains, int answer = qd::ui::vbOK, std::function<void()> look = {});
     void expect_input(const QString& contains, const QString& typed);
     void expect_open_file(const QString& path);
     void expect_save_file(const QString& path);
