@@ -528,20 +528,22 @@ void MenuBarWalks::ctrl_f6_goes_through_the_open_windows()
 // Ctrl+F4 closes the active child window as its close box does: the cup
 // archive window with a match in its editor asks first ("Annulla" keeps the
 // window and what was typed, "No" lets the change go and the window with
-// it); the league window beneath stays, and closes at the next Ctrl+F4.
+// it); the windows beneath stay, and close one at a time at the next ones.
 void MenuBarWalks::ctrl_f4_closes_the_active_window_after_its_question()
 {
     Walk walk("ctrl_f4_closes");
     if (!walk.has_archives()) QSKIP("shared match data missing");
     walk.start();
-    walk.step("the cup archive window in front of the league window");
+    walk.step("the cup archive window in front of the grand prix view");
+    walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    qd::ui::Form* f1 = walk.window("Form_f1");
+    WALK_REQUIRE(walk, f1, "the Formula 1 archive window opens");
+    walk.click(f1, "cmdvis_gp");
+    qd::ui::Form* view = walk.window("Form_f1b");
+    WALK_REQUIRE(walk, view, "the grand prix view opens");
     walk.menu("Archivi > Creazione e Gestione Competizioni");
     auto* cup = walk.window_as<qd::archives::ui::Form_coppa>("Form_coppa");
     WALK_REQUIRE(walk, cup, "the cup archive window opens");
-    walk.menu("Archivi > Gestione  Campionato e Classifica");
-    qd::ui::Form* league = walk.window("frmcampionati");
-    WALK_REQUIRE(walk, league, "the league window opens");
-    walk.click_into(cup, "the cup archive window");
     const auto ctrl_f4 = [&walk] {
         QWidget* focus = QApplication::focusWidget();
         QTest::keySequence(focus ? focus : static_cast<QWidget*>(&walk.main()), QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -562,11 +564,12 @@ void MenuBarWalks::ctrl_f4_closes_the_active_window_after_its_question()
     walk.expect_message("non è stata salvata", qd::ui::vbNo);
     ctrl_f4();
     walk.check(!walk.loaded("Form_coppa"), "Ctrl+F4 closes the cup archive window");
-    walk.check(walk.window("frmcampionati") == league, "the league window stays");
+    walk.check(walk.window("Form_f1b") == view, "the grand prix view stays");
 
-    walk.step("Ctrl+F4 on the league window");
+    walk.step("Ctrl+F4 on the window beneath, twice");
     ctrl_f4();
-    walk.check(!walk.loaded("frmcampionati"), "Ctrl+F4 closes the league window");
+    walk.check(walk.shown_windows().size() == 1, "Ctrl+F4 closes one more window", walk.shown_windows().join(", "));
+    ctrl_f4();
     walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     WALK_FINISH(walk);
 }
