@@ -183,12 +183,16 @@ void Form_scelta_camp::build_league_panel()
     dates->addWidget(txtData);
     connect(txtData, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (showing_) return;
-        model_.date_text = s8(t);
-        model_.analysis_date_text = model_.date_text;
+        qd::shell::ui::run_handler(this, [&] {
+            model_.date_text = s8(t);
+            model_.analysis_date_text = model_.date_text;
+        });
     });
     connect(txtData, &QLineEdit::editingFinished, this, [this] {
-        if (!normalise_date_text(model_)) return;
-        show_model();
+        qd::shell::ui::run_handler(this, [&] {
+            if (!normalise_date_text(model_)) return;
+            show_model();
+        });
     });
     dates->addWidget(new QLabel("+", Picture1));
     cmbGG = new qd::ui::ComboBox(Picture1);

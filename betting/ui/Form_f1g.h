@@ -263,7 +263,6 @@ protected:
     void Form_Unload(bool& cancel) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void open_query(const std::string& order_by);

@@ -905,12 +905,4 @@ bool Form_f1g::may_leave() {
     return qd::systems::ui::may_leave_system(this, events_chosen || !model_.bets.empty());
 }
 
-void Form_f1g::closeEvent(QCloseEvent* e) {
-    if (is_loaded() && !may_leave()) {
-        e->ignore();
-        return;
-    }
-    qd::ui::Form::closeEvent(e);
-}
-
 }  // namespace qd::betting::ui

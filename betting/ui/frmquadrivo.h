@@ -432,7 +432,6 @@ protected:
     void Form_Unload(bool& cancel) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void build_window_controls();

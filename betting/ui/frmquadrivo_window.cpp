@@ -1188,14 +1188,6 @@ bool frmquadrivo::may_leave() {
     return qd::systems::ui::may_leave_system(this, events_chosen || !model_.bets.empty());
 }
 
-void frmquadrivo::closeEvent(QCloseEvent* e) {
-    if (is_loaded() && !may_leave()) {
-        e->ignore();
-        return;
-    }
-    qd::ui::Form::closeEvent(e);
-}
-
 void frmquadrivo::Form_Unload(bool&) {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     try {

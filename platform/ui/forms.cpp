@@ -84,7 +84,7 @@ Form::~Form() { unregister(this); }
 
 bool Form::run_unload(bool ask) {
     if (!loaded_) return true;
-    if (unloading_) return false;
+    if (unloading_ || asking_) return false;
     unloading_ = true;
     bool cancel = false;
     try {
@@ -179,18 +179,30 @@ bool unload_after_asking(const std::vector<Form*>& windows) {
     return true;
 }
 
+bool Form::leave_by_closing() {
+    if (!loaded_) return true;
+    if (unloading_ || asking_) return false;
+    asking_ = true;
+    bool leave = false;
+    try {
+        leave = may_leave();
+    } catch (...) {
+        asking_ = false;
+        throw;
+    }
+    asking_ = false;
+    return leave && run_unload(false);
+}
+
 void Form::closeEvent(QCloseEvent* e) {
     if (!loaded_) {
         e->accept();
         return;
     }
-    // An event handler: a failing unload is reported and the window stays.
+    // A command of the window, as its "Esci" is: a failing unload is
+    // reported and the window stays.
     bool unloaded = false;
-    try {
-        unloaded = run_unload();
-    } catch (...) {
-        report_current_exception(this);
-    }
+    run_handler(this, {}, [this, &unloaded] { unloaded = leave_by_closing(); });
     if (!unloaded) {
         e->ignore();
         return;

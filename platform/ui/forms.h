@@ -55,7 +55,15 @@ public:
     // Unloads the window: asks Form_QueryUnload / Form_Unload (either may
     // cancel), then leaves the registry at once, emits Unloaded, closes the
     // window (and its MDI frame) and deletes it later. Returns false when
-    // cancelled. Closing the window by its close box does the same.
+    // cancelled.
+    //
+    // Closing the window (its close box, Ctrl+F4 on its frame, the window
+    // system, close() from code) runs as a command of the window through the
+    // one procedure of handlers (run_handler): may_leave() asks the window's
+    // question, then the window unloads as above without asking again; a
+    // press that comes meanwhile (inside the question or the unloading's
+    // do_events) starts no other command, and a failing unload is told and
+    // keeps the window.
     bool Unload();
     bool is_loaded() const { return loaded_; }
     // How many holds (WindowHold, CommandScope) are on the window now.
@@ -96,6 +104,8 @@ protected:
 private:
     friend class WindowHold;
     bool run_unload(bool ask = true);
+    // The close's question and unloading (inside its command).
+    bool leave_by_closing();
     void close_unloaded();
     // Deletes the window (with its frame) once control is back in the event
     // loop; while the window is held, once the last hold ends.
@@ -103,6 +113,7 @@ private:
     QString tag_;
     bool loaded_ = true;
     bool unloading_ = false;
+    bool asking_ = false;  // the close's question shows
     int holds_ = 0;
     bool delete_when_released_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QAbstractSpinBox>
 #include <QAbstractSlider>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
 
@@ -93,6 +94,18 @@ std::vector<std::uint64_t> g_commands;
 std::uint64_t g_dropped = 0;
 std::size_t g_handlers_running = 0;
 std::uint64_t g_handlers_run = 0;
+// The handlers run for a window other than its timers', kept on the window.
+const char* const kHandlersRun = "qd_handlers_run";
+
+// A focus change the gate held back while a command ran: the widget, whether
+// it had the focus as it was last told, and why the focus moved.
+struct HeldFocus {
+    QPointer<QWidget> widget;
+    bool told_focus;
+    Qt::FocusReason reason;
+};
+std::vector<HeldFocus> g_held_focus;
+bool g_focus_delivery_due = false;
 
 // What counts as a window here: a top-level window, a child window's frame in
 // the main window, a window of the program.
@@ -140,11 +153,69 @@ bool is_press(const QEvent* e) {
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
         return true;
+    case QEvent::DragEnter:  // a drop, from this program or another
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
     case QEvent::Close:  // the window system's close of a window, not the program's
         return e->spontaneous();
     default:
         return false;
     }
+}
+
+// A focus change that the user or the window system made, not the program:
+// a press gives the focus to what it lands on before the press is handled
+// (or dropped), and another window's activation (a window of another program,
+// a message box) takes it from the window that had it.
+bool outside_focus_change(const QEvent* e) {
+    if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(e)->reason();
+    return reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+// The window a widget belongs to is still loaded (a window of the program
+// that was unloaded meanwhile is told no more).
+bool in_loaded_window(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (const auto* f = qobject_cast<const Form*>(w)) return f->is_loaded();
+    return true;
+}
+
+// Tells the widgets whose focus changes were held back what changed, once no
+// command runs: a widget that had the focus and has it no more gets its
+// FocusOut, one that had it not and has it now its FocusIn (the FocusOuts
+// first, as when the focus moves); a change undone meanwhile (a message box
+// shown and closed) is told nothing.
+void deliver_held_focus() {
+    g_focus_delivery_due = false;
+    for (const bool out : {true, false}) {
+        while (g_commands.empty()) {
+            const auto it = std::ranges::find_if(g_held_focus, [out](const HeldFocus& h) { return h.told_focus == out; });
+            if (it == g_held_focus.end()) break;
+            const HeldFocus held = *it;
+            g_held_focus.erase(it);
+            QWidget* w = held.widget.data();
+            if (!w || !in_loaded_window(w)) continue;
+            const bool has_focus = QApplication::focusWidget() == w;
+            if (has_focus == held.told_focus) continue;
+            QFocusEvent e(has_focus ? QEvent::FocusIn : QEvent::FocusOut, held.reason);
+            QCoreApplication::sendEvent(w, &e);
+        }
+        if (!g_commands.empty()) return;  // the rest once that command ends
+    }
+}
+
+void deliver_held_focus_later() {
+    if (g_held_focus.empty() || g_focus_delivery_due) return;
+    g_focus_delivery_due = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (!g_commands.empty()) {
+            g_focus_delivery_due = false;  // again when that command ends
+            return;
+        }
+        deliver_held_focus();
+    });
 }
 
 class CommandGate : public QObject {
@@ -173,6 +244,7 @@ protected:
             dropped_buttons_ &= held;  // a release that never came here
             return dropped_buttons_ ? drop(e) : false;
         }
+        if (outside_focus_change(e)) return hold_focus(watched, static_cast<QFocusEvent*>(e));
         if (!is_press(e)) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget && type != QEvent::Shortcut) return false;  // the window system's side of the event
@@ -196,6 +268,22 @@ protected:
     }
 
 private:
+    // A focus change from outside while a command runs reaches a window the
+    // command may take presses in at once; any other widget is told once no
+    // command runs, so that its focus handlers (LostFocus, GotFocus, a box's
+    // editing finished) never start inside the command. The focus itself
+    // moves as always.
+    static bool hold_focus(QObject* watched, QFocusEvent* e) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (g_commands.empty() || !widget || admitted(widget)) return false;
+        const auto it = std::ranges::find_if(g_held_focus, [widget](const HeldFocus& h) { return h.widget == widget; });
+        if (it == g_held_focus.end())
+            g_held_focus.push_back({widget, e->type() == QEvent::FocusOut, e->reason()});
+        else
+            it->reason = e->reason();
+        return true;
+    }
+
     // Whether a press on `target` may go on while the innermost command
     // runs: a window first shown since the command began (it created the
     // window or opened it for the first time), or the modal window the
@@ -212,6 +300,10 @@ private:
         ++g_dropped;
         if (e->type() == QEvent::Close) {
             e->ignore();  // the window stays
+            return true;
+        }
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove || e->type() == QEvent::Drop) {
+            e->ignore();  // the drop is refused
             return true;
         }
         e->accept();  // taken: not passed on to the widgets beneath
@@ -231,6 +323,13 @@ void install_command_gate() {
 
 }  // namespace
 
+namespace {
+// The object that sent the signal whose slot runs now, for `receiver`.
+struct SenderPeek : QObject {
+    static QObject* of(const QObject* receiver) { return (receiver->*(&SenderPeek::sender))(); }
+};
+}  // namespace
+
 CommandScope::CommandScope(QWidget* window, bool handler)
     : hold_(window), depth_(g_commands.size()), handler_(handler) {
     install_command_gate();
@@ -238,12 +337,22 @@ CommandScope::CommandScope(QWidget* window, bool handler)
     if (handler_) {
         ++g_handlers_running;
         ++g_handlers_run;
+        // Counted for its window unless a timer of the window started it.
+        QWidget* counted = window ? const_cast<QWidget*>(window_of(window)) : nullptr;
+        if (counted && !qobject_cast<QTimer*>(SenderPeek::of(window)))
+            counted->setProperty(kHandlersRun, counted->property(kHandlersRun).toULongLong() + 1);
     }
 }
 
 CommandScope::~CommandScope() {
     g_commands.resize(depth_);
     if (handler_) --g_handlers_running;
+    if (!g_commands.empty()) return;
+    try {
+        deliver_held_focus_later();
+    } catch (...) {
+        // No room to post it: told when the next command ends.
+    }
 }
 
 bool command_running() { return !g_commands.empty(); }
@@ -251,6 +360,11 @@ bool command_running() { return !g_commands.empty(); }
 bool handler_running() { return g_handlers_running > 0; }
 
 std::uint64_t handlers_run() { return g_handlers_run; }
+
+std::uint64_t handlers_run_for(const QWidget* widget) {
+    const QWidget* window = widget ? window_of(widget) : nullptr;
+    return window ? window->property(kHandlersRun).toULongLong() : 0;
+}
 
 std::uint64_t dropped_presses() { return g_dropped; }
 

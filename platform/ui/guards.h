@@ -76,8 +76,8 @@ bool run_handler(QWidget* parent, const QString& heading, F&& handler) noexcept;
 //
 // While a command runs, a press of the user -- a mouse press, double click or
 // release, a wheel turn, a key, a shortcut or text of an input method, a
-// touch or a pen's press, a context menu, the window system's close of a
-// window -- reaches only a window opened since the innermost command began
+// touch or a pen's press, a context menu, a drop (from this program or
+// another), the window system's close of a window -- reaches only a window opened since the innermost command began
 // (created by it, or shown by it for the first time): the message box, input
 // box or file dialog it shows, a window it opened and waits on, a popup list
 // inside those; and the modal window it shows and waits on. A window that was
@@ -87,8 +87,19 @@ bool run_handler(QWidget* parent, const QString& heading, F&& handler) noexcept;
 // delivers inside the command's event loops (do_events, a message box) starts
 // no second command. The moves of a button whose press was dropped are
 // dropped with it until its release, also after the command has ended, so a
-// drag starts nothing either. Timers, painting and the program's own events
-// run as before.
+// drag starts nothing either; a drop is refused. Timers, painting and the
+// program's own events run as before.
+//
+// The focus moves meanwhile as always, but a focus change that the user or
+// the window system made (a press gives the focus to what it lands on before
+// the press is dropped; a window of another program, or the command's
+// message box, takes it from the window that had it) is told to a window
+// outside those at once only once no command runs: a control that lost the
+// focus and has not got it back gets its FocusOut then, one that got it and
+// still has it its FocusIn. So its focus handlers (LostFocus, GotFocus, a
+// box's editing finished) never start inside the command, and a change
+// undone meanwhile (a message box shown and closed) is told nothing. The
+// program's own focus moves (setFocus in a handler) are told at once.
 //
 // While it lives the command's window (the window `window` belongs to) is
 // held as by WindowHold: unloading it meanwhile destroys it only once the
@@ -116,6 +127,11 @@ bool command_running();
 // a press that ran a window's handler ran it through run_handler).
 bool handler_running();
 std::uint64_t handlers_run();
+// The handlers run through run_handler for the window `widget` belongs to
+// (the window a press on it is for) since the program started, other than
+// those its timers started (for tests: a press on a control ran its own
+// window's handler, not just any handler).
+std::uint64_t handlers_run_for(const QWidget* widget);
 // The presses dropped since the program started (for tests and logs).
 std::uint64_t dropped_presses();
 

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
@@ -198,6 +199,15 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     auto* previous_window = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), this);
     previous_window->setObjectName("previous_window");
     connect(previous_window, &QShortcut::activated, mdiArea, &QMdiArea::activatePreviousSubWindow);
+    // Ctrl+F4 closes the active child window as its close box does: its
+    // question first, its unloading a command of its own.
+    auto* close_window = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    close_window->setObjectName("close_window");
+    connect(close_window, &QShortcut::activated, this, [this] {
+        qd::shell::ui::run_handler(this, [this] {
+            if (QMdiSubWindow* sub = mdiArea->activeSubWindow()) sub->close();
+        });
+    });
     initialize();
     update_main_menus();
 }
@@ -409,22 +419,16 @@ void MDIForm1::closeEvent(QCloseEvent* e)
     }
     closing_ = true;
     bool leave = false;
-    const std::vector<qd::ui::Form*> open(qd::ui::Forms());
-    try {
-        leave = qd::ui::may_leave_all(open);
-    } catch (...) {
-        qd::ui::report_current_exception(this);
-    }
-    if (leave) {
+    // A command of the main window, as its menu commands are: a press that
+    // comes while the questions show or the windows unload (a betting
+    // window's do_events) starts nothing else, and a failure is told.
+    qd::ui::run_handler(this, {}, [this, &leave] {
+        const std::vector<qd::ui::Form*> open(qd::ui::Forms());
+        if (!qd::ui::may_leave_all(open)) return;
         // A window that refuses to go (or fails to) keeps the program
         // running, with what is still loaded.
-        try {
-            leave = qd::ui::unload_after_asking(open);
-        } catch (...) {
-            qd::ui::report_current_exception(this);
-            leave = false;
-        }
-    }
+        leave = qd::ui::unload_after_asking(open);
+    });
     closing_ = false;
     if (!leave) {
         e->ignore();
@@ -450,6 +454,13 @@ QMdiSubWindow* MDIForm1::attach_child(QWidget* child)
     // The window sits in a scroll area in its frame: at least the size it
     // asks for, the frame within the client area.
     delete sub->widget();
+    // Ctrl+F4 is the main window's key for the active child window: the
+    // frame's own menu keeps its other keys, so the two never meet.
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) a->setShortcuts(keys);
+        }
     qd::ui::place_in_frame(sub, child);
     qd::ui::fit_window_frame(child, false);
     // Showing or hiding the window shows or hides its frame with it, so a

@@ -165,6 +165,30 @@ private slots:
         QVERIFY(!qd::ui::find_form("frmquadrivo"));
     }
 
+    // The date box's handlers (each typed key, the editing finished) run
+    // through the one procedure of handlers, as a command of the chooser.
+    void the_date_box_runs_its_handlers_through_run_handler()
+    {
+        auto* chooser = dynamic_cast<Form_scelta_camp*>(qd::shell::ui::create_window("Form_scelta_camp"));
+        QVERIFY(chooser);
+        chooser->show();
+        chooser->campionati_tutti();
+        chooser->carica_combo_scelta_giornata();
+        QVERIFY(chooser->txtData->isEnabled());
+        chooser->activateWindow();
+        QApplication::setActiveWindow(chooser);
+        chooser->txtData->setFocus(Qt::OtherFocusReason);
+        chooser->txtData->selectAll();
+        const QString typed = "1/3/2020";
+        const auto before = qd::ui::handlers_run_for(chooser);
+        QTest::keyClicks(chooser->txtData, typed);
+        const auto after_typing = qd::ui::handlers_run_for(chooser);
+        QVERIFY2(after_typing >= before + typed.size(), "a typed key's handler ran outside run_handler");
+        QTest::keyClick(chooser->txtData, Qt::Key_Return);
+        QVERIFY2(qd::ui::handlers_run_for(chooser) > after_typing, "the editing finished ran outside run_handler");
+        QCOMPARE(chooser->txtData->text(), QString("01/03/2020"));
+    }
+
     void picker_ticks_untick_removal_and_refusal()
     {
         // An archive whose team holds a double quote: refused, with a message.

@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <future>
 
@@ -60,6 +61,10 @@ public:
     QStringList calls;
     bool fail_init = false;     // iniz_cmpionati throws, as a window whose archive cannot be read
     bool fail_unload = false;   // Form_Unload throws
+    bool stay = false;          // the question about its work is answered "stay"
+    int asked = 0;
+    bool asked_in_command = false;
+    std::function<void()> while_unloading = [] {};
 public slots:
     void iniz_cmpionati(bool v)
     {
@@ -71,9 +76,16 @@ public slots:
     void campionati_tutti() { calls << "campionati_tutti"; }
     void carica_combo_scelta_giornata() { calls << "carica_combo_scelta_giornata"; }
 protected:
+    void Form_QueryUnload(bool& cancel) override
+    {
+        ++asked;
+        asked_in_command = qd::ui::handler_running();
+        cancel = stay;
+    }
     void Form_Unload(bool&) override
     {
         if (fail_unload) throw qd::Error("unload failed");
+        while_unloading();
     }
 };
 
@@ -335,6 +347,82 @@ private slots:
         QVERIFY(qd::ui::find_form("frmcampionati"));
         w->fail_unload = false;
         QVERIFY(w->Unload());
+    }
+
+    // Closing the main window is a command of its own: the windows' questions
+    // and unloading run inside it, and a press queued on another window that
+    // arrives while one unloads (its do_events) starts nothing.
+    void closing_the_main_window_runs_as_a_command()
+    {
+        qd::shell::ui::register_window_factory("frmcampionati", [](QWidget* p) { return league_window(p); });
+        main_->mnucampionato_seleziona_Click();
+        auto* league = static_cast<FakeWindow*>(qd::ui::find_form("frmcampionati"));
+        QVERIFY(league);
+        league->fail_unload = true;  // the close stops there: the program keeps running
+        auto* gestione = league->findChild<QPushButton*>("Command1");
+        int presses = 0;
+        connect(gestione, &QPushButton::clicked, league,
+                [&] { qd::shell::ui::run_handler(league, [&] { ++presses; }); });
+        auto* cup = new FakeWindow("Form_coppa", nullptr);  // the newest: unloads first
+        main_->attach_child(cup);
+        cup->show();
+        QCoreApplication::processEvents();
+        bool unloaded_in_command = false;
+        cup->while_unloading = [&] {
+            unloaded_in_command = qd::ui::handler_running();
+            const QPointF at = QRectF(gestione->rect()).center();
+            for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(gestione, new QMouseEvent(type, at, gestione->mapToGlobal(at), Qt::LeftButton,
+                                                                      type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                                       : Qt::NoButton,
+                                                                      Qt::NoModifier));
+            for (int i = 0; i < 5; ++i) qd::ui::do_events();
+        };
+        QVERIFY(!main_->close());
+        QCOMPARE(cup->asked, 1);
+        QVERIFY(cup->asked_in_command);
+        QVERIFY(unloaded_in_command);
+        QCOMPARE(presses, 0);
+        QVERIFY(!qd::ui::find_form("Form_coppa"));
+        QVERIFY(main_->isVisible());
+        QCoreApplication::processEvents();
+        QTest::mouseClick(gestione, Qt::LeftButton);
+        QCOMPARE(presses, 1);  // the window takes presses again
+        league->fail_unload = false;
+        QVERIFY(league->Unload());
+    }
+
+    // Ctrl+F4 closes the active child window as its close box does: its
+    // question first, asked inside a command; an answer to stay keeps it.
+    void ctrl_f4_closes_the_active_child_window_data()
+    {
+        QTest::addColumn<bool>("stay");
+        QTest::newRow("the user leaves") << false;
+        QTest::newRow("the user stays") << true;
+    }
+    void ctrl_f4_closes_the_active_child_window()
+    {
+        QFETCH(bool, stay);
+        auto* below = new FakeWindow("frmcampionati", nullptr);
+        main_->attach_child(below);
+        below->show();
+        auto* front = new FakeWindow("Form_coppa", nullptr);
+        front->stay = stay;
+        main_->attach_child(front);
+        front->show();
+        main_->activateWindow();
+        QApplication::setActiveWindow(main_);
+        main_->mdiArea->setActiveSubWindow(qd::ui::mdi_frame_of(front));
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : static_cast<QWidget*>(main_), QKeySequence(Qt::CTRL | Qt::Key_F4));
+        QCoreApplication::processEvents();
+        QCOMPARE(front->asked, 1);
+        QVERIFY(front->asked_in_command);
+        QCOMPARE(below->asked, 0);
+        QCOMPARE(qd::ui::find_form("Form_coppa") != nullptr, stay);
+        QVERIFY(qd::ui::find_form("frmcampionati"));
+        if (stay) front->stay = false;  // the test's own cleanup closes it
     }
 
     void main_menus_follow_the_loaded_windows_data()

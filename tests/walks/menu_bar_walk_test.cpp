@@ -306,6 +306,7 @@ private slots:
     void alt_letters_press_buttons_over_the_hidden_main_menus_in_english() { alt_letters(true); }
     void a_maximised_creation_window_leaves_its_archive_window_as_it_was();
     void ctrl_f6_goes_through_the_open_windows();
+    void ctrl_f4_closes_the_active_window_after_its_question();
     void escape_closes_the_cup_archive_window_from_any_control();
     void escape_closes_the_f1_archive_window_in_either_language();
     void escape_closes_an_archive_window_after_its_editor_was_cancelled();
@@ -521,6 +522,55 @@ void MenuBarWalks::ctrl_f6_goes_through_the_open_windows()
     back << rounds[1].last();
     walk.check_equal(back.join(", "), rounds[0].join(", "), "the shifted keys go the other way");
     walk.click(walk.window("frmcampionati"), "Esci");
+    WALK_FINISH(walk);
+}
+
+// Ctrl+F4 closes the active child window as its close box does: the cup
+// archive window with a match in its editor asks first ("Annulla" keeps the
+// window and what was typed, "No" lets the change go and the window with
+// it); the windows beneath stay, and close one at a time at the next ones.
+void MenuBarWalks::ctrl_f4_closes_the_active_window_after_its_question()
+{
+    Walk walk("ctrl_f4_closes");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step("the cup archive window in front of the grand prix view");
+    walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    qd::ui::Form* f1 = walk.window("Form_f1");
+    WALK_REQUIRE(walk, f1, "the Formula 1 archive window opens");
+    walk.click(f1, "cmdvis_gp");
+    qd::ui::Form* view = walk.window("Form_f1b");
+    WALK_REQUIRE(walk, view, "the grand prix view opens");
+    walk.menu("Archivi > Creazione e Gestione Competizioni");
+    auto* cup = walk.window_as<qd::archives::ui::Form_coppa>("Form_coppa");
+    WALK_REQUIRE(walk, cup, "the cup archive window opens");
+    const auto ctrl_f4 = [&walk] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : static_cast<QWidget*>(&walk.main()), QKeySequence(Qt::CTRL | Qt::Key_F4));
+        walk.settle();
+    };
+
+    walk.step("a match changed in the editor, Ctrl+F4, the user stays");
+    walk.click_cell(cup->MSFlexGrid1, 1, 2, true);
+    walk.check(cup->frame_modifica->isVisible(), "the match's editor opens");
+    walk.type(walk.control(cup, "txtarchivio_2"), "Squadra Corretta", false);
+    walk.expect_message("non è stata salvata", qd::ui::vbCancel);
+    ctrl_f4();
+    walk.check(walk.window("Form_coppa") == cup && cup->frame_modifica->isVisible(),
+               "the cup archive window stays with its editor");
+    walk.check_text(cup, "txtarchivio_2", "Squadra Corretta", "the typed team stays");
+
+    walk.step("Ctrl+F4 again, the change let go");
+    walk.expect_message("non è stata salvata", qd::ui::vbNo);
+    ctrl_f4();
+    walk.check(!walk.loaded("Form_coppa"), "Ctrl+F4 closes the cup archive window");
+    walk.check(walk.window("Form_f1b") == view, "the grand prix view stays");
+
+    walk.step("Ctrl+F4 on the window beneath, twice");
+    ctrl_f4();
+    walk.check(walk.shown_windows().size() == 1, "Ctrl+F4 closes one more window", walk.shown_windows().join(", "));
+    ctrl_f4();
+    walk.check(walk.shown_windows().isEmpty(), "no window left on screen", walk.shown_windows().join(", "));
     WALK_FINISH(walk);
 }
 

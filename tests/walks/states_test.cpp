@@ -1577,8 +1577,16 @@ public:
     // may change back at its second press); `again`: one on the program its
     // presses ran on (what they wrote is written already).
     EffectWatch(Walk& walk, Context& ctx, const QString& id, QAbstractButton* b, bool double_click, bool again = false)
-        : walk_(walk), ctx_(ctx), double_click_(double_click), again_(again), handlers_before_(qd::ui::handlers_run())
+        : walk_(walk), ctx_(ctx), double_click_(double_click), again_(again)
     {
+        // The handlers run for the button's window, counted until it goes.
+        for (QWidget* w = b; w && !counted_; w = w->parentWidget())
+            if (qobject_cast<qd::ui::Form*>(w)) counted_ = w;
+        if (!counted_ && b) counted_ = b->window();
+        handlers_before_ = qd::ui::handlers_run_for(counted_);
+        if (auto* f = qobject_cast<qd::ui::Form*>(counted_.data()))
+            unloaded_ = QObject::connect(f, &qd::ui::Form::Unloaded, f,
+                                         [this, f] { handlers_at_unload_ = qd::ui::handlers_run_for(f); });
         // A button that leads somewhere: its window listens to it.
         const auto listened = [b](auto signal) { return b && signal_connected(b, QMetaMethod::fromSignal(signal)); };
         listened_ = listened(&QAbstractButton::clicked) || listened(&QAbstractButton::pressed) ||
@@ -1601,14 +1609,21 @@ public:
             if (fact.startsWith("changes:")) texts_[fact] = text_of(fact.section(':', 1));
     }
 
+    ~EffectWatch() { QObject::disconnect(unloaded_); }
+    EffectWatch(const EffectWatch&) = delete;
+    EffectWatch& operator=(const EffectWatch&) = delete;
+
     void check()
     {
         // Whatever the button does, its window's handler ran through the one
         // procedure of handlers (run_handler): inside a command, its errors
-        // told as every handler tells them. (A button its window does not
-        // listen to, such as the picker's "Annulla", runs no handler.)
+        // told as every handler tells them. Only the handlers run for the
+        // button's own window count, not those of its timers or of another
+        // window's. (A button its window does not listen to, such as the
+        // picker's "Annulla", runs no handler.)
+        const std::uint64_t handlers = counted_ ? qd::ui::handlers_run_for(counted_) : handlers_at_unload_;
         if (listened_)
-            walk_.check(qd::ui::handlers_run() > handlers_before_,
+            walk_.check(handlers > handlers_before_,
                         "the press ran its window's handler through run_handler", what_);
         if (!effect_) return;
         walk_.settle();
@@ -1689,7 +1704,10 @@ private:
     Context& ctx_;
     bool double_click_;
     bool again_;
-    std::uint64_t handlers_before_;
+    QPointer<QWidget> counted_;  // the button's window
+    std::uint64_t handlers_before_ = 0;
+    std::uint64_t handlers_at_unload_ = 0;
+    QMetaObject::Connection unloaded_;
     bool listened_ = false;
     const Effect* effect_ = nullptr;
     QString what_;

@@ -4,7 +4,8 @@
 // press is handled so that they arrive inside the command's event loop; the
 // windows the command opens (or only shows again) meanwhile; a window
 // unloaded or closed under its own handler; a message box, input box or file
-// choice whose parent goes away.
+// choice whose parent goes away; a window closed while presses, focus
+// changes and drops come; the handlers counted for a window.
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/list_view.h"
@@ -18,9 +19,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -440,4 +444,239 @@ TEST(Commands, a_window_deleted_on_closing_waits_for_its_handler_too) {
     EXPECT_FALSE(p.window && p.window->is_loaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(p.window) << "destroyed once the handler returned";
+}
+
+namespace {
+
+// A window with a question about its work and an unloading that lets
+// pending events run (as a betting window's does); records whether each ran
+// inside a command.
+class ClosingWindow : public Form {
+public:
+    using Form::Form;
+    bool stay = false;  // the answer to the question: stay with the work
+    int asked = 0;
+    bool asked_in_command = false, unloaded_in_command = false;
+    std::function<void()> while_unloading = [] {};
+
+protected:
+    void Form_QueryUnload(bool& cancel) override {
+        ++asked;
+        asked_in_command = handler_running();
+        cancel = stay;
+    }
+    void Form_Unload(bool&) override {
+        unloaded_in_command = handler_running();
+        while_unloading();
+    }
+};
+
+}  // namespace
+
+TEST(Commands, closing_a_window_runs_its_question_and_unloading_as_a_command_of_its_own) {
+    // However the window is closed, its question and its unloading run as a
+    // command of the window: a press queued on another window that arrives
+    // while the unloading lets pending events run starts nothing there.
+    enum class How { WindowSystem, FrameCloseBox, Code };
+    struct Case {
+        const char* what;
+        How how;
+        bool stay;
+    };
+    const Case cases[] = {
+        {"the window system's close of a pop-up window", How::WindowSystem, false},
+        {"the close box of its frame in the client area", How::FrameCloseBox, false},
+        {"close() from the program", How::Code, false},
+        {"the close box, the user staying with the work", How::FrameCloseBox, true},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        QMdiArea area;
+        area.resize(500, 400);
+        auto* w = new ClosingWindow("frmquadrivo_chiusura");
+        QPointer<ClosingWindow> alive(w);
+        w->stay = c.stay;
+        w->resize(200, 100);
+        QMdiSubWindow* sub = nullptr;
+        if (c.how == How::FrameCloseBox) {
+            area.show();
+            sub = area.addSubWindow(new QWidget);
+            delete sub->widget();
+            place_in_frame(sub, w);
+            sub->show();
+        }
+        w->show();
+        QCoreApplication::processEvents();
+        w->while_unloading = [&] {
+            queue_press(p.second, false);
+            queue_key(p.box, Qt::Key_A);
+            for (int i = 0; i < 5; ++i) do_events();
+        };
+        const auto dropped = dropped_presses();
+        switch (c.how) {
+        case How::WindowSystem: close_as_the_window_system(w); break;
+        case How::FrameCloseBox: sub->close(); break;
+        case How::Code: w->close(); break;
+        }
+        EXPECT_EQ(w->asked, 1) << c.what;
+        EXPECT_TRUE(w->asked_in_command) << c.what << ": the question asked outside a command";
+        if (c.stay) {
+            EXPECT_TRUE(alive && alive->is_loaded() && alive->isVisible()) << c.what;
+            delete alive.data();
+            continue;
+        }
+        EXPECT_TRUE(w->unloaded_in_command) << c.what << ": unloaded outside a command";
+        EXPECT_EQ(p.second_runs, 0) << c.what << ": a press started a command while the window unloaded";
+        EXPECT_EQ(p.box->text(), QString()) << c.what;
+        EXPECT_GT(dropped_presses(), dropped) << c.what;
+        EXPECT_FALSE(alive && alive->is_loaded()) << c.what;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive) << c.what << ": destroyed once closed";
+    }
+}
+
+namespace {
+
+// Two boxes of another window whose focus handlers record what they were
+// told and whether a command of the first window ran then.
+struct FocusWatch : QObject {
+    QStringList told;
+    const bool* inside = nullptr;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            told << QStringLiteral("%1 %2%3")
+                        .arg(watched->objectName(), e->type() == QEvent::FocusIn ? "in" : "out",
+                             *inside ? " inside the command" : "");
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(Commands, a_focus_change_from_outside_is_told_once_the_command_ends) {
+    // While a command runs, the focus leaves a box of another window: the
+    // window system activates another window, a press (dropped) lands on the
+    // window's other box, or the focus leaves the window and comes back. The
+    // focus moves, but the boxes' focus handlers and their "editing
+    // finished" run once the command has ended, and only for what is still
+    // so then.
+    struct Case {
+        const char* what;
+        std::function<void(Program&, QLineEdit* a, QLineEdit* b)> during;
+        const char* told;  // after the command
+        QLineEdit* (*focus)(QLineEdit* a, QLineEdit* b);
+    };
+    const Case cases[] = {
+        {"another window activated",
+         [](Program& p, QLineEdit*, QLineEdit*) {
+             p.main.activateWindow();
+             QApplication::setActiveWindow(&p.main);
+         },
+         "txtdalla out", [](QLineEdit*, QLineEdit*) -> QLineEdit* { return nullptr; }},
+        {"a press on the other box",
+         [](Program&, QLineEdit*, QLineEdit* b) { QTest::mouseClick(b, Qt::LeftButton); },
+         "txtdalla out, txtalla in", [](QLineEdit*, QLineEdit* b) { return b; }},
+        {"another window activated, then the box's window again",
+         [](Program& p, QLineEdit* a, QLineEdit*) {
+             QApplication::setActiveWindow(&p.main);
+             do_events();
+             QApplication::setActiveWindow(a->window());
+         },
+         "", [](QLineEdit* a, QLineEdit*) { return a; }},
+    };
+    for (const Case& c : cases) {
+        Program p;
+        auto* other = new Form("Form_f1g");
+        QPointer<Form> other_alive(other);
+        auto* layout = new QVBoxLayout(other);
+        auto* a = new QLineEdit(other);
+        a->setObjectName("txtdalla");
+        auto* b = new QLineEdit(other);
+        b->setObjectName("txtalla");
+        layout->addWidget(a);
+        layout->addWidget(b);
+        other->resize(200, 100);
+        other->show();
+        other->activateWindow();
+        QApplication::setActiveWindow(other);
+        a->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(a, Qt::Key_1);  // typed: leaving the box finishes its editing
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), a) << c.what;
+
+        bool inside = false;
+        FocusWatch watch;
+        watch.inside = &inside;
+        a->installEventFilter(&watch);
+        b->installEventFilter(&watch);
+        int finished = 0, finished_inside = 0;
+        QObject::connect(a, &QLineEdit::editingFinished, other, [&] {
+            ++finished;
+            if (inside) ++finished_inside;
+        });
+        run_handler(p.window, {}, [&] {
+            inside = true;
+            c.during(p, a, b);
+            for (int i = 0; i < 5; ++i) do_events();
+            inside = false;
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(watch.told.join(", ").toStdString(), std::string(c.told)) << c.what;
+        EXPECT_EQ(finished_inside, 0) << c.what;
+        EXPECT_EQ(finished, QString(c.told).contains("txtdalla out") ? 1 : 0) << c.what;
+        EXPECT_EQ(QApplication::focusWidget(), c.focus(a, b)) << c.what << ": the focus itself moved";
+        delete other_alive.data();
+    }
+}
+
+TEST(Commands, a_drop_while_a_command_runs_is_refused) {
+    // Text dragged from another program and dropped on a box while a
+    // command runs changes nothing; once it has ended, a drop is taken.
+    Program p;
+    QMimeData mime;
+    mime.setText("1,85");
+    const auto post_drop = [&] {
+        const QPointF at = QRectF(p.box->rect()).center();
+        QCoreApplication::postEvent(p.box, new QDragEnterEvent(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton,
+                                                               Qt::NoModifier));
+        QCoreApplication::postEvent(p.box, new QDropEvent(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier));
+    };
+    p.first_command = [&] {
+        post_drop();
+        for (int i = 0; i < 5; ++i) do_events();
+    };
+    const auto dropped = dropped_presses();
+    QTest::mouseClick(p.first, Qt::LeftButton);
+    EXPECT_EQ(p.box->text(), QString());
+    EXPECT_GT(dropped_presses(), dropped);
+    post_drop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.box->text(), QString("1,85"));
+}
+
+TEST(Commands, a_window_counts_the_handlers_run_for_it_and_not_its_timers) {
+    // A press on a control ran its own window's handler: counted for that
+    // window, not for the main window; a timer of the window counts for no
+    // press.
+    Program p;
+    const auto window_before = handlers_run_for(p.first), main_before = handlers_run_for(&p.main);
+    QTest::mouseClick(p.first, Qt::LeftButton);
+    EXPECT_EQ(handlers_run_for(p.second), window_before + 1) << "counted for the window of the button";
+    EXPECT_EQ(handlers_run_for(&p.main), main_before);
+    p.menu_command->trigger();
+    EXPECT_EQ(p.menu_runs, 1);
+    EXPECT_EQ(handlers_run_for(&p.main), main_before + 1);
+    EXPECT_EQ(handlers_run_for(p.first), window_before + 1);
+
+    QTimer timer(p.window);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, p.window, [&] { run_handler(p.window, {}, [&] { ++ticks; }); });
+    timer.start(1);
+    const auto all_before = handlers_run();
+    for (int i = 0; i < 200 && ticks < 3; ++i) QTest::qWait(5);
+    timer.stop();
+    ASSERT_GE(ticks, 3);
+    EXPECT_GE(handlers_run(), all_before + 3) << "a timer's handler runs through run_handler too";
+    EXPECT_EQ(handlers_run_for(p.first), window_before + 1) << "a timer's handler counted as a press's";
 }
