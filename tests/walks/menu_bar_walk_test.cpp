@@ -310,6 +310,7 @@ private slots:
     void escape_closes_the_f1_archive_window_in_either_language();
     void escape_closes_an_archive_window_after_its_editor_was_cancelled();
     void a_saved_formula1_row_keeps_the_archive_window_size();
+    void a_saved_cup_row_stays_the_current_row_and_keeps_the_window_size();
     void a_save_window_closes_with_its_betting_window();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
@@ -704,6 +705,60 @@ void MenuBarWalks::a_saved_formula1_row_keeps_the_archive_window_size()
         walk.check_equal(sizes(), opened, "the sizes after the save");
     }
     walk.click(f1, "cmdesci");
+    WALK_FINISH(walk);
+}
+
+// A match of the cup archive corrected and saved with the editor's Salva:
+// the saved match stays the grid's current row, in the column the editor was
+// opened from, also where the new date moves it to another place in the
+// archive's order; the window, its grid and the columns keep their sizes.
+void MenuBarWalks::a_saved_cup_row_stays_the_current_row_and_keeps_the_window_size()
+{
+    Walk walk("cup_save_keeps_row");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.menu("Archivi > Creazione e Gestione Competizioni");
+    auto* cup = walk.window_as<qd::archives::ui::Form_coppa>("Form_coppa");
+    WALK_REQUIRE(walk, cup, "the cup archive window opens");
+    qd::ui::FlexGrid* grid = cup->MSFlexGrid1;
+    QMdiSubWindow* frame = qd::ui::mdi_frame_of(cup);
+    WALK_REQUIRE(walk, frame && grid->Rows() > 5, "the framed window shows a cup's matches");
+    const auto sizes = [&] {
+        QStringList cols;
+        for (int c = 0; c < grid->Cols(); ++c) cols << QString::number(grid->ColWidth(c));
+        return QStringLiteral("frame %1x%2, window %3x%4, grid %5, columns %6")
+            .arg(frame->width()).arg(frame->height()).arg(cup->width()).arg(cup->height())
+            .arg(grid->width()).arg(cols.join(" "));
+    };
+    const auto match_of = [&](int row) { return grid->TextMatrix(row, 2) + " - " + grid->TextMatrix(row, 3); };
+    const QString opened = sizes();
+    struct Case {
+        const char* what;
+        bool last;         // the last match, else the third
+        int column;        // the cell double-clicked
+        const char* date;  // typed into the editor's date box; none: the match saved as it is
+    };
+    const Case cases[] = {{"the third match saved as it is", false, 2, nullptr},
+                          {"the third match saved again", false, 5, nullptr},
+                          {"the last match dated before all others", true, 3, "01/01/1990"}};
+    for (const Case& c : cases) {
+        walk.step(QStringLiteral("Salva: %1").arg(u(c.what)));
+        const int row = c.last ? grid->Rows() - 1 : 3;
+        const QString match = match_of(row);
+        walk.click_cell(grid, row, c.column);
+        walk.click_cell(grid, row, c.column, true);
+        WALK_REQUIRE(walk, cup->frame_modifica->isVisible(), "the match's editor opens");
+        if (c.date) walk.type(walk.control(cup, "txtarchivio_1"), c.date);
+        walk.click(cup, "CmdSalva");
+        walk.check(!cup->frame_modifica->isVisible(), "the save closes the editor");
+        const int expected = c.date ? 1 : row;
+        walk.check_equal(match_of(expected), match, "the saved match's place in the archive's order");
+        walk.check(grid->Row() == expected && grid->Col() == c.column, "the saved match is the current cell",
+                   QStringLiteral("row %1 column %2 (%3), saved: row %4 column %5")
+                       .arg(grid->Row()).arg(grid->Col()).arg(match_of(grid->Row())).arg(expected).arg(c.column));
+        walk.check_equal(sizes(), opened, "the sizes after the save");
+    }
+    walk.click(cup, "cmdesci");
     WALK_FINISH(walk);
 }
 
