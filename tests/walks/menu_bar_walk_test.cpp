@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QKeyEvent>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -311,6 +313,7 @@ private slots:
     void escape_closes_an_archive_window_after_its_editor_was_cancelled();
     void a_saved_formula1_row_keeps_the_archive_window_size();
     void a_saved_cup_row_stays_the_current_row_and_keeps_the_window_size();
+    void keys_typed_right_after_salva_scommessa_go_into_the_name_box();
     void a_save_window_closes_with_its_betting_window();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
@@ -759,6 +762,79 @@ void MenuBarWalks::a_saved_cup_row_stays_the_current_row_and_keeps_the_window_si
         walk.check_equal(sizes(), opened, "the sizes after the save");
     }
     walk.click(cup, "cmdesci");
+    WALK_FINISH(walk);
+}
+
+// "Salva Scommessa" pressed and a name typed at once, the keys waiting in the
+// queue behind the press while the program handles it (a quick hand, a busy
+// machine): every key ends in the save window's name box, in order; none goes
+// to the betting window and none is dropped.
+void MenuBarWalks::keys_typed_right_after_salva_scommessa_go_into_the_name_box()
+{
+    Walk walk("save_window_first_keys");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.allow_messages("non è stata salvata", qd::ui::vbYes);
+    walk.start();
+    for (const bool football : {true, false}) {
+        walk.step(QStringLiteral("%1: Salva Scommessa and \"itn5\" typed at once").arg(football ? "football" : "formula1"));
+        qd::ui::Form* bet = nullptr;
+        if (football) {
+            walk.menu("Gestione Scommesse > Calcio");
+            qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+            WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+            walk.click(chooser, "Analisi per giornata");
+            walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+            walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+            walk.click(chooser, "CALCOLO");
+            bet = walk.window("frmquadrivo");
+            WALK_REQUIRE(walk, bet, "the betting window opens");
+            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+            int metz = -1;
+            for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
+            walk.click_cell(grid, metz, 2);
+            walk.type(walk.control(bet, "cmbquota"), "1,85");
+            walk.click(walk.control(bet, "picquote"), "Conferma");
+        } else {
+            walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+            qd::ui::Form* picker = walk.window("Form_f1e");
+            WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+            walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+            walk.click(picker, "Conferma");
+            bet = walk.window("Form_f1g");
+            WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
+            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+            int row = -1;
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 3) == "Vettel") row = r;
+            walk.click_cell(grid, row, 5);
+            QWidget* panel = walk.control(bet, "picquote2");
+            walk.type(walk.control(panel, "cmbevento2"), "1001");
+            walk.type(walk.control(panel, "cmbquota2"), "2,50");
+            walk.click(panel, "Conferma");
+        }
+        walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen");
+        QAbstractButton* save = walk.button(bet, "Command9");
+        WALK_REQUIRE(walk, save && save->isVisible() && save->isEnabled(), "Salva Scommessa is offered");
+        // The keys go where the window system sends them: to the main
+        // window, whose focus at the time each is handled takes it.
+        QWindow* native = walk.main().windowHandle();
+        WALK_REQUIRE(walk, native, "the main window has its native window");
+        for (const QChar ch : QStringLiteral("itn5")) {
+            const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_A + (ch.toLatin1() - 'a');
+            QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(ch)));
+            QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch)));
+        }
+        QTest::mouseClick(save, Qt::LeftButton);
+        walk.settle();
+        qd::ui::Form* manager = walk.window("frmapri");
+        WALK_REQUIRE(walk, manager, "the save window opens");
+        walk.check_text(manager, "txtsistema", "itn5", "every key typed goes into the name box");
+        walk.click(manager, "Command5");  // its Esci
+        walk.click(bet, "cmdesci");
+        walk.settle(50);
+        walk.check(walk.shown_windows().isEmpty(), "no window is left on screen", walk.shown_windows().join(", "));
+    }
     WALK_FINISH(walk);
 }
 
