@@ -322,7 +322,14 @@ void Form_coppa::fit_team_columns()
         extra += MSFlexGrid1->ColWidth(c) - kWidths[c];
     }
     set_width_twips(MSFlexGrid1, kGridWidth + extra);
-    if (std::abs(width_twips(this) - (kWindowWidth + extra)) >= 15) set_width_twips(this, kWindowWidth + extra);
+    // The window is sized only when the width asked for changes: its frame
+    // may be wider than asked (what its controls need), and asking the same
+    // width again would narrow the frame for a moment and place it anew.
+    const double window_width = kWindowWidth + extra;
+    if (std::abs(asked_window_width_ - window_width) >= 15) {
+        asked_window_width_ = window_width;
+        if (std::abs(width_twips(this) - window_width) >= 15) set_width_twips(this, window_width);
+    }
 }
 
 void Form_coppa::paint_row(int row, bool highlighted)

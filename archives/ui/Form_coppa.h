@@ -155,6 +155,7 @@ private:
     ArchiveListStyle list_style_;
     int program_change_depth_ = 0;
     bool centred_ = false;
+    double asked_window_width_ = 0;  // twips, the width fit_team_columns last asked for
 };
 
 // The window classes' factories for the main window ("Form_coppa",

@@ -714,7 +714,8 @@ void MenuBarWalks::a_saved_formula1_row_keeps_the_archive_window_size()
 // A match of the cup archive corrected and saved with the editor's Salva:
 // the saved match stays the grid's current row, in the column the editor was
 // opened from, also where the new date moves it to another place in the
-// archive's order; the window, its grid and the columns keep their sizes.
+// archive's order; the window keeps its place, and the window, its grid and
+// the columns their sizes.
 void MenuBarWalks::a_saved_cup_row_stays_the_current_row_and_keeps_the_window_size()
 {
     Walk walk("cup_save_keeps_row");
@@ -729,8 +730,8 @@ void MenuBarWalks::a_saved_cup_row_stays_the_current_row_and_keeps_the_window_si
     const auto sizes = [&] {
         QStringList cols;
         for (int c = 0; c < grid->Cols(); ++c) cols << QString::number(grid->ColWidth(c));
-        return QStringLiteral("frame %1x%2, window %3x%4, grid %5, columns %6")
-            .arg(frame->width()).arg(frame->height()).arg(cup->width()).arg(cup->height())
+        return QStringLiteral("frame %1x%2 at %3,%4, window %5x%6, grid %7, columns %8")
+            .arg(frame->width()).arg(frame->height()).arg(frame->x()).arg(frame->y()).arg(cup->width()).arg(cup->height())
             .arg(grid->width()).arg(cols.join(" "));
     };
     const auto match_of = [&](int row) { return grid->TextMatrix(row, 2) + " - " + grid->TextMatrix(row, 3); };
