@@ -166,6 +166,11 @@ void nuovosistema(QWidget* caller, const QString& tipo) {
                 if (m && m->is_loaded()) m->Unload();
             });
         }
+        // A press queued behind the one that opened it (the second press of a
+        // double click) is dropped, but has moved the focus back to the
+        // window beneath: the name box takes it again.
+        if (manager && manager->is_loaded() && manager->txtsistema->isVisible())
+            manager->txtsistema->setFocus(Qt::OtherFocusReason);
     }
     if (calling) calling->unsetCursor();
 }
