@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -280,6 +281,8 @@ void Form_coppa::fill_grid(const std::vector<archives::CupMatch>& matches)
 {
     MSFlexGrid1->setRedraw(false);
     MSFlexGrid1->setRows(1);
+    model_.row_ids.clear();
+    for (const archives::CupMatch& m : matches) model_.row_ids.push_back(m.id);
     if (!matches.empty()) {
         MSFlexGrid1->setRows(static_cast<int>(matches.size()) + 1);
         for (int c = 0; c < 14; ++c) MSFlexGrid1->setColWidth(c, kWidths[c]);
@@ -319,7 +322,14 @@ void Form_coppa::fit_team_columns()
         extra += MSFlexGrid1->ColWidth(c) - kWidths[c];
     }
     set_width_twips(MSFlexGrid1, kGridWidth + extra);
-    if (std::abs(width_twips(this) - (kWindowWidth + extra)) >= 15) set_width_twips(this, kWindowWidth + extra);
+    // The window is sized only when the width asked for changes: its frame
+    // may be wider than asked (what its controls need), and asking the same
+    // width again would narrow the frame for a moment and place it anew.
+    const double window_width = kWindowWidth + extra;
+    if (std::abs(asked_window_width_ - window_width) >= 15) {
+        asked_window_width_ = window_width;
+        if (std::abs(width_twips(this) - window_width) >= 15) set_width_twips(this, window_width);
+    }
 }
 
 void Form_coppa::paint_row(int row, bool highlighted)
@@ -598,6 +608,10 @@ void Form_coppa::showEvent(QShowEvent* e)
     // Centred once placed in the main window (the frame exists only then).
     if (!centred_) {
         centred_ = true;
+        // Shown, the grid has the font it draws its texts with: the team
+        // columns and the window are fitted to them once more, so the fit
+        // after a save or a deletion finds them as they are.
+        fit_team_columns();
         mod_dichiarazioni::center_in_main_window(this);
     }
 }
@@ -744,6 +758,10 @@ void Form_coppa::cmdsalva_Click()
 {
     if (model_.editor.state() == archives::CupEditorState::Closed) return;
     if (!check_typed_names()) return;
+    // The saved match stays the current row, wherever the archive's order
+    // puts it after the save.
+    const std::optional<std::int64_t> saved_id = model_.editor.row_id();
+    const int column = MSFlexGrid1->Col();
     archives::CupSaveResult result;
     try {
         result = model_.editor.save(model_.cup_archive_db, editor_boxes());
@@ -775,6 +793,18 @@ void Form_coppa::cmdsalva_Click()
     frame_modifica->setProperty("Tag", "");
     cmdannulla_Click();
     reload_after_change(file);
+    if (saved_id) go_to_match(*saved_id, column);
+}
+
+void Form_coppa::go_to_match(std::int64_t id, int column)
+{
+    const auto found = std::ranges::find(model_.row_ids, id);
+    if (found == model_.row_ids.end()) return;
+    const int row = static_cast<int>(found - model_.row_ids.begin()) + 1;
+    if (row >= MSFlexGrid1->Rows()) return;
+    MSFlexGrid1->setRow(row);
+    MSFlexGrid1->setCol(std::clamp(column, 0, MSFlexGrid1->Cols() - 1));
+    if (row < MSFlexGrid1->TopRow()) MSFlexGrid1->setTopRow(row);
 }
 
 void Form_coppa::cmdannulla_Click()

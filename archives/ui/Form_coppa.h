@@ -33,6 +33,7 @@ struct CupWindowModel {
     bool team_detail_flag = false;        // the grid shows one team's matches
     bool row_selected_flag = false;       // a row was clicked and is highlighted
     std::optional<int> highlighted_row;   // grid row last clicked
+    std::vector<std::int64_t> row_ids;    // the match ID of each grid row from row 1 on, as last filled
     archives::CupMatchEditor editor;      // closed / new row / edit
     bool deleting_key_flag = false;       // last key in an editor box: Backspace or Delete
 };
@@ -145,12 +146,16 @@ private:
     archives::CupMatchKey key_of_row(int row) const;
     void close_archive();
     void reload_after_change(const std::string& file);
+    // The current cell on the row of the match `id` in `column` (nothing when
+    // the grid no longer shows that match).
+    void go_to_match(std::int64_t id, int column);
     bool check_typed_names();
 
     CupWindowModel model_;
     ArchiveListStyle list_style_;
     int program_change_depth_ = 0;
     bool centred_ = false;
+    double asked_window_width_ = 0;  // twips, the width fit_team_columns last asked for
 };
 
 // The window classes' factories for the main window ("Form_coppa",

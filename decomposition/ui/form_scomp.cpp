@@ -144,6 +144,7 @@ void form_scomp::build_controls() {
     // The sort hint and the reduction panel stand under the rows, outside their
     // scrolled area: the user sees them whatever row is scrolled into view.
     frame_.left->addWidget(Frame8);
+    keep_sort_hint_place(true);
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
     Timer2->setInterval(500);
@@ -401,6 +402,12 @@ void form_scomp::Timer2_Timer() {
         Timer2->stop();
         Frame8->hide();
     }
+}
+
+void form_scomp::keep_sort_hint_place(bool keep) {
+    QSizePolicy policy = Frame8->sizePolicy();
+    policy.setRetainSizeWhenHidden(keep);
+    Frame8->setSizePolicy(policy);
 }
 
 void form_scomp::Form_Unload(bool&) {

@@ -160,6 +160,9 @@ public:
     void Command2_Click();
     void cmdsalva_Click();
     void nuovosistema(const QString& mode);
+    // The notice that reducing and filtering interfere, at `at`, whole, with
+    // the command its "Ok" resumes ("filtro" or "riduzione").
+    void show_notice(const QString& tag, const QPoint& at);
     // The link filter over the window (the link editor's apply, a reopening).
     Q_INVOKABLE void controllo_filtro();
     // The bet viewer: bet `row` of group size k's table, at `position` of
@@ -249,6 +252,10 @@ private:
     template <class F>
     void run_chain(F&& step);
     void show_ticks();
+    // The sort hint's place under the rows: kept while the rows show, so that
+    // the hint hidden after its blinking leaves its place empty and no control
+    // below it moves; given up while the bet viewer takes the column.
+    void keep_sort_hint_place(bool keep);
 
     // --- win checks
     void build_wincheck_controls(QBoxLayout* commands, QGridLayout* rows);

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "betting/link_editor.h"
@@ -321,6 +322,7 @@ void form_scomp::cmdsviluppo_Click(int index) {
     panel.frame->hide();
     frame3->hide();
     Frame7->hide();
+    keep_sort_hint_place(false);
     Frame8->hide();
     frame_.columns->setStretchFactor(frame_.left, 0);  // its emptied column gives the viewer its width
     pctvisualizzazione->show();
@@ -352,6 +354,7 @@ void form_scomp::cmdescivis_Click() {
     panel.frame->show();
     Frame2->show();
     frame3->show();
+    keep_sort_hint_place(true);
     Frame8->setVisible(Timer2->isActive());  // the sort hint while it still blinks
     show_viewer();
     show_model();
@@ -404,13 +407,24 @@ void form_scomp::controllo_filtro() {
     run_step([&] { model_.controllo_filtro(); });
 }
 
+void form_scomp::show_notice(const QString& tag, const QPoint& at) {
+    Frame_msg->setProperty("Tag", tag);
+    // Its designed size, wider where the tick box's caption or the button
+    // needs it (the English caption is longer), and as tall as its text then
+    // takes.
+    Frame_msg->layout()->activate();
+    const QSize least = Frame_msg->minimumSizeHint();
+    const int width = std::max(qd::ui::twips_to_px(3600), least.width());
+    const int height = Frame_msg->hasHeightForWidth() ? Frame_msg->heightForWidth(width) : Frame_msg->sizeHint().height();
+    Frame_msg->setGeometry(QRect(at, QSize(width, std::max(height, least.height()))));
+    Frame_msg->raise();
+    Frame_msg->show();
+}
+
 void form_scomp::cmdfiltro_Click() {
     if (betting::ui::bring_open_link_editor_forward("form_ANDLINK")) return;
     if (cmdfiltro_step(notice_, model_.frame_rid_visible) == FilterCommandStep::ShowNotice) {
-        Frame_msg->setProperty("Tag", "filtro");
-        Frame_msg->move(qd::ui::twips_to_px(NoticeState::kLeftTwips), qd::ui::twips_to_px(NoticeState::kTopTwips));
-        Frame_msg->raise();
-        Frame_msg->show();
+        show_notice("filtro", QPoint(qd::ui::twips_to_px(NoticeState::kLeftTwips), qd::ui::twips_to_px(NoticeState::kTopTwips)));
         return;
     }
     QPointer<form_scomp> self(this);

@@ -86,6 +86,11 @@ void form_scomp::OddsReductionPart::build_commands() {
 
     Frame_rid = new QFrame(w_->Frame2);
     Frame_rid->setObjectName("Frame_rid");
+    // It marks that a reduction is shown (the reduced counts stand in the
+    // group table): it draws nothing and takes no room, so it covers none of
+    // the table's controls and takes none of their presses.
+    Frame_rid->setFixedSize(0, 0);
+    Frame_rid->setAttribute(Qt::WA_TransparentForMouseEvents);
     Frame_rid->hide();
 
     // The notice is the window's own (form_scomp_commands.cpp): one notice
@@ -122,11 +127,7 @@ void form_scomp::OddsReductionPart::cmdriduzione_Click(bool reapply) {
             state.choice = Combo1->ListIndex();
             if (state.choice <= 0) return;
             if (reduction_notice_step(w_->notice_, defined_links() > 0, cmdriduzione->isEnabled())) {
-                Frame_msg->setProperty("Tag", "riduzione");
-                Frame_msg->move(293, 35);  // 4440 x 530 twips
-                Frame_msg->adjustSize();
-                Frame_msg->raise();
-                Frame_msg->show();
+                w_->show_notice("riduzione", QPoint(293, 35));  // 4440 x 530 twips
                 return;
             }
         }

@@ -146,6 +146,13 @@ void nuovosistema(QWidget* caller, const QString& tipo) {
         auto* manager = qobject_cast<frmapri*>(w);
         if (auto* f = qobject_cast<qd::ui::Form*>(w)) f->setTag(tipo);
         qd::shell::ui::call_procedure(w, "iniz_frmapri");
+        // Shown, its name box holding the focus, before any waiting event is
+        // handled: keys typed right after the press, still in the queue, go
+        // into the name box; handled earlier they went to the window that
+        // opened it, whose running command drops them.
+        if (auto* sub = qd::ui::window_frame(w)) sub->show();
+        w->show();
+        if (manager && manager->txtsistema->isVisible()) manager->txtsistema->setFocus(Qt::OtherFocusReason);
         qd::ui::do_events();
         if (manager && owner) {
             // The manager closes with the window it saves, however that
@@ -159,10 +166,11 @@ void nuovosistema(QWidget* caller, const QString& tipo) {
                 if (m && m->is_loaded()) m->Unload();
             });
         }
-        if (auto* sub = qd::ui::window_frame(w)) sub->show();
-        w->show();
-        // The name box takes what the user types first.
-        if (manager && manager->txtsistema->isVisible()) manager->txtsistema->setFocus(Qt::OtherFocusReason);
+        // A press queued behind the one that opened it (the second press of a
+        // double click) is dropped, but has moved the focus back to the
+        // window beneath: the name box takes it again.
+        if (manager && manager->is_loaded() && manager->txtsistema->isVisible())
+            manager->txtsistema->setFocus(Qt::OtherFocusReason);
     }
     if (calling) calling->unsetCursor();
 }

@@ -92,6 +92,7 @@ const StackedPanels kStacked[] = {
     {"form_ProgressBar", "Shape1", ".*", "the bordered box behind the message and the progress strip"},
     {"Form_f1e", R"(Shape\d+(_\d+)?)", ".*", "a filled band behind the captions and boxes standing on it"},
     {"form_scomp", "rows_scroll", "Framequote", "the odds panel opens over the event rows it edits"},
+    {"form_scomp", "rows_scroll", "Frame_msg", "the notice opens over the event rows until its Ok"},
 };
 
 bool stacked(const QWidget* a, const QWidget* b)
@@ -555,6 +556,23 @@ class LayoutAuditTest : public QObject {
             if (auto* w = t.decomposition_window()) qd::test::double_click(w->lbldesc[1]);
             QCoreApplication::processEvents();
             return QStringList{"form_scomp"};
+        });
+        add("form_scomp (Filtro AND/LINK over a reduction)", [](LayoutAuditTest& t) {
+            // The groups of three reduced with the first guarantee offered;
+            // "Filtro AND/LINK" then shows the notice with its tick box.
+            auto* w = t.decomposition_window();
+            if (w) {
+                QTest::mouseClick(w->Check1[1], Qt::LeftButton);
+                auto* guarantee = w->findChild<qd::ui::ComboBox*>("Combo1");
+                auto* reduce = w->findChild<QPushButton*>("cmdriduzione");
+                if (guarantee && reduce && guarantee->ListCount() > 1) {
+                    guarantee->setListIndex(1);
+                    QTest::mouseClick(reduce, Qt::LeftButton);
+                }
+                if (w->cmdfiltro->isEnabled()) QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+            return with_panel("form_scomp", w ? w->Frame_msg : nullptr);
         });
         add("form_ANDLINK", [](LayoutAuditTest&) {
             show_form(qd::shell::ui::create_window("form_ANDLINK"));

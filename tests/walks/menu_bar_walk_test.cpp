@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QKeyEvent>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -311,6 +313,8 @@ private slots:
     void escape_closes_the_f1_archive_window_in_either_language();
     void escape_closes_an_archive_window_after_its_editor_was_cancelled();
     void a_saved_formula1_row_keeps_the_archive_window_size();
+    void a_saved_cup_row_stays_the_current_row_and_keeps_the_window_size();
+    void keys_typed_right_after_salva_scommessa_go_into_the_name_box();
     void a_save_window_closes_with_its_betting_window();
     void an_unsaved_new_cup_match_reaches_no_search();
     void an_archive_command_brings_its_open_creation_window_to_the_front();
@@ -754,6 +758,134 @@ void MenuBarWalks::a_saved_formula1_row_keeps_the_archive_window_size()
         walk.check_equal(sizes(), opened, "the sizes after the save");
     }
     walk.click(f1, "cmdesci");
+    WALK_FINISH(walk);
+}
+
+// A match of the cup archive corrected and saved with the editor's Salva:
+// the saved match stays the grid's current row, in the column the editor was
+// opened from, also where the new date moves it to another place in the
+// archive's order; the window keeps its place, and the window, its grid and
+// the columns their sizes.
+void MenuBarWalks::a_saved_cup_row_stays_the_current_row_and_keeps_the_window_size()
+{
+    Walk walk("cup_save_keeps_row");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.menu("Archivi > Creazione e Gestione Competizioni");
+    auto* cup = walk.window_as<qd::archives::ui::Form_coppa>("Form_coppa");
+    WALK_REQUIRE(walk, cup, "the cup archive window opens");
+    qd::ui::FlexGrid* grid = cup->MSFlexGrid1;
+    QMdiSubWindow* frame = qd::ui::mdi_frame_of(cup);
+    WALK_REQUIRE(walk, frame && grid->Rows() > 5, "the framed window shows a cup's matches");
+    const auto sizes = [&] {
+        QStringList cols;
+        for (int c = 0; c < grid->Cols(); ++c) cols << QString::number(grid->ColWidth(c));
+        return QStringLiteral("frame %1x%2 at %3,%4, window %5x%6, grid %7, columns %8")
+            .arg(frame->width()).arg(frame->height()).arg(frame->x()).arg(frame->y()).arg(cup->width()).arg(cup->height())
+            .arg(grid->width()).arg(cols.join(" "));
+    };
+    const auto match_of = [&](int row) { return grid->TextMatrix(row, 2) + " - " + grid->TextMatrix(row, 3); };
+    const QString opened = sizes();
+    struct Case {
+        const char* what;
+        bool last;         // the last match, else the third
+        int column;        // the cell double-clicked
+        const char* date;  // typed into the editor's date box; none: the match saved as it is
+    };
+    const Case cases[] = {{"the third match saved as it is", false, 2, nullptr},
+                          {"the third match saved again", false, 5, nullptr},
+                          {"the last match dated before all others", true, 3, "01/01/1990"}};
+    for (const Case& c : cases) {
+        walk.step(QStringLiteral("Salva: %1").arg(u(c.what)));
+        const int row = c.last ? grid->Rows() - 1 : 3;
+        const QString match = match_of(row);
+        walk.click_cell(grid, row, c.column);
+        walk.click_cell(grid, row, c.column, true);
+        WALK_REQUIRE(walk, cup->frame_modifica->isVisible(), "the match's editor opens");
+        if (c.date) walk.type(walk.control(cup, "txtarchivio_1"), c.date);
+        walk.click(cup, "CmdSalva");
+        walk.check(!cup->frame_modifica->isVisible(), "the save closes the editor");
+        const int expected = c.date ? 1 : row;
+        walk.check_equal(match_of(expected), match, "the saved match's place in the archive's order");
+        walk.check(grid->Row() == expected && grid->Col() == c.column, "the saved match is the current cell",
+                   QStringLiteral("row %1 column %2 (%3), saved: row %4 column %5")
+                       .arg(grid->Row()).arg(grid->Col()).arg(match_of(grid->Row())).arg(expected).arg(c.column));
+        walk.check_equal(sizes(), opened, "the sizes after the save");
+    }
+    walk.click(cup, "cmdesci");
+    WALK_FINISH(walk);
+}
+
+// "Salva Scommessa" pressed and a name typed at once, the keys waiting in the
+// queue behind the press while the program handles it (a quick hand, a busy
+// machine): every key ends in the save window's name box, in order; none goes
+// to the betting window and none is dropped.
+void MenuBarWalks::keys_typed_right_after_salva_scommessa_go_into_the_name_box()
+{
+    Walk walk("save_window_first_keys");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.allow_messages("non è stata salvata", qd::ui::vbYes);
+    walk.start();
+    for (const bool football : {true, false}) {
+        walk.step(QStringLiteral("%1: Salva Scommessa and \"itn5\" typed at once").arg(football ? "football" : "formula1"));
+        qd::ui::Form* bet = nullptr;
+        if (football) {
+            walk.menu("Gestione Scommesse > Calcio");
+            qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+            WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+            walk.click(chooser, "Analisi per giornata");
+            walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+            walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+            walk.click(chooser, "CALCOLO");
+            bet = walk.window("frmquadrivo");
+            WALK_REQUIRE(walk, bet, "the betting window opens");
+            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+            int metz = -1;
+            for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
+            walk.click_cell(grid, metz, 2);
+            walk.type(walk.control(bet, "cmbquota"), "1,85");
+            walk.click(walk.control(bet, "picquote"), "Conferma");
+        } else {
+            walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+            qd::ui::Form* picker = walk.window("Form_f1e");
+            WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+            walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+            walk.click(picker, "Conferma");
+            bet = walk.window("Form_f1g");
+            WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
+            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+            int row = -1;
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 3) == "Vettel") row = r;
+            walk.click_cell(grid, row, 5);
+            QWidget* panel = walk.control(bet, "picquote2");
+            walk.type(walk.control(panel, "cmbevento2"), "1001");
+            walk.type(walk.control(panel, "cmbquota2"), "2,50");
+            walk.click(panel, "Conferma");
+        }
+        walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen");
+        QAbstractButton* save = walk.button(bet, "Command9");
+        WALK_REQUIRE(walk, save && save->isVisible() && save->isEnabled(), "Salva Scommessa is offered");
+        // The keys go where the window system sends them: to the main
+        // window, whose focus at the time each is handled takes it.
+        QWindow* native = walk.main().windowHandle();
+        WALK_REQUIRE(walk, native, "the main window has its native window");
+        for (const QChar ch : QStringLiteral("itn5")) {
+            const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_A + (ch.toLatin1() - 'a');
+            QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(ch)));
+            QCoreApplication::postEvent(native, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch)));
+        }
+        QTest::mouseClick(save, Qt::LeftButton);
+        walk.settle();
+        qd::ui::Form* manager = walk.window("frmapri");
+        WALK_REQUIRE(walk, manager, "the save window opens");
+        walk.check_text(manager, "txtsistema", "itn5", "every key typed goes into the name box");
+        walk.click(manager, "Command5");  // its Esci
+        walk.click(bet, "cmdesci");
+        walk.settle(50);
+        walk.check(walk.shown_windows().isEmpty(), "no window is left on screen", walk.shown_windows().join(", "));
+    }
     WALK_FINISH(walk);
 }
 

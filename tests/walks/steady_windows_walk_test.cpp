@@ -13,10 +13,12 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "platform/ui/flex_grid.h"
@@ -193,6 +195,33 @@ qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false
     return bet;
 }
 
+// The analysis of the last match days with the home win of the grid's first
+// `count` matches, each at its odds.
+qd::ui::Form* betting_with_home_wins(Walk& walk, int count)
+{
+    command(walk, "mnusccalcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    if (!walk.check(chooser, "the analysis chooser opens")) return nullptr;
+    walk.click(chooser, "Option1_0");
+    walk.click(chooser, "cmdconferma_camp");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    if (!walk.check(bet, "the betting window opens")) return nullptr;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    const char* odds[] = {"1,50", "2,10", "1,85"};
+    int chosen = 0;
+    for (int r = grid->FixedRows(); r < grid->Rows() && chosen < count; ++r) {
+        if (grid->TextMatrix(r, 0).isEmpty() || grid->TextMatrix(r, 1).isEmpty()) continue;
+        walk.click_cell(grid, r, 2);
+        walk.type(walk.control(bet, "cmbquota"), odds[chosen % 3]);
+        walk.click(walk.control(bet, "picquote"), "Command4");
+        ++chosen;
+    }
+    if (!walk.check(walk.text(bet, "lbleventisel") == QString::number(count),
+                    QStringLiteral("%1 events chosen").arg(count), walk.text(bet, "lbleventisel")))
+        return nullptr;
+    return bet;
+}
+
 QWidget* frame_of(QWidget* w)
 {
     QWidget* f = qd::ui::mdi_frame_of(w);
@@ -216,6 +245,8 @@ private slots:
     void removing_the_filter_keeps_the_marks_of_groups_larger_than_the_events();
     void the_blinking_arrow_moves_no_button_data();
     void the_blinking_arrow_moves_no_button();
+    void the_sort_hint_hides_and_no_control_moves_data();
+    void the_sort_hint_hides_and_no_control_moves();
 };
 
 void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_one_runs_data()
@@ -577,6 +608,90 @@ void SteadyWindows::the_blinking_arrow_moves_no_button()
                        "the arrow lies beside the commands, not over them");
     }
     walk.check(shown && hidden, "the arrow blinks");
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::the_sort_hint_hides_and_no_control_moves_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("italiano") << false << false;
+    QTest::newRow("english") << true << false;
+    QTest::newRow("italiano_maximised") << false << true;
+    QTest::newRow("english_maximised") << true << true;
+}
+
+// The decomposition window's sort hint blinks under the rows and hides after
+// ten seconds, with no input: every control stays where it was, and a
+// guarantee chosen before is reduced by a press where "Riduzione" showed
+// when it was chosen.
+void SteadyWindows::the_sort_hint_hides_and_no_control_moves()
+{
+    QFETCH(bool, english);
+    QFETCH(bool, maximised);
+    Walk walk(QStringLiteral("sort_hint%1%2").arg(english ? "_en" : "", maximised ? "_max" : ""));
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    qd::ui::Form* bet = betting_with_home_wins(walk, 6);
+    WALK_REQUIRE(walk, bet, "the betting window holds six events");
+    walk.step("Scomposizione");
+    walk.click(bet, "Cmdscomposizione");
+    qd::ui::Form* scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition opens");
+    if (maximised) {
+        QMdiSubWindow* frame = qd::ui::mdi_frame_of(scomp);
+        WALK_REQUIRE(walk, frame, "the decomposition has its frame");
+        frame->showMaximized();
+        walk.settle();
+    }
+    QWidget* hint = walk.control(scomp, "Frame8");
+    auto* timer = scomp->findChild<QTimer*>("Timer2");
+    WALK_REQUIRE(walk, hint && hint->isVisible() && timer && timer->isActive(), "the sort hint blinks");
+
+    walk.step("the groups of three, a guarantee chosen");
+    walk.click(scomp, "Check1_1");
+    auto* guarantee = qobject_cast<QComboBox*>(walk.control(scomp, "Combo1"));
+    WALK_REQUIRE(walk, guarantee && guarantee->isVisible() && guarantee->count() > 1, "a reduction is offered");
+    walk.choose(guarantee, guarantee->itemText(1));
+    QAbstractButton* reduce = walk.button(scomp, "cmdriduzione");
+    WALK_REQUIRE(walk, reduce && reduce->isVisible(), "Riduzione shows");
+
+    // Where each control shows, in the window (the hint and what lies in it aside).
+    const auto places = [&] {
+        std::map<QString, QRect> at;
+        for (QWidget* w : scomp->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->objectName().isEmpty() || w == hint || hint->isAncestorOf(w)) continue;
+            at[w->objectName()] = QRect(w->mapTo(scomp, QPoint(0, 0)), w->size());
+        }
+        return at;
+    };
+    const std::map<QString, QRect> before = places();
+    const QPoint reduce_at = reduce->mapTo(scomp, reduce->rect().center());
+
+    walk.step("the hint's ten seconds over");
+    // Its blinking run through at once: the window as ten seconds leave it.
+    timer->setInterval(1);
+    for (int wait = 0; wait < 200 && timer->isActive(); ++wait) walk.settle(10);
+    WALK_REQUIRE(walk, !timer->isActive() && !hint->isVisible(), "the hint hides");
+    const std::map<QString, QRect> after = places();
+    QStringList moved;
+    for (const auto& [name, rect] : before) {
+        const auto found = after.find(name);
+        if (found == after.end()) moved << name + " hid";
+        else if (found->second != rect)
+            moved << QStringLiteral("%1 %2,%3 %4x%5 -> %6,%7 %8x%9")
+                         .arg(name).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                         .arg(found->second.x()).arg(found->second.y()).arg(found->second.width()).arg(found->second.height());
+    }
+    walk.check(moved.isEmpty(), "no control moves when the hint hides",
+               QStringLiteral("%1 moved: %2").arg(moved.size()).arg(moved.mid(0, 12).join("; ")));
+
+    walk.step("a press where Riduzione showed");
+    QWidget* under = scomp->childAt(reduce_at);
+    WALK_REQUIRE(walk, under, "a control lies where Riduzione showed");
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(scomp, reduce_at));
+    walk.settle();
+    walk.check_text(scomp, "cmdriduzione", english ? "Cancel Reduction" : "Annulla Riduzione", "the guarantee chosen reduces the bets");
     WALK_FINISH(walk);
 }
 
