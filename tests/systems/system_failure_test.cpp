@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
@@ -154,4 +157,40 @@ TEST(SystemFailure, other_errors_keep_their_text) {
                                                 qd::RecordFault::QuoteInText)));
     EXPECT_EQ(q.heading.italian, "Impossibile salvare la scommessa \"%1\".");
     EXPECT_EQ(q.reason.italian, "un testo contiene le virgolette (\"), che il file non può contenere");
+}
+
+// Without the seam: a folder the system itself refuses. As root (whom a
+// folder's permissions do not stop) a read-only file system is mounted on
+// it; as another user the folder loses its write permission.
+TEST(SystemFailure, a_folder_the_system_refuses_is_told_by_its_kind) {
+    qd::test::TempDir dir;
+    const fs::path folder = dir.path() / "sistemi";
+    fs::create_directories(folder);
+    put(folder / "itn3nus.dat", "x");
+    qd::FileErrorKind expected = qd::FileErrorKind::NoPermission;
+    bool mounted = false;
+    if (::geteuid() == 0) {
+        const std::string mount = "mount -t tmpfs -o ro,size=64k tmpfs '" + folder.string() + "' 2>/dev/null";
+        if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no read-only file system can be mounted here";
+        mounted = true;
+        expected = qd::FileErrorKind::ReadOnly;
+    } else {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const SystemStore store(folder);
+    const std::exception_ptr error = caught([&] { store.save("rotest", SystemKind::FootballSystem, "x"); });
+    if (mounted) {
+        EXPECT_EQ(std::system(("umount '" + folder.string() + "'").c_str()), 0);
+    } else {
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    ASSERT_TRUE(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const qd::FileError& e) {
+        EXPECT_EQ(e.kind(), expected) << e.what();
+    }
+    const SystemFailureMessage m = system_failure_message(SystemOperation::Save, "rotest", error);
+    EXPECT_EQ(m.reason.italian, expected == qd::FileErrorKind::ReadOnly ? "il disco o la cartella è di sola lettura"
+                                                                    : "permesso negato dal sistema");
 }
