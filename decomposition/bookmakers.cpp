@@ -115,12 +115,14 @@ BookmakerColumns parse_bookmaker_columns(std::string_view bytes, const Bookmaker
         // Only what the writers write is read: a line the writer could not
         // write back (a name with a double quote, a second value that is a
         // mark or a bare word) is damage, named by its line.
-        if (items.size() > 2) throw RecordError("more than two values on a line", reader.line_number());
+        if (items.size() > 2)
+            throw RecordError("more than two values on a line", reader.line_number(), RecordFault::BadLine);
         if (items[0].kind != rt::DatKind::Text)
-            throw RecordError("the bookmaker name is not in double quotes", reader.line_number());
+            throw RecordError("the bookmaker name is not in double quotes", reader.line_number(), RecordFault::BadText);
         if (items.size() > 1 && items[1].kind != rt::DatKind::Text &&
             !(items[1].kind == rt::DatKind::Number && is_bare_number(items[1].text)))
-            throw RecordError("the second value is neither a number nor a text in double quotes", reader.line_number());
+            throw RecordError("the second value is neither a number nor a text in double quotes", reader.line_number(),
+                              RecordFault::BadText);
         columns[n].name = items[0].str();
         if (items.size() > 1) columns[n].reserved = items[1].str();
         ++n;

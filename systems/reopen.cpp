@@ -200,15 +200,11 @@ ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, Reop
     const auto& [name, kind] = *split;
 
     // The whole file first: a missing or damaged file changes nothing.
-    const std::filesystem::path file = store.file_of(name, kind);
     std::optional<ParsedSystem> parsed;
     try {
         parsed = parse(kind, store.read(name, kind));
-    } catch (const RecordError& e) {
-        shell.show_damaged_file(file, e.line(), e.what());
-        return ReopenOutcome::Unreadable;
-    } catch (const Error& e) {
-        shell.show_damaged_file(file, 0, e.what());
+    } catch (const Error&) {
+        shell.show_unreadable(name, std::current_exception());
         return ReopenOutcome::Unreadable;
     }
 

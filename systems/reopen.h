@@ -9,6 +9,7 @@
 // The steps run over interfaces that the real windows implement and tests
 // fake, so the order and the conditions between the steps live here.
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -153,9 +154,10 @@ public:
     virtual void freeze_redraw() = 0;
     virtual void release_redraw() = 0;
     virtual void process_events() = 0;
-    // The file could not be read or parsed: "File della scommessa danneggiato:"
-    // with the file, the line (0 when none) and the reason.
-    virtual void show_damaged_file(const std::filesystem::path& file, long line, const std::string& reason) = 0;
+    // The file of the system `name` could not be read or parsed (`error`: a
+    // qd::FileError, or a qd::RecordError with its line and fault): the user
+    // is told which system and what happened.
+    virtual void show_unreadable(const std::string& name, const std::exception_ptr& error) = 0;
 
     virtual FootballSystemReopenSteps* football_system() = 0;
     virtual F1SystemReopenSteps* f1_system() = 0;

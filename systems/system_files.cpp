@@ -33,10 +33,12 @@ DatValue text(const std::string& s) { return DatValue{s}; }
 
 // ---- reading helpers: every item checked, every count bounded ----------------
 
-[[noreturn]] void fail(const DatReader& in, const std::string& what) { throw RecordError(what, in.line_number()); }
+[[noreturn]] void fail(const DatReader& in, RecordFault fault, const std::string& what) {
+    throw RecordError(what, in.line_number(), fault);
+}
 
 DatItem next(DatReader& in) {
-    if (in.at_end()) throw RecordError("the file ends early", in.line_number() + 1);
+    if (in.at_end()) throw RecordError("the file ends early", in.line_number() + 1, RecordFault::EndsEarly);
     return in.next_item();
 }
 
@@ -44,20 +46,20 @@ DatItem next(DatReader& in) {
 // text) is damage.
 std::string read_text(DatReader& in) {
     DatItem item = next(in);
-    if (item.text.find('"') != std::string_view::npos) fail(in, "a text holding a double quote");
+    if (item.text.find('"') != std::string_view::npos) fail(in, RecordFault::BadText, "a text holding a double quote");
     return item.str();
 }
 
 // A bare number written by the writer: digits, an optional sign and point, an
 // exponent. Anything else is a damaged file.
 double strict_number(const DatReader& in, const DatItem& item) {
-    if (item.kind != DatKind::Number) fail(in, "a number was expected");
+    if (item.kind != DatKind::Number) fail(in, RecordFault::NumberExpected, "a number was expected");
     std::string_view t = item.text;
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
     double v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
     if (ec != std::errc() || end != t.data() + t.size() || t.empty() || !std::isfinite(v))
-        fail(in, "a number was expected");
+        fail(in, RecordFault::NumberExpected, "a number was expected");
     return v;
 }
 
@@ -72,7 +74,7 @@ long long read_whole(DatReader& in, long long lo, long long hi, const char* what
     double v = strict_number(in, item);
     double r = std::nearbyint(v);
     if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
-        fail(in, std::string(what) + " out of range");
+        fail(in, RecordFault::OutOfRange, std::string(what) + " out of range");
     return static_cast<long long>(r);
 }
 
@@ -104,7 +106,7 @@ int read_list_index(DatReader& in, int size, const char* what) {
 
 float read_single(DatReader& in) {
     double v = read_number(in);
-    if (std::fabs(v) > 3.4028234e38) fail(in, "a number out of range");
+    if (std::fabs(v) > 3.4028234e38) fail(in, RecordFault::OutOfRange, "a number out of range");
     return static_cast<float>(v);
 }
 
@@ -118,14 +120,14 @@ bool read_bool(DatReader& in) {
 std::optional<std::string> read_nullable(DatReader& in) {
     DatItem item = next(in);
     if (item.is_null()) return std::nullopt;
-    if (item.text.find('"') != std::string_view::npos) fail(in, "a text holding a double quote");
+    if (item.text.find('"') != std::string_view::npos) fail(in, RecordFault::BadText, "a text holding a double quote");
     return item.str();
 }
 
 // The empty item of an open or empty line.
 void read_empty(DatReader& in) {
     DatItem item = next(in);
-    if (item.kind != DatKind::Text || !item.text.empty()) fail(in, "a line holds more items than expected");
+    if (item.kind != DatKind::Text || !item.text.empty()) fail(in, RecordFault::BadLine, "a line holds more items than expected");
 }
 
 // Whole number spelled by a text (Val, then rounded).
@@ -286,10 +288,10 @@ void read_states(DatReader& in, LinkConditionTables::Row<betting::kMaxRows + 1>&
             for (int rest = k; rest <= betting::kResetRows; ++rest) row[static_cast<std::size_t>(rest)] = betting::kUnset;
             break;
         }
-        if (k >= kMaxStateItems) fail(in, "too many states on a line");
+        if (k >= kMaxStateItems) fail(in, RecordFault::BadLine, "too many states on a line");
         double v = strict_number(in, item);
         double r = std::nearbyint(v);
-        if (r < -32768 || r > 32767) fail(in, "state out of range");
+        if (r < -32768 || r > 32767) fail(in, RecordFault::OutOfRange, "state out of range");
         row[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(r);
         if (static_cast<int>(r) == k) has_flag = -1;
     }
@@ -315,7 +317,7 @@ void read_link_block(DatReader& in, LinkConditionTables& t, LinkLayout layout, i
             int n = rows;
             if (layout == LinkLayout::Betting) {
                 double v = read_number(in);
-                if (std::fabs(v) > 32767) fail(in, "matches in play out of range");
+                if (std::fabs(v) > 32767) fail(in, RecordFault::OutOfRange, "matches in play out of range");
                 t.and_panel_event_counts[cu][du] = static_cast<std::int16_t>(std::nearbyint(v));
             } else {
                 t.and_panel_event_counts[cu][du] = static_cast<std::int16_t>(read_int16(in, "panel count"));
@@ -448,7 +450,7 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
             c.competition = read_text(in);
             c.season = read_text(in);
             c.archive_file = read_text(in);
-            if (!is_cup_archive_name(c.archive_file)) fail(in, "an archive name that is not cl####.mdb");
+            if (!is_cup_archive_name(c.archive_file)) fail(in, RecordFault::OutOfRange, "an archive name that is not cl####.mdb");
             c.match_number = read_text(in);
             c.match_date = read_text(in);
             c.team_a = read_text(in);
@@ -462,7 +464,7 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
     const long long rows = read_whole(in, 0, kMaxAnalysisRows, "rows");
     f.matches_in_play = read_number(in);
     f.events_selected = read_number(in);
-    if (f.matches_in_play < 0 || f.matches_in_play > rows) fail(in, "matches in play out of range");
+    if (f.matches_in_play < 0 || f.matches_in_play > rows) fail(in, RecordFault::OutOfRange, "matches in play out of range");
     const int in_play = static_cast<int>(std::nearbyint(f.matches_in_play));
     for (long long i = 0; i < rows; ++i) {
         FootballSystemFile::Row row;
@@ -486,7 +488,7 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
         b.stabilised = read_bool(in);
         if (b.stabilised) b.multiples_of_3 = read_bool(in);
         const long long bets = text_whole(f.amounts.bet_count);
-        if (bets < 0 || bets > kMaxBets) fail(in, "bets out of range");
+        if (bets < 0 || bets > kMaxBets) fail(in, RecordFault::OutOfRange, "bets out of range");
         for (long long j = 0; j < bets; ++j) {
             FootballSystemFile::Bet bet;
             bet.event_codes = read_text(in);
@@ -518,7 +520,7 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
         c.schedule_number = read_nullable(in);
         f.cells.push_back(std::move(c));
     }
-    if (!in.at_end()) fail(in, "items after the end of the system");
+    if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
     return f;
 }
 
@@ -631,14 +633,14 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
     const long long rows = read_whole(in, 0, kMaxAnalysisRows, "rows");
     f.drivers_in_play = read_number(in);
     f.events_selected = read_number(in);
-    if (f.drivers_in_play < 0 || f.drivers_in_play > rows) fail(in, "drivers in play out of range");
+    if (f.drivers_in_play < 0 || f.drivers_in_play > rows) fail(in, RecordFault::OutOfRange, "drivers in play out of range");
     for (long long i = 0; i < rows; ++i) {
         std::array<std::optional<double>, 9> row;
         for (auto& v : row) {
             DatItem item = next(in);
             if (item.kind == DatKind::Text && item.text == " ") continue;
             double x = strict_number(in, item);
-            if (std::fabs(x) > 3.4028234e38) fail(in, "a number out of range");
+            if (std::fabs(x) > 3.4028234e38) fail(in, RecordFault::OutOfRange, "a number out of range");
             v = static_cast<float>(x);
         }
         f.rows.push_back(row);
@@ -651,7 +653,7 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
         b.stabilised = read_bool(in);
         if (b.stabilised) b.multiples_of_3 = read_bool(in);
         const long long bets = text_whole(f.amounts.bet_count);
-        if (bets < 0 || bets > kMaxBets) fail(in, "bets out of range");
+        if (bets < 0 || bets > kMaxBets) fail(in, RecordFault::OutOfRange, "bets out of range");
         for (long long j = 0; j < bets; ++j) {
             F1SystemFile::Bet bet;
             bet.event_codes = read_text(in);
@@ -666,7 +668,7 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
         b.match_numbers = read_ints(in, rows, "drivers of the bets");
         f.bet_block = std::move(b);
     }
-    if (!in.at_end()) fail(in, "items after the end of the system");
+    if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
     return f;
 }
 
@@ -757,7 +759,7 @@ void write_filtered(DatWriter& out, const DecompositionLinks& l, EntryForm form)
         const auto& list = l.filtered[static_cast<std::size_t>(g)];
         out.write_record({whole(static_cast<long long>(list.size()))});
         for (const auto& e : list) {
-            if (!std::isfinite(e.bet) || !std::isfinite(e.stake)) throw RecordError("A number that is not finite cannot be written");
+            if (!std::isfinite(e.bet) || !std::isfinite(e.stake)) throw RecordError("A number that is not finite cannot be written", 0, RecordFault::NotFinite);
             line.assign(form == EntryForm::Football ? bets.text(e.bet)
                                                     : bets.text(static_cast<float>(std::nearbyint(e.bet))));
             line += ',';
@@ -795,7 +797,7 @@ void write_stabilisation(DatWriter& out, const std::optional<Stabilisation>& s) 
 
 std::optional<Stabilisation> read_stabilisation(DatReader& in) {
     DatItem flag = next(in);
-    if (flag.kind != DatKind::Boolean) fail(in, "a Boolean was expected");
+    if (flag.kind != DatKind::Boolean) fail(in, RecordFault::BooleanExpected, "a Boolean was expected");
     if (flag.text != "#TRUE#") return std::nullopt;
     Stabilisation s;
     s.initial_stake_index = read_text(in);
@@ -865,7 +867,7 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
     f.rows_tag = read_text(in);
     {
         long long n = text_whole(f.rows_tag);
-        if (n < 0 || n > kFootballDecompositionRows) fail(in, "event rows out of range");
+        if (n < 0 || n > kFootballDecompositionRows) fail(in, RecordFault::OutOfRange, "event rows out of range");
     }
     const int n = f.row_count();
     for (auto& row : f.rows)
@@ -890,7 +892,7 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
         f.bookmaker_file = columns;
     }
     f.sve_caption = read_text(in);
-    if (!in.at_end()) fail(in, "items after the end of the system");
+    if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
     return f;
 }
 
@@ -917,7 +919,7 @@ F1DecompositionFile parse_f1_decomposition(std::string_view bytes) {
     f.rows_tag = read_text(in);
     {
         long long n = text_whole(f.rows_tag);
-        if (n < 0 || n > kF1DecompositionRows) fail(in, "event rows out of range");
+        if (n < 0 || n > kF1DecompositionRows) fail(in, RecordFault::OutOfRange, "event rows out of range");
     }
     const int n = f.row_count();
     for (auto& row : f.rows)
@@ -926,7 +928,7 @@ F1DecompositionFile parse_f1_decomposition(std::string_view bytes) {
     read_totals(in, f.totals, f1_decomposition_list_sizes());
     read_links_part(in, f, n, kF1DecompositionRows, EntryForm::F1);
     f.stabilisation = read_stabilisation(in);
-    if (!in.at_end()) fail(in, "items after the end of the system");
+    if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
     return f;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/runtime/codepage.h"
@@ -50,10 +51,12 @@ std::vector<fs::path> files_in(const fs::path& folder) {
     return out;
 }
 
-void remove_file(const fs::path& p) {
-    std::error_code ec;
-    if (!fs::remove(p, ec) && ec) throw FileError("Cannot delete " + p.string() + ": " + ec.message());
+// The errno behind a file system error code (0 when it holds none).
+int sys_error_of(const std::error_code& ec) {
+    return ec.category() == std::system_category() || ec.category() == std::generic_category() ? ec.value() : 0;
 }
+
+void remove_file(const fs::path& p) { rt::remove_file(p.string()); }
 
 bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -273,24 +276,33 @@ void SystemStore::rename(std::string_view name, SystemKind kind, std::string_vie
     if (!is_rename_name(new_name)) throw Error("Invalid system name: " + std::string(new_name));
     const fs::path source = file_of(name, kind);
     std::error_code ec;
-    if (!fs::exists(source, ec)) throw FileError("The system " + std::string(name) + " no longer exists");
+    if (!fs::exists(source, ec))
+        throw FileError("The system " + std::string(name) + " no longer exists", FileErrorKind::NotFound, ENOENT);
     for (const fs::path& p : files_named(new_name))
         if (!same_file(p, source)) throw NameTakenError("The name " + std::string(new_name) + " is taken");
     const fs::path target = folder_ / (std::string(new_name) + std::string(suffix(kind)));
-    fs::rename(source, target, ec);
-    if (ec) throw FileError("Cannot rename " + source.string() + ": " + ec.message());
+    if (const int injected = rt::file_fault(rt::FileOperation::Rename, source.string()))
+        ec = std::error_code(injected, std::generic_category());
+    else
+        fs::rename(source, target, ec);
+    if (ec) throw FileError("Cannot rename " + source.string() + ": " + ec.message(), sys_error_of(ec));
 }
 
 void SystemStore::remove(std::string_view name, SystemKind kind) const { remove_file(file_of(name, kind)); }
 
 void SystemStore::remove_all() const {
     std::string failures;
+    int first_error = 0;
     for (const fs::path& p : files_in(folder_)) {
         if (!kind_of_file(file_name_of(p))) continue;
-        std::error_code ec;
-        if (!fs::remove(p, ec) && ec) failures += (failures.empty() ? "" : "\n") + p.string() + ": " + ec.message();
+        try {
+            remove_file(p);
+        } catch (const FileError& e) {
+            failures += (failures.empty() ? "" : "\n") + std::string(e.what());
+            if (!first_error) first_error = e.sys_error();
+        }
     }
-    if (!failures.empty()) throw FileError(failures);
+    if (!failures.empty()) throw FileError(failures, first_error);
 }
 
 void SystemStore::import_from(const fs::path& source_folder, std::string_view name, SystemKind kind) const {

@@ -57,9 +57,12 @@ bool index_fits(int index, int items) { return index >= -1 && index < items; }
 
 // What in the file no window list can show; empty when everything fits.
 std::string list_problem(const F1SystemFile& f) {
-    if (!index_fits(f.amounts.bonus_index, kBonusItems)) return "bonus choice out of range";
-    if (!index_fits(f.amounts.tax_index, choice_list_size(ChoiceList::Tax))) return "tax choice out of range";
-    if (!index_fits(f.amounts.stake_index, choice_list_size(ChoiceList::Stake))) return "stake choice out of range";
+    // Italian, told through translate_text.
+    if (!index_fits(f.amounts.bonus_index, kBonusItems)) return "la scelta del bonus non è tra quelle dell'elenco";
+    if (!index_fits(f.amounts.tax_index, choice_list_size(ChoiceList::Tax)))
+        return "la scelta della tassa non è tra quelle dell'elenco";
+    if (!index_fits(f.amounts.stake_index, choice_list_size(ChoiceList::Stake)))
+        return "la scelta dell'importo unitario non è tra quelle dell'elenco";
     return {};
 }
 
@@ -219,7 +222,8 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
     };
 
     if (const std::string problem = list_problem(f); !problem.empty())
-        return refuse(tr_text("File della scommessa danneggiato:") + "\n" + q(problem));
+        return refuse(tr_text("File della scommessa danneggiato:") + "\n" +
+                      qd::ui::sentence_start(tr_text(problem.c_str())) + ".");
 
     // The saved grands prix and season choice, analysed again.
     auto* picker = qobject_cast<f1analysis::ui::Form_f1e*>(qd::ui::find_form("Form_f1e"));

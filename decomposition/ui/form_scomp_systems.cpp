@@ -177,11 +177,21 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
         // The copy of bkm3.dat must be writable whole: a damaged file stops
         // the save with its name and line, and the user can mend it.
         try {
-            f.bookmaker_file = read_bookmaker_file(bkm3);
+            // Parsed here, so that the reader's fault stays with its line.
+            f.bookmaker_file = parse_bookmaker_columns(rt::read_file_bytes(bkm3.string()));
         } catch (const RecordError& e) {
+            // The user's words, with the file's name and line (its path and
+            // the reader's English words go to the log).
+            qWarning("%s, line %ld: %s", bkm3.string().c_str(), e.line(), e.what());
+            const QString reason = qd::ui::reason_text(qd::record_fault_reason(e.fault()));
+            const QString where =
+                reason.isEmpty() ? QString::fromStdString(e.what())
+                                 : qd::ui::reason_text({"%1, riga %2: %3.", {bkm3.filename().string(),
+                                                                              std::to_string(e.line()),
+                                                                              reason.toStdString()}});
             throw RecordError(qd::shell::ui::tr_text("Il file dei bookmaker è danneggiato; correggerlo o eliminarlo:")
                                       .toStdString() +
-                                  "\n" + e.what(),
+                                  "\n" + where.toStdString(),
                               e.line());
         }
     }

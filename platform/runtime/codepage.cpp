@@ -192,9 +192,40 @@ std::string utf8_to_cp1252(std::string_view text) {
     return out;
 }
 
+namespace {
+
+FileFault& file_fault_function() {
+    static FileFault f;
+    return f;
+}
+
+}  // namespace
+
+FileFault set_file_fault(FileFault fault) {
+    FileFault old = std::move(file_fault_function());
+    file_fault_function() = std::move(fault);
+    return old;
+}
+
+int file_fault(FileOperation operation, const std::string& path) {
+    const FileFault& f = file_fault_function();
+    return f ? f(operation, path) : 0;
+}
+
+void remove_file(const std::string& path) {
+    int err = file_fault(FileOperation::Remove, path);
+    if (err == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT) err = errno;
+    if (err != 0) throw FileError("Cannot delete " + path + ": " + std::strerror(err), err);
+}
+
 std::string read_file_bytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("Cannot open " + path + ": " + std::strerror(errno));
+    const int injected = file_fault(FileOperation::Read, path);
+    if (injected != 0) errno = injected;
+    const int fd = injected != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        throw FileError("Cannot open " + path + ": " + std::strerror(err), err);
+    }
     std::string out;
     char buf[65536];
     for (;;) {
@@ -204,7 +235,7 @@ std::string read_file_bytes(const std::string& path) {
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            throw FileError("Cannot read " + path + ": " + std::strerror(err));
+            throw FileError("Cannot read " + path + ": " + std::strerror(err), err);
         }
         out.append(buf, static_cast<std::size_t>(n));
     }
@@ -234,13 +265,18 @@ void remove_interrupted_writes(const std::string& folder, const std::function<bo
 
 void write_file_atomic(const std::string& path, std::string_view bytes) {
     const std::string tmp = path + std::string(kAtomicTempSuffix);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw FileError("Cannot write " + tmp + ": " + std::strerror(errno));
+    const int injected = file_fault(FileOperation::Write, tmp);
+    if (injected != 0) errno = injected;
+    const int fd = injected != 0 ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        throw FileError("Cannot write " + tmp + ": " + std::strerror(err), err);
+    }
     auto fail = [&](const char* what) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        throw FileError(std::string(what) + " " + tmp + ": " + std::strerror(err));
+        throw FileError(std::string(what) + " " + tmp + ": " + std::strerror(err), err);
     };
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -257,12 +293,12 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        throw FileError("Cannot write " + tmp + ": " + std::strerror(err));
+        throw FileError("Cannot write " + tmp + ": " + std::strerror(err), err);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        throw FileError("Cannot replace " + path + ": " + std::strerror(err));
+        throw FileError("Cannot replace " + path + ": " + std::strerror(err), err);
     }
 }
 

@@ -44,4 +44,20 @@ std::string atomic_write_target(std::string_view file_name);
 // in the folder). A user's other ".tmp" files stay. Failures are ignored.
 void remove_interrupted_writes(const std::string& folder, const std::function<bool(const std::string& target)>& own);
 
+// Deletes a file; a missing file is no failure. Throws FileError (with the
+// system's error number).
+void remove_file(const std::string& path);
+
+// A failure the file helpers meet before they touch the disk: given the
+// operation and the path, the system error number (errno) to fail with, or 0
+// to go on. Tests put one in to stand for a read-only disk, a full disk or a
+// refused permission where the machine cannot make one (a test run as root
+// writes into a folder without write permission). Returns the one replaced.
+enum class FileOperation : unsigned char { Read, Write, Remove, Rename };
+using FileFault = std::function<int(FileOperation operation, const std::string& path)>;
+FileFault set_file_fault(FileFault fault);
+// The injected failure for an operation (0: none). For the helpers of other
+// folders of the program that touch files themselves.
+int file_fault(FileOperation operation, const std::string& path);
+
 }  // namespace qd::rt

@@ -64,14 +64,14 @@ DatItem DatReader::parse_item(End& end, bool& bare_empty) {
         const char* open = p + 1;
         const char* close =
             static_cast<const char*>(std::memchr(open, '"', static_cast<std::size_t>(stop - open)));
-        if (close == nullptr) throw RecordError("Unterminated quoted text", cur_line_);
+        if (close == nullptr) throw RecordError("Unterminated quoted text", cur_line_, RecordFault::BadText);
         item.kind = DatKind::Text;
         item.text = std::string_view(open, static_cast<std::size_t>(close - open));
         const long inner_lines = count_line_ends(open, close);
         p = close + 1;
         while (p < stop && is_blank(*p)) ++p;
         if (p < stop && *p != ',' && *p != '\r' && *p != '\n')
-            throw RecordError("Text after a closing quote", cur_line_ + inner_lines);
+            throw RecordError("Text after a closing quote", cur_line_ + inner_lines, RecordFault::BadText);
         cur_line_ += inner_lines;
     } else {
         const char* start = p;
@@ -117,8 +117,8 @@ bool DatReader::next_record(std::vector<DatItem>& items) {
         DatItem item = parse_item(end, bare_empty);
         if (bare_empty) {
             if (items.empty() && end != End::Comma)
-                throw RecordError("Empty line where a record was expected", line_);
-            throw RecordError("Empty item in record", line_);
+                throw RecordError("Empty line where a record was expected", line_, RecordFault::BadLine);
+            throw RecordError("Empty item in record", line_, RecordFault::BadLine);
         }
         items.push_back(item);
         if (end != End::Comma) break;
@@ -131,12 +131,12 @@ bool DatReader::next_record(std::vector<DatItem>& items, std::size_t min_items) 
     if (items.size() < min_items)
         throw RecordError("Record with " + std::to_string(items.size()) + " items where " +
                               std::to_string(min_items) + " are expected",
-                          line_);
+                          line_, RecordFault::BadLine);
     return true;
 }
 
 DatItem DatReader::next_item() {
-    if (at_end()) throw RecordError("Reading past the end of the file", cur_line_);
+    if (at_end()) throw RecordError("Reading past the end of the file", cur_line_, RecordFault::EndsEarly);
     line_ = cur_line_;
     End end;
     bool bare_empty;
@@ -156,17 +156,17 @@ void append_value(std::string& out, const DatValue& value) {
         void operator()(const DatNull&) const { out += null_mark; }
         void operator()(const std::string& s) const {
             if (s.find('"') != std::string::npos)
-                throw RecordError("A text holding a double quote cannot be written: " + s);
+                throw RecordError("A text holding a double quote cannot be written: " + s, 0, RecordFault::QuoteInText);
             out += '"';
             out += s;
             out += '"';
         }
         void operator()(double d) const {
-            if (!std::isfinite(d)) throw RecordError("A number that is not finite cannot be written");
+            if (!std::isfinite(d)) throw RecordError("A number that is not finite cannot be written", 0, RecordFault::NotFinite);
             out += dat_number(d);
         }
         void operator()(float f) const {
-            if (!std::isfinite(f)) throw RecordError("A number that is not finite cannot be written");
+            if (!std::isfinite(f)) throw RecordError("A number that is not finite cannot be written", 0, RecordFault::NotFinite);
             out += dat_number(f);
         }
         void operator()(long long n) const { out += cstr(n); }

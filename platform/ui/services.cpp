@@ -409,13 +409,41 @@ QString db_error_sentence(const qd::db::DbError& e) {
     qWarning("archive error %d: %s", e.code(), e.what());
     const qd::db::DbErrorMessage m = qd::db::db_error_message(e);
     QStringList values = q_values(m.values);
+    // A table's name ("calendario") reads in the interface language; an
+    // archive's file name ("ca1024.mdb") stays as it is.
+    if (!values.isEmpty() && !values[0].isEmpty() && !values[0].contains('.')) values[0] = translated(values[0]);
     if (!m.reason.empty())
         values << fill_values(translated(QString::fromStdString(m.reason)), q_values(m.reason_values));
     return fill_values(translated(QString::fromStdString(m.italian)), values);
 }
 
+QString reason_text(const qd::ErrorReason& reason) {
+    if (reason.italian.empty()) return {};
+    return fill_values(translated(QString::fromStdString(reason.italian)), q_values(reason.values));
+}
+
+QString sentence_start(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
 QString error_text(const std::exception& e) {
     if (const auto* db = dynamic_cast<const qd::db::DbError*>(&e)) return db_error_sentence(*db) + ".";
+    if (const auto* file = dynamic_cast<const qd::FileError*>(&e)) {
+        const QString reason = reason_text(qd::file_error_reason(*file));
+        if (!reason.isEmpty()) {
+            qWarning("file error: %s", e.what());
+            return sentence_start(reason) + ".";
+        }
+    }
+    if (const auto* record = dynamic_cast<const qd::RecordError*>(&e)) {
+        const QString reason = reason_text(qd::record_fault_reason(record->fault()));
+        if (!reason.isEmpty()) {
+            qWarning("file error: %s", e.what());
+            if (record->line() <= 0) return sentence_start(reason) + ".";
+            return fill_values(translated(QStringLiteral("Riga %1: %2.")), {QString::number(record->line()), reason});
+        }
+    }
     return QString::fromStdString(e.what());
 }
 

@@ -226,13 +226,23 @@ void report_current_exception(QWidget* parent, const QString& heading = {}) noex
 // What the user is told about an error the layers threw: an archive error
 // (qd::db::DbError) as a sentence in the interface language saying what
 // happened and naming the table or archive (db_error_sentence, with a final
-// stop), its English text going to the log only; any other error its own text.
+// stop); a file failure of a known kind (qd::FileError: read-only, disk
+// full, no permission, missing, disk error) and a damaged small file
+// (qd::RecordError with its fault and line) as such a sentence too; their
+// English text (the system's words, the path) goes to the log only. Any
+// other error its own text.
 QString error_text(const std::exception& e);
 // The same for an error a core kept to report later (empty when none).
 QString error_text(const std::exception_ptr& error);
 // The sentence of an archive error in the interface language, without a
 // final stop (a window may go on with what was kept). Logs the English text.
 QString db_error_sentence(const qd::db::DbError& e);
+// A reason of the layers (qd::ErrorReason: file_error_reason,
+// record_fault_reason) in the interface language: the text translated, then
+// its values put in. Empty for an empty reason.
+QString reason_text(const qd::ErrorReason& reason);
+// `text` with its first letter in capitals (a reason that begins a sentence).
+QString sentence_start(QString text);
 
 // Runs `handler` as a command of the window `parent` belongs to (a
 // CommandScope: no other press starts a command meanwhile, the window is

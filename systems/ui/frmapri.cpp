@@ -28,6 +28,7 @@
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
 #include "systems/ui/reopen_shell.h"
+#include "systems/ui/system_failure_box.h"
 #include "systems/ui/system_windows.h"
 
 namespace qd::systems::ui {
@@ -79,10 +80,6 @@ QLabel* prompt(QWidget* parent, const char* name, const QString& caption, double
 // list's top margin below them, no blank band under the panels.
 constexpr double kWidth = 4785;
 constexpr double kHeight = 3315 + 1230 + 90;
-
-QString with_reason(const char* italian, const std::exception& e) {
-    return tr_text(italian) + QStringLiteral("\n") + qd::ui::error_text(e);
-}
 
 }  // namespace
 
@@ -454,8 +451,9 @@ void frmapri::Command4_Click() {
         systems_store().save(name.toStdString(), writer->kind, bytes);
         window->setProperty(kRememberedState, QCryptographicHash::hash(
             QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256));
-    } catch (const std::exception& e) {
-        MsgBox(with_reason("Impossibile salvare la scommessa.", e), qd::ui::vbExclamation);
+    } catch (const std::exception&) {
+        MsgBox(system_failure_text(SystemOperation::Save, name.toStdString(), std::current_exception()),
+               qd::ui::vbExclamation);
         return;
     }
     if (auto* main = MDIForm1::instance()) main->setTag(name);
@@ -525,8 +523,9 @@ void frmapri::cmddup_conferma_Click() {
     qd::ui::do_events();
     try {
         listed_store().duplicate(s->name, name.toStdString());
-    } catch (const std::exception& e) {
-        MsgBox(with_reason("Impossibile duplicare la scommessa.", e), qd::ui::vbExclamation);
+    } catch (const std::exception&) {
+        MsgBox(system_failure_text(SystemOperation::Duplicate, s->name, std::current_exception(), name.toStdString()),
+               qd::ui::vbExclamation);
     }
     refresh();
     frmduplica->hide();
@@ -563,11 +562,9 @@ QString frmapri::ListView1_AfterLabelEdit(qd::ui::ListItem* item, const QString&
         MsgBox(tr_text("Impossibile rinominare la scommessa: esiste già una scommessa con questo nome."),
                qd::ui::vbInformation);
         return old_name;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // The file system's own words go to the log only.
-        qWarning("rename failed: %s", e.what());
-        MsgBox(tr_text("Impossibile rinominare la scommessa.") + QStringLiteral("\n") +
-                   tr_text("La scommessa non esiste più o la cartella delle scommesse non si può scrivere."),
+        MsgBox(system_failure_text(SystemOperation::Rename, old_name.toStdString(), std::current_exception()),
                qd::ui::vbInformation);
         return old_name;
     }
@@ -589,8 +586,8 @@ void frmapri::mnuelimina_Click() {
     if (MsgBox(tr_text("La Scommessa scelta sarà eliminata. Confermi?"), qd::ui::vbYesNo) != qd::ui::vbYes) return;
     try {
         listed_store().remove(s->name, s->kind);
-    } catch (const std::exception& e) {
-        MsgBox(with_reason("Impossibile eliminare la scommessa.", e), qd::ui::vbExclamation);
+    } catch (const std::exception&) {
+        MsgBox(system_failure_text(SystemOperation::Delete, s->name, std::current_exception()), qd::ui::vbExclamation);
     }
     refresh();
 }
@@ -602,8 +599,8 @@ void frmapri::mnututti_Click() {
     qd::ui::HourglassPointer wait;
     try {
         listed_store().remove_all();
-    } catch (const std::exception& e) {
-        MsgBox(with_reason("Impossibile eliminare la scommessa.", e), qd::ui::vbExclamation);
+    } catch (const std::exception&) {
+        MsgBox(system_failure_text(SystemOperation::DeleteAll, {}, std::current_exception()), qd::ui::vbExclamation);
     }
     refresh();
 }
@@ -652,8 +649,8 @@ void frmapri::cmdimporta_Click() {
     qd::ui::do_events();
     try {
         systems.import_from(model_.listed_folder, s->name, s->kind);
-    } catch (const std::exception& e) {
-        MsgBox(with_reason("Impossibile copiare la scommessa.", e), qd::ui::vbExclamation);
+    } catch (const std::exception&) {
+        MsgBox(system_failure_text(SystemOperation::Copy, s->name, std::current_exception()), qd::ui::vbExclamation);
     }
     reopen_manager();
 }
@@ -680,8 +677,8 @@ void frmapri::mnuinvia_Click() {
         qd::ui::do_events();
         try {
             listed.send_to(destination, s->name, s->kind);
-        } catch (const std::exception& e) {
-            MsgBox(with_reason("Impossibile copiare la scommessa.", e), qd::ui::vbExclamation);
+        } catch (const std::exception&) {
+            MsgBox(system_failure_text(SystemOperation::Copy, s->name, std::current_exception()), qd::ui::vbExclamation);
         }
     }
     reopen_manager();

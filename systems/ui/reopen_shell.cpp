@@ -2,6 +2,7 @@
 // caption naming the open system, and the shell the systems manager runs
 // the reopening over.
 #include "systems/ui/reopen_shell.h"
+#include "systems/ui/system_failure_box.h"
 
 #include "betting/link_conditions.h"
 #include "platform/ui/forms.h"
@@ -89,12 +90,9 @@ void ManagerReopenShell::release_redraw() { mod_dichiarazioni::unlock_window_upd
 
 void ManagerReopenShell::process_events() { qd::ui::do_events(); }
 
-void ManagerReopenShell::show_damaged_file(const std::filesystem::path& file, long line, const std::string& reason) {
-    QString text = tr_q("File della scommessa danneggiato:") + QStringLiteral("\n") +
-                   QString::fromStdString(file.string());
-    if (line > 0) text += QStringLiteral("\n") + tr_q("riga") + QStringLiteral(" ") + QString::number(line);
-    if (!reason.empty()) text += QStringLiteral("\n") + QString::fromStdString(reason);
-    qd::ui::MsgBox(text, qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()), manager_);
+void ManagerReopenShell::show_unreadable(const std::string& name, const std::exception_ptr& error) {
+    qd::ui::MsgBox(system_failure_text(SystemOperation::Open, name, error), qd::ui::vbExclamation,
+                   QString::fromStdString(mod_var::program_title()), manager_);
 }
 
 FootballSystemReopenSteps* ManagerReopenShell::football_system() { return make(football_system_); }

@@ -24,7 +24,7 @@ public:
     void freeze_redraw() override;
     void release_redraw() override;
     void process_events() override;
-    void show_damaged_file(const std::filesystem::path& file, long line, const std::string& reason) override;
+    void show_unreadable(const std::string& name, const std::exception_ptr& error) override;
 
     FootballSystemReopenSteps* football_system() override;
     F1SystemReopenSteps* f1_system() override;

@@ -286,7 +286,7 @@ private slots:
                                              "sola lettura o sostituito da un altro programma): la modifica non è "
                                              "stata salvata.");
         QTest::newRow("inglese") << true
-                                 << QString("Cannot save! The archive calendario cannot be written (read-only file, or "
+                                 << QString("Cannot save! The archive calendar cannot be written (read-only file, or "
                                             "replaced by another program): the change was not saved.");
     }
     void a_save_the_archive_refuses_is_told_in_the_users_language_and_the_edit_stays()

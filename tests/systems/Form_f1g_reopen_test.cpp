@@ -334,8 +334,8 @@ private slots:
         manager->cmdapri_Click();
         const QStringList said = messages().mid(before);
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].startsWith("File della scommessa danneggiato:"), qPrintable(said[0]));
-        QVERIFY(said[0].contains("rottonuf.dat"));
+        QVERIFY2(said[0].startsWith("Il file della scommessa \"rotto\" è danneggiato.\nRiga "), qPrintable(said[0]));
+        QVERIFY(!said[0].contains("rottonuf.dat"));
         QVERIFY(!form<Form_f1g>("Form_f1g"));
         QVERIFY(!form<Form_f1e>("Form_f1e"));
         QVERIFY(form<frmapri>("frmapri"));
@@ -355,7 +355,9 @@ private slots:
         f.amounts.bonus_index = 101;
         qd::rt::write_file_atomic(file_of("fuori"), qd::systems::write_f1_system(f));
         QVERIFY(reopen("fuori##"));
-        QVERIFY2(messages().join("|").contains("File della scommessa danneggiato:"), qPrintable(messages().join("|")));
+        QVERIFY2(messages().join("|").contains("File della scommessa danneggiato:\n"
+                                               "La scelta del bonus non è tra quelle dell'elenco."),
+                 qPrintable(messages().join("|")));
         QVERIFY(!form<Form_f1g>("Form_f1g"));
         QVERIFY(!form<Form_f1e>("Form_f1e"));
         QVERIFY(!form<frmapri>("frmapri"));

@@ -25,10 +25,14 @@
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/translate_captions.h"
 #include "systems/system_files.h"
 #include "systems/ui/frmapri.h"
 #include "platform/runtime/codepage.h"
+#include <cerrno>
 #include <filesystem>
+
+#include "tests/support/file_faults.h"
 
 using namespace qd::archives;
 using qd::betting::ui::Form_f1g;
@@ -42,6 +46,7 @@ private slots:
         start([this] {
             qd::systems::ui::register_frmapri();
             qd::betting::ui::register_Form_f1g_system_writer();
+            qd::shell::ui::install_standard_button_captions();  // as the program's start does
             std::filesystem::create_directories(dir_->path().toStdString() + "/sistemi");
             mod_var::systems_folder = dir_->path().toStdString() + "/sistemi/";
         });
@@ -146,6 +151,76 @@ private slots:
             QCOMPARE(b.match_names[d], bets.matches[d].name);
             QCOMPARE(b.match_codes[d], bets.matches[d].code);
             QCOMPARE(b.match_numbers[d], bets.matches[d].match_number);
+        }
+    }
+    // The window's "Salva Scommessa" on a read-only systems folder, then the
+    // main menu's "Apri Scommessa" on the saved file cut short: both boxes in
+    // the user's language, naming the system as the user named it, with no
+    // path, no file or temporary file name and none of the system's English words.
+    void a_failing_systems_folder_is_told_in_the_users_language_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("italiano") << false;
+        QTest::newRow("inglese") << true;
+    }
+    void a_failing_systems_folder_is_told_in_the_users_language() {
+        QFETCH(bool, english);
+        if (english) {
+            std::filesystem::copy_file(QD_LANG_MDB, dir_->path().toStdString() + "/lang.mdb");
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        const std::string systems = dir_->path().toStdString() + "/sistemi";
+        auto clean = [](const QString& box) {
+            for (const char* leak : {"/", ".tmp", ".dat", "nuf", "Cannot ", "Read-only file system", "ends early"})
+                if (box.contains(QLatin1String(leak))) return false;
+            return true;
+        };
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        choose(w, "Vettel", 4, "1,50");
+        QTest::mouseClick(w->Command9, Qt::LeftButton);  // "Salva Scommessa"
+        auto* manager = form<qd::systems::ui::frmapri>("frmapri");
+        QVERIFY(manager);
+        manager->txtsistema->setFocus();
+        QTest::keyClicks(manager->txtsistema, "rotest");
+        {
+            qd::test::ScopedFolderFault read_only(systems, EROFS);
+            QTest::mouseClick(manager->Command4, Qt::LeftButton);
+        }
+        QCOMPARE(messages().last(), english ? QString("The bet \"rotest\" cannot be saved.\nThe disk or the folder is read-only.")
+                                            : QString("Impossibile salvare la scommessa \"rotest\".\n"
+                                                      "Il disco o la cartella è di sola lettura."));
+        QVERIFY(clean(messages().last()));
+        QVERIFY(std::filesystem::is_empty(systems));
+        QVERIFY(manager->is_loaded());
+
+        // Saved, then cut short: the reopening names the system and the line.
+        QTest::mouseClick(manager->Command4, Qt::LeftButton);
+        const std::string file = systems + "/rotestnuf.dat";
+        QVERIFY2(std::filesystem::exists(file), qPrintable(messages().join("|")));
+        const std::string bytes = qd::rt::read_file_bytes(file);
+        std::size_t cut = 0;
+        for (int line = 0; line < 3; ++line) cut = bytes.find("\r\n", cut) + 2;
+        qd::rt::write_file_atomic(file, bytes.substr(0, cut));
+        w->Unload();
+        QCoreApplication::processEvents();
+        main_->mnuapri->trigger();  // "Apri Scommessa"
+        auto* opener = form<qd::systems::ui::frmapri>("frmapri");
+        QVERIFY(opener);
+        QCOMPARE(opener->ListView1->count(), 1);
+        opener->ListView1->select_item(1);
+        const int before = messages().size();
+        QTest::mouseClick(opener->cmdapri, Qt::LeftButton);
+        QCOMPARE(messages().size(), before + 1);
+        const QString box = messages().last();
+        const QString heading = english ? "The file of the bet \"rotest\" is damaged.\nLine 4: "
+                                        : "Il file della scommessa \"rotest\" è danneggiato.\nRiga 4: ";
+        const QString reason = english ? "the file ends earlier than expected." : "il file finisce prima del previsto.";
+        QCOMPARE(box, heading + reason);
+        QVERIFY(clean(box));
+        if (english) {
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
         }
     }
 };

@@ -433,8 +433,11 @@ private slots:
         QVERIFY(manager);
         QCOMPARE(messages(), messages_before + 1);
         const QString said = services_->calls_of("message_box").back().text;
-        QVERIFY2(said.startsWith("File della scommessa danneggiato:"), qPrintable(said));
-        QVERIFY(said.contains("monzascf.dat"));
+        QVERIFY2(said.startsWith(damage == "missing" ? QString("Impossibile aprire la scommessa \"monza\".\n"
+                                                               "Il file o la cartella non esiste.")
+                                                     : QString("Il file della scommessa \"monza\" è danneggiato.\nRiga ")),
+                 qPrintable(said));
+        QVERIFY(!said.contains("monzascf.dat"));
         QVERIFY(!qd::ui::find_form("form_f1L"));
         QCOMPARE(qd::ui::find_form("frmapri"), manager);
         QVERIFY(manager->isVisible());

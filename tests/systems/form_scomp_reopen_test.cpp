@@ -449,8 +449,9 @@ private slots:
             QVERIFY(manager->isVisible());
             const auto boxes = services_->calls_of("message_box");
             QCOMPARE(int(boxes.size()), 1);
-            QVERIFY2(boxes[0].text.startsWith("File della scommessa danneggiato:"), qPrintable(boxes[0].text));
-            QVERIFY(boxes[0].text.contains(QString(c.name) + "scp.dat"));
+            QVERIFY2(boxes[0].text.startsWith("Il file della scommessa \"" + QString(c.name) + "\" è danneggiato.\nRiga "),
+                     qPrintable(boxes[0].text));
+            QVERIFY(!boxes[0].text.contains(QString(c.name) + "scp.dat"));
             QVERIFY(open_decomposition() == nullptr);
             QVERIFY(qd::betting::link_condition_tables() == before);
             QCOMPARE(qd::rt::read_file_bytes(program("bkm3.dat").string()), bkm3);

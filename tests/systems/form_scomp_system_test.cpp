@@ -218,8 +218,11 @@ private slots:
                 const auto calls = services_->calls_of("message_box");
                 QCOMPARE(calls.size(), messages + 1);
                 const QString text = calls.back().text;
-                QVERIFY2(text.startsWith("Impossibile salvare la scommessa.\n"), qPrintable(text));
-                QVERIFY2(text.contains(QString::fromStdString(bkm3.string() + ", line 2")), qPrintable(text));
+                QVERIFY2(text.startsWith(QString::fromStdString("Impossibile salvare la scommessa \"" + name + "\".\n") +
+                                         "Il file dei bookmaker è danneggiato; correggerlo o eliminarlo:\n"
+                                         "bkm3.dat, riga 2: un testo tra virgolette non è scritto correttamente."),
+                         qPrintable(text));
+                QVERIFY2(!text.contains(QString::fromStdString(dir_->str())), qPrintable(text));
                 if (auto* open = qd::ui::find_form("frmapri")) open->Unload();
             }
             QCOMPARE(qd::rt::read_file_bytes(bkm3.string()), bytes);  // the save never rewrites it

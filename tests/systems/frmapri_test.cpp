@@ -9,6 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,11 +23,14 @@
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/translate_captions.h"
 #include <QMenu>
 #include <QMenuBar>
 #include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_support.h"
+#include "tests/systems/system_fixtures.h"
 
 namespace fs = std::filesystem;
 using qd::systems::SystemKind;
@@ -71,13 +77,15 @@ private slots:
         mod_var::reload_translations();
         services_ = std::make_shared<qd::ui::ScriptedUiServices>();
         scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
+        qd::shell::ui::install_standard_button_captions();  // as the program's start does
         qd::systems::ui::register_frmapri();
         system_ = std::make_shared<FakeSystem>();
         auto sys = system_;
         qd::systems::ui::register_system_writer("frmquadrivo", {SystemKind::FootballSystem, [sys](QWidget*) {
                                                                     if (sys->fail)
                                                                         throw qd::RecordError(
-                                                                            "a text holding a double quote cannot be saved: 1\"2");
+                                                                            "A text holding a double quote cannot be written: 1\"2",
+                                                                            0, qd::RecordFault::QuoteInText);
                                                                     return sys->bytes;
                                                                 }});
     }
@@ -210,8 +218,8 @@ private slots:
         services_->message_answers = {qd::ui::vbYes, qd::ui::vbOK};
         w->txtsistema->setText("alfa");
         w->Command4_Click();
-        QVERIFY(last_message().startsWith("Impossibile salvare la scommessa.\n"));
-        QVERIFY(last_message().contains("1\"2"));
+        QCOMPARE(last_message(), QString("Impossibile salvare la scommessa \"alfa\".\n"
+                                         "Un testo contiene le virgolette (\"), che il file non può contenere."));
         QCOMPARE(get(systems_ / "ALFAscp.dat"), std::string("old decomposition"));
         QVERIFY(w->is_loaded());
         // Yes again: the football system replaces every kind of the name.
@@ -220,6 +228,150 @@ private slots:
         w->Command4_Click();
         QVERIFY(fs::exists(systems_ / "alfanus.dat"));
         QVERIFY(!fs::exists(systems_ / "ALFAscp.dat"));
+    }
+
+    // The systems folder failing under save, duplicate, delete and reopen,
+    // for each kind of system, in both languages: the box names the system as
+    // the user named it and says what happened, with no path, no file name,
+    // no temporary file and none of the system's own English words; the files
+    // stay as they were.
+    void a_failing_systems_folder_is_told_in_the_users_language_data() {
+        QTest::addColumn<QString>("operation");  // save, duplicate, delete, open
+        QTest::addColumn<QString>("suffix");     // the kind: nus, scp, nuf, scf
+        QTest::addColumn<int>("sys_error");      // 0: the file is damaged
+        QTest::addColumn<QByteArray>("bytes");   // the file as it is in the folder
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("expected");
+        const QByteArray good = "x";
+        const std::string decomposition = qd::systems::testing::football_decomposition_bytes();
+        std::size_t cut = 0;
+        for (int line = 0; line < 50; ++line) cut = decomposition.find("\r\n", cut) + 2;
+        const QByteArray ends_early = QByteArray::fromStdString(decomposition.substr(0, cut));
+        struct Row {
+            const char* operation;
+            const char* suffix;
+            int sys_error;
+            QByteArray bytes;
+            const char* italian;
+            const char* english;
+        };
+        const Row rows[] = {
+            {"save", "nus", EROFS, good, "Impossibile salvare la scommessa \"rotest\".\nIl disco o la cartella è di sola lettura.",
+             "The bet \"rotest\" cannot be saved.\nThe disk or the folder is read-only."},
+            {"save", "nuf", ENOSPC, good, "Impossibile salvare la scommessa \"rotest\".\nLo spazio sul disco non basta.",
+             "The bet \"rotest\" cannot be saved.\nThere is not enough space on the disk."},
+            {"save", "scp", EACCES, good, "Impossibile salvare la scommessa \"rotest\".\nPermesso negato dal sistema.",
+             "The bet \"rotest\" cannot be saved.\nPermission denied by the system."},
+            {"save", "scf", EROFS, good, "Impossibile salvare la scommessa \"rotest\".\nIl disco o la cartella è di sola lettura.",
+             "The bet \"rotest\" cannot be saved.\nThe disk or the folder is read-only."},
+            {"duplicate", "nus", EROFS, good,
+             "Impossibile duplicare la scommessa \"itn3\" come \"dupx\".\nIl disco o la cartella è di sola lettura.",
+             "The bet \"itn3\" cannot be duplicated as \"dupx\".\nThe disk or the folder is read-only."},
+            {"duplicate", "nuf", EDQUOT, good,
+             "Impossibile duplicare la scommessa \"itn3\" come \"dupx\".\nLo spazio sul disco non basta.",
+             "The bet \"itn3\" cannot be duplicated as \"dupx\".\nThere is not enough space on the disk."},
+            {"delete", "nuf", EROFS, good, "Impossibile eliminare la scommessa \"itn3\".\nIl disco o la cartella è di sola lettura.",
+             "The bet \"itn3\" cannot be deleted.\nThe disk or the folder is read-only."},
+            {"delete", "scp", EPERM, good, "Impossibile eliminare la scommessa \"itn3\".\nPermesso negato dal sistema.",
+             "The bet \"itn3\" cannot be deleted.\nPermission denied by the system."},
+            {"open", "nus", EACCES, good, "Impossibile aprire la scommessa \"itn3\".\nPermesso negato dal sistema.",
+             "The bet \"itn3\" cannot be opened.\nPermission denied by the system."},
+            {"open", "scf", EIO, good, "Impossibile aprire la scommessa \"itn3\".\nErrore di lettura o scrittura del disco.",
+             "The bet \"itn3\" cannot be opened.\nDisk read or write error."},
+            {"open", "nus", 0, "x\r\n",
+             "Il file della scommessa \"itn3\" è danneggiato.\nRiga 1: al posto di un numero c'è un altro valore.",
+             "The file of the bet \"itn3\" is damaged.\nLine 1: another value stands where a number is expected."},
+            {"open", "nuf", 0, "\"Australia\",\r\n",
+             "Il file della scommessa \"itn3\" è danneggiato.\nRiga 1: al posto di un numero c'è un altro valore.",
+             "The file of the bet \"itn3\" is damaged.\nLine 1: another value stands where a number is expected."},
+            {"open", "scp", 0, ends_early,
+             "Il file della scommessa \"itn3\" è danneggiato.\nRiga 51: il file finisce prima del previsto.",
+             "The file of the bet \"itn3\" is damaged.\nLine 51: the file ends earlier than expected."},
+        };
+        for (const Row& r : rows)
+            for (const bool english : {false, true})
+                QTest::newRow(qPrintable(QString("%1 %2 %3 %4")
+                                             .arg(r.operation, r.suffix,
+                                                  r.sys_error ? QString::fromLatin1(std::strerror(r.sys_error))
+                                                              : QString("damaged"),
+                                                  english ? "en" : "it")))
+                    << QString(r.operation) << QString(r.suffix) << r.sys_error << r.bytes << english
+                    << QString::fromUtf8(english ? r.english : r.italian);
+    }
+    void a_failing_systems_folder_is_told_in_the_users_language() {
+        QFETCH(QString, operation);
+        QFETCH(QString, suffix);
+        QFETCH(int, sys_error);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, english);
+        QFETCH(QString, expected);
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, dir_->path() / "lang.mdb");
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        // The window of the kind, whose "Salva Scommessa" opens the manager.
+        const SystemKind kind = *qd::systems::kind_of_file(suffix.toStdString() + ".dat");
+        const char* window_of[] = {"frmquadrivo", "form_scomp", "Form_f1g", "form_f1L"};
+        const char* window_name = window_of[static_cast<int>(kind)];
+        qd::systems::ui::register_system_writer(window_name, {kind, [](QWidget*) { return std::string("saved"); }});
+        const std::string file = "itn3" + suffix.toStdString() + ".dat";
+        put(systems_ / file, bytes.toStdString());
+        const std::string other = "itn3" + std::string(suffix == "nus" ? "nuf" : "nus") + ".dat";
+        put(systems_ / other, "other kind");
+        std::vector<std::string> files_before;
+        for (const auto& e : fs::directory_iterator(systems_)) files_before.push_back(e.path().filename().string());
+        std::sort(files_before.begin(), files_before.end());
+
+        const int boxes = messages();
+        {
+            qd::test::ScopedFolderFault fault(systems_.string(), sys_error, sys_error, {file});
+            if (operation == "save") {
+                auto* window = new qd::ui::Form(window_name);
+                qd::systems::ui::nuovosistema(window, "nuovo");
+                auto* w = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+                QVERIFY(w);
+                w->txtsistema->setFocus();
+                QTest::keyClicks(w->txtsistema, "rotest");
+                QTest::mouseClick(w->Command4, Qt::LeftButton);
+                QVERIFY(w->is_loaded());
+            } else {
+                frmapri* w = open("apri");
+                const QString tag = "itn3" + QString::fromStdString(std::string(qd::systems::marker(kind)));
+                for (int i = 1; i <= w->ListView1->count(); ++i)
+                    if (w->ListView1->ListItems(i)->Tag() == tag) w->ListView1->select_item(i);
+                QCOMPARE(w->ListView1->SelectedItem()->Tag(), tag);
+                if (operation == "duplicate") {
+                    w->mnuduplica->trigger();
+                    QTest::keyClicks(w->txtduplica, "dupx");
+                    QTest::mouseClick(w->cmddup_conferma, Qt::LeftButton);
+                } else if (operation == "delete") {
+                    services_->message_answers = {qd::ui::vbYes};
+                    w->mnuelimina->trigger();
+                } else {
+                    QTest::mouseClick(w->cmdapri, Qt::LeftButton);
+                }
+            }
+        }
+        QCOMPARE(messages(), boxes + 1 + (operation == "delete" ? 1 : 0));
+        const QString box = last_message();
+        QCOMPARE(box, expected);
+        // Said without the path, the file's or the temporary file's name, or the system's English words.
+        for (const QString& leak : {QString("/"), QString(".tmp"), QString(".dat"), QString("Cannot "),
+                                    ": " + QString::fromLatin1(std::strerror(sys_error ? sys_error : EINVAL)),
+                                    QString("was expected"), QString("ends early")})
+            QVERIFY2(!box.contains(leak), qPrintable(leak + " in " + box));
+        std::vector<std::string> files_after;
+        for (const auto& e : fs::directory_iterator(systems_)) files_after.push_back(e.path().filename().string());
+        std::sort(files_after.begin(), files_after.end());
+        QCOMPARE(files_after, files_before);
+        QCOMPARE(get(systems_ / other), std::string("other kind"));
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::processEvents();
+        if (english) {
+            mod_var::current_language = "italiano";
+            mod_var::reload_translations();
+        }
     }
 
     void listing_selects_sorts_and_widens() {
@@ -373,8 +525,9 @@ private slots:
             const int before = messages();
             QTest::mouseClick(w->cmdapri, Qt::LeftButton);
             QCOMPARE(messages(), before + 1);
-            QVERIFY(last_message().startsWith("File della scommessa danneggiato:"));
-            QVERIFY2(last_message().contains(QString::fromLatin1(f)), qPrintable(last_message()));
+            QVERIFY2(last_message().startsWith("Il file della scommessa \"zeta\" è danneggiato.\nRiga "),
+                     qPrintable(last_message()));
+            QVERIFY2(!last_message().contains(QString::fromLatin1(f)), qPrintable(last_message()));
             w->Unload();
             QCoreApplication::processEvents();
         }
@@ -397,8 +550,8 @@ private slots:
             const int before = messages();
             w->cmdapri_Click();
             QCOMPARE(messages(), before + 1);
-            QVERIFY(last_message().startsWith("File della scommessa danneggiato:"));
-            QVERIFY(last_message().contains("rotto"));
+            QVERIFY2(last_message().startsWith("Il file della scommessa \"rotto\" è danneggiato.\nRiga "),
+                     qPrintable(last_message()));
             QVERIFY(w->isVisible());
             QVERIFY(qd::ui::find_form("frmapri") == w);
             QCOMPARE(main->Tag(), QString("prima"));

@@ -658,7 +658,9 @@ private slots:
         QVERIFY(select(*manager, "rotta"));
         QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
         QCOMPARE(messages().size(), messages_before + 1);
-        QVERIFY(messages().back().startsWith("File della scommessa danneggiato:"));
+        QVERIFY2(messages().back().startsWith("Il file della scommessa \"rotta\" è danneggiato.\nRiga "),
+                 qPrintable(messages().back()));
+        QVERIFY(!messages().back().contains("nus.dat"));
         QVERIFY(manager && manager->is_loaded() && manager->isVisible());
         QVERIFY(!loaded<frmquadrivo>("frmquadrivo"));
         QVERIFY(!loaded<Form_scelta_camp>("Form_scelta_camp"));

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/error.h"
 #include "systems/reopen.h"
+#include "systems/system_failure.h"
 #include "systems/system_store.h"
 #include "tests/systems/system_fixtures.h"
 
@@ -188,8 +189,9 @@ struct FakeShell : ReopenShell {
     void freeze_redraw() override {}
     void release_redraw() override {}
     void process_events() override {}
-    void show_damaged_file(const std::filesystem::path& file, long line, const std::string&) override {
-        messages.push_back(file.filename().string() + ":" + std::to_string(line));
+    void show_unreadable(const std::string& name, const std::exception_ptr& error) override {
+        const auto m = qd::systems::system_failure_message(qd::systems::SystemOperation::Open, name, error);
+        messages.push_back(name + ":" + std::to_string(m.line));
     }
     FootballSystemReopenSteps* football_system() override {
         kinds_asked.push_back("nus");
@@ -289,7 +291,7 @@ TEST_F(ReopenTest, MissingOrDamagedFileIsReportedAndNothingIsResetOrLoaded) {
     {
         FakeShell shell;
         reopen_system("cut###", store(), shell);
-        EXPECT_NE(shell.messages[0], "cutscf.dat:0");  // the line that failed is named
+        EXPECT_NE(shell.messages[0], "cut:0");  // the line that failed is named
     }
 }
 

@@ -213,6 +213,10 @@ TEST(Services, a_handler_tells_an_archive_error_in_the_users_language_without_th
         if (italian.startsWith("L'archivio %1 non può essere scritto")) return QString("The archive %1 cannot be written");
         if (italian.startsWith("Impossibile bloccare l'archivio %1")) return QString("Cannot lock %1: %2");
         if (italian == "errore di sistema n. %1") return QString("system error %1");
+        if (italian == "calendario") return QString("calendar");
+        if (italian == "il disco o la cartella è di sola lettura") return QString("the disk or the folder is read-only");
+        if (italian == "Riga %1: %2.") return QString("Line %1: %2.");
+        if (italian == "il file finisce prima del previsto") return QString("the file ends earlier than expected");
         return italian;
     });
     struct Case {
@@ -226,7 +230,15 @@ TEST(Services, a_handler_tells_an_archive_error_in_the_users_language_without_th
              throw DbError(err::read_only, "Cannot write to calendario: attempt to write a readonly database",
                            DbErrorKind::ReadOnly, "calendario");
          },
-         "Operazione non riuscita.\nThe archive calendario cannot be written."},
+         "Operazione non riuscita.\nThe archive calendar cannot be written."},
+        {"a file the system refuses: its kind, not the system's words nor the path",
+         [] { throw qd::FileError("Cannot write /p/sistemi/xnus.dat.tmp: Read-only file system", EROFS); },
+         "Operazione non riuscita.\nThe disk or the folder is read-only."},
+        {"a damaged small file: its line and fault",
+         [] { throw qd::RecordError("Reading past the end of the file", 51, qd::RecordFault::EndsEarly); },
+         "Operazione non riuscita.\nLine 51: the file ends earlier than expected."},
+        {"a file error of no known kind keeps its text", [] { throw qd::FileError("The list was cut"); },
+         "Operazione non riuscita.\nThe list was cut"},
         {"lock refused by the system, values put in after translation",
          [] { throw DbError(err::cannot_lock, "Cannot lock 'ca%2.mdb': Input/output error", DbErrorKind::NoLock, "ca%2.mdb", EIO); },
          "Operazione non riuscita.\nCannot lock ca%2.mdb: system error 5."},

@@ -1,0 +1,39 @@
+#pragma once
+// What the user is told when a saved system cannot be saved, duplicated,
+// renamed, deleted, copied or opened: which system (by the name the user
+// gave it, never its file name) and what happened (a read-only disk, a full
+// disk, a refused permission, a missing file, a damaged file and where),
+// kept apart from the error's own text, which is English with the system's
+// words and the file's path: that text is for the log only.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/error.h"
+
+namespace qd::systems {
+
+enum class SystemOperation : std::uint8_t { Save, Duplicate, Rename, Delete, DeleteAll, Copy, Open };
+
+// Italian texts whose %1, %2 stand for their values; the window translates a
+// text (mod_var.translate_text) before the values go in.
+struct SystemFailureMessage {
+    // "Impossibile salvare la scommessa \"%1\"." ...: what could not be done, naming the system.
+    ErrorReason heading;
+    // What happened, lower case first and without a final stop; empty when the
+    // error is none of the kinds the user is told (a fault of the program:
+    // `detail` then holds the error's own text).
+    ErrorReason reason;
+    // The line of a damaged file (0: none).
+    long line = 0;
+    std::string detail;
+};
+
+// The message for `error` (a qd::FileError, a qd::RecordError or another
+// error) met by `operation` on the system `name`; `new_name` is the name a
+// duplicate was to take.
+SystemFailureMessage system_failure_message(SystemOperation operation, std::string_view name,
+                                            const std::exception_ptr& error, std::string_view new_name = {});
+
+}  // namespace qd::systems
