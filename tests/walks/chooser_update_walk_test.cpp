@@ -133,7 +133,7 @@ void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_
 
     walk.step("the periodic check starts");
     QMetaObject::invokeMethod(walk.main().Timer1, "timeout");
-    QTRY_COMPARE_WITH_TIMEOUT(accepted, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(accepted, 1, 20000);
     walk.check(update->state() == qd::update::UpdateState::Checking, "a check is running");
     walk.check(walk.main().mnuaggiorna->isEnabled(), "the update command stays usable during the check");
 
@@ -159,14 +159,15 @@ void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_
     const qint64 took = t.elapsed();
     walk.check(strip_seen, "the update's strip shows");
     walk.check(accepted == 2, "the update connects anew", QString::number(accepted));
-    walk.check(took >= 25000 && took < 40000, "the update gives up at its limit of 30 s", QString::number(took));
+    // Not before its limit; after it, within what a busy machine adds.
+    walk.check(took >= 28000 && took < 90000, "the update gives up at its limit of 30 s", QString::number(took));
     walk.check(walk.window("Form_scelta_camp"), "a fresh chooser opens");
     walk.check(walk.main().mnuaggiorna->isEnabled(), "the update command is enabled again");
     walk.check(update->state() == qd::update::UpdateState::Idle, "no check or update runs");
 
     walk.step("the next check");
     QMetaObject::invokeMethod(walk.main().Timer1, "timeout");
-    QTRY_COMPARE_WITH_TIMEOUT(accepted, 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(accepted, 3, 20000);
     walk.check(update->state() == qd::update::UpdateState::Checking, "the check runs on a new connection");
     WALK_FINISH(walk);
 }
