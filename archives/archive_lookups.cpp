@@ -283,6 +283,7 @@ ResultColour result_colour(const Cell& home_goals, const Cell& away_goals, bool 
 // ---- the lookups -------------------------------------------------------------
 
 struct ArchiveLookups::Cache {
+    Reads reads;
     CachedList<std::vector<LeagueListRecord>> leagues;
     CachedList<std::vector<ArchiveListRecord>> cups;
     std::map<std::string, LeagueArchive> league_archives;
@@ -294,11 +295,12 @@ namespace {
 // The list file's records, read again when the file changed; nullptr when
 // the file is missing or cannot be read.
 const std::vector<LeagueListRecord>* league_list(const std::string& folder,
-                                                 CachedList<std::vector<LeagueListRecord>>& c)
+                                                 CachedList<std::vector<LeagueListRecord>>& c, int& reads)
 {
     const auto stamp = stamp_of(file_in_folder(folder, list_file));
     if (!stamp) return nullptr;
     if (c.stamp != stamp) {
+        ++reads;
         auto records = read_league_list(folder);
         if (!records) return nullptr;
         c.records = std::move(*records);
@@ -307,11 +309,13 @@ const std::vector<LeagueListRecord>* league_list(const std::string& folder,
     return &c.records;
 }
 
-const std::vector<ArchiveListRecord>* cup_list(const std::string& folder, CachedList<std::vector<ArchiveListRecord>>& c)
+const std::vector<ArchiveListRecord>* cup_list(const std::string& folder, CachedList<std::vector<ArchiveListRecord>>& c,
+                                               int& reads)
 {
     const auto stamp = stamp_of(file_in_folder(folder, cup_list_file));
     if (!stamp) return nullptr;
     if (c.stamp != stamp) {
+        ++reads;
         auto records = read_archive_list(folder, cup_list_file);
         if (!records) return nullptr;
         c.records = std::move(*records);
@@ -322,7 +326,7 @@ const std::vector<ArchiveListRecord>* cup_list(const std::string& folder, Cached
 
 template <typename Archive, typename Reader>
 const Archive* cached_archive(const std::string& folder, const std::string& file, std::string_view prefix,
-                              std::map<std::string, Archive>& archives, Reader reader)
+                              std::map<std::string, Archive>& archives, Reader reader, int& reads)
 {
     if (!is_archive_file_name(file, prefix)) return nullptr;
     const fs::path path = file_in_folder(folder, file);
@@ -330,6 +334,7 @@ const Archive* cached_archive(const std::string& folder, const std::string& file
     if (!stamp) return nullptr;
     auto it = archives.find(file);
     if (it != archives.end() && it->second.stamp == *stamp) return &it->second;
+    ++reads;
     Archive fresh = reader(path, *stamp);
     return &(archives[file] = std::move(fresh));
 }
@@ -358,12 +363,17 @@ void ArchiveLookups::forget()
     cache_ = std::make_unique<Cache>();
 }
 
+ArchiveLookups::Reads ArchiveLookups::reads() const
+{
+    return cache_->reads;
+}
+
 std::string ArchiveLookups::ottienidata(std::string_view serie, std::string_view partita, const LeagueDateQuery& query)
 {
     try {
         const LeagueEntry* league = league_of_grid_label(serie, true);
         if (!league) return {};
-        const auto* records = league_list(folder_, cache_->leagues);
+        const auto* records = league_list(folder_, cache_->leagues, cache_->reads.lists);
         if (!records) return {};
         const bool betting = query.copy == LeagueDateCopy::Betting;
         const LeagueListRecord* chosen = nullptr;
@@ -379,7 +389,8 @@ std::string ArchiveLookups::ottienidata(std::string_view serie, std::string_view
         }
         if (!chosen) return {};
         const LeagueArchive* archive = cached_archive(folder_, chosen->file_name, league_archive_prefix,
-                                                      cache_->league_archives, read_league_archive);
+                                                      cache_->league_archives, read_league_archive,
+                                                      cache_->reads.archives);
         if (!archive) return {};
         const int n = match_slots(teams_of(chosen->desc));
 
@@ -415,7 +426,7 @@ std::string ArchiveLookups::ottienidata2(std::string_view serie, std::string_vie
 {
     try {
         const std::string name = cup_name_of_label(serie);
-        const auto* records = cup_list(folder_, cache_->cups);
+        const auto* records = cup_list(folder_, cache_->cups, cache_->reads.lists);
         if (!records) return {};
         const ArchiveListRecord* chosen = nullptr;
         for (const ArchiveListRecord& r : *records) {
@@ -427,7 +438,8 @@ std::string ArchiveLookups::ottienidata2(std::string_view serie, std::string_vie
         }
         if (!chosen) return {};
         const CupArchive* archive =
-            cached_archive(folder_, chosen->file_name, cup_archive_prefix, cache_->cup_archives, read_cup_archive);
+            cached_archive(folder_, chosen->file_name, cup_archive_prefix, cache_->cup_archives, read_cup_archive,
+                           cache_->reads.archives);
         if (!archive) return {};
         const MatchText parts = split_match_text(partita, [&](std::string_view h, std::string_view a) {
             for (const CupMatch& m : archive->newest_first)
@@ -456,7 +468,7 @@ HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_v
     try {
         const LeagueEntry* league = league_of_grid_label(serie, false);
         if (!league) return out;
-        const auto* records = league_list(folder_, cache_->leagues);
+        const auto* records = league_list(folder_, cache_->leagues, cache_->reads.lists);
         if (!records) return out;
         const int wanted_first_year = static_cast<int>(rt::val(settings.season_tag)) - 1;
         const LeagueListRecord* chosen = nullptr;
@@ -472,7 +484,8 @@ HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_v
         }
         if (!chosen) return out;
         const LeagueArchive* archive = cached_archive(folder_, chosen->file_name, league_archive_prefix,
-                                                      cache_->league_archives, read_league_archive);
+                                                      cache_->league_archives, read_league_archive,
+                                                      cache_->reads.archives);
         if (!archive) return out;
         out.archive_found = true;
         const int n = match_slots(teams_of(chosen->desc));

@@ -160,6 +160,15 @@ public:
     // Drops everything kept (the next call reads the files again).
     void forget();
 
+    // The files read since the lookups were made or last forgot: list files
+    // (list.dat, list2.dat) and archives, each counted when it is read, not
+    // when a lookup finds it kept and unchanged.
+    struct Reads {
+        int lists = 0;
+        int archives = 0;
+    };
+    Reads reads() const;
+
     struct Cache;
 
 private:

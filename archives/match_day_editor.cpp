@@ -60,8 +60,11 @@ void TeamNameList::assign(std::vector<std::string> names)
                      [](const Entry& a, const Entry& b) { return before(a.name, b.name); });
 }
 
-std::optional<std::string> TeamNameList::complete(std::string_view typed) const
+std::optional<std::string> TeamNameList::complete(std::string_view typed, std::size_t* names_compared) const
 {
+    std::size_t uncounted = 0;
+    std::size_t& compared = names_compared ? *names_compared : uncounted;
+    compared = 0;
     if (typed.empty()) return std::nullopt;
     // The first name in the index's order that the query's Like "typed*"
     // takes: begins with the typed text, case ignored, accents as typed.
@@ -70,9 +73,12 @@ std::optional<std::string> TeamNameList::complete(std::string_view typed) const
     // text itself in that order.
     const std::string want = db::jet_lcase(typed);
     const std::size_t n = rt::char_count(typed);
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), typed,
-                               [](const Entry& e, std::string_view t) { return before(e.name, t); });
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), typed, [&](const Entry& e, std::string_view t) {
+        ++compared;
+        return before(e.name, t);
+    });
     for (; it != entries_.end(); ++it) {
+        ++compared;
         if (it->key.starts_with(want)) return it->name;
         if (db::jet_compare_letters(rt::left_chars(it->name, n), typed) != 0) break;
     }

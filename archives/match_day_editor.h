@@ -49,8 +49,10 @@ public:
     // that begins with the text (letter case ignored, accents as typed: "M"
     // offers "Málaga CF" before "Manchester City"); a name equal to the text
     // comes before its longer variants. nullopt for an empty text or no such
-    // name.
-    std::optional<std::string> complete(std::string_view typed) const;
+    // name. `names_compared`, when given, receives how many names the search
+    // compared with the text: those of a binary search and the few that begin
+    // alike, never the whole list.
+    std::optional<std::string> complete(std::string_view typed, std::size_t* names_compared = nullptr) const;
     // Whether the list holds this name (equal by the index's rules).
     bool contains(std::string_view name) const;
     void insert(std::string name);

@@ -172,6 +172,23 @@ static void BM_lookup_cup_date(benchmark::State& state)
 }
 BENCHMARK(BM_lookup_cup_date)->Unit(benchmark::kMicrosecond);
 
+// A summary's thirteen date lookups on lookups that hold nothing yet (a
+// printout after the archives changed): the lists and archives read once.
+static void BM_lookup_13_dates_from_cold(benchmark::State& state)
+{
+    LookupFolder fx;
+    ArchiveLookups lookups(fx.folder.str());
+    const LeagueDateQuery q{LeagueDateCopy::Betting, "2011/2012", qd::rt::from_serial(44000 + 7 * 20)};
+    for (auto _ : state) {
+        lookups.forget();
+        for (int j = 0; j < 13; ++j)
+            benchmark::DoNotOptimize(j % 2 ? lookups.ottienidata2("Champ. L.", "Team 4000-Club 23")
+                                           : lookups.ottienidata("Ita - A", "Team 3-Team 14", q));
+    }
+    if (lookups.reads().archives != 2) state.SkipWithError("the lookups did not read both archives once");
+}
+BENCHMARK(BM_lookup_13_dates_from_cold)->Unit(benchmark::kMillisecond);
+
 static void BM_lookup_home_away_results(benchmark::State& state)
 {
     LookupFolder fx;

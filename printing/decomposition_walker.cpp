@@ -57,6 +57,7 @@ DevelopmentWalker::DevelopmentWalker(const WalkGroups& groups, PrintRange range)
 DevelopmentWalker::Step DevelopmentWalker::next() {
     using Kind = Step::Kind;
     for (;;) {
+        ++passes_;
         if (done_) return Step{};
         if (!in_group_) {
             if (g_ >= kWalkGroups) {

@@ -62,6 +62,9 @@ public:
     // The bets before the range are skipped by arithmetic. A list shorter
     // than its count ends its group.
     Step next();
+    // The passes next() has made over groups and bets so far: one per group
+    // looked at and one per step returned, never one per bet skipped.
+    std::int64_t passes() const { return passes_; }
 
 private:
     WalkGroups groups_;
@@ -75,6 +78,7 @@ private:
     std::int64_t position_ = 0;
     std::int64_t printed_ = 0;
     std::int64_t in_group_count_ = 0;
+    std::int64_t passes_ = 0;
 };
 
 }  // namespace qd::printing

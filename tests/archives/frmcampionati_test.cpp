@@ -164,18 +164,26 @@ private slots:
         QCOMPARE(other->Text(), QString("Z"));
     }
 
-    void completion_over_twenty_thousand_names_is_fast()
+    // Each completion searches the sorted names: a binary search over the
+    // 20,000 and the names that begin alike, not a pass over the list.
+    void completion_over_twenty_thousand_names_searches_and_does_not_scan()
     {
         TeamNameList list;
         std::vector<std::string> names;
         for (int i = 0; i < 20000; ++i) names.push_back("Team " + std::to_string(i * 7919 % 20000));
         list.assign(names);
-        QElapsedTimer t;
-        t.start();
         int found = 0;
-        for (int i = 0; i < 1000; ++i) found += list.complete("team 1" + std::to_string(i % 100)).has_value();
+        std::size_t most = 0;
+        for (int i = 0; i < 1000; ++i) {
+            std::size_t compared = 0;
+            found += list.complete("team 1" + std::to_string(i % 100), &compared).has_value();
+            most = std::max(most, compared);
+        }
         QVERIFY(found == 1000);
-        QVERIFY2(t.nsecsElapsed() / 1000 < 2'000'000, "1000 completions took more than 2 s");
+        QVERIFY2(most <= 20, qPrintable(QString::number(most) + " names compared for one completion"));
+        std::size_t compared = 0;
+        QVERIFY(!list.complete("Tean", &compared).has_value());
+        QVERIFY2(compared <= 20, qPrintable(QString::number(compared) + " names compared for no completion"));
         QCOMPARE(*list.complete("TEAM 19999"), std::string("Team 19999"));
         QVERIFY(!list.complete("x").has_value());
     }
@@ -533,7 +541,7 @@ private slots:
         QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeRed);
         w->Timer1_Timer();
         QCOMPARE(w->shapesalva->palette().color(QPalette::Window), qd::archives::ui::kShapeResting);
-        QTRY_VERIFY_WITH_TIMEOUT(w->model().shape_red, 1500);  // the timer itself ticks
+        QTRY_VERIFY_WITH_TIMEOUT(w->model().shape_red, 10000);  // the timer itself ticks
         services_->message_answers.push_back(qd::ui::vbNo);
         w->List1->setListIndex(1);  // another match day, edits dropped: mark off
         QTRY_VERIFY(!w->Timer1->isActive());

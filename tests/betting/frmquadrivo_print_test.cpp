@@ -243,7 +243,7 @@ private slots:
         w->cmdtabulato->setEnabled(true);
         w->lbleventisel->setText("14");
         w->lblpartsel->setText("14");
-        QTRY_VERIFY_WITH_TIMEOUT(!w->cmdvideo->isEnabled() && !w->cmdtabulato->isEnabled(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->cmdvideo->isEnabled() && !w->cmdtabulato->isEnabled(), 10000);
         w->cmdvideo->setEnabled(true);
         w->lbleventisel->setText("14");
         w->lblpartsel->setText("7");

@@ -13,8 +13,11 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -101,6 +104,64 @@ void expect_in_step(frmquadrivo& w, const char* where) {
         }
     }
 }
+
+// The statements run on a database while the trace lives, each with the
+// rows it returned, as the database engine itself reports them.
+class StatementTrace {
+public:
+    struct Run {
+        std::string sql;
+        std::int64_t rows = 0;
+    };
+    explicit StatementTrace(qd::db::Database& db) : handle_(db.handle()) {
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &StatementTrace::on_trace, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    StatementTrace(const StatementTrace&) = delete;
+    StatementTrace& operator=(const StatementTrace&) = delete;
+
+    void clear() {
+        runs_.clear();
+        current_.clear();
+    }
+    const std::vector<Run>& runs() const { return runs_; }
+    // The statements that returned more than `rows` rows.
+    std::vector<Run> returning_more_than(std::int64_t rows) const {
+        std::vector<Run> out;
+        for (const Run& r : runs_)
+            if (r.rows > rows) out.push_back(r);
+        return out;
+    }
+    // The statements, one a line (the first 40).
+    QString listed() const {
+        QString out;
+        for (std::size_t i = 0; i < runs_.size() && i < 40; ++i)
+            out += QString("\n%1 rows: %2").arg(runs_[i].rows).arg(QString::fromStdString(runs_[i].sql).left(90));
+        if (runs_.size() > 40) out += QString("\n... and %1 more").arg(runs_.size() - 40);
+        return out;
+    }
+
+private:
+    // Called by the engine: nothing thrown crosses back.
+    static int on_trace(unsigned type, void* self, void* statement, void*) noexcept {
+        auto* t = static_cast<StatementTrace*>(self);
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        try {
+            if (type == SQLITE_TRACE_STMT) {
+                const char* sql = sqlite3_sql(stmt);
+                t->current_[stmt] = t->runs_.size();
+                t->runs_.push_back({sql ? sql : "", 0});
+            } else if (type == SQLITE_TRACE_ROW) {
+                if (const auto it = t->current_.find(stmt); it != t->current_.end()) ++t->runs_[it->second].rows;
+            }
+        } catch (...) {
+        }
+        return 0;
+    }
+    sqlite3* handle_;
+    std::vector<Run> runs_;
+    std::map<sqlite3_stmt*, std::size_t> current_;
+};
 
 std::vector<std::pair<int, std::string>> events(int n, int first = 21) {
     std::vector<std::pair<int, std::string>> v;
@@ -746,43 +807,65 @@ private slots:
         }
     }
 
-    void conferma_annulla_and_sorts_on_500_matches_stay_quick() {
+    // Conferma, Annulla, the sorts and the values' toggle on 500 matches, 12
+    // of them in play: the count and the generation read the matches in play
+    // only; the grid and the side grid are rewritten each from one query;
+    // nothing reads the table match by match. (Their speed: bench_betting.)
+    void conferma_annulla_and_sorts_on_500_matches_read_the_table_whole_once() {
+        constexpr int kMatches = 500;
         std::vector<FixtureMatch> fixture;
-        for (int i = 0; i < 500; ++i)
+        for (int i = 0; i < kMatches; ++i)
             fixture.push_back({"Casa " + std::to_string(i), "Ospiti " + std::to_string(i),
                                i < 12 ? std::vector<std::pair<int, std::string>>{{3, "1,50"}}
                                       : std::vector<std::pair<int, std::string>>{},
                                {}, {}});
         auto w = open_fixture(fixture);
-        QElapsedTimer t;
-        // The best of five: the machine is shared with other work.
-        qint64 conferma = 1 << 30, annulla = 1 << 30, sort = 0, toggle = 0;
+        StatementTrace trace(w->model().working_database);
+        // At most 13 matches in play during the commands (12, and the one being confirmed).
+        constexpr std::int64_t kInPlay = 13;
+        // What a command read: `whole_reads` statements over the whole table,
+        // every other one no more rows than the matches in play, and a few
+        // statements in all, not one a match. "" when so.
+        const auto reads = [&](const QString& what, std::size_t whole_reads) {
+            const std::size_t wide = trace.returning_more_than(kInPlay).size();
+            const std::size_t statements = trace.runs().size();
+            QString fault;
+            if (wide != whole_reads || statements >= kMatches / 4)
+                fault = QString("%1: %2 statements, %3 of them over %4 rows (%5 expected):%6")
+                            .arg(what)
+                            .arg(statements)
+                            .arg(wide)
+                            .arg(kInPlay)
+                            .arg(whole_reads)
+                            .arg(trace.listed());
+            trace.clear();
+            return fault;
+        };
         for (int k = 0; k < 5; ++k) {
             click_cell(*w, 20 + k, 3);
             w->cmbquota->setEditText("2,00");
-            t.start();
+            trace.clear();
             w->Command4_Click();
-            conferma = std::min(conferma, t.elapsed());
+            // The side grid's match numbers and codes: the one whole read.
+            QString fault = reads(QString("Conferma %1").arg(k), 1);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
             click_cell(*w, 20 + k, 3);
-            t.start();
+            trace.clear();
             w->Command7_Click();
-            annulla = std::min(annulla, t.elapsed());
+            fault = reads(QString("Annulla %1").arg(k), 0);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
-        sort = toggle = 1 << 30;
         for (int k = 0; k < 3; ++k) {
-            t.start();
+            trace.clear();
             w->cmdprob_Click(5 + k);
-            sort = std::min(sort, t.elapsed());
-            t.start();
+            // The recordset's rows in the new order, and the grid's.
+            QString fault = reads(QString("sort %1").arg(k), 2);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
             w->Command19_Click();
-            toggle = std::min(toggle, t.elapsed());
+            fault = reads(QString("toggle %1").arg(k), 1);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
-        qInfo() << "500 matches: Conferma" << conferma << "ms, Annulla" << annulla << "ms, sort" << sort
-                << "ms, toggle" << toggle << "ms";
         expect_in_step(*w, "500 matches");
-        // Goals 20 ms and 50 ms; the bound leaves room for a loaded machine.
-        QVERIFY(conferma < 80 && annulla < 80);
-        QVERIFY(sort < 200 && toggle < 200);
     }
 
     void undo_of_a_stabilisation_this_window_did_not_make_recomputes_the_amounts() {

@@ -2,8 +2,6 @@
 // league and cup archives.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "archives/archive_list_panel.h"
 #include "archives/catalogue_build.h"
 #include "archives/cup_archive.h"
@@ -71,7 +69,8 @@ TEST(SummaryRealDates, league_and_cup_blocks_print_the_archived_dates) {
         EXPECT_EQ(printed, c.date) << c.label << " " << c.match;
     }
 
-    // A summary of 13 blocks with their date lookups stays quick.
+    // A summary of 13 blocks, each with its date lookup, reads each list file
+    // and each archive once, not once a block.
     qd::betting::GeneratedBetList bets;
     std::vector<std::string> labels;
     for (int j = 0; j < 13; ++j) {
@@ -88,8 +87,12 @@ TEST(SummaryRealDates, league_and_cup_blocks_print_the_archived_dates) {
     in.block_labels = labels;
     in.dates = &dates;
     lookups.forget();
-    const auto start = std::chrono::steady_clock::now();
+    rec.clear();
     riepilogo_sc(rec, in, untranslated);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(ms.count(), 200);
+    int dated = 0;
+    for (const auto& t : rec.texts())
+        if (t.text.size() == 10 && t.text[2] == '/' && t.text[5] == '/') ++dated;
+    EXPECT_EQ(dated, 7);  // the league blocks; the cup labels hold league matches
+    EXPECT_EQ(lookups.reads().lists, 2);     // list.dat and list2.dat
+    EXPECT_EQ(lookups.reads().archives, 2);  // the league's season and the cup's
 }

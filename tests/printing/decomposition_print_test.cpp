@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "decomposition/development.h"
 #include "platform/print/print_error.h"
@@ -177,12 +176,12 @@ TEST(DevelopmentWalk, reaches_bets_past_32767_and_jumps_to_the_range_start_at_on
         total += all[static_cast<std::size_t>(g)].count;
     }
     ASSERT_EQ(total, 988'095);
-    const auto start = std::chrono::steady_clock::now();
     DevelopmentWalker w(all, {988'000, 988'001});
     auto s = w.next();
     while (s.kind != Kind::Bet) s = w.next();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(1));
+    // At once: one pass per group passed over, then the heading and the bet;
+    // the 987,999 bets before the range are counted, not walked.
+    EXPECT_LE(w.passes(), kWalkGroups + 2);
     EXPECT_EQ(s.running, 988'000);
     EXPECT_EQ(s.g, 11);
     EXPECT_EQ(s.bet, 988'000 - (total - all[11].count));
@@ -193,6 +192,7 @@ TEST(DevelopmentWalk, reaches_bets_past_32767_and_jumps_to_the_range_start_at_on
     DevelopmentWalker w10(all, {last_of_ten, last_of_ten});
     do s = w10.next();
     while (s.kind != Kind::Bet);
+    EXPECT_LE(w10.passes(), kWalkGroups + 2);
     EXPECT_EQ(s.g, 8);
     EXPECT_EQ(s.bet, 184'756);
     EXPECT_EQ(s.position, 184'756);

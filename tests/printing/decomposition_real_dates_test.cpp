@@ -3,8 +3,6 @@
 // loaded into archives.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "archives/archive_list_panel.h"
 #include "archives/catalogue_build.h"
 #include "archives/cup_archive.h"
@@ -18,7 +16,7 @@
 using namespace qd::printing;
 using namespace qd::archives;
 
-TEST(DecompositionSummaryRealDates, rows_print_the_archived_dates_quickly) {
+TEST(DecompositionSummaryRealDates, rows_print_the_archived_dates_reading_each_archive_once) {
     QD_REQUIRE_SHARED_FILE(league_file, "openfootball/2021-22/it.1.json");
     QD_REQUIRE_SHARED_FILE(cup_file, "openfootball/2019-20/uefa.cl.json");
     qd::test::TempDir dir;
@@ -66,9 +64,7 @@ TEST(DecompositionSummaryRealDates, rows_print_the_archived_dates_quickly) {
     while (in.rows.size() < 20) in.rows.push_back(in.rows[in.rows.size() % 3]);
     qd::print::RecordingSurface p;
     lookups.forget();
-    const auto start = std::chrono::steady_clock::now();
     print_decomposition_summary(p, in, untranslated, &dates);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::vector<std::string> printed;
     for (const auto& t : p.texts())
         if (t.text.size() == 10 && t.text[2] == '/' && t.text[5] == '/') printed.push_back(t.text);
@@ -76,5 +72,7 @@ TEST(DecompositionSummaryRealDates, rows_print_the_archived_dates_quickly) {
     EXPECT_EQ(printed[0], cases[0].date);
     EXPECT_EQ(printed[1], cases[1].date);
     EXPECT_EQ(printed.size(), 14u);  // the third row of each three has no date
-    EXPECT_LT(ms.count(), 200);
+    // Twenty lookups read each list file and each archive once.
+    EXPECT_EQ(lookups.reads().lists, 2);     // list.dat and list2.dat
+    EXPECT_EQ(lookups.reads().archives, 2);  // the league's newest season and the cup's
 }

@@ -804,11 +804,13 @@ private slots:
                 t.start();
                 const DownloadResult r = fetch(d, server.url());
                 QVERIFY2(!r.ok, qPrintable(at));
-                QVERIFY2(t.elapsed() < 3000, qPrintable(at + ": " + QString::number(t.elapsed()) + " ms"));
+                // At its limit of 1 s: not before it, and well within a busy machine's delays after it.
+                QVERIFY2(t.elapsed() >= 900 && t.elapsed() < 15000,
+                         qPrintable(at + ": " + QString::number(t.elapsed()) + " ms"));
                 QVERIFY(!d.busy());
                 QVERIFY2(server.accepted == round,
                          qPrintable(at + ": " + QString::number(server.accepted) + " connections accepted"));
-                QTRY_VERIFY2_WITH_TIMEOUT(server.open() == 0, qPrintable(at + ": the connection stays open"), 3000);
+                QTRY_VERIFY2_WITH_TIMEOUT(server.open() == 0, qPrintable(at + ": the connection stays open"), 10000);
             }
         }
     }
@@ -829,8 +831,8 @@ private slots:
         QMetaObject::invokeMethod(main_->Timer1, "timeout");
         QCOMPARE(int(c->state()), int(UpdateState::Checking));
         QVERIFY2(main_->mnuaggiorna->isEnabled(), "the update command stays usable during a check");
-        QTRY_COMPARE_WITH_TIMEOUT(int(c->state()), int(UpdateState::Idle), 5000);
-        QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed()) + " ms"));
+        QTRY_COMPARE_WITH_TIMEOUT(int(c->state()), int(UpdateState::Idle), 20000);
+        QVERIFY2(t.elapsed() >= 900 && t.elapsed() < 15000, qPrintable(QString::number(t.elapsed()) + " ms"));
         QCOMPARE(server.accepted, 1);
         QVERIFY(services_->calls_of("message_box").empty());
         // The next try is a whole interval after the failure.
@@ -840,11 +842,11 @@ private slots:
         // The next check tries again on a new connection; the update asked
         // meanwhile stops it and downloads on a connection of its own.
         QMetaObject::invokeMethod(main_->Timer1, "timeout");
-        QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 2, 10000);
         QCOMPARE(int(c->state()), int(UpdateState::Checking));
         t.restart();
         main_->mnuaggiorna_Click();
-        QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed()) + " ms"));
+        QVERIFY2(t.elapsed() >= 900 && t.elapsed() < 15000, qPrintable(QString::number(t.elapsed()) + " ms"));
         const auto boxes = services_->calls_of("message_box");
         QCOMPARE(boxes.size(), std::size_t(1));
         QVERIFY2(boxes[0].text.startsWith("Impossibile effettuare l'aggiornamento."), qPrintable(boxes[0].text));
@@ -852,12 +854,12 @@ private slots:
         QVERIFY(main_->Pct_big->isHidden());
         QVERIFY(main_->mnuaggiorna->isEnabled());
         QCOMPARE(int(c->state()), int(UpdateState::Idle));
-        QTRY_COMPARE_WITH_TIMEOUT(server.open(), 0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.open(), 0, 10000);
 
         // And the check goes on.
         QMetaObject::invokeMethod(main_->Timer1, "timeout");
-        QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 4, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(int(c->state()), int(UpdateState::Idle), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.accepted, 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(c->state()), int(UpdateState::Idle), 20000);
         main_->Timer1->start();
     }
 

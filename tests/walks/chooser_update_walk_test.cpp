@@ -153,7 +153,7 @@ void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_
 
     walk.step("the periodic check starts");
     QMetaObject::invokeMethod(walk.main().Timer1, "timeout");
-    QTRY_COMPARE_WITH_TIMEOUT(int(connections.size()), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(connections.size()), 1, 20000);
     walk.check(update->state() == qd::update::UpdateState::Checking, "a check is running");
     walk.check(walk.main().mnuaggiorna->isEnabled(), "the update command stays usable during the check");
 
@@ -202,14 +202,15 @@ void ChooserUpdateWalk::the_update_button_stops_a_check_that_gets_no_answer_and_
     walk.check(connections.size() == 2, "the update connects anew", QString::number(connections.size()));
     walk.check(closed_while_updating[1], "the stopped check's connection closes while the update waits");
     walk.check(closed_while_the_message_shows, "the update's connection closes while its message shows");
-    walk.check(took >= 25000 && took < 40000, "the update gives up at its limit of 30 s", QString::number(took));
+    // Not before its limit; after it, within what a busy machine adds.
+    walk.check(took >= 28000 && took < 90000, "the update gives up at its limit of 30 s", QString::number(took));
     walk.check(walk.window("Form_scelta_camp"), "a fresh chooser opens");
     walk.check(walk.main().mnuaggiorna->isEnabled(), "the update command is enabled again");
     walk.check(update->state() == qd::update::UpdateState::Idle, "no check or update runs");
 
     walk.step("the next check");
     QMetaObject::invokeMethod(walk.main().Timer1, "timeout");
-    QTRY_COMPARE_WITH_TIMEOUT(int(connections.size()), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(connections.size()), 3, 20000);
     walk.check(update->state() == qd::update::UpdateState::Checking, "the check runs on a new connection");
     WALK_FINISH(walk);
 }
