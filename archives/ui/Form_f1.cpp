@@ -414,7 +414,14 @@ void Form_f1::fit_columns()
         extra += MSFlexGrid1->ColWidth(c) - kF1ColumnWidths[c];
     }
     set_width_twips(MSFlexGrid1, kF1GridWidth + extra);
-    if (std::abs(width_twips(this) - (kF1WindowWidth + extra)) >= 15) set_width_twips(this, kF1WindowWidth + extra);
+    // The window is sized only when the width asked for changes: its frame
+    // may be wider than asked (what its controls need), and asking the same
+    // width again would narrow the frame for a moment and place it anew.
+    const double window_width = kF1WindowWidth + extra;
+    if (std::abs(asked_window_width_ - window_width) >= 15) {
+        asked_window_width_ = window_width;
+        if (std::abs(width_twips(this) - window_width) >= 15) set_width_twips(this, window_width);
+    }
 }
 
 void Form_f1::translate_texts()

@@ -197,6 +197,7 @@ private:
     QMenu* last_popup_ = nullptr;
     bool unloading_ = false;
     bool centred_ = false;
+    double asked_window_width_ = 0;  // twips, the width fit_columns last asked for
 };
 
 // The message shown when the text typed into the box labelled `box_label`

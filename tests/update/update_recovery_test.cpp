@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -453,27 +454,37 @@ TEST(UpdateRecovery, a_process_killed_at_spread_moments_of_the_update_is_recover
         ::waitpid(pid, &status, 0);
         return WIFSIGNALED(status);
     };
-    // How long an update takes here.
-    test::TempDir timing;
-    copy_folder(v.template_dir.path(), timing.path());
-    const auto t0 = std::chrono::steady_clock::now();
-    apply_archive_update(timing.str(), text, {});
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    // How long an update takes here: the shortest of three runs, so that a
+    // moment of load does not spread the kills past the update's end.
+    std::chrono::microseconds took = std::chrono::microseconds::max();
+    for (int run = 0; run < 3; ++run) {
+        test::TempDir timing;
+        copy_folder(v.template_dir.path(), timing.path());
+        const auto t0 = std::chrono::steady_clock::now();
+        apply_archive_update(timing.str(), text, {});
+        took = std::min(took, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0));
+    }
     constexpr int kills = 60;
     int killed = 0;
     std::set<std::string> outcomes;
-    for (int i = 0; i < kills; ++i) {
-        test::TempDir dir;
-        copy_folder(v.template_dir.path(), dir.path());
-        // From before the start to past the end (a fork costs time too).
-        const auto after = took * (i + 1) * 3 / (2 * kills);
-        if (run_until_killed(dir.path(), after)) ++killed;
-        recover_interrupted_update(dir.str());
-        const std::string state = v.which(dir.path());
-        EXPECT_TRUE(state == "before" || state == "after") << "killed after " << after.count() << " us: " << state;
-        outcomes.insert(state);
+    // Should most kills still come after the update ended (the machine was
+    // busier while it was timed than now), the spread is tried again over a
+    // shorter time: what is asserted is the state after every kill.
+    for (int round = 0; round < 4 && killed <= kills / 4; ++round, took /= 2) {
+        killed = 0;
+        for (int i = 0; i < kills; ++i) {
+            test::TempDir dir;
+            copy_folder(v.template_dir.path(), dir.path());
+            // From before the start to past the end (a fork costs time too).
+            const auto after = took * (i + 1) * 3 / (2 * kills);
+            if (run_until_killed(dir.path(), after)) ++killed;
+            recover_interrupted_update(dir.str());
+            const std::string state = v.which(dir.path());
+            EXPECT_TRUE(state == "before" || state == "after") << "killed after " << after.count() << " us: " << state;
+            outcomes.insert(state);
+        }
     }
-    EXPECT_GT(killed, kills / 4) << "the kills landed during the update (it takes " << took.count() << " us)";
+    EXPECT_GT(killed, kills / 4) << "the kills landed during the update (spread over " << took.count() * 2 << " us)";
 }
 
 namespace {
