@@ -164,6 +164,51 @@ void own_menu_bars(bool english)
     WALK_FINISH(walk);
 }
 
+// A betting window opened as the user opens it, with one event chosen:
+// football (FC Metz, match days 28 and 29, at 1,85) or Formula 1 (Vettel's
+// first event at 2,50); null, the walk told why, where a step fails.
+qd::ui::Form* open_betting_window_with_one_event(Walk& walk, bool football)
+{
+    qd::ui::Form* bet = nullptr;
+    if (football) {
+        walk.menu("Gestione Scommesse > Calcio");
+        qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+        if (!walk.require(chooser, "the analysis chooser opens")) return nullptr;
+        walk.click(chooser, "Analisi per giornata");
+        walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+        walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+        walk.click(chooser, "CALCOLO");
+        bet = walk.window("frmquadrivo");
+        if (!walk.require(bet, "the betting window opens")) return nullptr;
+        auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        int metz = -1;
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
+        walk.click_cell(grid, metz, 2);
+        walk.type(walk.control(bet, "cmbquota"), "1,85");
+        walk.click(walk.control(bet, "picquote"), "Conferma");
+    } else {
+        walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+        qd::ui::Form* picker = walk.window("Form_f1e");
+        if (!walk.require(picker, "the grand prix picker opens")) return nullptr;
+        walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+        walk.click(picker, "Conferma");
+        bet = walk.window("Form_f1g");
+        if (!walk.require(bet, "the Formula 1 betting window opens")) return nullptr;
+        auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+        int row = -1;
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 3) == "Vettel") row = r;
+        walk.click_cell(grid, row, 5);
+        QWidget* panel = walk.control(bet, "picquote2");
+        walk.type(walk.control(panel, "cmbevento2"), "1001");
+        walk.type(walk.control(panel, "cmbquota2"), "2,50");
+        walk.click(panel, "Conferma");
+    }
+    walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen");
+    return bet;
+}
+
 // Opens one of the windows with a menu bar of their own as the user does.
 qd::ui::Form* open_own_menu_window(Walk& walk, const OwnMenuWindow& w, bool english)
 {
@@ -828,43 +873,8 @@ void MenuBarWalks::keys_typed_right_after_salva_scommessa_go_into_the_name_box()
     walk.start();
     for (const bool football : {true, false}) {
         walk.step(QStringLiteral("%1: Salva Scommessa and \"itn5\" typed at once").arg(football ? "football" : "formula1"));
-        qd::ui::Form* bet = nullptr;
-        if (football) {
-            walk.menu("Gestione Scommesse > Calcio");
-            qd::ui::Form* chooser = walk.window("Form_scelta_camp");
-            WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
-            walk.click(chooser, "Analisi per giornata");
-            walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
-            walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
-            walk.click(chooser, "CALCOLO");
-            bet = walk.window("frmquadrivo");
-            WALK_REQUIRE(walk, bet, "the betting window opens");
-            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-            int metz = -1;
-            for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
-            walk.click_cell(grid, metz, 2);
-            walk.type(walk.control(bet, "cmbquota"), "1,85");
-            walk.click(walk.control(bet, "picquote"), "Conferma");
-        } else {
-            walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
-            qd::ui::Form* picker = walk.window("Form_f1e");
-            WALK_REQUIRE(walk, picker, "the grand prix picker opens");
-            walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
-            walk.click(picker, "Conferma");
-            bet = walk.window("Form_f1g");
-            WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
-            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
-            int row = -1;
-            for (int r = 1; r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 3) == "Vettel") row = r;
-            walk.click_cell(grid, row, 5);
-            QWidget* panel = walk.control(bet, "picquote2");
-            walk.type(walk.control(panel, "cmbevento2"), "1001");
-            walk.type(walk.control(panel, "cmbquota2"), "2,50");
-            walk.click(panel, "Conferma");
-        }
-        walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen");
+        qd::ui::Form* bet = open_betting_window_with_one_event(walk, football);
+        WALK_REQUIRE(walk, bet, "a betting window with one event chosen");
         QAbstractButton* save = walk.button(bet, "Command9");
         WALK_REQUIRE(walk, save && save->isVisible() && save->isEnabled(), "Salva Scommessa is offered");
         // The keys go where the window system sends them: to the main
@@ -912,43 +922,8 @@ void MenuBarWalks::a_save_window_closes_with_its_betting_window()
     for (const Case& c : cases) {
         const bool football = QByteArray(c.kind) == "football";
         walk.step(QStringLiteral("%1: Salva Scommessa, then %2").arg(u(c.kind), u(c.leave)));
-        qd::ui::Form* bet = nullptr;
-        if (football) {
-            walk.menu("Gestione Scommesse > Calcio");
-            qd::ui::Form* chooser = walk.window("Form_scelta_camp");
-            WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
-            walk.click(chooser, "Analisi per giornata");
-            walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
-            walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
-            walk.click(chooser, "CALCOLO");
-            bet = walk.window("frmquadrivo");
-            WALK_REQUIRE(walk, bet, "the betting window opens");
-            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-            int metz = -1;
-            for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
-            walk.click_cell(grid, metz, 2);
-            walk.type(walk.control(bet, "cmbquota"), "1,85");
-            walk.click(walk.control(bet, "picquote"), "Conferma");
-        } else {
-            walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
-            qd::ui::Form* picker = walk.window("Form_f1e");
-            WALK_REQUIRE(walk, picker, "the grand prix picker opens");
-            walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
-            walk.click(picker, "Conferma");
-            bet = walk.window("Form_f1g");
-            WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
-            auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
-            int row = -1;
-            for (int r = 1; r < grid->Rows(); ++r)
-                if (grid->TextMatrix(r, 3) == "Vettel") row = r;
-            walk.click_cell(grid, row, 5);
-            QWidget* panel = walk.control(bet, "picquote2");
-            walk.type(walk.control(panel, "cmbevento2"), "1001");
-            walk.type(walk.control(panel, "cmbquota2"), "2,50");
-            walk.click(panel, "Conferma");
-        }
-        walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen");
+        qd::ui::Form* bet = open_betting_window_with_one_event(walk, football);
+        WALK_REQUIRE(walk, bet, "a betting window with one event chosen");
         QMdiSubWindow* bet_frame = qd::ui::mdi_frame_of(bet);
 
         if (c.own_exit) {
