@@ -774,8 +774,9 @@ void MenuBarWalks::escape_closes_an_archive_window_after_its_editor_was_cancelle
     WALK_FINISH(walk);
 }
 
-// A row of the Formula 1 archive corrected and saved: the window, its grid
-// and the grid's columns keep their sizes, save after save.
+// A row of the Formula 1 archive corrected and saved: the window keeps its
+// place, and the window, its grid and the grid's columns their sizes, save
+// after save.
 void MenuBarWalks::a_saved_formula1_row_keeps_the_archive_window_size()
 {
     Walk walk("f1_save_keeps_size");
@@ -789,8 +790,8 @@ void MenuBarWalks::a_saved_formula1_row_keeps_the_archive_window_size()
     const auto sizes = [&] {
         QStringList cols;
         for (int c = 0; c < f1->MSFlexGrid1->Cols(); ++c) cols << QString::number(f1->MSFlexGrid1->ColWidth(c));
-        return QStringLiteral("frame %1x%2, window %3x%4, grid %5, columns %6")
-            .arg(frame->width()).arg(frame->height()).arg(f1->width()).arg(f1->height())
+        return QStringLiteral("frame %1x%2 at %3,%4, window %5x%6, grid %7, columns %8")
+            .arg(frame->width()).arg(frame->height()).arg(frame->x()).arg(frame->y()).arg(f1->width()).arg(f1->height())
             .arg(f1->MSFlexGrid1->width()).arg(cols.join(" "));
     };
     const QString opened = sizes();
