@@ -78,6 +78,21 @@ TEST(SystemStore, the_set_up_removes_the_leftovers_of_cut_writes_and_nothing_els
     EXPECT_EQ(tags(store.list()), std::vector<std::string>{"abc#"});
 }
 
+// An old file a duplicate or an import cut short had set aside comes back
+// when its place is empty and goes when a new file took it; a user's own
+// ".bak.tmp" files stay.
+TEST(SystemStore, the_set_up_puts_back_an_old_file_set_aside_or_deletes_it) {
+    qd::test::TempDir dir;
+    put(dir.path() / "abcnus.dat.bak.tmp", "old football");  // its place empty
+    put(dir.path() / "abcnuf.dat.bak.tmp", "old formula 1");
+    put(dir.path() / "abcnuf.dat", "new formula 1");         // its place taken
+    put(dir.path() / "notes.txt.bak.tmp", "mine");
+    SystemStore(dir.path()).delete_temp_files();
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"abcnuf.dat", "abcnus.dat", "notes.txt.bak.tmp"}));
+    EXPECT_EQ(get(dir.path() / "abcnus.dat"), "old football");
+    EXPECT_EQ(get(dir.path() / "abcnuf.dat"), "new formula 1");
+}
+
 TEST(SystemStore, names_follow_the_save_box_and_rename_rules) {
     const std::vector<std::tuple<std::string, bool, bool>> cases = {
         // name, save box, rename
