@@ -245,14 +245,9 @@ std::vector<fs::path> SystemStore::files_named(std::string_view name) const {
 
 void SystemStore::save(std::string_view name, SystemKind kind, std::string_view bytes) const {
     if (!is_save_name(name)) throw Error("Invalid system name: " + std::string(name));
-    const fs::path target = file_of(name, kind);
-    if (writer_)
-        writer_(target, bytes);
-    else
-        rt::write_file_atomic(target.string(), bytes);
-    // The other kinds of the name go, as the overwrite question said.
-    for (const fs::path& p : files_named(name))
-        if (!same_file(p, target)) remove_file(p);
+    // The other kinds of the name go with the old file, as the overwrite
+    // question said; a failure leaves them all as they were.
+    put_together({file_of(name, kind)}, {std::string(bytes)}, files_named(name));
 }
 
 void SystemStore::copy_file(const fs::path& from, const fs::path& to) const { copy_system_file(from, to, writer_); }
@@ -267,23 +262,22 @@ void discard(const fs::path& p) noexcept {
 
 }  // namespace
 
-void SystemStore::copy_together(const std::vector<fs::path>& sources, const std::vector<fs::path>& targets,
-                                const std::vector<fs::path>& replaced) const {
+void SystemStore::put_together(const std::vector<fs::path>& targets, const std::vector<std::string>& contents,
+                               const std::vector<fs::path>& replaced) const {
     std::vector<fs::path> staged;      // temporaries written whole
     std::vector<fs::path> set_aside;   // replaced[i] moved to its set-aside name
     std::vector<fs::path> placed;      // targets put in place
     auto aside_name = [](const fs::path& p) { return fs::path(p.string() + std::string(kSetAsideSuffix)); };
     try {
-        // 1. Every copy written whole beside its place: a full disk, a file
+        // 1. Every file written whole beside its place: a full disk, a file
         //    too large or a disk error stops here, with nothing of the name changed.
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            const std::string bytes = rt::read_file_bytes(sources[i].string());
+        for (std::size_t i = 0; i < targets.size(); ++i) {
             const fs::path tmp(targets[i].string() + std::string(rt::kAtomicTempSuffix));
             staged.push_back(tmp);
             if (writer_)
-                writer_(tmp, bytes);
+                writer_(tmp, contents[i]);
             else
-                rt::write_temporary_file(tmp.string(), bytes);
+                rt::write_temporary_file(tmp.string(), contents[i]);
         }
         // 2. The old files of the name set aside, 3. the copies put in place.
         for (const fs::path& p : replaced) {
@@ -296,7 +290,7 @@ void SystemStore::copy_together(const std::vector<fs::path>& sources, const std:
         }
     } catch (...) {
         // Undone in reverse: the copies put in place go, the old files come
-        // back, the temporaries go. The source's files were only read.
+        // back, the temporaries go.
         for (const fs::path& p : placed) discard(p);
         for (auto it = set_aside.rbegin(); it != set_aside.rend(); ++it) {
             std::error_code ec;
@@ -324,9 +318,12 @@ void SystemStore::duplicate(std::string_view from, std::string_view to) const {
     }
     if (sources.empty())
         throw FileError("The system " + std::string(from) + " no longer exists", FileErrorKind::NotFound, ENOENT);
+    // The source's files are only read.
+    std::vector<std::string> contents;
+    for (const fs::path& source : sources) contents.push_back(rt::read_file_bytes(source.string()));
     // Every file the name has now goes: the copies take its place, and the
     // kinds `from` lacks are not kept.
-    copy_together(sources, targets, files_named(to));
+    put_together(targets, contents, files_named(to));
 }
 
 void SystemStore::rename(std::string_view name, SystemKind kind, std::string_view new_name) const {
@@ -377,7 +374,7 @@ void SystemStore::import_from(const fs::path& source_folder, std::string_view na
     std::error_code ec;
     std::vector<fs::path> replaced;
     if (fs::exists(to, ec)) replaced.push_back(to);
-    copy_together({from}, {to}, replaced);
+    put_together({to}, {rt::read_file_bytes(from.string())}, replaced);
 }
 
 void SystemStore::send_to(const fs::path& destination, std::string_view name, SystemKind kind) const {

@@ -77,8 +77,8 @@ private:
     bool some_deleted_;
 };
 
-// The suffix of the old file of a name set aside while a duplicate or an
-// import puts the new files in place ("abcnus.dat.bak.tmp"); the set-up
+// The suffix of the old file of a name set aside while a save, a duplicate
+// or an import puts the new files in place ("abcnus.dat.bak.tmp"); the set-up
 // puts one back when its file is missing, and deletes it otherwise.
 inline constexpr std::string_view kSetAsideSuffix = ".bak.tmp";
 
@@ -107,8 +107,8 @@ public:
     std::vector<std::filesystem::path> files_named(std::string_view name) const;
     bool name_taken(std::string_view name) const { return !files_named(name).empty(); }
 
-    // Writes the system's file, then deletes the other files of the name (any
-    // kind, any case). On failure the old files are as they were.
+    // Writes the system's file in place of every file of the name (any kind,
+    // any case). On failure the old files are as they were.
     void save(std::string_view name, SystemKind kind, std::string_view bytes) const;
     // Copies every kind of `from` under `to` (a save-box name); the kinds of
     // `to` that `from` lacks are deleted. Throws for an invalid or equal name;
@@ -137,11 +137,12 @@ public:
 
 private:
     void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) const;
-    // Copies `sources[i]` onto `targets[i]` all or nothing; `replaced`: the
-    // old files that go (set aside, then deleted once all are in place).
-    void copy_together(const std::vector<std::filesystem::path>& sources,
-                       const std::vector<std::filesystem::path>& targets,
-                       const std::vector<std::filesystem::path>& replaced) const;
+    // Writes `contents[i]` to `targets[i]`, all or nothing: each written whole
+    // to a temporary beside its place, the old files `replaced` set aside,
+    // the temporaries renamed into place, then the old files deleted. On any
+    // failure what was done is undone and the error thrown.
+    void put_together(const std::vector<std::filesystem::path>& targets, const std::vector<std::string>& contents,
+                      const std::vector<std::filesystem::path>& replaced) const;
     std::filesystem::path folder_;
     FileWriter writer_;
 };

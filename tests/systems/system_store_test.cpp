@@ -2,12 +2,15 @@
 // saves that fail half-way, duplicate, rename, delete, import and send.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <fstream>
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
 #include "systems/system_store.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::systems;
@@ -149,6 +152,30 @@ TEST(SystemStore, a_failed_save_leaves_the_old_files_byte_identical) {
     EXPECT_EQ(get(dir.path() / "alfascp.dat"), "old decomposition");
     EXPECT_THROW(SystemStore(dir.path()).save("../x", SystemKind::FootballSystem, "new"), qd::Error);
     EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"alfanus.dat", "alfascp.dat"}));
+}
+
+// A save over a name that holds other kinds, failing at any of its steps
+// (the write, setting an old file aside, putting the new one in place):
+// every file of the folder stays as it was, byte for byte.
+TEST(SystemStore, a_save_that_fails_at_any_step_leaves_the_name_as_it_was) {
+    using qd::rt::FileOperation;
+    const std::pair<FileOperation, int> steps[] = {
+        {FileOperation::Write, 1}, {FileOperation::Rename, 1}, {FileOperation::Rename, 2}, {FileOperation::Rename, 3}};
+    for (const auto& [operation, nth] : steps) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(operation)) + " " + std::to_string(nth));
+        qd::test::TempDir dir;
+        put(dir.path() / "alfanus.dat", "old football");
+        put(dir.path() / "ALFAscp.dat", "old decomposition");
+        put(dir.path() / "betanuf.dat", "another");
+        const std::vector<std::string> before = files(dir.path());
+        {
+            qd::test::ScopedFileFault fault(qd::test::nth_operation_fails(dir.str(), operation, nth, EIO));
+            EXPECT_THROW(SystemStore(dir.path()).save("alfa", SystemKind::FootballSystem, "new"), qd::FileError);
+        }
+        EXPECT_EQ(files(dir.path()), before);
+        EXPECT_EQ(get(dir.path() / "alfanus.dat"), "old football");
+        EXPECT_EQ(get(dir.path() / "ALFAscp.dat"), "old decomposition");
+    }
 }
 
 TEST(SystemStore, duplicate_copies_every_kind_and_refuses_bad_names) {
