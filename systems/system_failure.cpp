@@ -1,5 +1,10 @@
 #include "systems/system_failure.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "systems/system_store.h"
+
 namespace qd::systems {
 
 namespace {
@@ -10,11 +15,23 @@ const char* heading_of(SystemOperation operation) {
         case SystemOperation::Duplicate: return "Impossibile duplicare la scommessa \"%1\" come \"%2\".";
         case SystemOperation::Rename: return "Impossibile rinominare la scommessa \"%1\".";
         case SystemOperation::Delete: return "Impossibile eliminare la scommessa \"%1\".";
-        case SystemOperation::DeleteAll: return "Impossibile eliminare tutte le scommesse.";
+        case SystemOperation::DeleteAll: return "Non è stato possibile eliminare tutte le scommesse.";
         case SystemOperation::Copy: return "Impossibile copiare la scommessa \"%1\".";
         case SystemOperation::Open: return "Impossibile aprire la scommessa \"%1\".";
     }
     return "Impossibile salvare la scommessa \"%1\".";
+}
+
+// "\"alfa\", \"beta\"" for the names of `left`, each once, at most
+// kMaxNamesTold of them; the count of the others.
+std::pair<std::string, std::size_t> named_list(const std::vector<ListedSystem>& left) {
+    std::vector<std::string> names;
+    for (const ListedSystem& s : left)
+        if (std::find(names.begin(), names.end(), s.name) == names.end()) names.push_back(s.name);
+    std::string text;
+    const std::size_t told = std::min(names.size(), kMaxNamesTold);
+    for (std::size_t i = 0; i < told; ++i) text += (i ? ", \"" : "\"") + names[i] + "\"";
+    return {text, names.size() - told};
 }
 
 }  // namespace
@@ -26,8 +43,22 @@ SystemFailureMessage system_failure_message(SystemOperation operation, std::stri
     if (!error) return m;
     try {
         std::rethrow_exception(error);
+    } catch (const DeleteAllError& e) {
+        // None deleted, or some: then the ones left, by their names.
+        m.reason = file_error_reason(e);
+        if (!e.some_deleted()) {
+            m.heading.italian = "Nessuna scommessa è stata eliminata.";
+        } else {
+            m.heading.italian = "Non è stato possibile eliminare tutte le scommesse.";
+            const auto [names, others] = named_list(e.left());
+            if (others > 0)
+                m.left = {"Restano: %1 e altre %2.", {names, std::to_string(others)}};
+            else if (!names.empty())
+                m.left = {"Restano: %1.", {names}};
+        }
+        if (m.reason.italian.empty()) m.detail = e.what();
     } catch (const RecordError& e) {
-        m.reason = record_fault_reason(e.fault());
+        m.reason = record_error_reason(e);
         if (m.reason.italian.empty()) {
             m.detail = e.what();
         } else {

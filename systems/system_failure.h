@@ -5,6 +5,7 @@
 // disk, a refused permission, a missing file, a damaged file and where),
 // kept apart from the error's own text, which is English with the system's
 // words and the file's path: that text is for the log only.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -25,10 +26,16 @@ struct SystemFailureMessage {
     // error is none of the kinds the user is told (a fault of the program:
     // `detail` then holds the error's own text).
     ErrorReason reason;
+    // The systems a delete of all left, by their names ("Restano: %1."),
+    // at most kMaxNamesTold of them; empty when none is named.
+    ErrorReason left;
     // The line of a damaged file (0: none).
     long line = 0;
     std::string detail;
 };
+
+// The names a message lists at most; more are counted ("e altre %2").
+inline constexpr std::size_t kMaxNamesTold = 10;
 
 // The message for `error` (a qd::FileError, a qd::RecordError or another
 // error) met by `operation` on the system `name`; `new_name` is the name a

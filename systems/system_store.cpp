@@ -51,11 +51,6 @@ std::vector<fs::path> files_in(const fs::path& folder) {
     return out;
 }
 
-// The errno behind a file system error code (0 when it holds none).
-int sys_error_of(const std::error_code& ec) {
-    return ec.category() == std::system_category() || ec.category() == std::generic_category() ? ec.value() : 0;
-}
-
 void remove_file(const fs::path& p) { rt::remove_file(p.string()); }
 
 bool same_file(const fs::path& a, const fs::path& b) {
@@ -192,6 +187,21 @@ void SystemStore::delete_temp_files() const {
         std::error_code ec;
         fs::remove(p, ec);
     }
+    // An old file set aside by a duplicate or an import cut short: back in
+    // its place when that is empty, else no longer needed.
+    for (const fs::path& p : files_in(folder_)) {
+        const std::string f = file_name_of(p);
+        if (f.size() <= kSetAsideSuffix.size() ||
+            f.compare(f.size() - kSetAsideSuffix.size(), kSetAsideSuffix.size(), kSetAsideSuffix) != 0)
+            continue;
+        const std::string original = f.substr(0, f.size() - kSetAsideSuffix.size());
+        if (!kind_of_file(original)) continue;
+        std::error_code ec;
+        if (fs::exists(folder_ / original, ec) || ec)
+            fs::remove(p, ec);
+        else
+            fs::rename(p, folder_ / original, ec);
+    }
     // The temporary file of a write cut short ("abcscp.dat.tmp"): only
     // those of the files this folder holds, never a user's own .tmp.
     rt::remove_interrupted_writes(folder_.string(), [](const std::string& target) {
@@ -235,41 +245,85 @@ std::vector<fs::path> SystemStore::files_named(std::string_view name) const {
 
 void SystemStore::save(std::string_view name, SystemKind kind, std::string_view bytes) const {
     if (!is_save_name(name)) throw Error("Invalid system name: " + std::string(name));
-    const fs::path target = file_of(name, kind);
-    if (writer_)
-        writer_(target, bytes);
-    else
-        rt::write_file_atomic(target.string(), bytes);
-    // The other kinds of the name go, as the overwrite question said.
-    for (const fs::path& p : files_named(name))
-        if (!same_file(p, target)) remove_file(p);
+    // The other kinds of the name go with the old file, as the overwrite
+    // question said; a failure leaves them all as they were.
+    put_together({file_of(name, kind)}, {std::string(bytes)}, files_named(name));
 }
 
 void SystemStore::copy_file(const fs::path& from, const fs::path& to) const { copy_system_file(from, to, writer_); }
 
+namespace {
+
+// Removes a file this operation made; a failure is only logged by the caller's error.
+void discard(const fs::path& p) noexcept {
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+}  // namespace
+
+void SystemStore::put_together(const std::vector<fs::path>& targets, const std::vector<std::string>& contents,
+                               const std::vector<fs::path>& replaced) const {
+    std::vector<fs::path> staged;      // temporaries written whole
+    std::vector<fs::path> set_aside;   // replaced[i] moved to its set-aside name
+    std::vector<fs::path> placed;      // targets put in place
+    auto aside_name = [](const fs::path& p) { return fs::path(p.string() + std::string(kSetAsideSuffix)); };
+    try {
+        // 1. Every file written whole beside its place: a full disk, a file
+        //    too large or a disk error stops here, with nothing of the name changed.
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const fs::path tmp(targets[i].string() + std::string(rt::kAtomicTempSuffix));
+            staged.push_back(tmp);
+            if (writer_)
+                writer_(tmp, contents[i]);
+            else
+                rt::write_temporary_file(tmp.string(), contents[i]);
+        }
+        // 2. The old files of the name set aside, 3. the copies put in place.
+        for (const fs::path& p : replaced) {
+            rt::rename_file(p.string(), aside_name(p).string());
+            set_aside.push_back(p);
+        }
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            rt::rename_file(staged[i].string(), targets[i].string());
+            placed.push_back(targets[i]);
+        }
+    } catch (...) {
+        // Undone in reverse: the copies put in place go, the old files come
+        // back, the temporaries go.
+        for (const fs::path& p : placed) discard(p);
+        for (auto it = set_aside.rbegin(); it != set_aside.rend(); ++it) {
+            std::error_code ec;
+            fs::rename(aside_name(*it), *it, ec);
+        }
+        for (const fs::path& p : staged) discard(p);
+        throw;
+    }
+    // All in place: the old files are no longer needed (one left behind is
+    // deleted by the next set-up).
+    for (const fs::path& p : set_aside) discard(aside_name(p));
+}
+
 void SystemStore::duplicate(std::string_view from, std::string_view to) const {
     if (!is_save_name(to)) throw Error("Invalid system name: " + std::string(to));
     if (iequals(from, to)) throw Error("A system cannot be duplicated under its own name");
-    std::vector<fs::path> written;
-    std::exception_ptr failure;  // the first copy that failed
+    std::vector<fs::path> sources, targets;
     for (SystemKind kind : {SystemKind::FootballSystem, SystemKind::FootballDecomposition, SystemKind::F1Decomposition,
                             SystemKind::F1System}) {
         fs::path source = file_of(from, kind);
         std::error_code ec;
         if (!fs::exists(source, ec)) continue;
-        fs::path target = file_of(to, kind);
-        try {
-            copy_file(source, target);
-            written.push_back(target);
-        } catch (const Error&) {
-            if (!failure) failure = std::current_exception();
-        }
+        sources.push_back(source);
+        targets.push_back(folder_ / (std::string(to) + std::string(suffix(kind))));
     }
-    if (failure) std::rethrow_exception(failure);
-    for (const fs::path& p : files_named(to)) {
-        bool keep = std::any_of(written.begin(), written.end(), [&](const fs::path& w) { return same_file(p, w); });
-        if (!keep) remove_file(p);
-    }
+    if (sources.empty())
+        throw FileError("The system " + std::string(from) + " no longer exists", FileErrorKind::NotFound, ENOENT);
+    // The source's files are only read.
+    std::vector<std::string> contents;
+    for (const fs::path& source : sources) contents.push_back(rt::read_file_bytes(source.string()));
+    // Every file the name has now goes: the copies take its place, and the
+    // kinds `from` lacks are not kept.
+    put_together(targets, contents, files_named(to));
 }
 
 void SystemStore::rename(std::string_view name, SystemKind kind, std::string_view new_name) const {
@@ -281,11 +335,7 @@ void SystemStore::rename(std::string_view name, SystemKind kind, std::string_vie
     for (const fs::path& p : files_named(new_name))
         if (!same_file(p, source)) throw NameTakenError("The name " + std::string(new_name) + " is taken");
     const fs::path target = folder_ / (std::string(new_name) + std::string(suffix(kind)));
-    if (const int injected = rt::file_fault(rt::FileOperation::Rename, source.string()))
-        ec = std::error_code(injected, std::generic_category());
-    else
-        fs::rename(source, target, ec);
-    if (ec) throw FileError("Cannot rename " + source.string() + ": " + ec.message(), sys_error_of(ec));
+    rt::rename_file(source.string(), target.string());
 }
 
 void SystemStore::remove(std::string_view name, SystemKind kind) const { remove_file(file_of(name, kind)); }
@@ -293,21 +343,38 @@ void SystemStore::remove(std::string_view name, SystemKind kind) const { remove_
 void SystemStore::remove_all() const {
     std::string failures;
     int first_error = 0;
+    bool some_deleted = false;
+    std::vector<ListedSystem> left;
     for (const fs::path& p : files_in(folder_)) {
-        if (!kind_of_file(file_name_of(p))) continue;
+        const std::string f = file_name_of(p);
+        const std::optional<SystemKind> kind = kind_of_file(f);
+        if (!kind) continue;
+        const std::string name = f.substr(0, f.size() - kSuffixLength);
         try {
             remove_file(p);
+            if (!name.empty()) some_deleted = true;
         } catch (const FileError& e) {
             failures += (failures.empty() ? "" : "\n") + std::string(e.what());
             if (!first_error) first_error = e.sys_error();
+            if (!name.empty()) left.push_back({name, *kind, {}});
         }
     }
-    if (!failures.empty()) throw FileError(failures, first_error);
+    if (failures.empty()) return;
+    std::stable_sort(left.begin(), left.end(), [](const ListedSystem& a, const ListedSystem& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.name < b.name;
+    });
+    throw DeleteAllError(failures, first_error, std::move(left), some_deleted);
 }
 
 void SystemStore::import_from(const fs::path& source_folder, std::string_view name, SystemKind kind) const {
     SystemStore source(source_folder);
-    copy_file(source.file_of(name, kind), file_of(name, kind));
+    const fs::path from = source.file_of(name, kind);
+    const fs::path to = file_of(name, kind);
+    if (same_file(from, to)) return;
+    std::error_code ec;
+    std::vector<fs::path> replaced;
+    if (fs::exists(to, ec)) replaced.push_back(to);
+    put_together({to}, {rt::read_file_bytes(from.string())}, replaced);
 }
 
 void SystemStore::send_to(const fs::path& destination, std::string_view name, SystemKind kind) const {

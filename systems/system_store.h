@@ -62,6 +62,26 @@ struct ListedSystem {
     std::string tag() const { return name + std::string(marker(kind)); }
 };
 
+// "Elimina Tutti" that left files behind: what() and the system error are
+// those of the first delete that failed (all of them go to the log); `left`
+// the systems still in the folder, by name and kind; `some_deleted` whether
+// any system (a file with a name) was deleted.
+class DeleteAllError : public FileError {
+public:
+    DeleteAllError(const std::string& what, int sys_error, std::vector<ListedSystem> left, bool some_deleted)
+        : FileError(what, sys_error), left_(std::move(left)), some_deleted_(some_deleted) {}
+    const std::vector<ListedSystem>& left() const { return left_; }
+    bool some_deleted() const { return some_deleted_; }
+private:
+    std::vector<ListedSystem> left_;
+    bool some_deleted_;
+};
+
+// The suffix of the old file of a name set aside while a save, a duplicate
+// or an import puts the new files in place ("abcnus.dat.bak.tmp"); the set-up
+// puts one back when its file is missing, and deletes it otherwise.
+inline constexpr std::string_view kSetAsideSuffix = ".bak.tmp";
+
 class SystemStore {
 public:
     // Writes a whole file (a temporary file renamed over the target). Tests
@@ -87,23 +107,27 @@ public:
     std::vector<std::filesystem::path> files_named(std::string_view name) const;
     bool name_taken(std::string_view name) const { return !files_named(name).empty(); }
 
-    // Writes the system's file, then deletes the other files of the name (any
-    // kind, any case). On failure the old files are as they were.
+    // Writes the system's file in place of every file of the name (any kind,
+    // any case). On failure the old files are as they were.
     void save(std::string_view name, SystemKind kind, std::string_view bytes) const;
     // Copies every kind of `from` under `to` (a save-box name); the kinds of
-    // `to` that `from` lacks are deleted after the copies. Throws for an
-    // invalid or equal name; a taken name is the caller's question. A copy
-    // that fails leaves the others made and throws its error once all ran.
+    // `to` that `from` lacks are deleted. Throws for an invalid or equal name;
+    // a taken name is the caller's question. All or nothing: every copy is
+    // written whole beside its place first, then all are put in place
+    // together; on any failure the files of `to` are as they were (the
+    // copies made are removed, the old files put back) and the error thrown.
     void duplicate(std::string_view from, std::string_view to) const;
     // Renames one kind's file; refuses an invalid name and a name taken by
     // another system of any kind (ignoring case: NameTakenError).
     void rename(std::string_view name, SystemKind kind, std::string_view new_name) const;
     void remove(std::string_view name, SystemKind kind) const;
-    // Deletes every file ending in a system suffix.
+    // Deletes every file ending in a system suffix. Tries them all; when any
+    // is left, throws DeleteAllError.
     void remove_all() const;
 
     // Copies the system's file from `source_folder` into this folder. Nothing
-    // happens when both are the same file. Replaces an existing file.
+    // happens when both are the same file. Replaces an existing file; on
+    // failure the folder is as it was.
     void import_from(const std::filesystem::path& source_folder, std::string_view name, SystemKind kind) const;
     // Copies the system's file into `destination`; nothing when the same file.
     void send_to(const std::filesystem::path& destination, std::string_view name, SystemKind kind) const;
@@ -113,6 +137,12 @@ public:
 
 private:
     void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) const;
+    // Writes `contents[i]` to `targets[i]`, all or nothing: each written whole
+    // to a temporary beside its place, the old files `replaced` set aside,
+    // the temporaries renamed into place, then the old files deleted. On any
+    // failure what was done is undone and the error thrown.
+    void put_together(const std::vector<std::filesystem::path>& targets, const std::vector<std::string>& contents,
+                      const std::vector<std::filesystem::path>& replaced) const;
     std::filesystem::path folder_;
     FileWriter writer_;
 };

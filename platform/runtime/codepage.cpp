@@ -263,20 +263,19 @@ void remove_interrupted_writes(const std::string& folder, const std::function<bo
     for (const fs::path& p : leftovers) fs::remove(p, ec);
 }
 
-void write_file_atomic(const std::string& path, std::string_view bytes) {
-    const std::string tmp = path + std::string(kAtomicTempSuffix);
-    const int injected = file_fault(FileOperation::Write, tmp);
+void write_temporary_file(const std::string& path, std::string_view bytes) {
+    const int injected = file_fault(FileOperation::Write, path);
     if (injected != 0) errno = injected;
-    const int fd = injected != 0 ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = injected != 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
-        throw FileError("Cannot write " + tmp + ": " + std::strerror(err), err);
+        throw FileError("Cannot write " + path + ": " + std::strerror(err), err);
     }
     auto fail = [&](const char* what) {
         const int err = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
-        throw FileError(std::string(what) + " " + tmp + ": " + std::strerror(err), err);
+        ::unlink(path.c_str());
+        throw FileError(std::string(what) + " " + path + ": " + std::strerror(err), err);
     };
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -292,9 +291,20 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
     if (::fsync(fd) != 0) fail("Cannot flush");
     if (::close(fd) != 0) {
         const int err = errno;
-        ::unlink(tmp.c_str());
-        throw FileError("Cannot write " + tmp + ": " + std::strerror(err), err);
+        ::unlink(path.c_str());
+        throw FileError("Cannot write " + path + ": " + std::strerror(err), err);
     }
+}
+
+void rename_file(const std::string& from, const std::string& to) {
+    int err = file_fault(FileOperation::Rename, from);
+    if (err == 0 && ::rename(from.c_str(), to.c_str()) != 0) err = errno;
+    if (err != 0) throw FileError("Cannot rename " + from + " to " + to + ": " + std::strerror(err), err);
+}
+
+void write_file_atomic(const std::string& path, std::string_view bytes) {
+    const std::string tmp = path + std::string(kAtomicTempSuffix);
+    write_temporary_file(tmp, bytes);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());

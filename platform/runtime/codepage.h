@@ -29,6 +29,13 @@ std::string read_file_bytes(const std::string& path);            // throws FileE
 // Writes to "<path>.tmp" in the same folder and renames over path: the file is
 // replaced whole or not at all. Throws FileError.
 void write_file_atomic(const std::string& path, std::string_view bytes);
+// The first half of write_file_atomic, for a caller that puts several files in
+// place together: writes `bytes` whole to `path` (a temporary file of the
+// caller's, created or emptied) and flushes it to the disk; on failure the
+// file is removed and FileError thrown.
+void write_temporary_file(const std::string& path, std::string_view bytes);
+// Renames `from` to `to` (replacing it), as the second half. Throws FileError.
+void rename_file(const std::string& from, const std::string& to);
 
 // The suffix of write_file_atomic's temporary file. A write cut short (the
 // program killed) leaves "<name>.tmp" beside the file; a folder's clean-up

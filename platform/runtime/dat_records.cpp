@@ -156,7 +156,7 @@ void append_value(std::string& out, const DatValue& value) {
         void operator()(const DatNull&) const { out += null_mark; }
         void operator()(const std::string& s) const {
             if (s.find('"') != std::string::npos)
-                throw RecordError("A text holding a double quote cannot be written: " + s, 0, RecordFault::QuoteInText);
+                throw RecordError("A text holding a double quote cannot be written: " + s, 0, RecordFault::QuoteInText, s);
             out += '"';
             out += s;
             out += '"';

@@ -10,8 +10,8 @@ FileErrorKind file_error_kind(int sys_error) {
         case EACCES:
         case EPERM: return FileErrorKind::NoPermission;
         case ENOSPC:
-        case EDQUOT:
-        case EFBIG: return FileErrorKind::DiskFull;
+        case EDQUOT: return FileErrorKind::DiskFull;
+        case EFBIG: return FileErrorKind::TooLarge;
         case ENOENT:
         case ENOTDIR: return FileErrorKind::NotFound;
         case EIO: return FileErrorKind::Io;
@@ -19,17 +19,61 @@ FileErrorKind file_error_kind(int sys_error) {
     }
 }
 
-ErrorReason file_error_reason(const FileError& e) {
-    switch (e.kind()) {
+namespace {
+
+// The reason of a kind the user is told by its name; empty for Other.
+ErrorReason kind_reason(FileErrorKind kind) {
+    switch (kind) {
         case FileErrorKind::ReadOnly: return {"il disco o la cartella è di sola lettura", {}};
         case FileErrorKind::NoPermission: return {"permesso negato dal sistema", {}};
         case FileErrorKind::DiskFull: return {"lo spazio sul disco non basta", {}};
+        case FileErrorKind::TooLarge: return {"il file è più grande di quanto il disco o il sistema ammettano", {}};
         case FileErrorKind::NotFound: return {"il file o la cartella non esiste", {}};
         case FileErrorKind::Io: return {"errore di lettura o scrittura del disco", {}};
         case FileErrorKind::Other: break;
     }
-    if (e.sys_error() != 0) return {"errore di sistema n. %1", {std::to_string(e.sys_error())}};
     return {};
+}
+
+}  // namespace
+
+ErrorReason file_error_reason(const FileError& e) {
+    if (e.kind() != FileErrorKind::Other) return kind_reason(e.kind());
+    return system_error_reason(e.sys_error());
+}
+
+ErrorReason system_error_reason(int sys_error) {
+    if (const FileErrorKind kind = file_error_kind(sys_error); kind != FileErrorKind::Other) return kind_reason(kind);
+    switch (sys_error) {
+        case 0: return {};
+        case EBUSY:
+        case ETXTBSY: return {"il file o la cartella è in uso", {}};
+        case EEXIST: return {"esiste già un file con quel nome", {}};
+        case EISDIR: return {"al posto del file c'è una cartella", {}};
+        case ENOTEMPTY: return {"la cartella non è vuota", {}};
+        case ENAMETOOLONG: return {"il nome o il percorso del file è troppo lungo", {}};
+        case EMFILE:
+        case ENFILE: return {"ci sono troppi file aperti", {}};
+        case ENOMEM: return {"la memoria non basta", {}};
+        case ELOOP: return {"il percorso contiene troppi collegamenti", {}};
+        case EMLINK: return {"il file ha troppi collegamenti", {}};
+        case EXDEV: return {"il file non può essere spostato su un altro disco", {}};
+        case EOVERFLOW: return {"il file è troppo grande per essere letto", {}};
+        case EAGAIN: return {"il file non è disponibile in questo momento", {}};
+        case ENXIO:
+        case ENODEV: return {"il disco o il dispositivo non è disponibile", {}};
+        case ESTALE:
+        case ENOTCONN:
+        case ETIMEDOUT:
+        case ECONNRESET:
+        case EHOSTDOWN:
+        case EHOSTUNREACH:
+        case ENETDOWN:
+        case ENETUNREACH: return {"la cartella di rete non è raggiungibile", {}};
+        default: break;
+    }
+    // The number is for the log (the caller writes the error's own text there).
+    return {"si è verificato un errore imprevisto del sistema", {}};
 }
 
 ErrorReason record_fault_reason(RecordFault fault) {
@@ -46,6 +90,21 @@ ErrorReason record_fault_reason(RecordFault fault) {
         case RecordFault::Other: break;
     }
     return {};
+}
+
+ErrorReason record_error_reason(const RecordError& e) {
+    if (e.fault() == RecordFault::QuoteInText && !e.text().empty()) {
+        // A long text is named by its start.
+        constexpr std::size_t kShown = 60;
+        std::string text = e.text();
+        if (text.size() > kShown) {
+            std::size_t cut = kShown;
+            while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+            text = text.substr(0, cut) + "...";
+        }
+        return {"il testo «%1» contiene le virgolette (\"), che il file non può contenere", {text}};
+    }
+    return record_fault_reason(e.fault());
 }
 
 }  // namespace qd

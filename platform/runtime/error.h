@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qd {
@@ -40,20 +41,25 @@ enum class RecordFault : std::uint8_t {
 // `line` where (0: not tied to a line).
 class RecordError : public Error {
 public:
-    RecordError(const std::string& what, long line = 0, RecordFault fault = RecordFault::Other)
-        : Error(what), line_(line), fault_(fault) {}
+    // `text`: the value the fault is about, as the user typed it (the text
+    // holding a double quote); empty when none.
+    RecordError(const std::string& what, long line = 0, RecordFault fault = RecordFault::Other, std::string text = {})
+        : Error(what), line_(line), fault_(fault), text_(std::move(text)) {}
     long line() const { return line_; }
     RecordFault fault() const { return fault_; }
+    const std::string& text() const { return text_; }
 private:
     long line_;
     RecordFault fault_;
+    std::string text_;
 };
 
 // What happened to a file, as the user is told it.
 enum class FileErrorKind : std::uint8_t {
     ReadOnly,      // the disk or the folder is read-only (EROFS)
     NoPermission,  // the system refuses access (EACCES, EPERM)
-    DiskFull,      // no room left on the disk or in the user's quota (ENOSPC, EDQUOT, EFBIG)
+    DiskFull,      // no room left on the disk or in the user's quota (ENOSPC, EDQUOT)
+    TooLarge,      // the file is larger than the disk or the system lets a file be (EFBIG)
     NotFound,      // the file or its folder does not exist (ENOENT, ENOTDIR)
     Io,            // the disk failed to read or write (EIO)
     Other,         // another system error (its number is kept), or none known
@@ -90,11 +96,19 @@ struct ErrorReason {
 };
 
 // Why a file failed: "il disco o la cartella è di sola lettura" ...; for
-// Other with an errno "errore di sistema n. %1"; empty for Other without one
-// (what() is then the caller's own words).
+// Other with an errno the system's own description where there is one ("il
+// file o la cartella è in uso" for EBUSY ...), else a plain sentence that an
+// unforeseen system error stopped it (the number is for the log, never the
+// user); empty for Other without one (what() is then the caller's own words).
 ErrorReason file_error_reason(const FileError& e);
+// The reason for a system error number alone (file_error_reason of a
+// FileError with that number).
+ErrorReason system_error_reason(int sys_error);
 // What was wrong in a file, without its line: "al posto di un numero c'è un
 // altro valore" ...; empty for RecordFault::Other.
 ErrorReason record_fault_reason(RecordFault fault);
+// The same for an error, naming the value it is about when it has one (the
+// text holding a double quote).
+ErrorReason record_error_reason(const RecordError& e);
 
 }  // namespace qd

@@ -432,12 +432,12 @@ QString error_text(const std::exception& e) {
     if (const auto* file = dynamic_cast<const qd::FileError*>(&e)) {
         const QString reason = reason_text(qd::file_error_reason(*file));
         if (!reason.isEmpty()) {
-            qWarning("file error: %s", e.what());
+            qWarning("file error (system error %d): %s", file->sys_error(), e.what());
             return sentence_start(reason) + ".";
         }
     }
     if (const auto* record = dynamic_cast<const qd::RecordError*>(&e)) {
-        const QString reason = reason_text(qd::record_fault_reason(record->fault()));
+        const QString reason = reason_text(qd::record_error_reason(*record));
         if (!reason.isEmpty()) {
             qWarning("file error: %s", e.what());
             if (record->line() <= 0) return sentence_start(reason) + ".";

@@ -452,8 +452,7 @@ void frmapri::Command4_Click() {
         window->setProperty(kRememberedState, QCryptographicHash::hash(
             QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256));
     } catch (const std::exception&) {
-        MsgBox(system_failure_text(SystemOperation::Save, name.toStdString(), std::current_exception()),
-               qd::ui::vbExclamation);
+        tell_system_failure(SystemOperation::Save, name.toStdString(), std::current_exception());
         return;
     }
     if (auto* main = MDIForm1::instance()) main->setTag(name);
@@ -524,8 +523,7 @@ void frmapri::cmddup_conferma_Click() {
     try {
         listed_store().duplicate(s->name, name.toStdString());
     } catch (const std::exception&) {
-        MsgBox(system_failure_text(SystemOperation::Duplicate, s->name, std::current_exception(), name.toStdString()),
-               qd::ui::vbExclamation);
+        tell_system_failure(SystemOperation::Duplicate, s->name, std::current_exception(), name.toStdString());
     }
     refresh();
     frmduplica->hide();
@@ -564,8 +562,7 @@ QString frmapri::ListView1_AfterLabelEdit(qd::ui::ListItem* item, const QString&
         return old_name;
     } catch (const std::exception&) {
         // The file system's own words go to the log only.
-        MsgBox(system_failure_text(SystemOperation::Rename, old_name.toStdString(), std::current_exception()),
-               qd::ui::vbInformation);
+        tell_system_failure(SystemOperation::Rename, old_name.toStdString(), std::current_exception());
         return old_name;
     }
     item->setTag(new_text + q(std::string(marker(kind))));
@@ -587,7 +584,7 @@ void frmapri::mnuelimina_Click() {
     try {
         listed_store().remove(s->name, s->kind);
     } catch (const std::exception&) {
-        MsgBox(system_failure_text(SystemOperation::Delete, s->name, std::current_exception()), qd::ui::vbExclamation);
+        tell_system_failure(SystemOperation::Delete, s->name, std::current_exception());
     }
     refresh();
 }
@@ -600,7 +597,7 @@ void frmapri::mnututti_Click() {
     try {
         listed_store().remove_all();
     } catch (const std::exception&) {
-        MsgBox(system_failure_text(SystemOperation::DeleteAll, {}, std::current_exception()), qd::ui::vbExclamation);
+        tell_system_failure(SystemOperation::DeleteAll, {}, std::current_exception());
     }
     refresh();
 }
@@ -650,7 +647,7 @@ void frmapri::cmdimporta_Click() {
     try {
         systems.import_from(model_.listed_folder, s->name, s->kind);
     } catch (const std::exception&) {
-        MsgBox(system_failure_text(SystemOperation::Copy, s->name, std::current_exception()), qd::ui::vbExclamation);
+        tell_system_failure(SystemOperation::Copy, s->name, std::current_exception());
     }
     reopen_manager();
 }
@@ -678,7 +675,7 @@ void frmapri::mnuinvia_Click() {
         try {
             listed.send_to(destination, s->name, s->kind);
         } catch (const std::exception&) {
-            MsgBox(system_failure_text(SystemOperation::Copy, s->name, std::current_exception()), qd::ui::vbExclamation);
+            tell_system_failure(SystemOperation::Copy, s->name, std::current_exception());
         }
     }
     reopen_manager();

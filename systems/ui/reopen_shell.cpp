@@ -91,8 +91,8 @@ void ManagerReopenShell::release_redraw() { mod_dichiarazioni::unlock_window_upd
 void ManagerReopenShell::process_events() { qd::ui::do_events(); }
 
 void ManagerReopenShell::show_unreadable(const std::string& name, const std::exception_ptr& error) {
-    qd::ui::MsgBox(system_failure_text(SystemOperation::Open, name, error), qd::ui::vbExclamation,
-                   QString::fromStdString(mod_var::program_title()), manager_);
+    tell_system_failure(SystemOperation::Open, name, error, {}, QString::fromStdString(mod_var::program_title()),
+                        manager_);
 }
 
 FootballSystemReopenSteps* ManagerReopenShell::football_system() { return make(football_system_); }

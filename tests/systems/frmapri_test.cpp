@@ -14,9 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/dat_records.h"
 #include "platform/runtime/error.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_view.h"
@@ -65,6 +68,29 @@ class FrmapriTest : public QObject {
     }
     int messages() const { return static_cast<int>(services_->calls_of("message_box").size()); }
     QString last_message() const { return services_->calls_of("message_box").back().text; }
+    void speak(bool english) {
+        if (english && !fs::exists(dir_->path() / "lang.mdb")) fs::copy_file(QD_LANG_MDB, dir_->path() / "lang.mdb");
+        mod_var::current_language = english ? "inglese" : "italiano";
+        mod_var::reload_translations();
+    }
+    // Every file of a folder with its bytes.
+    static std::map<std::string, std::string> folder_contents(const fs::path& folder) {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::directory_iterator(folder)) out[e.path().filename().string()] = get(e.path());
+        return out;
+    }
+    static QStringList tags(frmapri* w) {
+        QStringList out;
+        for (int i = 1; i <= w->ListView1->count(); ++i) out << w->ListView1->ListItems(i)->Tag();
+        out.sort();
+        return out;
+    }
+    static qd::ui::ListItem* select_tag(frmapri* w, const QString& tag) {
+        for (int i = 1; i <= w->ListView1->count(); ++i)
+            if (w->ListView1->ListItems(i)->Tag() == tag) w->ListView1->select_item(i);
+        return w->ListView1->SelectedItem() && w->ListView1->SelectedItem()->Tag() == tag ? w->ListView1->SelectedItem()
+                                                                                          : nullptr;
+    }
 
 private slots:
     void init() {
@@ -82,10 +108,11 @@ private slots:
         system_ = std::make_shared<FakeSystem>();
         auto sys = system_;
         qd::systems::ui::register_system_writer("frmquadrivo", {SystemKind::FootballSystem, [sys](QWidget*) {
-                                                                    if (sys->fail)
-                                                                        throw qd::RecordError(
-                                                                            "A text holding a double quote cannot be written: 1\"2",
-                                                                            0, qd::RecordFault::QuoteInText);
+                                                                    if (sys->fail) {
+                                                                        // A team name the record file cannot hold.
+                                                                        qd::rt::DatWriter out;
+                                                                        out.write_record({std::string("Inter \"B\"")});
+                                                                    }
                                                                     return sys->bytes;
                                                                 }});
     }
@@ -219,7 +246,7 @@ private slots:
         w->txtsistema->setText("alfa");
         w->Command4_Click();
         QCOMPARE(last_message(), QString("Impossibile salvare la scommessa \"alfa\".\n"
-                                         "Un testo contiene le virgolette (\"), che il file non può contenere."));
+                                         "Il testo «Inter \"B\"» contiene le virgolette (\"), che il file non può contenere."));
         QCOMPARE(get(systems_ / "ALFAscp.dat"), std::string("old decomposition"));
         QVERIFY(w->is_loaded());
         // Yes again: the football system replaces every kind of the name.
@@ -372,6 +399,221 @@ private slots:
             mod_var::current_language = "italiano";
             mod_var::reload_translations();
         }
+    }
+
+    // A duplicate or an import that fails midway (a full disk, a file too
+    // large, a disk error, on any of its writes or while its copies are put
+    // in place) leaves nothing behind: the box says what happened, the folder
+    // holds the files it held, byte for byte, and the list is as it was.
+    void a_copy_that_fails_midway_leaves_nothing_behind_data() {
+        QTest::addColumn<QString>("operation");  // duplicate, import
+        QTest::addColumn<bool>("overwrite");     // the new name holds a file already (Yes to the question)
+        QTest::addColumn<int>("step");           // the file operation that fails
+        QTest::addColumn<int>("nth");            // its n-th time (from 1)
+        QTest::addColumn<int>("sys_error");
+        const int write = static_cast<int>(qd::rt::FileOperation::Write);
+        const int rename = static_cast<int>(qd::rt::FileOperation::Rename);
+        struct Row {
+            const char* operation;
+            bool overwrite;
+            int step, nth, sys_error;
+        };
+        const Row rows[] = {
+            // The football copy written, the Formula 1 one refused, and the reverse.
+            {"duplicate", false, write, 2, ENOSPC}, {"duplicate", false, write, 2, EFBIG},
+            {"duplicate", false, write, 2, EIO},    {"duplicate", false, write, 1, ENOSPC},
+            {"duplicate", false, write, 1, EFBIG},
+            // Both written, the second refused its place.
+            {"duplicate", false, rename, 2, EIO},
+            // Over a name that holds a football decomposition: its file stays.
+            {"duplicate", true, write, 2, ENOSPC}, {"duplicate", true, rename, 1, EIO},
+            {"duplicate", true, rename, 3, EIO},
+            {"import", false, write, 1, ENOSPC}, {"import", false, write, 1, EFBIG}, {"import", false, write, 1, EIO},
+            {"import", true, write, 1, EFBIG},   {"import", true, rename, 2, EIO},
+        };
+        for (const Row& r : rows)
+            QTest::newRow(qPrintable(QString("%1%2 %3 %4 %5")
+                                         .arg(r.operation, r.overwrite ? " over a name" : "",
+                                              r.step == write ? "write" : "rename")
+                                         .arg(r.nth)
+                                         .arg(QString::fromLatin1(std::strerror(r.sys_error)))))
+                << QString(r.operation) << r.overwrite << r.step << r.nth << r.sys_error;
+    }
+    void a_copy_that_fails_midway_leaves_nothing_behind() {
+        QFETCH(QString, operation);
+        QFETCH(bool, overwrite);
+        QFETCH(int, step);
+        QFETCH(int, nth);
+        QFETCH(int, sys_error);
+        const bool duplicate = operation == "duplicate";
+        qd::test::TempDir other;
+        // A name holding a football and a Formula 1 system.
+        const fs::path source = duplicate ? systems_ : other.path();
+        put(source / "itn3nus.dat", "football");
+        put(source / "itn3nuf.dat", "formula 1");
+        put(systems_ / "alfascp.dat", "another");
+        if (overwrite) put(systems_ / (duplicate ? "dupxscp.dat" : "itn3nuf.dat"), "old");
+        const std::map<std::string, std::string> before = folder_contents(systems_);
+        frmapri* w = open("apri");
+        const QStringList listed = tags(w);
+
+        const int boxes = messages();
+        services_->message_answers = {qd::ui::vbYes, qd::ui::vbOK};
+        {
+            qd::test::ScopedFileFault fault(qd::test::nth_operation_fails(
+                systems_.string(), static_cast<qd::rt::FileOperation>(step), nth, sys_error));
+            if (duplicate) {
+                QVERIFY(select_tag(w, "itn3"));
+                w->mnuduplica->trigger();
+                QTest::keyClicks(w->txtduplica, "dupx");
+                QTest::mouseClick(w->cmddup_conferma, Qt::LeftButton);
+            } else {
+                services_->folder_answers = {QString::fromStdString(other.str())};
+                w->mnuimporta->trigger();
+                QVERIFY(select_tag(w, "itn3##"));
+                QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
+            }
+        }
+        QCOMPARE(messages(), boxes + 1 + (overwrite ? 1 : 0));
+        const QString reason = sys_error == ENOSPC ? "Lo spazio sul disco non basta."
+                               : sys_error == EFBIG
+                                   ? "Il file è più grande di quanto il disco o il sistema ammettano."
+                                   : "Errore di lettura o scrittura del disco.";
+        QCOMPARE(last_message(), (duplicate ? QString("Impossibile duplicare la scommessa \"itn3\" come \"dupx\".")
+                                            : QString("Impossibile copiare la scommessa \"itn3\".")) +
+                                     "\n" + reason);
+        QCOMPARE(folder_contents(systems_), before);
+        if (!duplicate) QCOMPARE(folder_contents(other.path()).size(), std::size_t(2));
+        frmapri* after = duplicate ? w : open("apri");
+        QVERIFY(after->is_loaded());
+        QCOMPARE(tags(after), listed);
+        QCOMPARE(after->controllo_sistemi_esistenti("dupx"), !overwrite || !duplicate);
+    }
+
+    // The same copies with no failure put every kind of the name in place.
+    void a_duplicate_over_a_name_takes_every_kind_and_nothing_else() {
+        put(systems_ / "itn3nus.dat", "football");
+        put(systems_ / "itn3nuf.dat", "formula 1");
+        put(systems_ / "DUPXscp.dat", "old");
+        frmapri* w = open("apri");
+        QVERIFY(select_tag(w, "itn3"));
+        services_->message_answers = {qd::ui::vbYes};
+        w->mnuduplica->trigger();
+        QTest::keyClicks(w->txtduplica, "dupx");
+        QTest::mouseClick(w->cmddup_conferma, Qt::LeftButton);
+        const std::map<std::string, std::string> expected = {{"dupxnuf.dat", "formula 1"}, {"dupxnus.dat", "football"},
+                                                             {"itn3nuf.dat", "formula 1"}, {"itn3nus.dat", "football"}};
+        QCOMPARE(folder_contents(systems_), expected);
+        QCOMPARE(tags(w), QStringList({"dupx", "dupx##", "itn3", "itn3##"}));
+    }
+
+    // "Elimina Tutti" on a folder where some files cannot be deleted tells
+    // none deleted from not all, and names the systems left (each name once,
+    // at most ten of them), in the user's language.
+    void delete_all_tells_none_from_not_all_and_names_what_is_left_data() {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("expected");  // empty: no box
+        QStringList all = {"alfanus.dat", "alfanuf.dat", "betascp.dat", "gammascf.dat"};
+        for (int i = 1; i <= 11; ++i) all << QString("n%1nus.dat").arg(i, 2, 10, QChar('0'));
+        QStringList all_but_gamma = all;
+        all_but_gamma.removeAll("gammascf.dat");
+        struct Row {
+            const char* what;
+            QStringList failing;
+            const char* italian;
+            const char* english;
+        };
+        const Row rows[] = {
+            {"every file deleted", {}, "", ""},
+            {"one file left", {"betascp.dat"},
+             "Non è stato possibile eliminare tutte le scommesse.\nRestano: \"beta\".\n"
+             "Il disco o la cartella è di sola lettura.",
+             "Not all bets could be deleted.\nRemaining: \"beta\".\nThe disk or the folder is read-only."},
+            {"two kinds of one name left", {"alfanus.dat", "alfanuf.dat"},
+             "Non è stato possibile eliminare tutte le scommesse.\nRestano: \"alfa\".\n"
+             "Il disco o la cartella è di sola lettura.",
+             "Not all bets could be deleted.\nRemaining: \"alfa\".\nThe disk or the folder is read-only."},
+            {"thirteen names left", all_but_gamma,
+             "Non è stato possibile eliminare tutte le scommesse.\nRestano: \"alfa\", \"n01\", \"n02\", \"n03\", "
+             "\"n04\", \"n05\", \"n06\", \"n07\", \"n08\", \"n09\" e altre 3.\nIl disco o la cartella è di sola lettura.",
+             "Not all bets could be deleted.\nRemaining: \"alfa\", \"n01\", \"n02\", \"n03\", \"n04\", \"n05\", "
+             "\"n06\", \"n07\", \"n08\", \"n09\" and 3 more.\nThe disk or the folder is read-only."},
+            {"none deleted", all, "Nessuna scommessa è stata eliminata.\nIl disco o la cartella è di sola lettura.",
+             "No bet was deleted.\nThe disk or the folder is read-only."},
+        };
+        for (const Row& r : rows)
+            for (const bool english : {false, true})
+                QTest::newRow(qPrintable(QString("%1 %2").arg(r.what, english ? "en" : "it")))
+                    << r.failing << english << QString::fromUtf8(english ? r.english : r.italian);
+    }
+    void delete_all_tells_none_from_not_all_and_names_what_is_left() {
+        QFETCH(QStringList, failing);
+        QFETCH(bool, english);
+        QFETCH(QString, expected);
+        speak(english);
+        put(systems_ / "alfanus.dat", "x");
+        put(systems_ / "alfanuf.dat", "x");
+        put(systems_ / "betascp.dat", "x");
+        put(systems_ / "gammascf.dat", "x");
+        for (int i = 1; i <= 11; ++i) put(systems_ / QString("n%1nus.dat").arg(i, 2, 10, QChar('0')).toStdString(), "x");
+        frmapri* w = open("apri");
+        QCOMPARE(w->ListView1->count(), 15);
+        std::set<std::string> refused;
+        for (const QString& f : failing) refused.insert(f.toStdString());
+        const int boxes = messages();
+        {
+            qd::test::ScopedFileFault fault(qd::test::removing_fails(systems_.string(), refused, EROFS));
+            services_->message_answers = {qd::ui::vbYes, qd::ui::vbOK};
+            w->mnututti->trigger();
+        }
+        QCOMPARE(messages(), boxes + (expected.isEmpty() ? 1 : 2));
+        if (!expected.isEmpty()) QCOMPARE(last_message(), expected);
+        std::set<std::string> left;
+        for (const auto& [name, bytes] : folder_contents(systems_)) left.insert(name);
+        QCOMPARE(left, refused);
+        QCOMPARE(w->ListView1->count(), static_cast<int>(refused.size()));
+        speak(false);
+    }
+
+    // Every failure of the systems folder is told with the same icon, the
+    // rename's included.
+    void every_failure_of_the_folder_has_the_same_icon() {
+        put(systems_ / "itn3nus.dat", "x");
+        new qd::ui::Form("frmquadrivo");
+        std::vector<int> icons;
+        auto last_icon = [this] { return services_->calls_of("message_box").back().buttons & 0xF0; };
+        qd::test::ScopedFolderFault fault(systems_.string(), EROFS);
+        {
+            frmapri* w = open("apri");
+            qd::ui::ListItem* it = select_tag(w, "itn3");
+            QVERIFY(it);
+            w->mnuRinomina->trigger();
+            const int before = messages();
+            w->ListView1->finish_label_edit(it, "altro");
+            QCOMPARE(messages(), before + 1);
+            QVERIFY2(last_message().startsWith("Impossibile rinominare la scommessa \"itn3\"."), qPrintable(last_message()));
+            icons.push_back(last_icon());
+
+            services_->message_answers = {qd::ui::vbYes};
+            w->mnuelimina->trigger();
+            QVERIFY(last_message().startsWith("Impossibile eliminare la scommessa \"itn3\"."));
+            icons.push_back(last_icon());
+
+            QVERIFY(select_tag(w, "itn3"));
+            w->mnuduplica->trigger();
+            QTest::keyClicks(w->txtduplica, "dupx");
+            QTest::mouseClick(w->cmddup_conferma, Qt::LeftButton);
+            QVERIFY(last_message().startsWith("Impossibile duplicare la scommessa \"itn3\""));
+            icons.push_back(last_icon());
+            w->Unload();
+        }
+        frmapri* save = open("nuovo");
+        QTest::keyClicks(save->txtsistema, "rotest");
+        QTest::mouseClick(save->Command4, Qt::LeftButton);
+        QVERIFY(last_message().startsWith("Impossibile salvare la scommessa \"rotest\"."));
+        icons.push_back(last_icon());
+        QCOMPARE(icons, std::vector<int>(icons.size(), qd::ui::vbExclamation));
     }
 
     void listing_selects_sorts_and_widens() {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/dat_records.h"
 #include "platform/runtime/error.h"
 #include "systems/system_failure.h"
 #include "systems/system_files.h"
@@ -52,7 +53,8 @@ TEST(SystemFailure, a_failing_folder_is_told_by_its_kind_and_names_the_system) {
         {EDQUOT, "lo spazio sul disco non basta"},
         {ENOENT, "il file o la cartella non esiste"},
         {EIO, "errore di lettura o scrittura del disco"},
-        {EBUSY, "errore di sistema n. %1"},
+        {EBUSY, "il file o la cartella è in uso"},
+        {EFBIG, "il file è più grande di quanto il disco o il sistema ammettano"},
     };
     struct Operation {
         SystemOperation op;
@@ -82,9 +84,7 @@ TEST(SystemFailure, a_failing_folder_is_told_by_its_kind_and_names_the_system) {
             EXPECT_EQ(m.heading.italian, o.heading);
             EXPECT_EQ(m.heading.values[0], name);
             EXPECT_EQ(m.reason.italian, c.reason) << std::strerror(c.sys_error);
-            if (c.sys_error == EBUSY) {
-                EXPECT_EQ(m.reason.values, std::vector<std::string>{std::to_string(EBUSY)});
-            }
+            EXPECT_TRUE(m.reason.values.empty());
             EXPECT_EQ(m.line, 0);
             EXPECT_TRUE(m.detail.empty()) << m.detail;
         }
@@ -151,12 +151,130 @@ TEST(SystemFailure, other_errors_keep_their_text) {
                                           std::make_exception_ptr(qd::Error("the struct would not read back")));
     EXPECT_TRUE(m.reason.italian.empty());
     EXPECT_EQ(m.detail, "the struct would not read back");
-    const auto q = system_failure_message(
-        SystemOperation::Save, "alfa",
-        std::make_exception_ptr(qd::RecordError("A text holding a double quote cannot be written: 1\"2", 0,
-                                                qd::RecordFault::QuoteInText)));
-    EXPECT_EQ(q.heading.italian, "Impossibile salvare la scommessa \"%1\".");
-    EXPECT_EQ(q.reason.italian, "un testo contiene le virgolette (\"), che il file non può contenere");
+}
+
+// A text the record file cannot hold (a double quote in it) is named, whole
+// or by its start when long, with the heading naming the system.
+TEST(SystemFailure, a_text_with_a_double_quote_is_named) {
+    struct Case {
+        std::string text, shown;
+    };
+    const std::string long_text = "Squadra \"" + std::string(80, 'x');
+    const Case cases[] = {
+        {"1\"2", "1\"2"},
+        {"Inter \"B\"", "Inter \"B\""},
+        {long_text, long_text.substr(0, 60) + "..."},
+        // The cut falls inside "à" (two bytes): whole characters only.
+        {std::string(59, 'x') + "à\"" + std::string(20, 'y'), std::string(59, 'x') + "..."},
+    };
+    for (const Case& c : cases) {
+        const std::exception_ptr error = caught([&] {
+            qd::rt::DatWriter out;
+            out.write_record({std::string("before"), c.text});
+        });
+        ASSERT_TRUE(error) << c.text;
+        const auto q = system_failure_message(SystemOperation::Save, "alfa", error);
+        EXPECT_EQ(q.heading.italian, "Impossibile salvare la scommessa \"%1\".");
+        EXPECT_EQ(q.reason.italian, "il testo «%1» contiene le virgolette (\"), che il file non può contenere");
+        EXPECT_EQ(q.reason.values, std::vector<std::string>{c.shown});
+        EXPECT_TRUE(q.detail.empty());
+    }
+}
+
+// Every system error number is told by a sentence: its own kind where the
+// user is told one, the system's description where there is one, a plain
+// sentence otherwise; never the number, which stays in the log.
+TEST(SystemFailure, every_system_error_is_told_by_a_sentence_never_by_its_number) {
+    using qd::FileErrorKind;
+    struct Case {
+        int sys_error;
+        FileErrorKind kind;
+        const char* reason;
+    };
+    const char* const unforeseen = "si è verificato un errore imprevisto del sistema";
+    const Case cases[] = {
+        {EROFS, FileErrorKind::ReadOnly, "il disco o la cartella è di sola lettura"},
+        {EACCES, FileErrorKind::NoPermission, "permesso negato dal sistema"},
+        {EPERM, FileErrorKind::NoPermission, "permesso negato dal sistema"},
+        {ENOSPC, FileErrorKind::DiskFull, "lo spazio sul disco non basta"},
+        {EDQUOT, FileErrorKind::DiskFull, "lo spazio sul disco non basta"},
+        {EFBIG, FileErrorKind::TooLarge, "il file è più grande di quanto il disco o il sistema ammettano"},
+        {ENOENT, FileErrorKind::NotFound, "il file o la cartella non esiste"},
+        {ENOTDIR, FileErrorKind::NotFound, "il file o la cartella non esiste"},
+        {EIO, FileErrorKind::Io, "errore di lettura o scrittura del disco"},
+        {EBUSY, FileErrorKind::Other, "il file o la cartella è in uso"},
+        {ETXTBSY, FileErrorKind::Other, "il file o la cartella è in uso"},
+        {EEXIST, FileErrorKind::Other, "esiste già un file con quel nome"},
+        {EISDIR, FileErrorKind::Other, "al posto del file c'è una cartella"},
+        {ENOTEMPTY, FileErrorKind::Other, "la cartella non è vuota"},
+        {ENAMETOOLONG, FileErrorKind::Other, "il nome o il percorso del file è troppo lungo"},
+        {EMFILE, FileErrorKind::Other, "ci sono troppi file aperti"},
+        {ENFILE, FileErrorKind::Other, "ci sono troppi file aperti"},
+        {ENOMEM, FileErrorKind::Other, "la memoria non basta"},
+        {ELOOP, FileErrorKind::Other, "il percorso contiene troppi collegamenti"},
+        {EMLINK, FileErrorKind::Other, "il file ha troppi collegamenti"},
+        {EXDEV, FileErrorKind::Other, "il file non può essere spostato su un altro disco"},
+        {EOVERFLOW, FileErrorKind::Other, "il file è troppo grande per essere letto"},
+        {EAGAIN, FileErrorKind::Other, "il file non è disponibile in questo momento"},
+        {ENODEV, FileErrorKind::Other, "il disco o il dispositivo non è disponibile"},
+        {ENXIO, FileErrorKind::Other, "il disco o il dispositivo non è disponibile"},
+        {ESTALE, FileErrorKind::Other, "la cartella di rete non è raggiungibile"},
+        {ETIMEDOUT, FileErrorKind::Other, "la cartella di rete non è raggiungibile"},
+        {EPROTO, FileErrorKind::Other, unforeseen},
+        {EINVAL, FileErrorKind::Other, unforeseen},
+        {9999, FileErrorKind::Other, unforeseen},
+    };
+    for (const Case& c : cases) {
+        const qd::FileError e("Cannot write /p/x.tmp: " + std::string(std::strerror(c.sys_error)), c.sys_error);
+        EXPECT_EQ(e.kind(), c.kind) << c.sys_error;
+        EXPECT_EQ(e.sys_error(), c.sys_error);
+        const qd::ErrorReason reason = qd::file_error_reason(e);
+        EXPECT_EQ(reason.italian, c.reason) << c.sys_error;
+        EXPECT_TRUE(reason.values.empty()) << c.sys_error;
+        EXPECT_EQ(reason.italian.find_first_of("0123456789"), std::string::npos) << reason.italian;
+        const SystemFailureMessage m = system_failure_message(SystemOperation::Rename, "itn3",
+                                                              std::make_exception_ptr(e));
+        EXPECT_EQ(m.reason.italian, c.reason);
+        EXPECT_TRUE(m.detail.empty()) << m.detail;
+    }
+    // A full disk and a file too large are told apart.
+    EXPECT_NE(qd::file_error_reason(qd::FileError("x", ENOSPC)).italian,
+              qd::file_error_reason(qd::FileError("x", EFBIG)).italian);
+    // An error without a number keeps the caller's own words.
+    EXPECT_TRUE(qd::file_error_reason(qd::FileError("The list was cut")).italian.empty());
+}
+
+// Without the seam, as root: a folder mounted read-only refuses every delete
+// of "Elimina Tutti", which says that none was deleted.
+TEST(SystemFailure, delete_all_on_a_read_only_disk_deletes_none_and_says_so) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    qd::test::TempDir dir;
+    const fs::path folder = dir.path() / "sistemi";
+    fs::create_directories(folder);
+    const std::string quoted = "'" + folder.string() + "'";
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + quoted + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no file system can be mounted here";
+    put(folder / "itn3nus.dat", "x");
+    put(folder / "betascp.dat", "x");
+    const bool read_only = std::system(("mount -o remount,ro " + quoted + " 2>/dev/null").c_str()) == 0;
+    std::exception_ptr error;
+    if (read_only) error = caught([&] { SystemStore(folder).remove_all(); });
+    const bool both_left = fs::exists(folder / "itn3nus.dat") && fs::exists(folder / "betascp.dat");
+    EXPECT_EQ(std::system(("umount " + quoted).c_str()), 0);
+    if (!read_only) GTEST_SKIP() << "the file system cannot be made read-only here";
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(both_left);
+    try {
+        std::rethrow_exception(error);
+    } catch (const DeleteAllError& e) {
+        EXPECT_EQ(e.kind(), qd::FileErrorKind::ReadOnly) << e.what();
+        EXPECT_FALSE(e.some_deleted());
+        EXPECT_EQ(e.left().size(), 2u);
+    }
+    const SystemFailureMessage m = system_failure_message(SystemOperation::DeleteAll, {}, error);
+    EXPECT_EQ(m.heading.italian, "Nessuna scommessa è stata eliminata.");
+    EXPECT_EQ(m.reason.italian, "il disco o la cartella è di sola lettura");
+    EXPECT_TRUE(m.left.italian.empty());
 }
 
 // Without the seam: a folder the system itself refuses. As root (whom a

@@ -2,12 +2,15 @@
 // saves that fail half-way, duplicate, rename, delete, import and send.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <fstream>
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
 #include "systems/system_store.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::systems;
@@ -78,6 +81,21 @@ TEST(SystemStore, the_set_up_removes_the_leftovers_of_cut_writes_and_nothing_els
     EXPECT_EQ(tags(store.list()), std::vector<std::string>{"abc#"});
 }
 
+// An old file a duplicate or an import cut short had set aside comes back
+// when its place is empty and goes when a new file took it; a user's own
+// ".bak.tmp" files stay.
+TEST(SystemStore, the_set_up_puts_back_an_old_file_set_aside_or_deletes_it) {
+    qd::test::TempDir dir;
+    put(dir.path() / "abcnus.dat.bak.tmp", "old football");  // its place empty
+    put(dir.path() / "abcnuf.dat.bak.tmp", "old formula 1");
+    put(dir.path() / "abcnuf.dat", "new formula 1");         // its place taken
+    put(dir.path() / "notes.txt.bak.tmp", "mine");
+    SystemStore(dir.path()).delete_temp_files();
+    EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"abcnuf.dat", "abcnus.dat", "notes.txt.bak.tmp"}));
+    EXPECT_EQ(get(dir.path() / "abcnus.dat"), "old football");
+    EXPECT_EQ(get(dir.path() / "abcnuf.dat"), "new formula 1");
+}
+
 TEST(SystemStore, names_follow_the_save_box_and_rename_rules) {
     const std::vector<std::tuple<std::string, bool, bool>> cases = {
         // name, save box, rename
@@ -134,6 +152,30 @@ TEST(SystemStore, a_failed_save_leaves_the_old_files_byte_identical) {
     EXPECT_EQ(get(dir.path() / "alfascp.dat"), "old decomposition");
     EXPECT_THROW(SystemStore(dir.path()).save("../x", SystemKind::FootballSystem, "new"), qd::Error);
     EXPECT_EQ(files(dir.path()), (std::vector<std::string>{"alfanus.dat", "alfascp.dat"}));
+}
+
+// A save over a name that holds other kinds, failing at any of its steps
+// (the write, setting an old file aside, putting the new one in place):
+// every file of the folder stays as it was, byte for byte.
+TEST(SystemStore, a_save_that_fails_at_any_step_leaves_the_name_as_it_was) {
+    using qd::rt::FileOperation;
+    const std::pair<FileOperation, int> steps[] = {
+        {FileOperation::Write, 1}, {FileOperation::Rename, 1}, {FileOperation::Rename, 2}, {FileOperation::Rename, 3}};
+    for (const auto& [operation, nth] : steps) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(operation)) + " " + std::to_string(nth));
+        qd::test::TempDir dir;
+        put(dir.path() / "alfanus.dat", "old football");
+        put(dir.path() / "ALFAscp.dat", "old decomposition");
+        put(dir.path() / "betanuf.dat", "another");
+        const std::vector<std::string> before = files(dir.path());
+        {
+            qd::test::ScopedFileFault fault(qd::test::nth_operation_fails(dir.str(), operation, nth, EIO));
+            EXPECT_THROW(SystemStore(dir.path()).save("alfa", SystemKind::FootballSystem, "new"), qd::FileError);
+        }
+        EXPECT_EQ(files(dir.path()), before);
+        EXPECT_EQ(get(dir.path() / "alfanus.dat"), "old football");
+        EXPECT_EQ(get(dir.path() / "ALFAscp.dat"), "old decomposition");
+    }
 }
 
 TEST(SystemStore, duplicate_copies_every_kind_and_refuses_bad_names) {
