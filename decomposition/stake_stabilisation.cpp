@@ -77,6 +77,20 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> q, double tota
                 break;
             }
     }
+    const bool warning = r.warning;
+    r = stabilised_figures(q, s, tax_text, bonus, percent_sign);
+    r.warning = warning;
+    r.stakes = std::move(s);
+    r.outcome = Outcome::Stakes;
+    return r;
+}
+
+StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<const float> s,
+                                        const std::string& tax_text, float bonus, bool percent_sign) {
+    StabilisationAttempt r;
+    const std::size_t n = std::min(q.size(), s.size());
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) sum += s[i];
     double total = static_cast<double>(sum);
     r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
     r.total_tag = r.total_caption;
@@ -97,8 +111,6 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> q, double tota
         r.resamax_caption = yield_caption(static_cast<double>(max), total, percent_sign);
         r.resamin_caption = yield_caption(static_cast<double>(min), total, percent_sign);
     }
-    r.stakes = std::move(s);
-    r.outcome = Outcome::Stakes;
     return r;
 }
 

@@ -36,6 +36,13 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> odds, double t
                                            StabilisationMode mode, const std::string& tax_text, float bonus,
                                            bool percent_sign);
 
+// The figures of stabilised bets (odds and stakes in walk order): the total
+// to pay (Tag before the tax, caption with it), the least and the greatest
+// win with the bonus, their yields on the total with the tax. Only the
+// texts of the result are filled.
+StabilisationAttempt stabilised_figures(std::span<const float> odds, std::span<const float> stakes,
+                                        const std::string& tax_text, float bonus, bool percent_sign);
+
 // The window around a stabilisation: messages and the unit-stake list.
 class StabilisationHost {
 public:
