@@ -3,12 +3,13 @@
 // matches of a real season priced on the betting grid, "Integrali",
 // "Scomposizione", the groups of four and five ticked, two bookmakers' odds
 // typed for every match, then a reduction, a unit stake, "Stabilizza Resa",
-// "SVE" and "Annulla SVE" pressed, in both languages. Every figure of the
-// panel and of the printed summary follows the bets in force: the number of
-// bets, the total to pay (the sum of their stakes, as the development prints
-// them), the least and the greatest win of a single bet and their yields on
-// that total; undoing the development gives back the figures and the bets of
-// before.
+// "SVE" and "Annulla SVE" pressed, in both languages; the integral
+// development the same way, at its unit stake and stabilised. Every figure
+// of the panel and of the printed summary follows the bets in force: the
+// number of bets, the total to pay (the sum of their stakes, as the
+// development prints them), the least and the greatest win of a single bet
+// and their yields on that total; undoing the development gives back the
+// figures and the bets of before.
 #include <QCheckBox>
 #include <QtTest>
 
@@ -274,14 +275,18 @@ private slots:
     void figures_follow_the_bets_through_sve_and_its_undo_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("reduced");
+        QTest::addColumn<bool>("stabilised");
         for (const char* language : {"italiano", "inglese"}) {
-            QTest::newRow((std::string(language) + ", reduced and stabilised").c_str()) << QString(language) << true;
-            QTest::newRow((std::string(language) + ", integral").c_str()) << QString(language) << false;
+            const std::string l(language);
+            QTest::newRow((l + ", reduced and stabilised").c_str()) << QString(language) << true << true;
+            QTest::newRow((l + ", integral").c_str()) << QString(language) << false << false;
+            QTest::newRow((l + ", integral stabilised").c_str()) << QString(language) << false << true;
         }
     }
     void figures_follow_the_bets_through_sve_and_its_undo() {
         QFETCH(QString, language);
         QFETCH(bool, reduced);
+        QFETCH(bool, stabilised);
         open_program(language.toStdString());
         form_scomp* s = decomposed();
         QVERIFY(s);
@@ -300,16 +305,24 @@ private slots:
             QCOMPARE(part.state.reduction, qd::decomposition::ReductionMode::Applied);
             s->cmbScomm->setListIndex(38);
             QCOMPARE(s->cmbScomm->Text(), QString("2,00"));
+        }
+        if (stabilised && !reduced) {
+            // Only the fives: on these odds every fourfold and fivefold
+            // together cannot all win more than they cost.
+            QTest::mouseClick(s->Check1[2], Qt::LeftButton);
+            QVERIFY(!s->Check1[2]->isChecked());
+        }
+        if (stabilised) {
             QTest::mouseClick(s->panel.Command13, Qt::LeftButton);
             for (const auto& c : services_->calls_of("message_box")) QFAIL(qPrintable(c.text));
-            QCOMPARE(part.state.stakes, qd::decomposition::ReducedStakes::Stabilised);
+            if (reduced) QCOMPARE(part.state.stakes, qd::decomposition::ReducedStakes::Stabilised);
             QVERIFY(s->panel.Command18->isVisible());
         }
         auto in_force = [&] { return reduced ? reduced_bets(*s) : ticked_bets(*s); };
-        const int bets = reduced ? static_cast<int>(part.state.reduced_bets.size()) : 21;
+        const int bets = reduced ? static_cast<int>(part.state.reduced_bets.size()) : stabilised ? 6 : 21;
         QCOMPARE(static_cast<int>(in_force().bets.size()), bets);
         // The stakes differ from bet to bet once stabilised.
-        if (reduced) {
+        if (stabilised) {
             const InForce f = in_force();
             QVERIFY(std::any_of(f.bets.begin(), f.bets.end(), [&](const BetRecord* b) { return b->stake != f.bets[0]->stake; }));
         }
@@ -333,9 +346,9 @@ private slots:
         QCOMPARE(state_strings(in_force()), bets_before);
         const Figures after = shown(*s);
         QVERIFY2(after == before, qPrintable("after " + describe(after) + "; before " + describe(before)));
+        QCOMPARE(s->panel.Command18->isVisible(), stabilised);
         if (reduced) {
             QCOMPARE(part.state.stakes, qd::decomposition::ReducedStakes::Stabilised);
-            QVERIFY(s->panel.Command18->isVisible());
             QCOMPARE(s->lblridotte[12]->text(), QString::number(bets));
         }
         check_printout(s, 1, true);
