@@ -4,10 +4,8 @@
 
 #include "betting/link_conditions.h"
 #include "betting/stabilisation.h"
-#include "decomposition/bet_source.h"
 #include "decomposition/development.h"
 #include "decomposition/stake_stabilisation.h"
-#include "decomposition/win_range.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -236,37 +234,6 @@ void show_figures(DecompositionModel& model, const ReducedWinRange& f, const std
     model.decomposition_max_win = f.win_max;
 }
 
-// The stabilised bets of the integral or filtered development: total to pay,
-// wins and yields as the stabilisation shows them, then the total possible win.
-void stabilised_development_figures(DecompositionModel& model) {
-    const bool filtered = caption_value(model.lblfiltrate12) > 0;
-    const StabilisationWalk walk = stabilisation_walk(model, filtered);
-    std::vector<float> odds, stakes;
-    odds.reserve(walk.size());
-    stakes.reserve(walk.size());
-    {
-        const BetSource bets(model);
-        walk.each([&](int g, std::int64_t n) {
-            odds.push_back(bets.odds(g, n));
-            stakes.push_back(bets.stake(g, n));
-        });
-    }
-    if (odds.empty()) return;
-    const StabilisationAttempt f =
-        stabilised_figures(odds, stakes, model.cmbtassap_text, number_or_zero(model.cmbbonus_text), false);
-    WinRangePanel& p = model.panel;
-    p.total_caption = f.total_caption;
-    p.total_tag = f.total_tag;
-    p.vinmax_caption = f.vinmax_caption;
-    p.vinmin_caption = f.vinmin_caption;
-    p.resamax_caption = f.resamax_caption;
-    p.resamin_caption = f.resamin_caption;
-    if (filtered)
-        vincita_max_min_filtrate2(model);
-    else
-        vincita_max_min2(model);
-}
-
 }  // namespace
 
 void reduced_win_range(DecompositionModel& model, ReductionState& state, bool stabilised) {
@@ -291,7 +258,7 @@ void win_range_in_force(DecompositionModel& model, ReductionState& state) {
         return;
     }
     if (state.sve != SveMode::On) {
-        if (stabilised) stabilised_development_figures(model);
+        if (stabilised) stabilised_win_range(model);
         return;
     }
     // The bets the best-bookmaker development walked.

@@ -180,6 +180,16 @@ void give_up(DecompositionModel& m, StabilisationHost& host) {
         host.select_unit_stake(first);
 }
 
+// The six texts a stabilisation writes into the panel.
+void show_stabilised(WinRangePanel& p, const StabilisationAttempt& a) {
+    p.total_caption = a.total_caption;
+    p.total_tag = a.total_tag;
+    p.vinmax_caption = a.vinmax_caption;
+    p.vinmin_caption = a.vinmin_caption;
+    p.resamax_caption = a.resamax_caption;
+    p.resamin_caption = a.resamin_caption;
+}
+
 void win_range_now(DecompositionModel& m, bool filtered) {
     if (m.hooks) m.hooks->win_range(m, filtered);
 }
@@ -234,18 +244,35 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         if (n <= bets.size(g)) bets.set_stake(g, n, a.stakes[j]);
         ++j;
     });
-    WinRangePanel& p = m.panel;
-    p.total_caption = a.total_caption;
-    p.total_tag = a.total_tag;
-    p.vinmax_caption = a.vinmax_caption;
-    p.vinmin_caption = a.vinmin_caption;
-    p.resamax_caption = a.resamax_caption;
-    p.resamin_caption = a.resamin_caption;
+    show_stabilised(m.panel, a);
     m.label21 = kVariableStakeCaption;
     m.unit_stake_visible = false;
     m.command13_visible = false;
     m.cmbstabilizza_visible = false;
     m.command18_visible = true;
+    if (filtered)
+        vincita_max_min_filtrate2(m);
+    else
+        vincita_max_min2(m);
+}
+
+void stabilised_win_range(DecompositionModel& m) {
+    const bool filtered = leading(m.lblfiltrate12) > 0;
+    const StabilisationWalk walk = stabilisation_walk(m, filtered);
+    std::vector<float> odds, stakes;
+    odds.reserve(walk.size());
+    stakes.reserve(walk.size());
+    {
+        const BetSource bets(m);
+        walk.each([&](int g, std::int64_t n) {
+            odds.push_back(bets.odds(g, n));
+            stakes.push_back(bets.stake(g, n));
+        });
+    }
+    if (odds.empty()) return;
+    const float bonus = static_cast<float>(rt::parse_amount(m.cmbbonus_text).value_or(0.0));
+    show_stabilised(m.panel, stabilised_figures(odds, stakes, m.cmbtassap_text, bonus,
+                                                m.kind == DecompositionKind::Formula1));
     if (filtered)
         vincita_max_min_filtrate2(m);
     else

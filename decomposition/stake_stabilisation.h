@@ -81,6 +81,11 @@ struct StabilisationWalk {
 };
 StabilisationWalk stabilisation_walk(const DecompositionModel& m, bool filtered);
 
+// The figures of the stabilised bets of the integral or filtered development
+// (the kept bets when the filter kept some), from the stakes they hold: as
+// the stabilisation writes them, then the total possible win.
+void stabilised_win_range(DecompositionModel& m);
+
 // Command13_Click: the reduced development when shown (by hook), else the
 // filtered one when the filter kept bets, else the integral one.
 void stabilise_stakes(DecompositionModel& m, StabilisationHost& host);

@@ -14,24 +14,18 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <tuple>
 
 #include "betting/ui/frmquadrivo.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/print/printer_service.h"
 #include "platform/print/recording_surface.h"
-#include "platform/ui/services.h"
 #include "shell/mod_var.h"
-#include "shell/ui/MDIForm1.h"
-#include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/football_handover.h"
+#include "tests/decomposition/football_program.h"
 #include "tests/support/pointer.h"
-#include "tests/support/test_support.h"
 
-namespace fs = std::filesystem;
 using qd::betting::ui::frmquadrivo;
 using qd::decomposition::BetRecord;
 using qd::decomposition::ui::form_scomp;
@@ -116,21 +110,10 @@ std::vector<std::string> state_strings(const InForce& f) {
     return out;
 }
 
-std::vector<std::string> printed(const qd::print::RecordingSurface& rec) {
-    std::vector<std::string> out;
-    for (const auto& t : rec.texts()) out.push_back(t.text);
-    return out;
-}
+using qd::test::printed;
 
-// The value printed beside a label of the summary's data boxes.
 QString value_of(const std::vector<std::string>& texts, const QString& label) {
-    auto trimmed = [](std::string s) {
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    };
-    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
-        if (trimmed(texts[i]) == trimmed(label.toStdString())) return QString::fromStdString(texts[i + 1]);
-    return "(label not printed: " + label + ")";
+    return QString::fromStdString(qd::test::value_of(texts, label.toStdString()));
 }
 
 double number_of(std::string text) {
@@ -161,42 +144,8 @@ PrintedBets printed_bets(const std::vector<std::string>& texts) {
 
 class FormScompSveFiguresTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<qd::test::TempDir> dir_;
-    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
-    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    qd::test::FootballProgram program_;
     qd::test::FootballSeason season_;
-    MDIForm1* main_ = nullptr;
-
-    void open_program(const std::string& language) {
-        dir_ = std::make_unique<qd::test::TempDir>();
-        fs::create_directories(dir_->path() / "sistemi");
-        fs::copy_file(QD_LANG_MDB, dir_->path() / "lang.mdb");
-        mod_var::program_folder = dir_->str();
-        mod_var::systems_folder = dir_->str() + "/sistemi/";
-        mod_var::archive_folder = dir_->str() + "/";
-        mod_var::current_language = language;
-        mod_var::reload_translations();
-        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
-        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
-        mod_var::reset_system_conditions();
-        qd::test::archive_league(dir_->str(), "A", "2021/2022", season_);
-        qd::test::rebuild_lists(dir_->str());
-        main_ = new MDIForm1();
-        main_->load();
-        main_->resize(1500, 1000);
-        main_->show();
-        mod_var::archive_folder = dir_->str() + "/";
-        mod_var::systems_folder = dir_->str() + "/sistemi/";
-    }
-    void close_program() {
-        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete main_;
-        main_ = nullptr;
-        mod_var::reset_system_conditions();
-        scope_.reset();
-        dir_.reset();
-    }
 
     // Six matches of match day 5 priced on the betting grid and decomposed;
     // the groups of four and five ticked; for every match the odds of two
@@ -270,7 +219,7 @@ private slots:
         season_ = qd::test::load_football_season(it1);
         qd::test::register_football_road();
     }
-    void cleanup() { close_program(); }
+    void cleanup() { program_.close(); }
 
     void figures_follow_the_bets_through_sve_and_its_undo_data() {
         QTest::addColumn<QString>("language");
@@ -287,7 +236,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, reduced);
         QFETCH(bool, stabilised);
-        open_program(language.toStdString());
+        program_.open(season_, language.toStdString(), QD_LANG_MDB);
         form_scomp* s = decomposed();
         QVERIFY(s);
         QCOMPARE(s->model().n(), 6);
@@ -314,7 +263,7 @@ private slots:
         }
         if (stabilised) {
             QTest::mouseClick(s->panel.Command13, Qt::LeftButton);
-            for (const auto& c : services_->calls_of("message_box")) QFAIL(qPrintable(c.text));
+            for (const auto& c : program_.services->calls_of("message_box")) QFAIL(qPrintable(c.text));
             if (reduced) QCOMPARE(part.state.stakes, qd::decomposition::ReducedStakes::Stabilised);
             QVERIFY(s->panel.Command18->isVisible());
         }
@@ -333,7 +282,7 @@ private slots:
         // "SVE": every bet on the bookmaker that pays it most.
         QTest::mouseClick(part.Command5, Qt::LeftButton);
         QCOMPARE(part.Command5->text(), tr_it("Annulla SVE"));
-        QVERIFY(services_->calls_of("message_box").empty());
+        QVERIFY(program_.services->calls_of("message_box").empty());
         QVERIFY(state_strings(in_force()) != bets_before);
         const Figures sve = shown(*s);
         QVERIFY2(summary_of(sve) == expected(in_force()),
