@@ -4,6 +4,7 @@
 
 #include "betting/link_conditions.h"
 #include "decomposition/bookmakers.h"
+#include "decomposition/decomposition_model.h"
 #include "decomposition/development.h"
 #include "decomposition/reduction.h"
 
@@ -46,6 +47,29 @@ void BM_best_bookmaker_20000_bets(benchmark::State& state) {
     state.counters["bets"] = 20000;
 }
 BENCHMARK(BM_best_bookmaker_20000_bets)->Unit(benchmark::kMillisecond);
+
+// "SVE" then "Annulla SVE" over a window model of 20,000 ticked bets: the
+// pass into copies, then every bet given back its own odds.
+void BM_best_bookmakers_on_and_off_20000_bets(benchmark::State& state) {
+    const int n = 17;
+    GroupTable table = develop_group(rows_of(n), 13, Amounts{}).table;
+    DecompositionModel m;
+    GroupTable& big = m.groups[11].table;
+    while (big.size() < 20000) big.insert(big.end(), table.begin(), table.end());
+    big.resize(20000);
+    m.groups[11].ticked = true;
+    m.groups[11].count = 20000;
+    const BookmakerOdds odds = ten_bookmakers(n);
+    const std::array<std::string, kBookmakers> names{"Snai", "Match Point", "Strike", "Totosi", "Eurobet"};
+    for (auto _ : state) {
+        int saved = 0;
+        SveOutcome on = switch_best_bookmakers_on(m, {20000, &odds, names, 0, nullptr}, saved);
+        switch_best_bookmakers_off(m, "0", &on.before);
+        benchmark::DoNotOptimize(m.groups[11].table.data());
+    }
+    state.counters["bets"] = 20000;
+}
+BENCHMARK(BM_best_bookmakers_on_and_off_20000_bets)->Unit(benchmark::kMillisecond);
 
 void BM_reduce(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0)), k = static_cast<int>(state.range(1)), g = static_cast<int>(state.range(2));

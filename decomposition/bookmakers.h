@@ -202,6 +202,9 @@ struct SveOutcome {
     bool switched_on = false;
     float win_min = 0.0f, win_max = 0.0f;
     std::string lblvinmin, lblvinmax;
+    // The walked groups' tables as they were before the pass: switching off
+    // gives their bets back their own odds from these.
+    std::array<std::optional<GroupTable>, kGroupCount> before;
 };
 // Switching on (Command5_Click with "SVE"): the refusals; then the pass over
 // the ticked and enabled groups into copies. Only a pass that succeeds
@@ -211,8 +214,13 @@ struct SveOutcome {
 // minimum and maximum are returned.
 SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest& request, int& saved_tax_index);
 // Switching off: the caption "SVE", the tax text of `saved_tax_text`, the
-// list enabled again, every ticked group developed anew.
-void switch_best_bookmakers_off(DecompositionModel& model, const std::string& saved_tax_text);
+// list enabled again. Every bet of a ticked group kept in `before` (the
+// tables before switching on, bet for bet the same bets) gets its own odds
+// back and loses its bookmaker, keeping its stake, won flag and reduction
+// mark, so a stabilisation or a reduction in force stays as it was; any
+// other ticked group is developed anew.
+void switch_best_bookmakers_off(DecompositionModel& model, const std::string& saved_tax_text,
+                                const std::array<std::optional<GroupTable>, kGroupCount>* before = nullptr);
 
 // The display row -> entry map from the model's entry -> row map.
 std::vector<int> entries_of_rows(const std::vector<int>& row_map);

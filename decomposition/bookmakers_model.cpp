@@ -46,7 +46,9 @@ SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest
     // Commit whole.
     for (int g = 0; g < kGroupCount; ++g) {
         auto& developed = pass.tables[static_cast<std::size_t>(g)];
-        if (developed) model.groups[static_cast<std::size_t>(g)].table.swap(*developed);
+        if (!developed) continue;
+        model.groups[static_cast<std::size_t>(g)].table.swap(*developed);
+        out.before[static_cast<std::size_t>(g)] = std::move(developed);  // the table before the pass
     }
     saved_tax_index = request.tax_index;
     model.cmbtassap_enabled = false;
@@ -64,12 +66,39 @@ SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest
     return out;
 }
 
-void switch_best_bookmakers_off(DecompositionModel& model, const std::string& saved_tax_text) {
+namespace {
+
+// The same bets in the same order: only then can the odds go back bet by bet.
+bool same_bets(const GroupTable& now, const GroupTable& before) {
+    if (now.size() != before.size()) return false;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i].rows != before[i].rows) return false;
+    return true;
+}
+
+}  // namespace
+
+void switch_best_bookmakers_off(DecompositionModel& model, const std::string& saved_tax_text,
+                                const std::array<std::optional<GroupTable>, kGroupCount>* before) {
     model.cmbtassap_text = saved_tax_text;
     model.cmbtassap_enabled = true;
     model.command5_caption = kSveOff;
-    for (int g = 0; g < kGroupCount; ++g)
-        if (model.groups[static_cast<std::size_t>(g)].ticked) model.elabora_int(g);
+    for (int g = 0; g < kGroupCount; ++g) {
+        GroupState& grp = model.groups[static_cast<std::size_t>(g)];
+        if (!grp.ticked) continue;
+        const std::optional<GroupTable>* kept = before ? &(*before)[static_cast<std::size_t>(g)] : nullptr;
+        if (!kept || !kept->has_value() || !same_bets(grp.table, **kept)) {
+            model.elabora_int(g);
+            continue;
+        }
+        for (std::size_t i = 0; i < grp.table.size(); ++i) {
+            BetRecord& bet = grp.table[i];
+            const BetRecord& own = (**kept)[i];
+            bet.odds = own.odds;
+            bet.bookmaker = own.bookmaker;
+            bet.set_flag(BetRecord::kOddsAmount, (own.flags & BetRecord::kOddsAmount) != 0);
+        }
+    }
 }
 
 }  // namespace qd::decomposition

@@ -254,9 +254,10 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     float stake_sum = 0.0f;
     bool first = true;
     float total_possible = 0.0f;
+    const double carried = in.carried_tax_percent.value_or(t);
     for (const ReducedBetAmounts& bet : in.bets) {
         const float bonus = b * (bet.stake * bet.odds) / 100.0f;
-        const float net = in.stabilised ? bet.stake : static_cast<float>(bet.stake / ((t + 100.0) / 100.0));
+        const float net = in.stabilised ? bet.stake : static_cast<float>(bet.stake / ((carried + 100.0) / 100.0));
         const float w = bet.odds * net + bonus;
         if (first || w > r.win_max) r.win_max = w;
         if (first || w < r.win_min) r.win_min = w;
@@ -272,6 +273,8 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         if (in.stabilised) {
             const float tax = stake_sum * static_cast<float>(t) / 100.0f;
             pay = static_cast<double>(stake_sum + tax);
+        } else if (in.carried_tax_percent) {
+            pay = static_cast<double>(stake_sum);
         } else {
             const double gross = in.unit_stake * static_cast<double>(in.n);
             pay = gross + gross * t / 100.0;

@@ -187,27 +187,32 @@ void filter_reduced_bets(DecompositionModel& model, ReductionState& state) {
     model.calcolo_percentuale();
 }
 
-void reduced_win_range(DecompositionModel& model, ReductionState& state, bool stabilised) {
-    if (model.lblaprisistema == "si") return;
+namespace {
+
+// The amounts of the window the figures are computed with. While the
+// best-bookmaker development is in force the stakes carry the tax set aside,
+// and a bet's win is its odds (the bookmaker's bonus in them) times its
+// stake, as its development prints it: no bonus of the window's list.
+ReducedWinRangeInput amounts_in_force(const DecompositionModel& model, const ReductionState& state, bool stabilised) {
     ReducedWinRangeInput in;
-    for (int k = kMinGroup; k <= kMaxGroup; ++k) {
-        const GroupState& g = model.groups[static_cast<std::size_t>(k - 2)];
-        if (caption_value(g.lblridotte) <= 0) continue;
-        for (std::uint32_t b : state.reduced_bets)
-            if (b >= 1 && b <= g.table.size()) in.bets.push_back({g.table[b - 1].odds, g.table[b - 1].stake});
-    }
-    in.n = static_cast<std::int64_t>(caption_value(model.lblridotte12));
     in.unit_stake = number_or_zero(model.cmbScomm_tag);
     in.tax_percent = caption_value(model.cmbtassap_text);
     in.bonus_percent = number_or_zero(model.cmbbonus_text);
     in.stabilised = stabilised;
-    state.figures = reduced_win_range(in);
-    const ReducedWinRange& f = state.figures;
+    if (state.sve == SveMode::On) {
+        in.carried_tax_percent = caption_value(state.sve_saved_tax_text);
+        in.bonus_percent = 0.0f;
+    }
+    return in;
+}
+
+// The summary panel from figures over `count_caption` bets.
+void show_figures(DecompositionModel& model, const ReducedWinRange& f, const std::string& count_caption) {
     WinRangePanel& p = model.panel;
     if (f.has_figures) {
         p.vinmin_caption = f.lblvinmin;
         p.vinmax_caption = f.lblvinmax;
-        p.lblscomgen = model.lblridotte12;
+        p.lblscomgen = count_caption;
         p.total_tag = f.total_tag;
         p.total_caption = f.total_caption;
         if (!f.resamin_caption.empty()) {
@@ -229,6 +234,50 @@ void reduced_win_range(DecompositionModel& model, ReductionState& state, bool st
     model.decomposition_max_win = f.win_max;
 }
 
+}  // namespace
+
+void reduced_win_range(DecompositionModel& model, ReductionState& state, bool stabilised) {
+    if (model.lblaprisistema == "si") return;
+    ReducedWinRangeInput in = amounts_in_force(model, state, stabilised);
+    for (int k = kMinGroup; k <= kMaxGroup; ++k) {
+        const GroupState& g = model.groups[static_cast<std::size_t>(k - 2)];
+        if (caption_value(g.lblridotte) <= 0) continue;
+        for (std::uint32_t b : state.reduced_bets)
+            if (b >= 1 && b <= g.table.size()) in.bets.push_back({g.table[b - 1].odds, g.table[b - 1].stake});
+    }
+    in.n = static_cast<std::int64_t>(caption_value(model.lblridotte12));
+    state.figures = reduced_win_range(in);
+    show_figures(model, state.figures, model.lblridotte12);
+}
+
+void win_range_in_force(DecompositionModel& model, ReductionState& state) {
+    if (model.lblaprisistema == "si") return;
+    const bool stabilised = model.command13_tag == "stab";
+    if (state.reduction == ReductionMode::Applied) {
+        reduced_win_range(model, state, state.stakes == ReducedStakes::Stabilised);
+        return;
+    }
+    if (state.sve != SveMode::On) {
+        if (stabilised) stabilised_win_range(model);
+        return;
+    }
+    // The bets the best-bookmaker development walked.
+    ReducedWinRangeInput in = amounts_in_force(model, state, stabilised);
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = model.groups[static_cast<std::size_t>(g)];
+        if (!grp.ticked || !grp.enabled) continue;
+        const auto add = [&](std::size_t b) {
+            if (b >= 1 && b <= grp.table.size()) in.bets.push_back({grp.table[b - 1].odds, grp.table[b - 1].stake});
+        };
+        if (state.sve_filtered)
+            for (std::uint32_t b : model.filtered_bet_lists[static_cast<std::size_t>(g)]) add(b);
+        else
+            for (std::size_t b = 1; b <= grp.table.size(); ++b) add(b);
+    }
+    in.n = static_cast<std::int64_t>(in.bets.size());
+    show_figures(model, reduced_win_range(in), in.n > 0 ? std::to_string(in.n) : std::string());
+}
+
 SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::int64_t bets_shown, int tax_index,
                          const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered) {
     const std::string tax_text = model.cmbtassap_text;
@@ -246,7 +295,10 @@ SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::
         state.sve_saved_tax_text = tax_text;
         state.lblvinmin = out.lblvinmin;
         state.lblvinmax = out.lblvinmax;
-        if (state.reduction == ReductionMode::Applied) reduced_win_range(model, state, false);
+        state.sve_before = std::move(out.before);
+        state.sve_filtered = filtered != nullptr;
+        // Every figure from the developed bets, not only the two wins.
+        win_range_in_force(model, state);
     }
     return out;
 }
@@ -255,7 +307,14 @@ void switch_sve_off(DecompositionModel& model, ReductionState& state) {
     state.sve = SveMode::Off;
     state.lblvinmin.clear();
     state.lblvinmax.clear();
-    switch_best_bookmakers_off(model, state.sve_saved_tax_text);
+    switch_best_bookmakers_off(model, state.sve_saved_tax_text, &state.sve_before);
+    state.sve_before = {};
+    state.sve_filtered = false;
+    // The figures of the bets in force again: those of the development shown,
+    // then those of the reduced or stabilised bets.
+    if (!model.lblaprisistema.empty()) return;
+    if (model.hooks) model.hooks->win_range(model, caption_value(model.lblfiltrate12) >= 1);
+    win_range_in_force(model, state);
 }
 
 ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, ReductionState& state,
@@ -387,6 +446,10 @@ void ReductionHooks::win_range_reduced(DecompositionModel& m, bool stabilised) {
         state_.first_position = -1;
     }
     if (state_.reduction == ReductionMode::Applied) reduced_win_range(m, state_, stabilised);
+}
+
+void ReductionHooks::win_range(DecompositionModel& m, bool) {
+    if (state_.reduction == ReductionMode::Applied || state_.sve == SveMode::On) win_range_in_force(m, state_);
 }
 
 void ReductionHooks::cancel_stabilisation(DecompositionModel& m) {

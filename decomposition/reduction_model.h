@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct ReductionState {
     int sve_saved_tax_index = 0;
     std::string sve_saved_tax_text = "0";
     std::string lblvinmin, lblvinmax;                   // the pass's own least and greatest win
+    std::array<std::optional<GroupTable>, kGroupCount> sve_before;  // the developed groups' tables before it
+    bool sve_filtered = false;                          // it developed the kept bets of the link filter
     // Reduction.
     std::vector<ReductionChoice> choices;               // Combo1 items 1..M (item 0: no reduction)
     int choice = 0;                                     // Combo1's selection
@@ -68,6 +71,16 @@ void cancel_reduction(DecompositionModel& model, ReductionState& state, const Tr
 void filter_reduced_bets(DecompositionModel& model, ReductionState& state);
 // vincita_max_min_ridotte over the model's reduced bets.
 void reduced_win_range(DecompositionModel& model, ReductionState& state, bool stabilised);
+// The summary panel of the bets in force, from those bets: the reduced bets
+// while a reduction is applied; else, while the best-bookmaker development
+// is in force, the bets it developed (the kept bets of the filtered
+// development, or every bet of the ticked and enabled groups); else the
+// stabilised bets while a stabilisation is applied. The number of bets, the
+// total to pay (the stakes in force, with the tax), the least and the
+// greatest win of a single bet and their yields on that total, the total
+// possible win. Otherwise (unit stakes, no development of its own) the win
+// range of the integral or filtered development stands as it is.
+void win_range_in_force(DecompositionModel& model, ReductionState& state);
 
 // Best-bookmaker development on (the refusals and the failure of the pass
 // come back in the outcome) and off.
@@ -109,6 +122,10 @@ public:
     // the reduced bets, as the window's stake part dispatches them.
     void stabilise_reduced(DecompositionModel& m) override;
     void win_range_reduced(DecompositionModel& m, bool stabilised) override;
+    // After the other parts' win range: the figures of the reduced bets while
+    // a reduction is applied, of the developed bets while the best-bookmaker
+    // development is in force.
+    void win_range(DecompositionModel& m, bool filtered) override;
     StabiliseRequest& request() { return request_; }
     // The window's unit-stake position and mode at a click, and its message
     // box (Italian text); none: the request's values, no message.

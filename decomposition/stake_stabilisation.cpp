@@ -77,6 +77,20 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> q, double tota
                 break;
             }
     }
+    const bool warning = r.warning;
+    r = stabilised_figures(q, s, tax_text, bonus, percent_sign);
+    r.warning = warning;
+    r.stakes = std::move(s);
+    r.outcome = Outcome::Stakes;
+    return r;
+}
+
+StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<const float> s,
+                                        const std::string& tax_text, float bonus, bool percent_sign) {
+    StabilisationAttempt r;
+    const std::size_t n = std::min(q.size(), s.size());
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) sum += s[i];
     double total = static_cast<double>(sum);
     r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
     r.total_tag = r.total_caption;
@@ -97,8 +111,6 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> q, double tota
         r.resamax_caption = yield_caption(static_cast<double>(max), total, percent_sign);
         r.resamin_caption = yield_caption(static_cast<double>(min), total, percent_sign);
     }
-    r.stakes = std::move(s);
-    r.outcome = Outcome::Stakes;
     return r;
 }
 
@@ -168,6 +180,16 @@ void give_up(DecompositionModel& m, StabilisationHost& host) {
         host.select_unit_stake(first);
 }
 
+// The six texts a stabilisation writes into the panel.
+void show_stabilised(WinRangePanel& p, const StabilisationAttempt& a) {
+    p.total_caption = a.total_caption;
+    p.total_tag = a.total_tag;
+    p.vinmax_caption = a.vinmax_caption;
+    p.vinmin_caption = a.vinmin_caption;
+    p.resamax_caption = a.resamax_caption;
+    p.resamin_caption = a.resamin_caption;
+}
+
 void win_range_now(DecompositionModel& m, bool filtered) {
     if (m.hooks) m.hooks->win_range(m, filtered);
 }
@@ -222,18 +244,35 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         if (n <= bets.size(g)) bets.set_stake(g, n, a.stakes[j]);
         ++j;
     });
-    WinRangePanel& p = m.panel;
-    p.total_caption = a.total_caption;
-    p.total_tag = a.total_tag;
-    p.vinmax_caption = a.vinmax_caption;
-    p.vinmin_caption = a.vinmin_caption;
-    p.resamax_caption = a.resamax_caption;
-    p.resamin_caption = a.resamin_caption;
+    show_stabilised(m.panel, a);
     m.label21 = kVariableStakeCaption;
     m.unit_stake_visible = false;
     m.command13_visible = false;
     m.cmbstabilizza_visible = false;
     m.command18_visible = true;
+    if (filtered)
+        vincita_max_min_filtrate2(m);
+    else
+        vincita_max_min2(m);
+}
+
+void stabilised_win_range(DecompositionModel& m) {
+    const bool filtered = leading(m.lblfiltrate12) > 0;
+    const StabilisationWalk walk = stabilisation_walk(m, filtered);
+    std::vector<float> odds, stakes;
+    odds.reserve(walk.size());
+    stakes.reserve(walk.size());
+    {
+        const BetSource bets(m);
+        walk.each([&](int g, std::int64_t n) {
+            odds.push_back(bets.odds(g, n));
+            stakes.push_back(bets.stake(g, n));
+        });
+    }
+    if (odds.empty()) return;
+    const float bonus = static_cast<float>(rt::parse_amount(m.cmbbonus_text).value_or(0.0));
+    show_stabilised(m.panel, stabilised_figures(odds, stakes, m.cmbtassap_text, bonus,
+                                                m.kind == DecompositionKind::Formula1));
     if (filtered)
         vincita_max_min_filtrate2(m);
     else

@@ -36,6 +36,13 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> odds, double t
                                            StabilisationMode mode, const std::string& tax_text, float bonus,
                                            bool percent_sign);
 
+// The figures of stabilised bets (odds and stakes in walk order): the total
+// to pay (Tag before the tax, caption with it), the least and the greatest
+// win with the bonus, their yields on the total with the tax. Only the
+// texts of the result are filled.
+StabilisationAttempt stabilised_figures(std::span<const float> odds, std::span<const float> stakes,
+                                        const std::string& tax_text, float bonus, bool percent_sign);
+
 // The window around a stabilisation: messages and the unit-stake list.
 class StabilisationHost {
 public:
@@ -73,6 +80,11 @@ struct StabilisationWalk {
     }
 };
 StabilisationWalk stabilisation_walk(const DecompositionModel& m, bool filtered);
+
+// The figures of the stabilised bets of the integral or filtered development
+// (the kept bets when the filter kept some), from the stakes they hold: as
+// the stabilisation writes them, then the total possible win.
+void stabilised_win_range(DecompositionModel& m);
 
 // Command13_Click: the reduced development when shown (by hook), else the
 // filtered one when the filter kept bets, else the integral one.

@@ -423,6 +423,28 @@ TEST_F(SveTest, switching_on_develops_every_bet_and_off_gives_the_tax_back) {
     }
 }
 
+// Switching off with the tables of before gives each bet its own odds back
+// and keeps what the development did not change (a stake of its own, the
+// won flag, the reduction mark); a group whose bets are no longer the same
+// is developed anew.
+TEST_F(SveTest, switching_off_gives_each_bet_its_own_odds_and_keeps_its_stake) {
+    set_stake(m.groups[0].table[3], 2.35f, NumberForm::Short);
+    set_reduced(m.groups[1].table[2], true);
+    const GroupTable pairs = m.groups[0].table, triples = m.groups[1].table;
+    int saved = -1;
+    SveOutcome on = switch_best_bookmakers_on(m, {20, &odds, {}, 10, nullptr}, saved);
+    ASSERT_TRUE(on.switched_on);
+    ASSERT_TRUE(on.before[0] && on.before[1]);
+    EXPECT_FALSE(on.before[2]);
+    EXPECT_NE(state_string(m.groups[0].table[3]), state_string(pairs[3]));
+    m.groups[1].table.pop_back();  // the triples are no longer the bets of before
+    switch_best_bookmakers_off(m, "10", &on.before);
+    for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(state_string(m.groups[0].table[i]), state_string(pairs[i])) << i;
+    ASSERT_EQ(m.groups[1].table.size(), triples.size());
+    EXPECT_FALSE(m.groups[1].table[2].reduced());
+    for (const BetRecord& b : m.groups[1].table) EXPECT_EQ(b.bookmaker, 0);
+}
+
 TEST_F(SveTest, filtered_development_changes_only_the_listed_bets) {
     std::array<std::vector<std::uint32_t>, kGroupCount> lists{};
     lists[0] = {2, 5, 9};

@@ -23,6 +23,7 @@
 #include "shell/ui/MDIForm1.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/football_handover.h"
+#include "tests/decomposition/football_program.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -31,11 +32,7 @@ using qd::decomposition::ui::form_scomp;
 
 namespace {
 
-std::vector<std::string> printed(const qd::print::RecordingSurface& rec) {
-    std::vector<std::string> out;
-    for (const auto& t : rec.texts()) out.push_back(t.text);
-    return out;
-}
+using qd::test::printed;
 
 // Whether a printed text is the match `whole`, itself or cut to its cell
 // with a mark of the cut (the last character).
@@ -71,13 +68,7 @@ bool has(const std::vector<std::string>& texts, const std::string& text) {
 
 // The value printed beside a label of the summary's data boxes.
 QString value_of(const std::vector<std::string>& texts, const std::string& label) {
-    auto trimmed = [](std::string s) {
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    };
-    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
-        if (trimmed(texts[i]) == trimmed(label)) return QString::fromStdString(texts[i + 1]);
-    return "(label not printed: " + QString::fromStdString(label) + ")";
+    return QString::fromStdString(qd::test::value_of(texts, label));
 }
 
 // The texts that read as dates dd/mm/yyyy.
@@ -92,11 +83,8 @@ std::vector<std::string> dates(const std::vector<std::string>& texts) {
 
 class FormScompPrintTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<qd::test::TempDir> dir_;
-    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
-    std::unique_ptr<qd::ui::ScopedServices> scope_;
+    qd::test::FootballProgram program_;
     qd::test::FootballSeason season_;
-    MDIForm1* main_ = nullptr;
 
     // Nine matches of match day 5 of the 2021-22 Serie A priced on the betting
     // grid, decomposed; the groups of 3 ticked.
@@ -139,35 +127,8 @@ private slots:
         season_ = qd::test::load_football_season(it1);
         qd::test::register_football_road();
     }
-    void init() {
-        dir_ = std::make_unique<qd::test::TempDir>();
-        fs::create_directories(dir_->path() / "sistemi");
-        mod_var::program_folder = dir_->str();
-        mod_var::systems_folder = dir_->str() + "/sistemi/";
-        mod_var::archive_folder = dir_->str() + "/";
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
-        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
-        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
-        mod_var::reset_system_conditions();
-        qd::test::archive_league(dir_->str(), "A", "2021/2022", season_);
-        qd::test::rebuild_lists(dir_->str());
-        main_ = new MDIForm1();
-        main_->load();
-        main_->resize(1500, 1000);
-        main_->show();
-        mod_var::archive_folder = dir_->str() + "/";
-        mod_var::systems_folder = dir_->str() + "/sistemi/";
-    }
-    void cleanup() {
-        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete main_;
-        main_ = nullptr;
-        mod_var::reset_system_conditions();
-        scope_.reset();
-        dir_.reset();
-    }
+    void init() { program_.open(season_); }
+    void cleanup() { program_.close(); }
 
     // The summary of the integral development, then of the reduction with its
     // reduced development: every figure as the window shows it, the
@@ -249,7 +210,7 @@ private slots:
     void summary_and_development_give_two_pdf_documents() {
         form_scomp* s = decomposed();
         QVERIFY(s);
-        const fs::path folder = dir_->path() / "stampe";
+        const fs::path folder = program_.dir->path() / "stampe";
         qd::print::ScopedPrinter printer(qd::print::make_pdf_folder_surface(folder));
         QTest::mouseClick(s->Command1, Qt::LeftButton);
         QCOMPARE(s->txtdalla->text(), QString("1"));
@@ -281,14 +242,14 @@ private slots:
     void a_refused_range_or_a_failing_printer_is_told_and_the_window_stays() {
         form_scomp* s = decomposed();
         QVERIFY(s);
-        const std::size_t before = services_->calls_of("message_box").size();
+        const std::size_t before = program_.services->calls_of("message_box").size();
         auto rec = std::make_unique<qd::print::RecordingSurface>();
         rec->fail_on_finish(true);
         auto* recording = rec.get();
         qd::print::ScopedPrinter printer(std::move(rec));
         print(s, 2, "5", "3");
-        QCOMPARE(services_->calls_of("message_box").size(), before + 1);
-        QVERIFY(services_->calls_of("message_box").back().text.contains("non è corretto"));
+        QCOMPARE(program_.services->calls_of("message_box").size(), before + 1);
+        QVERIFY(program_.services->calls_of("message_box").back().text.contains("non è corretto"));
         QVERIFY(s->pic_stampa->isVisible());
         QCOMPARE(recording->ops().size(), std::size_t{0});
 
@@ -296,8 +257,8 @@ private slots:
         s->txtalla->setText("8");
         QTest::mouseClick(s->cmdstampa, Qt::LeftButton);
         // The summary failed: told once, the development not attempted.
-        QCOMPARE(services_->calls_of("message_box").size(), before + 2);
-        QVERIFY(services_->calls_of("message_box").back().text.startsWith("Impossibile stampare."));
+        QCOMPARE(program_.services->calls_of("message_box").size(), before + 2);
+        QVERIFY(program_.services->calls_of("message_box").back().text.startsWith("Impossibile stampare."));
         QCOMPARE(recording->documents_killed(), 1);
         QCOMPARE(recording->documents_ended(), 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "decomposition/development.h"
 #include "platform/runtime/error.h"
@@ -204,6 +205,7 @@ TEST(ReducedWinRange, panel_figures) {
         float b;
         bool stab;
         const char *vmin, *vmax, *total, *ymin, *ymax, *ott, *ytot;
+        std::optional<double> carried = std::nullopt;  // the best bookmakers in force, the stakes' tax
     };
     const Case cases[] = {
         {"three bets, no tax", {{2, 1}, {3, 1}, {4.5f, 1}}, 1, 0, 0, false, "2,00", "4,50", "3,00", "-33,33", "50,00", "9,50", "216,67"},
@@ -211,9 +213,16 @@ TEST(ReducedWinRange, panel_figures) {
         {"stabilised with tax", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 5, 0, true, "4,50", "4,50", "4,25", "5,82", "5,82", "9,00", "111,64"},
         {"a zero win is the least", {{5, 1}, {0, 1}, {7, 1}}, 1, 0, 0, false, "0,00", "7,00", "3,00", "-100,00", "133,33", "12,00", "300,00"},
         {"a zero total to pay leaves no yield", {{2, 0}}, 0, 0, 0, false, "0,00", "0,00", "0,00", "", "", "", ""},
+        // The tax list at 0 while the stakes carry 10: the total to pay is
+        // what the stakes add to, each win paid on the stake without its tax.
+        {"best bookmakers, unit stakes with their tax", {{3, 1.1f}, {2, 1.1f}}, 1, 0, 0, false, "2,00", "3,00", "2,20",
+         "-9,09", "36,36", "5,50", "150,00", 10.0},
+        {"best bookmakers, stabilised stakes", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 0, 0, true, "4,50", "4,50", "4,05", "11,11",
+         "11,11", "9,00", "122,22", 5.0},
     };
     for (const Case& c : cases) {
-        const ReducedWinRange r = reduced_win_range({c.bets, static_cast<std::int64_t>(c.bets.size()), c.u, c.t, c.b, c.stab});
+        const ReducedWinRangeInput in{c.bets, static_cast<std::int64_t>(c.bets.size()), c.u, c.t, c.b, c.stab, c.carried};
+        const ReducedWinRange r = reduced_win_range(in);
         EXPECT_EQ(r.lblvinmin, c.vmin) << c.what;
         EXPECT_EQ(r.lblvinmax, c.vmax) << c.what;
         EXPECT_EQ(r.total_caption, c.total) << c.what;
@@ -222,7 +231,7 @@ TEST(ReducedWinRange, panel_figures) {
         EXPECT_EQ(r.lblvinmaxott, c.ott) << c.what;
         EXPECT_EQ(r.lblresatotale, c.ytot) << c.what;
     }
-    const ReducedWinRange none = reduced_win_range({{}, 0, 1, 0, 0, false});
+    const ReducedWinRange none = reduced_win_range({{}, 0, 1, 0, 0, false, std::nullopt});
     EXPECT_FALSE(none.has_figures);
     EXPECT_EQ(none.lblvinmin + none.total_caption + none.resamax_caption + none.lblvinmaxott + none.lblresatotale, "");
 }

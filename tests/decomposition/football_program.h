@@ -1,0 +1,85 @@
+#pragma once
+// The program as the decomposition window's road tests run it: a program
+// folder of its own holding a real league season archived and its lists,
+// answered message boxes, the main window shown; and the readers of a
+// printed summary.
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/print/recording_surface.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/ui/MDIForm1.h"
+#include "tests/analysis/search_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace qd::test {
+
+class FootballProgram {
+public:
+    // `lang_mdb`: the translations copied into the program folder (none:
+    // the texts stay Italian whatever the language).
+    void open(const FootballSeason& season, const std::string& language = "italiano",
+              const std::filesystem::path& lang_mdb = {}) {
+        dir = std::make_unique<TempDir>();
+        std::filesystem::create_directories(dir->path() / "sistemi");
+        if (!lang_mdb.empty()) std::filesystem::copy_file(lang_mdb, dir->path() / "lang.mdb");
+        mod_var::program_folder = dir->str();
+        mod_var::systems_folder = dir->str() + "/sistemi/";
+        mod_var::archive_folder = dir->str() + "/";
+        mod_var::current_language = language;
+        mod_var::reload_translations();
+        services = std::make_shared<ui::ScriptedUiServices>();
+        scope_ = std::make_unique<ui::ScopedServices>(services);
+        mod_var::reset_system_conditions();
+        archive_league(dir->str(), "A", "2021/2022", season);
+        rebuild_lists(dir->str());
+        main = new MDIForm1();
+        main->load();
+        main->resize(1500, 1000);
+        main->show();
+        mod_var::archive_folder = dir->str() + "/";
+        mod_var::systems_folder = dir->str() + "/sistemi/";
+    }
+    void close() {
+        for (ui::Form* f : std::vector<ui::Form*>(ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete main;
+        main = nullptr;
+        mod_var::reset_system_conditions();
+        scope_.reset();
+        dir.reset();
+    }
+
+    std::unique_ptr<TempDir> dir;
+    std::shared_ptr<ui::ScriptedUiServices> services;
+    MDIForm1* main = nullptr;
+
+private:
+    std::unique_ptr<ui::ScopedServices> scope_;
+};
+
+// The texts printed, in order.
+inline std::vector<std::string> printed(const print::RecordingSurface& rec) {
+    std::vector<std::string> out;
+    for (const auto& t : rec.texts()) out.push_back(t.text);
+    return out;
+}
+
+// The value printed beside a label of the summary's data boxes.
+inline std::string value_of(const std::vector<std::string>& texts, const std::string& label) {
+    auto trimmed = [](std::string s) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    };
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+        if (trimmed(texts[i]) == trimmed(label)) return texts[i + 1];
+    return "(label not printed: " + label + ")";
+}
+
+}  // namespace qd::test
