@@ -1322,6 +1322,44 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
     QTableView::mouseMoveEvent(e);
 }
 
+void FlexGrid::keyPressEvent(QKeyEvent* e) {
+    // A current cell in a fixed column (a row's number or name pressed) has
+    // no place in the view, whose keys would start from its first cell: the
+    // arrows move from the current cell itself, and the other keys from the
+    // row's first scrolling cell.
+    if (d->structure_dirty || d->selection_dirty) d->flush();
+    const int vr = d->row - d->fixed_rows;
+    if (d->col >= d->fixed_cols || vr < 0 || vr >= d->model->rows_ || d->model->cols_ <= 0) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    int r = d->row, c = d->col;
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (plain ? e->key() : 0) {
+    case Qt::Key_Up: r = std::max(d->fixed_rows, r - 1); break;
+    case Qt::Key_Down: r = std::min(d->rows - 1, r + 1); break;
+    case Qt::Key_Left: c = std::max(0, c - 1); break;
+    case Qt::Key_Right: c = std::min(d->cols - 1, c + 1); break;
+    default: {
+        QItemSelectionModel* sm = selectionModel();
+        if (sm) {
+            d->syncing = true;
+            sm->setCurrentIndex(d->model->index(vr, 0), QItemSelectionModel::NoUpdate);
+            d->syncing = false;
+        }
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    }
+    e->accept();
+    if (r == d->row && c == d->col) return;
+    d->move_current_cell(r, c);
+    if (c >= d->fixed_cols)
+        scrollTo(d->model->index(r - d->fixed_rows, c - d->fixed_cols));
+    else
+        scrollTo(d->model->index(r - d->fixed_rows, std::max(0, columnAt(0))));
+}
+
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
     if (d && d->corner && watched == d->corner && event->type() == QEvent::Paint) {
         FlexFixedHeader::paint_corner(d.get(), d->corner);
