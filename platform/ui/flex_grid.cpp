@@ -695,6 +695,12 @@ void FlexGrid::Impl::push_selection() {
     const bool in_view = vr >= 0 && vc >= 0 && vr < model->rows_ && vc < model->cols_;
     if (!in_view) {
         sm->clear();
+        // A current cell in a fixed column of a scrolling row: the view's
+        // current index stays on that row, nothing selected, so that the view
+        // does not put it on its first cell when it gets the focus (the
+        // window activated by the press, the focus back from an editor).
+        if (vr >= 0 && vr < model->rows_ && vc < 0 && model->cols_ > 0)
+            sm->setCurrentIndex(model->index(vr, 0), QItemSelectionModel::NoUpdate);
     } else {
         const QModelIndex cur = model->index(vr, vc);
         const int r1 = std::max(std::min(row, row_sel) - fixed_rows, 0);

@@ -746,31 +746,17 @@ private slots:
         QVERIFY(!w->frame_modifica->isVisible());
         QCOMPARE(g.Row(), 40);
         QVERIFY(highlighted(g, 40));
+        QTest::keyClick(&g, Qt::Key_Down);
+        QCOMPARE(g.Row(), 41);
+        QVERIFY(highlighted(g, 41));
+        QTest::keyClick(&g, Qt::Key_Up);
+        QCOMPARE(g.Row(), 40);
         services_->message_answers.push_back(qd::ui::vbYes);
         QTest::mouseClick(w->cmdelimina, Qt::LeftButton);
         QVERIFY2(messages().last().startsWith("Eliminare la partita Casa 40 - Ospite 40 del"), qPrintable(messages().last()));
         QCOMPARE(g.Rows(), kSeasonMatches);
         for (int r = 1; r < g.Rows(); ++r) QVERIFY(g.TextMatrix(r, 2) != team_a(40));
     }
-    void a_saved_match_is_the_row_the_keys_move_from()
-    {
-        long_season();
-        main_->mnucompetizioni_Click();
-        Form_coppa* w = archive_window();
-        QVERIFY(w);
-        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
-        g.setTopRow(1);
-        qd::test::double_click_cell(g, 20, 2);
-        retype(w->txtarchivio[6], "2");
-        retype(w->txtarchivio[7], "2");
-        QTest::mouseClick(w->CmdSalva, Qt::LeftButton);
-        QVERIFY(!w->frame_modifica->isVisible());
-        QCOMPARE(g.Row(), 20);
-        QTest::keyClick(&g, Qt::Key_Down);
-        QCOMPARE(g.Row(), 21);
-        QVERIFY(highlighted(g, 21));
-    }
-
     void team_results_windows_list_each_teams_side_and_close_together()
     {
         create_cup_archive(folder(), "Coppa Uefa", "2010/2011");
