@@ -277,7 +277,7 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
                 txtsistema->setText(q(edit.text));
                 txtsistema->setCursorPosition(static_cast<int>(edit.cursor));
             }
-            show_save_name_notice(edit.refused);
+            show_save_name_notice(edit.refused, edit.text.size() >= qd::systems::save_name_max_length);
             if (edit.refused) tell_save_name_rule();
         });
     });
@@ -417,8 +417,10 @@ void frmapri::ListView1_MouseDown(int button) {
 
 // ---- save ---------------------------------------------------------------------------
 
-void frmapri::show_save_name_notice(bool on) {
-    if (on) lblnome_avviso->setText(tr_text("Al massimo 10 caratteri: lettere, cifre e @."));
+void frmapri::show_save_name_notice(bool on, bool full) {
+    // Short, to fit the prompt's place in either language; the whole rule
+    // is in the message said the first time.
+    if (on) lblnome_avviso->setText(tr_text(full ? "Al massimo 10 caratteri!" : "Solo lettere, cifre e @!"));
     lblnome_avviso->setVisible(on);
     if (on) lblnome_avviso->raise();
 }

@@ -109,7 +109,7 @@ private:
     void reopen_manager();
     // The rule of the save box's names, said once per window when typing hits it.
     void tell_save_name_rule();
-    void show_save_name_notice(bool on);
+    void show_save_name_notice(bool on, bool full);
 
     FrmapriModel model_;
     QString save_name_before_;  // the save box's text before the edit being filtered

@@ -176,13 +176,19 @@ private slots:
         QTest::keyClicks(w->txtsistema, "liga38filtro");
         QCOMPARE(w->txtsistema->text(), QString("liga38filt"));
         QVERIFY(w->lblnome_avviso->isVisible());
-        QCOMPARE(w->lblnome_avviso->text(), QString("Al massimo 10 caratteri: lettere, cifre e @."));
+        QCOMPARE(w->lblnome_avviso->text(), QString("Al massimo 10 caratteri!"));
         QTest::keyClick(w->txtsistema, Qt::Key_Backspace);
         QVERIFY(!w->lblnome_avviso->isVisible());
         // Said again after the first time, without a second message box.
         QTest::keyClicks(w->txtsistema, "ro");
         QCOMPARE(w->txtsistema->text(), QString("liga38filr"));
         QVERIFY(w->lblnome_avviso->isVisible());
+        // A character the names cannot hold, with room left.
+        QTest::keyClick(w->txtsistema, Qt::Key_Backspace);
+        QTest::keyClicks(w->txtsistema, "-");
+        QCOMPARE(w->txtsistema->text(), QString("liga38fil"));
+        QVERIFY(w->lblnome_avviso->isVisible());
+        QCOMPARE(w->lblnome_avviso->text(), QString("Solo lettere, cifre e @!"));
         QCOMPARE(services_->calls_of("message_box").size(), std::size_t(1));
     }
 
