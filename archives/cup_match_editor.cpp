@@ -1,5 +1,7 @@
 #include "archives/cup_match_editor.h"
 
+#include <algorithm>
+
 #include "platform/db/jet_text.h"
 #include "platform/runtime/error.h"
 
@@ -46,6 +48,17 @@ std::optional<std::string> stored_box_text(std::string_view text)
     return t;
 }
 
+MatchScores cup_match_scores(const CupEditorBoxes& b)
+{
+    auto pair = [&b](std::size_t home) { return GoalPair{b[home], b[home + 1]}; };
+    return MatchScores{pair(6), pair(4), pair(8), pair(10)};
+}
+
+std::optional<ScoreRefusal> cup_score_refusal(const CupEditorBoxes& boxes)
+{
+    return judge_scores(cup_match_scores(boxes));
+}
+
 std::optional<rt::Date> read_typed_date(std::string_view text)
 {
     return rt::parse_date_typed(trim_blanks(text));
@@ -60,6 +73,7 @@ void CupMatchEditor::open_new(db::Database& database, const rt::Date& today)
     rs.update();
     rs.set_bookmark(rs.last_modified());
     row_id_ = rs.value(0).to_int();
+    loaded_ = {};
     state_ = CupEditorState::NewRow;
 }
 
@@ -77,6 +91,7 @@ std::optional<CupEditorBoxes> CupMatchEditor::open_edit(db::Database& database, 
     if (auto d = date.to_date()) boxes[1] = rt::format_dmy(*d);
     for (int i = 2; i <= 13; ++i) boxes[static_cast<std::size_t>(i)] = rs.value(i).to_text();
     row_id_ = id;
+    loaded_ = boxes;
     state_ = CupEditorState::Edit;
     return boxes;
 }
@@ -88,6 +103,8 @@ CupSaveResult CupMatchEditor::save(db::Database& database, const CupEditorBoxes&
     if (!stored_box_text(boxes[1]) || !stored_box_text(boxes[2]) || !stored_box_text(boxes[3]))
         return CupSaveResult::MissingKey;
     if (!date) return CupSaveResult::UnreadableDate;
+    const bool scores_typed = !std::equal(boxes.begin() + 4, boxes.begin() + 12, loaded_.begin() + 4);
+    if (scores_typed && cup_score_refusal(boxes)) return CupSaveResult::BadScore;
 
     db::Transaction tx(database);
     db::Recordset rs = row_by_id(database, *row_id_);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "archives/cup_archive.h"
+#include "archives/score_rules.h"
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
 
@@ -37,6 +38,7 @@ enum class CupSaveResult {
     Saved,         // the row holds the boxes; the editor is closed
     MissingKey,    // date, team A or team B empty: nothing written
     UnreadableDate,  // the date box holds a text that is not a whole date: nothing written
+    BadScore,      // a score the rules of score_rules.h refuse: nothing written
     Duplicate,     // another match has this date and teams: nothing written
     RowGone,       // the row was deleted meanwhile: nothing written, the editor is closed
 };
@@ -59,7 +61,9 @@ public:
 
     // Writes boxes 1..13 into the remembered row: a box empty or holding
     // only blanks stores no value, any other text is stored trimmed; the
-    // date box is read as a typed date. Adds team A and team B (trimmed) to
+    // date box is read as a typed date; scores other than those open_edit
+    // read (boxes 4 to 11) must pass cup_score_refusal, a score as stored is
+    // kept as it is. Adds team A and team B (trimmed) to
     // the dictionary when it lacks them. One transaction: on any refusal
     // nothing is written.
     CupSaveResult save(db::Database& database, const CupEditorBoxes& boxes);
@@ -76,6 +80,7 @@ public:
 private:
     CupEditorState state_ = CupEditorState::Closed;
     std::optional<std::int64_t> row_id_;
+    CupEditorBoxes loaded_;  // the boxes as open_edit read them; empty for a new row
 };
 
 // The ID of the match whose key cells equal `key`: a non-empty cell must
@@ -93,6 +98,13 @@ bool delete_cup_match(db::Database& database, const CupMatchKey& key);
 // with it. Wildcard characters of `typed` are literal. nullopt for an empty
 // text or no such name.
 std::optional<std::string> complete_team_name(db::Database& database, std::string_view typed);
+
+// The scores of the boxes: 6, 7 full time ("2° Tempo"), 4, 5 half time,
+// 8, 9 extra time, 10, 11 penalties. Views into `boxes`.
+MatchScores cup_match_scores(const CupEditorBoxes& boxes);
+// The first fault of the boxes' scores (judge_scores); nullopt when they may
+// be saved. The save refuses the boxes with BadScore when there is one.
+std::optional<ScoreRefusal> cup_score_refusal(const CupEditorBoxes& boxes);
 
 // ---- typing rules of the boxes
 // Team boxes: a text of exactly one character becomes upper case.

@@ -176,6 +176,23 @@ bool position_text_valid(PositionKind kind, std::string_view typed)
     return all_digits(typed);
 }
 
+bool typed_position_valid(PositionKind kind, std::string_view typed)
+{
+    const std::string t = trim_blanks(typed);
+    if (t.empty()) return true;
+    if (kind == PositionKind::Arrival && (t == "N" || t == "C" || t == "n" || t == "c")) return true;
+    if (t.size() > 2 || !all_digits(t)) return false;
+    const int place = std::stoi(t);
+    return place >= 1 && place <= max_typed_place;
+}
+
+std::string_view typed_position_rule(PositionKind kind)
+{
+    return kind == PositionKind::Start
+               ? "una posizione di partenza è un numero da 1 a 74, o nulla."
+               : "una posizione di arrivo è un numero da 1 a 74, C (classificato) o N (non classificato), o nulla.";
+}
+
 std::string f1_cell_text(const F1Row& row, int field)
 {
     switch (field) {
@@ -424,6 +441,15 @@ SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& typ
         r.box = 1;
         return r;
     }
+    for (int i : {5, 6}) {
+        const PositionKind kind = i == 5 ? PositionKind::Start : PositionKind::Arrival;
+        if (!typed_position_valid(kind, b[i])) {
+            r.outcome = SaveResult::Outcome::BadPosition;
+            r.box = i;
+            return r;
+        }
+    }
+    if (b[6] == "n" || b[6] == "c") b[6] = b[6] == "n" ? "N" : "C";
     if (find_unstorable({{2, b[2]}, {3, b[3]}, {4, b[4]}, {5, b[5]}, {6, b[6]}}, r.box, r.character)) {
         r.outcome = SaveResult::Outcome::Unstorable;
         return r;

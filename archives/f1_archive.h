@@ -44,6 +44,15 @@ std::string stored_position(PositionKind kind, std::string_view typed);
 // A position as the grand prix view accepts it: empty, digits only, or (for
 // an arrival) exactly "N" or "C".
 bool position_text_valid(PositionKind kind, std::string_view typed);
+// A position as the editors take it from the user: empty (nothing entered),
+// a place 1 to 74 in one or two digits (75 and 100 are the codes' stored
+// forms), or for an arrival "C" or "N" (also typed in lower case). Blanks at
+// both ends are ignored.
+inline constexpr int max_typed_place = 74;
+bool typed_position_valid(PositionKind kind, std::string_view typed);
+// What a position may be, said when one is refused (Italian, for
+// mod_var::translate_text).
+std::string_view typed_position_rule(PositionKind kind);
 
 // ---- rows ---------------------------------------------------------------------
 struct F1Row {
@@ -191,8 +200,9 @@ struct SaveResult {
         Duplicate,    // another row has this date and driver (the row keeps its stored values)
         Missing,      // the row is gone
         Unstorable,   // a name holds a character the files cannot hold
+        BadPosition,  // a position that typed_position_valid refuses (box 5 or 6)
     } outcome = Outcome::Saved;
-    int box = -1;               // Unstorable: the box; Incomplete: the first empty box
+    int box = -1;               // Unstorable, BadPosition: the box; Incomplete: the first empty box
     std::string character;      // Unstorable: the character
 };
 // cmdsalva: writes the boxes (trimmed) into the row `id` and adds the names to

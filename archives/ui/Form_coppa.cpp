@@ -172,6 +172,12 @@ void Form_coppa::build_layout()
         if (on_match_row()) guarded(this, [this] { MSFlexGrid1_DblClick(); });
     });
     connect(MSFlexGrid1, &FlexGrid::MouseDown, this, [this](int b, int, double, double) { guarded(this, [this, b] { MSFlexGrid1_MouseDown(b); }); });
+    // A match reached with the keys is highlighted as a clicked one, so the
+    // buttons act on the row the user sees.
+    MSFlexGrid1->installEventFilter(this);
+    connect(MSFlexGrid1, &FlexGrid::RowColChange, this, [this] {
+        if (grid_key_down_) guarded(this, [this] { row_reached_by_key(); });
+    });
 
     // The match editor over the grid.
     frame_modifica = panel(this, "frame_modifica", 420, 2700, 8370, 2910, QColor(0, 0, 128));
@@ -541,12 +547,17 @@ void Form_coppa::MSFlexGrid1_Click()
     if (frame_modifica->isVisible() || MSFlexGrid1->Row() < 1) return;
     RedrawFreeze freeze(this);
     const int clicked = MSFlexGrid1->Row();
-    paint_row(clicked, true);
     const std::optional<int> previous = model_.highlighted_row;
+    // A second click on the row a click highlighted takes the highlight off;
+    // a row highlighted by a save or the keys is selected by a click.
+    const bool again = previous && *previous == clicked && model_.highlighted_by_click;
+    paint_row(clicked, !again);
     // The earlier highlight is removed (a row past the grid's end is skipped).
-    if (previous && *previous >= 1 && *previous < MSFlexGrid1->Rows()) paint_row(*previous, false);
-    model_.row_selected_flag = !previous || *previous != clicked;
+    if (previous && *previous != clicked && *previous >= 1 && *previous < MSFlexGrid1->Rows())
+        paint_row(*previous, false);
+    model_.row_selected_flag = !again;
     model_.highlighted_row = clicked;
+    model_.highlighted_by_click = true;
     MSFlexGrid1->setRow(clicked);
     do_events();
 }
@@ -779,6 +790,24 @@ void Form_coppa::cmdsalva_Click()
                vbInformation, title_2012(), this);
         txtarchivio[1]->setFocus();
         return;
+    case archives::CupSaveResult::BadScore: {
+        // Named with the match and the score as typed; the boxes keep it.
+        const archives::CupEditorBoxes boxes = editor_boxes();
+        const auto refusal = archives::cup_score_refusal(boxes);
+        if (!refusal) return;
+        QString match = tr_it("Partita") + " " + txtarchivio[0]->Text();
+        const QString a = txtarchivio[2]->Text().trimmed(), b = txtarchivio[3]->Text().trimmed();
+        if (!a.isEmpty() || !b.isEmpty()) match += " (" + a + " - " + b + ")";
+        MsgBox(tr_it("Impossibile salvare la partita.") + " " + match + ", " +
+                   q(archives::score_refusal_text(*refusal, archives::cup_match_scores(boxes), mod_var::translate_text)),
+               vbInformation, title_2012(), this);
+        const std::size_t first = refusal->part == archives::ScorePart::FullTime    ? 6
+                                  : refusal->part == archives::ScorePart::HalfTime  ? 4
+                                  : refusal->part == archives::ScorePart::ExtraTime ? 8
+                                                                                    : 10;
+        txtarchivio[first]->setFocus();
+        return;
+    }
     case archives::CupSaveResult::Duplicate:
         MsgBox(tr_it("Partita già inserita in archivio."), vbOKOnly, title_2012(), this);
         return;
@@ -805,6 +834,13 @@ void Form_coppa::go_to_match(std::int64_t id, int column)
     MSFlexGrid1->setRow(row);
     MSFlexGrid1->setCol(std::clamp(column, 0, MSFlexGrid1->Cols() - 1));
     if (row < MSFlexGrid1->TopRow()) MSFlexGrid1->setTopRow(row);
+    // As a click on it: highlighted, and the row that the keys move from
+    // and that "Elimina Partita" deletes.
+    paint_row(row, true);
+    model_.highlighted_row = row;
+    model_.row_selected_flag = true;
+    model_.highlighted_by_click = false;
+    if (isVisible()) MSFlexGrid1->setFocus();
 }
 
 void Form_coppa::cmdannulla_Click()
@@ -930,8 +966,26 @@ void Form_coppa::txtarchivio_LostFocus(int)
     // A date box that holds no date keeps what was typed: the save names it.
 }
 
+void Form_coppa::row_reached_by_key()
+{
+    const int row = MSFlexGrid1->Row();
+    if (frame_modifica->isVisible() || row < 1 || model_.highlighted_row == row) return;
+    RedrawFreeze freeze(this);
+    paint_row(row, true);
+    if (const auto previous = model_.highlighted_row; previous && *previous >= 1 && *previous < MSFlexGrid1->Rows())
+        paint_row(*previous, false);
+    model_.highlighted_row = row;
+    model_.row_selected_flag = true;
+    model_.highlighted_by_click = false;
+}
+
 bool Form_coppa::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == MSFlexGrid1) {
+        if (event->type() == QEvent::KeyPress) grid_key_down_ = true;
+        if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) grid_key_down_ = false;
+        return Form::eventFilter(watched, event);
+    }
     for (int i = 0; i < 14; ++i) {
         if (watched != txtarchivio[static_cast<std::size_t>(i)]) continue;
         bool taken = false;  // the key is not typed

@@ -32,7 +32,8 @@ struct CupWindowModel {
     std::string loaded_archive_name;      // cl####.mdb, "" before the first load
     bool team_detail_flag = false;        // the grid shows one team's matches
     bool row_selected_flag = false;       // a row was clicked and is highlighted
-    std::optional<int> highlighted_row;   // grid row last clicked
+    std::optional<int> highlighted_row;   // grid row last clicked (or saved, or reached by the keys)
+    bool highlighted_by_click = false;    // highlighted_row was highlighted by a click
     std::vector<std::int64_t> row_ids;    // the match ID of each grid row from row 1 on, as last filled
     archives::CupMatchEditor editor;      // closed / new row / edit
     bool deleting_key_flag = false;       // last key in an editor box: Backspace or Delete
@@ -147,14 +148,18 @@ private:
     void close_archive();
     void reload_after_change(const std::string& file);
     // The current cell on the row of the match `id` in `column` (nothing when
-    // the grid no longer shows that match).
+    // the grid no longer shows that match), the row highlighted and selected
+    // as a click does.
     void go_to_match(std::int64_t id, int column);
+    // The grid's current row moved by a key: highlighted as a clicked row.
+    void row_reached_by_key();
     bool check_typed_names();
 
     CupWindowModel model_;
     ArchiveListStyle list_style_;
     int program_change_depth_ = 0;
     bool centred_ = false;
+    bool grid_key_down_ = false;  // a key is down on the grid
     double asked_window_width_ = 0;  // twips, the width fit_team_columns last asked for
 };
 

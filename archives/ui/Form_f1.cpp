@@ -921,6 +921,17 @@ void Form_f1::cmdsalva_Click()
     case SaveResult::Outcome::Unstorable:
         unstorable(kBoxLabels[r.box], txtarchivio[static_cast<std::size_t>(r.box)]);
         return;
+    case SaveResult::Outcome::BadPosition: {
+        // Named with the driver and kept as typed (a pasted text passes the keys).
+        TextBox* box = txtarchivio[static_cast<std::size_t>(r.box)];
+        const PositionKind kind = r.box == 5 ? PositionKind::Start : PositionKind::Arrival;
+        MsgBox(tr_text("Impossibile salvare.") + " " + tr_text("Pilota") + " " + txtarchivio[3]->text().trimmed() + ", " +
+                   tr_text(kBoxLabels[r.box]) + " (\"" + box->text() + "\"): " +
+                   tr_text(typed_position_rule(kind)),
+               vbInformation, title_2012(), this);
+        box->setFocus();
+        return;
+    }
     case SaveResult::Outcome::Duplicate:
         MsgBox(tr_text("Impossibile inserire. Nome Pilota presente nel Gran Premio."), vbOKOnly, title_2012(), this);
         cmdannulla_Click();
@@ -1016,6 +1027,10 @@ bool Form_f1::eventFilter(QObject* watched, QEvent* event)
                 txtarchivio[6]->insert(t.toUpper());
                 return true;
             }
+            // A position takes digits, and an arrival its codes N and C.
+            if ((i == 5 || i == 6) && !t.isEmpty() && t[0].isPrint() && !(t[0] >= '0' && t[0] <= '9') &&
+                !(i == 6 && (t == "N" || t == "C")))
+                return true;
         }
         for (std::size_t r = 0; r < txtpilota.size(); ++r) {
             if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) break;

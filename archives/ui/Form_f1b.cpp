@@ -239,8 +239,14 @@ bool Form_f1b::Text1_Change(int g)
     QString text = t->text();
     if (g == 1 && (text == "n" || text == "c")) text = text.toUpper();
     const std::string typed = text.toStdString();
-    if (!position_text_valid(kind_of(g), typed)) {
+    if (!typed_position_valid(kind_of(g), typed)) {
         t->setText(accepted_text_[static_cast<std::size_t>(g)]);   // typed or pasted: refused whole
+        // Said, with the driver: a pasted text passes the keys' filter.
+        MsgBox(tr_text("Impossibile salvare.") + " " + tr_text("Pilota") + " " +
+                   QString::fromStdString(editing_driver_[static_cast<std::size_t>(g)]) + ", " +
+                   tr_text(g == 0 ? "Posizione di partenza" : "Posizione di arrivo") + " (\"" + text + "\"): " +
+                   tr_text(typed_position_rule(kind_of(g))),
+               vbInformation, title_2012(), this);
         return false;
     }
     if (!write_position(archive_window_->model().db, *key_date_, editing_driver_[static_cast<std::size_t>(g)],

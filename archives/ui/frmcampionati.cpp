@@ -11,6 +11,7 @@
 
 #include "archives/archive_folder.h"
 #include "archives/league_catalogue.h"
+#include "archives/score_rules.h"
 #include "archives/standings_print.h"
 #include "archives/ui/standings_heading.h"
 #include "archives/ui/unsaved_question.h"
@@ -737,6 +738,7 @@ void frmcampionati::List1_Click()
     }
     model_.shown_match_day.reset();
     model_.loaded_team_cells.fill({});
+    model_.loaded_scores.fill({});
     // A league that could not be opened was reported by apri.
     if (!model_.league) {
         set_editor_enabled(false);
@@ -780,6 +782,8 @@ void frmcampionati::List1_Click()
         set_text_by_program(txtgolfuori1[ua + 15], q(archives::shown_cell_text(m.ft_away)));
         model_.loaded_team_cells[2 * ua - 1] = s(txtsquadre[2 * ua - 1]->Text());
         model_.loaded_team_cells[2 * ua] = s(txtsquadre[2 * ua]->Text());
+        model_.loaded_scores[ua] = {s(txtgolcasa1[ua]->Text()), s(txtgolfuori1[ua]->Text()),
+                                    s(txtgolcasa1[ua + 15]->Text()), s(txtgolfuori1[ua + 15]->Text())};
     }
     model_.shown_match_day = index + 1;
     set_editor_enabled(true);
@@ -991,6 +995,27 @@ void frmcampionati::Command2_Click()
             return;
         }
         day.matches[static_cast<std::size_t>(a - 1)].date = d.date;
+    }
+
+    // Typed scores: a goal count is a number 0 to 99, both sides or neither;
+    // a match with an empty full-time score is not played and has no other.
+    // A score as stored is kept as it is.
+    for (int a = 1; a <= rows; ++a) {
+        const auto ua = static_cast<std::size_t>(a);
+        const std::string ht_home = s(txtgolcasa1[ua]->Text()), ht_away = s(txtgolfuori1[ua]->Text());
+        const std::string ft_home = s(txtgolcasa1[ua + 15]->Text()), ft_away = s(txtgolfuori1[ua + 15]->Text());
+        if (model_.loaded_scores[ua] == std::array<std::string, 4>{ht_home, ht_away, ft_home, ft_away}) continue;
+        const archives::MatchScores scores{{ft_home, ft_away}, {ht_home, ht_away}, std::nullopt, std::nullopt};
+        const auto refusal = archives::judge_scores(scores);
+        if (!refusal) continue;
+        QString match = tr_it("Partita") + " " + QString::number(a);
+        const QString home = txtsquadre[2 * ua - 1]->Text().trimmed(), away = txtsquadre[2 * ua]->Text().trimmed();
+        if (!home.isEmpty() || !away.isEmpty()) match += " (" + home + " - " + away + ")";
+        MsgBox(tr_it("Impossibile salvare!") + " " + match + ", " +
+                   q(archives::score_refusal_text(*refusal, scores, tr_std)),
+               vbInformation, title_2012(), this);
+        (refusal->part == archives::ScorePart::HalfTime ? txtgolcasa1[ua] : txtgolcasa1[ua + 15])->setFocus();
+        return;
     }
 
     // 4. Master list: the names of the first match day.

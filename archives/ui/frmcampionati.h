@@ -46,6 +46,10 @@ struct LeagueWindowModel {
     // The team cells as the last load showed them (1-based): a name stored
     // already is saved again as it is, only typed names are checked.
     std::array<std::string, 31> loaded_team_cells;
+    // The goal cells of each match as the last load showed them (1-based:
+    // half time home, away, full time home, away): a score stored already is
+    // saved again as it is, only typed scores are judged.
+    std::array<std::array<std::string, 4>, 16> loaded_scores;
     std::vector<archives::StandingsRow> standings;    // last computation, display order
 };
 

@@ -695,6 +695,12 @@ void FlexGrid::Impl::push_selection() {
     const bool in_view = vr >= 0 && vc >= 0 && vr < model->rows_ && vc < model->cols_;
     if (!in_view) {
         sm->clear();
+        // A current cell in a fixed column of a scrolling row: the view's
+        // current index stays on that row, nothing selected, so that the view
+        // does not put it on its first cell when it gets the focus (the
+        // window activated by the press, the focus back from an editor).
+        if (vr >= 0 && vr < model->rows_ && vc < 0 && model->cols_ > 0)
+            sm->setCurrentIndex(model->index(vr, 0), QItemSelectionModel::NoUpdate);
     } else {
         const QModelIndex cur = model->index(vr, vc);
         const int r1 = std::max(std::min(row, row_sel) - fixed_rows, 0);
@@ -1320,6 +1326,44 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
     d->mouse_row = vr < 0 ? -1 : vr + d->fixed_rows;
     d->mouse_col = vc < 0 ? -1 : vc + d->fixed_cols;
     QTableView::mouseMoveEvent(e);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e) {
+    // A current cell in a fixed column (a row's number or name pressed) has
+    // no place in the view, whose keys would start from its first cell: the
+    // arrows move from the current cell itself, and the other keys from the
+    // row's first scrolling cell.
+    if (d->structure_dirty || d->selection_dirty) d->flush();
+    const int vr = d->row - d->fixed_rows;
+    if (d->col >= d->fixed_cols || vr < 0 || vr >= d->model->rows_ || d->model->cols_ <= 0) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    int r = d->row, c = d->col;
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    switch (plain ? e->key() : 0) {
+    case Qt::Key_Up: r = std::max(d->fixed_rows, r - 1); break;
+    case Qt::Key_Down: r = std::min(d->rows - 1, r + 1); break;
+    case Qt::Key_Left: c = std::max(0, c - 1); break;
+    case Qt::Key_Right: c = std::min(d->cols - 1, c + 1); break;
+    default: {
+        QItemSelectionModel* sm = selectionModel();
+        if (sm) {
+            d->syncing = true;
+            sm->setCurrentIndex(d->model->index(vr, 0), QItemSelectionModel::NoUpdate);
+            d->syncing = false;
+        }
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    }
+    e->accept();
+    if (r == d->row && c == d->col) return;
+    d->move_current_cell(r, c);
+    if (c >= d->fixed_cols)
+        scrollTo(d->model->index(r - d->fixed_rows, c - d->fixed_cols));
+    else
+        scrollTo(d->model->index(r - d->fixed_rows, std::max(0, columnAt(0))));
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {

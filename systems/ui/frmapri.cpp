@@ -197,6 +197,11 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
 
     Picture3 = panel(this, "Picture3", 142, 3315, 4500, 1230);
     Label1 = prompt(Picture3, "Label1", QStringLiteral("Inserire il nome per la Scommessa"), 75, 105, 1845, 540);
+    // In the prompt's place while what was last typed into the name box was
+    // not all taken: the box stops at its limit, and says so each time.
+    lblnome_avviso = prompt(Picture3, "lblnome_avviso", QString(), 75, 105, 1845, 540);
+    lblnome_avviso->setStyleSheet(QStringLiteral("color: white; background: #C00000; border: 1px solid black;"));
+    lblnome_avviso->hide();
     txtsistema = new QLineEdit(Picture3);
     txtsistema->setObjectName("txtsistema");
     // No maxLength: the box's own limit would drop typing in silence; the
@@ -272,6 +277,7 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
                 txtsistema->setText(q(edit.text));
                 txtsistema->setCursorPosition(static_cast<int>(edit.cursor));
             }
+            show_save_name_notice(edit.refused, edit.text.size() >= qd::systems::save_name_max_length);
             if (edit.refused) tell_save_name_rule();
         });
     });
@@ -305,6 +311,7 @@ void frmapri::iniz_frmapri() {
     Picture3->setVisible(!open_mode);
     picimporta->hide();
     picduplica->hide();
+    lblnome_avviso->hide();
     resize(qd::ui::twips_to_px(kWidth), qd::ui::twips_to_px(kHeight));
     ListView1->clear_columns();
     ListView1->add_column(QStringLiteral("x1"), {}, 2550);
@@ -409,6 +416,14 @@ void frmapri::ListView1_MouseDown(int button) {
 }
 
 // ---- save ---------------------------------------------------------------------------
+
+void frmapri::show_save_name_notice(bool on, bool full) {
+    // Short, to fit the prompt's place in either language; the whole rule
+    // is in the message said the first time.
+    if (on) lblnome_avviso->setText(tr_text(full ? "Al massimo 10 caratteri!" : "Solo lettere, cifre e @!"));
+    lblnome_avviso->setVisible(on);
+    if (on) lblnome_avviso->raise();
+}
 
 void frmapri::tell_save_name_rule() {
     if (save_name_rule_told_) return;

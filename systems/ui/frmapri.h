@@ -74,6 +74,7 @@ public:
     QPushButton* Command2 = nullptr;
     QFrame* Picture3 = nullptr;
     QLabel* Label1 = nullptr;
+    QLabel* lblnome_avviso = nullptr;  // the name box's notice: not all that was typed was taken
     QLineEdit* txtsistema = nullptr;
     QPushButton* Command4 = nullptr;
     QPushButton* Command5 = nullptr;
@@ -108,6 +109,7 @@ private:
     void reopen_manager();
     // The rule of the save box's names, said once per window when typing hits it.
     void tell_save_name_rule();
+    void show_save_name_notice(bool on, bool full);
 
     FrmapriModel model_;
     QString save_name_before_;  // the save box's text before the edit being filtered

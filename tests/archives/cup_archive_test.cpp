@@ -358,8 +358,9 @@ TEST_F(CupFixture, editor_new_row_save_and_dictionary)
         EXPECT_EQ(ed.save(db, boxes(date, "Milan", "Ajax")), CupSaveResult::UnreadableDate) << date;
     EXPECT_EQ(ed.state(), CupEditorState::NewRow);
 
-    CupEditorBoxes b = boxes("12/03/08", "Milan  ", " Ajax", "2", "   ");
+    CupEditorBoxes b = boxes("12/03/08", "Milan  ", " Ajax", "2", "0");
     b[12] = "Ottavi";
+    b[13] = "   ";
     EXPECT_EQ(ed.save(db, b), CupSaveResult::Saved);
     EXPECT_EQ(ed.state(), CupEditorState::Closed);
     const auto ms = read_cup_matches(db);
@@ -368,8 +369,9 @@ TEST_F(CupFixture, editor_new_row_save_and_dictionary)
     EXPECT_EQ(ms[0].team_a(), std::optional<std::string>("Milan"));
     EXPECT_EQ(ms[0].team_b(), std::optional<std::string>("Ajax"));
     EXPECT_EQ(ms[0].cells[4], std::optional<std::string>("2"));
-    EXPECT_FALSE(ms[0].cells[5].has_value());  // a box of blanks stores no value
+    EXPECT_EQ(ms[0].cells[5], std::optional<std::string>("0"));
     EXPECT_EQ(ms[0].cells[10], std::optional<std::string>("Ottavi"));
+    EXPECT_FALSE(ms[0].cells[11].has_value());  // a box of blanks stores no value
 
     // The dictionary holds each trimmed name once.
     ed.open_new(db, {2012, 3, 13});

@@ -875,6 +875,95 @@ private slots:
         QVERIFY(column(*w, 6).contains("N"));
     }
 
+    // The row editor's positions take digits, and an arrival its codes N and
+    // C, as the grand prix view's do; a text that passes no key (a paste) or
+    // is no place 1 to 74 is refused at the save, the driver named, the row kept.
+    void a_typed_position_is_a_place_or_a_code_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");  // keys, or "paste:" and a text
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("arrival x typed") << 6 << "x" << "" << "200";
+        QTest::newRow("arrival c typed") << 6 << "c" << "C" << "75";
+        QTest::newRow("arrival n typed") << 6 << "n" << "N" << "100";
+        QTest::newRow("arrival digits") << 6 << "12" << "12" << "12";
+        QTest::newRow("arrival x pasted") << 6 << "paste:x" << "x" << "";
+        QTest::newRow("arrival 75 typed") << 6 << "75" << "75" << "";
+        QTest::newRow("start letters among digits") << 5 << "1a2" << "12" << "12";
+        QTest::newRow("start n typed") << 5 << "n" << "" << "200";
+        QTest::newRow("start 0") << 5 << "0" << "0" << "";
+        QTest::newRow("start C pasted") << 5 << "paste:C" << "C" << "";
+    }
+    void a_typed_position_is_a_place_or_a_code()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Schumacher", "Mercedes"}, {"Alonso", "Ferrari"}});
+        auto w = open_window();
+        const int r = column(*w, 3).indexOf("Schumacher") + 1;
+        qd::test::double_click_cell(*w->MSFlexGrid1, r, 3);
+        QVERIFY(w->frame_modifica->isVisible());
+        qd::ui::TextBox* t = w->txtarchivio[static_cast<std::size_t>(box)];
+        const char* field = box == 5 ? "pos_p" : "pos_a";
+        auto stored_now = [&] {
+            return w->model().db.scalar(std::string("SELECT COALESCE(") + field +
+                                        ", '(none)') FROM archivio WHERE pilota = 'Schumacher'").to_text();
+        };
+        const std::string before = stored_now();
+        if (typed.startsWith("paste:")) {
+            t->setFocus();
+            t->selectAll();
+            t->insert(typed.mid(6));  // as a paste does
+        } else {
+            retype(t, typed);
+        }
+        QCOMPARE(t->text(), shown);
+        QTest::mouseClick(w->cmdsalva, Qt::LeftButton);
+        if (!stored.isEmpty()) {
+            QCOMPARE(messages(), QStringList());
+            QCOMPARE(stored_now(), stored.toStdString());
+            return;
+        }
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages()[0].startsWith(QString("Impossibile salvare. Pilota Schumacher, ") +
+                                          (box == 5 ? "Posizione di partenza" : "Posizione di arrivo") + " (\"" + shown +
+                                          "\"): una posizione di"),
+                 qPrintable(messages()[0]));
+        QVERIFY(w->frame_modifica->isVisible());
+        QCOMPARE(t->text(), shown);
+        QCOMPARE(stored_now(), before);
+    }
+
+    // The grand prix view writes each change at once: a text that is no
+    // position (pasted, or a place past 74) is refused and said, the driver named.
+    void the_grand_prix_view_says_why_a_position_is_refused()
+    {
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Vettel", "Red Bull"}, {"Alonso", "Ferrari"}});
+        auto* w = new Form_f1();
+        w->show();
+        w->cmdvis_gp_Click();
+        auto* v = qobject_cast<Form_f1b*>(qd::ui::find_form("Form_f1b"));
+        QVERIFY(v);
+        v->MSFlexGrid1[1]->setRow(1);
+        v->MSFlexGrid1[1]->setCol(0);
+        v->MSFlexGrid1_Click(1);
+        const QString driver = v->MSFlexGrid1[1]->TextMatrix(1, 1);
+        QTest::keyClicks(v->Text1[1], "7");
+        QCOMPARE(messages(), QStringList());
+        QTest::keyClicks(v->Text1[1], "5");
+        QCOMPARE(v->Text1[1]->text(), QString("7"));
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages()[0], "Impossibile salvare. Pilota " + driver + ", Posizione di arrivo (\"75\"): una posizione di "
+                                "arrivo è un numero da 1 a 74, C (classificato) o N (non classificato), o nulla.");
+        QCOMPARE(rows_in(*w, ("pos_a = '7' AND pilota = '" + driver.toStdString() + "'").c_str()), 1);
+        v->close();
+    }
+
     void deleting_a_championship_removes_file_and_entry()
     {
         const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},

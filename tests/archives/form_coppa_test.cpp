@@ -257,6 +257,7 @@ private slots:
         QVERIFY(!w->cmdelimina->isEnabled());
         QCOMPARE(w->txtarchivio[3]->Text(), QString("Porto"));
         retype(w->txtarchivio[6], "3");
+        retype(w->txtarchivio[7], "0");
         retype(w->txtarchivio[12], "   ");
         w->cmdsalva_Click();
         QCOMPARE(w->MSFlexGrid1->TextMatrix(2, 6), QString("3"));
@@ -633,6 +634,129 @@ private slots:
         QVERIFY2(messages().last().contains("Valencia Cf - Ospite 105"), qPrintable(messages().last()));
     }
 
+    // A score the editor cannot store as a count is refused at "Salva" as
+    // typed: the message names the match and says what is wrong, in the
+    // user's language; the archive keeps its rows, the boxes what was typed,
+    // the editor stays open.
+    void a_typed_score_that_is_no_count_is_refused_naming_the_match_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("typed");  // boxes 4 to 11: half time, full time, extra time, penalties
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reason");
+        struct Case {
+            const char* name;
+            QStringList typed;
+            const char* part;
+            const char* shown;
+            const char* reason;
+        };
+        const Case cases[] = {
+            {"minus one", {"", "", "-1", "0", "", "", "", ""}, "risultato finale", "-1 - 0", "i gol sono numeri da 0 a 99."},
+            {"one side empty", {"", "", "2", "", "", "", "", ""}, "risultato finale", "2 - ",
+             "mancano i gol di una squadra: scrivere i gol di entrambe o di nessuna."},
+            {"a hundred", {"", "", "100", "1", "", "", "", ""}, "risultato finale", "100 - 1", "i gol sono numeri da 0 a 99."},
+            {"half time over full time", {"3", "0", "0", "0", "", "", "", ""}, "primo tempo", "3 - 0",
+             "i gol del primo tempo superano quelli del risultato finale."},
+            {"penalties without full time", {"", "", "", "", "", "", "5", "4"}, "rigori", "5 - 4",
+             "il risultato finale è vuoto: una partita non giocata non ha altri risultati."},
+        };
+        for (const char* language : {"italiano", "inglese"})
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(QString("%1: %2").arg(language, c.name)))
+                    << QString(language) << c.typed << c.part << c.shown << c.reason;
+    }
+    void a_typed_score_that_is_no_count_is_refused_naming_the_match()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, part);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        use_language(language, dir_.path().toStdString());
+        const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        add_matches(file, {m(qd::rt::Date{2012, 3, 1}, "Milan", "Ajax"), m(qd::rt::Date{2012, 3, 12}, "Porto", "Roma")});
+        std::vector<CupMatch> before;
+        {
+            auto db = qd::db::Database::open(fs::path(folder()) / file);
+            before = read_cup_matches(db);
+        }
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        QCOMPARE(g.TextMatrix(2, 2), QString("Porto"));
+        qd::test::double_click_cell(g, 2, 6);
+        QVERIFY(w->frame_modifica->isVisible());
+        for (int i = 0; i < 8; ++i) retype(w->txtarchivio[static_cast<std::size_t>(4 + i)], typed[i]);
+        QTest::mouseClick(w->CmdSalva, Qt::LeftButton);
+
+        auto tr = [](const QString& it) { return QString::fromStdString(mod_var::translate_text(it.toStdString())); };
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(messages().last(), tr("Impossibile salvare la partita.") + " " + tr("Partita") + " 2 (Porto - Roma), " +
+                                        tr(part) + " \"" + shown + "\": " + tr(reason));
+        if (language == "inglese") QVERIFY(messages().last().startsWith("Cannot save the match. Match 2 (Porto - Roma), "));
+        QVERIFY(w->frame_modifica->isVisible());
+        for (int i = 0; i < 8; ++i) QCOMPARE(w->txtarchivio[static_cast<std::size_t>(4 + i)]->Text(), typed[i]);
+        {
+            auto db = qd::db::Database::open(fs::path(folder()) / file);
+            QCOMPARE(read_cup_matches(db), before);
+        }
+        w->cmdannulla_Click();
+    }
+
+    // After a click on a match, or the save of one, that match is the
+    // current row: the arrow keys move from it, and "Elimina Partita"
+    // deletes it.
+    void the_clicked_or_saved_match_is_the_row_of_the_keys_and_the_buttons_data()
+    {
+        QTest::addColumn<int>("col");
+        for (int c : {0, 2, 3, 6}) QTest::newRow(qPrintable(QString("column %1").arg(c))) << c;
+    }
+    void the_clicked_or_saved_match_is_the_row_of_the_keys_and_the_buttons()
+    {
+        QFETCH(int, col);
+        long_season();
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        g.setTopRow(1);
+        qd::test::click_cell(g, 7, col);
+        QCOMPARE(g.Row(), 7);
+        QTest::keyClick(&g, Qt::Key_Down);
+        QCOMPARE(g.Row(), 8);
+        QVERIFY(highlighted(g, 8));   // the highlight goes with it
+        QVERIFY(!highlighted(g, 7));
+        QTest::keyClick(&g, Qt::Key_Up);
+        QTest::keyClick(&g, Qt::Key_Up);
+        QCOMPARE(g.Row(), 6);
+        services_->message_answers.push_back(qd::ui::vbNo);
+        QTest::mouseClick(w->cmdelimina, Qt::LeftButton);
+        QVERIFY2(messages().last().startsWith("Eliminare la partita Casa 6 - Ospite 6 del"), qPrintable(messages().last()));
+
+        // Saved: the match stays the current row, for the keys and for "Elimina Partita".
+        qd::test::double_click_cell(g, 40, col);
+        QVERIFY(w->frame_modifica->isVisible());
+        QCOMPARE(w->txtarchivio[2]->Text(), team_a(40));
+        retype(w->txtarchivio[6], "3");
+        retype(w->txtarchivio[7], "1");
+        QTest::mouseClick(w->CmdSalva, Qt::LeftButton);
+        QVERIFY(!w->frame_modifica->isVisible());
+        QCOMPARE(g.Row(), 40);
+        QVERIFY(highlighted(g, 40));
+        QTest::keyClick(&g, Qt::Key_Down);
+        QCOMPARE(g.Row(), 41);
+        QVERIFY(highlighted(g, 41));
+        QTest::keyClick(&g, Qt::Key_Up);
+        QCOMPARE(g.Row(), 40);
+        services_->message_answers.push_back(qd::ui::vbYes);
+        QTest::mouseClick(w->cmdelimina, Qt::LeftButton);
+        QVERIFY2(messages().last().startsWith("Eliminare la partita Casa 40 - Ospite 40 del"), qPrintable(messages().last()));
+        QCOMPARE(g.Rows(), kSeasonMatches);
+        for (int r = 1; r < g.Rows(); ++r) QVERIFY(g.TextMatrix(r, 2) != team_a(40));
+    }
     void team_results_windows_list_each_teams_side_and_close_together()
     {
         create_cup_archive(folder(), "Coppa Uefa", "2010/2011");

@@ -89,6 +89,7 @@ class FrmcampionatiTest : public QObject {
         database.execute(sql);
         database.close();
     }
+    static QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
     std::vector<ScriptedUiServices::Call> messages() const { return services_->calls_of("message_box"); }
     // The texts of the messages shown, one per line.
     QString message_texts() const
@@ -273,6 +274,7 @@ private slots:
         auto w = open_window();
         w->List1->setListIndex(1);
         w->txtgolcasa1[16]->setText("2");
+        w->txtgolfuori1[16]->setText("0");
         w->model().league->league_database.execute("DELETE FROM calendario WHERE c1 = ?", {"2"});
         w->Command2_Click();
         const auto boxes = services_->calls_of("message_box");
@@ -332,6 +334,121 @@ private slots:
         QCOMPARE(*league.read_match_day(1)->matches[0].ft_away, std::string("0"));
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
+    }
+
+    // A score the standings cannot count is refused at "Salva" as the user
+    // typed it: the message names the match and says what is wrong, in the
+    // user's language; the archive keeps its rows and the cells what was typed.
+    void a_typed_score_the_standings_cannot_count_is_refused_naming_the_match_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("typed");  // half time home, away, full time home, away of match 2
+        QTest::addColumn<QString>("said");       // after "Partita 2 (Gamma - Delta), "
+        const QString not_a_count = "i gol sono numeri da 0 a 99.";
+        const QString one_side = "mancano i gol di una squadra: scrivere i gol di entrambe o di nessuna.";
+        struct Case {
+            const char* name;
+            QStringList typed;
+            QString said;
+        };
+        const Case cases[] = {
+            {"minus one", {"", "", "-1", "0"}, "risultato finale \"-1 - 0\": " + not_a_count},
+            {"two hyphens", {"", "", "--", "1"}, "risultato finale \"-- - 1\": " + not_a_count},
+            {"one and a hyphen", {"", "", "1-", "0"}, "risultato finale \"1- - 0\": " + not_a_count},
+            {"a hyphen alone", {"", "", "-", ""}, "risultato finale \"- - \": " + not_a_count},
+            {"one side empty", {"", "", "2", ""}, "risultato finale \"2 - \": " + one_side},
+            {"half time over full time", {"3", "0", "0", "0"},
+             "primo tempo \"3 - 0\": i gol del primo tempo superano quelli del risultato finale."},
+            {"half time without full time", {"1", "0", "", ""},
+             "primo tempo \"1 - 0\": il risultato finale è vuoto: una partita non giocata non ha altri risultati."},
+        };
+        for (bool english : {false, true})
+            for (const Case& c : cases)
+                QTest::newRow(qPrintable(QString(c.name) + (english ? ", English" : ""))) << english << c.typed << c.said;
+    }
+    void a_typed_score_the_standings_cannot_count_is_refused_naming_the_match()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, said);
+        if (english) {
+            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        const std::string file =
+            make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        MatchDay before;
+        {
+            OpenLeague league = apri(folder_, file, 4);
+            before = *league.read_match_day(1);
+        }
+        auto w = open_window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        qd::ui::TextBox* cells[] = {w->txtgolcasa1[2], w->txtgolfuori1[2], w->txtgolcasa1[17], w->txtgolfuori1[17]};
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(cells[i], Qt::LeftButton);
+            cells[i]->selectAll();
+            QTest::keyClick(cells[i], Qt::Key_Backspace);
+            QTest::keyClicks(cells[i], typed[i]);
+            QCOMPARE(cells[i]->Text(), typed[i]);
+        }
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+
+        QCOMPARE(messages().size(), std::size_t{1});
+        const QString expected = tr_it("Impossibile salvare!") + " " + tr_it("Partita") + " 2 (Gamma - Delta), " +
+                                 QString::fromStdString(mod_var::translate_text(said.section(" \"", 0, 0).toStdString())) +
+                                 " \"" + said.section(" \"", 1).section("\": ", 0, 0) + "\": " +
+                                 QString::fromStdString(mod_var::translate_text(said.section("\": ", 1).toStdString()));
+        QCOMPARE(messages()[0].text, expected);
+        if (english) QVERIFY2(messages()[0].text.startsWith("Cannot save! Match 2 (Gamma - Delta), "), qPrintable(expected));
+        for (int i = 0; i < 4; ++i) QCOMPARE(cells[i]->Text(), typed[i]);
+        QVERIFY(w->model().unsaved);
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        QCOMPARE(*league.read_match_day(1), before);
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+    }
+    // Scores that pass are saved as typed and the standings count them; a
+    // match with both full-time cells emptied is saved as not played.
+    void typed_scores_that_pass_are_saved_and_counted()
+    {
+        const std::string file =
+            make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto retype = [](qd::ui::TextBox* cell, const char* keys) {
+            QTest::mouseClick(cell, Qt::LeftButton);
+            cell->selectAll();
+            QTest::keyClick(cell, Qt::Key_Backspace);
+            QTest::keyClicks(cell, keys);
+        };
+        retype(w->txtgolcasa1[2], "1");
+        retype(w->txtgolfuori1[2], "0");
+        retype(w->txtgolcasa1[17], "10");
+        retype(w->txtgolfuori1[17], "09");
+        retype(w->txtgolcasa1[16], "");
+        retype(w->txtgolfuori1[16], "");
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QCOMPARE(message_texts(), QString());
+        QVERIFY(!w->model().unsaved);
+        w->Command1_Click();
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 0), QString("Gamma"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 1), QString("3"));
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 2), QString("1"));   // played
+        for (int r = 0; r < w->MSFlexGrid1->Rows(); ++r)
+            if (w->MSFlexGrid1->TextMatrix(r, 0) == "Alfa")
+                QCOMPARE(w->MSFlexGrid1->TextMatrix(r, 2), QString("0"));   // its match is not played now
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        const MatchDay d = *league.read_match_day(1);
+        QCOMPARE(*d.matches[1].ft_home, std::string("10"));
+        QCOMPARE(*d.matches[1].ft_away, std::string("09"));
+        QCOMPARE(*d.matches[1].ht_home, std::string("1"));
+        QCOMPARE(*d.matches[0].ft_home, std::string(" "));
     }
 
     void first_match_day_adds_every_team_cell_to_the_master_list()

@@ -191,6 +191,34 @@ private slots:
         QCOMPARE(services_->calls_of("message_box").size(), std::size_t(1));
     }
 
+    // While what was last typed was not all taken, a notice stands in the
+    // prompt's place, every time, not only the first ("liga38filtro" typed
+    // at once shows "liga38filt" and says why).
+    void the_name_box_shows_a_notice_while_typing_was_not_all_taken() {
+        frmapri* w = open("nuovo");
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->lblnome_avviso->isVisible());
+        w->txtsistema->setFocus();
+        QTest::keyClicks(w->txtsistema, "liga38filtro");
+        QCOMPARE(w->txtsistema->text(), QString("liga38filt"));
+        QVERIFY(w->lblnome_avviso->isVisible());
+        QCOMPARE(w->lblnome_avviso->text(), QString("Al massimo 10 caratteri!"));
+        QTest::keyClick(w->txtsistema, Qt::Key_Backspace);
+        QVERIFY(!w->lblnome_avviso->isVisible());
+        // Said again after the first time, without a second message box.
+        QTest::keyClicks(w->txtsistema, "ro");
+        QCOMPARE(w->txtsistema->text(), QString("liga38filr"));
+        QVERIFY(w->lblnome_avviso->isVisible());
+        // A character the names cannot hold, with room left.
+        QTest::keyClick(w->txtsistema, Qt::Key_Backspace);
+        QTest::keyClicks(w->txtsistema, "-");
+        QCOMPARE(w->txtsistema->text(), QString("liga38fil"));
+        QVERIFY(w->lblnome_avviso->isVisible());
+        QCOMPARE(w->lblnome_avviso->text(), QString("Solo lettere, cifre e @!"));
+        QCOMPARE(services_->calls_of("message_box").size(), std::size_t(1));
+    }
+
     void the_name_rule_is_said_in_english() {
         fs::copy_file(QD_LANG_MDB, dir_->path() / "lang.mdb");
         mod_var::current_language = "inglese";

@@ -27,6 +27,18 @@ std::vector<QString> column(const FlexGrid& g, int col) {
     return out;
 }
 
+// 120 rows of 8 cells "r<row>c<col>", one heading row and 3 fixed columns, shown.
+void show_grid_with_fixed_columns(FlexGrid& g) {
+    g.resize(500, 300);
+    g.setCols(8);
+    g.setRows(120);
+    g.setFixedRows(1);
+    g.setFixedCols(3);
+    for (int r = 0; r < 120; ++r)
+        for (int c = 0; c < 8; ++c) g.setTextMatrix(r, c, QString("r%1c%2").arg(r).arg(c));
+    g.show();
+}
+
 }  // namespace
 
 TEST(FlexGrid, texts_of_every_length_read_back_after_overwrites_and_resizes) {
@@ -299,14 +311,7 @@ TEST(FlexGrid, left_clicks_move_the_current_cell_before_mouse_down_right_clicks_
 // leaves the current cell. Double clicks signal on every cell pressed twice.
 TEST(FlexGrid, a_press_on_a_fixed_column_selects_its_cell_and_a_heading_press_leaves_the_current_cell) {
     FlexGrid g;
-    g.resize(500, 300);
-    g.setCols(8);
-    g.setRows(120);
-    g.setFixedRows(1);
-    g.setFixedCols(3);
-    for (int r = 0; r < 120; ++r)
-        for (int c = 0; c < 8; ++c) g.setTextMatrix(r, c, QString("r%1c%2").arg(r).arg(c));
-    g.show();
+    show_grid_with_fixed_columns(g);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
     struct Case {
         const char* where;
@@ -367,6 +372,70 @@ TEST(FlexGrid, a_press_on_a_fixed_column_selects_its_cell_and_a_heading_press_le
     QTest::mouseClick(s.widget, Qt::RightButton, {}, s.at);
     EXPECT_EQ(g.MouseRow(), 11);
     EXPECT_EQ(g.Row(), 9);
+}
+
+// A pressed cell of a fixed column is the current cell the keys move from,
+// as a scrolling cell is: never the grid's first row.
+TEST(FlexGrid, the_arrow_keys_move_from_the_cell_pressed_also_in_a_fixed_column) {
+    FlexGrid g;
+    show_grid_with_fixed_columns(g);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    struct Case {
+        const char* what;
+        int row, col;  // pressed
+        Qt::Key key;
+        int current_row, current_col;
+    };
+    const Case cases[] = {
+        {"down from a fixed column", 7, 1, Qt::Key_Down, 8, 1},
+        {"up from a fixed column", 7, 0, Qt::Key_Up, 6, 0},
+        {"up from the first row stays", 1, 2, Qt::Key_Up, 1, 2},
+        {"down from the last row stays", 119, 2, Qt::Key_Down, 119, 2},
+        {"right from the last fixed column", 7, 2, Qt::Key_Right, 7, 3},
+        {"left from a fixed column", 7, 2, Qt::Key_Left, 7, 1},
+        {"down from a scrolling cell", 7, 5, Qt::Key_Down, 8, 5},
+        {"page down from a fixed column leaves the row's page", 7, 1, Qt::Key_PageDown, -1, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        g.setTopRow(k.row > 100 ? 100 : 1);
+        qd::test::click_cell(g, k.row, k.col);
+        ASSERT_EQ(g.Row(), k.row);
+        QTest::keyClick(&g, k.key);
+        if (k.current_row < 0) {
+            EXPECT_GT(g.Row(), k.row + 1);
+            continue;
+        }
+        EXPECT_EQ(g.Row(), k.current_row);
+        EXPECT_EQ(g.Col(), k.current_col);
+    }
+    // A row reached below the rows shown is scrolled into view.
+    g.setTopRow(1);
+    qd::test::click_cell(g, 8, 0);
+    for (int i = 0; i < 40; ++i) QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 48);
+    EXPECT_GT(g.TopRow(), 1);
+    EXPECT_LE(g.TopRow(), 48);
+}
+
+// The focus arriving after a press on a fixed column (the window activated
+// by the press, the focus back from an editor) leaves the current cell
+// where it is, also in a grid whose current cell was never a scrolling one.
+TEST(FlexGrid, the_focus_arriving_after_a_press_on_a_fixed_column_keeps_the_current_cell) {
+    FlexGrid g;
+    show_grid_with_fixed_columns(g);
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    g.clearFocus();
+    qd::test::click_cell(g, 30, 2);
+    g.clearFocus();
+    g.setFocus(Qt::ActiveWindowFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.Row(), 30);
+    EXPECT_EQ(g.Col(), 2);
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 31);
+    EXPECT_EQ(g.Col(), 2);
 }
 
 TEST(FlexGrid, top_row_scrolls_and_sizes_are_in_twips) {
