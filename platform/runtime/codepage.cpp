@@ -1,4 +1,5 @@
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/held_folders.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -213,6 +214,7 @@ int file_fault(FileOperation operation, const std::string& path) {
 }
 
 void remove_file(const std::string& path) {
+    check_held_folder(path);
     int err = file_fault(FileOperation::Remove, path);
     if (err == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT) err = errno;
     if (err != 0) throw FileError("Cannot delete " + path + ": " + std::strerror(err), err);
@@ -264,6 +266,7 @@ void remove_interrupted_writes(const std::string& folder, const std::function<bo
 }
 
 void write_file_atomic(const std::string& path, std::string_view bytes) {
+    check_held_folder(path);
     const std::string tmp = path + std::string(kAtomicTempSuffix);
     const int injected = file_fault(FileOperation::Write, tmp);
     if (injected != 0) errno = injected;

@@ -26,6 +26,10 @@ ErrorReason file_error_reason(const FileError& e) {
         case FileErrorKind::DiskFull: return {"lo spazio sul disco non basta", {}};
         case FileErrorKind::NotFound: return {"il file o la cartella non esiste", {}};
         case FileErrorKind::Io: return {"errore di lettura o scrittura del disco", {}};
+        case FileErrorKind::NotHeld:
+            return {"la cartella non è più quella aperta all'avvio del programma (spostata, sostituita o "
+                    "collegata altrove): niente è stato scritto; chiudere il programma e riavviarlo",
+                    {}};
         case FileErrorKind::Other: break;
     }
     if (e.sys_error() != 0) return {"errore di sistema n. %1", {std::to_string(e.sys_error())}};
