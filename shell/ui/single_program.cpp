@@ -218,7 +218,6 @@ ProgramFolderClaim::ProgramFolderClaim(std::unique_ptr<ProgramFolderLock> lock) 
         return;
     }
     server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
     // With the lock held, a server of that name is what a program that
     // crashed left behind.
     QLocalServer::removeServer(name);

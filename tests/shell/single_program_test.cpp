@@ -165,11 +165,11 @@ public:
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-            if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(1);
+            if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(10 + errno % 100);
             // The socket and the process are the other user's.
             if (::chown(path.c_str(), user, user) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 ||
                 ::setuid(user) != 0 || ::listen(s, 8) != 0)
-                ::_exit(1);
+                ::_exit(120);
             const char ready = 'r';
             if (::write(report[1], &ready, 1) != 1) ::_exit(1);
             for (;;) {
@@ -188,6 +188,12 @@ public:
         report_ = report[0];
         char ready = 0;
         ready_ = pid_ > 0 && ::read(report_, &ready, 1) == 1 && ready == 'r';
+        if (!ready_ && pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            qWarning("the intruder ended with %d", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            pid_ = -1;
+        }
         ::fcntl(report_, F_SETFL, O_NONBLOCK);
     }
     ~Intruder()
