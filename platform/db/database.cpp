@@ -530,7 +530,7 @@ sqlite3* open_connection(const fs::path& path, int flags) {
         int code = (rc & 0xFF) == SQLITE_CANTOPEN ? ((flags & SQLITE_OPEN_CREATE) ? err::io_error : err::file_not_found)
                                                    : map_sqlite_error(rc);
         throw DbError(code ? code : err::io_error, "Cannot open '" + path.string() + "': " + msg,
-                      kind_of_sqlite(rc, path.string()),
+                      kind_of_sqlite(rc, path.string(), (flags & SQLITE_OPEN_CREATE) != 0),
                       path.filename().string());
     }
     sqlite3_extended_result_codes(db, 1);

@@ -48,12 +48,12 @@ DbErrorKind kind_of_sqlite(int sqlite_code) {
     }
 }
 
-DbErrorKind kind_of_sqlite(int sqlite_code, const std::string& file) {
+DbErrorKind kind_of_sqlite(int sqlite_code, const std::string& file, bool creating) {
     const DbErrorKind kind = kind_of_sqlite(sqlite_code);
     if ((kind != DbErrorKind::CannotOpen && kind != DbErrorKind::ReadOnly) || file.empty()) return kind;
     std::error_code ec;
     const std::filesystem::path path(file);
-    if (!std::filesystem::is_regular_file(path, ec)) return kind;   // missing: as it is told
+    if (!creating && !std::filesystem::is_regular_file(path, ec)) return kind;   // missing: as it is told
     std::string folder = path.parent_path().string();
     if (folder.empty()) folder = ".";
     if (::access(folder.c_str(), W_OK) == 0) return kind;

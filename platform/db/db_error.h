@@ -66,10 +66,11 @@ DbErrorKind kind_of_code(int code);
 // The kind of an SQLite result code (primary or extended).
 DbErrorKind kind_of_sqlite(int sqlite_code);
 // The same for a failure on the database file `file`: a file that is there
-// but could not be opened or written because its folder refuses writing
-// (read-only disk or folder, no permission: the journal or a temporary copy
-// cannot be made beside it) is FolderReadOnly, not CannotOpen nor ReadOnly.
-DbErrorKind kind_of_sqlite(int sqlite_code, const std::string& file);
+// (or is being created) but could not be opened or written because its
+// folder refuses writing (read-only disk or folder, no permission: the
+// journal, a temporary copy or the new file cannot be made there) is
+// FolderReadOnly, not CannotOpen nor ReadOnly.
+DbErrorKind kind_of_sqlite(int sqlite_code, const std::string& file, bool creating = false);
 
 class DbError : public qd::Error {
 public:

@@ -210,9 +210,14 @@ TEST(DbErrors, an_archive_in_a_folder_that_cannot_be_written_is_told_so) {
     fs::permissions(p, fs::perms(0666), fs::perm_options::replace);
     fs::permissions(folder, fs::perms(0555), fs::perm_options::replace);
     fs::permissions(dir.path(), fs::perms(0755), fs::perm_options::replace);
-    // The kind (and whether the sentence is the user's), from the process that writes.
-    const auto write_and_tell = [&]() -> int {
+    // The kind (and whether the sentence is the user's), from the process that
+    // writes: a row added to the archive, or a scratch database made beside it.
+    const auto write_and_tell = [&](bool create) -> int {
         const auto e = error_of([&] {
+            if (create) {
+                Database::create(folder / "tmp.mdb");
+                return;
+            }
             auto db = Database::open(p);
             add_row(db, "Lazio");
         });
@@ -222,23 +227,26 @@ TEST(DbErrors, an_archive_in_a_folder_that_cannot_be_written_is_told_so) {
         if (sentence.find("cartella") == std::string::npos) return 102;
         return static_cast<int>(e->kind());
     };
-    int told = 0;
-    if (::geteuid() == 0) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::setgid(46101) != 0 || ::setuid(46101) != 0) ::_exit(103);
-            ::_exit(write_and_tell());
+    for (const bool create : {false, true}) {
+        int told = 0;
+        if (::geteuid() == 0) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (::setgid(46101) != 0 || ::setuid(46101) != 0) ::_exit(103);
+                ::_exit(write_and_tell(create));
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            told = WEXITSTATUS(status);
+        } else {
+            told = write_and_tell(create);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        told = WEXITSTATUS(status);
-    } else {
-        told = write_and_tell();
+        EXPECT_EQ(told, static_cast<int>(DbErrorKind::FolderReadOnly))
+            << (create ? "a database made" : "a row added") << " - 100: written, 101/102: another sentence, else the kind told";
     }
     fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
-    EXPECT_EQ(told, static_cast<int>(DbErrorKind::FolderReadOnly))
-        << "100: written, 101/102: another sentence, else the kind told";
+    EXPECT_FALSE(fs::exists(folder / "tmp.mdb"));
     // The file is as it was.
     auto db = Database::open(p, {.read_only = true});
     EXPECT_EQ(db.scalar("SELECT count(*) FROM calendario").integer(), 1);
