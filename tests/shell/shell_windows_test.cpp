@@ -169,6 +169,22 @@ class ShellWindowsTest : public QObject {
         });
     }
 
+    // The message boxes a later start on `program_folder` shows (the
+    // running program's folder and language restored afterwards); `ended`:
+    // the start ends.
+    auto boxes_of_a_later_start(const QString& program_folder, std::chrono::milliseconds wait, bool& ended)
+    {
+        services_->calls.clear();
+        const std::string kept_language = mod_var::current_language;
+        ended = qd::shell::ui::claim_program_folder(program_folder, wait) == nullptr;
+        const auto boxes = services_->calls_of("message_box");
+        mod_var::program_folder = folder().toStdString();
+        qd::ui::set_program_folder(folder());
+        mod_var::current_language = kept_language;
+        mod_var::reload_translations();
+        return boxes;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -275,14 +291,9 @@ private slots:
         // A program holds the folder but answers nobody.
         qd::shell::ProgramFolderLock silent(path);
         QCOMPARE(silent.state(), qd::shell::ProgramFolderLock::State::Held);
-        services_->calls.clear();
-        const std::string kept_language = mod_var::current_language;
-        QVERIFY(qd::shell::ui::claim_program_folder(other.path(), 300ms) == nullptr);
-        const auto boxes = services_->calls_of("message_box");
-        mod_var::program_folder = folder().toStdString();
-        qd::ui::set_program_folder(folder());
-        mod_var::current_language = kept_language;
-        mod_var::reload_translations();
+        bool ended = false;
+        const auto boxes = boxes_of_a_later_start(other.path(), 300ms, ended);
+        QVERIFY(ended);
         QCOMPARE(int(boxes.size()), 1);
         QCOMPARE(boxes[0].text, text);
         QCOMPARE(lang.isEmpty(), !fs::exists(path + "/lang"));
@@ -340,14 +351,9 @@ private slots:
         });
         char ready = 0;
         QVERIFY(::read(report[0], &ready, 1) == 1 && ready == 'r');
-        services_->calls.clear();
-        const std::string kept_language = mod_var::current_language;
-        QVERIFY(qd::shell::ui::claim_program_folder(other.path(), 1500ms) == nullptr);
-        const auto boxes = services_->calls_of("message_box");
-        mod_var::program_folder = folder().toStdString();
-        qd::ui::set_program_folder(folder());
-        mod_var::current_language = kept_language;
-        mod_var::reload_translations();
+        bool ended = false;
+        const auto boxes = boxes_of_a_later_start(other.path(), 1500ms, ended);
+        QVERIFY(ended);
         QCOMPARE(int(boxes.size()), 1);
         QCOMPARE(boxes[0].text, QString::fromUtf8("Il programma è già in esecuzione."));
         ::fcntl(report[0], F_SETFL, O_NONBLOCK);
