@@ -1,5 +1,6 @@
 #include "shell/mod_var.h"
 
+#include "shell/program_lock.h"
 #include "shell/startup.h"
 #include "shell/translation.h"
 
@@ -141,7 +142,7 @@ void switch_language(const std::string& language)
 void start_main_program_files()
 {
     systems_folder = qd::shell::folder_in(program_folder, "sistemi");
-    archive_folder = qd::shell::folder_in(program_folder, "archivi");
+    archive_folder = qd::shell::archive_folder_of(program_folder);
     try {
         if (layout_hook()) layout_hook()(program_folder);
     } catch (...) {

@@ -18,6 +18,14 @@ using qd::db::FolderLock;
 // "archivi" is a symbolic link, the folder it leads to.
 std::string canonical_archive_folder(const std::string& program_folder);
 
+// The archive folder a program on `program_folder` reads and writes, with a
+// trailing separator: the canonical path of the folder this process's
+// ProgramFolderLock holds for it, so that "archivi" re-pointed or replaced
+// while the program runs never leads its writes into a folder it does not
+// hold (a write by that path is then refused, platform/runtime/held_folders.h);
+// "<program_folder>/archivi/" where no lock of this process holds one.
+std::string archive_folder_of(const std::string& program_folder);
+
 // What a running program holds on its program folder, from construction to
 // destruction: the program folder (one program per program folder) and its
 // archive folder (made when missing), both exclusively. quadrivo-maker apply
@@ -35,6 +43,9 @@ public:
     };
 
     explicit ProgramFolderLock(const std::string& program_folder);
+    ~ProgramFolderLock();
+    ProgramFolderLock(const ProgramFolderLock&) = delete;
+    ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
 
     State state() const { return state_; }
     // The canonical program folder.
@@ -47,6 +58,8 @@ public:
     bool holds_archive_folder() const;
 
 private:
+    void note_held();
+
     std::string folder_;
     std::string archive_folder_;
     std::string reason_;

@@ -6,6 +6,7 @@
 #include "platform/runtime/dates.h"
 #include "platform/runtime/error.h"
 #include "shell/mod_var.h"
+#include "shell/program_lock.h"
 #include "shell/translation.h"
 
 #include <cctype>
@@ -88,7 +89,7 @@ void write_language_file(const std::string& program_folder, const std::string& l
 
 std::optional<std::string> last_update_date(const std::string& program_folder)
 {
-    auto value = first_value(file_in(program_folder, "archivi/lstupd"));
+    auto value = first_value(archive_folder_of(program_folder) + "lstupd");
     if (!value) return std::nullopt;
     auto date = qd::rt::parse_date_typed(*value);
     if (!date) date = qd::rt::parse_date_iso(*value);
@@ -123,7 +124,7 @@ MainWindowFiles load_main_window_files(const std::string& program_folder)
     } catch (...) {
     }
     try {
-        upgrade_calendar_fields(file_in(program_folder, "archivi/ca0261.mdb"));
+        upgrade_calendar_fields(archive_folder_of(program_folder) + "ca0261.mdb");
     } catch (...) {
     }
     out.nomess = fs::exists(file_in(program_folder, "nomess"), ec);

@@ -24,6 +24,7 @@
 #include "platform/db/db.h"
 #include "platform/db/folder_lock.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/held_folders.h"
 #include "update/update_placement.h"
 
 namespace fs = std::filesystem;
@@ -1121,6 +1122,8 @@ std::optional<rt::Date> folder_last_update(const std::string& folder)
 
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options)
 {
+    // A held archive folder whose path now leads elsewhere is not written.
+    rt::check_held_folder(folder);
     const FolderLock lock{folder};
     if (lock.held_elsewhere()) throw FolderBusyError(busy_message, busy_message_italian);
     RecoveryResult earlier;

@@ -2,10 +2,13 @@
 
 #include "update/update_placement.h"
 
+#include <QtGlobal>
+
 #include <filesystem>
 #include <fstream>
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/held_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -71,6 +74,11 @@ FailureDetail failure_detail(const std::exception& e)
 
 void remove_update_working_files(const std::string& archive_folder)
 {
+    try {
+        rt::check_held_folder(archive_folder);
+    } catch (const std::exception&) {
+        return;  // the path leads to a folder not held: nothing of it is touched
+    }
     for (std::string_view name : {download_file, working_file, text_file}) {
         const std::string p = (fs::path(archive_folder) / std::string(name)).string();
         remove_quietly(p);
@@ -140,8 +148,8 @@ void UpdateController::check_downloaded(DownloadResult r)
     } else {
         last_checked_header_.reset();
         last_checked_body_.clear();
-        keep_download(r.body);
         try {
+            keep_download(r.body);
             const std::string text = read_update_container(r.body);
             write_working_file(path(text_file), text);
             header = read_update_header(text);
@@ -193,6 +201,7 @@ bool UpdateController::update_command(std::function<void()> finished)
 
 void UpdateController::keep_download(const std::string& body)
 {
+    rt::check_held_folder(settings_.archive_folder);
     remove_quietly(path(download_file));
     {
         std::ofstream out(path(download_file), std::ios::binary | std::ios::trunc);
@@ -215,6 +224,11 @@ void UpdateController::remove_working_files()
 void UpdateController::update_downloaded(DownloadResult r)
 {
     if (!r.ok) {
+        // The user is told to check the connection; the log keeps why the
+        // download failed (an answer other than the file, a body cut short
+        // or over the limit, a refused redirect ...).
+        qWarning("archive update: the download of %s failed: %s", settings_.url.toString().toUtf8().constData(),
+                 r.error.empty() ? "no reason given" : r.error.c_str());
         remove_working_files();
         view_.show_download_failure();
         view_.hide_progress();
@@ -222,10 +236,10 @@ void UpdateController::update_downloaded(DownloadResult r)
         return;
     }
     activity_ = Activity::Applying;
-    keep_download(r.body);
     UpdateText text;
     ApplyResult result;
     try {
+        keep_download(r.body);
         const std::string bytes = read_update_container(r.body);
         write_working_file(path(text_file), bytes);
         text = parse_update_text(bytes);

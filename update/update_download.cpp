@@ -98,11 +98,13 @@ DownloadResult NetworkUpdateDownloader::reply_result()
         r.error = "the request was lost";
         return r;
     }
+    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply_->error() != QNetworkReply::NoError) {
-        r.error = reply_->errorString().toStdString();
+        // The server's answer, where there was one, says the most.
+        r.error = (status.isValid() ? "server answered " + std::to_string(status.toInt()) + ": " : std::string()) +
+                  reply_->errorString().toStdString();
         return r;
     }
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray rest = reply_->readAll();
     if (static_cast<std::int64_t>(body_.size()) + rest.size() > max_bytes_) {
         r.error = "the file is larger than the limit";

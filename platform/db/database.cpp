@@ -10,6 +10,7 @@
 #include "platform/db/internal.h"
 #include "platform/db/jet_text_internal.h"
 #include "platform/runtime/characters.h"
+#include "platform/runtime/held_folders.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 
@@ -61,7 +62,9 @@ void throw_sqlite(sqlite3* db, int rc, int code, std::string_view context, std::
     std::string msg(context);
     msg += ": ";
     msg += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    const DbErrorKind kind = (rc & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(rc);
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const DbErrorKind kind =
+        (rc & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(rc, file ? std::string(file) : std::string());
     throw DbError(mapped, msg, kind, subject.empty() ? db_file_name(db) : std::string(subject));
 }
 
@@ -526,7 +529,8 @@ sqlite3* open_connection(const fs::path& path, int flags) {
         sqlite3_close_v2(db);
         int code = (rc & 0xFF) == SQLITE_CANTOPEN ? ((flags & SQLITE_OPEN_CREATE) ? err::io_error : err::file_not_found)
                                                    : map_sqlite_error(rc);
-        throw DbError(code ? code : err::io_error, "Cannot open '" + path.string() + "': " + msg, kind_of_sqlite(rc),
+        throw DbError(code ? code : err::io_error, "Cannot open '" + path.string() + "': " + msg,
+                      kind_of_sqlite(rc, path.string(), (flags & SQLITE_OPEN_CREATE) != 0),
                       path.filename().string());
     }
     sqlite3_extended_result_codes(db, 1);
@@ -539,7 +543,7 @@ sqlite3* open_connection(const fs::path& path, int flags) {
         sqlite3_close_v2(db);
         int code = map_sqlite_error(rc);
         if ((rc & 0xFF) == SQLITE_BUSY) code = err::exclusive_held;
-        DbErrorKind kind = kind_of_sqlite(rc);
+        DbErrorKind kind = kind_of_sqlite(rc, path.string());
         if (kind == DbErrorKind::Other) kind = DbErrorKind::Damaged;   // as bad_format
         throw DbError(code ? code : err::bad_format, "Cannot open '" + path.string() + "': " + msg, kind,
                       path.filename().string());
@@ -629,7 +633,8 @@ void Database::Impl::exec(std::string_view sql) {
         sqlite3_free(msg);
         const int rc_ext = sqlite3_extended_errcode(db);
         int code = detail::map_sqlite_error(rc_ext);
-        const DbErrorKind kind = (rc_ext & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(rc_ext);
+        const DbErrorKind kind =
+            (rc_ext & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(rc_ext, path.string());
         throw DbError(code ? code : err::sql_error, m + " (" + q + ")", kind, path.filename().string());
     }
     ++write_gen;
@@ -887,6 +892,7 @@ void remove_stale_side_files(const fs::path& db) {
 
 Database Database::create(const fs::path& path, std::string_view, OpenOptions options) {
     const fs::path real = resolve_case(path);
+    rt::check_held_folder(real.string());
     std::error_code ec;
     if (fs::exists(real, ec)) throw DbError(err::database_exists, "Database '" + real.string() + "' already exists");
     if (options.read_only) throw DbError(err::read_only, "Cannot create a database read-only");
@@ -910,6 +916,7 @@ Database Database::create_fresh(const fs::path& path, OpenOptions options) {
 
 Database Database::open(const fs::path& path, OpenOptions options) {
     const fs::path real = resolve_case(path);
+    if (!options.read_only) rt::check_held_folder(real.string());
     std::error_code ec;
     if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + path.string() + "'",
                                                       DbErrorKind::CannotOpen, path.filename().string());
@@ -1132,7 +1139,7 @@ std::int64_t Database::execute(std::string_view sql, const std::vector<Value>& p
             int mapped = detail::map_sqlite_error(code);
             if ((code & 0xFF) == SQLITE_ERROR || mapped == 0) mapped = err::sql_error;  // as throw_sqlite
             throw DbError(mapped, "Cannot run \"" + std::string(sql) + "\": " + msg,
-                          (code & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(code),
+                          (code & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(code, c.path.string()),
                           c.path.filename().string());
         }
     }

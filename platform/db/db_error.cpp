@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace qd::db {
 
@@ -45,6 +48,18 @@ DbErrorKind kind_of_sqlite(int sqlite_code) {
     }
 }
 
+DbErrorKind kind_of_sqlite(int sqlite_code, const std::string& file, bool creating) {
+    const DbErrorKind kind = kind_of_sqlite(sqlite_code);
+    if ((kind != DbErrorKind::CannotOpen && kind != DbErrorKind::ReadOnly) || file.empty()) return kind;
+    std::error_code ec;
+    const std::filesystem::path path(file);
+    if (!creating && !std::filesystem::is_regular_file(path, ec)) return kind;   // missing: as it is told
+    std::string folder = path.parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK) == 0) return kind;
+    return errno == EACCES || errno == EROFS || errno == EPERM ? DbErrorKind::FolderReadOnly : kind;
+}
+
 namespace {
 
 // The Italian sentence of a kind: with the subject (%1) and without one.
@@ -58,6 +73,10 @@ KindText kind_text(DbErrorKind kind) {
         case DbErrorKind::ReadOnly:
             return {"L'archivio %1 non può essere scritto (file di sola lettura o sostituito da un altro programma)",
                     "L'archivio non può essere scritto (file di sola lettura o sostituito da un altro programma)"};
+        case DbErrorKind::FolderReadOnly:
+            return {"L'archivio %1 non può essere scritto: la sua cartella è di sola lettura o non permette di "
+                    "scrivere",
+                    "L'archivio non può essere scritto: la sua cartella è di sola lettura o non permette di scrivere"};
         case DbErrorKind::Busy:
             return {"L'archivio %1 è in uso da parte di un altro programma o di un altro utente",
                     "L'archivio è in uso da parte di un altro programma o di un altro utente"};

@@ -49,7 +49,8 @@ inline constexpr int cannot_lock = 3050;            // the lock file cannot be l
 
 // What happened, as the user is told it.
 enum class DbErrorKind {
-    ReadOnly,     // the file (or its folder) cannot be written, or was replaced under the connection
+    ReadOnly,     // the file cannot be written, or was replaced under the connection
+    FolderReadOnly,  // the file's folder cannot be written (no journal or temporary file can be made beside it)
     Busy,         // another program or user holds the file, or its lock
     DiskFull,     // no room left on the disk (or the database reached its size limit)
     Damaged,      // the file is damaged or is not a database
@@ -64,6 +65,12 @@ enum class DbErrorKind {
 DbErrorKind kind_of_code(int code);
 // The kind of an SQLite result code (primary or extended).
 DbErrorKind kind_of_sqlite(int sqlite_code);
+// The same for a failure on the database file `file`: a file that is there
+// (or is being created) but could not be opened or written because its
+// folder refuses writing (read-only disk or folder, no permission: the
+// journal, a temporary copy or the new file cannot be made there) is
+// FolderReadOnly, not CannotOpen nor ReadOnly.
+DbErrorKind kind_of_sqlite(int sqlite_code, const std::string& file, bool creating = false);
 
 class DbError : public qd::Error {
 public:

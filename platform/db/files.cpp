@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/db/internal.h"
+#include "platform/runtime/held_folders.h"
 #include "platform/db/jet_text.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +80,7 @@ bool sync_path(const fs::path& p, bool directory) {
 
 void delete_database(const fs::path& path) {
     const fs::path real = resolve_case(path);
+    rt::check_held_folder(real.string());
     std::error_code ec;
     if (!fs::exists(real, ec)) return;
     detail::LockFile lock;
@@ -109,6 +111,7 @@ void remove_compaction_leftovers(const fs::path& real) {
 
 void compact_database(const fs::path& path, const CompactOptions& options) {
     const fs::path real = resolve_case(path);
+    rt::check_held_folder(real.string());
     std::error_code ec;
     if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + path.string() + "'",
                                                       DbErrorKind::CannotOpen, path.filename().string());
@@ -138,7 +141,8 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
             sqlite3_finalize(s);
             sqlite3_close_v2(src);
             if (rc != SQLITE_OK)
-                throw DbError(err::compact_failed, "Compaction copy failed: " + msg, kind_of_sqlite(rc), real.filename().string());
+                throw DbError(err::compact_failed, "Compaction copy failed: " + msg, kind_of_sqlite(rc, real.string()),
+                              real.filename().string());
         }
 
         step(CompactStep::Check);
@@ -202,6 +206,7 @@ int run_statement(sqlite3* c, const char* sql, std::string* first = nullptr) {
 
 void settle_database(const fs::path& path) {
     const fs::path real = resolve_case(path);
+    rt::check_held_folder(real.string());
     if (!has_side_files(real)) return;
     detail::LockFile lock;
     if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) detail::throw_lock_error(lock, rc, real);
@@ -240,6 +245,7 @@ void settle_database(const fs::path& path) {
 }
 
 void copy_database(const fs::path& source, const fs::path& target) {
+    rt::check_held_folder(target.string());
     const fs::path real = resolve_case(source);
     std::error_code ec;
     if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + source.string() + "'",
@@ -265,7 +271,8 @@ void copy_database(const fs::path& source, const fs::path& target) {
     if (rc != SQLITE_OK) {
         fs::remove(target, ec);
         remove_side_files(target);
-        throw DbError(err::compact_failed, "Cannot copy '" + real.filename().string() + "': " + msg, kind_of_sqlite(rc),
+        throw DbError(err::compact_failed, "Cannot copy '" + real.filename().string() + "': " + msg,
+                      kind_of_sqlite(rc, target.string()),
                       real.filename().string());
     }
 }

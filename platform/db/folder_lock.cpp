@@ -1,5 +1,7 @@
 #include "platform/db/folder_lock.h"
 
+#include "platform/runtime/held_folders.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +99,7 @@ FolderLock::~FolderLock()
             const std::lock_guard guard(lent_mutex);
             lent_folders().erase(key);
         }
+        rt::forget_held_folder(folder_);
     }
     if (fd_ >= 0) ::close(fd_);
 }
@@ -105,8 +108,13 @@ void FolderLock::lend_to_steps()
 {
     FolderKey key;
     if (state_ != State::Held || lent_ || !key_of(fd_, key)) return;
-    const std::lock_guard guard(lent_mutex);
-    lent_ = lent_folders().emplace(key, false).second;
+    {
+        const std::lock_guard guard(lent_mutex);
+        lent_ = lent_folders().emplace(key, false).second;
+    }
+    // Its path is checked before each write by it: the path may come to
+    // lead elsewhere while the folder is held.
+    if (lent_) rt::note_held_folder(folder_, key.first, key.second);
 }
 
 FolderStepLock::FolderStepLock(const std::string& folder)

@@ -39,6 +39,8 @@ public:
     // Lends this lock (held, exclusive) to the steps of this process that
     // take the folder for a while (FolderStepLock), until it ends: the
     // process that holds an archive folder for its whole run updates it.
+    // From then on the process writes by the folder's canonical path only
+    // while that path leads to the folder held (platform/runtime/held_folders.h).
     void lend_to_steps();
 
 private:

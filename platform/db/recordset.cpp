@@ -372,7 +372,9 @@ public:
         if (code == err::duplicate_key)
             throw DbError(code, "The changes were not successful because they would create duplicate values in the index ("
                                     + msg + ")", DbErrorKind::Constraint, table->def.name);
-        const DbErrorKind kind = (rc & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other : kind_of_sqlite(rc);
+        const char* file = sqlite3_db_filename(db(), "main");
+        const DbErrorKind kind = (rc & 0xFF) == SQLITE_ERROR ? DbErrorKind::Other
+                                                             : kind_of_sqlite(rc, file ? std::string(file) : std::string());
         throw DbError(code ? code : err::io_error, "Cannot write to " + table->def.name + ": " + msg,
                       kind == DbErrorKind::Other && code == 0 ? DbErrorKind::Io : kind, table->def.name);
     }

@@ -1,4 +1,5 @@
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/held_folders.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -213,6 +214,7 @@ int file_fault(FileOperation operation, const std::string& path) {
 }
 
 void remove_file(const std::string& path) {
+    check_held_folder(path);
     int err = file_fault(FileOperation::Remove, path);
     if (err == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT) err = errno;
     if (err != 0) throw FileError("Cannot delete " + path + ": " + std::strerror(err), err);
@@ -264,6 +266,7 @@ void remove_interrupted_writes(const std::string& folder, const std::function<bo
 }
 
 void write_temporary_file(const std::string& path, std::string_view bytes) {
+    check_held_folder(path);
     const int injected = file_fault(FileOperation::Write, path);
     if (injected != 0) errno = injected;
     const int fd = injected != 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -297,12 +300,14 @@ void write_temporary_file(const std::string& path, std::string_view bytes) {
 }
 
 void rename_file(const std::string& from, const std::string& to) {
+    check_held_folder(to);
     int err = file_fault(FileOperation::Rename, from);
     if (err == 0 && ::rename(from.c_str(), to.c_str()) != 0) err = errno;
     if (err != 0) throw FileError("Cannot rename " + from + " to " + to + ": " + std::strerror(err), err);
 }
 
 void write_file_atomic(const std::string& path, std::string_view bytes) {
+    check_held_folder(path);
     const std::string tmp = path + std::string(kAtomicTempSuffix);
     write_temporary_file(tmp, bytes);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -30,6 +30,10 @@ ErrorReason kind_reason(FileErrorKind kind) {
         case FileErrorKind::TooLarge: return {"il file è più grande di quanto il disco o il sistema ammettano", {}};
         case FileErrorKind::NotFound: return {"il file o la cartella non esiste", {}};
         case FileErrorKind::Io: return {"errore di lettura o scrittura del disco", {}};
+        case FileErrorKind::NotHeld:
+            return {"la cartella non è più quella aperta all'avvio del programma (spostata, sostituita o "
+                    "collegata altrove): niente è stato scritto; chiudere il programma e riavviarlo",
+                    {}};
         case FileErrorKind::Other: break;
     }
     return {};

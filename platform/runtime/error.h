@@ -62,6 +62,7 @@ enum class FileErrorKind : std::uint8_t {
     TooLarge,      // the file is larger than the disk or the system lets a file be (EFBIG)
     NotFound,      // the file or its folder does not exist (ENOENT, ENOTDIR)
     Io,            // the disk failed to read or write (EIO)
+    NotHeld,       // the folder's path now leads to another folder than the one held since the start
     Other,         // another system error (its number is kept), or none known
 };
 

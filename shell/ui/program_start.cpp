@@ -3,6 +3,7 @@
 #include "platform/ui/double_clicks.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "shell/program_lock.h"
 #include "shell/startup.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/frmSplash.h"
@@ -27,7 +28,7 @@ frmSplash* start_program(const QString& program_folder)
     load_toolkit_translations();
     // The loading of the main window (run from the splash) needs the archive
     // folder before the start routine sets it for good.
-    mod_var::archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");
+    mod_var::archive_folder = qd::shell::archive_folder_of(mod_var::program_folder);
     mod_var::systems_folder = qd::shell::folder_in(mod_var::program_folder, "sistemi");
     auto* splash = new frmSplash(frmSplash::Mode::StartUp);
     splash->show();

@@ -14,8 +14,19 @@
 #include <QThread>
 #include <QWidget>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qd::shell::ui {
 
@@ -25,6 +36,10 @@ namespace {
 constexpr const char* kComeForward = "front\n";
 constexpr const char* kBroughtForward = "ok\n";
 constexpr const char* kNothingShown = "none\n";
+// The longest request or answer read: every one above is shorter.
+constexpr qint64 kLongestLine = 16;
+// A connection that has not made its request by then is dropped.
+constexpr int kRequestWaitMs = 10000;
 
 void note(const QString& text)
 {
@@ -32,18 +47,100 @@ void note(const QString& text)
     std::fflush(stderr);
 }
 
-// Asks the program running on the folder to come to the front; true when it
-// answered that it did within the time given.
-bool ask_to_come_forward(const QString& server, std::chrono::milliseconds wait)
+// Why `folder` is not a folder of this user's own (empty when it is): a
+// folder, not a link, owned by this user, which no other user can enter.
+std::string not_own_folder(const std::string& folder)
 {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return folder + ": " + std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return folder + " is a link";
+    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+    if (st.st_uid != ::geteuid())
+        return folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if ((st.st_mode & 07777) != 0700) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return folder + " has mode " + mode + ", not 0700";
+    }
+    return {};
+}
+
+// The folders of this user's own where a program and its later starts may
+// meet, in the order the program chooses: XDG_RUNTIME_DIR, then
+// /tmp/quadrivo-orbis-<uid> (made where missing). A folder that fails the
+// check is left out, its reason added to `refused`. Never a folder every user
+// can write: another user could put a socket of their own in the program's
+// place there, or keep the place from it.
+std::vector<std::string> meeting_folders(std::vector<std::string>* refused = nullptr)
+{
+    std::vector<std::string> out;
+    auto consider = [&](const std::string& folder) {
+        if (const std::string why = not_own_folder(folder); !why.empty()) {
+            if (refused) refused->push_back(why);
+            return;
+        }
+        if (std::find(out.begin(), out.end(), folder) == out.end()) out.push_back(folder);
+    };
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') consider(runtime);
+    const std::string own = "/tmp/quadrivo-orbis-" + std::to_string(::geteuid());
+    if (::mkdir(own.c_str(), 0700) == 0) ::chmod(own.c_str(), 0700);  // made now: 0700 whatever the umask
+    consider(own);
+    return out;
+}
+
+// The name of the program folder's meeting place in `folder`: from the
+// program folder's identity (device and inode), as its lock knows it, so a
+// start by any of its paths (a link, the folder renamed) meets the program
+// running on it; from its canonical path where it cannot be read.
+QString server_name_in(const std::string& folder, const std::string& canonical_folder)
+{
+    QByteArray key = QByteArray::fromStdString(canonical_folder);
+    struct stat st {};
+    if (::stat(canonical_folder.c_str(), &st) == 0)
+        key = QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ":" +
+              QByteArray::number(static_cast<qulonglong>(st.st_ino));
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
+    return QString::fromStdString(folder) + "/quadrivo-" + QString::fromLatin1(hash.toHex().left(24));
+}
+
+// A socket's path fits a local socket's address (107 bytes).
+bool fits_socket_address(const QString& name)
+{
+    return name.toLocal8Bit().size() < 108;
+}
+
+// True when the process at the other end of a connected local socket runs
+// as this user.
+bool peer_is_this_user(qintptr descriptor)
+{
+    if (descriptor < 0) return false;
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
+    return size == sizeof peer && peer.uid == ::geteuid();
+}
+
+// Asks the program running on the folder to come to the front, at each of
+// the meeting places in turn; true when a program of this user's answered
+// that it did within the time given. An answer from another user's process
+// is not trusted.
+bool ask_to_come_forward(const std::vector<QString>& servers, std::chrono::milliseconds wait)
+{
+    if (servers.empty()) return false;
     QDeadlineTimer deadline(wait);
     QLocalSocket socket;
     // The running program may not have started listening yet (it has only
     // just taken the lock): try again until the time is up.
-    for (;;) {
+    for (std::size_t attempt = 0;; ++attempt) {
+        const QString& server = servers[attempt % servers.size()];
         socket.connectToServer(server);
-        if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime())))) break;
-        socket.abort();
+        if (socket.waitForConnected(int(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 1000))))) {
+            if (peer_is_this_user(socket.socketDescriptor())) break;
+            note(QString("%1 is another user's: not asked").arg(server));
+            socket.abort();
+        } else {
+            socket.abort();
+        }
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);
     }
@@ -53,9 +150,9 @@ bool ask_to_come_forward(const QString& server, std::chrono::milliseconds wait)
         if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())))) return false;
     QByteArray reply;
     while (!reply.contains('\n')) {
-        if (deadline.hasExpired()) return false;
+        if (deadline.hasExpired() || reply.size() > kLongestLine) return false;
         if (!socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) return false;
-        reply += socket.readAll();
+        reply += socket.read(kLongestLine + 1 - reply.size());
     }
     return reply == kBroughtForward;
 }
@@ -76,12 +173,11 @@ void tell_at_start(const std::string& program_folder, const char* italian)
 
 QString program_server_name(const std::string& canonical_folder)
 {
-    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(canonical_folder),
-                                                     QCryptographicHash::Sha1);
-    // A full path, so that every start meets the running program in the same
-    // place whatever its environment (a bare name lies in TMPDIR), short
-    // whatever the folder's path (a socket's path is limited to 107 bytes).
-    return "/tmp/quadrivo-orbis-" + QString::fromLatin1(hash.toHex().left(24));
+    for (const std::string& folder : meeting_folders()) {
+        const QString name = server_name_in(folder, canonical_folder);
+        if (fits_socket_address(name)) return name;
+    }
+    return {};
 }
 
 void bring_to_front(QWidget* window)
@@ -106,7 +202,21 @@ QWidget* window_to_bring_forward()
 ProgramFolderClaim::ProgramFolderClaim(std::unique_ptr<ProgramFolderLock> lock) : lock_(std::move(lock))
 {
     if (!holds_lock()) return;
-    const QString name = program_server_name(lock_->folder());
+    std::vector<std::string> refused;
+    QString name;
+    for (const std::string& folder : meeting_folders(&refused)) {
+        name = server_name_in(folder, lock_->folder());
+        if (fits_socket_address(name)) break;
+        refused.push_back(folder + ": the path is too long for a local socket");
+        name.clear();
+    }
+    for (const std::string& why : refused) note(QString("meeting place refused: %1").arg(QString::fromStdString(why)));
+    if (name.isEmpty()) {
+        note(QString("the program folder %1 runs without its local server (no folder of this user's own for it): a "
+                     "later start on it tells that the program is already running")
+                 .arg(QString::fromStdString(lock_->folder())));
+        return;
+    }
     server_ = new QLocalServer(this);
     // With the lock held, a server of that name is what a program that
     // crashed left behind.
@@ -120,6 +230,14 @@ ProgramFolderClaim::ProgramFolderClaim(std::unique_ptr<ProgramFolderLock> lock) 
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // Only a start of this user's is answered.
+            if (!peer_is_this_user(socket->socketDescriptor())) {
+                note("a request from another user's process: not answered");
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            QTimer::singleShot(kRequestWaitMs, socket, [socket] { socket->abort(); });
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
             if (socket->bytesAvailable()) answer(socket);
         }
@@ -144,8 +262,12 @@ bool ProgramFolderClaim::listening() const
 void ProgramFolderClaim::answer(QLocalSocket* socket)
 {
     try {
-        if (!socket->canReadLine()) return;
-        if (socket->readLine() != kComeForward) {
+        if (!socket->canReadLine()) {
+            // No request is that long: the connection is dropped unread.
+            if (socket->bytesAvailable() > kLongestLine) socket->abort();
+            return;
+        }
+        if (socket->readLine(kLongestLine + 1) != kComeForward) {
             socket->disconnectFromServer();
             return;
         }
@@ -176,7 +298,10 @@ std::unique_ptr<ProgramFolderClaim> claim_program_folder(const QString& program_
         break;
     case ProgramFolderLock::State::InUse: {
         const std::string folder = lock->folder();
-        if (!ask_to_come_forward(program_server_name(folder), answer_wait))
+        std::vector<QString> servers;
+        for (const std::string& place : meeting_folders())
+            if (const QString name = server_name_in(place, folder); fits_socket_address(name)) servers.push_back(name);
+        if (!ask_to_come_forward(servers, answer_wait))
             tell_at_start(folder, "Il programma è già in esecuzione.");
         return nullptr;
     }

@@ -53,8 +53,13 @@ private:
 std::unique_ptr<ProgramFolderClaim> claim_program_folder(
     const QString& program_folder, std::chrono::milliseconds answer_wait = std::chrono::seconds(5));
 
-// The local server of a canonical program folder: a full path, the same
-// for every start whatever its environment.
+// Where the program running on a canonical program folder listens for later
+// starts: a socket in a folder of this user's own (XDG_RUNTIME_DIR, else
+// /tmp/quadrivo-orbis-<uid>, each only where it is a folder of this user's,
+// not a link, mode 0700), named after the program folder's identity, so a
+// start by any of the folder's paths meets it. Empty when there is no such
+// folder. A later start asks only a process of this user's, and the program
+// answers only one; a request is at most a short line.
 QString program_server_name(const std::string& canonical_folder);
 
 // Restores a window from minimised (to the state it had before), shows,

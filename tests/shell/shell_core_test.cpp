@@ -1,6 +1,7 @@
 // Start-up files, translation, handicap setting and progress state.
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
 #include "shell/handicap.h"
 #include "shell/mod_var.h"
 #include "shell/program_lock.h"
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +27,16 @@ namespace fs = std::filesystem;
 using namespace qd::shell;
 
 namespace {
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folder_snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] =
+            e.is_regular_file() ? qd::rt::read_file_bytes(e.path().string()) : std::string("<not a file>");
+    return files;
+}
 
 void write_bytes(const fs::path& p, const std::string& bytes)
 {
@@ -451,6 +464,79 @@ TEST(ProgramFolderLock, the_archive_folder_is_held_by_its_canonical_path)
     const qd::db::FolderStepLock update(elsewhere.string());
     EXPECT_FALSE(update.held_elsewhere());
     EXPECT_EQ(FolderLock(elsewhere.string()).state(), FolderLock::State::InUse);
+}
+
+// The program writes only the archive folder it holds. While it runs,
+// "archivi" is re-pointed to another folder, or renamed with a copy made in
+// its place: the new folder is not held (an apply may write it), and none of
+// the program's writes by its archive folder (an archive saved, a list
+// written) reaches it: they go to the folder held, or are refused with a
+// reason told to the user.
+TEST(ProgramFolderLock, the_program_writes_only_the_archive_folder_it_holds)
+{
+    struct Case {
+        const char* what;
+        bool linked;  // "archivi" a link re-pointed, else renamed and copied
+    };
+    for (const Case c : {Case{"archivi re-pointed (ln -sfn)", true}, Case{"archivi renamed and copied", false}}) {
+        qd::test::TempDir dir;
+        const fs::path p = dir.path() / "program", first = dir.path() / "a1", second = dir.path() / "a2";
+        fs::create_directories(p);
+        if (c.linked) {
+            fs::create_directories(first);
+            fs::create_directory_symlink(first, p / "archivi");
+        } else {
+            fs::create_directories(p / "archivi");
+        }
+        const fs::path held = c.linked ? first : p / "archivi";
+        {
+            qd::db::Database db = qd::db::Database::create(held / "ca0001.mdb");
+            db.execute("CREATE TABLE t (x INTEGER)");
+            db.execute("INSERT INTO t VALUES (1)");
+        }
+        if (c.linked) fs::copy(first, second);
+        ProgramFolderLock running(p.string());
+        ASSERT_EQ(running.state(), ProgramFolderLock::State::Held) << running.reason();
+        mod_var::program_folder = p.string();
+        mod_var::start_main_program_files();
+        const std::string archives = mod_var::archive_folder;
+        // What another program does to the program folder meanwhile.
+        if (c.linked) {
+            fs::remove(p / "archivi");
+            fs::create_directory_symlink(second, p / "archivi");
+        } else {
+            fs::rename(p / "archivi", p / "archivi.old");
+            fs::copy(p / "archivi.old", p / "archivi", fs::copy_options::recursive);
+        }
+        const fs::path fresh = c.linked ? second : p / "archivi";
+        EXPECT_EQ(FolderLock(fresh.string()).state(), FolderLock::State::Held) << c.what << ": not held by the program";
+        const auto before = folder_snapshot(fresh);
+        int refused = 0;
+        const auto write = [&](const std::function<void()>& w) {
+            try {
+                w();
+            } catch (const qd::FileError& e) {
+                EXPECT_EQ(e.kind(), qd::FileErrorKind::NotHeld) << c.what << ": " << e.what();
+                EXPECT_FALSE(qd::file_error_reason(e).italian.empty());
+                ++refused;
+            }
+        };
+        write([&] {
+            qd::db::Database db = qd::db::Database::open(archives + "ca0001.mdb");
+            db.execute("INSERT INTO t VALUES (2)");
+        });
+        write([&] { qd::rt::write_file_atomic(archives + "list.dat", "\"x\"\r\n"); });
+        write([&] { qd::db::Database::create(archives + "tmp.mdb"); });
+        EXPECT_TRUE(folder_snapshot(fresh) == before) << c.what << ": the new folder was written";
+        if (c.linked) {
+            // The folder held takes the writes.
+            EXPECT_EQ(refused, 0) << c.what;
+            qd::db::Database db = qd::db::Database::open(first / "ca0001.mdb", {.read_only = true});
+            EXPECT_EQ(db.scalar("SELECT count(*) FROM t").integer(), 2) << c.what;
+        } else {
+            EXPECT_EQ(refused, 3) << c.what;
+        }
+    }
 }
 
 // A program does not start while an apply holds its archive folder, and

@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -43,7 +45,16 @@
 #include <fstream>
 #include <future>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace fs = std::filesystem;
 using qd::ui::px_to_twips;
@@ -158,6 +169,22 @@ class ShellWindowsTest : public QObject {
         });
     }
 
+    // The message boxes a later start on `program_folder` shows (the
+    // running program's folder and language restored afterwards); `ended`:
+    // the start ends.
+    auto boxes_of_a_later_start(const QString& program_folder, std::chrono::milliseconds wait, bool& ended)
+    {
+        services_->calls.clear();
+        const std::string kept_language = mod_var::current_language;
+        ended = qd::shell::ui::claim_program_folder(program_folder, wait) == nullptr;
+        const auto boxes = services_->calls_of("message_box");
+        mod_var::program_folder = folder().toStdString();
+        qd::ui::set_program_folder(folder());
+        mod_var::current_language = kept_language;
+        mod_var::reload_translations();
+        return boxes;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -264,17 +291,120 @@ private slots:
         // A program holds the folder but answers nobody.
         qd::shell::ProgramFolderLock silent(path);
         QCOMPARE(silent.state(), qd::shell::ProgramFolderLock::State::Held);
-        services_->calls.clear();
-        const std::string kept_language = mod_var::current_language;
-        QVERIFY(qd::shell::ui::claim_program_folder(other.path(), 300ms) == nullptr);
-        const auto boxes = services_->calls_of("message_box");
-        mod_var::program_folder = folder().toStdString();
-        qd::ui::set_program_folder(folder());
-        mod_var::current_language = kept_language;
-        mod_var::reload_translations();
+        bool ended = false;
+        const auto boxes = boxes_of_a_later_start(other.path(), 300ms, ended);
+        QVERIFY(ended);
         QCOMPARE(int(boxes.size()), 1);
         QCOMPARE(boxes[0].text, text);
         QCOMPARE(lang.isEmpty(), !fs::exists(path + "/lang"));
+    }
+
+    // A later start trusts only a program of its own user: where the
+    // running program's place answers from another user's process (a real
+    // process, run as another user), the later start does not take its "ok"
+    // for the program's, tells that the program is already running, and
+    // ends; the other process is sent no request.
+    void a_later_start_does_not_take_another_users_answer_for_the_programs()
+    {
+        using namespace std::chrono_literals;
+        if (::geteuid() != 0) QSKIP("running a process as another user needs root");
+        QTemporaryDir other;
+        const std::string path = other.path().toStdString();
+        fs::copy_file(QD_LANG_MDB, path + "/lang.mdb");
+        const QString place = qd::shell::ui::program_server_name(qd::shell::canonical_folder(path));
+        QVERIFY(!place.isEmpty());
+        // The other user's process holds the folder and listens at its place.
+        const std::string socket_path = place.toStdString();
+        int report[2];
+        QVERIFY(::pipe(report) == 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(report[0]);
+            const int folder = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+            ::unlink(address.sun_path);
+            if (folder < 0 || ::flock(folder, LOCK_EX | LOCK_NB) != 0 || s < 0 ||
+                ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::chmod(address.sun_path, 0777) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(46102) != 0 ||
+                ::setuid(46102) != 0 || ::listen(s, 8) != 0)
+                ::_exit(1);
+            if (::write(report[1], "r", 1) != 1) ::_exit(1);
+            for (;;) {
+                const int c = ::accept(s, nullptr, nullptr);
+                if (c < 0) continue;
+                char request[64];
+                if (::read(c, request, sizeof request) > 0) {
+                    if (::write(report[1], "q", 1) != 1 || ::write(c, "ok\n", 3) != 3) ::_exit(1);
+                }
+                ::close(c);
+            }
+        }
+        ::close(report[1]);
+        const auto end_child = qScopeGuard([&] {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            ::close(report[0]);
+            ::unlink(socket_path.c_str());
+        });
+        char ready = 0;
+        QVERIFY(::read(report[0], &ready, 1) == 1 && ready == 'r');
+        bool ended = false;
+        const auto boxes = boxes_of_a_later_start(other.path(), 1500ms, ended);
+        QVERIFY(ended);
+        QCOMPARE(int(boxes.size()), 1);
+        QCOMPARE(boxes[0].text, QString::fromUtf8("Il programma è già in esecuzione."));
+        ::fcntl(report[0], F_SETFL, O_NONBLOCK);
+        char sent = 0;
+        QVERIFY2(::read(report[0], &sent, 1) != 1, "the other user's process was asked");
+    }
+
+    // The place of the meeting is a folder of the user's own: XDG_RUNTIME_DIR
+    // where it is a folder of this user's, not a link, mode 0700; otherwise
+    // a folder of the user's in /tmp, never a folder that fails the check.
+    void the_meeting_place_is_in_a_folder_of_the_users_own_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("the user's, 0700") << "own" << true;
+        QTest::newRow("another user's, 0700") << "other" << false;
+        QTest::newRow("the user's, 0755") << "open" << false;
+        QTest::newRow("a link to a folder of the user's") << "link" << false;
+    }
+    void the_meeting_place_is_in_a_folder_of_the_users_own()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(bool, used);
+        if (runtime == "other" && ::geteuid() != 0) QSKIP("giving a folder to another user needs root");
+        QTemporaryDir base;
+        const fs::path own = fs::path(base.path().toStdString()) / "own";
+        fs::create_directory(own);
+        fs::permissions(own, fs::perms::owner_all, fs::perm_options::replace);
+        fs::path given = own;
+        if (runtime == "other") QVERIFY(::chown(own.c_str(), 46102, 46102) == 0);
+        if (runtime == "open") fs::permissions(own, fs::perms(0755), fs::perm_options::replace);
+        if (runtime == "link") {
+            given = own.parent_path() / "link";
+            fs::create_directory_symlink(own, given);
+        }
+        const QByteArray kept = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] {
+            if (kept.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+            else qputenv("XDG_RUNTIME_DIR", kept);
+        });
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(given.string()));
+        QTemporaryDir program;
+        const QString place = qd::shell::ui::program_server_name(qd::shell::canonical_folder(program.path().toStdString()));
+        QVERIFY(!place.isEmpty());
+        QCOMPARE(place.startsWith(QString::fromStdString(given.string()) + "/"), used);
+        // Wherever it is, its folder is the user's own, which no one else can enter.
+        struct stat st {};
+        QVERIFY(::lstat(QFileInfo(place).absolutePath().toLocal8Bit().constData(), &st) == 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_mode & 07777, 0700u);
     }
 
     // A read-only folder still starts the program, and holds its lock as

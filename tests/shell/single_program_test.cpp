@@ -4,13 +4,26 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -32,19 +45,33 @@ struct ProgramFolder {
     }
 };
 
+// Two local users of their own for the tests run as root: no account is
+// needed to run a process as a user.
+constexpr uid_t kUser = 46101;
+constexpr uid_t kOtherUser = 46102;
+
 // A started program with what it wrote on standard error so far.
 struct Program {
     QProcess process;
     QByteArray err;
-    // `extra`: variables of this start's environment set otherwise.
-    explicit Program(const QString& path, const QProcessEnvironment& extra = {})
+    // `extra`: variables of this start's environment set otherwise; `user`:
+    // the user it runs as (0: this process's).
+    explicit Program(const QString& path, const QProcessEnvironment& extra = {}, uid_t user = 0)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QD_QUIT_AFTER_START");
         env.remove("QD_OPEN_WINDOW");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (user != 0) {
+            env.remove("XDG_RUNTIME_DIR");
+            env.insert("HOME", QFileInfo(path).absolutePath());
+        }
         env.insert(extra);
         process.setProcessEnvironment(env);
+        if (user != 0)
+            process.setChildProcessModifier([user] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(127);
+            });
         process.start(path, {});
     }
     ~Program()
@@ -90,6 +117,109 @@ bool ends_at_once(Program& p, qint64* took = nullptr)
     if (took) *took = t.elapsed();
     return ended && p.process.exitStatus() == QProcess::NormalExit && p.process.exitCode() == 0;
 }
+
+// Gives a folder and everything in it to `user`.
+void give_to(const fs::path& folder, uid_t user)
+{
+    QVERIFY(::chown(folder.c_str(), user, user) == 0);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        QVERIFY(::lchown(e.path().c_str(), user, user) == 0);
+}
+
+// The path of the local socket a process listens on (from /proc), empty
+// when it listens on none.
+std::string listening_socket_of(qint64 pid)
+{
+    std::set<std::string> inodes;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string link = fs::read_symlink(e.path(), ec).string();
+        if (link.starts_with("socket:[")) inodes.insert(link.substr(8, link.size() - 9));
+    }
+    std::ifstream unix_sockets("/proc/net/unix");
+    std::string line;
+    std::getline(unix_sockets, line);  // the headings
+    while (std::getline(unix_sockets, line)) {
+        std::istringstream in(line);
+        std::string num, refs, protocol, flags, type, state, inode, path;
+        in >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
+        const bool listening = (std::stoul(flags, nullptr, 16) & 0x10000) != 0;
+        if (listening && inodes.count(inode) && path.starts_with("/")) return path;
+    }
+    return {};
+}
+
+// Another user's process listening on a socket at `path`, made before the
+// program gets there: it answers every request as the running program does
+// when it came to the front, and counts them.
+class Intruder {
+public:
+    Intruder(const std::string& path, uid_t user)
+    {
+        int report[2];
+        if (::pipe(report) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(report[0]);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(10 + errno % 100);
+            // The socket and the process are the other user's.
+            if (::chown(path.c_str(), user, user) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 ||
+                ::setuid(user) != 0 || ::listen(s, 8) != 0)
+                ::_exit(120);
+            const char ready = 'r';
+            if (::write(report[1], &ready, 1) != 1) ::_exit(1);
+            for (;;) {
+                const int c = ::accept(s, nullptr, nullptr);
+                if (c < 0) continue;
+                char request[64];
+                if (::read(c, request, sizeof request) > 0) {
+                    const char asked = 'q';
+                    if (::write(report[1], &asked, 1) != 1) ::_exit(1);
+                    if (::write(c, "ok\n", 3) != 3) ::_exit(1);
+                }
+                ::close(c);
+            }
+        }
+        ::close(report[1]);
+        report_ = report[0];
+        char ready = 0;
+        ready_ = pid_ > 0 && ::read(report_, &ready, 1) == 1 && ready == 'r';
+        if (!ready_ && pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            qWarning("the intruder ended with %d", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            pid_ = -1;
+        }
+        ::fcntl(report_, F_SETFL, O_NONBLOCK);
+    }
+    ~Intruder()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (report_ >= 0) ::close(report_);
+    }
+    bool ready() const { return ready_; }
+    // The requests it was sent so far.
+    int requests()
+    {
+        char c;
+        while (::read(report_, &c, 1) == 1)
+            if (c == 'q') ++requests_;
+        return requests_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int report_ = -1;
+    bool ready_ = false;
+    int requests_ = 0;
+};
 
 }  // namespace
 
@@ -166,13 +296,13 @@ private slots:
         QVERIFY(next.running());
     }
 
-    // Where a later start meets the running program depends on nothing
-    // outside the folder itself: not on a file of the folder deleted under
-    // the running program, nor on each start's own temporary folder.
+    // Where a later start meets the running program depends on nothing but
+    // the folder itself: not on the name the folder had when the program
+    // started (it was renamed since), nor on each start's own temporary folder.
     void a_later_start_reaches_the_running_program_whatever_changed_around_it_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("quadrivo.lck deleted under the running program") << "deleted";
+        QTest::newRow("the program folder renamed under the running program") << "renamed";
         QTest::newRow("another TMPDIR for each start") << "tmpdir";
     }
     void a_later_start_reaches_the_running_program_whatever_changed_around_it()
@@ -187,13 +317,54 @@ private slots:
         }
         Program first(folder.program(), first_env);
         QVERIFY2(comes_up(first, folder), first.stderr_text().constData());
-        if (how == "deleted") {
-            std::error_code ec;
-            fs::remove(folder.path() / "quadrivo.lck", ec);
+        QString later_program = folder.program();
+        const fs::path renamed = folder.path().string() + "-renamed";
+        if (how == "renamed") {
+            fs::rename(folder.path(), renamed);
+            later_program = QString::fromStdString((renamed / fs::path(QD_PROGRAM).filename()).string());
         }
-        Program later(folder.program(), later_env);
+        // The folder gets its name back (and is removed with it) however the test ends.
+        const auto name_back = qScopeGuard([&] {
+            std::error_code ec;
+            if (how == "renamed") fs::rename(renamed, folder.path(), ec);
+        });
+        Program later(later_program, later_env);
         QVERIFY2(ends_at_once(later), later.stderr_text().constData());
         QTRY_VERIFY2(first.stderr_text().contains(kBroughtForward), first.stderr_text().constData());
+        QVERIFY(first.running());
+    }
+
+    // The place where a later start meets the running program is the user's
+    // own: another local user's socket made there first neither keeps the
+    // program from listening nor answers a later start in its stead. The
+    // program and its later starts run as one user, the socket is another's.
+    void another_users_socket_at_the_meeting_place_never_answers_for_the_program()
+    {
+        if (::geteuid() != 0) QSKIP("running processes as two other users needs root");
+        ProgramFolder folder;
+        give_to(folder.path(), kUser);
+        // Where the program listens, as it chose it on this folder.
+        std::string place;
+        {
+            Program probe(folder.program(), {}, kUser);
+            QVERIFY2(comes_up(probe, folder), probe.stderr_text().constData());
+            place = listening_socket_of(probe.process.processId());
+            QVERIFY2(!place.empty(), "the program listens on no local socket");
+            probe.process.kill();
+            QVERIFY(probe.process.waitForFinished(5000));
+        }
+        fs::remove_all(folder.path() / "sistemi");
+        std::error_code ec;
+        fs::remove(place, ec);
+        // The other user gets there first.
+        Intruder intruder(place, kOtherUser);
+        QVERIFY(intruder.ready());
+        Program first(folder.program(), {}, kUser);
+        QVERIFY2(comes_up(first, folder), first.stderr_text().constData());
+        Program later(folder.program(), {}, kUser);
+        QVERIFY2(ends_at_once(later), later.stderr_text().constData());
+        QTRY_VERIFY2(first.stderr_text().contains(kBroughtForward), first.stderr_text().constData());
+        QCOMPARE(intruder.requests(), 0);
         QVERIFY(first.running());
     }
 
@@ -218,12 +389,10 @@ private slots:
         const QString season_file = QString::fromStdString(season.string());
         const QString archivi = QString::fromStdString((folder.path() / "archivi").string());
         {
+            // The test build of the tool, which waits holding the folder.
             QProcess apply;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QD_APPLY_HOLD", "1");
-            apply.setProcessEnvironment(env);
             apply.setReadChannel(QProcess::StandardError);
-            apply.start(QD_MAKER_PROGRAM, {"apply", archivi, season_file});
+            apply.start(QD_HELD_MAKER_PROGRAM, {"apply", archivi, season_file});
             QByteArray err;
             while (!err.contains("holding") && apply.waitForReadyRead(60000)) err += apply.readAllStandardError();
             QVERIFY2(err.contains("holding"), err.constData());

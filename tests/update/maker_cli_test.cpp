@@ -474,12 +474,10 @@ TEST(MakerCli, apply_holds_the_archive_folder_while_it_writes)
     const fs::path archivi = program_folder / "archivi";
     fs::create_directories(archivi);
     const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    // The test build of the tool, which waits holding the folder.
     QProcess apply;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QD_APPLY_HOLD", "1");
-    apply.setProcessEnvironment(env);
     apply.setReadChannel(QProcess::StandardError);
-    apply.start(QStringLiteral(QD_MAKER_PROGRAM), {"apply", q(archivi), q(a)});
+    apply.start(QStringLiteral(QD_HELD_MAKER_PROGRAM), {"apply", q(archivi), q(a)});
     QByteArray err;
     while (!err.contains("holding") && apply.waitForReadyRead(120000)) err += apply.readAllStandardError();
     ASSERT_TRUE(err.contains("holding")) << err.toStdString();
@@ -493,4 +491,23 @@ TEST(MakerCli, apply_holds_the_archive_folder_while_it_writes)
     EXPECT_EQ(apply.exitCode(), 0) << apply.readAllStandardError().toStdString();
     EXPECT_NE(apply.readAllStandardOutput().toStdString().find("created ca"), std::string::npos);
     EXPECT_EQ(shell::ProgramFolderLock(program_folder.string()).state(), shell::ProgramFolderLock::State::Held);
+}
+
+// The tool users run never stops to wait on its standard input, whatever its
+// environment holds (a test build of it waits; tests/update/held_maker_main.cpp).
+TEST(MakerCli, the_shipped_apply_never_waits_on_its_input)
+{
+    test::TempDir dir;
+    const fs::path archivi = dir.path() / "program" / "archivi";
+    fs::create_directories(archivi);
+    const fs::path a = write(dir.path() / "2020-21" / "it.1.json", good_league());
+    QProcess apply;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QD_APPLY_HOLD", "1");  // what once made it wait
+    apply.setProcessEnvironment(env);
+    apply.start(QStringLiteral(QD_MAKER_PROGRAM), {"apply", q(archivi), q(a)});
+    // Its standard input stays open and empty: a wait on it would never end.
+    ASSERT_TRUE(apply.waitForFinished(120000)) << "apply waits on its standard input";
+    EXPECT_EQ(apply.exitCode(), 0) << apply.readAllStandardError().toStdString();
+    EXPECT_TRUE(fs::exists(archivi / "ca1020.mdb"));
 }

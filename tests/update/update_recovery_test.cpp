@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -630,6 +631,14 @@ TEST(UpdateRecovery, a_record_that_is_damaged_or_does_not_match_the_folder_is_re
         test::TempDir dir;
         c.make(dir.path());
         const Snapshot before = test::folder_snapshot(dir.path());
+        // A record larger than any update writes is refused before it is
+        // read, as its refusal says: the system tells each read of it.
+        const fs::path record = dir.path() / std::string(apply_record_file);
+        std::error_code ec;
+        const bool too_large = fs::file_size(record, ec) > max_apply_record_size && !ec;
+        const int reads = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(reads, 0);
+        ASSERT_GE(::inotify_add_watch(reads, record.c_str(), IN_ACCESS), 0);
         try {
             recover_interrupted_update(dir.str());
             ADD_FAILURE() << c.what << ": taken";
@@ -637,8 +646,11 @@ TEST(UpdateRecovery, a_record_that_is_damaged_or_does_not_match_the_folder_is_re
             EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.what << ": " << e.what();
             EXPECT_LT(std::string(e.what()).size(), 400u) << c.what;
         }
-        // Refused before it is acted upon (a record larger than any update
-        // writes: before it is read, as its refusal says).
+        alignas(inotify_event) char events[4096];
+        const bool read = ::read(reads, events, sizeof events) > 0;
+        ::close(reads);
+        if (too_large) EXPECT_FALSE(read) << c.what << ": read before it was refused";
+        // Refused before it is acted upon.
         EXPECT_TRUE(test::folder_snapshot(dir.path()) == before) << c.what;
         // And an update is refused rather than applied over it.
         EXPECT_THROW(apply_archive_update(dir.str(), the_update(), {}), UpdateError) << c.what;

@@ -463,6 +463,46 @@ private slots:
         QVERIFY(qd::test::folder_snapshot(archives()) == before);
     }
 
+    // A download that fails for another reason than the connection (an
+    // answer other than the file, a body over the limit, a refused redirect)
+    // keeps the box's text, and the log says what really failed.
+    void a_failed_download_keeps_its_message_and_logs_the_real_reason_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("404") << int(TinyHttpServer::Mode::NotFound) << QByteArray() << "404";
+        QTest::newRow("body over the limit") << int(TinyHttpServer::Mode::Oversized) << QByteArray() << "limit";
+        QTest::newRow("redirect to another scheme")
+            << int(TinyHttpServer::Mode::Redirect)
+            << server_.url("/download/other.zlb").toEncoded().replace("http://", "https://") << "scheme";
+    }
+    void a_failed_download_keeps_its_message_and_logs_the_real_reason()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, location);
+        QFETCH(QString, reason);
+        server_.mode = TinyHttpServer::Mode(mode);
+        server_.location = location;
+        install_archive_update(*main_, {server_.url(), nullptr});
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        qInstallMessageHandler(previous);
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text, QString::fromUtf8("Impossibile effettuare l'aggiornamento. Verificare se è "
+                                                  "disponibile una connessione a Internet."));
+        const QStringList lines = logged.filter("archive update: the download of");
+        QVERIFY2(lines.size() == 1, qPrintable(logged.join("\n")));
+        QVERIFY2(lines[0].contains(server_.url().toString()) && lines[0].contains(reason, Qt::CaseInsensitive),
+                 qPrintable(lines[0]));
+        server_.mode = TinyHttpServer::Mode::Body;
+    }
+
     // lstupd cannot be written once the archives are replaced (a full disk;
     // here a folder in its place): the user is told in the interface
     // language that the next start finishes the update, and a second update

@@ -3,6 +3,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "shell/program_lock.h"
 #include "shell/startup.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -183,7 +184,7 @@ void recover_archive_update_at_start(const std::string& program_folder)
     std::optional<FailureDetail>& failure = unreported_recovery_failure();
     failure.reset();
     try {
-        const RecoveryResult r = recover_update_at_start(qd::shell::folder_in(program_folder, "archivi"));
+        const RecoveryResult r = recover_update_at_start(qd::shell::archive_folder_of(program_folder));
         if (r.outcome != RecoveryOutcome::Clean) qInfo("%s", describe_recovery(r).c_str());
     } catch (const std::exception& e) {
         qWarning("archive update recovery: %s", e.what());
@@ -221,7 +222,7 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
         downloader = inst->own_downloader.get();
     }
     UpdateSettings settings;
-    settings.archive_folder = qd::shell::folder_in(mod_var::program_folder, "archivi");
+    settings.archive_folder = qd::shell::archive_folder_of(mod_var::program_folder);
     settings.program_folder = mod_var::program_folder;
     if (options.url.isEmpty()) {
         // The settings file's address, read once here at start.

@@ -4,6 +4,7 @@
 // the system refuses for another reason than another holder.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -193,6 +194,62 @@ TEST(DbErrors, a_file_made_read_only_is_told_as_read_only) {
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->kind(), DbErrorKind::ReadOnly) << e->what();
     expect_users_sentence(*e, "calendario");
+}
+
+// An archive that is there and readable, in a folder that does not allow
+// writing (no journal can be made beside it), is told as an archive that
+// cannot be written because of its folder, not as a missing or inaccessible
+// file. Run as a user the folder's permissions bind (the administrator writes
+// any folder): a process of another user when the test runs as root.
+TEST(DbErrors, an_archive_in_a_folder_that_cannot_be_written_is_told_so) {
+    qd::test::TempDir dir;
+    const fs::path folder = dir.path() / "archivi";
+    fs::create_directories(folder);
+    const fs::path p = folder / "ca1024.mdb";
+    make_archive(p);
+    fs::permissions(p, fs::perms(0666), fs::perm_options::replace);
+    fs::permissions(folder, fs::perms(0555), fs::perm_options::replace);
+    fs::permissions(dir.path(), fs::perms(0755), fs::perm_options::replace);
+    // The kind (and whether the sentence is the user's), from the process that
+    // writes: a row added to the archive, or a scratch database made beside it.
+    const auto write_and_tell = [&](bool create) -> int {
+        const auto e = error_of([&] {
+            if (create) {
+                Database::create(folder / "tmp.mdb");
+                return;
+            }
+            auto db = Database::open(p);
+            add_row(db, "Lazio");
+        });
+        if (!e) return 100;
+        const std::string sentence = filled(db_error_message(*e));
+        if (sentence.find("non può essere scritto") == std::string::npos) return 101;
+        if (sentence.find("cartella") == std::string::npos) return 102;
+        return static_cast<int>(e->kind());
+    };
+    for (const bool create : {false, true}) {
+        int told = 0;
+        if (::geteuid() == 0) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (::setgid(46101) != 0 || ::setuid(46101) != 0) ::_exit(103);
+                ::_exit(write_and_tell(create));
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            told = WEXITSTATUS(status);
+        } else {
+            told = write_and_tell(create);
+        }
+        EXPECT_EQ(told, static_cast<int>(DbErrorKind::FolderReadOnly))
+            << (create ? "a database made" : "a row added") << " - 100: written, 101/102: another sentence, else the kind told";
+    }
+    fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
+    EXPECT_FALSE(fs::exists(folder / "tmp.mdb"));
+    // The file is as it was.
+    auto db = Database::open(p, {.read_only = true});
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM calendario").integer(), 1);
 }
 
 namespace {
