@@ -132,11 +132,11 @@ QString name_of(const QWidget* w)
     return n;
 }
 
-// Controls the user presses or types in.
+// The commands of a panel: push buttons. (A list's rows, with their boxes
+// and tick boxes, may show their last row in part: that tells there are more.)
 bool is_command(const QWidget* w)
 {
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
-           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+    return qobject_cast<const QPushButton*>(w) != nullptr;
 }
 
 // Controls the audit checks as a whole (it does not look inside them).
