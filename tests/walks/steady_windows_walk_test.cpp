@@ -130,6 +130,14 @@ bool command(Walk& walk, const char* name)
     return true;
 }
 
+// The rows of a walk run in either language.
+void add_language_rows()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("italiano") << false;
+    QTest::newRow("english") << true;
+}
+
 void start_in(Walk& walk, bool english)
 {
     if (english) std::ofstream(walk.folder() / "lang", std::ios::binary) << "\"inglese\"\r\n";
@@ -315,11 +323,7 @@ private slots:
 };
 
 void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_one_runs_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::newRow("italiano") << false;
-    QTest::newRow("english") << true;
-}
+{ add_language_rows(); }
 
 // The search's work file cannot be made (a folder stands in its place): the
 // football and the Formula 1 searches say so, and once the place is free
@@ -381,11 +385,7 @@ void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_o
 }
 
 void SteadyWindows::a_refused_rename_keeps_the_name_and_the_program_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::newRow("italiano") << false;
-    QTest::newRow("english") << true;
-}
+{ add_language_rows(); }
 
 // File > Apri Scommessa, a right click on a system, "Rinomina", a name typed
 // in the list's editor and Enter pressed: a name another system holds and a
@@ -635,11 +635,7 @@ void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_th
 // "Controllo Vincita (Simulato)": while the arrow blinks beside "Controllo"
 // and "Annulla Simulazione", neither moves.
 void SteadyWindows::the_blinking_arrow_moves_no_button_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::newRow("italiano") << false;
-    QTest::newRow("english") << true;
-}
+{ add_language_rows(); }
 
 void SteadyWindows::the_blinking_arrow_moves_no_button()
 {
@@ -761,11 +757,7 @@ void SteadyWindows::the_sort_hint_hides_and_no_control_moves()
 }
 
 void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::newRow("italiano") << false;
-    QTest::newRow("english") << true;
-}
+{ add_language_rows(); }
 
 // The decomposition of six events fits the client area of a 1366 x 768
 // screen. The odds panels of the first and the fifth match, the simulated
@@ -850,11 +842,7 @@ void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels()
 }
 
 void SteadyWindows::typing_a_long_team_name_moves_no_cell_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::newRow("italiano") << false;
-    QTest::newRow("english") << true;
-}
+{ add_language_rows(); }
 
 // A new league's first match day: "Fc Internazionale Milano" typed key by
 // key into the first team cell. After every key the window, its cells and
