@@ -817,8 +817,9 @@ void frmcampionati::txtsquadre_Change(int k)
             box->setSelection(n, static_cast<int>(completed.size()) - n);
         }
     }
-    // A name typed longer than its cell widens the cells as it grows.
-    if (by_user && cell_width_for(box, box->Text()) > box->width()) fit_team_cells();
+    // A name typed longer than its cell scrolls in it: the cells, and the
+    // window around them, keep their places while the user types (they fit
+    // the longest name when a match day is read).
     set_unsaved(true);
 }
 

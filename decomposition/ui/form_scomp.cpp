@@ -78,6 +78,7 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     Form_Initialize();
     Form_Load();
     odds_reduction_ = make_odds_reduction_part(this);
+    fit_rows_height();
     // Opens at the size its layout needs.
     resize(sizeHint().expandedTo(minimumSizeHint()));
 }
@@ -97,7 +98,7 @@ void form_scomp::build_controls() {
     // Event rows on the left (scrolled) above the win figures, groups and
     // amounts on the right, the commands along the bottom (group_panel.h).
     frame_.build(this);
-    auto* rows_scroll = new QScrollArea(this);
+    auto* rows_scroll = new qd::ui::SteadyScrollArea(this);
     rows_scroll->setObjectName("rows_scroll");
     rows_scroll->setWidgetResizable(true);
     rows_scroll->setMinimumWidth(620);
@@ -149,13 +150,22 @@ void form_scomp::build_controls() {
     Timer2->setObjectName("Timer2");
     Timer2->setInterval(500);
     connect(Timer2, &QTimer::timeout, this, qd::shell::ui::guarded(this, &form_scomp::Timer2_Timer));
-    Frame7 = new QFrame(this);
+    // Under the rows, one place for the reduction panel Frame7 and, while a
+    // simulated win check is open, the simulation's commands instead: the
+    // place keeps its height whichever shows (or neither), so no control
+    // below it moves when one comes or goes.
+    rows_foot = new QWidget(this);
+    rows_foot->setObjectName("rows_foot");
+    auto* foot = new QGridLayout(rows_foot);
+    foot->setContentsMargins(0, 0, 0, 0);
+    Frame7 = new QFrame(rows_foot);
     Frame7->setObjectName("Frame7");
-    frame_.left->insertWidget(frame_.left->indexOf(Frame8), Frame7);
+    QSizePolicy keep_place = Frame7->sizePolicy();
+    keep_place.setRetainSizeWhenHidden(true);
+    Frame7->setSizePolicy(keep_place);
+    foot->addWidget(Frame7, 0, 0);
+    frame_.left->insertWidget(frame_.left->indexOf(Frame8), rows_foot);
     rows_scroll->setWidget(Frame1);
-    // The rows show whole where the screen has the room; below that height
-    // they scroll.
-    rows_scroll->setMinimumHeight(std::min(Frame1->sizeHint().height() + 4, 440));
 
     build_group_panel(this, true, false, false,
                       [this](int g) { qd::shell::ui::run_handler(this, [&] { Check1_Click(g); }); }, showing_);
@@ -402,6 +412,21 @@ void form_scomp::Timer2_Timer() {
         Timer2->stop();
         Frame8->hide();
     }
+}
+
+void form_scomp::fit_rows_height() {
+    // The headings and fourteen rows show at once, the other rows scroll
+    // into view: so the window, with its win figures and commands, fits the
+    // client area of a 1366 x 768 screen and never scrolls in its frame.
+    auto* rows_scroll = qobject_cast<QScrollArea*>(Frame1->parentWidget() ? Frame1->parentWidget()->parentWidget() : nullptr);
+    auto* grid = qobject_cast<QGridLayout*>(Frame1->layout());
+    if (!rows_scroll || !grid) return;
+    Frame1->resize(Frame1->sizeHint());
+    grid->activate();
+    constexpr int kRowsShown = 14;
+    const int shown = grid->cellRect(kRowsShown + 1, 0).top();
+    if (shown <= 0) return;
+    rows_scroll->setMinimumHeight(shown + 2 * rows_scroll->frameWidth());
 }
 
 void form_scomp::keep_sort_hint_place(bool keep) {

@@ -111,6 +111,8 @@ public:
     QFrame* frame3 = nullptr;
     QFrame* Frame5 = nullptr;
     QFrame* Frame7 = nullptr;
+    // Under the event rows: the place of Frame7 or of the simulation's commands.
+    QWidget* rows_foot = nullptr;
     qd::ui::ComboBox* cmbScomm = nullptr;
     qd::ui::ComboBox* cmbbonus = nullptr;
     qd::ui::ComboBox* cmbtassap = nullptr;
@@ -256,6 +258,8 @@ private:
     // the hint hidden after its blinking leaves its place empty and no control
     // below it moves; given up while the bet viewer takes the column.
     void keep_sort_hint_place(bool keep);
+    // The rows' scrolled area as tall as the headings and fourteen rows.
+    void fit_rows_height();
 
     // --- win checks
     void build_wincheck_controls(QBoxLayout* commands, QGridLayout* rows);

@@ -19,6 +19,7 @@
 #include "shell/mod_var.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
+#include "shell/ui/window_registry.h"
 
 namespace qd::decomposition::ui {
 
@@ -249,7 +250,11 @@ void form_scomp::OddsReductionPart::lbldesc_DblClick(int r) {
     const int entry = static_cast<std::size_t>(r) < entries.size() ? entries[static_cast<std::size_t>(r)] : r;
     lblpartita->setText(w_->lbldesc[static_cast<std::size_t>(r)]->text());
     carica_bkm(entry);
-    Framequote->setGeometry(QRect(w_->Frame1->mapTo(w_, QPoint(0, 0)), QSize(520, 430).expandedTo(Framequote->sizeHint())));
+    // At the top-left corner of the event list's frame (not of its rows,
+    // which may be scrolled up out of view), so that its title shows.
+    const QWidget* list = qd::shell::ui::named_control(w_, "rows_scroll");
+    if (!list || !list->isVisible()) list = w_->Frame1;
+    Framequote->setGeometry(QRect(list->mapTo(w_, QPoint(0, 0)), QSize(520, 430).expandedTo(Framequote->sizeHint())));
     Framequote->raise();
     Framequote->show();
     txtcod[0]->setFocus();

@@ -322,6 +322,7 @@ void form_scomp::cmdsviluppo_Click(int index) {
     panel.frame->hide();
     frame3->hide();
     Frame7->hide();
+    rows_foot->hide();
     keep_sort_hint_place(false);
     Frame8->hide();
     frame_.columns->setStretchFactor(frame_.left, 0);  // its emptied column gives the viewer its width
@@ -351,6 +352,7 @@ void form_scomp::cmdescivis_Click() {
     pctvisualizzazione->hide();
     frame_.columns->setStretchFactor(frame_.left, 3);
     if (QWidget* rows = qd::shell::ui::named_control(this, "rows_scroll")) rows->show();
+    rows_foot->show();
     panel.frame->show();
     Frame2->show();
     frame3->show();
@@ -366,7 +368,16 @@ void form_scomp::Command1_Click() {
     open_print_panel(print_panel_, model_);
     txtdalla->setText(q(print_panel_.txtdalla));
     txtalla->setText(q(print_panel_.txtalla));
-    pic_stampa->move(qd::ui::twips_to_px(4920), qd::ui::twips_to_px(45));
+    // Over the event rows, inside their frame, at the size its captions
+    // take in the interface language of the moment.
+    pic_stampa->adjustSize();
+    QPoint at(qd::ui::twips_to_px(4920), qd::ui::twips_to_px(45));
+    if (const QWidget* rows = qd::shell::ui::named_control(this, "rows_scroll"); rows && rows->isVisible()) {
+        const QRect area(rows->mapTo(this, QPoint(0, 0)), rows->size());
+        at = QPoint(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - pic_stampa->width())),
+                    area.top() + at.y());
+    }
+    pic_stampa->move(at);
     pic_stampa->raise();
     pic_stampa->show();
 }

@@ -16,7 +16,7 @@ namespace qd::decomposition::ui {
 void form_scomp::build_wincheck_controls(QBoxLayout* commands, QGridLayout* rows)
 {
     WinCheckControls& c = wincheck;
-    c.build(this, commands, rows, 8, 20);
+    c.build(this, commands, rows, 8, 20, qobject_cast<QGridLayout*>(rows_foot->layout()));
     connect(c.cmdcontrollo, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::cmdcontrollo_Click));
     connect(c.Command3, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_scomp::Command3_Click));
     for (int i = 0; i < 2; ++i)

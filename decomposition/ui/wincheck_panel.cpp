@@ -57,7 +57,8 @@ QString stop_message(const CheckStop& stop)
     }
 }
 
-void WinCheckControls::build(QWidget* window, QBoxLayout* commands, QGridLayout* rows, int box_column, int boxes)
+void WinCheckControls::build(QWidget* window, QBoxLayout* commands, QGridLayout* rows, int box_column, int boxes,
+                             QGridLayout* simulation_place)
 {
     QWidget* commands_parent = commands->parentWidget() ? commands->parentWidget() : window;
     cmdcontrollo = new QPushButton("Controllo Vincita (Reale)", commands_parent);
@@ -71,6 +72,13 @@ void WinCheckControls::build(QWidget* window, QBoxLayout* commands, QGridLayout*
     for (int i = 0; i < boxes; ++i) {
         auto* box = new QCheckBox(rows_parent);
         box->setObjectName(QString("Checksimul_%1").arg(i));
+        if (simulation_place) {
+            // The rows keep the boxes' column while they are hidden: the
+            // rows' columns do not move when the simulation opens.
+            QSizePolicy keep_column = box->sizePolicy();
+            keep_column.setRetainSizeWhenHidden(true);
+            box->setSizePolicy(keep_column);
+        }
         box->hide();
         Checksimul.push_back(box);
         rows->addWidget(box, i + 1, box_column);
@@ -78,7 +86,9 @@ void WinCheckControls::build(QWidget* window, QBoxLayout* commands, QGridLayout*
             qd::shell::ui::run_handler(window, [&] { simulation.ticked[static_cast<std::size_t>(i)] = on; });
         });
     }
-    frameSimul = new QFrame(rows_parent);
+    QWidget* simulation_parent =
+        simulation_place && simulation_place->parentWidget() ? simulation_place->parentWidget() : rows_parent;
+    frameSimul = new QFrame(simulation_parent);
     frameSimul->setObjectName("frameSimul");
     auto* sim = new QHBoxLayout(frameSimul);
     const char* captions[] = {"Annulla Simulazione", "Controllo"};
@@ -100,7 +110,17 @@ void WinCheckControls::build(QWidget* window, QBoxLayout* commands, QGridLayout*
     sim->addWidget(Image2);
     sim->addWidget(lblctrlsimul[1]);
     sim->addWidget(lblctrlsimul[0]);
-    rows->addWidget(frameSimul, boxes + 3, 0, 1, box_column + 1);
+    if (simulation_place) {
+        // Its place stays whether it shows or not: nothing beside or below it
+        // moves when the simulation opens or closes.
+        sim->setContentsMargins(0, 0, 0, 0);
+        QSizePolicy keep_place = frameSimul->sizePolicy();
+        keep_place.setRetainSizeWhenHidden(true);
+        frameSimul->setSizePolicy(keep_place);
+        simulation_place->addWidget(frameSimul, 0, 0);
+    } else {
+        rows->addWidget(frameSimul, boxes + 3, 0, 1, box_column + 1);
+    }
     frameSimul->hide();
     Timer1 = new QTimer(window);
     Timer1->setObjectName("Timer1");

@@ -43,8 +43,12 @@ struct WinCheckControls {
 
     // Builds the controls: the buttons into `commands`, box i into row i + 1
     // of `rows` at `box_column` (rows 1..`boxes`), the simulation labels
-    // below the rows, the panel as a hidden child of `window`.
-    void build(QWidget* window, QBoxLayout* commands, QGridLayout* rows, int box_column, int boxes);
+    // below the rows (or, with `simulation_place`, in the first cell of that
+    // grid, which lies outside the rows' scrolled area, and the rows keep the
+    // boxes' column while the boxes are hidden), the panel as a hidden child
+    // of `window`.
+    void build(QWidget* window, QBoxLayout* commands, QGridLayout* rows, int box_column, int boxes,
+               QGridLayout* simulation_place = nullptr);
 
     // The grid back to its header row (hidden): the football headings pass
     // through the translation, the Formula 1 ones stand as they are.

@@ -282,7 +282,7 @@ QMdiSubWindow* mdi_frame_of(const QWidget* window) {
 namespace {
 // The scroll area between a frame and its window: closing the frame closes
 // the window (which may refuse), and the frame shows the window's title.
-class WindowScroll : public QScrollArea {
+class WindowScroll : public SteadyScrollArea {
 public:
     explicit WindowScroll(QWidget* window) : window_(window) {
         setWindowTitle(window->windowTitle());
@@ -299,13 +299,23 @@ protected:
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == window_ && e->type() == QEvent::WindowTitleChange) setWindowTitle(window_->windowTitle());
-        return QScrollArea::eventFilter(watched, e);
+        return SteadyScrollArea::eventFilter(watched, e);
     }
 
 private:
     QPointer<QWidget> window_;
 };
 }  // namespace
+
+SteadyScrollArea::SteadyScrollArea(QWidget* parent) : QScrollArea(parent) {}
+
+bool SteadyScrollArea::focusNextPrevChild(bool next) {
+    // The focus leaves a control that was just hidden: the program moves it,
+    // not the user's Tab, and the content stays where the user left it.
+    if (const QWidget* from = QApplication::focusWidget(); from && !from->isVisible())
+        return QWidget::focusNextPrevChild(next);
+    return QScrollArea::focusNextPrevChild(next);
+}
 
 QWidget* window_in_frame(const QMdiSubWindow* sub) {
     auto* sa = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;

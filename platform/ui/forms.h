@@ -6,6 +6,7 @@
 // window, fitting a frame's border shape, finding a window by its title.
 #include <QFrame>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -189,6 +190,18 @@ void step_off_open_windows(QMdiSubWindow* sub);
 // at least the asked size (less the frame's borders); the frame is cut to the
 // client area's size and goes where it was asked.
 void set_window_frame_rect(QMdiSubWindow* sub, QWidget* window, const QRect& r);
+
+// A scroll area that moves its content only when the user does: its bars,
+// the wheel, or Tab and Backtab bringing the control they reach into view.
+// A control hidden with the focus in it (a panel's confirm) passes the focus
+// on without scrolling, so nothing under the pointer moves.
+class SteadyScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit SteadyScrollArea(QWidget* parent = nullptr);
+protected:
+    bool focusNextPrevChild(bool next) override;
+};
 
 // A border shape (the original's Shape control): a plain rectangle outline.
 class Shape : public QFrame {

@@ -132,6 +132,13 @@ QString name_of(const QWidget* w)
     return n;
 }
 
+// The commands of a panel: push buttons. (A list's rows, with their boxes
+// and tick boxes, may show their last row in part: that tells there are more.)
+bool is_command(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) != nullptr;
+}
+
 // Controls the audit checks as a whole (it does not look inside them).
 bool is_leaf_control(const QWidget* w)
 {
@@ -172,8 +179,10 @@ public:
 
     QRect in_window(const QWidget* w) const { return QRect(w->mapTo(window_, QPoint(0, 0)), w->size()); }
 
-    // `visible`: the part of the window where the children of `parent` can be seen.
-    void walk(QWidget* parent, const QRect& visible)
+    // `visible`: the part of the window where the children of `parent` can be
+    // seen; `view`: the part a scroll area around them shows now (a command
+    // half in it is cut: a sliver the user must scroll to read).
+    void walk(QWidget* parent, const QRect& visible, const QRect& view)
     {
         std::vector<QWidget*> kids;
         for (QObject* o : parent->children()) {
@@ -189,16 +198,19 @@ public:
             }
             if (!visible.contains(r))
                 add(w, QStringLiteral("lies outside the visible area: %1 not inside %2").arg(rect_text(r), rect_text(visible)));
+            else if (is_command(w) && r.intersects(view) && !view.contains(r))
+                add(w, QStringLiteral("is cut by the edge of its scroll area: %1 shows of %2")
+                           .arg(rect_text(r.intersected(view)), rect_text(r)));
             check_size(w);
             check_text(w);
             check_indicator(w);
             check_cells(w);
             if (auto* sa = qobject_cast<QScrollArea*>(w)) {
-                if (QWidget* content = sa->widget()) walk(content, in_window(content));
+                if (QWidget* content = sa->widget()) walk(content, in_window(content), view.intersected(in_window(sa->viewport())));
                 continue;
             }
             if (is_leaf_control(w)) continue;
-            walk(w, visible.intersected(r));
+            walk(w, visible.intersected(r), view);
         }
         check_text_gaps(kids);
         for (std::size_t i = 0; i < kids.size(); ++i)
@@ -626,7 +638,11 @@ std::vector<LayoutFinding> audit_window(QWidget* window, const QWidget* client_a
         a.findings.push_back({window->objectName(), QStringLiteral("(window)"),
                               QStringLiteral("is smaller than its minimum size hint: %1 < %2")
                                   .arg(size_text(window->size()), size_text(hint))});
-    a.walk(window, window->rect());
+    // The part of the window its frame shows now (all of it outside a frame).
+    QRect view = window->rect();
+    if (QWidget* viewport = window->parentWidget(); viewport && qobject_cast<QScrollArea*>(viewport->parentWidget()))
+        view = QRect(-window->pos(), viewport->size());
+    a.walk(window, window->rect(), view);
     return a.findings;
 }
 

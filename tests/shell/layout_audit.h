@@ -1,7 +1,9 @@
 #pragma once
 // The layout audit of a window on screen: every visible control lies inside
 // the window's visible area (or a scroll area's content), is not smaller than
-// its own minimum size hint, shows its whole text (captions, non-wrapping
+// its own minimum size hint, a push button is not cut by the edge of the
+// scroll area that shows it (the window's frame or a scrolled panel: shown
+// whole or scrolled out of view), shows its whole text (captions, non-wrapping
 // labels, a combo box's current text, a text box's text) in the content width
 // the style gives it, does not overlap a visible sibling, and a check box or
 // option button draws its indicator when unticked; two labels side by side on

@@ -92,7 +92,10 @@ const StackedPanels kStacked[] = {
     {"form_ProgressBar", "Shape1", ".*", "the bordered box behind the message and the progress strip"},
     {"Form_f1e", R"(Shape\d+(_\d+)?)", ".*", "a filled band behind the captions and boxes standing on it"},
     {"form_scomp", "rows_scroll", "Framequote", "the odds panel opens over the event rows it edits"},
+    {"form_scomp", "rows_foot|Frame8|Frame6", "Framequote",
+     "the odds panel, taller than the rows, covers the reduction row, the sort hint and the win figures below them"},
     {"form_scomp", "rows_scroll", "Frame_msg", "the notice opens over the event rows until its Ok"},
+    {"form_scomp", "rows_scroll", "pic_stampa", "the print options open over the event rows until printed or cancelled"},
 };
 
 bool stacked(const QWidget* a, const QWidget* b)
@@ -556,6 +559,51 @@ class LayoutAuditTest : public QObject {
             if (auto* w = t.decomposition_window()) qd::test::double_click(w->lbldesc[1]);
             QCoreApplication::processEvents();
             return QStringList{"form_scomp"};
+        });
+        // The window as the user finds it after the odds of the fifth match
+        // were confirmed, after a simulated win check left with the winnings
+        // panel's "Esci", and with the print options shown.
+        add("form_scomp (Inserimento Quote confermato)", [](LayoutAuditTest& t) {
+            if (auto* w = t.decomposition_window()) {
+                qd::test::double_click(w->lbldesc[5]);
+                auto* panel = w->findChild<QWidget*>("Framequote");
+                auto* name = w->findChild<QLineEdit*>("txtbkm_0");
+                auto* odds = w->findChild<QLineEdit*>("txtquota_0");
+                auto* confirm = w->findChild<QPushButton*>("Command6");
+                if (panel && panel->isVisible() && name && odds && confirm) {
+                    for (auto [box, text] : {std::pair{name, "Snai"}, std::pair{odds, "1,90"}}) {
+                        box->setFocus();
+                        box->selectAll();
+                        QTest::keyClicks(box, text);
+                    }
+                    QTest::mouseClick(confirm, Qt::LeftButton);
+                }
+            }
+            QCoreApplication::processEvents();
+            auto* w = form<qd::decomposition::ui::form_scomp>("form_scomp");
+            auto* panel = w ? w->findChild<QWidget*>("Framequote") : nullptr;
+            if (panel && panel->isVisible()) return QStringList{"form_scomp (its odds panel stayed open)"};
+            return QStringList{"form_scomp"};
+        });
+        add("form_scomp (Controllo Vincita Simulato, Esci)", [](LayoutAuditTest& t) {
+            if (auto* w = t.decomposition_window()) {
+                QTest::mouseClick(w->wincheck.Command3, Qt::LeftButton);
+                for (QCheckBox* box : w->wincheck.Checksimul)
+                    if (box->isVisible() && !box->isChecked()) box->click();  // every match won
+                QTest::mouseClick(w->wincheck.lblctrlsimul[1], Qt::LeftButton);  // "Controllo"
+                QCoreApplication::processEvents();
+                QTest::mouseClick(w->wincheck.Command16, Qt::LeftButton);  // the winnings panel's "Esci"
+            }
+            QCoreApplication::processEvents();
+            return QStringList{"form_scomp"};
+        });
+        add("form_scomp (Stampa)", [](LayoutAuditTest& t) {
+            auto* w = t.decomposition_window();
+            if (w) {
+                QTest::mouseClick(w->Check1[0], Qt::LeftButton);  // the pairs
+                QTest::mouseClick(w->Command1, Qt::LeftButton);
+            }
+            return with_panel("form_scomp", w ? w->pic_stampa : nullptr);
         });
         add("form_scomp (Filtro AND/LINK over a reduction)", [](LayoutAuditTest& t) {
             // The groups of three reduced with the first guarantee offered;

@@ -3,7 +3,10 @@
 // a refused rename keeps the name, the files and the program; the betting
 // window keeps its size however often the link editor is left; "Elimina
 // Filtro" keeps the marks of the groups larger than the events; the blinking
-// arrow of the simulated win check moves no button.
+// arrow of the simulated win check moves no button; the decomposition window
+// fits the screen and its panels (odds, simulated win check, print options)
+// open and close with no control moving and their commands whole; a long
+// team name typed in the league window moves no cell.
 #include <QtTest>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -16,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -126,6 +130,14 @@ bool command(Walk& walk, const char* name)
     return true;
 }
 
+// The rows of a walk run in either language.
+void add_language_rows()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("italiano") << false;
+    QTest::newRow("english") << true;
+}
+
 void start_in(Walk& walk, bool english)
 {
     if (english) std::ofstream(walk.folder() / "lang", std::ios::binary) << "\"inglese\"\r\n";
@@ -228,6 +240,63 @@ QWidget* frame_of(QWidget* w)
     return f ? f : w->window();
 }
 
+QString rect_text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Where each shown control of a window lies on the screen (in the main
+// window), by object name: a window scrolled in its frame moves them all.
+// `skip` leaves out the controls (with what lies in them) that change by
+// themselves, such as a blinking hint.
+using Places = std::map<QString, QRect>;
+Places screen_places(QWidget* window, const std::function<bool(const QWidget*)>& skip = {})
+{
+    Places at;
+    QWidget* top = window->window();
+    at[QStringLiteral("(frame)")] = QRect(frame_of(window)->mapTo(top, QPoint(0, 0)), frame_of(window)->size());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        bool skipped = false;
+        for (const QWidget* p = w; p && p != window && !skipped; p = p->parentWidget()) skipped = skip && skip(p);
+        if (!skipped) at[w->objectName()] = QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+    }
+    return at;
+}
+
+// The controls shown both times that moved or changed size in between.
+QStringList moved_between(const Places& before, const Places& after)
+{
+    QStringList moved;
+    for (const auto& [name, r] : before)
+        if (const auto found = after.find(name); found != after.end() && found->second != r)
+            moved << QStringLiteral("%1 %2 -> %3").arg(name, rect_text(r), rect_text(found->second));
+    return moved;
+}
+
+// A control the user sees whole: no part of it is cut off by its window, a
+// scroll area, the window's frame or the client area.
+bool seen_whole(const QWidget* w)
+{
+    return w && w->isVisible() && w->visibleRegion().boundingRect() == w->rect();
+}
+
+void check_seen_whole(Walk& walk, QWidget* window, const QStringList& names, const QString& what)
+{
+    for (const QString& name : names) {
+        QWidget* c = walk.control(window, name);
+        walk.check(seen_whole(c), QStringLiteral("%1: %2 shows whole").arg(what, name),
+                   c ? QStringLiteral("%1 of %2 shows").arg(rect_text(c->visibleRegion().boundingRect()), rect_text(c->rect()))
+                     : QStringLiteral("no such control"));
+    }
+}
+
+void check_still(Walk& walk, const Places& before, const Places& after, const QString& what)
+{
+    const QStringList moved = moved_between(before, after);
+    walk.check(moved.isEmpty(), what, QStringLiteral("%1 moved: %2").arg(moved.size()).arg(moved.mid(0, 12).join("; ")));
+}
+
 }  // namespace
 
 class SteadyWindows : public QObject {
@@ -247,14 +316,14 @@ private slots:
     void the_blinking_arrow_moves_no_button();
     void the_sort_hint_hides_and_no_control_moves_data();
     void the_sort_hint_hides_and_no_control_moves();
+    void the_decomposition_window_keeps_still_through_its_panels_data();
+    void the_decomposition_window_keeps_still_through_its_panels();
+    void typing_a_long_team_name_moves_no_cell_data();
+    void typing_a_long_team_name_moves_no_cell();
 };
 
 void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_one_runs_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::newRow("italiano") << false;
-    QTest::newRow("english") << true;
-}
+{ add_language_rows(); }
 
 // The search's work file cannot be made (a folder stands in its place): the
 // football and the Formula 1 searches say so, and once the place is free
@@ -316,11 +385,7 @@ void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_o
 }
 
 void SteadyWindows::a_refused_rename_keeps_the_name_and_the_program_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::newRow("italiano") << false;
-    QTest::newRow("english") << true;
-}
+{ add_language_rows(); }
 
 // File > Apri Scommessa, a right click on a system, "Rinomina", a name typed
 // in the list's editor and Enter pressed: a name another system holds and a
@@ -570,11 +635,7 @@ void SteadyWindows::removing_the_filter_keeps_the_marks_of_groups_larger_than_th
 // "Controllo Vincita (Simulato)": while the arrow blinks beside "Controllo"
 // and "Annulla Simulazione", neither moves.
 void SteadyWindows::the_blinking_arrow_moves_no_button_data()
-{
-    QTest::addColumn<bool>("english");
-    QTest::newRow("italiano") << false;
-    QTest::newRow("english") << true;
-}
+{ add_language_rows(); }
 
 void SteadyWindows::the_blinking_arrow_moves_no_button()
 {
@@ -692,6 +753,131 @@ void SteadyWindows::the_sort_hint_hides_and_no_control_moves()
     QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(scomp, reduce_at));
     walk.settle();
     walk.check_text(scomp, "cmdriduzione", english ? "Cancel Reduction" : "Annulla Riduzione", "the guarantee chosen reduces the bets");
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels_data()
+{ add_language_rows(); }
+
+// The decomposition of six events fits the client area of a 1366 x 768
+// screen. The odds panels of the first and the fifth match, the simulated
+// win check with its winnings panel and the print options open and close
+// again: each panel shows its title and commands whole, and the controls of
+// the window stay where they were (on the screen: a window scrolled in its
+// frame by itself moves them all).
+void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "still_decomposition_en" : "still_decomposition");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    qd::ui::Form* bet = betting_with_home_wins(walk, 6);
+    WALK_REQUIRE(walk, bet, "the betting window holds six events");
+    walk.step("Scomposizione");
+    walk.click(bet, "Cmdscomposizione");
+    qd::ui::Form* scomp = walk.window("form_scomp");
+    WALK_REQUIRE(walk, scomp, "the decomposition opens");
+    QString why;
+    walk.check(walk.shows_whole(scomp, &why), "the decomposition window fits the client area", why);
+    // The sort hint blinks and hides by itself; the red dots and the blinking
+    // arrow come and go with what the user confirms.
+    const auto changing = [](const QWidget* w) {
+        const QString n = w->objectName();
+        return n == "Frame8" || n == "Image2" || n.startsWith("ShapeSVE");
+    };
+    const Places opened = screen_places(scomp, changing);
+
+    for (int row : {1, 5}) {
+        walk.step(QStringLiteral("the odds of match %1, Conferma").arg(row));
+        walk.click_on(walk.control(scomp, QStringLiteral("lbldesc_%1").arg(row)), QStringLiteral("match %1").arg(row), true);
+        QWidget* panel = walk.control(scomp, "Framequote");
+        WALK_REQUIRE(walk, panel && panel->isVisible(), "the odds panel opens");
+        check_seen_whole(walk, scomp, {"Label24", "lblpartita", "txtquota_0", "txtquota_1", "Command6", "Command7"},
+                         "the odds panel");
+        walk.type(walk.control(panel, "txtbkm_0"), "Snai");
+        walk.type(walk.control(panel, "txtquota_0"), "1,90");
+        walk.type(walk.control(panel, "txtbkm_1"), "Eurobet");
+        walk.type(walk.control(panel, "txtquota_1"), "2,05");
+        walk.click(panel, "Command6");
+        walk.check(!panel->isVisible(), "Conferma closes the panel");
+        check_still(walk, opened, screen_places(scomp, changing), "confirming the odds moves no control");
+        walk.check(walk.shows_whole(scomp, &why), "the window still fits the client area", why);
+    }
+
+    walk.step("Controllo Vincita (Simulato)");
+    walk.click(scomp, "Command3");
+    const Places simulating = screen_places(scomp, changing);
+    check_still(walk, opened, simulating, "opening the simulation moves no control");
+    check_seen_whole(walk, scomp, {"lblctrlsimul_0", "lblctrlsimul_1"}, "the simulation");
+
+    walk.step("every match won, Controllo, the winnings panel's Esci");
+    for (int i = 0; i < 6; ++i)
+        walk.click_on(walk.control(scomp, QStringLiteral("Checksimul_%1").arg(i)), QStringLiteral("the box of match %1").arg(i + 1));
+    walk.click(scomp, "lblctrlsimul_1");
+    QWidget* winnings = walk.control(scomp, "pic_vincite");
+    WALK_REQUIRE(walk, winnings && winnings->isVisible(), "the winnings panel shows");
+    walk.click(winnings, "Command16");
+    check_still(walk, simulating, screen_places(scomp, changing), "the window is back as it was before the check");
+    check_seen_whole(walk, scomp, {"lblctrlsimul_0", "lblctrlsimul_1"}, "after the check");
+    walk.check(walk.shows_whole(scomp, &why), "the window still fits the client area", why);
+
+    walk.step("Annulla Simulazione");
+    walk.click(scomp, "lblctrlsimul_0");
+    check_still(walk, simulating, screen_places(scomp, changing), "closing the simulation moves no control");
+    check_seen_whole(walk, scomp, {"Combo1", "cmdriduzione"}, "the reduction panel");
+
+    walk.step("the pairs ticked, Stampa, Annulla");
+    walk.click(scomp, "Check1_0");
+    const Places ticked = screen_places(scomp, changing);
+    walk.click(scomp, "Command1");
+    QWidget* print = walk.control(scomp, "pic_stampa");
+    WALK_REQUIRE(walk, print && print->isVisible(), "the print options show");
+    check_seen_whole(walk, scomp,
+                     {"lblopzionistampa", "Option1_0", "Option1_1", "Option1_2", "txtdalla", "txtalla", "cmdstampa",
+                      "cmdannullastampa"},
+                     "the print options");
+    walk.click(print, "cmdannullastampa");
+    check_still(walk, ticked, screen_places(scomp, changing), "the print options leave every control where it was");
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::typing_a_long_team_name_moves_no_cell_data()
+{ add_language_rows(); }
+
+// A new league's first match day: "Fc Internazionale Milano" typed key by
+// key into the first team cell. After every key the window, its cells and
+// its buttons stand where they stood (the name scrolls in its cell).
+void SteadyWindows::typing_a_long_team_name_moves_no_cell()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "long_name_typed_en" : "long_name_typed");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    walk.step("Creazione Campionato, Italy A 2019/2020");
+    command(walk, "mnucampionato_crea");
+    qd::ui::Form* league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league archive window opens for a creation");
+    walk.choose(walk.control(league, "cmbserie"), "Italy A");
+    walk.choose(walk.control(league, "Cmbstagione"), "2019/2020");
+    walk.click(league, "Command1");  // "Crea"
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the new league opens for its match days");
+
+    walk.step("Fc Internazionale Milano typed key by key");
+    auto* box = qobject_cast<QLineEdit*>(walk.control(league, "txtsquadre_1"));
+    WALK_REQUIRE(walk, box && box->isVisible() && box->isEnabled(), "the first team cell takes a name");
+    walk.click_on(box, "the first team cell");
+    const Places before = screen_places(league);
+    const QString name = u("Fc Internazionale Milano");
+    QStringList moved;
+    for (int k = 0; k < name.size() && moved.isEmpty(); ++k) {
+        QTest::keyClick(box, name[k].toLatin1());
+        walk.settle();
+        for (const QString& m : moved_between(before, screen_places(league)))
+            moved << QStringLiteral("after \"%1\": %2").arg(name.left(k + 1), m);
+    }
+    walk.check(moved.isEmpty(), "no cell moves while the name is typed", moved.mid(0, 12).join("; "));
+    walk.check_equal(box->text(), name, "the cell holds the name typed");
     WALK_FINISH(walk);
 }
 
