@@ -362,15 +362,84 @@ private:
     Qt::MouseButtons dropped_buttons_;
 };
 
+// The focus passing through a child window's frame: Qt gives the frame the
+// focus when the user clicks the window's background, and, with some window
+// systems (X11), when the program is activated again; the frame at once
+// gives it back to the control that had it (with the reason
+// OtherFocusReason). The control's FocusOut to its own frame, and its
+// FocusIn from the frame that took the focus from it or got it by the
+// activation, are no moves: they are told with the reason of an activation
+// (ActiveWindowFocusReason), so that every focus handler reads them so. The
+// focus moving to another window's frame, or on from a frame the program
+// activated (Ctrl+F6, a window opened), stays a move.
+class FocusThroughFrames : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        auto* frame = qobject_cast<QMdiSubWindow*>(widget);
+        bool through_frame = false;
+        if (type == QEvent::FocusOut) {
+            auto* to = qobject_cast<QMdiSubWindow*>(QApplication::focusWidget());
+            if (to && to != widget && to->isAncestorOf(widget)) {
+                bounce_ = {to, widget, false};
+                through_frame = true;
+            } else if (!(frame && bounce_.frame == frame)) {
+                bounce_ = {};
+            }
+        } else if (frame) {
+            if (bounce_.frame == frame) bounce_.by_activation = bounce_.by_activation || !moves_focus(reason);
+            else bounce_ = {frame, nullptr, !moves_focus(reason)};
+        } else {
+            through_frame = bounce_.frame && bounce_.frame->isAncestorOf(widget) &&
+                            (bounce_.from == widget || bounce_.by_activation);
+            bounce_ = {};
+        }
+        if (!through_frame || !moves_focus(reason)) return false;
+        QFocusEvent as_activation(type, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(widget, &as_activation);
+        return true;
+    }
+
+private:
+    struct Bounce {
+        QPointer<QMdiSubWindow> frame;  // the frame that has the focus, or is giving it back
+        QPointer<QWidget> from;         // the control it took the focus from
+        bool by_activation = false;     // it got the focus by the program's activation
+    };
+    Bounce bounce_;
+};
+
+QPointer<FocusThroughFrames> g_focus_through_frames;
+
+// Called first among the program's filters of the application's events: before
+// the command gate, so the gate holds what this one tells.
+void install_focus_through_frames() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (!g_focus_through_frames) g_focus_through_frames = new FocusThroughFrames(app);
+    app->removeEventFilter(g_focus_through_frames);
+    app->installEventFilter(g_focus_through_frames);
+}
+
 void install_command_gate() {
     static QPointer<CommandGate> gate;
     QCoreApplication* app = QCoreApplication::instance();
     if (gate || !app) return;
     gate = new CommandGate(app);
     app->installEventFilter(gate);
+    install_focus_through_frames();
 }
 
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_focus_through_frames)
 
 namespace {
 // The object that sent the signal whose slot runs now, for `receiver`.

@@ -14,6 +14,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -38,10 +40,14 @@ QString padded_code(const QString& typed) {
     return number && !typed.isEmpty() ? QString("%1").arg(n, 4, 10, QChar('0')) : typed;
 }
 
-// A window of the program with the box under test, a second box and a
-// button; another top-level window stands for another program.
+// A window of the program in its frame in the main window, with the box
+// under test, a second box and a button; another top-level window stands for
+// another program.
 struct Fixture {
     QWidget elsewhere;  // another program's window
+    QWidget main;
+    QMdiArea* area = nullptr;
+    QMdiSubWindow* frame = nullptr;
     QPointer<Form> window;
     QLineEdit* box = nullptr;  // the line edit the user types into
     QWidget* control = nullptr;  // the control the handlers belong to (the box, or its combo)
@@ -52,14 +58,19 @@ struct Fixture {
     Fixture() {
         elsewhere.setWindowTitle("xterm");
         elsewhere.resize(200, 100);
+        main.setWindowTitle("Quadrivo");
+        auto* main_layout = new QVBoxLayout(&main);
+        area = new QMdiArea(&main);
+        main_layout->addWidget(area);
         window = new Form("frmquadrivo");
-        window->setWindowTitle("Quadrivo");
         auto* layout = new QVBoxLayout(window);
         next = new QLineEdit(window);
         next->setObjectName("next");
         button = new QPushButton("Copia", window);
         layout->addWidget(next);
         layout->addWidget(button);
+        layout->addStretch();
+        frame = area->addSubWindow(window);
     }
     ~Fixture() { delete window.data(); }
 
@@ -68,10 +79,12 @@ struct Fixture {
         box = edit;
         qobject_cast<QVBoxLayout*>(window->layout())->insertWidget(0, c);
         setTabOrder(c, next);
-        window->resize(300, 200);
+        main.resize(600, 400);
+        frame->resize(300, 240);
         elsewhere.show();
-        window->show();
-        activate(window);
+        main.show();
+        frame->show();
+        activate(&main);
         box->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(box, "12");
         QCoreApplication::processEvents();
@@ -155,7 +168,23 @@ void send_focus(QWidget* w, QEvent::Type type, Qt::FocusReason reason) {
 
 const Away kAways[] = {
     {"another window activated, then the window again",
-     [](Fixture& f) { Fixture::activate(&f.elsewhere); }, [](Fixture& f) { Fixture::activate(f.window); }},
+     [](Fixture& f) { Fixture::activate(&f.elsewhere); }, [](Fixture& f) { Fixture::activate(&f.main); }},
+    {"the program left, then activated again through the window's frame (as X11 does)",
+     [](Fixture&) {
+         QApplication::setActiveWindow(nullptr);
+         QCoreApplication::processEvents();
+     },
+     [](Fixture& f) {
+         // The main window's focus child is the window's frame: the frame
+         // gets the focus and passes it on to the box.
+         f.frame->setFocus(Qt::OtherFocusReason);
+         Fixture::activate(&f.main);
+     }},
+    {"a click on the window's background (its frame takes the focus and gives it back)",
+     [](Fixture& f) {
+         QTest::mouseClick(f.window, Qt::LeftButton, {}, QPoint(f.window->width() - 5, f.window->height() - 5));
+     },
+     [](Fixture&) {}},
     {"the window system's FocusOut and FocusIn of an activation",
      [](Fixture& f) { send_focus(QApplication::focusWidget(), QEvent::FocusOut, Qt::ActiveWindowFocusReason); },
      [](Fixture&) { send_focus(QApplication::focusWidget(), QEvent::FocusIn, Qt::ActiveWindowFocusReason); }},
@@ -166,7 +195,7 @@ const Away kAways[] = {
          QTest::qWait(20);
      },
      [](Fixture& f) {
-         f.window->activateWindow();
+         f.main.activateWindow();
          QTest::qWait(20);
      }},
     {"a pop-up menu opened over the window and closed",
@@ -277,7 +306,7 @@ TEST(Focus, a_text_box_leaves_its_caret_at_the_start_when_the_focus_moves_on_and
     box->setCursorPosition(2);
     Fixture::activate(&f.elsewhere);
     EXPECT_EQ(box->cursorPosition(), 2);
-    Fixture::activate(f.window);
+    Fixture::activate(&f.main);
     EXPECT_EQ(box->cursorPosition(), 2);
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(box->cursorPosition(), 0);
