@@ -1,14 +1,17 @@
 // Walks of the focus that belongs to the user: in the league editor's match
 // day and in the analysis chooser's date box, the user leaves the program
-// (another program's window activated, or the window system's focus events
-// of a deactivation) and comes back: nothing the user typed changes, the
-// caret and the selection stay, and the next key goes where the user left
-// the caret. Moving on with Tab or a click still runs the cells' handlers.
+// (another program's window activated, the window system's focus events of
+// a deactivation, an activation through the window's frame as on X11) and
+// comes back, or clicks the window's background: nothing the user typed
+// changes, the caret and the selection stay, and the next key goes where the
+// user left the caret. Moving on with Tab or a click still runs the cells'
+// handlers.
 #include <QtTest>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 
 #include <functional>
 
@@ -33,10 +36,18 @@ QString state_of(const QLineEdit* box)
     return s;
 }
 
+// The program's window a control belongs to.
+qd::ui::Form* form_of(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<qd::ui::Form*>(w)) return f;
+    return nullptr;
+}
+
 // Ways of leaving the program and coming back that move no control's focus.
 struct Away {
     const char* what;
-    std::function<void(Walk&, QWidget* other)> away, back;
+    std::function<void(Walk&, QWidget* other, QLineEdit* box)> away, back;
 };
 
 void send_focus(QEvent::Type type)
@@ -49,24 +60,44 @@ void send_focus(QEvent::Type type)
 
 const Away kAways[] = {
     {"another program's window activated, then the program again",
-     [](Walk& walk, QWidget* other) {
+     [](Walk& walk, QWidget* other, QLineEdit*) {
          other->show();
          other->raise();
          other->activateWindow();
          QApplication::setActiveWindow(other);
          walk.settle(50);
      },
-     [](Walk& walk, QWidget*) {
+     [](Walk& walk, QWidget*, QLineEdit*) {
          walk.main().activateWindow();
          QApplication::setActiveWindow(&walk.main());
          walk.settle(50);
      }},
+    {"the program left, then activated again through the window's frame (as X11 does)",
+     [](Walk& walk, QWidget*, QLineEdit*) {
+         QApplication::setActiveWindow(nullptr);
+         walk.settle(50);
+     },
+     [](Walk& walk, QWidget*, QLineEdit* box) {
+         // The main window's focus child is the window's frame: the frame
+         // gets the focus and passes it on to the box.
+         if (QWidget* frame = qd::ui::mdi_frame_of(form_of(box))) frame->setFocus(Qt::OtherFocusReason);
+         walk.main().activateWindow();
+         QApplication::setActiveWindow(&walk.main());
+         walk.settle(50);
+     }},
+    {"a click on the window's background",
+     [](Walk& walk, QWidget*, QLineEdit* box) {
+         QWidget* form = form_of(box);
+         if (form) QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(form->width() - 4, form->height() - 4));
+         walk.settle(50);
+     },
+     [](Walk&, QWidget*, QLineEdit*) {}},
     {"the window system's focus events of a deactivation and a reactivation",
-     [](Walk& walk, QWidget*) {
+     [](Walk& walk, QWidget*, QLineEdit*) {
          send_focus(QEvent::FocusOut);
          walk.settle(50);
      },
-     [](Walk& walk, QWidget*) {
+     [](Walk& walk, QWidget*, QLineEdit*) {
          send_focus(QEvent::FocusIn);
          walk.settle(50);
      }},
@@ -80,9 +111,9 @@ void away_and_back(Walk& walk, const Away& a, QLineEdit* box, const QString& wha
     other.setWindowTitle("xclock");
     other.setGeometry(900, 400, 160, 160);
     const QString before = state_of(box);
-    a.away(walk, &other);
+    a.away(walk, &other, box);
     walk.check_equal(state_of(box), before, QStringLiteral("%1, while the user is away").arg(what));
-    a.back(walk, &other);
+    a.back(walk, &other, box);
     walk.check(box && box->hasFocus(), QStringLiteral("%1: the focus is back in the box").arg(what));
     walk.check_equal(state_of(box), before, QStringLiteral("%1, back").arg(what));
 }
@@ -152,9 +183,10 @@ void FocusWalks::league_editor_cells_keep_what_the_user_left()
     WALK_FINISH(walk);
 }
 
-// The analysis chooser's date box: "6/4/202" typed, the user away and back;
-// the box keeps the text and the caret, so "5" completes the date. Leaving
-// the box with Tab then writes the date in full.
+// The analysis chooser's date box: a whole date typed, the user away and
+// back: it is not written in full meanwhile, nor its caret moved; "6/4/202"
+// typed, away and back: "5" completes the date. Leaving the box with Tab
+// then writes the date in full.
 void FocusWalks::chooser_date_box_keeps_what_the_user_left()
 {
     Walk walk("focus_chooser");
@@ -169,6 +201,11 @@ void FocusWalks::chooser_date_box_keeps_what_the_user_left()
     WALK_REQUIRE(walk, box && box->isEnabled(), "the date box takes a date");
 
     for (const Away& a : kAways) {
+        walk.step(QStringLiteral("\"6/4/2025\" typed, %1").arg(u(a.what)));
+        // A date whole already: not written in full while the user is away.
+        walk.type(box, "6/4/2025", false);
+        away_and_back(walk, a, box, "the date box holding a date");
+
         walk.step(QStringLiteral("\"6/4/202\" typed, %1").arg(u(a.what)));
         walk.type(box, "6/4/202", false);
         away_and_back(walk, a, box, "the date box");
