@@ -15,6 +15,7 @@
 #include <QAbstractSlider>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
 
@@ -510,39 +511,67 @@ const char* const kFocusLeavingWatch = "qd_focus_leaving_watch";
 // Watches the events that come to a box: a line edit sends its editing
 // finished either for Enter, while it has the focus, or inside its FocusOut,
 // the last focus event it was given. Whether that FocusOut moved the focus
-// away is kept until the box is given the focus or a key again.
+// away is kept until the box is given the focus or a key again. A line edit
+// sends its editing finished once for each edit: the one it sent as its
+// window lost the activation is owed to the box's handlers, and sent again
+// when the user leaves the box or presses Enter (the line edit's own, should
+// it send one then too, is not passed on twice).
 class FocusLeavingWatch : public QObject {
 public:
-    explicit FocusLeavingWatch(QLineEdit* box) : QObject(box) {
+    explicit FocusLeavingWatch(QLineEdit* box) : QObject(box), box_(box) {
         setObjectName(QString::fromLatin1(kFocusLeavingWatch));
         box->installEventFilter(this);
     }
-    bool stays() const { return stays_; }
+    // Whether an editing finished sent now is the user's; false also records
+    // that it is owed.
+    bool take_finished() {
+        if (stays_) {
+            owed_ = true;
+            return false;
+        }
+        return !paid_;
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        bool finished = false;
         switch (e->type()) {
         case QEvent::FocusOut:
             stays_ = !moves_focus(static_cast<QFocusEvent*>(e)->reason());
+            finished = !stays_;
             break;
         case QEvent::FocusIn:
-        case QEvent::KeyPress:
             stays_ = false;
             break;
-        default:
+        case QEvent::KeyPress: {
+            stays_ = false;
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            finished = key == Qt::Key_Return || key == Qt::Key_Enter;
             break;
+        }
+        default:
+            return false;
+        }
+        paid_ = false;
+        if (finished && owed_) {
+            owed_ = false;
+            emit box_->editingFinished();
+            paid_ = true;  // the line edit's own for this event is the same
         }
         return false;
     }
 
 private:
+    QLineEdit* box_;
     bool stays_ = false;  // the last FocusOut left the focus where it was
+    bool owed_ = false;   // an editing finished was held back for that
+    bool paid_ = false;   // sent for the event the box is being given
 };
 
 }  // namespace
 
-static const FocusLeavingWatch* focus_leaving_watch(const QLineEdit* box) {
-    return box ? dynamic_cast<const FocusLeavingWatch*>(
+static FocusLeavingWatch* focus_leaving_watch(const QLineEdit* box) {
+    return box ? dynamic_cast<FocusLeavingWatch*>(
                      box->findChild<QObject*>(kFocusLeavingWatch, Qt::FindDirectChildrenOnly))
                : nullptr;
 }
@@ -552,8 +581,8 @@ void watch_focus_leaving(QLineEdit* box) {
 }
 
 bool finished_by_user(const QLineEdit* box) {
-    const FocusLeavingWatch* watch = focus_leaving_watch(box);
-    return !watch || !watch->stays();
+    FocusLeavingWatch* watch = focus_leaving_watch(box);
+    return !watch || watch->take_finished();
 }
 
 }  // namespace detail

@@ -168,7 +168,9 @@ bool finished_by_user(const QLineEdit* box);
 
 // Connects the editing finished of `box` (Enter, or the focus leaving it) to
 // `slot`, run in `context`'s thread, except the one the box sends as its
-// window loses the activation or a pop-up opens over it.
+// window loses the activation or a pop-up opens over it: that one is sent
+// when the user leaves the box or presses Enter (the box itself sends one
+// for each edit only).
 template <class F>
 QMetaObject::Connection on_editing_finished(QLineEdit* box, const QObject* context, F slot) {
     detail::watch_focus_leaving(box);

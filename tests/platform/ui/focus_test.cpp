@@ -257,6 +257,45 @@ TEST(Focus, leaving_the_window_and_coming_back_runs_no_focus_handler_and_keeps_c
     }
 }
 
+TEST(Focus, leaving_the_box_after_coming_back_runs_its_lost_focus_once) {
+    // The user typed "12", left the program and came back, then leaves the
+    // box with Tab (or presses Enter): its LostFocus runs then, once, also
+    // where it hangs on the box's editing finished, which the box sent
+    // already as its window lost the activation.
+    struct Leave {
+        const char* what;
+        int key;
+        int lost;  // LostFocus runs
+    };
+    const Leave leaves[] = {{"Tab", Qt::Key_Tab, 1}, {"Enter", Qt::Key_Return, -1}};
+    for (const Kind& kind : kKinds) {
+        for (const Away& away : kAways) {
+            for (const Leave& leave : leaves) {
+                const std::string what = std::string(kind.what) + ", " + away.what + ", then " + leave.what;
+                const bool on_finished = std::string(kind.what).find("editing finished") != std::string::npos;
+                if (leave.lost < 0 && !on_finished) continue;  // Enter leaves no focus
+                Fixture f;
+                Handlers h;
+                h.f = &f;
+                kind.build(f, h);
+                f.got = f.lost = 0;
+                away.away(f);
+                away.back(f);
+                ASSERT_EQ(f.lost, 0) << what;
+                QTest::keyClick(f.box, static_cast<Qt::Key>(leave.key));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(f.lost, 1) << what << ": LostFocus";
+                EXPECT_EQ(f.box->text(), QString("0012")) << what;
+                if (leave.key == Qt::Key_Tab) {
+                    QTest::keyClick(f.next, Qt::Key_Tab, Qt::ShiftModifier);
+                    QTest::keyClick(f.box, Qt::Key_Tab);
+                    EXPECT_EQ(f.lost, on_finished ? 1 : 2) << what << ": left again, nothing typed";
+                }
+            }
+        }
+    }
+}
+
 TEST(Focus, moving_the_focus_to_another_control_runs_the_focus_handlers) {
     // Tab, a click on another control, the program's setFocus: LostFocus
     // pads the code; coming back by the same way runs GotFocus (the text
