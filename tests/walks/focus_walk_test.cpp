@@ -185,8 +185,9 @@ void FocusWalks::league_editor_cells_keep_what_the_user_left()
 
 // The analysis chooser's date box: a whole date typed, the user away and
 // back: it is not written in full meanwhile, nor its caret moved; "6/4/202"
-// typed, away and back: "5" completes the date. Leaving the box with Tab
-// then writes the date in full.
+// typed, away and back: "5" completes the date. Leaving the box with Tab,
+// also after the user left the program and came back, writes the date in
+// full.
 void FocusWalks::chooser_date_box_keeps_what_the_user_left()
 {
     Walk walk("focus_chooser");
@@ -213,7 +214,10 @@ void FocusWalks::chooser_date_box_keeps_what_the_user_left()
         walk.check_equal(box->text(), "6/4/2025", "the next key completes the date");
     }
 
-    walk.step("Tab out of the date box");
+    walk.step("the program left and come back to, then Tab out of the date box");
+    // The box finished its editing already as the program lost the
+    // activation: leaving it writes the date in full all the same.
+    away_and_back(walk, kAways[0], box, "the completed date box");
     walk.key(box, Qt::Key_Tab);
     walk.check_equal(box->text(), "06/04/2025", "the date written in full once the user moves on");
 
