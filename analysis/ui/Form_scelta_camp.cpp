@@ -188,7 +188,7 @@ void Form_scelta_camp::build_league_panel()
             model_.analysis_date_text = model_.date_text;
         });
     });
-    connect(txtData, &QLineEdit::editingFinished, this, [this] {
+    qd::ui::on_editing_finished(txtData, this, [this] {
         qd::shell::ui::run_handler(this, [&] {
             if (!normalise_date_text(model_)) return;
             show_model();

@@ -994,9 +994,9 @@ bool Form_coppa::eventFilter(QObject* watched, QEvent* event)
                 auto* key = static_cast<QKeyEvent*>(event);
                 txtarchivio_KeyDown(i, key->key());
                 taken = !txtarchivio_KeyPress(i, key->text());
-            } else if (event->type() == QEvent::FocusIn) {
+            } else if (qd::ui::focus_entered(event)) {
                 txtarchivio_GotFocus(i);
-            } else if (event->type() == QEvent::FocusOut) {
+            } else if (qd::ui::focus_left(event)) {
                 txtarchivio_LostFocus(i);
             }
         });

@@ -1048,9 +1048,9 @@ bool Form_f1::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-    } else if (event->type() == QEvent::FocusOut && watched == txtarchivio[1]) {
+    } else if (qd::ui::focus_left(event) && watched == txtarchivio[1]) {
         run_handler(this, [this] { txtarchivio_LostFocus(1); });
-    } else if (event->type() == QEvent::FocusIn) {
+    } else if (qd::ui::focus_entered(event)) {
         for (TextBox* t : txtarchivio)
             if (watched == t) QTimer::singleShot(0, t, [t] { t->selectAll(); });
     }

@@ -270,7 +270,7 @@ bool Form_f1b::eventFilter(QObject* watched, QEvent* event)
 {
     for (int g = 0; g < 2; ++g) {
         if (watched != Text1[static_cast<std::size_t>(g)]) continue;
-        if (event->type() == QEvent::FocusOut) qd::shell::ui::run_handler(this, [this, g] { Text1_LostFocus(g); });
+        if (qd::ui::focus_left(event)) qd::shell::ui::run_handler(this, [this, g] { Text1_LostFocus(g); });
         if (event->type() == QEvent::KeyPress) {
             // Characters other than digits (and n, c for the arrival) are dropped at once.
             const QString k = static_cast<QKeyEvent*>(event)->text();

@@ -895,7 +895,7 @@ bool frmcampionati::eventFilter(QObject* watched, QEvent* event)
                 run_handler(this, [&] { txtdate_KeyPress(); });
                 return false;
             }
-    } else if (event->type() == QEvent::FocusIn) {
+    } else if (qd::ui::focus_entered(event)) {
         for (int a = 1; a <= 15; ++a)
             if (TextBox* box = txtdate[static_cast<std::size_t>(a)]; watched == box) {
                 const bool was_empty = box->Text().isEmpty();

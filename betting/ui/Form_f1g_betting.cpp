@@ -389,15 +389,11 @@ bool Form_f1g::eventFilter(QObject* watched, QEvent* event) {
     const bool in_quota = watched == cmbquota2 || watched == cmbquota2->lineEdit();
     const bool in_evento = watched == cmbevento2 || watched == cmbevento2->lineEdit();
     if (in_quota || in_evento) {
-        if (event->type() == QEvent::FocusOut) {
-            const auto* fe = static_cast<QFocusEvent*>(event);
-            // Focus moving between a combo and its own line edit is no leaving.
-            if (fe->reason() != Qt::PopupFocusReason) {
-                shell::ui::run_handler(this, [&] {
-                    if (in_quota) cmbquota2_LostFocus();
-                    if (in_evento) cmbevento2_LostFocus();
-                });
-            }
+        if (qd::ui::focus_left(event)) {
+            shell::ui::run_handler(this, [&] {
+                if (in_quota) cmbquota2_LostFocus();
+                if (in_evento) cmbevento2_LostFocus();
+            });
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -167,14 +167,14 @@ void Form_f1g::build_print_controls() {
     connect(cmdtabulato, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdtabulato_Click));
     connect(cmdstampa, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdstampa_Click));
     connect(cmdannullastampa, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdannullastampa_Click));
-    connect(txtdalla, &QLineEdit::editingFinished, this, guarded(this, &Form_f1g::txtdalla_LostFocus));
-    connect(txtalla, &QLineEdit::editingFinished, this, guarded(this, &Form_f1g::txtalla_LostFocus));
+    qd::ui::on_editing_finished(txtdalla, this, guarded(this, &Form_f1g::txtdalla_LostFocus));
+    qd::ui::on_editing_finished(txtalla, this, guarded(this, &Form_f1g::txtalla_LostFocus));
     connect(cmdvideo, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdvideo_Click));
     connect(cmdvai, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdvai_Click));
     connect(Cmdavantivideo, &QPushButton::clicked, this, guarded(this, &Form_f1g::Cmdavantivideo_Click));
     connect(cmdindietrovideo, &QPushButton::clicked, this, guarded(this, &Form_f1g::cmdindietrovideo_Click));
     connect(Command15, &QPushButton::clicked, this, guarded(this, &Form_f1g::Command15_Click));
-    connect(txtvai, &QLineEdit::editingFinished, this, guarded(this, &Form_f1g::txtvai_LostFocus));
+    qd::ui::on_editing_finished(txtvai, this, guarded(this, &Form_f1g::txtvai_LostFocus));
 }
 
 // ---- print panel -----------------------------------------------------------------------

@@ -105,8 +105,8 @@ void frmquadrivo::build_print_controls() {
         connect(Option1[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) qd::shell::ui::run_handler(this, [&] { Option1_Click(i); });
         });
-    connect(txtdalla, &QLineEdit::editingFinished, this, qd::shell::ui::guarded(this, &frmquadrivo::txtdalla_LostFocus));
-    connect(txtalla, &QLineEdit::editingFinished, this, qd::shell::ui::guarded(this, &frmquadrivo::txtalla_LostFocus));
+    qd::ui::on_editing_finished(txtdalla, this, qd::shell::ui::guarded(this, &frmquadrivo::txtdalla_LostFocus));
+    qd::ui::on_editing_finished(txtalla, this, qd::shell::ui::guarded(this, &frmquadrivo::txtalla_LostFocus));
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(300);

@@ -381,7 +381,7 @@ void frmquadrivo::build_window_controls() {
     on(Cmdavantivideo, &frmquadrivo::Cmdavantivideo_Click);
     on(cmdindietrovideo, &frmquadrivo::cmdindietrovideo_Click);
     on(Command15, &frmquadrivo::Command15_Click);
-    connect(txtvai, &QLineEdit::editingFinished, this, qd::shell::ui::guarded(this, &frmquadrivo::txtvai_LostFocus));
+    qd::ui::on_editing_finished(txtvai, this, qd::shell::ui::guarded(this, &frmquadrivo::txtvai_LostFocus));
 }
 
 void frmquadrivo::iniz_window() {
@@ -826,7 +826,7 @@ bool frmquadrivo::eventFilter(QObject* watched, QEvent* event) {
     }
     const bool in_quota = watched == cmbquota || watched == cmbquota->lineEdit();
     const bool in_evento = watched == cmbevento || watched == cmbevento->lineEdit();
-    if (event->type() == QEvent::FocusOut) {
+    if (qd::ui::focus_left(event)) {
         if (in_quota || in_evento)
             qd::shell::ui::run_handler(this, [&] {
                 if (in_quota) cmbquota_LostFocus();

@@ -158,16 +158,16 @@ bool form_scomp::OddsReductionPart::eventFilter(QObject* watched, QEvent* event)
             }
         for (int b = 0; b < kBookmakers; ++b) {
             const auto i = static_cast<std::size_t>(b);
-            if (event->type() == QEvent::FocusIn && (watched == txtbkm[i] || watched == txtcod[i] || watched == txtquota[i])) {
+            if (qd::ui::focus_entered(event) && (watched == txtbkm[i] || watched == txtcod[i] || watched == txtquota[i])) {
                 auto* e = static_cast<QLineEdit*>(watched);
                 QMetaObject::invokeMethod(e, [e] { e->selectAll(); }, Qt::QueuedConnection);
                 return;
             }
-            if (event->type() == QEvent::FocusOut && watched == txtcod[i]) {
+            if (qd::ui::focus_left(event) && watched == txtcod[i]) {
                 txtcod[i]->setText(q(tidy_code_text(s8(txtcod[i]->text()))));
                 return;
             }
-            if (event->type() == QEvent::FocusOut && watched == txtquota[i]) {
+            if (qd::ui::focus_left(event) && watched == txtquota[i]) {
                 txtquota[i]->setText(q(tidy_odds_text(s8(txtquota[i]->text()))));
                 return;
             }

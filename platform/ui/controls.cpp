@@ -1,5 +1,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/double_clicks.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/list_view.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,7 @@ void TextBox::setText(const QString& t) {
 
 void TextBox::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (e->reason() != Qt::PopupFocusReason) setCursorPosition(0);
+    if (moves_focus(e->reason())) setCursorPosition(0);
 }
 
 // ---------------------------------------------------------------- ComboBox

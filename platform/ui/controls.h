@@ -24,7 +24,8 @@ void press_on_escape(QWidget* window, QAbstractButton* button);
 // A single-line text box. Change is raised for every change of the text, by
 // the user or by setText. A text longer than the box shows its start while
 // the box is not being edited: after setText from code, and when the focus
-// leaves it (not for a pop-up of its own, such as its context menu).
+// leaves it for another control (not when a pop-up such as its context menu
+// opens, nor when its window loses the activation: see moves_focus).
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:

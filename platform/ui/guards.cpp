@@ -1,6 +1,7 @@
 #include "platform/ui/guards.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QAbstractSlider>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
 
@@ -106,6 +108,9 @@ struct HeldFocus {
 };
 std::vector<HeldFocus> g_held_focus;
 bool g_focus_delivery_due = false;
+bool g_delivering_focus = false;  // held changes are being told now
+// The message boxes, input boxes and file choices shown since the start.
+std::uint64_t g_boxes_shown = 0;
 
 // What counts as a window here: a top-level window, a child window's frame in
 // the main window, a window of the program.
@@ -189,6 +194,11 @@ bool in_loaded_window(const QWidget* w) {
 // shown and closed) is told nothing.
 void deliver_held_focus() {
     g_focus_delivery_due = false;
+    if (g_delivering_focus) return;  // the delivery under way tells them, in order
+    g_delivering_focus = true;
+    struct Done {
+        ~Done() { g_delivering_focus = false; }
+    } done;
     for (const bool out : {true, false}) {
         while (g_commands.empty()) {
             const auto it = std::ranges::find_if(g_held_focus, [out](const HeldFocus& h) { return h.told_focus == out; });
@@ -235,6 +245,8 @@ protected:
             }
             return false;
         }
+        if (g_commands.empty() && !g_held_focus.empty() && !g_delivering_focus && tell_held_focus_first(watched, e))
+            return true;
         if (type == QEvent::MouseMove) {
             // The moves of a held button whose press was dropped go with it
             // (a drag would move a list's or grid's current row), also once
@@ -245,6 +257,11 @@ protected:
             return dropped_buttons_ ? drop(e) : false;
         }
         if (outside_focus_change(e)) return hold_focus(watched, static_cast<QFocusEvent*>(e));
+        if ((type == QEvent::FocusIn || type == QEvent::FocusOut) && !g_commands.empty() && !g_delivering_focus) {
+            // The program's own move, told at once: the widget knows where
+            // the focus is now, and nothing held for it is told again.
+            std::erase_if(g_held_focus, [watched](const HeldFocus& h) { return h.widget == watched; });
+        }
         if (!is_press(e)) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget && type != QEvent::Shortcut) return false;  // the window system's side of the event
@@ -279,9 +296,42 @@ private:
         const auto it = std::ranges::find_if(g_held_focus, [widget](const HeldFocus& h) { return h.widget == widget; });
         if (it == g_held_focus.end())
             g_held_focus.push_back({widget, e->type() == QEvent::FocusOut, e->reason()});
-        else
-            it->reason = e->reason();
+        else if (moves_focus(e->reason()))
+            it->reason = e->reason();  // a window's activation meanwhile leaves the move a move
         return true;
+    }
+
+    // Once no command runs, what was held is told before anything else the
+    // user does reaches a window: the focus events that come next, a press,
+    // a key, a pointer move. A focus event for a widget whose change was
+    // held and is already so as it was last told (it lost the focus held
+    // back and gets it back now, or got it held back and loses it now) is
+    // not told again. Returns whether `e` is taken.
+    bool tell_held_focus_first(QObject* watched, QEvent* e) {
+        const QEvent::Type type = e->type();
+        const bool focus = type == QEvent::FocusIn || type == QEvent::FocusOut;
+        if (!focus && !is_press(e) && type != QEvent::MouseMove) return false;
+        std::optional<bool> told_focus;  // of `watched`, when its change was held
+        if (focus) {
+            const auto it = std::ranges::find_if(g_held_focus, [watched](const HeldFocus& h) { return h.widget == watched; });
+            if (it != g_held_focus.end()) {
+                told_focus = it->told_focus;
+                g_held_focus.erase(it);
+            }
+        }
+        const QPointer<QObject> target(watched);
+        const std::uint64_t boxes = g_boxes_shown;
+        deliver_held_focus();
+        if (focus) return told_focus && *told_focus == (type == QEvent::FocusIn);
+        if (!target) return drop(e);  // its window went with a handler told
+        if (g_boxes_shown != boxes && type != QEvent::MouseMove) {
+            // A box showed meanwhile: the press was meant for what the user
+            // saw before it.
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+                dropped_buttons_ |= static_cast<QMouseEvent*>(e)->button();
+            return drop(e);
+        }
+        return false;
     }
 
     // Whether a press on `target` may go on while the innermost command
@@ -313,15 +363,84 @@ private:
     Qt::MouseButtons dropped_buttons_;
 };
 
+// The focus passing through a child window's frame: Qt gives the frame the
+// focus when the user clicks the window's background, and, with some window
+// systems (X11), when the program is activated again; the frame at once
+// gives it back to the control that had it (with the reason
+// OtherFocusReason). The control's FocusOut to its own frame, and its
+// FocusIn from the frame that took the focus from it or got it by the
+// activation, are no moves: they are told with the reason of an activation
+// (ActiveWindowFocusReason), so that every focus handler reads them so. The
+// focus moving to another window's frame, or on from a frame the program
+// activated (Ctrl+F6, a window opened), stays a move.
+class FocusThroughFrames : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        auto* frame = qobject_cast<QMdiSubWindow*>(widget);
+        bool through_frame = false;
+        if (type == QEvent::FocusOut) {
+            auto* to = qobject_cast<QMdiSubWindow*>(QApplication::focusWidget());
+            if (to && to != widget && to->isAncestorOf(widget)) {
+                bounce_ = {to, widget, false};
+                through_frame = true;
+            } else if (!(frame && bounce_.frame == frame)) {
+                bounce_ = {};
+            }
+        } else if (frame) {
+            if (bounce_.frame == frame) bounce_.by_activation = bounce_.by_activation || !moves_focus(reason);
+            else bounce_ = {frame, nullptr, !moves_focus(reason)};
+        } else {
+            through_frame = bounce_.frame && bounce_.frame->isAncestorOf(widget) &&
+                            (bounce_.from == widget || bounce_.by_activation);
+            bounce_ = {};
+        }
+        if (!through_frame || !moves_focus(reason)) return false;
+        QFocusEvent as_activation(type, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(widget, &as_activation);
+        return true;
+    }
+
+private:
+    struct Bounce {
+        QPointer<QMdiSubWindow> frame;  // the frame that has the focus, or is giving it back
+        QPointer<QWidget> from;         // the control it took the focus from
+        bool by_activation = false;     // it got the focus by the program's activation
+    };
+    Bounce bounce_;
+};
+
+QPointer<FocusThroughFrames> g_focus_through_frames;
+
+// Called first among the program's filters of the application's events: before
+// the command gate, so the gate holds what this one tells.
+void install_focus_through_frames() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (!g_focus_through_frames) g_focus_through_frames = new FocusThroughFrames(app);
+    app->removeEventFilter(g_focus_through_frames);
+    app->installEventFilter(g_focus_through_frames);
+}
+
 void install_command_gate() {
     static QPointer<CommandGate> gate;
     QCoreApplication* app = QCoreApplication::instance();
     if (gate || !app) return;
     gate = new CommandGate(app);
     app->installEventFilter(gate);
+    install_focus_through_frames();
 }
 
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install_focus_through_frames)
 
 namespace {
 // The object that sent the signal whose slot runs now, for `receiver`.
@@ -334,6 +453,7 @@ CommandScope::CommandScope(QWidget* window, bool handler)
     : hold_(window), depth_(g_commands.size()), handler_(handler) {
     install_command_gate();
     g_commands.push_back(++g_clock);
+    if (!handler) ++g_boxes_shown;
     if (handler_) {
         ++g_handlers_running;
         ++g_handlers_run;
@@ -367,6 +487,105 @@ std::uint64_t handlers_run_for(const QWidget* widget) {
 }
 
 std::uint64_t dropped_presses() { return g_dropped; }
+
+// ------------------------------------------------------------ focus
+
+bool moves_focus(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+bool focus_entered(const QEvent* e) {
+    return e && e->type() == QEvent::FocusIn && moves_focus(static_cast<const QFocusEvent*>(e)->reason());
+}
+
+bool focus_left(const QEvent* e) {
+    return e && e->type() == QEvent::FocusOut && moves_focus(static_cast<const QFocusEvent*>(e)->reason());
+}
+
+namespace detail {
+namespace {
+
+const char* const kFocusLeavingWatch = "qd_focus_leaving_watch";
+
+// Watches the events that come to a box: a line edit sends its editing
+// finished either for Enter, while it has the focus, or inside its FocusOut,
+// the last focus event it was given. Whether that FocusOut moved the focus
+// away is kept until the box is given the focus or a key again. A line edit
+// sends its editing finished once for each edit: the one it sent as its
+// window lost the activation is owed to the box's handlers, and sent again
+// when the user leaves the box or presses Enter (the line edit's own, should
+// it send one then too, is not passed on twice).
+class FocusLeavingWatch : public QObject {
+public:
+    explicit FocusLeavingWatch(QLineEdit* box) : QObject(box), box_(box) {
+        setObjectName(QString::fromLatin1(kFocusLeavingWatch));
+        box->installEventFilter(this);
+    }
+    // Whether an editing finished sent now is the user's; false also records
+    // that it is owed.
+    bool take_finished() {
+        if (stays_) {
+            owed_ = true;
+            return false;
+        }
+        return !paid_;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        bool finished = false;
+        switch (e->type()) {
+        case QEvent::FocusOut:
+            stays_ = !moves_focus(static_cast<QFocusEvent*>(e)->reason());
+            finished = !stays_;
+            break;
+        case QEvent::FocusIn:
+            stays_ = false;
+            break;
+        case QEvent::KeyPress: {
+            stays_ = false;
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            finished = key == Qt::Key_Return || key == Qt::Key_Enter;
+            break;
+        }
+        default:
+            return false;
+        }
+        paid_ = false;
+        if (finished && owed_) {
+            owed_ = false;
+            emit box_->editingFinished();
+            paid_ = true;  // the line edit's own for this event is the same
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* box_;
+    bool stays_ = false;  // the last FocusOut left the focus where it was
+    bool owed_ = false;   // an editing finished was held back for that
+    bool paid_ = false;   // sent for the event the box is being given
+};
+
+}  // namespace
+
+static FocusLeavingWatch* focus_leaving_watch(const QLineEdit* box) {
+    return box ? dynamic_cast<FocusLeavingWatch*>(
+                     box->findChild<QObject*>(kFocusLeavingWatch, Qt::FindDirectChildrenOnly))
+               : nullptr;
+}
+
+void watch_focus_leaving(QLineEdit* box) {
+    if (box && !focus_leaving_watch(box)) new FocusLeavingWatch(box);
+}
+
+bool finished_by_user(const QLineEdit* box) {
+    FocusLeavingWatch* watch = focus_leaving_watch(box);
+    return !watch || watch->take_finished();
+}
+
+}  // namespace detail
 
 BusyCommands::BusyCommands(QWidget* window, const QList<QWidget*>& also) {
     // A disabled control with the focus passes it to the next control of the

@@ -1,7 +1,9 @@
 #pragma once
 // Redraw freeze, hourglass pointer, yielding to pending window events, a
-// guard that keeps a window's own commands disabled while long work runs, and
-// the rule that no press starts a second command while one runs.
+// guard that keeps a window's own commands disabled while long work runs, the
+// rule that no press starts a second command while one runs, and the rule of
+// which focus events are the user's moves of the focus.
+#include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -98,8 +100,13 @@ bool run_handler(QWidget* parent, const QString& heading, F&& handler) noexcept;
 // focus and has not got it back gets its FocusOut then, one that got it and
 // still has it its FocusIn. So its focus handlers (LostFocus, GotFocus, a
 // box's editing finished) never start inside the command, and a change
-// undone meanwhile (a message box shown and closed) is told nothing. The
-// program's own focus moves (setFocus in a handler) are told at once.
+// undone meanwhile (a message box shown and closed) is told nothing. What was
+// held is told before any later input is handled: the next press, key or
+// pointer move after the command (one the window system queued behind it
+// included) first lets the held changes be told, then goes where it goes; a
+// press after which a told change showed a message box is dropped, as the
+// user pressed on a screen that has changed since. The program's own focus
+// moves (setFocus in a handler) are told at once.
 //
 // While it lives the command's window (the window `window` belongs to) is
 // held as by WindowHold: unloading it meanwhile destroys it only once the
@@ -134,6 +141,43 @@ std::uint64_t handlers_run();
 std::uint64_t handlers_run_for(const QWidget* widget);
 // The presses dropped since the program started (for tests and logs).
 std::uint64_t dropped_presses();
+
+// A window losing or regaining the activation (the user switches to another
+// program and back, a message box shows and closes), a menu or pop-up list
+// opening over it, or the menu bar taking the keys, is not a control losing
+// or getting the focus. Qt tells the control all the same (FocusOut and
+// FocusIn with the reasons ActiveWindowFocusReason, PopupFocusReason,
+// MenuBarFocusReason), and a line edit finishes its editing on that FocusOut;
+// these run none of the controls' focus handlers (GotFocus, LostFocus, what a
+// box does as the focus enters or leaves it: select its text, tidy it, put
+// the caret at its start), so the text, the caret and the selection stay as
+// the user left them. The handlers run when the focus really moves: a press,
+// Tab, a shortcut, the program's setFocus.
+//
+// Whether a focus event of this reason moves the focus between controls.
+bool moves_focus(Qt::FocusReason reason);
+// Whether `e` is a FocusIn that gave the control the focus (GotFocus), a
+// FocusOut that took it away (LostFocus).
+bool focus_entered(const QEvent* e);
+bool focus_left(const QEvent* e);
+
+namespace detail {
+void watch_focus_leaving(QLineEdit* box);
+bool finished_by_user(const QLineEdit* box);
+}  // namespace detail
+
+// Connects the editing finished of `box` (Enter, or the focus leaving it) to
+// `slot`, run in `context`'s thread, except the one the box sends as its
+// window loses the activation or a pop-up opens over it: that one is sent
+// when the user leaves the box or presses Enter (the box itself sends one
+// for each edit only).
+template <class F>
+QMetaObject::Connection on_editing_finished(QLineEdit* box, const QObject* context, F slot) {
+    detail::watch_focus_leaving(box);
+    return QObject::connect(box, &QLineEdit::editingFinished, context, [box, slot = std::move(slot)]() mutable {
+        if (detail::finished_by_user(box)) slot();
+    });
+}
 
 // Disables the commands of a window while long work runs and restores them
 // when destroyed (also on an exception): every enabled button, combo box,
