@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/db.h"
@@ -49,19 +50,47 @@ public:
     // that begins with the text (letter case ignored, accents as typed: "M"
     // offers "Málaga CF" before "Manchester City"); a name equal to the text
     // comes before its longer variants. nullopt for an empty text or no such
-    // name. `names_compared`, when given, receives how many names the search
-    // compared with the text: those of a binary search and the few that begin
+    // name. It reads the names of a binary search and the few that begin
     // alike, never the whole list.
-    std::optional<std::string> complete(std::string_view typed, std::size_t* names_compared = nullptr) const;
+    std::optional<std::string> complete(std::string_view typed) const;
     // Whether the list holds this name (equal by the index's rules).
     bool contains(std::string_view name) const;
     void insert(std::string name);
 
-private:
-    struct Entry {
-        std::string key;   // lower case
-        std::string name;  // as stored
+    // While one lives, every look this thread's lists take at one of their
+    // names (the name or its lower-case key, for a comparison, a test or a
+    // copy) is counted: whatever way a search goes over the list, the names
+    // it reads are in the count.
+    class NameReads {
+    public:
+        NameReads();
+        ~NameReads();
+        NameReads(const NameReads&) = delete;
+        NameReads& operator=(const NameReads&) = delete;
+        std::size_t count() const { return count_; }
+
+    private:
+        std::size_t count_ = 0;
+        std::size_t* outer_;
     };
+
+private:
+    // A name of the list, read only through its two accessors.
+    class Entry {
+    public:
+        Entry(std::string key, std::string name) : key_(std::move(key)), name_(std::move(name)) {}
+        const std::string& key() const { return read(key_); }    // lower case
+        const std::string& name() const { return read(name_); }  // as stored
+
+    private:
+        static const std::string& read(const std::string& text)
+        {
+            if (reads_) ++*reads_;
+            return text;
+        }
+        std::string key_, name_;
+    };
+    static thread_local std::size_t* reads_;
     std::vector<Entry> entries_;
 };
 

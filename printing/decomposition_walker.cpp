@@ -32,6 +32,20 @@ std::int64_t whole(double v) {
 
 }  // namespace
 
+namespace {
+thread_local WalkSteps* walk_steps = nullptr;
+}  // namespace
+
+WalkSteps::WalkSteps() : outer_(walk_steps) { walk_steps = this; }
+
+WalkSteps::~WalkSteps() { walk_steps = outer_; }
+
+WalkTally& WalkTally::set(std::int64_t v) {
+    if (walk_steps) ++walk_steps->count_;
+    v_ = v;
+    return *this;
+}
+
 std::int64_t running_offset(const WalkGroups& groups, int k) {
     std::int64_t total = 0;
     for (int g = 0; g + 2 < k && g < kWalkGroups; ++g) {
@@ -99,7 +113,7 @@ DevelopmentWalker::Step DevelopmentWalker::next() {
         s.kind = Kind::Bet;
         s.g = g_;
         s.position = position_;
-        s.bet = w.list ? (*w.list)[static_cast<std::size_t>(position_ - 1)] : position_;
+        s.bet = w.list ? (*w.list)[static_cast<std::size_t>(position_ - 1)] : std::int64_t{position_};
         s.running = ++running_;
         ++printed_;
         ++in_group_count_;
