@@ -134,6 +134,7 @@ void ClickLabel::mouseMoveEvent(QMouseEvent*) { emit hovered(); }
 LinkEditorWindow::LinkEditorWindow(const QString& name, LinkEditorVariant variant, QWidget* parent)
     : qd::ui::Form(name, parent), state_(variant) {
     state_.translate = [](const std::string& s) { return mod_var::translate_text(s); };
+    write_texts(state_);
     build();
     // Initialize: captions translated; Load: state from the tables.
     shell::ui::translate_captions(this);
@@ -144,6 +145,11 @@ LinkEditorWindow::LinkEditorWindow(const QString& name, LinkEditorVariant varian
 }
 
 LinkEditorWindow::~LinkEditorWindow() = default;
+
+void LinkEditorWindow::translate_texts() {
+    write_texts(state_);
+    refresh();
+}
 
 void LinkEditorWindow::Form_Unload(bool&) {
     if (qd::ui::Form* popup = qd::ui::find_form(popup_name())) popup->Unload();
@@ -572,8 +578,8 @@ void LinkEditorWindow::cmdframelink_ok_Click() {
         qd::ui::do_events();
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         open_popup(LinkPopupPanel::Range);
-        state_.range_text = range_text(state_.variant, t.link_hold_range[static_cast<std::size_t>(L)][0],
-                                       t.link_hold_range[static_cast<std::size_t>(L)][1], state_.translate);
+        show_range(state_, t.link_hold_range[static_cast<std::size_t>(L)][0],
+                   t.link_hold_range[static_cast<std::size_t>(L)][1]);
         qd::ui::do_events();
     });
 }
@@ -751,6 +757,11 @@ void LinkPopupWindow::open(LinkPopupPanel panel, int link, bool show_it) {
         show();
         raise();
     }
+}
+
+void LinkPopupWindow::translate_texts() {
+    state_.title = popup_title(state_, [](const std::string& s) { return mod_var::translate_text(s); });
+    refresh();
 }
 
 void LinkPopupWindow::refresh() {

@@ -75,6 +75,8 @@ public:
     void Timerled_Timer();
     // Draws the state into the controls.
     void refresh();
+    // The title and the range label, built from numbers, in the new language.
+    void translate_texts() override;
 
     // --- controls
     std::array<QPushButton*, kMaxLinks> cmd_link{};
@@ -152,6 +154,8 @@ public:
     void Command1_Click();
     void cmdandlik_Click(int index);
     void refresh();
+    // The title, built from the link's number, in the new language.
+    void translate_texts() override;
 
     QWidget* frame1 = nullptr;
     QWidget* Frame2 = nullptr;

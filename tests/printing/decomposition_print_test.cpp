@@ -599,7 +599,8 @@ TEST(LinkPrintout, lists_admitted_counts_runs_range_and_totals) {
     EXPECT_NE(find_text(f1, "<Piloti>"), nullptr);
     EXPECT_NE(find_text(f1, "<Link n.> 1"), nullptr);
     EXPECT_NE(find_text(f1, "<Quadri AND ammessi per il Link n.> 1 <da> 2 <a> 3"), nullptr);
-    EXPECT_NE(find_text(f1, "AND N. 1  <Ammessi:> 0,1,2"), nullptr);
+    EXPECT_NE(find_text(f1, "<AND N.> 1  <Ammessi:> 0,1,2"), nullptr);
+    EXPECT_NE(find_text(f1, "<AND N.> 1"), nullptr);
     for (const auto& o : f1) EXPECT_EQ(o.text.find("Ammessi: "), std::string::npos) << o.text;
 }
 
