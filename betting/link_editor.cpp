@@ -139,7 +139,19 @@ void show_link_title(LinkEditorState& s, int link) {
     s.link_title = s.tr("Link n.") + " " + signed_number(link);
 }
 
+std::string editor_item_text_of(LinkEditorVariant v, int code, const TranslateFn& translate) {
+    if (v != LinkEditorVariant::Formula1) return editor_item_text(code, translate);
+    const std::string text(EventCatalogue::f1_value_text(code));
+    return translate ? translate(text) : text;
+}
+
 void write_texts(LinkEditorState& s) {
+    // The event items of the list rows (the decomposition editor's rows are
+    // captions of its host's rows).
+    if (s.variant != LinkEditorVariant::FootballDecomposition)
+        for (EditorRowState& row : s.rows)
+            for (EditorItem& item : row.items)
+                if (item.code != 0) item.text = editor_item_text_of(s.variant, item.code, s.translate);
     if (s.title_link > 0) show_link_title(s, s.title_link);
     else s.link_title = s.tr("Link n.");
     if (s.range) show_range(s, s.range->first, s.range->second);

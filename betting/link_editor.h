@@ -143,7 +143,11 @@ std::string range_text(int from, int to, const TranslateFn& translate);
 // The range label and the link title of the editor, kept with their numbers.
 void show_range(LinkEditorState& s, int from, int to);
 void show_link_title(LinkEditorState& s, int link);
-// Writes the captions built from numbers again in the language of the moment.
+// The text of an event item of a list row: "type - value" of a football
+// event, the event of a driver.
+std::string editor_item_text_of(LinkEditorVariant v, int code, const TranslateFn& translate);
+// Writes the captions built from numbers and the event items of the list
+// rows again in the language of the moment.
 void write_texts(LinkEditorState& s);
 // Type text (characters 1..10, trimmed) and value text (from character 13,
 // trimmed) of an entry, counted in characters.

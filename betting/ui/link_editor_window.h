@@ -113,6 +113,7 @@ private:
     void place_popup(QWidget* popup);
     void close_editor();
     QString translated(const char* italian) const;
+    QString link_button_caption(int i) const;
 
     LinkEditorState state_;
     std::shared_ptr<LinkEditorHost> host_;
