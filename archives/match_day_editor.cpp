@@ -51,12 +51,6 @@ bool before(const std::string& a, std::string_view b) { return db::jet_compare(a
 
 }  // namespace
 
-thread_local std::size_t* TeamNameList::reads_ = nullptr;
-
-TeamNameList::NameReads::NameReads() : outer_(reads_) { reads_ = &count_; }
-
-TeamNameList::NameReads::~NameReads() { reads_ = outer_; }
-
 void TeamNameList::assign(std::vector<std::string> names)
 {
     entries_.clear();

@@ -12,6 +12,7 @@
 
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
+#include "platform/runtime/scoped_count.h"
 
 namespace qd::archives {
 
@@ -61,18 +62,7 @@ public:
     // names (the name or its lower-case key, for a comparison, a test or a
     // copy) is counted: whatever way a search goes over the list, the names
     // it reads are in the count.
-    class NameReads {
-    public:
-        NameReads();
-        ~NameReads();
-        NameReads(const NameReads&) = delete;
-        NameReads& operator=(const NameReads&) = delete;
-        std::size_t count() const { return count_; }
-
-    private:
-        std::size_t count_ = 0;
-        std::size_t* outer_;
-    };
+    using NameReads = rt::ScopedCount<struct NameReadTag>;
 
 private:
     // A name of the list, read only through its two accessors.
@@ -85,12 +75,11 @@ private:
     private:
         static const std::string& read(const std::string& text)
         {
-            if (reads_) ++*reads_;
+            NameReads::tick();
             return text;
         }
         std::string key_, name_;
     };
-    static thread_local std::size_t* reads_;
     std::vector<Entry> entries_;
 };
 

@@ -32,20 +32,6 @@ std::int64_t whole(double v) {
 
 }  // namespace
 
-namespace {
-thread_local WalkSteps* walk_steps = nullptr;
-}  // namespace
-
-WalkSteps::WalkSteps() : outer_(walk_steps) { walk_steps = this; }
-
-WalkSteps::~WalkSteps() { walk_steps = outer_; }
-
-WalkTally& WalkTally::set(std::int64_t v) {
-    if (walk_steps) ++walk_steps->count_;
-    v_ = v;
-    return *this;
-}
-
 std::int64_t running_offset(const WalkGroups& groups, int k) {
     std::int64_t total = 0;
     for (int g = 0; g + 2 < k && g < kWalkGroups; ++g) {

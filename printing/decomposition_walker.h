@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decomposition/viewer.h"
+#include "platform/runtime/scoped_count.h"
 
 namespace qd::printing {
 
@@ -44,11 +45,13 @@ struct PrintRange {
     static PrintRange read(std::string_view dalla, std::string_view alla);
 };
 
+// While one lives, the steps this thread's walks take are counted.
+using WalkSteps = rt::ScopedCount<struct WalkStepTag>;
+
 // A number the walk keeps about the bets (running numbers, positions,
 // counts of bets printed): a whole number whose every change (set, step,
-// add) is one step of the walk. While a WalkSteps lives, the steps this
-// thread's walks take are counted: passing bets one at a time shows in the
-// count whatever loop does it.
+// add) is one step of the walk, counted by WalkSteps: passing bets one at a
+// time shows in the count whatever loop does it.
 class WalkTally {
 public:
     constexpr WalkTally(std::int64_t v = 0) : v_(v) {}
@@ -67,22 +70,12 @@ public:
     WalkTally& operator-=(std::int64_t d) { return set(v_ - d); }
 
 private:
-    WalkTally& set(std::int64_t v);
+    WalkTally& set(std::int64_t v) {
+        WalkSteps::tick();
+        v_ = v;
+        return *this;
+    }
     std::int64_t v_;
-};
-
-class WalkSteps {
-public:
-    WalkSteps();
-    ~WalkSteps();
-    WalkSteps(const WalkSteps&) = delete;
-    WalkSteps& operator=(const WalkSteps&) = delete;
-    std::int64_t count() const { return count_; }
-
-private:
-    friend class WalkTally;
-    std::int64_t count_ = 0;
-    WalkSteps* outer_;
 };
 
 class DevelopmentWalker {

@@ -175,7 +175,7 @@ private slots:
         for (int i = 0; i < 20000; ++i) names.push_back("Team " + std::to_string(i * 7919 % 20000));
         list.assign(names);
         int found = 0;
-        std::size_t most = 0;
+        std::int64_t most = 0;
         for (int i = 0; i < 1000; ++i) {
             const TeamNameList::NameReads reads;
             found += list.complete("team 1" + std::to_string(i % 100)).has_value();
