@@ -55,16 +55,16 @@ void TeamNameList::assign(std::vector<std::string> names)
 {
     entries_.clear();
     entries_.reserve(names.size());
-    for (std::string& n : names) entries_.push_back({db::jet_lcase(n), std::move(n)});
+    for (std::string& n : names) {
+        std::string key = db::jet_lcase(n);
+        entries_.emplace_back(std::move(key), std::move(n));
+    }
     std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return before(a.name, b.name); });
+                     [](const Entry& a, const Entry& b) { return before(a.name(), b.name()); });
 }
 
-std::optional<std::string> TeamNameList::complete(std::string_view typed, std::size_t* names_compared) const
+std::optional<std::string> TeamNameList::complete(std::string_view typed) const
 {
-    std::size_t uncounted = 0;
-    std::size_t& compared = names_compared ? *names_compared : uncounted;
-    compared = 0;
     if (typed.empty()) return std::nullopt;
     // The first name in the index's order that the query's Like "typed*"
     // takes: begins with the typed text, case ignored, accents as typed.
@@ -73,14 +73,11 @@ std::optional<std::string> TeamNameList::complete(std::string_view typed, std::s
     // text itself in that order.
     const std::string want = db::jet_lcase(typed);
     const std::size_t n = rt::char_count(typed);
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), typed, [&](const Entry& e, std::string_view t) {
-        ++compared;
-        return before(e.name, t);
-    });
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), typed,
+                               [&](const Entry& e, std::string_view t) { return before(e.name(), t); });
     for (; it != entries_.end(); ++it) {
-        ++compared;
-        if (it->key.starts_with(want)) return it->name;
-        if (db::jet_compare_letters(rt::left_chars(it->name, n), typed) != 0) break;
+        if (it->key().starts_with(want)) return it->name();
+        if (db::jet_compare_letters(rt::left_chars(it->name(), n), typed) != 0) break;
     }
     return std::nullopt;
 }
@@ -88,16 +85,16 @@ std::optional<std::string> TeamNameList::complete(std::string_view typed, std::s
 bool TeamNameList::contains(std::string_view name) const
 {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
-                               [](const Entry& e, std::string_view t) { return before(e.name, t); });
-    return it != entries_.end() && db::jet_equal(it->name, name);
+                               [](const Entry& e, std::string_view t) { return before(e.name(), t); });
+    return it != entries_.end() && db::jet_equal(it->name(), name);
 }
 
 void TeamNameList::insert(std::string name)
 {
-    Entry e{db::jet_lcase(name), std::move(name)};
-    auto it = std::upper_bound(entries_.begin(), entries_.end(), e.name,
-                               [](const std::string& k, const Entry& x) { return before(k, x.name); });
-    entries_.insert(it, std::move(e));
+    std::string key = db::jet_lcase(name);
+    auto it = std::upper_bound(entries_.begin(), entries_.end(), name,
+                               [](const std::string& k, const Entry& x) { return before(k, x.name()); });
+    entries_.emplace(it, std::move(key), std::move(name));
 }
 
 std::vector<std::string> add_missing_team_names(db::Database& database, TeamNameList& list,

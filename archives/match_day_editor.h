@@ -7,10 +7,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
+#include "platform/runtime/scoped_count.h"
 
 namespace qd::archives {
 
@@ -49,18 +51,34 @@ public:
     // that begins with the text (letter case ignored, accents as typed: "M"
     // offers "Málaga CF" before "Manchester City"); a name equal to the text
     // comes before its longer variants. nullopt for an empty text or no such
-    // name. `names_compared`, when given, receives how many names the search
-    // compared with the text: those of a binary search and the few that begin
+    // name. It reads the names of a binary search and the few that begin
     // alike, never the whole list.
-    std::optional<std::string> complete(std::string_view typed, std::size_t* names_compared = nullptr) const;
+    std::optional<std::string> complete(std::string_view typed) const;
     // Whether the list holds this name (equal by the index's rules).
     bool contains(std::string_view name) const;
     void insert(std::string name);
 
+    // While one lives, every look this thread's lists take at one of their
+    // names (the name or its lower-case key, for a comparison, a test or a
+    // copy) is counted: whatever way a search goes over the list, the names
+    // it reads are in the count.
+    using NameReads = rt::ScopedCount<struct NameReadTag>;
+
 private:
-    struct Entry {
-        std::string key;   // lower case
-        std::string name;  // as stored
+    // A name of the list, read only through its two accessors.
+    class Entry {
+    public:
+        Entry(std::string key, std::string name) : key_(std::move(key)), name_(std::move(name)) {}
+        const std::string& key() const { return read(key_); }    // lower case
+        const std::string& name() const { return read(name_); }  // as stored
+
+    private:
+        static const std::string& read(const std::string& text)
+        {
+            NameReads::tick();
+            return text;
+        }
+        std::string key_, name_;
     };
     std::vector<Entry> entries_;
 };

@@ -124,10 +124,37 @@ LinkEditorState::LinkEditorState(LinkEditorVariant v) : variant(v), rows(ix(edit
 
 std::string signed_number(int n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
 
-std::string range_text(LinkEditorVariant v, int from, int to, const TranslateFn& translate) {
-    if (v == LinkEditorVariant::Formula1) return "da " + signed_number(from) + "  a " + signed_number(to);
+std::string range_text(int from, int to, const TranslateFn& translate) {
     const auto tr = [&](const char* w) { return translate ? translate(w) : std::string(w); };
     return tr("da") + " " + signed_number(from) + "  " + tr("a") + " " + signed_number(to);
+}
+
+void show_range(LinkEditorState& s, int from, int to) {
+    s.range = {from, to};
+    s.range_text = range_text(from, to, s.translate);
+}
+
+void show_link_title(LinkEditorState& s, int link) {
+    s.title_link = link;
+    s.link_title = s.tr("Link n.") + " " + signed_number(link);
+}
+
+std::string editor_item_text_of(LinkEditorVariant v, int code, const TranslateFn& translate) {
+    if (v != LinkEditorVariant::Formula1) return editor_item_text(code, translate);
+    const std::string text(EventCatalogue::f1_value_text(code));
+    return translate ? translate(text) : text;
+}
+
+void write_texts(LinkEditorState& s) {
+    // The event items of the list rows (the decomposition editor's rows are
+    // captions of its host's rows).
+    if (s.variant != LinkEditorVariant::FootballDecomposition)
+        for (EditorRowState& row : s.rows)
+            for (EditorItem& item : row.items)
+                if (item.code != 0) item.text = editor_item_text_of(s.variant, item.code, s.translate);
+    if (s.title_link > 0) show_link_title(s, s.title_link);
+    else s.link_title = s.tr("Link n.");
+    if (s.range) show_range(s, s.range->first, s.range->second);
 }
 
 EntryTexts split_entry(std::string_view entry) {
@@ -228,13 +255,13 @@ void editor_load(LinkConditionTables& t, LinkEditorState& s) {
     // What each opener does before showing the editor: no link, no filter to apply.
     s.apply_enabled = n >= 1;
     paint_link_buttons(s, n);
-    s.range_text = range_text(s.variant, t.link_hold_range[1][0], t.link_hold_range[1][1], s.translate);
+    show_range(s, t.link_hold_range[1][0], t.link_hold_range[1][1]);
 }
 
 void editor_activate(LinkConditionTables& t, LinkEditorState& s, int rows_in_play) {
     for (int l = 1; l <= kMaxLinks; ++l) set_panel_numbers(t, l, 1);
     s.chosen_event_count = 0;
-    s.link_title = "Link n. " + signed_number(s.current_link);
+    show_link_title(s, s.current_link);
     // The caption and the next-panel button follow the panel drawn.
     s.panel_caption = "And " + signed_number(1);
     s.next_panel_enabled = t.link_panel_counts[ix(s.current_link)] > 0;
@@ -263,13 +290,13 @@ void cmd_link_Click(LinkConditionTables& t, LinkEditorState& s, int index, int r
     const int L = index + 1;
     check_link(L);
     s.current_link = L;
-    s.link_title = "Link n. " + signed_number(L);
+    show_link_title(s, L);
     s.next_panel_enabled = t.link_panel_counts[ix(L)] > 0;
     s.panel_caption = "And  1";
     s.confirm_enabled = false;
     set_panel_numbers(t, L, 1);
     visualizza_matrice_esistente(t, s, rows_in_play);
-    s.range_text = range_text(s.variant, t.link_hold_range[ix(L)][0], t.link_hold_range[ix(L)][1], s.translate);
+    show_range(s, t.link_hold_range[ix(L)][0], t.link_hold_range[ix(L)][1]);
 }
 
 void andpiu(LinkConditionTables& t, LinkEditorState& s, int rows_in_play) {
@@ -554,7 +581,7 @@ void command_conferma(LinkConditionTables& t, LinkEditorState& s, int rows_in_pl
     conferma(t, s, rows_in_play);
     const int n = recount_panels(t, L);
     t.link_hold_range[ix(L)][0] = t.link_hold_range[ix(L)][1] = static_cast<std::int16_t>(n);
-    s.range_text = range_text(s.variant, n, n, s.translate);
+    show_range(s, n, n);
     Conta_link(t);
     andpiu(t, s, rows_in_play);
     set_delete_panel_state(t, s);
@@ -580,7 +607,7 @@ void command_delete_link(LinkConditionTables& t, LinkEditorState& s, bool yes, i
         s.panel_caption = "And " + signed_number(t.shown_and_panel[ix(L)]);
         s.confirm_enabled = s.next_panel_enabled = s.previous_panel_enabled = false;
     }
-    s.range_text = range_text(s.variant, t.link_hold_range[ix(L)][0], t.link_hold_range[ix(L)][1], s.translate);
+    show_range(s, t.link_hold_range[ix(L)][0], t.link_hold_range[ix(L)][1]);
     if (t.link_hold_range[ix(L)][0] > 0) s.next_panel_enabled = true;
     link_total_refresh(t, s);
 }
@@ -597,7 +624,7 @@ void command_delete_panel(LinkConditionTables& t, LinkEditorState& s, int rows_i
     const int n = recount_panels(t, L);
     // A link moved into this place keeps the range it was given.
     if (!link_deleted) t.link_hold_range[ix(L)][0] = t.link_hold_range[ix(L)][1] = static_cast<std::int16_t>(n);
-    s.range_text = range_text(s.variant, t.link_hold_range[ix(L)][0], t.link_hold_range[ix(L)][1], s.translate);
+    show_range(s, t.link_hold_range[ix(L)][0], t.link_hold_range[ix(L)][1]);
     link_total_refresh(t, s);
 }
 
@@ -630,6 +657,11 @@ void default_admitted_total(LinkConditionTables& t) {
 
 // --- pop-up ------------------------------------------------------------------
 
+std::string popup_title(const LinkPopupState& p, const TranslateFn& translate) {
+    const std::string word = translate ? translate("Link n.") : std::string("Link n.");
+    return word + " " + (p.panel == LinkPopupPanel::Range ? std::to_string(p.link) : std::string());
+}
+
 void popup_setup(const LinkConditionTables& t, LinkPopupState& p, LinkPopupPanel panel, int link,
                  const TranslateFn& translate) {
     p.panel = panel;
@@ -637,8 +669,7 @@ void popup_setup(const LinkConditionTables& t, LinkPopupState& p, LinkPopupPanel
     p.confirm_enabled = false;
     const int s = std::max<int>(0, t.link_panel_counts[ix(p.link)]);
     p.limit = p.lower = p.upper = s;
-    const std::string word = translate ? translate("Link n.") : std::string("Link n.");
-    p.title = word + " " + (panel == LinkPopupPanel::Range ? std::to_string(p.link) : std::string());
+    p.title = popup_title(p, translate);
     p.cells.fill(TotalCellState::Unavailable);
     for (int b = 1; b <= kMaxLinks && t.link_panel_counts[ix(b)] != 0; ++b) {
         const bool admitted = t.admitted_link_totals(b) == b;
@@ -692,9 +723,9 @@ void popup_store_range(LinkConditionTables& t, const LinkPopupState& p, LinkEdit
     editor.links_label = std::to_string(t.link_panel_counts[0]);
     editor.previous_panel_enabled = false;
     editor.next_panel_enabled = t.link_panel_counts[ix(L)] > 0;
-    editor.link_title = "Link n. " + signed_number(L);
+    show_link_title(editor, L);
     editor.panel_caption = "And 1";
-    editor.range_text = range_text(editor.variant, lower, upper, editor.translate);
+    show_range(editor, lower, upper);
 }
 
 }  // namespace qd::betting

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,11 @@ struct LinkEditorState {
     std::string panel_caption = "AND 1";  // Framepiumeno
     std::string range_text;               // lblnlink
     std::string links_label = "0";        // Label2
+    // What the two captions built from numbers show, to write them again in
+    // another language: the link of the title (0: the bare "Link n.") and
+    // the range (none before the editor is loaded).
+    int title_link = 0;
+    std::optional<std::pair<int, int>> range;
 
     // Enabled commands.
     bool next_panel_enabled = false;      // cmdandlik(3)
@@ -131,9 +137,18 @@ public:
 // --- texts ------------------------------------------------------------------
 // A number with a sign position: " 3", "-3".
 std::string signed_number(int n);
-// "da", blank, from, two blanks, "a", blank, to (bounds with a sign position);
-// the football copies translate "da" and "a", the Formula 1 copy never does.
-std::string range_text(LinkEditorVariant v, int from, int to, const TranslateFn& translate);
+// "da", blank, from, two blanks, "a", blank, to (bounds with a sign position),
+// "da" and "a" in the interface language.
+std::string range_text(int from, int to, const TranslateFn& translate);
+// The range label and the link title of the editor, kept with their numbers.
+void show_range(LinkEditorState& s, int from, int to);
+void show_link_title(LinkEditorState& s, int link);
+// The text of an event item of a list row: "type - value" of a football
+// event, the event of a driver.
+std::string editor_item_text_of(LinkEditorVariant v, int code, const TranslateFn& translate);
+// Writes the captions built from numbers and the event items of the list
+// rows again in the language of the moment.
+void write_texts(LinkEditorState& s);
 // Type text (characters 1..10, trimmed) and value text (from character 13,
 // trimmed) of an entry, counted in characters.
 struct EntryTexts {
@@ -214,6 +229,8 @@ struct LinkPopupState {
     std::array<TotalCellState, kMaxLinks + 1> cells{};
     bool confirm_enabled = false;
 };
+// "Link n." and, on the range panel, the link's number.
+std::string popup_title(const LinkPopupState& p, const TranslateFn& translate);
 // Sets the pop-up up for the panel it opens with (every opening).
 void popup_setup(const LinkConditionTables& t, LinkPopupState& p, LinkPopupPanel panel, int link,
                  const TranslateFn& translate);

@@ -46,7 +46,7 @@ std::int64_t sviluppo(print::PrintSurface& p, const DevelopmentInput& in, bool c
     p.set_font_size(14);
     std::string title;
     if (football && !in.system_name.empty())
-        title = "Sistema: " + in.system_name + (continues_summary ? " - Sviluppo Scommessa" : " - Sviluppo Scommesse");
+        title = t("Sistema:") + " " + in.system_name + " - " + t(continues_summary ? "Sviluppo Scommessa" : "Sviluppo Scommesse");
     else
         title = t(continues_summary ? "Sviluppo Scommessa" : "Sviluppo Scommesse");
     centred_title(p, title);
@@ -247,7 +247,7 @@ void stampa_andlink_sc(print::PrintSurface& p, BettingWindow window, const betti
     };
     auto and_box = [&](int l, int k) {
         y = T;
-        centraincolonna(p, "AND N. " + std::to_string(k), 0, x0, x0 + m.w[15], T - m.h);
+        centraincolonna(p, t("AND N.") + " " + std::to_string(k), 0, x0, x0 + m.w[15], T - m.h);
         p.line(x0, T, x0 + m.w[15], T);
         for (std::size_t i : order) {
             const int code = i <= betting::kMaxRows ? links.and_panel_events[static_cast<std::size_t>(l)]
@@ -275,7 +275,7 @@ void stampa_andlink_sc(print::PrintSurface& p, BettingWindow window, const betti
                                            static_cast<int>(betting::kMaxPanels));
         p.set_font_size(12);
         block_test();
-        const std::string link_title = "Link n. " + std::to_string(l);
+        const std::string link_title = t("Link n.") + " " + std::to_string(l);
         p.set_current_y(y);
         p.set_current_x(W / 2 - p.text_width(link_title) / 2);
         p.print(link_title);
@@ -302,7 +302,7 @@ void stampa_andlink_sc(print::PrintSurface& p, BettingWindow window, const betti
             const auto& runs = links.admitted_run_lengths[static_cast<std::size_t>(l)][static_cast<std::size_t>(k)];
             std::string number = std::to_string(k);
             if (number.size() < 2) number = " " + number;
-            const std::string hit_text = "AND N." + number + "  " + t("Ammessi:") + " " + admitted_list(hits, 13);
+            const std::string hit_text = t("AND N.") + number + "  " + t("Ammessi:") + " " + admitted_list(hits, 13);
             const std::string run_text = t("Consecutivi:") + " " + admitted_list(runs, 13);
             y = p.current_y();
             print::print_in_cell(p, hit_text, x0 + 1, x0 + m.w[50], y, print::CellAlign::Left, x0 + 1);
@@ -354,7 +354,7 @@ SummaryPlan plan_summary(const SummaryInput& in, const Translator& t) {
     const bool football = in.window == BettingWindow::Football;
     const bool one = number_of(in.lblscomgen) == 1;
     if (football && !in.system_name.empty())
-        plan.title = "Sistema: " + in.system_name + (one ? " - Riepilogo Scommessa" : " - Riepilogo Scommesse");
+        plan.title = t("Sistema:") + " " + in.system_name + " - " + t(one ? "Riepilogo Scommessa" : "Riepilogo Scommesse");
     else
         plan.title = t(one ? "Riepilogo Scommessa" : "Riepilogo Scommesse");
     plan.box1 = {{t("Eventi Selezionati"), in.lbleventisel},

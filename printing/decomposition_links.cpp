@@ -25,7 +25,7 @@ std::string number(long long v) { return rt::cstr(v); }
 }  // namespace
 
 std::string admitted_text(const LinkPrintInput& in, int l, int p, const Translator& tr) {
-    std::string text = "AND N." + std::string(p < 10 ? " " : "") + number(p) + "  ";
+    std::string text = tr("AND N.") + std::string(p < 10 ? " " : "") + number(p) + "  ";
     text += tr("Ammessi:") + " ";
     bool first = true;
     for (int k = 0; k <= 13; ++k) {
@@ -101,7 +101,7 @@ void print_link_conditions(print::PrintSurface& p, const LinkPrintInput& in, dou
         match_column();
         for (int d = 1; d <= panels; ++d) {
             y = y_top;
-            centra(p, "AND N." + rt::str(static_cast<long long>(d)), 0, x, x + W(15), y - h);
+            centra(p, tr("AND N.") + rt::str(static_cast<long long>(d)), 0, x, x + W(15), y - h);
             p.line(x, y, x + W(15), y);
             for (int i = 1; i <= n; ++i) {
                 const LinkPrintRow& row = in.rows[static_cast<std::size_t>(i - 1)];

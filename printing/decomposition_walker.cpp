@@ -99,7 +99,7 @@ DevelopmentWalker::Step DevelopmentWalker::next() {
         s.kind = Kind::Bet;
         s.g = g_;
         s.position = position_;
-        s.bet = w.list ? (*w.list)[static_cast<std::size_t>(position_ - 1)] : position_;
+        s.bet = w.list ? (*w.list)[static_cast<std::size_t>(position_ - 1)] : std::int64_t{position_};
         s.running = ++running_;
         ++printed_;
         ++in_group_count_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decomposition/viewer.h"
+#include "platform/runtime/scoped_count.h"
 
 namespace qd::printing {
 
@@ -44,6 +45,39 @@ struct PrintRange {
     static PrintRange read(std::string_view dalla, std::string_view alla);
 };
 
+// While one lives, the steps this thread's walks take are counted.
+using WalkSteps = rt::ScopedCount<struct WalkStepTag>;
+
+// A number the walk keeps about the bets (running numbers, positions,
+// counts of bets printed): a whole number whose every change (set, step,
+// add) is one step of the walk, counted by WalkSteps: passing bets one at a
+// time shows in the count whatever loop does it.
+class WalkTally {
+public:
+    constexpr WalkTally(std::int64_t v = 0) : v_(v) {}
+    WalkTally(const WalkTally&) = default;
+    WalkTally& operator=(const WalkTally& o) { return set(o.v_); }
+    WalkTally& operator=(std::int64_t v) { return set(v); }
+    operator std::int64_t() const { return v_; }
+    WalkTally& operator++() { return set(v_ + 1); }
+    std::int64_t operator++(int) {
+        const std::int64_t old = v_;
+        set(v_ + 1);
+        return old;
+    }
+    WalkTally& operator--() { return set(v_ - 1); }
+    WalkTally& operator+=(std::int64_t d) { return set(v_ + d); }
+    WalkTally& operator-=(std::int64_t d) { return set(v_ - d); }
+
+private:
+    WalkTally& set(std::int64_t v) {
+        WalkSteps::tick();
+        v_ = v;
+        return *this;
+    }
+    std::int64_t v_;
+};
+
 class DevelopmentWalker {
 public:
     struct Step {
@@ -73,11 +107,11 @@ private:
     bool in_group_ = false;
     bool gap_done_ = false;
     bool done_ = false;
-    std::int64_t cumulative_ = 0;
-    std::int64_t running_ = 0;
-    std::int64_t position_ = 0;
-    std::int64_t printed_ = 0;
-    std::int64_t in_group_count_ = 0;
+    WalkTally cumulative_ = 0;
+    WalkTally running_ = 0;
+    WalkTally position_ = 0;
+    WalkTally printed_ = 0;
+    WalkTally in_group_count_ = 0;
     std::int64_t passes_ = 0;
 };
 

@@ -27,8 +27,8 @@ std::vector<int> codes(int first, int last) {
 
 }  // namespace
 
-std::string handicap_caption(const std::string& side, const std::string& value) {
-    return (side == "1" ? "Hnd C. (" : "Hnd F.C. (") + value + ")";
+std::string handicap_caption(const std::string& side, const std::string& value, const Translator& translate) {
+    return translate(side == "1" ? "Hnd C." : "Hnd F.C.") + " (" + value + ")";
 }
 
 ProbabilitySection probability_section_1(const std::string& handicap) {
@@ -59,7 +59,7 @@ ProbabilitySection probability_section_3() {
     ProbabilitySection s;
     s.title = "Tabulato Probabilità Eventi - Sezione 3";
     s.event_codes = codes(40, 65);
-    s.groups = {{"Probabilità Risultato Esatto (90°)", false, 1, 26}};
+    s.groups = {{"Probabilità Risultato Esatto (90°)", true, 1, 26}};
     s.columns = plain_columns({"1-0", "2-0", "2-1", "3-0", "3-1", "3-2", "4-0", "4-1", "4-2", "4-3", "0-1", "0-2",
                                "1-2", "0-3", "1-3", "2-3", "0-4", "1-4", "2-4", "3-4", "0-0", "1-1", "2-2", "3-3",
                                "4-4", "A"});

@@ -48,8 +48,10 @@ struct ProbabilitySection {
     int columns_count() const { return static_cast<int>(event_codes.size()); }
 };
 
-// The handicap caption of section 1 from the two records of hnd.dat.
-std::string handicap_caption(const std::string& side, const std::string& value);
+// The handicap caption of section 1 from the two records of hnd.dat, in the
+// printout's language: "Hnd C. (-1)" for the home team, "Hnd F.C. (1)" else.
+std::string handicap_caption(const std::string& side, const std::string& value,
+                             const Translator& translate = untranslated);
 
 ProbabilitySection probability_section_1(const std::string& handicap_caption);
 ProbabilitySection probability_section_2();

@@ -176,6 +176,20 @@ void Form_f1b::fill(int g, std::vector<F1Row> rows)
     rows_[static_cast<std::size_t>(g)] = std::move(rows);
 }
 
+void Form_f1b::write_description()
+{
+    // The grand prix shown (number, name and date), else the bare caption.
+    const std::vector<F1Row>& shown = rows_[0];
+    lbldesc->setText(shown.empty() ? tr_text("Descrizione")
+                                   : q(grand_prix_description(shown.front(),
+                                                              (tr_text("Gran Premio n.") + " ").toStdString())));
+}
+
+void Form_f1b::translate_texts()
+{
+    write_description();
+}
+
 void Form_f1b::Combo1_Click()
 {
     if (!archive_window_ || !archive_window_->model().db.is_open() || Combo1->ListIndex() < 0) return;
@@ -189,11 +203,9 @@ void Form_f1b::Combo1_Click()
     const std::string name = Combo1->Text().toStdString();
     std::vector<F1Row> start = grand_prix_rows(database, name, PositionKind::Start);
     key_date_.reset();
-    if (!start.empty()) {
-        lbldesc->setText(q(grand_prix_description(start.front(), (tr_text("Gran Premio n.") + " ").toStdString())));
-        key_date_ = start.front().data;
-    }
+    if (!start.empty()) key_date_ = start.front().data;
     fill(0, std::move(start));
+    write_description();
     fill(1, grand_prix_rows(database, name, PositionKind::Arrival));
     const double row_h = MSFlexGrid1[0]->RowHeight(0);
     const double h = grand_prix_grid_height(MSFlexGrid1[0]->Rows(), row_h);

@@ -37,6 +37,8 @@ public:
     bool Text1_Change(int index);
     void Text1_LostFocus(int index);
     void Command1_Click();
+    // The description of the grand prix shown, written again in the new language.
+    void translate_texts() override;
 
     QWidget* Frame1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -58,6 +60,7 @@ protected:
 
 private:
     void fill(int g, std::vector<F1Row> rows);
+    void write_description();
     void fit_grids();
     void close_view();
 

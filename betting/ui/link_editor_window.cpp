@@ -134,6 +134,7 @@ void ClickLabel::mouseMoveEvent(QMouseEvent*) { emit hovered(); }
 LinkEditorWindow::LinkEditorWindow(const QString& name, LinkEditorVariant variant, QWidget* parent)
     : qd::ui::Form(name, parent), state_(variant) {
     state_.translate = [](const std::string& s) { return mod_var::translate_text(s); };
+    write_texts(state_);
     build();
     // Initialize: captions translated; Load: state from the tables.
     shell::ui::translate_captions(this);
@@ -144,6 +145,25 @@ LinkEditorWindow::LinkEditorWindow(const QString& name, LinkEditorVariant varian
 }
 
 LinkEditorWindow::~LinkEditorWindow() = default;
+
+QString LinkEditorWindow::link_button_caption(int i) const {
+    // The decomposition editor's buttons name their link, the others show its number.
+    if (state_.variant != LinkEditorVariant::FootballDecomposition) return QString::number(i + 1);
+    return shell::ui::tr_text("Link n.") + " " + QString::number(i + 1);
+}
+
+void LinkEditorWindow::translate_texts() {
+    for (int i = 0; i < kMaxLinks; ++i)
+        if (QPushButton* b = cmd_link[static_cast<std::size_t>(i)]) b->setText(link_button_caption(i));
+    write_texts(state_);
+    if (state_.variant != LinkEditorVariant::FootballDecomposition)
+        for (std::size_t r = 0; r < state_.rows.size() && r < cmbtipo.size(); ++r) {
+            const auto& items = state_.rows[r].items;
+            for (int i = 0; i < static_cast<int>(items.size()) && i < cmbtipo[r]->count(); ++i)
+                cmbtipo[r]->setItemText(i, q(items[static_cast<std::size_t>(i)].text));
+        }
+    refresh();
+}
 
 void LinkEditorWindow::Form_Unload(bool&) {
     if (qd::ui::Form* popup = qd::ui::find_form(popup_name())) popup->Unload();
@@ -206,7 +226,7 @@ void LinkEditorWindow::build() {
     QWidget* Picture2 = make_box("Picture2", this, kStrip, 180, 45, 10605 + wide, 780 + strip_extra);
     make_label("Label1_1", "Seleziona il Link da impostare", Picture2, 3585, 0, 3600, 300);
     for (int i = 0; i < kMaxLinks; ++i) {
-        const QString caption = decomposition ? QString("Link n. %1").arg(i + 1) : QString::number(i + 1);
+        const QString caption = link_button_caption(i);
         // The decomposition editor's longer captions stand in two rows of ten.
         auto* b = decomposition
                       ? make_button(QString("cmd_link_%1").arg(i), caption, Picture2, 113 + 1040.0 * (i % 10),
@@ -572,8 +592,8 @@ void LinkEditorWindow::cmdframelink_ok_Click() {
         qd::ui::do_events();
         qd::ui::RedrawFreeze freeze(qd::ui::main_window());
         open_popup(LinkPopupPanel::Range);
-        state_.range_text = range_text(state_.variant, t.link_hold_range[static_cast<std::size_t>(L)][0],
-                                       t.link_hold_range[static_cast<std::size_t>(L)][1], state_.translate);
+        show_range(state_, t.link_hold_range[static_cast<std::size_t>(L)][0],
+                   t.link_hold_range[static_cast<std::size_t>(L)][1]);
         qd::ui::do_events();
     });
 }
@@ -751,6 +771,11 @@ void LinkPopupWindow::open(LinkPopupPanel panel, int link, bool show_it) {
         show();
         raise();
     }
+}
+
+void LinkPopupWindow::translate_texts() {
+    state_.title = popup_title(state_, [](const std::string& s) { return mod_var::translate_text(s); });
+    refresh();
 }
 
 void LinkPopupWindow::refresh() {

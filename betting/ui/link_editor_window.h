@@ -75,6 +75,8 @@ public:
     void Timerled_Timer();
     // Draws the state into the controls.
     void refresh();
+    // The title and the range label, built from numbers, in the new language.
+    void translate_texts() override;
 
     // --- controls
     std::array<QPushButton*, kMaxLinks> cmd_link{};
@@ -111,6 +113,7 @@ private:
     void place_popup(QWidget* popup);
     void close_editor();
     QString translated(const char* italian) const;
+    QString link_button_caption(int i) const;
 
     LinkEditorState state_;
     std::shared_ptr<LinkEditorHost> host_;
@@ -152,6 +155,8 @@ public:
     void Command1_Click();
     void cmdandlik_Click(int index);
     void refresh();
+    // The title, built from the link's number, in the new language.
+    void translate_texts() override;
 
     QWidget* frame1 = nullptr;
     QWidget* Frame2 = nullptr;

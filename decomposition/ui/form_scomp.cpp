@@ -31,6 +31,7 @@ namespace qd::decomposition::ui {
 form_scomp::OddsReductionPart* make_odds_reduction_part(form_scomp* w);
 void odds_reduction_part_guarantee_list(form_scomp* w);
 void odds_reduction_part_show(form_scomp* w);
+void odds_reduction_part_translate(form_scomp* w);
 
 using qd::shell::ui::tr_text;
 
@@ -364,6 +365,7 @@ void form_scomp::show_model() {
 }
 
 void form_scomp::translate_texts() {
+    if (odds_reduction_) odds_reduction_part_translate(this);
     show_model();
     if (viewer_.visible) visualizza(viewer_.row, viewer_.shown_k, viewer_.position);
 }

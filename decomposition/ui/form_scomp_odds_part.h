@@ -65,6 +65,8 @@ public:
     void stab_ridotte();
     void Command18_Click();
     void show_reduction();
+    // The guarantee list's texts in the interface language of the moment.
+    void translate_choices();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

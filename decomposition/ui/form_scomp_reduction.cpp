@@ -35,6 +35,7 @@ T* find_or_make(QWidget* window, QWidget* parent, const char* name, const QStrin
 
 void odds_reduction_part_guarantee_list(form_scomp* w) { w->odds_reduction().inizializza_lista_ridotti(); }
 void odds_reduction_part_show(form_scomp* w) { w->odds_reduction().show_reduction(); }
+void odds_reduction_part_translate(form_scomp* w) { w->odds_reduction().translate_choices(); }
 
 void form_scomp::OddsReductionPart::build_commands() {
     auto* commands = qobject_cast<QHBoxLayout*>(w_->Frame5->layout());
@@ -169,6 +170,11 @@ void form_scomp::OddsReductionPart::Command18_Click() {
     chain([&] {
         if (m.hooks) m.hooks->cancel_stabilisation(m);
     });
+}
+
+void form_scomp::OddsReductionPart::translate_choices() {
+    const Translate translate = [](std::string_view it) { return mod_var::translate_text(it); };
+    for (ReductionChoice& c : state.choices) c.text = reduction_choice_text(c.k, c.g, w_->model_.n(), translate);
 }
 
 void form_scomp::OddsReductionPart::show_reduction() {

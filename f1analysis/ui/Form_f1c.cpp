@@ -119,6 +119,25 @@ void Form_f1c::Form_Load()
     mod_dichiarazioni::center_in_main_window(this);
 }
 
+void Form_f1c::set_title(const std::string& championship, const std::string& season)
+{
+    title_ = std::make_pair(championship, season);
+    write_title();
+}
+
+void Form_f1c::write_title()
+{
+    if (!title_) return;
+    setCaption(tr_text("Classifiche - Campionato") + " " + q(title_->first) + tr_text(" - Stagione") + " " +
+               q(title_->second));
+    qd::shell::ui::set_source_title(this, windowTitle());   // names and season are not translated
+}
+
+void Form_f1c::translate_texts()
+{
+    write_title();
+}
+
 void Form_f1c::Form_Activate()
 {
     qd::shell::ui::translate_captions(this);

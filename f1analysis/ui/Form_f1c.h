@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "f1analysis/standings.h"
@@ -26,6 +29,13 @@ public:
     // The championship's rows, read once by the command that fills the window.
     std::vector<F1Row> rows;
 
+    // The title of the constructors' standings: "Classifiche - Campionato",
+    // the championship's name, " - Stagione" and its season, in the
+    // interface language of the moment.
+    void set_title(const std::string& championship, const std::string& season);
+    // The title written again in the new language.
+    void translate_texts() override;
+
     qd::ui::FlexGrid* MSFlexGrid1 = nullptr;
     qd::ui::FlexGrid* MSFlexGrid2 = nullptr;
     QPushButton* cmdesci = nullptr;
@@ -36,6 +46,10 @@ public:
     qd::ui::Shape* Shape1 = nullptr;
     qd::ui::Shape* Shape2 = nullptr;
     std::vector<QLabel*> Label2;   // the legend rows: Formula 1 first, then motorbike
+
+private:
+    void write_title();
+    std::optional<std::pair<std::string, std::string>> title_;  // championship, season
 
 protected:
     // The close box takes the steps of "&Chiudi": the archive window comes back.

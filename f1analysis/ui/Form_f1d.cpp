@@ -87,6 +87,24 @@ void Form_f1d::Form_Activate()
     cmbvisualizza->blockSignals(was);
 }
 
+void Form_f1d::set_title(const std::string& season)
+{
+    season_ = season;
+    write_title();
+}
+
+void Form_f1d::write_title()
+{
+    if (!season_) return;
+    setCaption(tr_text("Riepilogo Gran Premi Disputati - Stagione") + " " + q(*season_));
+    qd::shell::ui::set_source_title(this, windowTitle());
+}
+
+void Form_f1d::translate_texts()
+{
+    write_title();
+}
+
 void Form_f1d::cmbvisualizza_Click()
 {
     if (!window_visible(this)) return;

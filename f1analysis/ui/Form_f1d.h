@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+#include <string>
+
 #include "f1analysis/standings.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/flex_grid.h"
@@ -25,6 +28,11 @@ public:
     void cmbvisualizza_Click();
     void cmdesci_Click();
 
+    // The title: "Riepilogo Gran Premi Disputati - Stagione" and the season,
+    // in the interface language of the moment.
+    void set_title(const std::string& season);
+    // The title written again in the new language.
+    void translate_texts() override;
     // Writes the matrix of a summary; returns the grid's size (twips).
     GridSize scrivi_griglia(const SeasonSummary& summary);
     // The view shown now (1..3); 0 before the first build.
@@ -38,6 +46,10 @@ public:
     QLabel* Label1 = nullptr;
     qd::ui::ComboBox* cmbvisualizza = nullptr;
     qd::ui::Shape* Shape1 = nullptr;
+
+private:
+    void write_title();
+    std::optional<std::string> season_;
 
 protected:
     void Form_Unload(bool& cancel) override;

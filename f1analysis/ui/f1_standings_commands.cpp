@@ -134,8 +134,7 @@ void classifica_costruttori(Form_f1& archive)
     set_left_twips(w->cmdesci, width / 2 - 400);
     const std::string name = entry ? entry->desc.serie.value_or("") : std::string();
     const std::string season = entry ? entry->desc.stagione.value_or("") : std::string();
-    w->setCaption(tr_text("Classifiche - Campionato") + " " + q(name) + tr_text(" - Stagione") + " " + q(season));
-    qd::shell::ui::set_source_title(w, w->windowTitle());   // names and season are not translated
+    w->set_title(name, season);
     QWidget* shown = moto ? w->Frame2 : w->Frame1;
     QWidget* hidden = moto ? w->Frame1 : w->Frame2;
     set_top_twips(shown, top_twips(&g) + size.height + 100);
@@ -178,8 +177,7 @@ void riepilogo(Form_f1& archive, int view)
         mod_dichiarazioni::center_in_main_window(w);
         const std::optional<archives::ArchiveListRecord> entry = archive.selected_entry();
         const std::string season = entry ? entry->desc.stagione.value_or("") : std::string();
-        w->setCaption(tr_text("Riepilogo Gran Premi Disputati - Stagione") + " " + q(season));
-        qd::shell::ui::set_source_title(w, w->windowTitle());
+        w->set_title(season);
         w->just_shown = true;
         set_window_visible(w, true);
         w->raise();

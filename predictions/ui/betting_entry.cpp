@@ -165,7 +165,7 @@ bool print_probability_sections(QWidget* parent, db::Recordset& grid_recordset, 
             // The file's defaults when it cannot be read.
             const auto texts = shell::read_handicap_texts(request.handicap_file)
                                    .value_or(shell::HandicapTexts{"1", "-1"});
-            section = printing::probability_section_1(printing::handicap_caption(texts.side, texts.value));
+            section = printing::probability_section_1(printing::handicap_caption(texts.side, texts.value, translate));
         } else {
             section = s == 1 ? printing::probability_section_2() : printing::probability_section_3();
         }

@@ -166,7 +166,9 @@ private slots:
     }
 
     // Each completion searches the sorted names: a binary search over the
-    // 20,000 and the names that begin alike, not a pass over the list.
+    // 20,000 and the names that begin alike, not a pass over the list. The
+    // names are counted as the list reads them, so that a search of any
+    // kind (a binary one or a pass from the first name) is in the count.
     void completion_over_twenty_thousand_names_searches_and_does_not_scan()
     {
         TeamNameList list;
@@ -174,19 +176,27 @@ private slots:
         for (int i = 0; i < 20000; ++i) names.push_back("Team " + std::to_string(i * 7919 % 20000));
         list.assign(names);
         int found = 0;
-        std::size_t most = 0;
+        std::int64_t most = 0;
         for (int i = 0; i < 1000; ++i) {
-            std::size_t compared = 0;
-            found += list.complete("team 1" + std::to_string(i % 100), &compared).has_value();
-            most = std::max(most, compared);
+            const TeamNameList::NameReads reads;
+            found += list.complete("team 1" + std::to_string(i % 100)).has_value();
+            most = std::max(most, reads.count());
         }
         QVERIFY(found == 1000);
-        QVERIFY2(most <= 20, qPrintable(QString::number(most) + " names compared for one completion"));
-        std::size_t compared = 0;
-        QVERIFY(!list.complete("Tean", &compared).has_value());
-        QVERIFY2(compared <= 20, qPrintable(QString::number(compared) + " names compared for no completion"));
+        QVERIFY2(most <= 20, qPrintable(QString::number(most) + " names read for one completion"));
+        {
+            const TeamNameList::NameReads reads;
+            QVERIFY(!list.complete("Tean").has_value());
+            QVERIFY2(reads.count() <= 20, qPrintable(QString::number(reads.count()) + " names read for no completion"));
+        }
+        {
+            // The last name in the order, and a text after every name.
+            const TeamNameList::NameReads reads;
+            QCOMPARE(*list.complete("TEAM 9999"), std::string("Team 9999"));
+            QVERIFY(!list.complete("x").has_value());
+            QVERIFY2(reads.count() <= 40, qPrintable(QString::number(reads.count()) + " names read for two completions"));
+        }
         QCOMPARE(*list.complete("TEAM 19999"), std::string("Team 19999"));
-        QVERIFY(!list.complete("x").has_value());
     }
 
     void duplicate_team_refuses_the_save_with_its_own_title()

@@ -636,15 +636,33 @@ TEST(LinkEditorCodes, formula_1_texts_follow_the_interface_language) {
     EXPECT_EQ(converti_num_f1(5, items, english), 0);
 }
 
-TEST(LinkEditorTexts, range_text_per_copy_and_language) {
+// Every copy of the editor, the Formula 1 one too, writes its range and its
+// title in the interface language, and writes them again after a switch.
+TEST(LinkEditorTexts, range_and_title_in_the_interface_language_in_every_copy) {
     const TranslateFn english = [](const std::string& s) {
-        return s == "da" ? std::string("from") : s == "a" ? std::string("to") : s;
+        return s == "da" ? std::string("from") : s == "a" ? std::string("to") : s == "Link n." ? "Link no." : s;
     };
-    EXPECT_EQ(range_text(LinkEditorVariant::FootballBetting, 2, 3, nullptr), "da  2  a  3");
-    EXPECT_EQ(range_text(LinkEditorVariant::FootballBetting, 2, 3, english), "from  2  to  3");
-    EXPECT_EQ(range_text(LinkEditorVariant::FootballDecomposition, 0, 12, english), "from  0  to  12");
-    EXPECT_EQ(range_text(LinkEditorVariant::Formula1, 2, 3, english), "da  2  a  3");
+    EXPECT_EQ(range_text(2, 3, nullptr), "da  2  a  3");
+    EXPECT_EQ(range_text(0, 12, english), "from  0  to  12");
     EXPECT_EQ(signed_number(-3), "-3");
+    for (LinkEditorVariant v :
+         {LinkEditorVariant::FootballBetting, LinkEditorVariant::FootballDecomposition, LinkEditorVariant::Formula1}) {
+        SCOPED_TRACE(static_cast<int>(v));
+        Editor e(3, v);
+        EXPECT_EQ(e.s.range_text, "da  0  a  0");
+        EXPECT_EQ(e.s.link_title, "Link n.  1");
+        e.s.translate = english;
+        e.reopen();
+        EXPECT_EQ(e.s.range_text, "from  0  to  0");
+        EXPECT_EQ(e.s.link_title, "Link no.  1");
+        e.confirm_panel({0, 1}, {1});
+        EXPECT_EQ(e.s.range_text, "from  1  to  1");
+        // The language switched back: the same numbers, in Italian.
+        e.s.translate = nullptr;
+        write_texts(e.s);
+        EXPECT_EQ(e.s.range_text, "da  1  a  1");
+        EXPECT_EQ(e.s.link_title, "Link n.  1");
+    }
 }
 
 TEST(LinkEditorApply, default_admitted_total) {

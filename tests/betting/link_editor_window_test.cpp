@@ -445,7 +445,7 @@ private slots:
         }
     }
 
-    void formula_1_editor_in_english_keeps_the_italian_range() {
+    void formula_1_editor_in_english_writes_its_range_in_english() {
         QVERIFY(QFile::copy(QD_LANG_MDB, dir_.path() + "/lang.mdb"));
         mod_var::current_language = "inglese";
         mod_var::reload_translations();
@@ -475,7 +475,8 @@ private slots:
         choose(e->cmbtipo[1], 1);
         press(e->lblammessi[2]);
         press(e->cmdandlik[2]);
-        QCOMPARE(e->lblnlink->text(), QString("da  1  a  1"));
+        QCOMPARE(e->lblnlink->text(), QString("from  1  to  1"));
+        QCOMPARE(e->Label1_2->text(), QString("Link no.  1"));
         QCOMPARE(link_condition_tables().and_panel_events[1][1][1], std::int16_t{6});
         press(e->cmdandlik[4]);
         QCOMPARE(e->cmbtipo[0]->currentIndex(), 2);  // the stored code finds its translated entry

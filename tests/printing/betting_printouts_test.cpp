@@ -101,8 +101,8 @@ TEST(Development, titles_by_system_name_and_single_bet) {
     } cases[] = {
         {BettingWindow::Football, "", false, "<Sviluppo Scommesse>"},
         {BettingWindow::Football, "", true, "<Sviluppo Scommessa>"},
-        {BettingWindow::Football, "Coppa", false, "Sistema: Coppa - Sviluppo Scommesse"},
-        {BettingWindow::Football, "Coppa", true, "Sistema: Coppa - Sviluppo Scommessa"},
+        {BettingWindow::Football, "Coppa", false, "<Sistema:> Coppa - <Sviluppo Scommesse>"},
+        {BettingWindow::Football, "Coppa", true, "<Sistema:> Coppa - <Sviluppo Scommessa>"},
         {BettingWindow::F1, "Coppa", false, "<Sviluppo Scommesse>"},
         {BettingWindow::F1, "Coppa", true, "<Sviluppo Scommessa>"},
     };
@@ -254,7 +254,7 @@ TEST(Summary, titles_and_totals_texts) {
           true,
           {}}},
         {BettingWindow::Football, "Coppa", "24", "0,00", "4", true,
-         {"Sistema: Coppa - Riepilogo Scommesse",
+         {"<Sistema:> Coppa - <Riepilogo Scommesse>",
           {{"<Eventi Selezionati>", "4"}, {"<Partite in Gioco>", "2"}, {"Bonus", "0,00%"}},
           {{"<Scommesse Filtrate>", "24"}, {"<Importo Scommesse>", "€ 10,00"}, {"<Tassa sulla Puntata>", "4%"},
            {"<Totale da Pagare>", "€ 10,00"}},

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "decomposition/development.h"
 #include "platform/print/print_error.h"
@@ -176,12 +181,14 @@ TEST(DevelopmentWalk, reaches_bets_past_32767_and_jumps_to_the_range_start_at_on
         total += all[static_cast<std::size_t>(g)].count;
     }
     ASSERT_EQ(total, 988'095);
+    const WalkSteps steps;
     DevelopmentWalker w(all, {988'000, 988'001});
     auto s = w.next();
     while (s.kind != Kind::Bet) s = w.next();
     // At once: one pass per group passed over, then the heading and the bet;
     // the 987,999 bets before the range are counted, not walked.
     EXPECT_LE(w.passes(), kWalkGroups + 2);
+    EXPECT_LE(steps.count(), 100) << "steps of the walk";
     EXPECT_EQ(s.running, 988'000);
     EXPECT_EQ(s.g, 11);
     EXPECT_EQ(s.bet, 988'000 - (total - all[11].count));
@@ -196,6 +203,56 @@ TEST(DevelopmentWalk, reaches_bets_past_32767_and_jumps_to_the_range_start_at_on
     EXPECT_EQ(s.g, 8);
     EXPECT_EQ(s.bet, 184'756);
     EXPECT_EQ(s.position, 184'756);
+}
+
+// The walk of `groups` on a thread of its own, with the steps it took,
+// waited for as long as a hang guard allows: nullopt when it has not ended by
+// then (it is left to spin out on its own copy of the groups). The walk
+// itself takes microseconds.
+struct CountedWalk {
+    std::vector<std::string> events;
+    std::int64_t steps = 0;
+};
+std::optional<CountedWalk> walk_that_ends(const WalkGroups& groups, PrintRange range) {
+    auto done = std::make_shared<std::promise<CountedWalk>>();
+    std::future<CountedWalk> result = done->get_future();
+    std::thread([done, groups, range] {
+        const WalkSteps steps;
+        std::vector<std::string> events = walk(groups, range).events;
+        done->set_value({std::move(events), steps.count()});
+    }).detach();
+    if (result.wait_for(std::chrono::minutes(2)) != std::future_status::ready) return std::nullopt;
+    return result.get();
+}
+
+TEST(DevelopmentWalk, reaches_any_bet_of_groups_no_walk_bet_by_bet_could_pass) {
+    constexpr std::int64_t T = 1'000'000'000'000;
+    WalkGroups huge{};
+    huge[0] = {true, T, nullptr};
+    huge[1] = {true, 3, nullptr};
+    huge[2] = {true, T, nullptr};
+    const auto at = [](std::int64_t running, std::int64_t bet, bool left) {
+        return std::to_string(running) + ":" + std::to_string(bet) + (left ? "L" : "R");
+    };
+    struct Case {
+        const char* name;
+        PrintRange range;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the last bets of the first group and the next group's first", {T - 1, T + 1},
+         {"H0", at(T - 1, T - 1, true), at(T, T, false), "G1", "H1", at(T + 1, 1, true)}},
+        {"a range past the first group", {T + 2, T + 3}, {"H1", at(T + 2, 2, true), at(T + 3, 3, false)}},
+        {"the last bet of the third group", {2 * T + 3, 2 * T + 3}, {"H2", at(2 * T + 3, T, true)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto walked = walk_that_ends(huge, c.range);
+        ASSERT_TRUE(walked.has_value()) << "the walk did not reach its range: it passes the bets one at a time";
+        EXPECT_EQ(walked->events, c.expected);
+        // A few steps per group and per bet printed, never one per bet passed.
+        EXPECT_LE(walked->steps, 100) << "steps of the walk";
+    }
 }
 
 TEST(DevelopmentWalk, reads_counts_and_range_as_the_print_command_does) {
@@ -542,7 +599,8 @@ TEST(LinkPrintout, lists_admitted_counts_runs_range_and_totals) {
     EXPECT_NE(find_text(f1, "<Piloti>"), nullptr);
     EXPECT_NE(find_text(f1, "<Link n.> 1"), nullptr);
     EXPECT_NE(find_text(f1, "<Quadri AND ammessi per il Link n.> 1 <da> 2 <a> 3"), nullptr);
-    EXPECT_NE(find_text(f1, "AND N. 1  <Ammessi:> 0,1,2"), nullptr);
+    EXPECT_NE(find_text(f1, "<AND N.> 1  <Ammessi:> 0,1,2"), nullptr);
+    EXPECT_NE(find_text(f1, "<AND N.> 1"), nullptr);
     for (const auto& o : f1) EXPECT_EQ(o.text.find("Ammessi: "), std::string::npos) << o.text;
 }
 

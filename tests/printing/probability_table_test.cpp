@@ -136,8 +136,11 @@ TEST(ProbabilityTable, sections_columns_and_captions) {
         EXPECT_TRUE(has_fitted_text(p, t)) << t;  // "EN:Pari" is wider than its column
     RecordingSurface q;
     print_probability_table(q, s3, numbered_rows(26), 1, 1, translate_upper);
-    EXPECT_TRUE(has_text(q, "Probabilità Risultato Esatto (90°)"));
-    EXPECT_FALSE(has_text(q, "EN:Probabilità Risultato Esatto (90°)"));
+    EXPECT_TRUE(has_fitted_text(q, "EN:Probabilità Risultato Esatto (90°)"));
+    EXPECT_FALSE(has_text(q, "Probabilità Risultato Esatto (90°)"));
+    // The handicap caption in the printout's language, its value as stored.
+    EXPECT_EQ(handicap_caption("1", "-1", translate_upper), "EN:Hnd C. (-1)");
+    EXPECT_EQ(handicap_caption("2", "1", translate_upper), "EN:Hnd F.C. (1)");
 }
 
 TEST(ProbabilityTable, table_is_centred_and_columns_bound_by_the_o_widths) {

@@ -1,5 +1,7 @@
 #include "tests/shell/language_check.h"
 
+#include <QRegularExpression>
+
 #include <map>
 #include <memory>
 
@@ -42,7 +44,45 @@ const qd::shell::TranslationTable& program_translations(const std::string& lang_
     return *slot;
 }
 
+namespace {
+
+// The pieces of a text built of words and numbers ("Classifica - Stagione
+// 2026", "da  0  a  0", "Hnd C. (-1)"): the runs between the numbers, without
+// the blanks, signs and brackets around them. Empty when the text holds no
+// number.
+QStringList pieces_between_numbers(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("[0-9]+"));
+    if (!text.contains(number)) return {};
+    QStringList out;
+    for (QString piece : text.split(number, Qt::SkipEmptyParts)) {
+        static const QString around = QStringLiteral(" \t-+()[]:/°%,");
+        int from = 0, to = piece.size();
+        while (from < to && around.contains(piece[from])) ++from;
+        while (to > from && around.contains(piece[to - 1])) --to;
+        piece = piece.mid(from, to - from);
+        if (piece.size() >= 2) out << piece;
+    }
+    return out;
+}
+
+}  // namespace
+
 QString other_language_text(const qd::shell::TranslationTable& table, const QString& text, bool english)
+{
+    if (QString whole = other_language_whole_text(table, text, english); !whole.isEmpty()) return whole;
+    if (text.trimmed().isEmpty()) return {};
+    const char* shown = english ? qd::shell::kInglese : qd::shell::kItaliano;
+    const char* other = english ? qd::shell::kItaliano : qd::shell::kInglese;
+    // A row of the language shown, whole, is never a finding.
+    if (table.lookup(utf8(text), shown, other) || table.lookup(utf8(without_mnemonic(text)), shown, other)) return {};
+    for (const QString& piece : pieces_between_numbers(text))
+        if (const QString what = other_language_whole_text(table, piece, english); !what.isEmpty())
+            return QStringLiteral("\"%1\" holds %2").arg(text, what);
+    return {};
+}
+
+QString other_language_whole_text(const qd::shell::TranslationTable& table, const QString& text, bool english)
 {
     const char* shown = english ? qd::shell::kInglese : qd::shell::kItaliano;
     const char* other = english ? qd::shell::kItaliano : qd::shell::kInglese;

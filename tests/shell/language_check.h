@@ -23,8 +23,12 @@ const qd::shell::TranslationTable& program_translations(const std::string& lang_
 // keys) and it is not itself the English side of a row. In Italian the
 // reverse: the English side of a row whose Italian side differs, and not the
 // Italian side of a row. A text is looked up whole, and without its access
-// key marks.
+// key marks; a text built of words and numbers (a title with its season, a
+// range "da 0 a 0", a caption with its value) is also judged by the pieces
+// between its numbers.
 QString other_language_text(const qd::shell::TranslationTable& table, const QString& text, bool english);
+// The judgement of one whole text, without looking at its pieces.
+QString other_language_whole_text(const qd::shell::TranslationTable& table, const QString& text, bool english);
 
 // The judgement above on every text of a list, one line per text left in the
 // other language, each with `where` in front.

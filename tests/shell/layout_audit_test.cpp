@@ -542,6 +542,13 @@ class LayoutAuditTest : public QObject {
             QCoreApplication::processEvents();
             return QStringList{"form_f1L"};
         });
+        add("Form_f1h (from form_f1L)", [](LayoutAuditTest& t) {
+            // The Formula 1 decomposition's "Filtro AND/LINK": the editor
+            // shows its range label "da 0 a 0" beside "Ammessi".
+            if (auto* w = t.f1_decomposition_window()) QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            return QStringList{"Form_f1h"};
+        });
         add("form_scomp (Stabilizza Resa)", [](LayoutAuditTest& t) {
             if (auto* w = t.decomposition_window()) {
                 // The largest group alone (its one bet yields).
