@@ -179,6 +179,9 @@ void Form_f1g::build_betting_controls() {
             if (may_leave()) cmdesci_Click();
         });
     });
+    // Every way out is "Esci"; while an open panel holds it, the close asks
+    // and unloads.
+    set_exit_button(cmdesci, WhileExitDisabled::CloseAsUsual);
 }
 
 int Form_f1g::message(const QString& text, int buttons) {

@@ -366,6 +366,9 @@ void frmquadrivo::build_window_controls() {
             if (may_leave()) cmdesci_Click();
         });
     });
+    // Every way out is "Esci" (the windows of the teams' performance view go
+    // with it); while an open panel holds it, the close asks and unloads.
+    set_exit_button(cmdesci, WhileExitDisabled::CloseAsUsual);
     on(Command13, &frmquadrivo::Command13_Click);
     on(Command18, &frmquadrivo::Command18_Click);
     on(Command19, &frmquadrivo::Command19_Click);

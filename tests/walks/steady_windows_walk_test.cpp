@@ -3,7 +3,8 @@
 // a refused rename keeps the name, the files and the program; the betting
 // window keeps its size however often the link editor is left; "Elimina
 // Filtro" keeps the marks of the groups larger than the events; the blinking
-// arrow of the simulated win check moves no button.
+// arrow of the simulated win check moves no button; a saved system asks
+// nothing when it is left after commands that changed nothing.
 #include <QtTest>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -247,6 +248,8 @@ private slots:
     void the_blinking_arrow_moves_no_button();
     void the_sort_hint_hides_and_no_control_moves_data();
     void the_sort_hint_hides_and_no_control_moves();
+    void a_saved_system_left_unchanged_asks_nothing_data();
+    void a_saved_system_left_unchanged_asks_nothing();
 };
 
 void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_one_runs_data()
@@ -692,6 +695,107 @@ void SteadyWindows::the_sort_hint_hides_and_no_control_moves()
     QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(scomp, reduce_at));
     walk.settle();
     walk.check_text(scomp, "cmdriduzione", english ? "Cancel Reduction" : "Annulla Riduzione", "the guarantee chosen reduces the bets");
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::a_saved_system_left_unchanged_asks_nothing_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("football") << "frmquadrivo";
+    QTest::newRow("formula1") << "Form_f1g";
+    QTest::newRow("decomposition") << "form_scomp";
+    QTest::newRow("formula1_decomposition") << "form_f1L";
+}
+
+// A system saved, then commands that change nothing of it: "Integrali"
+// pressed again on the same events, the link filter opened and left by its
+// Esci. Leaving the window then asks nothing: the system is as saved. A real
+// change afterwards (another event, another group ticked) still asks, and
+// "No" keeps the window.
+void SteadyWindows::a_saved_system_left_unchanged_asks_nothing()
+{
+    QFETCH(QString, window);
+    Walk walk("saved_unchanged_" + window);
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    const bool formula1 = window == "Form_f1g" || window == "form_f1L";
+    const bool decomposition = window == "form_scomp" || window == "form_f1L";
+    const QString editor = formula1 ? "Form_f1h" : decomposition ? "form_ANDLINK" : "form_ANDLINK2";
+    const QString unsaved = u("La scommessa non è stata salvata");
+
+    walk.step("events chosen, Integrali");
+    qd::ui::Form* bet = formula1 ? formula1_betting_with_events(walk, true) : betting_with_events(walk, true);
+    WALK_REQUIRE(walk, bet, "the betting window holds the events");
+    walk.click(bet, "Integrali");
+    qd::ui::Form* w = bet;
+    if (decomposition) {
+        walk.click(bet, "Scomposizione");
+        w = walk.window(window);
+        WALK_REQUIRE(walk, w, "the decomposition opens");
+        walk.click(w, formula1 ? "Check1_1" : "Check1_0");
+    }
+
+    walk.step("the system saved");
+    walk.click(w, "Salva Scommessa");
+    qd::ui::Form* manager = walk.window("frmapri");
+    WALK_REQUIRE(walk, manager, "the save window opens");
+    walk.type(walk.control(manager, "txtsistema"), "intatto");
+    walk.click(manager, "Command4");  // Salva Scommessa
+    walk.check(!walk.loaded("frmapri") && walk.window(window) == w, "the system is saved, its window stays",
+               walk.shown_windows().join(", "));
+    messages_shown(walk);
+
+    if (!decomposition) {
+        walk.step("Integrali again on the same events");
+        walk.click(w, "Integrali");
+        walk.check(walk.window(window) == w, "the betting window stays");
+    }
+    walk.step("the link filter opened and left by its Esci");
+    walk.click(w, decomposition ? "Filtro AND/LINK" : "Filtro And/Link");
+    qd::ui::Form* links = walk.window(editor);
+    WALK_REQUIRE(walk, links, "the link editor opens");
+    walk.allow_messages(u("Uscire senza applicare il filtro?"), qd::ui::vbYes);
+    walk.click(links, "Esci");
+    walk.forget_allowed_messages();
+    walk.check(walk.window(window) == w, "the window is back", walk.shown_windows().join(", "));
+    const QStringList asked_before = messages_shown(walk);
+    walk.check(!asked_before.join("\n").contains(unsaved), "no question while nothing changed", asked_before.join(" / "));
+
+    walk.step("a real change, then Esci: the question, No keeps the window");
+    if (decomposition) {
+        walk.click(w, formula1 ? "Check1_0" : "Check1_1");
+    } else if (formula1) {
+        auto* grid = w->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+        int row = -1;
+        for (int r = 1; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 3) == "Hamilton") row = r;
+        walk.click_cell(grid, row, 7);
+        QWidget* panel = walk.control(w, "picquote2");
+        walk.type(walk.control(panel, "cmbevento2"), "1002");
+        walk.type(walk.control(panel, "cmbquota2"), "3,00");
+        walk.click(panel, "Command1");
+    } else {
+        auto* grid = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        walk.click_cell(grid, grid_row_of(grid, "FC Nantes"), 2);
+        walk.type(walk.control(w, "cmbquota"), "1,70");
+        walk.click(walk.control(w, "picquote"), "Command4");
+    }
+    messages_shown(walk);
+    walk.expect_message(unsaved, qd::ui::vbNo);
+    walk.click(w, "cmdesci");
+    walk.check(walk.window(window) == w, "No keeps the window with its change", walk.shown_windows().join(", "));
+
+    walk.step("the change undone by a second save, Esci leaves at once");
+    walk.click(w, "Salva Scommessa");
+    manager = walk.window("frmapri");
+    WALK_REQUIRE(walk, manager, "the save window opens");
+    walk.type(walk.control(manager, "txtsistema"), "cambiato");
+    walk.click(manager, "Command4");
+    messages_shown(walk);
+    walk.click(w, "cmdesci");
+    const QStringList asked = messages_shown(walk);
+    walk.check(!asked.join("\n").contains(unsaved), "no question after the save", asked.join(" / "));
+    walk.check(!walk.loaded(window), "the window closes");
     WALK_FINISH(walk);
 }
 
