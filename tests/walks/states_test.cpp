@@ -1953,7 +1953,9 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
 // frame. Each way runs on a program started afresh; every way must leave the
 // program as the exit does: the same questions asked, the same windows
 // loaded and shown, the same active window, the same menus. Answered
-// "stay", a question keeps everything as it was.
+// "stay", a question keeps everything as it was. (The archive windows with
+// their row editor open are left out: their Esci waits until the editor is
+// saved or cancelled, while the other ways out ask about the edited row.)
 
 // The link editor's question before it is left with its changes unapplied.
 const char* const kFilterQuestions[] = {"Uscire senza applicare il filtro?", "Leave without applying the filter?"};
@@ -1995,10 +1997,8 @@ const std::vector<ExitCase>& exit_cases()
         {"league_archive_editor", "league_archive_editor", "frmcampionati", "Command4"},
         {"league_creation", "league_creation", "frmcampionati", "Command4"},
         {"cup_archive", "cup_archive", "Form_coppa", "cmdesci"},
-        {"cup_archive_editor", "cup_archive_editor", "Form_coppa", "cmdesci"},
         {"cup_creation", "cup_creation", "Form_coppa2", "Command1"},
         {"formula1_archive", "formula1_archive", "Form_f1", "cmdesci"},
-        {"formula1_archive_editor", "formula1_archive_editor", "Form_f1", "cmdesci"},
         {"formula1_creation", "formula1_creation", "Form_f1a", "Command1"},
         {"formula1_grand_prix_view", "formula1_grand_prix_view", "Form_f1b", "Command1"},
         {"formula1_standings", "formula1_archive", "Form_f1c", "cmdesci", [](Context& c) {
@@ -2088,7 +2088,10 @@ void take_exit(Walk& walk, qd::ui::Form* w, const QString& route, const QString&
     } else if (route == "close box") {
         walk.close_box(w);
     } else if (route == "Ctrl+F4") {
-        // To the control holding the focus in the active window, as the key comes.
+        // To the control holding the focus in the active window, as the key
+        // comes: the user types into the main window, which the window
+        // manager made the active one.
+        QApplication::setActiveWindow(&walk.main());
         QWidget* focus = QApplication::focusWidget();
         if (!focus || (focus != w && !w->isAncestorOf(focus))) {
             w->setFocus(Qt::OtherFocusReason);

@@ -720,48 +720,86 @@ void SteadyWindows::a_saved_system_left_unchanged_asks_nothing()
     walk.start();
     const bool formula1 = window == "Form_f1g" || window == "form_f1L";
     const bool decomposition = window == "form_scomp" || window == "form_f1L";
+    const QString betting = formula1 ? "Form_f1g" : "frmquadrivo";
     const QString editor = formula1 ? "Form_f1h" : decomposition ? "form_ANDLINK" : "form_ANDLINK2";
     const QString unsaved = u("La scommessa non è stata salvata");
 
-    walk.step("events chosen, Integrali");
-    qd::ui::Form* bet = formula1 ? formula1_betting_with_events(walk, true) : betting_with_events(walk, true);
-    WALK_REQUIRE(walk, bet, "the betting window holds the events");
-    walk.click(bet, "Integrali");
-    qd::ui::Form* w = bet;
-    if (decomposition) {
-        walk.click(bet, "Scomposizione");
-        w = walk.window(window);
-        WALK_REQUIRE(walk, w, "the decomposition opens");
-        walk.click(w, formula1 ? "Check1_1" : "Check1_0");
-    }
+    // The link filter opened on the window and left by its Esci.
+    const auto filter_left_by_esci = [&](qd::ui::Form* w) {
+        walk.click(w, decomposition ? "Filtro AND/LINK" : "Filtro And/Link");
+        qd::ui::Form* links = walk.window(editor);
+        if (!walk.check(links, "the link editor opens")) return;
+        walk.allow_messages(u("Uscire senza applicare il filtro?"), qd::ui::vbYes);
+        walk.click(links, "Esci");
+        walk.forget_allowed_messages();
+        walk.check(walk.window(window) == w, "the window is back", walk.shown_windows().join(", "));
+        messages_shown(walk);
+    };
+    // The window with its system saved under `name` (the link filter opened
+    // and left first with `filter_first`).
+    const auto saved_system = [&](const QString& name, bool filter_first) -> qd::ui::Form* {
+        qd::ui::Form* bet = formula1 ? formula1_betting_with_events(walk, !decomposition)
+                                     : betting_with_events(walk, !decomposition);
+        if (!walk.check(bet, "the betting window holds the events")) return nullptr;
+        qd::ui::Form* w = bet;
+        if (decomposition) {
+            walk.click(bet, "Scomposizione");
+            w = walk.window(window);
+            if (!walk.check(w, "the decomposition opens")) return nullptr;
+            walk.click(w, formula1 ? "Check1_1" : "Check1_0");
+        } else {
+            walk.click(bet, "Integrali");
+        }
+        if (filter_first) filter_left_by_esci(w);
+        walk.click(w, "Salva Scommessa");
+        qd::ui::Form* manager = walk.window("frmapri");
+        if (!walk.check(manager, "the save window opens")) return nullptr;
+        walk.type(walk.control(manager, "txtsistema"), name);
+        walk.click(manager, "Command4");  // Salva Scommessa
+        walk.check(!walk.loaded("frmapri") && walk.window(window) == w, "the system is saved, its window stays",
+                   walk.shown_windows().join(", "));
+        messages_shown(walk);
+        return w;
+    };
+    // The betting window under a decomposition left too.
+    const auto leave_betting_window = [&] {
+        if (qd::ui::Form* bet = walk.window(betting)) {
+            walk.allow_messages(unsaved, qd::ui::vbYes);
+            walk.click(bet, "cmdesci");
+            walk.forget_allowed_messages();
+        }
+        messages_shown(walk);
+    };
 
-    walk.step("the system saved");
-    walk.click(w, "Salva Scommessa");
-    qd::ui::Form* manager = walk.window("frmapri");
-    WALK_REQUIRE(walk, manager, "the save window opens");
-    walk.type(walk.control(manager, "txtsistema"), "intatto");
-    walk.click(manager, "Command4");  // Salva Scommessa
-    walk.check(!walk.loaded("frmapri") && walk.window(window) == w, "the system is saved, its window stays",
-               walk.shown_windows().join(", "));
-    messages_shown(walk);
+    // Esci on the saved system's window asks nothing and closes it.
+    const auto leaves_without_a_question = [&](qd::ui::Form* w) {
+        walk.click(w, "cmdesci");
+        const QStringList asked = messages_shown(walk);
+        walk.check(!asked.join("\n").contains(unsaved), "no question while nothing changed", asked.join(" / "));
+        walk.check(!walk.loaded(window), "the window closes at once");
+        leave_betting_window();
+    };
 
+    qd::ui::Form* w = nullptr;
     if (!decomposition) {
-        walk.step("Integrali again on the same events");
+        walk.step("the link filter left by its Esci, the system saved, Integrali again on the same events, Esci");
+        w = saved_system("integrali", true);
+        WALK_REQUIRE(walk, w, "the saved system's window");
         walk.click(w, "Integrali");
         walk.check(walk.window(window) == w, "the betting window stays");
+        messages_shown(walk);
+        leaves_without_a_question(w);
     }
-    walk.step("the link filter opened and left by its Esci");
-    walk.click(w, decomposition ? "Filtro AND/LINK" : "Filtro And/Link");
-    qd::ui::Form* links = walk.window(editor);
-    WALK_REQUIRE(walk, links, "the link editor opens");
-    walk.allow_messages(u("Uscire senza applicare il filtro?"), qd::ui::vbYes);
-    walk.click(links, "Esci");
-    walk.forget_allowed_messages();
-    walk.check(walk.window(window) == w, "the window is back", walk.shown_windows().join(", "));
-    const QStringList asked_before = messages_shown(walk);
-    walk.check(!asked_before.join("\n").contains(unsaved), "no question while nothing changed", asked_before.join(" / "));
 
-    walk.step("a real change, then Esci: the question, No keeps the window");
+    walk.step("a system saved, the link filter opened and left by its Esci, Esci");
+    w = saved_system("filtro", false);
+    WALK_REQUIRE(walk, w, "the saved system's window");
+    filter_left_by_esci(w);
+    leaves_without_a_question(w);
+
+    walk.step("another system saved, then a real change: Esci asks, No keeps the window");
+    w = saved_system("cambiato", false);
+    WALK_REQUIRE(walk, w, "the saved system's window");
     if (decomposition) {
         walk.click(w, formula1 ? "Check1_0" : "Check1_1");
     } else if (formula1) {
@@ -784,18 +822,10 @@ void SteadyWindows::a_saved_system_left_unchanged_asks_nothing()
     walk.expect_message(unsaved, qd::ui::vbNo);
     walk.click(w, "cmdesci");
     walk.check(walk.window(window) == w, "No keeps the window with its change", walk.shown_windows().join(", "));
-
-    walk.step("the change undone by a second save, Esci leaves at once");
-    walk.click(w, "Salva Scommessa");
-    manager = walk.window("frmapri");
-    WALK_REQUIRE(walk, manager, "the save window opens");
-    walk.type(walk.control(manager, "txtsistema"), "cambiato");
-    walk.click(manager, "Command4");
-    messages_shown(walk);
+    walk.expect_message(unsaved, qd::ui::vbYes);
     walk.click(w, "cmdesci");
-    const QStringList asked = messages_shown(walk);
-    walk.check(!asked.join("\n").contains(unsaved), "no question after the save", asked.join(" / "));
-    walk.check(!walk.loaded(window), "the window closes");
+    walk.check(!walk.loaded(window), "Sì leaves the window");
+    leave_betting_window();
     WALK_FINISH(walk);
 }
 
