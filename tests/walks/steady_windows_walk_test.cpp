@@ -162,6 +162,23 @@ qd::ui::Form* betting_with_events(Walk& walk, bool second_event)
     return bet;
 }
 
+// An event of a driver chosen on the Formula 1 betting window (column 5
+// Classificato, 7 Vincente GP) with its code and odds.
+bool choose_f1_event(Walk& walk, qd::ui::Form* bet, const char* driver, int column, const char* code, const char* odds)
+{
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    int row = -1;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 3) == driver) row = r;
+    if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(driver))) return false;
+    walk.click_cell(grid, row, column);
+    QWidget* panel = walk.control(bet, "picquote2");
+    walk.type(walk.control(panel, "cmbevento2"), code);
+    walk.type(walk.control(panel, "cmbquota2"), odds);
+    walk.click(panel, "Command1");
+    return true;
+}
+
 // The first grand prix of the picker analysed, three drivers' events with
 // their odds.
 qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false)
@@ -173,26 +190,16 @@ qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false
     walk.click(picker, "cmdconferma");
     qd::ui::Form* bet = walk.window("Form_f1g");
     if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
-    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
     struct Pick {
         const char* driver;
-        int column;  // 5 Classificato, 7 Vincente GP
+        int column;
         const char* code;
         const char* odds;
     };
     std::vector<Pick> picks = {{"Vettel", 5, "1001", "2,50"}, {"Hamilton", 5, "1002", "1,20"}, {"Alonso", 5, "1003", "1,30"}};
     if (second_event) picks.push_back({"Vettel", 7, "1001", "1,80"});
-    for (const Pick& p : picks) {
-        int row = -1;
-        for (int r = 1; r < grid->Rows(); ++r)
-            if (grid->TextMatrix(r, 3) == p.driver) row = r;
-        if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(p.driver))) return nullptr;
-        walk.click_cell(grid, row, p.column);
-        QWidget* panel = walk.control(bet, "picquote2");
-        walk.type(walk.control(panel, "cmbevento2"), p.code);
-        walk.type(walk.control(panel, "cmbquota2"), p.odds);
-        walk.click(panel, "Command1");
-    }
+    for (const Pick& p : picks)
+        if (!choose_f1_event(walk, bet, p.driver, p.column, p.code, p.odds)) return nullptr;
     return bet;
 }
 
@@ -803,15 +810,7 @@ void SteadyWindows::a_saved_system_left_unchanged_asks_nothing()
     if (decomposition) {
         walk.click(w, formula1 ? "Check1_0" : "Check1_1");
     } else if (formula1) {
-        auto* grid = w->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
-        int row = -1;
-        for (int r = 1; r < grid->Rows(); ++r)
-            if (grid->TextMatrix(r, 3) == "Hamilton") row = r;
-        walk.click_cell(grid, row, 7);
-        QWidget* panel = walk.control(w, "picquote2");
-        walk.type(walk.control(panel, "cmbevento2"), "1002");
-        walk.type(walk.control(panel, "cmbquota2"), "3,00");
-        walk.click(panel, "Command1");
+        choose_f1_event(walk, w, "Hamilton", 7, "1002", "3,00");
     } else {
         auto* grid = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
         walk.click_cell(grid, grid_row_of(grid, "FC Nantes"), 2);
