@@ -222,10 +222,11 @@ void Form::closeEvent(QCloseEvent* e) {
     }
     if (exit_button_ && (exit_button_->isEnabled() || while_exit_disabled_ == WhileExitDisabled::Stay)) {
         // The exit's command unloads the window itself (its frame hidden,
-        // the window deleted once control is back): the close event closes
-        // nothing of its own.
-        e->ignore();
+        // the window deleted once control is back): the close is done when
+        // it did; otherwise the window stays.
         run_handler(this, {}, [this] { leave_by_exit(); });
+        if (loaded_) e->ignore();
+        else e->accept();
         return;
     }
     // A command of the window, as its "Esci" is: a failing unload is

@@ -281,7 +281,7 @@ TEST(Forms, every_way_out_of_a_window_with_an_exit_button_presses_it) {
         QMdiSubWindow* frame = client.open(w);
         QPointer<Form> alive(w);
         if (c.way == Way::FrameClose) {
-            frame->close();
+            EXPECT_EQ(frame->close(), c.gone) << c.name;
         } else {
             QCloseEvent close;
             QCoreApplication::sendEvent(frame, &close);
