@@ -1,7 +1,6 @@
 #include "analysis/ui/Form_scelta_camp.h"
 
 #include <QDebug>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -281,6 +280,9 @@ void Form_scelta_camp::build_league_panel()
     buttons->addWidget(cmdconferma_camp);
     connect(Command2, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command2_Click));
     connect(Command5, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command5_Click));
+    // Every way out is "Esci" (its betting window, loaded hidden, goes with
+    // it); while it is disabled the window stays.
+    set_exit_button(Command5);
     connect(cmdconferma_camp, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdconferma_camp_Click));
     v->addLayout(buttons);
 }
@@ -803,17 +805,6 @@ void Form_scelta_camp::Command2_Click()
 }
 
 void Form_scelta_camp::Form_Unload(bool&) {}
-
-void Form_scelta_camp::closeEvent(QCloseEvent* e)
-{
-    if (!is_loaded()) {
-        qd::ui::Form::closeEvent(e);
-        return;
-    }
-    // "Esci" unloads the window itself; while it is disabled the window stays.
-    e->ignore();
-    if (Command5->isEnabled()) qd::shell::ui::run_handler(this, [this] { Command5_Click(); });
-}
 
 // ---- search display -------------------------------------------------------------------
 

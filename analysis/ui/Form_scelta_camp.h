@@ -142,7 +142,6 @@ protected:
     // The frame's close box leaves as "Esci" does: the betting window loaded
     // beside the chooser goes with it (else it would stay loaded, hidden, and
     // keep the main menus disabled with no window on the screen).
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     // Sizes the league list so that the window fits the client area.

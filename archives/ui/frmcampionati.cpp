@@ -369,6 +369,8 @@ void frmcampionati::build_layout()
     Command4->setFont(arial(9.75));
     connect(Command1, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command1_Click));
     connect(Command4, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command4_Click));
+    // Every way out is "Esci": a team's results window beside it goes too.
+    set_exit_button(Command4);
     pic_st_cl = panel(this, "pic_st_cl", 4920, 6360, 2685, 585, QColor(192, 192, 255));
     Command5 = button(pic_st_cl, "Command5", "Stampa Classifica", 120, 90, 2445, 375);
     connect(Command5, &QPushButton::clicked, this, guarded(this, &frmcampionati::Command5_Click));

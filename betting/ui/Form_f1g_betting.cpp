@@ -179,6 +179,9 @@ void Form_f1g::build_betting_controls() {
             if (may_leave()) cmdesci_Click();
         });
     });
+    // Every way out is "Esci"; while an open panel holds it, the close asks
+    // and unloads.
+    set_exit_button(cmdesci, WhileExitDisabled::CloseAsUsual);
 }
 
 int Form_f1g::message(const QString& text, int buttons) {
@@ -776,6 +779,9 @@ void Form_f1g::Command12_Click() {
 void Form_f1g::Command8_Click() {
     if (bring_open_link_editor_forward("Form_f1h")) return;
     show_unit_stake_again();
+    // Left by its Esci, the editor applied no filter: the printout's choice
+    // of bets stays as it was.
+    const std::string tag_before = model_.cmdtabulato_tag;
     model_.cmdtabulato_tag = "filtrate";
     model_.summary.Command18.visible = false;
     model_.summary.Command13.visible = true;
@@ -784,8 +790,9 @@ void Form_f1g::Command8_Click() {
     auto host = std::make_shared<FunctionLinkEditorHost>();
     QPointer<Form_f1g> self(this);
     host->rows = [self] { return self ? static_cast<int>(label_number(self->lblpartsel)) : 0; };
-    host->closed = [self](bool) {
+    host->closed = [self, tag_before](bool) {
         if (!self) return;
+        self->model_.cmdtabulato_tag = tag_before;
         if (QWidget* frame = qd::ui::window_frame(self)) frame->show();
         self->show();
     };

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <string>
 
 #include "betting/ui/frmquadrivo.h"
 #include "betting/ui/link_editor_window.h"
@@ -16,14 +17,20 @@ namespace {
 
 class FootballBettingHost : public LinkEditorHost {
 public:
-    explicit FootballBettingHost(frmquadrivo* window) : window_(window) {}
+    explicit FootballBettingHost(frmquadrivo* window)
+        : window_(window), tag_before_(window ? window->model().cmdtabulato_tag : std::string()) {}
 
     int rows_in_play() const override {
         if (!window_) return 0;
         return static_cast<int>(rt::val(window_->lblpartsel->text().toStdString()));
     }
     bool decomposition() const override { return false; }
-    void editor_closed(bool) override { show_window(); }
+    // Left by its Esci, the editor applied no filter: the bets are the ones
+    // listed before it opened, and so is the printout's choice of them.
+    void editor_closed(bool) override {
+        if (window_) window_->model().cmdtabulato_tag = tag_before_;
+        show_window();
+    }
     void apply_filter() override {
         show_window();
         qd::ui::do_events();
@@ -37,6 +44,7 @@ private:
         window_->show();
     }
     QPointer<frmquadrivo> window_;
+    std::string tag_before_;
 };
 
 }  // namespace

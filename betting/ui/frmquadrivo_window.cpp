@@ -366,6 +366,9 @@ void frmquadrivo::build_window_controls() {
             if (may_leave()) cmdesci_Click();
         });
     });
+    // Every way out is "Esci" (the windows of the teams' performance view go
+    // with it); while an open panel holds it, the close asks and unloads.
+    set_exit_button(cmdesci, WhileExitDisabled::CloseAsUsual);
     on(Command13, &frmquadrivo::Command13_Click);
     on(Command18, &frmquadrivo::Command18_Click);
     on(Command19, &frmquadrivo::Command19_Click);
@@ -1065,9 +1068,11 @@ void frmquadrivo::Command8_Click() {
     qd::ui::do_events();
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     show_unit_stake_again();
-    model_.cmdtabulato_tag = "filtrate";
     QWidget* editor = qd::shell::ui::create_window("form_ANDLINK2");
+    // The host keeps the printout's choice of bets as it was: the editor left
+    // by its Esci filters nothing.
     attach_link_editor(editor);
+    model_.cmdtabulato_tag = "filtrate";
     busy_panel(true);
     model_.summary.Command18.visible = false;
     model_.summary.Command13.visible = true;

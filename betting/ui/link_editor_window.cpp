@@ -136,6 +136,9 @@ LinkEditorWindow::LinkEditorWindow(const QString& name, LinkEditorVariant varian
     state_.translate = [](const std::string& s) { return mod_var::translate_text(s); };
     write_texts(state_);
     build();
+    // Every way out is "Esci": its question, then the window that opened
+    // the editor shows again.
+    set_exit_button(cmdandlik[8]);
     // Initialize: captions translated; Load: state from the tables.
     shell::ui::translate_captions(this);
     handle([&] {

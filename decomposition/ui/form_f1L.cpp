@@ -4,7 +4,6 @@
 #include "decomposition/ui/form_f1L.h"
 #include "platform/ui/forms.h"
 
-#include <QCloseEvent>
 #include <QLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -214,6 +213,8 @@ void form_f1L::build_controls() {
             if (may_leave()) cmdesci_Click();
         });
     });
+    // Every way out is "Esci"; while it is disabled the window stays.
+    set_exit_button(cmdesci);
     connect(cmdsalva, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &form_f1L::cmdsalva_Click));
 }
 
@@ -438,18 +439,6 @@ void form_f1L::Form_Unload(bool&) { sort_database_.close(); }
 // odds, win checks) is what leaving loses: its state when handed over or
 // reopened is remembered, so an untouched decomposition leaves without a word.
 bool form_f1L::may_leave() { return qd::systems::ui::may_leave_system(this, true); }
-
-void form_f1L::closeEvent(QCloseEvent* e) {
-    if (!is_loaded()) {
-        qd::ui::Form::closeEvent(e);
-        return;
-    }
-    // "Esci" unloads the window itself; while it is disabled the window stays.
-    e->ignore();
-    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] {
-        if (may_leave()) cmdesci_Click();
-    });
-}
 
 void register_form_f1L() {
     qd::shell::ui::register_window_factory("form_f1L", [](QWidget*) -> QWidget* { return new form_f1L(); });

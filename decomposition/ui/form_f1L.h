@@ -182,7 +182,6 @@ protected:
     void Form_Unload(bool& cancel) override;
     // The frame's close box leaves as "Esci" does, so that the betting window
     // it was opened from comes back (with the main menus).
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     class OwnHooks;

@@ -2,7 +2,6 @@
 // group ticks, amount changes, coverage and "Esci".
 #include "decomposition/ui/form_scomp.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -212,6 +211,8 @@ void form_scomp::build_controls() {
             if (may_leave()) cmdesci_Click();
         });
     });
+    // Every way out is "Esci"; while it is disabled the window stays.
+    set_exit_button(cmdesci);
     build_wincheck_controls(commands, rows);
     frame_.add_command_bar(Frame5);
     right->addStretch(1);
@@ -388,18 +389,6 @@ void form_scomp::cmdesci_Click() {
 // odds, win checks) is what leaving loses: its state when handed over or
 // reopened is remembered, so an untouched decomposition leaves without a word.
 bool form_scomp::may_leave() { return qd::systems::ui::may_leave_system(this, true); }
-
-void form_scomp::closeEvent(QCloseEvent* e) {
-    if (!is_loaded()) {
-        qd::ui::Form::closeEvent(e);
-        return;
-    }
-    // "Esci" unloads the window itself; while it is disabled the window stays.
-    e->ignore();
-    if (cmdesci->isEnabled()) qd::shell::ui::run_handler(this, [this] {
-        if (may_leave()) cmdesci_Click();
-    });
-}
 
 void form_scomp::Timer2_Timer() {
     ++timer2_ticks_;

@@ -98,6 +98,9 @@ Form_f1e::Form_f1e(QWidget* parent) : Form("Form_f1e", parent)
     cmdconferma = button(Frame_comp, "cmdconferma", "&Conferma", 4590, 3765, 2025, 405);
     cmdannulla = button(Frame_comp, "cmdannulla", "&Annulla", 6795, 3765, 2025, 405);
     Command4 = button(Frame_comp, "Command4", "&Esci", 9000, 3765, 2025, 405);
+    // Every way out is "Esci": the betting window loaded hidden behind the
+    // picker goes with it.
+    set_exit_button(Command4);
     lbltitologriglia = label(Frame_comp, "lbltitologriglia", "Elenco dei Gran Premi Selezionati", 75, 4350, 10950, 300,
                              QColor(255, 255, 255), kBlue, true);
     lbltitologriglia->setFrameShape(QFrame::Box);

@@ -4,6 +4,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -194,9 +195,38 @@ bool Form::leave_by_closing() {
     return leave && run_unload(false);
 }
 
+void Form::set_exit_button(QAbstractButton* exit, WhileExitDisabled while_disabled) {
+    exit_button_ = exit;
+    while_exit_disabled_ = while_disabled;
+}
+
+QAbstractButton* Form::exit_button() const { return exit_button_.data(); }
+
+void Form::leave_by_exit() {
+    if (!loaded_ || unloading_ || asking_ || exiting_) return;
+    const QPointer<QAbstractButton> exit = exit_button_;
+    if (!exit || !exit->isEnabled()) return;
+    exiting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{exiting_};
+    // The button's own handler runs, as under the user's press.
+    exit->click();
+}
+
 void Form::closeEvent(QCloseEvent* e) {
     if (!loaded_) {
         e->accept();
+        return;
+    }
+    if (exit_button_ && (exit_button_->isEnabled() || while_exit_disabled_ == WhileExitDisabled::Stay)) {
+        // The exit's command unloads the window itself (its frame hidden,
+        // the window deleted once control is back): the close is done when
+        // it did; otherwise the window stays.
+        run_handler(this, {}, [this] { leave_by_exit(); });
+        if (loaded_) e->ignore();
+        else e->accept();
         return;
     }
     // A command of the window, as its "Esci" is: a failing unload is

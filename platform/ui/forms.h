@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QMdiSubWindow;
 
 namespace qd::ui {
@@ -60,12 +61,31 @@ public:
     //
     // Closing the window (its close box, Ctrl+F4 on its frame, the window
     // system, close() from code) runs as a command of the window through the
-    // one procedure of handlers (run_handler): may_leave() asks the window's
-    // question, then the window unloads as above without asking again; a
-    // press that comes meanwhile (inside the question or the unloading's
-    // do_events) starts no other command, and a failing unload is told and
-    // keeps the window.
+    // one procedure of handlers (run_handler): a window with an exit button
+    // (set_exit_button) is left by that button's press; any other window's
+    // may_leave() asks its question, then the window unloads as above
+    // without asking again. A press that comes meanwhile (inside the
+    // question or the unloading's do_events) starts no other command, and a
+    // failing unload is told and keeps the window.
     bool Unload();
+
+    // What closing the window does while its exit button cannot be pressed
+    // (disabled: a command of the window holds it, or a panel of the window
+    // is open that its exit waits for).
+    enum class WhileExitDisabled {
+        Stay,          // the window stays, as a press on the button would leave it
+        CloseAsUsual,  // the window's question, then its unloading
+    };
+    // The window's own way out ("Esci", "Chiudi"), whose command does more
+    // than unload the window: it shows the window beneath, unloads the
+    // hidden windows the window owns or the windows that go with it. Every
+    // other way out (the close box, Ctrl+F4, the window system's close)
+    // then presses that button, so each leaves the program exactly as the
+    // button does: the same question asked (and the window kept at "stay"),
+    // the same windows shown, the same main menus. The window goes only when
+    // the button's command unloads it.
+    void set_exit_button(QAbstractButton* exit, WhileExitDisabled while_disabled = WhileExitDisabled::Stay);
+    QAbstractButton* exit_button() const;
     bool is_loaded() const { return loaded_; }
     // How many holds (WindowHold, CommandScope) are on the window now.
     int holds() const { return holds_; }
@@ -107,6 +127,8 @@ private:
     bool run_unload(bool ask = true);
     // The close's question and unloading (inside its command).
     bool leave_by_closing();
+    // The close as a press on the exit button (inside its command).
+    void leave_by_exit();
     void close_unloaded();
     // Deletes the window (with its frame) once control is back in the event
     // loop; while the window is held, once the last hold ends.
@@ -115,6 +137,9 @@ private:
     bool loaded_ = true;
     bool unloading_ = false;
     bool asking_ = false;  // the close's question shows
+    bool exiting_ = false;  // the close presses the exit button
+    QPointer<QAbstractButton> exit_button_;
+    WhileExitDisabled while_exit_disabled_ = WhileExitDisabled::Stay;
     int holds_ = 0;
     bool delete_when_released_ = false;
 };

@@ -38,6 +38,8 @@ frmCasaFuoricasa::frmCasaFuoricasa(QWidget* parent) : qd::ui::Form("frmCasaFuori
     Command1->setObjectName("Command1");
     move_twips(Command1, 1320, 6600, 1095, 375);
     connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &frmCasaFuoricasa::Command1_Click));
+    // Every way out is "CHIUDI": the standings window beside it goes too.
+    set_exit_button(Command1);
 
     // Initialize.
     qd::shell::ui::translate_captions(this);

@@ -45,6 +45,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1945,6 +1946,228 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
     return result;
 }
 
+// --- every way out of a window ------------------------------------------------------
+// Each child window the program opens, reached as the states above reach it,
+// left by its own exit button and by every other way out: its close box
+// (where its frame has one), Ctrl+F4, and the window system's close of its
+// frame. Each way runs on a program started afresh; every way must leave the
+// program as the exit does: the same questions asked, the same windows
+// loaded and shown, the same active window, the same menus. Answered
+// "stay", a question keeps everything as it was. (The archive windows with
+// their row editor open are left out: their Esci waits until the editor is
+// saved or cancelled, while the other ways out ask about the edited row.)
+
+// The link editor's question before it is left with its changes unapplied.
+const char* const kFilterQuestions[] = {"Uscire senza applicare il filtro?", "Leave without applying the filter?"};
+
+struct ExitCase {
+    const char* name;
+    const char* state;   // the state reached first (the table above)
+    const char* window;  // the window left
+    const char* exit;    // its exit button (object name)
+    std::function<bool(Context&)> then = {};  // further steps after the state
+    bool english = false;
+};
+
+const State* state_named(const QString& name)
+{
+    for (const State& s : states())
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+const std::vector<ExitCase>& exit_cases()
+{
+    static const std::vector<ExitCase> table = {
+        {"chooser", "chooser", "Form_scelta_camp", "Command5_0"},
+        {"compact_chooser", "compact_chooser", "Form_scelta_camp", "Command5_0"},
+        {"betting", "betting", "frmquadrivo", "cmdesci"},
+        {"betting_unsaved", "betting_unsaved", "frmquadrivo", "cmdesci"},
+        {"decomposition_unsaved", "decomposition_unsaved", "form_scomp", "cmdesci"},
+        {"formula1_betting", "formula1_betting", "Form_f1g", "cmdesci"},
+        {"formula1_decomposition", "formula1_decomposition", "form_f1L", "cmdesci"},
+        {"predictions_table", "predictions_table", "frm_pronostici", "Command1"},
+        {"pyramid", "pyramid", "Form_piramide", "Command1"},
+        {"league_team_results", "league_team_results", "frmCasaFuoricasa", "Command1"},
+        {"league_team_standings", "league_team_results", "frmcampionati", "Command4"},
+        {"cup_team_home_results", "cup_team_results", "home_results_window", "cmdesci"},
+        {"cup_team_away_results", "cup_team_results", "away_results_window", "cmdesci"},
+        {"systems_manager", "systems_manager", "frmapri", "Command2"},
+        {"save_manager", "save_manager", "frmapri", "Command5"},
+        {"league_archive_editor", "league_archive_editor", "frmcampionati", "Command4"},
+        {"league_creation", "league_creation", "frmcampionati", "Command4"},
+        {"cup_archive", "cup_archive", "Form_coppa", "cmdesci"},
+        {"cup_creation", "cup_creation", "Form_coppa2", "Command1"},
+        {"formula1_archive", "formula1_archive", "Form_f1", "cmdesci"},
+        {"formula1_creation", "formula1_creation", "Form_f1a", "Command1"},
+        {"formula1_grand_prix_view", "formula1_grand_prix_view", "Form_f1b", "Command1"},
+        {"formula1_standings", "formula1_archive", "Form_f1c", "cmdesci", [](Context& c) {
+             press(c.walk, c.walk.window("Form_f1"), "cmdpiloti");
+             return c.walk.check(c.walk.window("Form_f1c"), "the drivers' standings open", c.walk.shown_windows().join(", "));
+         }},
+        {"formula1_summary", "formula1_archive", "Form_f1d", "cmdesci", [](Context& c) {
+             press(c.walk, c.walk.window("Form_f1"), "cmdriepilogo");
+             return c.walk.check(c.walk.window("Form_f1d"), "the summary opens", c.walk.shown_windows().join(", "));
+         }},
+        {"formula1_picker", "formula1_picker", "Form_f1e", "Command4"},
+        {"formula1_picker_english", "formula1_picker", "Form_f1e", "Command4", {}, true},
+        {"handicap", "handicap", "Form_handicap", "cmdannulla"},
+        {"link_editor", "link_editor", "form_ANDLINK2", "cmdandlik_8"},
+        {"link_editor_english", "link_editor", "form_ANDLINK2", "cmdandlik_8", {}, true},
+        {"decomposition_link_editor", "decomposition_link_editor", "form_ANDLINK", "cmdandlik_8"},
+        {"formula1_decomposition_link_editor", "formula1_link_editor", "Form_f1h", "cmdandlik_8"},
+        {"formula1_betting_link_editor", "formula1_betting", "Form_f1h", "cmdandlik_8", [](Context& c) {
+             // A second event on Vettel's row: two integral bets to link.
+             qd::ui::Form* bet = c.walk.window("Form_f1g");
+             auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+             int row = -1;
+             for (int r = 1; r < grid->Rows(); ++r)
+                 if (grid->TextMatrix(r, 3) == "Vettel") row = r;
+             c.walk.click_cell(grid, row, 7);
+             QWidget* panel = c.walk.control(bet, "picquote2");
+             c.walk.type(c.walk.control(panel, "cmbevento2"), "1001");
+             c.walk.type(c.walk.control(panel, "cmbquota2"), "1,80");
+             press(c.walk, panel, "Conferma");
+             press(c.walk, bet, "Integrali");
+             press(c.walk, bet, "Filtro And/Link");
+             return c.walk.check(c.walk.window("Form_f1h"), "the Formula 1 link editor opens");
+         }},
+    };
+    return table;
+}
+
+// What a way out leaves: the windows loaded (shown or hidden), the active
+// child, the main menu bar's titles (shown, enabled).
+QString exit_picture(Walk& walk)
+{
+    if (!walk.main().isVisible()) return QStringLiteral("the program ended");
+    QStringList loaded;
+    for (qd::ui::Form* f : qd::ui::Forms()) {
+        QWidget* frame = qd::ui::mdi_frame_of(f);
+        const bool shown = f->isVisible() && (f->isWindow() || (frame && frame->isVisible()));
+        loaded << QStringLiteral("%1 %2").arg(f->objectName(), shown ? "shown" : "hidden");
+    }
+    loaded.sort();
+    QMdiSubWindow* sub = walk.main().mdiArea->activeSubWindow();
+    QWidget* active = sub && sub->isVisible() ? qd::ui::window_in_frame(sub) : nullptr;
+    QStringList menus;
+    for (QAction* a : walk.main().menuBar()->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const bool enabled = a->isEnabled() && (!a->menu() || a->menu()->isEnabled());
+        menus << QStringLiteral("%1 %2").arg(a->menu() ? a->menu()->objectName() : a->objectName(),
+                                             enabled ? "enabled" : "disabled");
+    }
+    return QStringLiteral("loaded: %1; active: %2; menus: %3")
+        .arg(loaded.join(", "), active ? active->objectName() : QStringLiteral("none"), menus.join(", "));
+}
+
+struct ExitResult {
+    bool reached = false;
+    bool offered = true;      // the way out is there (a close box on the frame)
+    QStringList failures;
+    QString before;           // the state reached
+    QStringList asked_stay;   // the questions asked, each answered "stay"
+    QString after_stay;       // what staying left
+    QStringList asked_leave;  // the questions asked again, each answered "leave"
+    QString after;            // what leaving left
+};
+
+QStringList questions_asked(Walk& walk)
+{
+    QStringList out;
+    for (const qd::walks::WalkServices::Seen& s : walk.take_seen())
+        if (s.kind == "message_box") out << s.prompt;
+    return out;
+}
+
+// The way out `route` taken on the window.
+void take_exit(Walk& walk, qd::ui::Form* w, const QString& route, const QString& exit)
+{
+    if (route == "exit") {
+        walk.click(w, exit);
+    } else if (route == "close box") {
+        walk.close_box(w);
+    } else if (route == "Ctrl+F4") {
+        // To the control holding the focus in the active window, as the key
+        // comes: the user types into the main window, which the window
+        // manager made the active one.
+        QApplication::setActiveWindow(&walk.main());
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != w && !w->isAncestorOf(focus))) {
+            w->setFocus(Qt::OtherFocusReason);
+            focus = QApplication::focusWidget();
+        }
+        QTest::keySequence(focus ? focus : static_cast<QWidget*>(&walk.main()), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    } else if (route == "window system") {
+        // The close the window system sends to the window's frame.
+        QWidget* frame = qd::ui::mdi_frame_of(w);
+        if (!frame) frame = w->window();
+        QCloseEvent close;
+        QCoreApplication::sendEvent(frame, &close);
+    }
+    walk.settle();
+    walk.settle(50);
+}
+
+ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& route)
+{
+    ExitResult result;
+    qd::test::TempDir dir;
+    const fs::path folder = dir.path() / "program";
+    fs::copy(seed, folder, fs::copy_options::recursive);
+    if (c.english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    Walk walk(QStringLiteral("exits-%1-%2").arg(c.name, QString(route).replace(' ', '_').replace('+', '_')), folder, false);
+    walk.start();
+    Context ctx{walk};
+    const State* state = state_named(c.state);
+    walk.step(QStringLiteral("reach \"%1\"").arg(c.name));
+    result.reached = state && state->reach(ctx) && (!c.then || c.then(ctx));
+    walk.take_seen();
+    QPointer<qd::ui::Form> w = result.reached ? walk.window(c.window) : nullptr;
+    result.reached = result.reached && walk.check(w, QStringLiteral("%1 shows").arg(c.window), walk.shown_windows().join(", "));
+    if (result.reached) {
+        // The window left is the active one, as the user leaves it.
+        QMdiSubWindow* frame = qd::ui::mdi_frame_of(w);
+        if (frame && walk.main().mdiArea->activeSubWindow() != frame) walk.click_into(w, c.window);
+        walk.take_seen();
+        result.before = exit_picture(walk);
+        if (route == "close box" && !has_close_box(w)) {
+            result.offered = false;
+        } else {
+            walk.step(QStringLiteral("%1: %2, every question answered \"stay\"").arg(c.name, route));
+            walk.forget_allowed_messages();
+            for (const char* q : kFilterQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
+            walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbCancel);
+            walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbCancel);
+            for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
+            walk.allow_messages("", 0);
+            take_exit(walk, w, route, c.exit);
+            result.asked_stay = questions_asked(walk);
+            result.after_stay = exit_picture(walk);
+            if (!result.asked_stay.isEmpty() && w && w->is_loaded()) {
+                walk.step(QStringLiteral("%1: %2 again, every question answered \"leave\"").arg(c.name, route));
+                walk.forget_allowed_messages();
+                walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbNo);
+                walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbNo);
+                for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbYes);
+                for (const char* q : kFilterQuestions) walk.allow_messages(u(q), qd::ui::vbYes);
+                walk.allow_messages("", 0);
+                // The window made active again (a question's box may have moved the activation).
+                QMdiSubWindow* f = qd::ui::mdi_frame_of(w);
+                if (f && walk.main().mdiArea->activeSubWindow() != f) walk.click_into(w, c.window);
+                walk.take_seen();
+                take_exit(walk, w, route, c.exit);
+                result.asked_leave = questions_asked(walk);
+                result.after = exit_picture(walk);
+            } else {
+                result.after = result.after_stay;
+            }
+        }
+    }
+    result.failures = walk.finish();
+    return result;
+}
+
 }  // namespace
 
 class States : public QObject {
@@ -1961,6 +2184,8 @@ private slots:
     void initTestCase();
     void every_command_data();
     void every_command();
+    void every_way_out_data();
+    void every_way_out();
     void cleanupTestCase();
 
 private:
@@ -2053,6 +2278,42 @@ void States::every_command()
     qInfo("state \"%s\": %d state x command pairs on %d programs in %.1f s; %d queued double clicks, %d of them "
           "with the second press come while the first command ran",
           s.name, pairs, programs, secs, queued, queued_inside);
+    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
+}
+
+void States::every_way_out_data()
+{
+    QTest::addColumn<int>("exit_case");
+    for (std::size_t i = 0; i < exit_cases().size(); ++i) QTest::newRow(exit_cases()[i].name) << static_cast<int>(i);
+}
+
+// Every way out of a window leaves the program as its exit button does.
+void States::every_way_out()
+{
+    QFETCH(int, exit_case);
+    const ExitCase& c = exit_cases()[static_cast<std::size_t>(exit_case)];
+    const ExitResult exit = run_exit(seed_, c, "exit");
+    if (!exit.reached) QFAIL(qPrintable(QStringLiteral("\"%1\" is not reached:\n%2").arg(c.name, exit.failures.join("\n"))));
+    QStringList failures;
+    if (!exit.failures.isEmpty()) failures << QStringLiteral("=== %1 / its exit").arg(c.name) << exit.failures;
+    const auto compare = [&failures](const QString& what, const QString& route, const QString& expected, const QString& got) {
+        if (expected != got)
+            failures << QStringLiteral("%1 by %2 differs from its exit:\n    exit: %3\n    %2: %4").arg(what, route, expected, got);
+    };
+    if (!exit.asked_stay.isEmpty())
+        compare("staying at the exit's question", "the exit", exit.before, exit.after_stay);
+    for (const QString route : {"close box", "Ctrl+F4", "window system"}) {
+        const ExitResult r = run_exit(seed_, c, route);
+        if (!r.offered) continue;
+        if (!r.failures.isEmpty()) failures << QStringLiteral("=== %1 / %2").arg(c.name, route) << r.failures;
+        if (!r.reached) continue;
+        compare("the state reached", route, exit.before, r.before);
+        compare("the questions asked", route, exit.asked_stay.join(" / "), r.asked_stay.join(" / "));
+        if (!r.asked_stay.isEmpty()) compare("staying at the question", route, r.before, r.after_stay);
+        compare("the questions asked once the user leaves", route, exit.asked_leave.join(" / "), r.asked_leave.join(" / "));
+        compare("what leaving leaves", route, exit.after, r.after);
+    }
+    qInfo("%s: the exit leaves %s", c.name, qPrintable(exit.after));
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
 }
 

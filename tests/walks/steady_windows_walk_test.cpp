@@ -6,7 +6,8 @@
 // arrow of the simulated win check moves no button; the decomposition window
 // fits the screen and its panels (odds, simulated win check, print options)
 // open and close with no control moving and their commands whole; a long
-// team name typed in the league window moves no cell.
+// team name typed in the league window moves no cell; a saved system asks
+// nothing when it is left after commands that changed nothing.
 #include <QtTest>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -173,6 +174,23 @@ qd::ui::Form* betting_with_events(Walk& walk, bool second_event)
     return bet;
 }
 
+// An event of a driver chosen on the Formula 1 betting window (column 5
+// Classificato, 7 Vincente GP) with its code and odds.
+bool choose_f1_event(Walk& walk, qd::ui::Form* bet, const char* driver, int column, const char* code, const char* odds)
+{
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+    int row = -1;
+    for (int r = 1; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 3) == driver) row = r;
+    if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(driver))) return false;
+    walk.click_cell(grid, row, column);
+    QWidget* panel = walk.control(bet, "picquote2");
+    walk.type(walk.control(panel, "cmbevento2"), code);
+    walk.type(walk.control(panel, "cmbquota2"), odds);
+    walk.click(panel, "Command1");
+    return true;
+}
+
 // The first grand prix of the picker analysed, three drivers' events with
 // their odds.
 qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false)
@@ -184,26 +202,16 @@ qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false
     walk.click(picker, "cmdconferma");
     qd::ui::Form* bet = walk.window("Form_f1g");
     if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
-    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
     struct Pick {
         const char* driver;
-        int column;  // 5 Classificato, 7 Vincente GP
+        int column;
         const char* code;
         const char* odds;
     };
     std::vector<Pick> picks = {{"Vettel", 5, "1001", "2,50"}, {"Hamilton", 5, "1002", "1,20"}, {"Alonso", 5, "1003", "1,30"}};
     if (second_event) picks.push_back({"Vettel", 7, "1001", "1,80"});
-    for (const Pick& p : picks) {
-        int row = -1;
-        for (int r = 1; r < grid->Rows(); ++r)
-            if (grid->TextMatrix(r, 3) == p.driver) row = r;
-        if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(p.driver))) return nullptr;
-        walk.click_cell(grid, row, p.column);
-        QWidget* panel = walk.control(bet, "picquote2");
-        walk.type(walk.control(panel, "cmbevento2"), p.code);
-        walk.type(walk.control(panel, "cmbquota2"), p.odds);
-        walk.click(panel, "Command1");
-    }
+    for (const Pick& p : picks)
+        if (!choose_f1_event(walk, bet, p.driver, p.column, p.code, p.odds)) return nullptr;
     return bet;
 }
 
@@ -320,6 +328,8 @@ private slots:
     void the_decomposition_window_keeps_still_through_its_panels();
     void typing_a_long_team_name_moves_no_cell_data();
     void typing_a_long_team_name_moves_no_cell();
+    void a_saved_system_left_unchanged_asks_nothing_data();
+    void a_saved_system_left_unchanged_asks_nothing();
 };
 
 void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_one_runs_data()
@@ -878,6 +888,126 @@ void SteadyWindows::typing_a_long_team_name_moves_no_cell()
     }
     walk.check(moved.isEmpty(), "no cell moves while the name is typed", moved.mid(0, 12).join("; "));
     walk.check_equal(box->text(), name, "the cell holds the name typed");
+void SteadyWindows::a_saved_system_left_unchanged_asks_nothing_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("football") << "frmquadrivo";
+    QTest::newRow("formula1") << "Form_f1g";
+    QTest::newRow("decomposition") << "form_scomp";
+    QTest::newRow("formula1_decomposition") << "form_f1L";
+}
+
+// A system saved, then commands that change nothing of it: "Integrali"
+// pressed again on the same events, the link filter opened and left by its
+// Esci. Leaving the window then asks nothing: the system is as saved. A real
+// change afterwards (another event, another group ticked) still asks, and
+// "No" keeps the window.
+void SteadyWindows::a_saved_system_left_unchanged_asks_nothing()
+{
+    QFETCH(QString, window);
+    Walk walk("saved_unchanged_" + window);
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    const bool formula1 = window == "Form_f1g" || window == "form_f1L";
+    const bool decomposition = window == "form_scomp" || window == "form_f1L";
+    const QString betting = formula1 ? "Form_f1g" : "frmquadrivo";
+    const QString editor = formula1 ? "Form_f1h" : decomposition ? "form_ANDLINK" : "form_ANDLINK2";
+    const QString unsaved = u("La scommessa non è stata salvata");
+
+    // The link filter opened on the window and left by its Esci.
+    const auto filter_left_by_esci = [&](qd::ui::Form* w) {
+        walk.click(w, decomposition ? "Filtro AND/LINK" : "Filtro And/Link");
+        qd::ui::Form* links = walk.window(editor);
+        if (!walk.check(links, "the link editor opens")) return;
+        walk.allow_messages(u("Uscire senza applicare il filtro?"), qd::ui::vbYes);
+        walk.click(links, "Esci");
+        walk.forget_allowed_messages();
+        walk.check(walk.window(window) == w, "the window is back", walk.shown_windows().join(", "));
+        messages_shown(walk);
+    };
+    // The window with its system saved under `name` (the link filter opened
+    // and left first with `filter_first`).
+    const auto saved_system = [&](const QString& name, bool filter_first) -> qd::ui::Form* {
+        qd::ui::Form* bet = formula1 ? formula1_betting_with_events(walk, !decomposition)
+                                     : betting_with_events(walk, !decomposition);
+        if (!walk.check(bet, "the betting window holds the events")) return nullptr;
+        qd::ui::Form* w = bet;
+        if (decomposition) {
+            walk.click(bet, "Scomposizione");
+            w = walk.window(window);
+            if (!walk.check(w, "the decomposition opens")) return nullptr;
+            walk.click(w, formula1 ? "Check1_1" : "Check1_0");
+        } else {
+            walk.click(bet, "Integrali");
+        }
+        if (filter_first) filter_left_by_esci(w);
+        walk.click(w, "Salva Scommessa");
+        qd::ui::Form* manager = walk.window("frmapri");
+        if (!walk.check(manager, "the save window opens")) return nullptr;
+        walk.type(walk.control(manager, "txtsistema"), name);
+        walk.click(manager, "Command4");  // Salva Scommessa
+        walk.check(!walk.loaded("frmapri") && walk.window(window) == w, "the system is saved, its window stays",
+                   walk.shown_windows().join(", "));
+        messages_shown(walk);
+        return w;
+    };
+    // The betting window under a decomposition left too.
+    const auto leave_betting_window = [&] {
+        if (qd::ui::Form* bet = walk.window(betting)) {
+            walk.allow_messages(unsaved, qd::ui::vbYes);
+            walk.click(bet, "cmdesci");
+            walk.forget_allowed_messages();
+        }
+        messages_shown(walk);
+    };
+
+    // Esci on the saved system's window asks nothing and closes it.
+    const auto leaves_without_a_question = [&](qd::ui::Form* w) {
+        walk.click(w, "cmdesci");
+        const QStringList asked = messages_shown(walk);
+        walk.check(!asked.join("\n").contains(unsaved), "no question while nothing changed", asked.join(" / "));
+        walk.check(!walk.loaded(window), "the window closes at once");
+        leave_betting_window();
+    };
+
+    qd::ui::Form* w = nullptr;
+    if (!decomposition) {
+        walk.step("the link filter left by its Esci, the system saved, Integrali again on the same events, Esci");
+        w = saved_system("integrali", true);
+        WALK_REQUIRE(walk, w, "the saved system's window");
+        walk.click(w, "Integrali");
+        walk.check(walk.window(window) == w, "the betting window stays");
+        messages_shown(walk);
+        leaves_without_a_question(w);
+    }
+
+    walk.step("a system saved, the link filter opened and left by its Esci, Esci");
+    w = saved_system("filtro", false);
+    WALK_REQUIRE(walk, w, "the saved system's window");
+    filter_left_by_esci(w);
+    leaves_without_a_question(w);
+
+    walk.step("another system saved, then a real change: Esci asks, No keeps the window");
+    w = saved_system("cambiato", false);
+    WALK_REQUIRE(walk, w, "the saved system's window");
+    if (decomposition) {
+        walk.click(w, formula1 ? "Check1_0" : "Check1_1");
+    } else if (formula1) {
+        choose_f1_event(walk, w, "Hamilton", 7, "1002", "3,00");
+    } else {
+        auto* grid = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        walk.click_cell(grid, grid_row_of(grid, "FC Nantes"), 2);
+        walk.type(walk.control(w, "cmbquota"), "1,70");
+        walk.click(walk.control(w, "picquote"), "Command4");
+    }
+    messages_shown(walk);
+    walk.expect_message(unsaved, qd::ui::vbNo);
+    walk.click(w, "cmdesci");
+    walk.check(walk.window(window) == w, "No keeps the window with its change", walk.shown_windows().join(", "));
+    walk.expect_message(unsaved, qd::ui::vbYes);
+    walk.click(w, "cmdesci");
+    walk.check(!walk.loaded(window), "Sì leaves the window");
+    leave_betting_window();
     WALK_FINISH(walk);
 }
 

@@ -2,7 +2,9 @@
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QPointer>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -235,5 +237,58 @@ TEST(Forms, the_window_beneath_a_closed_active_window_becomes_the_active_one) {
             EXPECT_TRUE(active == first || active == beneath) << c.name;
         else
             EXPECT_EQ(active, beneath) << c.name;
+    }
+}
+
+// A window with an exit button is left by every other way out (its frame's
+// close, the close the window system sends its frame) as by that button: its
+// command runs and decides. While the button is disabled the window stays,
+// or, where it says so, closes as a window without an exit does.
+TEST(Forms, every_way_out_of_a_window_with_an_exit_button_presses_it) {
+    enum class Way { FrameClose, WindowSystem };
+    struct Case {
+        const char* name;
+        Way way;
+        bool enabled;
+        Form::WhileExitDisabled while_disabled;
+        bool leave;          // the exit's command unloads the window (else the user stays)
+        bool exit_runs, gone, beneath_shown;
+    };
+    const auto Stay = Form::WhileExitDisabled::Stay, Close = Form::WhileExitDisabled::CloseAsUsual;
+    const Case cases[] = {
+        {"frame close", Way::FrameClose, true, Stay, true, true, true, true},
+        {"window system", Way::WindowSystem, true, Stay, true, true, true, true},
+        {"the exit's question answered stay", Way::FrameClose, true, Stay, false, true, false, false},
+        {"the exit disabled, the window stays", Way::FrameClose, false, Stay, true, false, false, false},
+        {"the exit disabled, closed as usual", Way::WindowSystem, false, Close, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        ClientArea client({1366, 744});
+        Form* beneath = placed_window("frmbeneath", {300, 200});
+        QMdiSubWindow* beneath_frame = client.open(beneath);
+        beneath_frame->hide();
+        Form* w = placed_window("frmexit", {300, 200});
+        auto* exit = new QPushButton("Esci", w);
+        int runs = 0;
+        QObject::connect(exit, &QPushButton::clicked, w, [&, w] {
+            ++runs;
+            if (!c.leave) return;
+            beneath_frame->show();
+            w->Unload();
+        });
+        exit->setEnabled(c.enabled);
+        w->set_exit_button(exit, c.while_disabled);
+        QMdiSubWindow* frame = client.open(w);
+        QPointer<Form> alive(w);
+        if (c.way == Way::FrameClose) {
+            EXPECT_EQ(frame->close(), c.gone) << c.name;
+        } else {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(frame, &close);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runs, c.exit_runs ? 1 : 0) << c.name;
+        EXPECT_EQ(!mod_dichiarazioni::is_form_loaded("frmexit"), c.gone) << c.name;
+        EXPECT_EQ(beneath_frame->isVisible(), c.beneath_shown) << c.name;
     }
 }
