@@ -76,6 +76,7 @@ public:
     int asked = 0;
     bool asked_in_command = false;
     std::function<void()> while_unloading = [] {};
+    std::function<void()> when_asked = [] {};  // outlives the window in the test's counts
 public slots:
     void iniz_cmpionati(bool v)
     {
@@ -91,6 +92,7 @@ protected:
     {
         ++asked;
         asked_in_command = qd::ui::handler_running();
+        when_asked();
         cancel = stay;
     }
     void Form_Unload(bool&) override
@@ -533,6 +535,10 @@ private slots:
     void ctrl_f4_closes_the_active_child_window()
     {
         QFETCH(bool, stay);
+        // Windows an earlier case unloaded go as the event loop deletes them,
+        // which processEvents alone does not do: the keys must reach a
+        // control of the windows on screen, as a user's keys do.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* below = new FakeWindow("frmcampionati", nullptr);
         main_->attach_child(below);
         below->show();
@@ -545,14 +551,24 @@ private slots:
         main_->mdiArea->setActiveSubWindow(qd::ui::mdi_frame_of(front));
         QCoreApplication::processEvents();
         QWidget* focus = QApplication::focusWidget();
-        QTest::keySequence(focus ? focus : static_cast<QWidget*>(main_), QKeySequence(Qt::CTRL | Qt::Key_F4));
+        if (!focus || !focus->isVisible() || focus->window() != main_) focus = front;
+        // A window that left is deleted as the events run: its question is
+        // counted outside it.
+        QPointer<FakeWindow> front_alive = front;
+        int asked = 0;
+        bool asked_in_command = false;
+        front->when_asked = [&] {
+            ++asked;
+            asked_in_command = qd::ui::handler_running();
+        };
+        QTest::keySequence(focus, QKeySequence(Qt::CTRL | Qt::Key_F4));
         QCoreApplication::processEvents();
-        QCOMPARE(front->asked, 1);
-        QVERIFY(front->asked_in_command);
+        QCOMPARE(asked, 1);
+        QVERIFY(asked_in_command);
         QCOMPARE(below->asked, 0);
         QCOMPARE(qd::ui::find_form("Form_coppa") != nullptr, stay);
         QVERIFY(qd::ui::find_form("frmcampionati"));
-        if (stay) front->stay = false;  // the test's own cleanup closes it
+        if (stay && front_alive) front_alive->stay = false;  // the test's own cleanup closes it
     }
 
     void main_menus_follow_the_loaded_windows_data()
