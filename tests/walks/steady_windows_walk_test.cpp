@@ -888,6 +888,9 @@ void SteadyWindows::typing_a_long_team_name_moves_no_cell()
     }
     walk.check(moved.isEmpty(), "no cell moves while the name is typed", moved.mid(0, 12).join("; "));
     walk.check_equal(box->text(), name, "the cell holds the name typed");
+    WALK_FINISH(walk);
+}
+
 void SteadyWindows::a_saved_system_left_unchanged_asks_nothing_data()
 {
     QTest::addColumn<QString>("window");
