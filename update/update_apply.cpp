@@ -12,7 +12,6 @@
 #include <zlib.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "archives/archive_desc.h"
@@ -182,7 +181,8 @@ void remove_quietly(const fs::path& p)
 }
 
 // A copy removed with the side files and the lock file the database layer
-// keeps beside it (a process ended while the copy was open leaves them).
+// keeps beside it (a process ended while the copy was open leaves them), the
+// lock file only where no process holds it.
 void remove_database_quietly(const fs::path& p)
 {
     std::error_code ec;
@@ -190,7 +190,7 @@ void remove_database_quietly(const fs::path& p)
     for (const char* side : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(p.string() + side), ec);
     fs::path lock = p;
     lock.replace_extension(".ldb");
-    fs::remove(lock, ec);
+    rt::remove_if_unlocked(lock.string());
 }
 
 // What the record says (a few CR LF lines):
@@ -727,13 +727,7 @@ std::string read_record(const fs::path& file)
 // Removes a lock file of the database layer that no process holds (one left
 // by a process that ended while it had the database open). The database
 // layer takes a new one when a lock file goes while it opens it.
-void remove_if_unheld(const fs::path& lock)
-{
-    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.c_str());
-    ::close(fd);
-}
+void remove_if_unheld(const fs::path& lock) { rt::remove_if_unlocked(lock.string()); }
 
 // The lock file names of archives and of their copies: "ca0001.ldb" (the
 // archive "ca0001.mdb") and "ca0001.mdb.ldb" (its copy "ca0001.mdb.upd").

@@ -89,9 +89,21 @@ void delete_database(const fs::path& path) {
         if (rc == err::cannot_lock) detail::throw_lock_error(lock, rc, real);
         throw DbError(err::file_in_use, "Cannot delete '" + real.filename().string() + "': the database is open");
     }
-    if (!fs::remove(real, ec) || ec) throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + ec.message());
-    remove_side_files(real);
-    detail::remove_compaction_leftovers(real);
+    // The files go from the folder whose lock is held, wherever its path
+    // leads by now.
+    const int folder = lock.folder_descriptor();
+    if (folder < 0) {
+        if (!fs::remove(real, ec) || ec) throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + ec.message());
+        remove_side_files(real);
+        detail::remove_compaction_leftovers(real);
+        return;
+    }
+    const std::string name = real.filename().string();
+    if (::unlinkat(folder, name.c_str(), 0) != 0)
+        throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + std::strerror(errno));
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlinkat(folder, (name + suffix).c_str(), 0);
+    const std::string temp = detail::compaction_temp_path(real).filename().string();
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlinkat(folder, (temp + suffix).c_str(), 0);
 }
 
 namespace detail {
@@ -295,21 +307,35 @@ namespace {
 // The process's locks, one per sidecar, shared by its holders.
 struct HeldLock {
     int fd = -1;
+    int folder = -1;         // the folder the sidecar was made in
+    std::string name;        // the sidecar's name there
     bool exclusive = false;  // the sidecar is locked exclusively
     int connections = 0;
     bool alone = false;      // work on the whole file holds it
 };
 
+using SidecarId = std::pair<unsigned long long, unsigned long long>;  // device, inode
+
+SidecarId id_of(const struct stat& st) {
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+// The locks are known by their sidecar's identity, not by its path: a path
+// that leads elsewhere now (the folder renamed and copied back in its
+// place) names another sidecar, which this process does not hold.
 struct ProcessLocks {
     std::mutex mutex;
     pid_t pid = 0;
-    std::map<std::string, HeldLock> held;
+    std::map<SidecarId, HeldLock> held;
 
     // A child process starts with none of its parent's locks (the
     // descriptors it inherited go; the parent's locks stay).
     void forget_parents() {
         if (pid == ::getpid()) return;
-        for (auto& [key, h] : held) ::close(h.fd);
+        for (auto& [key, h] : held) {
+            ::close(h.fd);
+            ::close(h.folder);
+        }
         held.clear();
         pid = ::getpid();
     }
@@ -331,11 +357,12 @@ bool no_locks_here(int sys_error) {
     return sys_error == ENOLCK || sys_error == EINVAL || sys_error == EOPNOTSUPP || sys_error == ENOTSUP;
 }
 
-// A sidecar locked afresh by this process: `fd` set, or an error code
-// (cannot_lock with `sys_error` set when the system refused the lock itself).
-int lock_sidecar(const fs::path& lp, bool exclusive, int& fd_out, int& sys_error) {
+// A sidecar `name` in the folder open as `folder`, locked afresh by this
+// process: `fd` set, or an error code (cannot_lock with `sys_error` set when
+// the system refused the lock itself).
+int lock_sidecar(int folder, const std::string& name, bool exclusive, int& fd_out, int& sys_error) {
     for (int attempt = 0; attempt < 20; ++attempt) {
-        int fd = ::open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
             // A folder we cannot write (read-only media): no lock is possible,
             // as the original engine opened such files without its lock file.
@@ -360,7 +387,7 @@ int lock_sidecar(const fs::path& lp, bool exclusive, int& fd_out, int& sys_error
             return code;
         }
         struct stat a {}, b {};
-        if (::fstat(fd, &a) != 0 || ::stat(lp.c_str(), &b) != 0 || a.st_ino != b.st_ino || a.st_dev != b.st_dev) {
+        if (::fstat(fd, &a) != 0 || ::fstatat(folder, name.c_str(), &b, 0) != 0 || id_of(a) != id_of(b)) {
             ::close(fd);   // the sidecar was removed by a closing holder: take the new one
             continue;
         }
@@ -410,23 +437,30 @@ int LockFile::acquire(const fs::path& db_path, LockUse use) {
     sys_error_ = 0;
     fs::path lp = db_path;
     lp.replace_extension(".ldb");
-    std::error_code ec;
-    fs::path absolute = fs::absolute(lp, ec);
-    const std::string key = (ec ? lp : absolute).lexically_normal().string();
+    const std::string name = lp.filename().string();
+    const fs::path parent = lp.parent_path().empty() ? fs::path(".") : lp.parent_path();
+    // The sidecar is made, and later removed, in this folder, wherever its
+    // path leads by then.
+    const int folder = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return errno == EACCES || errno == EPERM ? 0 : err::io_error;
     ProcessLocks& locks = process_locks();
     const std::lock_guard<std::mutex> guard(locks.mutex);
     locks.forget_parents();
-    auto it = locks.held.find(key);
+    struct stat named {};
+    auto it = ::fstatat(folder, name.c_str(), &named, 0) == 0 ? locks.held.find(id_of(named)) : locks.held.end();
     if (it != locks.held.end()) {
+        ::close(folder);
         HeldLock& h = it->second;
         if (h.alone) return err::exclusive_held;
         if (use == LockUse::Alone) return h.exclusive ? err::exclusive_held : err::file_in_use;
         if (use == LockUse::Exclusive && !h.exclusive && !make_exclusive(h)) return err::file_in_use;
         ++h.connections;
+        key_ = it->first;
     } else {
         int fd = -1;
         int sys_error = 0;
-        if (int rc = lock_sidecar(lp, use != LockUse::Shared, fd, sys_error); rc != 0) {
+        if (int rc = lock_sidecar(folder, name, use != LockUse::Shared, fd, sys_error); rc != 0) {
+            ::close(folder);
             if (rc == err::cannot_lock && use == LockUse::Shared && no_locks_here(sys_error)) {
                 // Shared as the original engine shared a file on such a share.
                 std::fprintf(stderr, "qd: '%s' opened without a lock: %s\n", db_path.string().c_str(),
@@ -436,15 +470,22 @@ int LockFile::acquire(const fs::path& db_path, LockUse use) {
             sys_error_ = sys_error;
             return rc;
         }
-        if (fd < 0) return 0;   // no lock possible (read-only media)
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {   // no lock possible (read-only media)
+            if (fd >= 0) ::close(fd);
+            ::close(folder);
+            return fd < 0 ? 0 : err::io_error;
+        }
         HeldLock h;
         h.fd = fd;
+        h.folder = folder;
+        h.name = name;
         h.exclusive = use != LockUse::Shared;
         h.alone = use == LockUse::Alone;
         h.connections = h.alone ? 0 : 1;
-        locks.held.emplace(key, h);
+        key_ = id_of(st);
+        locks.held.emplace(key_, std::move(h));
     }
-    key_ = key;
     use_ = use;
     held_ = true;
     return 0;
@@ -463,11 +504,21 @@ void LockFile::release() {
     else --h.connections;
     // The exclusive lock of a process stays until its last connection goes
     // (it is never turned back to shared, which another process could slip
-    // into); then the sidecar goes when no other process holds it.
+    // into); then the sidecar goes when no other process holds it, and only
+    // the one this process held.
     if (h.alone || h.connections > 0) return;
-    if (::flock(h.fd, LOCK_EX | LOCK_NB) == 0) ::unlink(key_.c_str());
+    if (::flock(h.fd, LOCK_EX | LOCK_NB) == 0) rt::remove_if_held_file(h.folder, h.name, h.fd);
     ::close(h.fd);
+    ::close(h.folder);
     locks.held.erase(it);
+}
+
+int LockFile::folder_descriptor() const {
+    if (!held_) return -1;
+    ProcessLocks& locks = process_locks();
+    const std::lock_guard<std::mutex> guard(locks.mutex);
+    const auto it = locks.held.find(key_);
+    return it == locks.held.end() ? -1 : it->second.folder;
 }
 
 }  // namespace detail

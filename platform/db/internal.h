@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/db/database.h"
@@ -116,11 +117,17 @@ public:
     // The errno behind the last cannot_lock; 0 otherwise.
     int sys_error() const { return sys_error_; }
     // Unlocks; the last holder of the process unlocks the sidecar and removes
-    // it when no other process holds it.
+    // it when no other process holds it, and only while its name in the
+    // folder it was made in is still that sidecar: a sidecar of the same name
+    // that another holder has (in a copy of the folder put where the folder
+    // was) is never removed.
     void release();
+    // The folder of the sidecar held (a descriptor kept with the lock, which
+    // follows the folder where it is renamed); -1 when none is held.
+    int folder_descriptor() const;
 
 private:
-    std::string key_;  // the sidecar's path
+    std::pair<unsigned long long, unsigned long long> key_;  // the sidecar's device and inode
     LockUse use_ = LockUse::Shared;
     bool held_ = false;
     int sys_error_ = 0;

@@ -8,7 +8,10 @@
 #include <mutex>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -74,6 +77,31 @@ void check_held_folder(const std::string& path)
         throw FileError("Cannot write " + path + ": " + folder +
                             " no longer leads to the folder held since the start (moved, replaced or re-linked)",
                         FileErrorKind::NotHeld, 0);
+}
+
+bool remove_if_held_file(int folder, const std::string& name, int file)
+{
+    struct stat held {}, named {};
+    if (folder < 0 || file < 0 || name.empty() || name.find('/') != std::string::npos) return false;
+    if (::fstat(file, &held) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) return false;
+    return ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
+bool remove_if_unlocked(const std::string& path)
+{
+    const fs::path p(path);
+    const std::string name = p.filename().string();
+    const std::string parent = p.parent_path().empty() ? std::string(".") : p.parent_path().string();
+    const int folder = ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    bool removed = false;
+    if (const int file = ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC); file >= 0) {
+        if (::flock(file, LOCK_EX | LOCK_NB) == 0) removed = remove_if_held_file(folder, name, file);
+        ::close(file);
+    }
+    ::close(folder);
+    return removed;
 }
 
 }  // namespace qd::rt

@@ -20,4 +20,17 @@ void forget_held_folder(const std::string& folder);
 // Paths elsewhere pass.
 void check_held_folder(const std::string& path);
 
+// Removes `name` from the folder open as `folder` (a descriptor) only while
+// that name is the file open as `file`: the same device and inode, a link of
+// that name never followed. Once the file was renamed away, or its folder
+// renamed and another put in its place (a copy holding a file of the same
+// name, which another holder may have open), the name is left alone. True
+// when it was removed.
+bool remove_if_held_file(int folder, const std::string& name, int file);
+
+// Removes the file at `path` when no process holds a lock (flock) on it, and
+// only the file it locked: a lock file left by a process that ended. True
+// when it was removed.
+bool remove_if_unlocked(const std::string& path);
+
 }  // namespace qd::rt

@@ -579,6 +579,91 @@ TEST(DaoFiles, a_lock_file_left_by_a_crashed_process_does_not_lock_the_database)
     EXPECT_FALSE(fs::exists(p));
 }
 
+namespace {
+
+// Whether another process can open `p` exclusively now.
+bool another_process_opens_alone(const fs::path& p) {
+    const pid_t pid = child_holding([&] {
+        OpenOptions ex;
+        ex.exclusive = true;
+        Database::open(p, ex);
+        return false;
+    });
+    int status = 0;
+    waitpid(pid > 0 ? pid : -pid, &status, 0);
+    return pid > 0;
+}
+
+}  // namespace
+
+// The last close of a database removes the lock file it holds, and only
+// that one: where the archive folder was renamed and a copy put in its
+// place (or the lock file renamed away), a lock file of the same name is
+// another holder's, of another process or of this one; it stays and keeps
+// locking. The closing holder's own lock file goes from the folder it was
+// made in, under whatever name that folder has now.
+TEST(DaoFiles, a_close_removes_only_the_lock_file_it_holds) {
+    struct Case {
+        const char* how;
+        const char* moved;   // "": nothing; "folder": renamed and copied back; "file": the lock file renamed away
+        bool holder_in_this_process;
+    };
+    const Case cases[] = {
+        {"nothing moved", "", false},
+        {"the folder renamed and copied, the copy opened by another process", "folder", false},
+        {"the folder renamed and copied, the copy opened by this process", "folder", true},
+        {"the lock file renamed away, the database opened by another process", "file", false},
+    };
+    for (const Case& c : cases) {
+        qd::test::TempDir dir;
+        const fs::path folder = dir.path() / "archivi";
+        const fs::path renamed = dir.path() / "archivi-old";
+        const fs::path p = folder / "ca0004.mdb";
+        const fs::path ldb = folder / "ca0004.ldb";
+        fs::create_directory(folder);
+        { auto db = Database::create(p); db.create_table(TableDef{"t"}.add(FieldDef::text("a"))); }
+        auto first = Database::open(p);
+        ASSERT_TRUE(fs::exists(ldb)) << c.how;
+        const std::string moved = c.moved;
+        if (moved == "folder") {
+            fs::rename(folder, renamed);
+            fs::copy(renamed, folder, fs::copy_options::recursive);
+        } else if (moved == "file") {
+            fs::rename(ldb, folder / "ca0004.ldb.kept");
+        }
+        Database second;
+        pid_t holder = 0;
+        if (!moved.empty()) {
+            if (c.holder_in_this_process) {
+                second = Database::open(p);
+            } else {
+                holder = child_holding([&] {
+                    new Database(Database::open(p));   // held until killed
+                    return true;
+                });
+                ASSERT_GT(holder, 0) << c.how;
+            }
+            EXPECT_FALSE(another_process_opens_alone(p)) << c.how << ": the database is held again";
+        }
+        first.close();
+        if (moved.empty()) {
+            EXPECT_FALSE(fs::exists(ldb)) << c.how << ": the close removes its lock file";
+            EXPECT_TRUE(another_process_opens_alone(p)) << c.how;
+            continue;
+        }
+        if (moved == "folder") {
+            EXPECT_FALSE(fs::exists(renamed / "ca0004.ldb")) << c.how << ": the close removes its own lock file";
+            EXPECT_TRUE(another_process_opens_alone(renamed / "ca0004.mdb")) << c.how;
+        }
+        EXPECT_TRUE(fs::exists(ldb)) << c.how << ": the other holder's lock file stays";
+        EXPECT_FALSE(another_process_opens_alone(p)) << c.how << ": and keeps the database held";
+        if (holder > 0) kill_and_wait(holder);
+        second.close();
+        EXPECT_TRUE(another_process_opens_alone(p)) << c.how;
+        if (c.holder_in_this_process) EXPECT_FALSE(fs::exists(ldb)) << c.how << ": the last holder's close removes it";
+    }
+}
+
 TEST(DaoFiles, names_differing_only_by_case_resolve_to_one_file_deterministically) {
     qd::test::TempDir dir;
     for (const char* name : {"dbTMP.mdb", "Dbtmp.mdb"}) {   // two files as copied from another system
