@@ -24,6 +24,9 @@
 #include <string>
 #include <vector>
 
+#include <climits>
+
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,41 +50,84 @@ void note(const QString& text)
     std::fflush(stderr);
 }
 
-// Why `folder` is not a folder of this user's own (empty when it is): a
-// folder, not a link, owned by this user, which no other user can enter.
-std::string not_own_folder(const std::string& folder)
+// The real path of `folder` where it is a folder of this user's own, empty
+// otherwise with the reason in `why`: a folder, not a link, owned by this
+// user, which no other user can enter. The path is taken with its trailing
+// separators dropped (a separator at the end would have a link of that name
+// followed); a relative path is refused. The folder is opened without
+// following a link of its name and checked on what was opened, and its real
+// path is where that folder is: a link that another user could re-point is
+// never the way to it.
+std::string own_folder(std::string folder, std::string& why)
 {
+    if (folder.empty() || folder[0] != '/') {
+        why = "\"" + folder + "\" is not an absolute path";
+        return {};
+    }
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    struct stat named {};
+    if (::lstat(folder.c_str(), &named) != 0) {
+        why = folder + ": " + std::strerror(errno);
+        return {};
+    }
+    if (S_ISLNK(named.st_mode)) {
+        why = folder + " is a link";
+        return {};
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        why = folder + ": " + std::strerror(errno);
+        return {};
+    }
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0) return folder + ": " + std::strerror(errno);
-    if (S_ISLNK(st.st_mode)) return folder + " is a link";
-    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
-    if (st.st_uid != ::geteuid())
-        return folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    const bool opened = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!opened || !S_ISDIR(st.st_mode) || st.st_dev != named.st_dev || st.st_ino != named.st_ino) {
+        why = folder + " is not a folder";
+        return {};
+    }
+    if (st.st_uid != ::geteuid()) {
+        why = folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+        return {};
+    }
     if ((st.st_mode & 07777) != 0700) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        return folder + " has mode " + mode + ", not 0700";
+        why = folder + " has mode " + mode + ", not 0700";
+        return {};
     }
-    return {};
+    // Where the folder opened is, found again through that path.
+    char real[PATH_MAX];
+    struct stat there {};
+    if (!::realpath(folder.c_str(), real) || ::stat(real, &there) != 0 || there.st_dev != st.st_dev ||
+        there.st_ino != st.st_ino) {
+        why = folder + " changed while it was checked";
+        return {};
+    }
+    return real;
 }
 
 // The folders of this user's own where a program and its later starts may
-// meet, in the order the program chooses: XDG_RUNTIME_DIR, then
-// /tmp/quadrivo-orbis-<uid> (made where missing). A folder that fails the
-// check is left out, its reason added to `refused`. Never a folder every user
-// can write: another user could put a socket of their own in the program's
-// place there, or keep the place from it.
+// meet, in the order a later start tries them: XDG_RUNTIME_DIR, then
+// /tmp/quadrivo-orbis-<uid> (made where missing). The running program
+// listens at each, so a later start meets it whatever its own
+// XDG_RUNTIME_DIR (another, none): the second is every start's. A folder
+// that fails the check is left out, its reason added to `refused`. Never a
+// folder every user can write: another user could put a socket of their own
+// in the program's place there, or keep the place from it.
 std::vector<std::string> meeting_folders(std::vector<std::string>* refused = nullptr)
 {
     std::vector<std::string> out;
     auto consider = [&](const std::string& folder) {
-        if (const std::string why = not_own_folder(folder); !why.empty()) {
+        std::string why;
+        const std::string real = own_folder(folder, why);
+        if (real.empty()) {
             if (refused) refused->push_back(why);
             return;
         }
-        if (std::find(out.begin(), out.end(), folder) == out.end()) out.push_back(folder);
+        if (std::find(out.begin(), out.end(), real) == out.end()) out.push_back(real);
     };
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') consider(runtime);
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] != '\0') consider(runtime);
     const std::string own = "/tmp/quadrivo-orbis-" + std::to_string(::geteuid());
     if (::mkdir(own.c_str(), 0700) == 0) ::chmod(own.c_str(), 0700);  // made now: 0700 whatever the umask
     consider(own);
@@ -203,32 +249,35 @@ ProgramFolderClaim::ProgramFolderClaim(std::unique_ptr<ProgramFolderLock> lock) 
 {
     if (!holds_lock()) return;
     std::vector<std::string> refused;
-    QString name;
     for (const std::string& folder : meeting_folders(&refused)) {
-        name = server_name_in(folder, lock_->folder());
-        if (fits_socket_address(name)) break;
-        refused.push_back(folder + ": the path is too long for a local socket");
-        name.clear();
+        const QString name = server_name_in(folder, lock_->folder());
+        if (!fits_socket_address(name)) {
+            refused.push_back(folder + ": the path is too long for a local socket");
+            continue;
+        }
+        auto* server = new QLocalServer(this);
+        // With the lock held, a server of that name is what a program that
+        // crashed left behind.
+        QLocalServer::removeServer(name);
+        if (!server->listen(name)) {
+            refused.push_back(name.toStdString() + ": " + server->errorString().toStdString());
+            delete server;
+            continue;
+        }
+        listen_for_starts(server);
+        servers_.push_back(server);
     }
     for (const std::string& why : refused) note(QString("meeting place refused: %1").arg(QString::fromStdString(why)));
-    if (name.isEmpty()) {
+    if (servers_.empty())
         note(QString("the program folder %1 runs without its local server (no folder of this user's own for it): a "
                      "later start on it tells that the program is already running")
                  .arg(QString::fromStdString(lock_->folder())));
-        return;
-    }
-    server_ = new QLocalServer(this);
-    // With the lock held, a server of that name is what a program that
-    // crashed left behind.
-    QLocalServer::removeServer(name);
-    if (!server_->listen(name)) {
-        note(QString("the program folder %1 runs without its local server (%2): a later start on it "
-                     "tells that the program is already running")
-                 .arg(QString::fromStdString(lock_->folder()), server_->errorString()));
-        return;
-    }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+}
+
+void ProgramFolderClaim::listen_for_starts(QLocalServer* server)
+{
+    connect(server, &QLocalServer::newConnection, this, [this, server] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             // Only a start of this user's is answered.
             if (!peer_is_this_user(socket->socketDescriptor())) {
@@ -246,7 +295,7 @@ ProgramFolderClaim::ProgramFolderClaim(std::unique_ptr<ProgramFolderLock> lock) 
 
 ProgramFolderClaim::~ProgramFolderClaim()
 {
-    if (server_) server_->close();
+    for (QLocalServer* server : servers_) server->close();
 }
 
 bool ProgramFolderClaim::holds_lock() const
@@ -256,7 +305,7 @@ bool ProgramFolderClaim::holds_lock() const
 
 bool ProgramFolderClaim::listening() const
 {
-    return server_ && server_->isListening();
+    return std::any_of(servers_.begin(), servers_.end(), [](const QLocalServer* s) { return s->isListening(); });
 }
 
 void ProgramFolderClaim::answer(QLocalSocket* socket)

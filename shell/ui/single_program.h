@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -34,10 +35,12 @@ public:
     bool listening() const;
 
 private:
+    void listen_for_starts(QLocalServer* server);
     void answer(QLocalSocket* socket);
 
     std::unique_ptr<ProgramFolderLock> lock_;
-    QLocalServer* server_ = nullptr;
+    // One server at each meeting place.
+    std::vector<QLocalServer*> servers_;
 };
 
 // The check of a start, made before anything reads or writes the folder's
@@ -53,13 +56,16 @@ private:
 std::unique_ptr<ProgramFolderClaim> claim_program_folder(
     const QString& program_folder, std::chrono::milliseconds answer_wait = std::chrono::seconds(5));
 
-// Where the program running on a canonical program folder listens for later
-// starts: a socket in a folder of this user's own (XDG_RUNTIME_DIR, else
-// /tmp/quadrivo-orbis-<uid>, each only where it is a folder of this user's,
-// not a link, mode 0700), named after the program folder's identity, so a
-// start by any of the folder's paths meets it. Empty when there is no such
-// folder. A later start asks only a process of this user's, and the program
-// answers only one; a request is at most a short line.
+// The first place where the program running on a canonical program folder
+// listens for later starts: a socket in a folder of this user's own
+// (XDG_RUNTIME_DIR, and /tmp/quadrivo-orbis-<uid>, each only where it is a
+// folder of this user's, not a link, mode 0700, and by its real path), named
+// after the program folder's identity, so a start by any of the folder's
+// paths meets it. The program listens at every such place and a later start
+// tries each in turn, so starts with different XDG_RUNTIME_DIR meet. Empty
+// when there is no such folder. A later start asks only a process of this
+// user's, and the program answers only one; a request is at most a short
+// line.
 QString program_server_name(const std::string& canonical_folder);
 
 // Restores a window from minimised (to the state it had before), shows,

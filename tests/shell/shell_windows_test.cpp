@@ -374,6 +374,9 @@ private slots:
         QTest::newRow("another user's, 0700") << "other" << false;
         QTest::newRow("the user's, 0755") << "open" << false;
         QTest::newRow("a link to a folder of the user's") << "link" << false;
+        QTest::newRow("the user's, 0700, with a trailing separator") << "own/" << true;
+        QTest::newRow("a link to a folder of the user's, with a trailing separator") << "link/" << false;
+        QTest::newRow("a relative path") << "relative" << false;
     }
     void the_meeting_place_is_in_a_folder_of_the_users_own()
     {
@@ -384,23 +387,32 @@ private slots:
         const fs::path own = fs::path(base.path().toStdString()) / "own";
         fs::create_directory(own);
         fs::permissions(own, fs::perms::owner_all, fs::perm_options::replace);
-        fs::path given = own;
+        std::string given = own.string();
         if (runtime == "other") QVERIFY(::chown(own.c_str(), 46102, 46102) == 0);
         if (runtime == "open") fs::permissions(own, fs::perms(0755), fs::perm_options::replace);
-        if (runtime == "link") {
-            given = own.parent_path() / "link";
+        if (runtime.startsWith("link")) {
+            given = (own.parent_path() / "link").string();
             fs::create_directory_symlink(own, given);
         }
+        if (runtime.endsWith("/")) given += "/";
+        // A relative path names the folder from the current folder.
+        if (runtime == "relative") given = "own";
+        const QString kept_folder = QDir::currentPath();
+        QDir::setCurrent(base.path());
         const QByteArray kept = qgetenv("XDG_RUNTIME_DIR");
         const auto restore = qScopeGuard([&] {
             if (kept.isNull()) qunsetenv("XDG_RUNTIME_DIR");
             else qputenv("XDG_RUNTIME_DIR", kept);
+            QDir::setCurrent(kept_folder);
         });
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(given.string()));
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(given));
         QTemporaryDir program;
         const QString place = qd::shell::ui::program_server_name(qd::shell::canonical_folder(program.path().toStdString()));
         QVERIFY(!place.isEmpty());
-        QCOMPARE(place.startsWith(QString::fromStdString(given.string()) + "/"), used);
+        // Named by the folder itself, never through the link nor with a doubled separator.
+        QCOMPARE(place.startsWith(QString::fromStdString(own.string()) + "/quadrivo-"), used);
+        const QString place_folder = QFileInfo(place).absolutePath();
+        QCOMPARE(place_folder, QDir(place_folder).canonicalPath());
         // Wherever it is, its folder is the user's own, which no one else can enter.
         struct stat st {};
         QVERIFY(::lstat(QFileInfo(place).absolutePath().toLocal8Bit().constData(), &st) == 0);

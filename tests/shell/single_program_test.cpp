@@ -55,8 +55,10 @@ struct Program {
     QProcess process;
     QByteArray err;
     // `extra`: variables of this start's environment set otherwise; `user`:
-    // the user it runs as (0: this process's).
-    explicit Program(const QString& path, const QProcessEnvironment& extra = {}, uid_t user = 0)
+    // the user it runs as (0: this process's); `unset`: variables it starts
+    // without.
+    explicit Program(const QString& path, const QProcessEnvironment& extra = {}, uid_t user = 0,
+                     const QStringList& unset = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QD_QUIT_AFTER_START");
@@ -67,6 +69,7 @@ struct Program {
             env.insert("HOME", QFileInfo(path).absolutePath());
         }
         env.insert(extra);
+        for (const QString& name : unset) env.remove(name);
         process.setProcessEnvironment(env);
         if (user != 0)
             process.setChildProcessModifier([user] {
@@ -126,9 +129,8 @@ void give_to(const fs::path& folder, uid_t user)
         QVERIFY(::lchown(e.path().c_str(), user, user) == 0);
 }
 
-// The path of the local socket a process listens on (from /proc), empty
-// when it listens on none.
-std::string listening_socket_of(qint64 pid)
+// The paths of the local sockets a process listens on (from /proc).
+std::vector<std::string> listening_sockets_of(qint64 pid)
 {
     std::set<std::string> inodes;
     std::error_code ec;
@@ -136,6 +138,7 @@ std::string listening_socket_of(qint64 pid)
         const std::string link = fs::read_symlink(e.path(), ec).string();
         if (link.starts_with("socket:[")) inodes.insert(link.substr(8, link.size() - 9));
     }
+    std::vector<std::string> out;
     std::ifstream unix_sockets("/proc/net/unix");
     std::string line;
     std::getline(unix_sockets, line);  // the headings
@@ -144,9 +147,17 @@ std::string listening_socket_of(qint64 pid)
         std::string num, refs, protocol, flags, type, state, inode, path;
         in >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
         const bool listening = (std::stoul(flags, nullptr, 16) & 0x10000) != 0;
-        if (listening && inodes.count(inode) && path.starts_with("/")) return path;
+        if (listening && inodes.count(inode) && path.starts_with("/")) out.push_back(path);
     }
-    return {};
+    return out;
+}
+
+// The path of the first local socket a process listens on, empty when it
+// listens on none.
+std::string listening_socket_of(qint64 pid)
+{
+    const std::vector<std::string> paths = listening_sockets_of(pid);
+    return paths.empty() ? std::string() : paths.front();
 }
 
 // Another user's process listening on a socket at `path`, made before the
@@ -332,6 +343,68 @@ private slots:
         QVERIFY2(ends_at_once(later), later.stderr_text().constData());
         QTRY_VERIFY2(first.stderr_text().contains(kBroughtForward), first.stderr_text().constData());
         QVERIFY(first.running());
+    }
+
+    // Each start has its own XDG_RUNTIME_DIR (the same folder, written with a
+    // trailing separator, another folder of the user's, none): a later start
+    // meets the running program whatever it and the first start had. A
+    // folder named through a link, even with a trailing separator, is never
+    // taken: the link is another user's, who re-points it while the program
+    // runs; the program never listens through it, and the later start still
+    // meets it.
+    void a_later_start_meets_the_running_program_whatever_its_runtime_folder_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("later");
+        QTest::newRow("the same folder") << "own" << "own";
+        QTest::newRow("the same folder with a trailing separator") << "own" << "own/";
+        QTest::newRow("another folder of the user's") << "own" << "another";
+        QTest::newRow("none for the later start") << "own" << "none";
+        QTest::newRow("none for the first start") << "none" << "own";
+        QTest::newRow("another user's link with a trailing separator, re-pointed") << "link/" << "link/";
+    }
+    void a_later_start_meets_the_running_program_whatever_its_runtime_folder()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, later);
+        const bool as_root = ::geteuid() == 0;
+        ProgramFolder folder;
+        QTemporaryDir places;
+        const fs::path base = places.path().toStdString();
+        // Folders of the user's own, 0700, a link to the first, and a folder
+        // the link's owner re-points it to (theirs; where the test cannot
+        // give it away, one that is not 0700).
+        for (const char* name : {"own", "another", "theirs"}) {
+            fs::create_directory(base / name);
+            fs::permissions(base / name, fs::perms::owner_all, fs::perm_options::replace);
+        }
+        if (as_root) QVERIFY(::chown((base / "theirs").c_str(), kOtherUser, kOtherUser) == 0);
+        else fs::permissions(base / "theirs", fs::perms(0755), fs::perm_options::replace);
+        const auto point_link_to = [&](const char* target) {
+            std::error_code ec;
+            fs::remove(base / "link", ec);
+            fs::create_directory_symlink(base / target, base / "link");
+            if (as_root) QVERIFY(::lchown((base / "link").c_str(), kOtherUser, kOtherUser) == 0);
+        };
+        point_link_to("own");
+        const auto start = [&](const QString& runtime) {
+            QProcessEnvironment env;
+            if (runtime != "none") env.insert("XDG_RUNTIME_DIR", QString::fromStdString(base.string()) + "/" + runtime);
+            return std::make_unique<Program>(folder.program(), env, 0,
+                                             runtime == "none" ? QStringList{"XDG_RUNTIME_DIR"} : QStringList{});
+        };
+        const auto running = start(first);
+        QVERIFY2(comes_up(*running, folder), running->stderr_text().constData());
+        // Every place it listens at is reached through no link.
+        for (const std::string& place : listening_sockets_of(running->process.processId()))
+            QVERIFY2(fs::canonical(place) == fs::path(place), ("the program listens through a link: " + place).c_str());
+        if (first.startsWith("link")) point_link_to("theirs");
+        const auto again = start(later);
+        QVERIFY2(ends_at_once(*again), again->stderr_text().constData());
+        QTRY_VERIFY2(running->stderr_text().contains(kBroughtForward), running->stderr_text().constData());
+        QVERIFY(running->running());
+        if (first.startsWith("link"))
+            QVERIFY2(running->stderr_text().contains("is a link"), running->stderr_text().constData());
     }
 
     // The place where a later start meets the running program is the user's
