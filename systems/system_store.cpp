@@ -217,11 +217,11 @@ void SystemStore::delete_temp_files() const {
         else
             fs::rename(p, folder_ / original, ec);
     }
-    // The temporary file of a write cut short ("abcscp.dat.tmp"): only
-    // those of the files this folder holds, never a user's own .tmp.
-    rt::remove_interrupted_writes(folder_.string(), [](const std::string& target) {
-        return kind_of_file(target).has_value() || is_temp_dat(lower(target));
-    });
+    // The temporary file of a working file's write cut short ("temp1.dat.tmp";
+    // those of the systems' files went with the change above), never a
+    // user's own .tmp.
+    rt::remove_interrupted_writes(folder_.string(),
+                                  [](const std::string& target) { return is_temp_dat(lower(target)); });
 }
 
 std::vector<ListedSystem> SystemStore::list(bool tidy) const {
