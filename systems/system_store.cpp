@@ -181,13 +181,28 @@ bool is_temp_dat(const std::string& lowered) {
 
 }  // namespace
 
+bool SystemStore::end_interrupted_change() const {
+    try {
+        end_folder_change(folder_);
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The temporaries of a change cut short before its record was written.
+    rt::remove_interrupted_writes(folder_.string(),
+                                  [](const std::string& target) { return kind_of_file(target).has_value(); });
+    return true;
+}
+
 void SystemStore::delete_temp_files() const {
+    // A change a crash cut short first: its temporaries and set-aside files
+    // are its own, and stay while it cannot be ended.
+    if (!end_interrupted_change()) return;
     for (const fs::path& p : files_in(folder_)) {
         if (!is_temp_dat(lower(file_name_of(p)))) continue;
         std::error_code ec;
         fs::remove(p, ec);
     }
-    // An old file set aside by a duplicate or an import cut short: back in
+    // An old file an earlier version set aside (no record names it): back in
     // its place when that is empty, else no longer needed.
     for (const fs::path& p : files_in(folder_)) {
         const std::string f = file_name_of(p);
@@ -202,11 +217,11 @@ void SystemStore::delete_temp_files() const {
         else
             fs::rename(p, folder_ / original, ec);
     }
-    // The temporary file of a write cut short ("abcscp.dat.tmp"): only
-    // those of the files this folder holds, never a user's own .tmp.
-    rt::remove_interrupted_writes(folder_.string(), [](const std::string& target) {
-        return kind_of_file(target).has_value() || is_temp_dat(lower(target));
-    });
+    // The temporary file of a working file's write cut short ("temp1.dat.tmp";
+    // those of the systems' files went with the change above), never a
+    // user's own .tmp.
+    rt::remove_interrupted_writes(folder_.string(),
+                                  [](const std::string& target) { return is_temp_dat(lower(target)); });
 }
 
 std::vector<ListedSystem> SystemStore::list(bool tidy) const {
@@ -252,56 +267,13 @@ void SystemStore::save(std::string_view name, SystemKind kind, std::string_view 
 
 void SystemStore::copy_file(const fs::path& from, const fs::path& to) const { copy_system_file(from, to, writer_); }
 
-namespace {
-
-// Removes a file this operation made; a failure is only logged by the caller's error.
-void discard(const fs::path& p) noexcept {
-    std::error_code ec;
-    fs::remove(p, ec);
-}
-
-}  // namespace
-
 void SystemStore::put_together(const std::vector<fs::path>& targets, const std::vector<std::string>& contents,
                                const std::vector<fs::path>& replaced) const {
-    std::vector<fs::path> staged;      // temporaries written whole
-    std::vector<fs::path> set_aside;   // replaced[i] moved to its set-aside name
-    std::vector<fs::path> placed;      // targets put in place
-    auto aside_name = [](const fs::path& p) { return fs::path(p.string() + std::string(kSetAsideSuffix)); };
-    try {
-        // 1. Every file written whole beside its place: a full disk, a file
-        //    too large or a disk error stops here, with nothing of the name changed.
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            const fs::path tmp(targets[i].string() + std::string(rt::kAtomicTempSuffix));
-            staged.push_back(tmp);
-            if (writer_)
-                writer_(tmp, contents[i]);
-            else
-                rt::write_temporary_file(tmp.string(), contents[i]);
-        }
-        // 2. The old files of the name set aside, 3. the copies put in place.
-        for (const fs::path& p : replaced) {
-            rt::rename_file(p.string(), aside_name(p).string());
-            set_aside.push_back(p);
-        }
-        for (std::size_t i = 0; i < staged.size(); ++i) {
-            rt::rename_file(staged[i].string(), targets[i].string());
-            placed.push_back(targets[i]);
-        }
-    } catch (...) {
-        // Undone in reverse: the copies put in place go, the old files come
-        // back, the temporaries go.
-        for (const fs::path& p : placed) discard(p);
-        for (auto it = set_aside.rbegin(); it != set_aside.rend(); ++it) {
-            std::error_code ec;
-            fs::rename(aside_name(*it), *it, ec);
-        }
-        for (const fs::path& p : staged) discard(p);
-        throw;
-    }
-    // All in place: the old files are no longer needed (one left behind is
-    // deleted by the next set-up).
-    for (const fs::path& p : set_aside) discard(aside_name(p));
+    FolderChange change;
+    for (const fs::path& p : targets) change.new_files.push_back(file_name_of(p));
+    change.contents = contents;
+    for (const fs::path& p : replaced) change.old_files.push_back(file_name_of(p));
+    make_folder_change(folder_, change, writer_);
 }
 
 void SystemStore::duplicate(std::string_view from, std::string_view to) const {
@@ -328,6 +300,8 @@ void SystemStore::duplicate(std::string_view from, std::string_view to) const {
 
 void SystemStore::rename(std::string_view name, SystemKind kind, std::string_view new_name) const {
     if (!is_rename_name(new_name)) throw Error("Invalid system name: " + std::string(new_name));
+    // A change left by a crash names its files: none is renamed under it.
+    end_folder_change(folder_);
     const fs::path source = file_of(name, kind);
     std::error_code ec;
     if (!fs::exists(source, ec))

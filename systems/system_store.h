@@ -3,7 +3,9 @@
 // system's name and the kind's suffix. Every operation either succeeds or
 // throws qd::Error / qd::FileError saying what failed; a file is replaced
 // only by a complete copy (temporary file renamed over it), never deleted
-// before its replacement is in place.
+// before its replacement is in place. A save, a duplicate and an import are
+// all or nothing also across a crash (folder_change.h): the manager's set-up
+// ends one a crash cut short.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/runtime/error.h"
+#include "systems/folder_change.h"
 
 namespace qd::systems {
 
@@ -77,11 +80,6 @@ private:
     bool some_deleted_;
 };
 
-// The suffix of the old file of a name set aside while a save, a duplicate
-// or an import puts the new files in place ("abcnus.dat.bak.tmp"); the set-up
-// puts one back when its file is missing, and deletes it otherwise.
-inline constexpr std::string_view kSetAsideSuffix = ".bak.tmp";
-
 class SystemStore {
 public:
     // Writes a whole file (a temporary file renamed over the target). Tests
@@ -93,10 +91,19 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path file_of(std::string_view name, SystemKind kind) const;
 
-    // The manager's set-up: deletes the leftover temp*.dat files, sparing files
-    // that end in a system suffix (a system named temp1), and the temporary
-    // files that a write cut short left beside a system file ("abcscp.dat.tmp").
+    // The manager's set-up: first ends a save, a duplicate or an import that a
+    // crash cut short, wholly undone or wholly done as its record says (when
+    // that fails, nothing else is deleted: the record's files are kept for the
+    // next try); then deletes the leftover temp*.dat files, sparing files that
+    // end in a system suffix (a system named temp1), and the temporary files
+    // that a write cut short left beside a system file ("abcscp.dat.tmp"). An
+    // old file set aside by an earlier version's change ("abcnus.dat.bak.tmp",
+    // with no record) goes back to its place when that is empty.
     void delete_temp_files() const;
+    // Ends a change a crash cut short in this folder (an import's folder, where
+    // the manager's commands work too), and deletes the temporaries of one cut
+    // short before it was recorded. False when the change could not be ended.
+    bool end_interrupted_change() const;
     // The saved systems, kind by kind (football system, football
     // decomposition, Formula 1 system, Formula 1 decomposition), each kind by
     // name. `tidy`: a file named by a suffix alone is deleted first (the
@@ -118,7 +125,8 @@ public:
     // copies made are removed, the old files put back) and the error thrown.
     void duplicate(std::string_view from, std::string_view to) const;
     // Renames one kind's file; refuses an invalid name and a name taken by
-    // another system of any kind (ignoring case: NameTakenError).
+    // another system of any kind (ignoring case: NameTakenError), and any
+    // rename while a change a crash cut short cannot be ended.
     void rename(std::string_view name, SystemKind kind, std::string_view new_name) const;
     void remove(std::string_view name, SystemKind kind) const;
     // Deletes every file ending in a system suffix. Tries them all; when any
@@ -137,10 +145,9 @@ public:
 
 private:
     void copy_file(const std::filesystem::path& from, const std::filesystem::path& to) const;
-    // Writes `contents[i]` to `targets[i]`, all or nothing: each written whole
-    // to a temporary beside its place, the old files `replaced` set aside,
-    // the temporaries renamed into place, then the old files deleted. On any
-    // failure what was done is undone and the error thrown.
+    // Writes `contents[i]` to `targets[i]` in place of the old files
+    // `replaced`, all or nothing (make_folder_change). On any failure what was
+    // done is undone and the error thrown.
     void put_together(const std::vector<std::filesystem::path>& targets, const std::vector<std::string>& contents,
                       const std::vector<std::filesystem::path>& replaced) const;
     std::filesystem::path folder_;

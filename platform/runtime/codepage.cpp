@@ -306,6 +306,20 @@ void rename_file(const std::string& from, const std::string& to) {
     if (err != 0) throw FileError("Cannot rename " + from + " to " + to + ": " + std::strerror(err), err);
 }
 
+void sync_folder(const std::string& folder) {
+    int err = file_fault(FileOperation::Flush, folder);
+    if (err == 0) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            err = errno;
+        } else {
+            if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+            ::close(fd);
+        }
+    }
+    if (err != 0) throw FileError("Cannot flush the folder " + folder + ": " + std::strerror(err), err);
+}
+
 void write_file_atomic(const std::string& path, std::string_view bytes) {
     check_held_folder(path);
     const std::string tmp = path + std::string(kAtomicTempSuffix);

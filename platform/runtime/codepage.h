@@ -36,6 +36,10 @@ void write_file_atomic(const std::string& path, std::string_view bytes);
 void write_temporary_file(const std::string& path, std::string_view bytes);
 // Renames `from` to `to` (replacing it), as the second half. Throws FileError.
 void rename_file(const std::string& from, const std::string& to);
+// Flushes a folder's entries (the files made, renamed and deleted in it) to
+// the disk, so that a crash after it cannot take back those made before it.
+// A file system that cannot flush a folder is no failure. Throws FileError.
+void sync_folder(const std::string& folder);
 
 // The suffix of write_file_atomic's temporary file. A write cut short (the
 // program killed) leaves "<name>.tmp" beside the file; a folder's clean-up
@@ -60,7 +64,7 @@ void remove_file(const std::string& path);
 // to go on. Tests put one in to stand for a read-only disk, a full disk or a
 // refused permission where the machine cannot make one (a test run as root
 // writes into a folder without write permission). Returns the one replaced.
-enum class FileOperation : unsigned char { Read, Write, Remove, Rename };
+enum class FileOperation : unsigned char { Read, Write, Remove, Rename, Flush };
 using FileFault = std::function<int(FileOperation operation, const std::string& path)>;
 FileFault set_file_fault(FileFault fault);
 // The injected failure for an operation (0: none). For the helpers of other

@@ -635,6 +635,8 @@ void frmapri::mnuimporta_Click() {
     // The systems folder itself never moves: the manager lists its own folder.
     model_.listed_folder = with_separator(folder);
     model_.importing = true;
+    // A duplicate there that a crash cut short is ended before it is listed.
+    listed_store().end_interrupted_change();
     ListView1->clear_items();
     List1->clear();
     trova_sistemi();

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
+#include "tests/support/crash_points.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/test_support.h"
 #include "tests/systems/system_fixtures.h"
@@ -533,6 +535,73 @@ private slots:
                                                              {"itn3nuf.dat", "formula 1"}, {"itn3nus.dat", "football"}};
         QCOMPARE(folder_contents(systems_), expected);
         QCOMPARE(tags(w), QStringList({"dupx", "dupx##", "itn3", "itn3##"}));
+    }
+
+    // A save or a duplicate killed at any of its file steps: the manager's
+    // set-up, and the listing of an import's folder (where the manager's
+    // commands work too), find the folder wholly as before or wholly as after
+    // the change, and list that.
+    void the_manager_ends_a_change_a_crash_cut_short() {
+        using Files = std::map<std::string, std::string>;
+        using Change = std::function<void(const qd::systems::SystemStore&)>;
+        struct Row {
+            const char* what;
+            bool import_folder;  // the change was made in an import's folder
+            Files before;
+            Change change;
+            QStringList before_tags, after_tags;
+        };
+        const Files itn3 = {{"itn3nus.dat", "itn3"}, {"itn3nuf.dat", "itn3##"}, {"DUPXscp.dat", "old DUPX#"}};
+        const Change duplicate = [](const qd::systems::SystemStore& s) { s.duplicate("itn3", "dupx"); };
+        const Row rows[] = {
+            {"a save over the name in other capitals", false,
+             {{"Abcnus.dat", "old Abc"}, {"ABCscf.dat", "old ABC###"}, {"betanus.dat", "beta"}},
+             [](const qd::systems::SystemStore& s) { s.save("abc", SystemKind::FootballSystem, "new abc"); },
+             {"ABC###", "Abc", "beta"}, {"abc", "beta"}},
+            {"a duplicate over a name", false, itn3, duplicate, {"DUPX#", "itn3", "itn3##"},
+             {"dupx", "dupx##", "itn3", "itn3##"}},
+            {"a duplicate in an import's folder", true, itn3, duplicate, {"DUPX#", "itn3", "itn3##"},
+             {"dupx", "dupx##", "itn3", "itn3##"}},
+        };
+        for (const Row& row : rows) {
+            Files after;
+            {
+                qd::test::TempDir scratch;
+                qd::test::put_folder_files(scratch.path(), row.before);
+                row.change(qd::systems::SystemStore(scratch.path()));
+                after = qd::test::folder_files(scratch.path());
+            }
+            QStringList before_tags = row.before_tags, after_tags = row.after_tags;
+            before_tags.sort();
+            after_tags.sort();
+            int points = 0;
+            for (int step = 1;; ++step) {
+                QVERIFY2(step < 200, row.what);
+                qd::test::TempDir other;
+                const fs::path folder = row.import_folder ? other.path() : systems_;
+                qd::test::put_folder_files(systems_, {});
+                qd::test::put_folder_files(folder, row.before);
+                const qd::test::CrashOutcome cut = qd::test::run_killed_at_step(
+                    folder, step, [&] { row.change(qd::systems::SystemStore(folder)); });
+                QVERIFY2(cut.run != qd::test::CrashRun::Threw, row.what);
+                if (cut.run == qd::test::CrashRun::Finished) break;
+                ++points;
+                frmapri* w = open("apri");
+                if (row.import_folder) {
+                    services_->folder_answers = {QString::fromStdString(other.str())};
+                    w->mnuimporta->trigger();
+                }
+                const QStringList listed = tags(w);
+                const Files now = folder_contents(folder);
+                const QByteArray where = QByteArray(row.what) + ", killed before \"" + cut.step.c_str() + "\": " +
+                                         listed.join(' ').toUtf8();
+                QVERIFY2(listed == before_tags || listed == after_tags, where.constData());
+                QVERIFY2(now == (listed == before_tags ? row.before : after), where.constData());
+                w->Unload();
+                QCoreApplication::processEvents();
+            }
+            QVERIFY2(points >= 3, row.what);
+        }
     }
 
     // "Elimina Tutti" on a folder where some files cannot be deleted tells

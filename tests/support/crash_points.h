@@ -1,0 +1,39 @@
+#pragma once
+// Ends a process at a numbered step of its file work, as a crash, a kill or a
+// power cut would end it there. A step is a call of the C library that
+// changes or flushes a file under one folder: write, fsync, fdatasync,
+// rename, unlink, remove (their *at forms too). The process is killed
+// (SIGKILL) just before the call: what the calls before it did stays, the
+// call and everything after it never happen, no destructor or handler runs.
+//
+// The calls are caught by this library's own definitions of those functions
+// (they pass every call on to the C library): link it only into the tests
+// that kill at steps.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace qd::test {
+
+enum class CrashRun {
+    Killed,    // killed before the step
+    Finished,  // `work` ended before reaching the step
+    Threw,     // `work` threw
+};
+
+struct CrashOutcome {
+    CrashRun run = CrashRun::Finished;
+    std::string step;  // the call it was killed before: "rename abcnus.dat.tmp abcnus.dat"
+};
+
+// Runs `work` in a child process that is killed before its `step`-th step
+// (counted from 1) under `folder`.
+CrashOutcome run_killed_at_step(const std::filesystem::path& folder, int step, const std::function<void()>& work);
+
+// The files of a folder, name -> bytes (no sub-folders).
+std::map<std::string, std::string> folder_files(const std::filesystem::path& folder);
+// Makes `folder` hold exactly `files`.
+void put_folder_files(const std::filesystem::path& folder, const std::map<std::string, std::string>& files);
+
+}  // namespace qd::test
