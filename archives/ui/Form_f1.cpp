@@ -704,6 +704,9 @@ void Form_f1::cmdvis_gp_Click()
 {
     if (ListView1->count() == 0 || !model_.db.is_open()) return;
     RedrawFreeze freeze(::MDIForm1::instance());
+    // One grand prix view: the one still open (this window shown again by
+    // its menu command) goes first.
+    if (Form* open = find_form("Form_f1b"); open && !open->Unload()) return;
     auto* view = qd::shell::ui::has_window_factory("Form_f1b")
                      ? qobject_cast<Form_f1b*>(qd::shell::ui::create_window("Form_f1b"))
                      : new Form_f1b();
@@ -752,6 +755,10 @@ void Form_f1::cmdriepilogo_Click()
     if (!selected_entry() || !model_.db.is_open()) return;
     HourglassPointer hourglass;
     RedrawFreeze freeze(::MDIForm1::instance());
+    // A summary still open (this window shown again by its menu command)
+    // goes first: the summary asked for starts on a fresh window, at its
+    // first view, captioned for the championship chosen now.
+    if (Form* open = find_form("Form_f1d"); open && !open->Unload()) return;
     riepilogo(1);
 }
 
