@@ -2195,6 +2195,10 @@ struct AgainCase {
     // The request again after a switch to English: the windows then show
     // what the same request shows on a program started in English.
     bool switched = false;
+    // A request again that asks for other contents: the windows then show
+    // what these steps, made after the state on a program started afresh,
+    // show.
+    std::function<bool(Context&)> reference = {};
 };
 
 // What a window's lists show: its caption, then every grid (rows, cells),
@@ -2328,7 +2332,8 @@ AgainResult run_again(const fs::path& seed, const AgainCase& c, bool english, bo
     walk.allow_messages("", qd::ui::vbYes);
     const State* state = state_named(c.state);
     walk.step(QStringLiteral("reach \"%1\" and ask").arg(c.name));
-    result.reached = state && state->reach(ctx) && (!c.ask || c.ask(ctx));
+    const auto& ask = repeat || !c.reference ? c.ask : c.reference;
+    result.reached = state && state->reach(ctx) && (!ask || ask(ctx));
     walk.settle();
     result.reached = walk.require(result.reached, QStringLiteral("\"%1\" is reached").arg(c.name));
     if (result.reached) {
@@ -2382,6 +2387,26 @@ bool item_in(Context& c, const char* window, int item)
            c.walk.click_item(w->findChild<qd::ui::ListView*>("ListView1"), item);
 }
 
+// The item of a window's list whose text begins so, clicked.
+bool item_named(Context& c, const char* window, const QString& begins)
+{
+    qd::ui::Form* w = c.walk.window(window);
+    auto* list = w ? w->findChild<qd::ui::ListView*>("ListView1") : nullptr;
+    int found = 0;
+    for (int i = 1; list && i <= list->count() && !found; ++i)
+        if (list->ListItems(i)->Text().startsWith(begins)) found = i;
+    return c.walk.check(found > 0, QStringLiteral("%1 lists \"%2\"").arg(window, begins)) &&
+           c.walk.click_item(list, found);
+}
+
+// A MotoGP championship made in the creation window (its first choice),
+// then chosen in the archive window that opens again.
+bool motorbike_championship(Context& c)
+{
+    return press_in(c, "Form_f1", "Crea Nuovo Campionato") && press_in(c, "Form_f1a", "Conferma") &&
+           item_named(c, "Form_f1", "Motomondiale");
+}
+
 const std::vector<AgainCase>& again_cases()
 {
     const auto standings = [](Context& c) { return press_in(c, "Form_f1", "cmdpiloti"); };
@@ -2397,6 +2422,14 @@ const std::vector<AgainCase>& again_cases()
          [=](Context& c) { return formula1_archive_again(c) && standings(c); }, standings_once, true},
         {"formula1_standings_after_a_language_switch", "formula1_archive", {"Form_f1c"}, standings,
          [=](Context& c) { return formula1_archive_again(c) && standings(c); }, standings_once, false, true},
+        // Another championship (a motorbike one) asked for while those of
+        // the first are open.
+        {"formula1_standings_of_another_championship", "formula1_archive", {"Form_f1c"}, standings,
+         [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && standings(c); }, {},
+         false, false, [=](Context& c) { return motorbike_championship(c) && standings(c); }},
+        {"formula1_summary_of_another_championship", "formula1_archive", {"Form_f1d"}, summary,
+         [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && summary(c); }, {},
+         false, false, [=](Context& c) { return motorbike_championship(c) && summary(c); }},
         {"formula1_summary_from_the_menu", "formula1_archive", {"Form_f1d"}, summary,
          [=](Context& c) {
              return choose_in(c, "Form_f1d", "cmbvisualizza", 2) && formula1_archive_again(c) && summary(c);
@@ -2628,14 +2661,15 @@ void States::asked_again()
     if (r.reached) {
         // After a language switch: as on a program started in English.
         QStringList expected = r.first;
-        if (c.switched) {
-            const AgainResult reference = run_again(seed_, c, true, false);
-            if (!reference.failures.isEmpty()) failures << "=== started in English" << reference.failures;
+        const bool afresh = c.switched || c.reference;
+        if (afresh) {
+            const AgainResult reference = run_again(seed_, c, c.english || c.switched, false);
+            if (!reference.failures.isEmpty()) failures << "=== on a program started afresh" << reference.failures;
             expected = reference.first;
         }
         if (r.again != expected)
             failures << QStringLiteral("%1: the lists asked for again differ from %2:\n%3")
-                            .arg(c.name, c.switched ? "those of a program started in English" : "those first shown",
+                            .arg(c.name, afresh ? "those of the request on a program started afresh" : "those first shown",
                                  first_differences(expected, r.again));
     }
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
