@@ -2199,6 +2199,8 @@ struct AgainCase {
     // what these steps, made after the state on a program started afresh,
     // show.
     std::function<bool(Context&)> reference = {};
+    // Panels whose labels are read too ("window/panel"): what a viewer shows.
+    QStringList panels = {};
 };
 
 // What a window's lists show: its caption, then every grid (rows, cells),
@@ -2251,6 +2253,17 @@ QStringList lists_shown(Walk& walk, const AgainCase& c)
                    QStringLiteral("%1 loaded").arg(loaded.size()));
         if (loaded.empty()) out << QStringLiteral("window %1 not loaded").arg(name);
         for (const qd::ui::Form* f : loaded) out << lists_of(f);
+    }
+    for (const QString& spec : c.panels) {
+        const qd::ui::Form* f = qd::ui::find_form(spec.section('/', 0, 0));
+        const QWidget* panel = f ? f->findChild<QWidget*>(spec.section('/', 1)) : nullptr;
+        if (!walk.check(panel, QStringLiteral("the panel %1 is there").arg(spec))) continue;
+        QList<QLabel*> labels = panel->findChildren<QLabel*>();
+        std::ranges::stable_sort(labels, {}, [](const QLabel* l) { return l->objectName(); });
+        for (const QLabel* l : labels)
+            if (!l->objectName().isEmpty())
+                out << QStringLiteral("label %1: \"%2\" on %3")
+                           .arg(l->objectName(), l->text(), l->palette().color(l->backgroundRole()).name());
     }
     return out;
 }
@@ -2407,6 +2420,20 @@ bool motorbike_championship(Context& c)
            item_named(c, "Form_f1", "Motomondiale");
 }
 
+// The odds of two bookmakers typed for the decomposition's first match, then
+// "Conferma".
+bool bookmakers_odds(Context& c)
+{
+    qd::ui::Form* scomp = c.walk.window("form_scomp");
+    if (!c.walk.check(scomp, "the decomposition shows")) return false;
+    c.walk.click_on(c.walk.control(scomp, "lbldesc_1"), "the first match", true);
+    QWidget* panel = c.walk.control(scomp, "Framequote");
+    if (!c.walk.check(panel && panel->isVisible(), "the odds panel opens")) return false;
+    const char* typed[][2] = {{"txtbkm_0", "Snai"}, {"txtquota_0", "1,90"}, {"txtbkm_1", "Eurobet"}, {"txtquota_1", "2,05"}};
+    for (const auto& [box, text] : typed) c.walk.type(c.walk.control(panel, box), text);
+    return c.walk.click(panel, "Command6") && c.walk.check(!panel->isVisible(), "Conferma closes the odds panel");
+}
+
 const std::vector<AgainCase>& again_cases()
 {
     const auto standings = [](Context& c) { return press_in(c, "Form_f1", "cmdpiloti"); };
@@ -2477,6 +2504,42 @@ const std::vector<AgainCase>& again_cases()
                     c.walk.check(c.walk.window("frmquadrivo"), "the betting window opens again");
          },
          {"frmquadrivo/MSFlexGrid1:0+1"}},
+        // The Formula 1 betting window's search again ("Nuova Ricerca", the
+        // championship, Conferma).
+        {"formula1_betting_searched_again", "formula1_picker", {"Form_f1g"},
+         [](Context& c) { return item_in(c, "Form_f1e", 1) && press_in(c, "Form_f1e", "Conferma"); },
+         [](Context& c) {
+             return press_in(c, "Form_f1g", "Command3") && item_in(c, "Form_f1e", 1) && press_in(c, "Form_f1e", "Conferma") &&
+                    c.walk.check(c.walk.window("Form_f1g"), "the Formula 1 betting window opens again");
+         },
+         {"Form_f1g/MSFlexGridF1:3"}},
+        // The decomposition's lists: its groups ticked again, a match's
+        // bookmakers' odds confirmed again (the list of bookmakers' names).
+        {"decomposition_group_ticked_again", "decomposition_unsaved", {"form_scomp"}, {},
+         [](Context& c) { return press_in(c, "form_scomp", "Check1_0") && press_in(c, "form_scomp", "Check1_0"); },
+         {"form_scomp/cmbstabilizza:0", "form_scomp/Combo1:0"}},
+        {"decomposition_odds_confirmed_again", "decomposition_unsaved", {"form_scomp"}, bookmakers_odds,
+         bookmakers_odds, {"form_scomp/List1:0", "form_scomp/cmbstabilizza:0"}},
+        // The league's standings asked for again in the league window.
+        {"league_standings_asked_again", "no_window", {"frmcampionati"},
+         [](Context& c) {
+             menu_it(c.walk, "Archivi > Gestione Campionato e Classifica");
+             return item_in(c, "frmcampionati", 1) && press_in(c, "frmcampionati", "Command1");
+         },
+         [](Context& c) { return press_in(c, "frmcampionati", "Command1") && press_in(c, "frmcampionati", "Command1"); },
+         {"frmcampionati/MSFlexGrid1:0"}},
+        // The bet viewers: left and opened again, moved on and back.
+        {"viewer_opened_again", "viewer", {}, {},
+         [](Context& c) { return press_in(c, "frmquadrivo", "Command15") && press_in(c, "frmquadrivo", "cmdvideo"); }, {},
+         false, false, {}, {"frmquadrivo/pic_video"}},
+        {"formula1_viewer_opened_again", "formula1_betting", {}, [](Context& c) { return press_in(c, "Form_f1g", "cmdvideo"); },
+         [](Context& c) { return press_in(c, "Form_f1g", "Command15") && press_in(c, "Form_f1g", "cmdvideo"); }, {},
+         false, false, {}, {"Form_f1g/pic_video"}},
+        {"viewer_moved_on_and_back", "integral_development", {}, [](Context& c) { return press_in(c, "frmquadrivo", "cmdvideo"); },
+         [](Context& c) {
+             return press_in(c, "frmquadrivo", "Cmdavantivideo") && press_in(c, "frmquadrivo", "cmdindietrovideo");
+         },
+         {}, false, false, {}, {"frmquadrivo/pic_video"}},
         // A team of the statistics grid pressed again: its standings and
         // results, its cup results at home and away.
         {"league_team_pressed_again", "league_team_results", {"frmcampionati", "frmCasaFuoricasa"}, {},
