@@ -2201,6 +2201,9 @@ struct AgainCase {
     std::function<bool(Context&)> reference = {};
     // Panels whose labels are read too ("window/panel"): what a viewer shows.
     QStringList panels = {};
+    // The request again takes away what the windows read: they go (never
+    // to show other rows under their own title).
+    bool gone = false;
 };
 
 // What a window's lists show: its caption, then every grid (rows, cells),
@@ -2358,8 +2361,15 @@ AgainResult run_again(const fs::path& seed, const AgainCase& c, bool english, bo
             if (c.switched) menu_it(walk, "File > Lingua > Inglese");
             walk.require(c.again(ctx), QStringLiteral("\"%1\" is asked for again").arg(c.name));
             walk.settle();
-            result.again = lists_shown(walk, c);
-            for (const QString& spec : c.once) {
+            if (c.gone) {
+                for (const QString& name : c.windows)
+                    if (const qd::ui::Form* f = qd::ui::find_form(name))
+                        walk.check(false, QStringLiteral("%1 is gone").arg(name), lists_of(f).join("\n"));
+                result.again = result.first;
+            } else {
+                result.again = lists_shown(walk, c);
+            }
+            for (const QString& spec : c.gone ? QStringList() : c.once) {
                 const QStringList repeated = repeated_entries(entries_of(spec));
                 walk.check(repeated.isEmpty(), QStringLiteral("every entry of %1 shows once").arg(spec),
                            repeated.join(", "));
@@ -2457,6 +2467,16 @@ const std::vector<AgainCase>& again_cases()
         {"formula1_summary_of_another_championship", "formula1_archive", {"Form_f1d"}, summary,
          [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && summary(c); }, {},
          false, false, [=](Context& c) { return motorbike_championship(c) && summary(c); }},
+        // The summary and the grand prix view read the championship the
+        // archive window has open: another one chosen there, they go.
+        {"formula1_summary_with_another_championship_chosen", "formula1_archive", {"Form_f1d"},
+         [=](Context& c) { return motorbike_championship(c) && item_named(c, "Form_f1", "Formula 1") && summary(c); },
+         [=](Context& c) { return formula1_archive_again(c) && item_named(c, "Form_f1", "Motomondiale"); },
+         {"Form_f1d/MSFlexGrid1:0"}, false, false, {}, {}, true},
+        {"formula1_grand_prix_view_with_another_championship_chosen", "formula1_archive", {"Form_f1b"},
+         [=](Context& c) { return motorbike_championship(c) && item_named(c, "Form_f1", "Formula 1") && grand_prix(c); },
+         [=](Context& c) { return formula1_archive_again(c) && item_named(c, "Form_f1", "Motomondiale"); },
+         {"Form_f1b/Combo1:0", "Form_f1b/MSFlexGrid1_0:1"}, false, false, {}, {}, true},
         {"formula1_summary_from_the_menu", "formula1_archive", {"Form_f1d"}, summary,
          [=](Context& c) {
              return choose_in(c, "Form_f1d", "cmbvisualizza", 2) && formula1_archive_again(c) && summary(c);
@@ -2535,6 +2555,14 @@ const std::vector<AgainCase>& again_cases()
         {"formula1_viewer_opened_again", "formula1_betting", {}, [](Context& c) { return press_in(c, "Form_f1g", "cmdvideo"); },
          [](Context& c) { return press_in(c, "Form_f1g", "Command15") && press_in(c, "Form_f1g", "cmdvideo"); }, {},
          false, false, {}, {"Form_f1g/pic_video"}},
+        {"decomposition_viewer_opened_again", "decomposition_unsaved", {},
+         [](Context& c) { return press_in(c, "form_scomp", "cmdsviluppo_0"); },
+         [](Context& c) { return press_in(c, "form_scomp", "cmdescivis") && press_in(c, "form_scomp", "cmdsviluppo_0"); },
+         {}, false, false, {}, {"form_scomp/pctvisualizzazione"}},
+        {"formula1_decomposition_viewer_opened_again", "formula1_decomposition", {},
+         [](Context& c) { return press_in(c, "form_f1L", "cmdsviluppo_0"); },
+         [](Context& c) { return press_in(c, "form_f1L", "cmdescivis") && press_in(c, "form_f1L", "cmdsviluppo_0"); },
+         {}, false, false, {}, {"form_f1L/pctvisualizzazione"}},
         {"viewer_moved_on_and_back", "integral_development", {}, [](Context& c) { return press_in(c, "frmquadrivo", "cmdvideo"); },
          [](Context& c) {
              return press_in(c, "frmquadrivo", "Cmdavantivideo") && press_in(c, "frmquadrivo", "cmdindietrovideo");
