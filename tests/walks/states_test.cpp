@@ -85,6 +85,7 @@
 #include "shell/ui/frmSplash.h"
 #include "tests/shell/language_check.h"
 #include "tests/support/test_support.h"
+#include "tests/walks/second_press.h"
 #include "tests/walks/walk_harness.h"
 #include "update/ui/update_wiring.h"
 #include "update/update_download.h"
@@ -2176,21 +2177,23 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
 // above reach it and filled by the request a user makes (a button, a menu
 // command, a list item), then asked for again while it is still loaded: by
 // its menu command again, its own button again, a button of another window,
-// after a language switch. Every list fills from empty: each row, item and
-// entry shows once, and the windows show what the first request showed (or,
-// after a language switch, what the request shows on a program started in
-// the new language).
+// after a language switch, pressed twice at once. Every list fills from
+// empty: each row, item and entry shows once, and the windows show what the
+// first request showed (after a language switch, what the request shows on a
+// program started in the new language; after a request for other contents,
+// what that request shows on a program started afresh). A viewer's panel is
+// read by its labels, their texts and colours.
 
 struct AgainCase {
-    const char* name;
-    const char* state;                 // the state reached first (the table above)
-    QStringList windows;               // the windows whose lists are read
-    std::function<bool(Context&)> ask;    // the first request (none: the state's own)
-    std::function<bool(Context&)> again;  // the request made again while the windows are loaded
+    const char* name = nullptr;
+    const char* state = nullptr;           // the state reached first (the table above)
+    QStringList windows = {};              // the windows whose lists are read
+    std::function<bool(Context&)> ask = {};    // the first request (none: the state's own)
+    std::function<bool(Context&)> again = {};  // the request made again while the windows are loaded
     // Lists whose entries are each shown once: "window/control:column"
     // (columns joined by '+' make one key; a combo box or a plain list
     // has column 0).
-    QStringList once;
+    QStringList once = {};
     bool english = false;
     // The request again after a switch to English: the windows then show
     // what the same request shows on a program started in English.
@@ -2394,6 +2397,17 @@ bool press_in(Context& c, const char* window, const char* button)
            press(c.walk, w, button);
 }
 
+// A button pressed as a hand double-clicks it: the second press queued while
+// the first one's command runs.
+bool press_twice_at_once(Context& c, const char* window, const char* button)
+{
+    qd::ui::Form* w = c.walk.window(window);
+    QAbstractButton* b = w ? c.walk.button(w, button) : nullptr;
+    if (!c.walk.check(b, QStringLiteral("%1 has a button %2").arg(window, button))) return false;
+    qd::walks::arm_second_press(b);
+    return c.walk.click_button(b, button);
+}
+
 // The entry `index` of a window's combo box chosen as the user does.
 bool choose_in(Context& c, const char* window, const char* combo, int index)
 {
@@ -2430,6 +2444,16 @@ bool motorbike_championship(Context& c)
            item_named(c, "Form_f1", "Motomondiale");
 }
 
+// "Nuova Ricerca" of the betting window, then CALCOLO of the fresh chooser
+// (double-clicked as a hand does, or pressed once).
+bool search_again(Context& c, bool double_clicked)
+{
+    if (!press_in(c, "frmquadrivo", "Command3") || !press_in(c, "Form_scelta_camp", "Option1_0")) return false;
+    const bool pressed = double_clicked ? press_twice_at_once(c, "Form_scelta_camp", "cmdconferma_camp")
+                                        : press_in(c, "Form_scelta_camp", "cmdconferma_camp");
+    return pressed && c.walk.check(c.walk.window("frmquadrivo"), "the betting window opens again");
+}
+
 // The odds of two bookmakers typed for the decomposition's first match, then
 // "Conferma".
 bool bookmakers_odds(Context& c)
@@ -2455,28 +2479,37 @@ const std::vector<AgainCase>& again_cases()
         // window shown again from the menu while they are open.
         {"formula1_standings_from_the_menu", "formula1_archive", {"Form_f1c"}, standings,
          [=](Context& c) { return formula1_archive_again(c) && standings(c); }, standings_once},
-        {"formula1_standings_from_the_menu_english", "formula1_archive", {"Form_f1c"}, standings,
-         [=](Context& c) { return formula1_archive_again(c) && standings(c); }, standings_once, true},
-        {"formula1_standings_after_a_language_switch", "formula1_archive", {"Form_f1c"}, standings,
-         [=](Context& c) { return formula1_archive_again(c) && standings(c); }, standings_once, false, true},
+        {"formula1_standings_double_clicked_from_the_menu", "formula1_archive", {"Form_f1c"}, standings,
+         [=](Context& c) { return formula1_archive_again(c) && press_twice_at_once(c, "Form_f1", "cmdpiloti"); },
+         standings_once},
+        {.name = "formula1_standings_from_the_menu_english", .state = "formula1_archive", .windows = {"Form_f1c"},
+         .ask = standings, .again = [=](Context& c) { return formula1_archive_again(c) && standings(c); },
+         .once = standings_once, .english = true},
+        {.name = "formula1_standings_after_a_language_switch", .state = "formula1_archive", .windows = {"Form_f1c"},
+         .ask = standings, .again = [=](Context& c) { return formula1_archive_again(c) && standings(c); },
+         .once = standings_once, .switched = true},
         // Another championship (a motorbike one) asked for while those of
         // the first are open.
-        {"formula1_standings_of_another_championship", "formula1_archive", {"Form_f1c"}, standings,
-         [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && standings(c); }, {},
-         false, false, [=](Context& c) { return motorbike_championship(c) && standings(c); }},
-        {"formula1_summary_of_another_championship", "formula1_archive", {"Form_f1d"}, summary,
-         [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && summary(c); }, {},
-         false, false, [=](Context& c) { return motorbike_championship(c) && summary(c); }},
+        {.name = "formula1_standings_of_another_championship", .state = "formula1_archive", .windows = {"Form_f1c"},
+         .ask = standings,
+         .again = [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && standings(c); },
+         .reference = [=](Context& c) { return motorbike_championship(c) && standings(c); }},
+        {.name = "formula1_summary_of_another_championship", .state = "formula1_archive", .windows = {"Form_f1d"},
+         .ask = summary,
+         .again = [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && summary(c); },
+         .reference = [=](Context& c) { return motorbike_championship(c) && summary(c); }},
         // The summary and the grand prix view read the championship the
         // archive window has open: another one chosen there, they go.
-        {"formula1_summary_with_another_championship_chosen", "formula1_archive", {"Form_f1d"},
-         [=](Context& c) { return motorbike_championship(c) && item_named(c, "Form_f1", "Formula 1") && summary(c); },
-         [=](Context& c) { return formula1_archive_again(c) && item_named(c, "Form_f1", "Motomondiale"); },
-         {"Form_f1d/MSFlexGrid1:0"}, false, false, {}, {}, true},
-        {"formula1_grand_prix_view_with_another_championship_chosen", "formula1_archive", {"Form_f1b"},
-         [=](Context& c) { return motorbike_championship(c) && item_named(c, "Form_f1", "Formula 1") && grand_prix(c); },
-         [=](Context& c) { return formula1_archive_again(c) && item_named(c, "Form_f1", "Motomondiale"); },
-         {"Form_f1b/Combo1:0", "Form_f1b/MSFlexGrid1_0:1"}, false, false, {}, {}, true},
+        {.name = "formula1_summary_with_another_championship_chosen", .state = "formula1_archive",
+         .windows = {"Form_f1d"},
+         .ask = [=](Context& c) { return motorbike_championship(c) && item_named(c, "Form_f1", "Formula 1") && summary(c); },
+         .again = [=](Context& c) { return formula1_archive_again(c) && item_named(c, "Form_f1", "Motomondiale"); },
+         .once = {"Form_f1d/MSFlexGrid1:0"}, .gone = true},
+        {.name = "formula1_grand_prix_view_with_another_championship_chosen", .state = "formula1_archive",
+         .windows = {"Form_f1b"},
+         .ask = [=](Context& c) { return motorbike_championship(c) && item_named(c, "Form_f1", "Formula 1") && grand_prix(c); },
+         .again = [=](Context& c) { return formula1_archive_again(c) && item_named(c, "Form_f1", "Motomondiale"); },
+         .once = {"Form_f1b/Combo1:0", "Form_f1b/MSFlexGrid1_0:1"}, .gone = true},
         {"formula1_summary_from_the_menu", "formula1_archive", {"Form_f1d"}, summary,
          [=](Context& c) {
              return choose_in(c, "Form_f1d", "cmbvisualizza", 2) && formula1_archive_again(c) && summary(c);
@@ -2516,14 +2549,12 @@ const std::vector<AgainCase>& again_cases()
                     item_in(c, "Form_scelta_camp", 1);
          },
          {"Form_scelta_camp/ListView1:2", "Form_scelta_camp/MSFlexGrid1:1+2+3"}},
-        // The betting window's search again ("Nuova Ricerca", then CALCOLO).
-        {"betting_searched_again", "betting", {"frmquadrivo"}, {},
-         [](Context& c) {
-             if (!press_in(c, "frmquadrivo", "Command3")) return false;
-             return press_in(c, "Form_scelta_camp", "Option1_0") && press_in(c, "Form_scelta_camp", "cmdconferma_camp") &&
-                    c.walk.check(c.walk.window("frmquadrivo"), "the betting window opens again");
-         },
+        // The betting window's search again ("Nuova Ricerca", then CALCOLO,
+        // pressed once or double-clicked).
+        {"betting_searched_again", "betting", {"frmquadrivo"}, {}, [](Context& c) { return search_again(c, false); },
          {"frmquadrivo/MSFlexGrid1:0+1"}},
+        {"betting_searched_again_double_clicked", "betting", {"frmquadrivo"}, {},
+         [](Context& c) { return search_again(c, true); }, {"frmquadrivo/MSFlexGrid1:0+1"}},
         // The Formula 1 betting window's search again ("Nuova Ricerca", the
         // championship, Conferma).
         {"formula1_betting_searched_again", "formula1_picker", {"Form_f1g"},
@@ -2549,25 +2580,27 @@ const std::vector<AgainCase>& again_cases()
          [](Context& c) { return press_in(c, "frmcampionati", "Command1") && press_in(c, "frmcampionati", "Command1"); },
          {"frmcampionati/MSFlexGrid1:0"}},
         // The bet viewers: left and opened again, moved on and back.
-        {"viewer_opened_again", "viewer", {}, {},
-         [](Context& c) { return press_in(c, "frmquadrivo", "Command15") && press_in(c, "frmquadrivo", "cmdvideo"); }, {},
-         false, false, {}, {"frmquadrivo/pic_video"}},
-        {"formula1_viewer_opened_again", "formula1_betting", {}, [](Context& c) { return press_in(c, "Form_f1g", "cmdvideo"); },
-         [](Context& c) { return press_in(c, "Form_f1g", "Command15") && press_in(c, "Form_f1g", "cmdvideo"); }, {},
-         false, false, {}, {"Form_f1g/pic_video"}},
-        {"decomposition_viewer_opened_again", "decomposition_unsaved", {},
-         [](Context& c) { return press_in(c, "form_scomp", "cmdsviluppo_0"); },
-         [](Context& c) { return press_in(c, "form_scomp", "cmdescivis") && press_in(c, "form_scomp", "cmdsviluppo_0"); },
-         {}, false, false, {}, {"form_scomp/pctvisualizzazione"}},
-        {"formula1_decomposition_viewer_opened_again", "formula1_decomposition", {},
-         [](Context& c) { return press_in(c, "form_f1L", "cmdsviluppo_0"); },
-         [](Context& c) { return press_in(c, "form_f1L", "cmdescivis") && press_in(c, "form_f1L", "cmdsviluppo_0"); },
-         {}, false, false, {}, {"form_f1L/pctvisualizzazione"}},
-        {"viewer_moved_on_and_back", "integral_development", {}, [](Context& c) { return press_in(c, "frmquadrivo", "cmdvideo"); },
-         [](Context& c) {
+        {.name = "viewer_opened_again", .state = "viewer",
+         .again = [](Context& c) { return press_in(c, "frmquadrivo", "Command15") && press_in(c, "frmquadrivo", "cmdvideo"); },
+         .panels = {"frmquadrivo/pic_video"}},
+        {.name = "formula1_viewer_opened_again", .state = "formula1_betting",
+         .ask = [](Context& c) { return press_in(c, "Form_f1g", "cmdvideo"); },
+         .again = [](Context& c) { return press_in(c, "Form_f1g", "Command15") && press_in(c, "Form_f1g", "cmdvideo"); },
+         .panels = {"Form_f1g/pic_video"}},
+        {.name = "decomposition_viewer_opened_again", .state = "decomposition_unsaved",
+         .ask = [](Context& c) { return press_in(c, "form_scomp", "cmdsviluppo_0"); },
+         .again = [](Context& c) { return press_in(c, "form_scomp", "cmdescivis") && press_in(c, "form_scomp", "cmdsviluppo_0"); },
+         .panels = {"form_scomp/pctvisualizzazione"}},
+        {.name = "formula1_decomposition_viewer_opened_again", .state = "formula1_decomposition",
+         .ask = [](Context& c) { return press_in(c, "form_f1L", "cmdsviluppo_0"); },
+         .again = [](Context& c) { return press_in(c, "form_f1L", "cmdescivis") && press_in(c, "form_f1L", "cmdsviluppo_0"); },
+         .panels = {"form_f1L/pctvisualizzazione"}},
+        {.name = "viewer_moved_on_and_back", .state = "integral_development",
+         .ask = [](Context& c) { return press_in(c, "frmquadrivo", "cmdvideo"); },
+         .again = [](Context& c) {
              return press_in(c, "frmquadrivo", "Cmdavantivideo") && press_in(c, "frmquadrivo", "cmdindietrovideo");
          },
-         {}, false, false, {}, {"frmquadrivo/pic_video"}},
+         .panels = {"frmquadrivo/pic_video"}},
         // A team of the statistics grid pressed again: its standings and
         // results, its cup results at home and away.
         {"league_team_pressed_again", "league_team_results", {"frmcampionati", "frmCasaFuoricasa"}, {},
