@@ -490,6 +490,12 @@ void Form_f1::close_archive()
     model_.db.close();
 }
 
+void Form_f1::unload_championship_views()
+{
+    for (const char* name : {"Form_f1b", "Form_f1d"})
+        if (Form* view = find_form(name)) view->Unload();
+}
+
 void Form_f1::archive_in_use(const std::string& file)
 {
     MsgBox("Il file " + q(file) + " necessario per la funzione scelta è utilizzato da un altra applicazione." +
@@ -505,6 +511,7 @@ void Form_f1::ListView1_Click()
     const std::string file = e->file_name;
     HourglassPointer hourglass;
     RedrawFreeze freeze(::MDIForm1::instance());
+    if (file != model_.loaded_archive_name) unload_championship_views();
     ListView1->setEnabled(false);
     MSFlexGrid1->setRows(1);
     controllo_integrita(file);
@@ -661,7 +668,10 @@ void Form_f1::mnueliminasel_Click()
     if (MsgBox(question, vbYesNo | vbQuestion, title_2012(), this) != vbYes) return;
     HourglassPointer hourglass;
     RedrawFreeze freeze(::MDIForm1::instance());
-    if (model_.loaded_archive_name == entry.file_name) close_archive();
+    if (model_.loaded_archive_name == entry.file_name) {
+        unload_championship_views();
+        close_archive();
+    }
     try {
         db::delete_database(file_in_folder(model_.archive_folder, entry.file_name));
     } catch (const std::exception& ex) {
@@ -704,6 +714,9 @@ void Form_f1::cmdvis_gp_Click()
 {
     if (ListView1->count() == 0 || !model_.db.is_open()) return;
     RedrawFreeze freeze(::MDIForm1::instance());
+    // One grand prix view: the one still open (this window shown again by
+    // its menu command) goes first.
+    if (Form* open = find_form("Form_f1b"); open && !open->Unload()) return;
     auto* view = qd::shell::ui::has_window_factory("Form_f1b")
                      ? qobject_cast<Form_f1b*>(qd::shell::ui::create_window("Form_f1b"))
                      : new Form_f1b();
@@ -752,6 +765,10 @@ void Form_f1::cmdriepilogo_Click()
     if (!selected_entry() || !model_.db.is_open()) return;
     HourglassPointer hourglass;
     RedrawFreeze freeze(::MDIForm1::instance());
+    // A summary still open (this window shown again by its menu command)
+    // goes first: the summary asked for starts on a fresh window, at its
+    // first view, captioned for the championship chosen now.
+    if (Form* open = find_form("Form_f1d"); open && !open->Unload()) return;
     riepilogo(1);
 }
 
@@ -802,7 +819,7 @@ void Form_f1::Form_Unload(bool& cancel)
         }
     }
     close_archive();
-    if (auto* view = find_form("Form_f1b")) view->Unload();
+    unload_championship_views();
 }
 
 // --- the row editor -------------------------------------------------------------------------------

@@ -183,6 +183,11 @@ private:
     void paint_row(int row, bool editing);
     void show_detail(F1View view);
     void close_archive();
+    // The grand prix view and the season summary read the championship this
+    // window has open: they go when it opens another one, deletes it or
+    // unloads, never to show another championship's rows under their own
+    // title.
+    void unload_championship_views();
     void archive_in_use(const std::string& file);
     void popup(QMenu* menu);
     void open_editor_panel(double height);

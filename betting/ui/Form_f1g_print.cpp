@@ -237,6 +237,10 @@ void Form_f1g::cmdvideo_Click() {
     qd::ui::RedrawFreeze freeze(this);
     cmdvideo_tag = QString::number(qd::ui::height_twips(this));
     Command15_tag = QString::number(qd::ui::width_twips(this));
+    // Every opening fills the rows from an emptied panel in its own colours
+    // (the window's skin, laid on after it was built, took them from the
+    // first opening).
+    svuota_campi_video();
     show_main_panels(false);
     pic_video->adjustSize();
     pic_video->move(qd::ui::twips_to_px(105), qd::ui::twips_to_px(105));

@@ -1319,6 +1319,10 @@ void frmquadrivo::cmdvideo_Click() {
     qd::ui::RedrawFreeze freeze(this);
     cmdvideo_tag = QString::number(qd::ui::height_twips(this));
     Command15_tag = QString::number(qd::ui::width_twips(this));
+    // Every opening fills the rows from an emptied panel in its own colours
+    // (the window's skin, laid on after it was built, took them from the
+    // first opening).
+    svuota_campi_video();
     for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, Picture1, Frame2_1, pic_cod, Picture4}) w->hide();
     pic_video->show();
     pic_video->raise();

@@ -29,6 +29,16 @@ W* load_window(const char* name)
     return qobject_cast<W*>(qd::shell::ui::create_window(name));
 }
 
+// A window loaded afresh: the one still open (asked for again from the
+// archive window shown by its menu command) goes first, with whatever it
+// showed.
+template <class W>
+W* fresh_window(const char* name)
+{
+    if (Form* open = find_form(name); open && !open->Unload()) return nullptr;
+    return load_window<W>(name);
+}
+
 // Outer size of a window (its frame in the main window) and the room its
 // frame takes around the client area.
 struct Decoration {
@@ -63,7 +73,8 @@ void classifica_piloti(Form_f1& archive, std::span<const int> points_table)
 {
     std::vector<F1Row> rows = read_championship(archive.model().db);
     const std::vector<DriverStanding> standings = driver_standings(rows, points_table);
-    Form_f1c* w = load_window<Form_f1c>("Form_f1c");
+    // The standings are built afresh on every call, into the header rows alone.
+    Form_f1c* w = fresh_window<Form_f1c>("Form_f1c");
     if (!w) return;
     w->rows = std::move(rows);
     FlexGrid& g = *w->MSFlexGrid1;

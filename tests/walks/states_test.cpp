@@ -46,7 +46,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -59,6 +61,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -82,6 +85,7 @@
 #include "shell/ui/frmSplash.h"
 #include "tests/shell/language_check.h"
 #include "tests/support/test_support.h"
+#include "tests/walks/second_press.h"
 #include "tests/walks/walk_harness.h"
 #include "update/ui/update_wiring.h"
 #include "update/update_download.h"
@@ -2168,6 +2172,452 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
     return result;
 }
 
+// --- every list asked for again while its window is loaded -----------------------------
+// A window that fills a list, a grid or a combo box, reached as the states
+// above reach it and filled by the request a user makes (a button, a menu
+// command, a list item), then asked for again while it is still loaded: by
+// its menu command again, its own button again, a button of another window,
+// after a language switch, pressed twice at once. Every list fills from
+// empty: each row, item and entry shows once, and the windows show what the
+// first request showed (after a language switch, what the request shows on a
+// program started in the new language; after a request for other contents,
+// what that request shows on a program started afresh). A viewer's panel is
+// read by its labels, their texts and colours.
+
+struct AgainCase {
+    const char* name = nullptr;
+    const char* state = nullptr;           // the state reached first (the table above)
+    QStringList windows = {};              // the windows whose lists are read
+    std::function<bool(Context&)> ask = {};    // the first request (none: the state's own)
+    std::function<bool(Context&)> again = {};  // the request made again while the windows are loaded
+    // Lists whose entries are each shown once: "window/control:column"
+    // (columns joined by '+' make one key; a combo box or a plain list
+    // has column 0).
+    QStringList once = {};
+    bool english = false;
+    // The request again after a switch to English: the windows then show
+    // what the same request shows on a program started in English.
+    bool switched = false;
+    // A request again that asks for other contents: the windows then show
+    // what these steps, made after the state on a program started afresh,
+    // show.
+    std::function<bool(Context&)> reference = {};
+    // Panels whose labels are read too ("window/panel"): what a viewer shows.
+    QStringList panels = {};
+    // The request again takes away what the windows read: they go (never
+    // to show other rows under their own title).
+    bool gone = false;
+};
+
+// What a window's lists show: its caption, then every grid (rows, cells),
+// list view (items, sub-items), combo box (entries, the current one) and
+// plain list (entries), one line each, in the order of their names.
+QStringList lists_of(const qd::ui::Form* f)
+{
+    QStringList out{QStringLiteral("window %1 \"%2\"").arg(f->objectName(), f->windowTitle())};
+    QList<QWidget*> controls = f->findChildren<QWidget*>();
+    std::ranges::stable_sort(controls, {}, [](const QWidget* w) { return w->objectName(); });
+    for (const QWidget* w : controls) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        const QString name = w->objectName();
+        if (const auto* g = qobject_cast<const qd::ui::FlexGrid*>(w)) {
+            out << QStringLiteral("grid %1: %2 rows").arg(name).arg(g->Rows());
+            for (int r = 0; r < g->Rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
+                out << QStringLiteral("grid %1 row %2: %3").arg(name).arg(r).arg(cells.join(" | "));
+            }
+        } else if (const auto* lv = qobject_cast<const QTreeWidget*>(w)) {
+            out << QStringLiteral("list %1: %2 items").arg(name).arg(lv->topLevelItemCount());
+            for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+                QStringList cells;
+                for (int c = 0; c < lv->columnCount(); ++c) cells << lv->topLevelItem(i)->text(c);
+                out << QStringLiteral("list %1 item %2: %3").arg(name).arg(i + 1).arg(cells.join(" | "));
+            }
+        } else if (const auto* cb = qobject_cast<const QComboBox*>(w)) {
+            QStringList entries;
+            for (int i = 0; i < cb->count(); ++i) entries << cb->itemText(i);
+            out << QStringLiteral("combo %1: [%2], shows \"%3\"").arg(name, entries.join(" / "), cb->currentText());
+        } else if (const auto* lw = qobject_cast<const QListWidget*>(w)) {
+            QStringList entries;
+            for (int i = 0; i < lw->count(); ++i) entries << lw->item(i)->text();
+            out << QStringLiteral("plain list %1: [%2]").arg(name, entries.join(" / "));
+        }
+    }
+    return out;
+}
+
+// The lists of the case's windows, each window loaded once.
+QStringList lists_shown(Walk& walk, const AgainCase& c)
+{
+    QStringList out;
+    for (const QString& name : c.windows) {
+        std::vector<const qd::ui::Form*> loaded;
+        for (const qd::ui::Form* f : qd::ui::Forms())
+            if (f->objectName() == name) loaded.push_back(f);
+        walk.check(loaded.size() == 1, QStringLiteral("one window %1 is loaded").arg(name),
+                   QStringLiteral("%1 loaded").arg(loaded.size()));
+        if (loaded.empty()) out << QStringLiteral("window %1 not loaded").arg(name);
+        for (const qd::ui::Form* f : loaded) out << lists_of(f);
+    }
+    for (const QString& spec : c.panels) {
+        const qd::ui::Form* f = qd::ui::find_form(spec.section('/', 0, 0));
+        const QWidget* panel = f ? f->findChild<QWidget*>(spec.section('/', 1)) : nullptr;
+        if (!walk.check(panel, QStringLiteral("the panel %1 is there").arg(spec))) continue;
+        QList<QLabel*> labels = panel->findChildren<QLabel*>();
+        std::ranges::stable_sort(labels, {}, [](const QLabel* l) { return l->objectName(); });
+        for (const QLabel* l : labels)
+            if (!l->objectName().isEmpty())
+                out << QStringLiteral("label %1: \"%2\" on %3")
+                           .arg(l->objectName(), l->text(), l->palette().color(l->backgroundRole()).name());
+    }
+    return out;
+}
+
+// The entries of a list of `once`, by their keys.
+QStringList entries_of(const QString& spec)
+{
+    const QString window = spec.section('/', 0, 0);
+    const QString control = spec.section('/', 1).section(':', 0, 0);
+    const QStringList columns = spec.section(':', 1).split('+');
+    QStringList keys;
+    for (const qd::ui::Form* f : qd::ui::Forms()) {
+        if (f->objectName() != window) continue;
+        const QWidget* w = f->findChild<QWidget*>(control);
+        const auto key = [&](const std::function<QString(int)>& cell) {
+            QStringList parts;
+            for (const QString& c : columns) parts << cell(c.toInt());
+            return parts.join(" | ");
+        };
+        if (const auto* g = qobject_cast<const qd::ui::FlexGrid*>(w)) {
+            for (int r = g->FixedRows(); r < g->Rows(); ++r) keys << key([&](int c) { return g->TextMatrix(r, c); });
+        } else if (const auto* lv = qobject_cast<const QTreeWidget*>(w)) {
+            for (int i = 0; i < lv->topLevelItemCount(); ++i)
+                keys << key([&](int c) { return lv->topLevelItem(i)->text(c); });
+        } else if (const auto* cb = qobject_cast<const QComboBox*>(w)) {
+            for (int i = 0; i < cb->count(); ++i) keys << cb->itemText(i);
+        } else if (const auto* lw = qobject_cast<const QListWidget*>(w)) {
+            for (int i = 0; i < lw->count(); ++i) keys << lw->item(i)->text();
+        } else {
+            keys << QStringLiteral("(no list %1)").arg(control);
+        }
+    }
+    keys.removeIf([](const QString& k) { return k.trimmed().isEmpty(); });
+    return keys;
+}
+
+// The entries shown more than once.
+QStringList repeated_entries(const QStringList& keys)
+{
+    QStringList repeated;
+    for (const QString& k : keys)
+        if (keys.count(k) > 1 && !repeated.contains(k)) repeated << k;
+    return repeated;
+}
+
+// The first lines where two readings of the lists differ.
+QString first_differences(const QStringList& expected, const QStringList& got)
+{
+    QStringList out;
+    const qsizetype n = std::max(expected.size(), got.size());
+    for (qsizetype i = 0; i < n && out.size() < 8; ++i) {
+        const QString e = i < expected.size() ? expected[i] : QStringLiteral("(nothing)");
+        const QString g = i < got.size() ? got[i] : QStringLiteral("(nothing)");
+        if (e != g) out << QStringLiteral("    expected: %1\n    shown:    %2").arg(e, g);
+    }
+    return QStringLiteral("%1 lines expected, %2 shown\n%3").arg(expected.size()).arg(got.size()).arg(out.join("\n"));
+}
+
+struct AgainResult {
+    bool reached = false;
+    QStringList first;  // the lists after the first request
+    QStringList again;  // after the request made again
+    QStringList failures;
+};
+
+// One program in a copy of the seed folder: the state, the first request,
+// and (with `repeat`) the request again; every box answered as the user
+// would go on (its default answer).
+AgainResult run_again(const fs::path& seed, const AgainCase& c, bool english, bool repeat)
+{
+    AgainResult result;
+    qd::test::TempDir dir;
+    const fs::path folder = dir.path() / "program";
+    fs::copy(seed, folder, fs::copy_options::recursive);
+    if (english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    Walk walk(QStringLiteral("again-%1%2").arg(c.name, repeat ? "" : "-reference"), folder, false);
+    walk.start();
+    Context ctx{walk};
+    walk.allow_messages("", qd::ui::vbYes);
+    const State* state = state_named(c.state);
+    walk.step(QStringLiteral("reach \"%1\" and ask").arg(c.name));
+    const auto& ask = repeat || !c.reference ? c.ask : c.reference;
+    result.reached = state && state->reach(ctx) && (!ask || ask(ctx));
+    walk.settle();
+    result.reached = walk.require(result.reached, QStringLiteral("\"%1\" is reached").arg(c.name));
+    if (result.reached) {
+        result.first = lists_shown(walk, c);
+        for (const QString& spec : c.once)
+            walk.check(!entries_of(spec).isEmpty(), QStringLiteral("%1 shows entries").arg(spec));
+        if (repeat) {
+            walk.step(QStringLiteral("%1: asked for again").arg(c.name));
+            if (c.switched) menu_it(walk, "File > Lingua > Inglese");
+            walk.require(c.again(ctx), QStringLiteral("\"%1\" is asked for again").arg(c.name));
+            walk.settle();
+            if (c.gone) {
+                for (const QString& name : c.windows)
+                    if (const qd::ui::Form* f = qd::ui::find_form(name))
+                        walk.check(false, QStringLiteral("%1 is gone").arg(name), lists_of(f).join("\n"));
+                result.again = result.first;
+            } else {
+                result.again = lists_shown(walk, c);
+            }
+            for (const QString& spec : c.gone ? QStringList() : c.once) {
+                const QStringList repeated = repeated_entries(entries_of(spec));
+                walk.check(repeated.isEmpty(), QStringLiteral("every entry of %1 shows once").arg(spec),
+                           repeated.join(", "));
+            }
+        }
+    }
+    walk.forget_allowed_messages();
+    result.failures = walk.finish();
+    return result;
+}
+
+bool formula1_archive_again(Context& c)
+{
+    menu_it(c.walk, "Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    return c.walk.check(c.walk.window("Form_f1"), "the Formula 1 archive window shows again", c.walk.shown_windows().join(", "));
+}
+
+bool press_in(Context& c, const char* window, const char* button)
+{
+    qd::ui::Form* w = c.walk.window(window);
+    return c.walk.check(w, QStringLiteral("%1 shows").arg(window), c.walk.shown_windows().join(", ")) &&
+           press(c.walk, w, button);
+}
+
+// A button pressed as a hand double-clicks it: the second press queued while
+// the first one's command runs.
+bool press_twice_at_once(Context& c, const char* window, const char* button)
+{
+    qd::ui::Form* w = c.walk.window(window);
+    QAbstractButton* b = w ? c.walk.button(w, button) : nullptr;
+    if (!c.walk.check(b, QStringLiteral("%1 has a button %2").arg(window, button))) return false;
+    qd::walks::arm_second_press(b);
+    return c.walk.click_button(b, button);
+}
+
+// The entry `index` of a window's combo box chosen as the user does.
+bool choose_in(Context& c, const char* window, const char* combo, int index)
+{
+    qd::ui::Form* w = c.walk.window(window);
+    auto* box = w ? qobject_cast<QComboBox*>(c.walk.control(w, combo)) : nullptr;
+    return c.walk.check(box && index < box->count(), QStringLiteral("%1 shows its list %2").arg(window, combo)) &&
+           c.walk.choose(box, box->itemText(index));
+}
+
+bool item_in(Context& c, const char* window, int item)
+{
+    qd::ui::Form* w = c.walk.window(window);
+    return c.walk.check(w, QStringLiteral("%1 shows").arg(window)) &&
+           c.walk.click_item(w->findChild<qd::ui::ListView*>("ListView1"), item);
+}
+
+// The item of a window's list whose text begins so, clicked.
+bool item_named(Context& c, const char* window, const QString& begins)
+{
+    qd::ui::Form* w = c.walk.window(window);
+    auto* list = w ? w->findChild<qd::ui::ListView*>("ListView1") : nullptr;
+    int found = 0;
+    for (int i = 1; list && i <= list->count() && !found; ++i)
+        if (list->ListItems(i)->Text().startsWith(begins)) found = i;
+    return c.walk.check(found > 0, QStringLiteral("%1 lists \"%2\"").arg(window, begins)) &&
+           c.walk.click_item(list, found);
+}
+
+// A MotoGP championship made in the creation window (its first choice),
+// then chosen in the archive window that opens again.
+bool motorbike_championship(Context& c)
+{
+    return press_in(c, "Form_f1", "Crea Nuovo Campionato") && press_in(c, "Form_f1a", "Conferma") &&
+           item_named(c, "Form_f1", "Motomondiale");
+}
+
+// "Nuova Ricerca" of the betting window, then CALCOLO of the fresh chooser
+// (double-clicked as a hand does, or pressed once).
+bool search_again(Context& c, bool double_clicked)
+{
+    if (!press_in(c, "frmquadrivo", "Command3") || !press_in(c, "Form_scelta_camp", "Option1_0")) return false;
+    const bool pressed = double_clicked ? press_twice_at_once(c, "Form_scelta_camp", "cmdconferma_camp")
+                                        : press_in(c, "Form_scelta_camp", "cmdconferma_camp");
+    return pressed && c.walk.check(c.walk.window("frmquadrivo"), "the betting window opens again");
+}
+
+// The odds of two bookmakers typed for the decomposition's first match, then
+// "Conferma".
+bool bookmakers_odds(Context& c)
+{
+    qd::ui::Form* scomp = c.walk.window("form_scomp");
+    if (!c.walk.check(scomp, "the decomposition shows")) return false;
+    c.walk.click_on(c.walk.control(scomp, "lbldesc_1"), "the first match", true);
+    QWidget* panel = c.walk.control(scomp, "Framequote");
+    if (!c.walk.check(panel && panel->isVisible(), "the odds panel opens")) return false;
+    const char* typed[][2] = {{"txtbkm_0", "Snai"}, {"txtquota_0", "1,90"}, {"txtbkm_1", "Eurobet"}, {"txtquota_1", "2,05"}};
+    for (const auto& [box, text] : typed) c.walk.type(c.walk.control(panel, box), text);
+    return c.walk.click(panel, "Command6") && c.walk.check(!panel->isVisible(), "Conferma closes the odds panel");
+}
+
+const std::vector<AgainCase>& again_cases()
+{
+    const auto standings = [](Context& c) { return press_in(c, "Form_f1", "cmdpiloti"); };
+    const auto summary = [](Context& c) { return press_in(c, "Form_f1", "cmdriepilogo"); };
+    const auto grand_prix = [](Context& c) { return press_in(c, "Form_f1", "cmdvis_gp"); };
+    const QStringList standings_once = {"Form_f1c/MSFlexGrid1:1", "Form_f1c/MSFlexGrid2:1"};
+    static const std::vector<AgainCase> table = {
+        // The standings and the summary of a championship, the archive
+        // window shown again from the menu while they are open.
+        {"formula1_standings_from_the_menu", "formula1_archive", {"Form_f1c"}, standings,
+         [=](Context& c) { return formula1_archive_again(c) && standings(c); }, standings_once},
+        {"formula1_standings_double_clicked_from_the_menu", "formula1_archive", {"Form_f1c"}, standings,
+         [=](Context& c) { return formula1_archive_again(c) && press_twice_at_once(c, "Form_f1", "cmdpiloti"); },
+         standings_once},
+        {.name = "formula1_standings_from_the_menu_english", .state = "formula1_archive", .windows = {"Form_f1c"},
+         .ask = standings, .again = [=](Context& c) { return formula1_archive_again(c) && standings(c); },
+         .once = standings_once, .english = true},
+        {.name = "formula1_standings_after_a_language_switch", .state = "formula1_archive", .windows = {"Form_f1c"},
+         .ask = standings, .again = [=](Context& c) { return formula1_archive_again(c) && standings(c); },
+         .once = standings_once, .switched = true},
+        // Another championship (a motorbike one) asked for while those of
+        // the first are open.
+        {.name = "formula1_standings_of_another_championship", .state = "formula1_archive", .windows = {"Form_f1c"},
+         .ask = standings,
+         .again = [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && standings(c); },
+         .reference = [=](Context& c) { return motorbike_championship(c) && standings(c); }},
+        {.name = "formula1_summary_of_another_championship", .state = "formula1_archive", .windows = {"Form_f1d"},
+         .ask = summary,
+         .again = [=](Context& c) { return formula1_archive_again(c) && motorbike_championship(c) && summary(c); },
+         .reference = [=](Context& c) { return motorbike_championship(c) && summary(c); }},
+        // The summary and the grand prix view read the championship the
+        // archive window has open: another one chosen there, they go.
+        {.name = "formula1_summary_with_another_championship_chosen", .state = "formula1_archive",
+         .windows = {"Form_f1d"},
+         .ask = [=](Context& c) { return motorbike_championship(c) && item_named(c, "Form_f1", "Formula 1") && summary(c); },
+         .again = [=](Context& c) { return formula1_archive_again(c) && item_named(c, "Form_f1", "Motomondiale"); },
+         .once = {"Form_f1d/MSFlexGrid1:0"}, .gone = true},
+        {.name = "formula1_grand_prix_view_with_another_championship_chosen", .state = "formula1_archive",
+         .windows = {"Form_f1b"},
+         .ask = [=](Context& c) { return motorbike_championship(c) && item_named(c, "Form_f1", "Formula 1") && grand_prix(c); },
+         .again = [=](Context& c) { return formula1_archive_again(c) && item_named(c, "Form_f1", "Motomondiale"); },
+         .once = {"Form_f1b/Combo1:0", "Form_f1b/MSFlexGrid1_0:1"}, .gone = true},
+        {"formula1_summary_from_the_menu", "formula1_archive", {"Form_f1d"}, summary,
+         [=](Context& c) {
+             return choose_in(c, "Form_f1d", "cmbvisualizza", 2) && formula1_archive_again(c) && summary(c);
+         },
+         {"Form_f1d/MSFlexGrid1:0", "Form_f1d/cmbvisualizza:0"}},
+        {"formula1_summary_view_chosen_again", "formula1_archive", {"Form_f1d"}, summary,
+         [](Context& c) {
+             return choose_in(c, "Form_f1d", "cmbvisualizza", 2) && choose_in(c, "Form_f1d", "cmbvisualizza", 0);
+         },
+         {"Form_f1d/MSFlexGrid1:0", "Form_f1d/cmbvisualizza:0"}},
+        {"formula1_grand_prix_view_from_the_menu", "formula1_archive", {"Form_f1b"}, grand_prix,
+         [=](Context& c) { return formula1_archive_again(c) && grand_prix(c); },
+         {"Form_f1b/Combo1:0", "Form_f1b/MSFlexGrid1_0:1", "Form_f1b/MSFlexGrid1_1:1"}},
+        {"formula1_grand_prix_chosen_again", "formula1_archive", {"Form_f1b"}, grand_prix,
+         [](Context& c) {
+             return choose_in(c, "Form_f1b", "Combo1", 1) && choose_in(c, "Form_f1b", "Combo1", 0);
+         },
+         {"Form_f1b/Combo1:0", "Form_f1b/MSFlexGrid1_0:1", "Form_f1b/MSFlexGrid1_1:1"}},
+        // The archive windows' own lists: the window from the menu again,
+        // its championship or competition chosen again.
+        {"formula1_archive_from_the_menu", "formula1_archive", {"Form_f1"}, {},
+         [=](Context& c) { return standings(c) && formula1_archive_again(c); },
+         {"Form_f1/ListView1:2", "Form_f1/MSFlexGrid1:0+3"}},
+        {"formula1_championship_chosen_again", "formula1_archive", {"Form_f1"}, {},
+         [](Context& c) { return item_in(c, "Form_f1", 1); }, {"Form_f1/ListView1:2", "Form_f1/MSFlexGrid1:0+3"}},
+        {"formula1_picker_championship_chosen_again", "formula1_picker", {"Form_f1e"},
+         [](Context& c) { return item_in(c, "Form_f1e", 1); }, [](Context& c) { return item_in(c, "Form_f1e", 1); },
+         {"Form_f1e/ListView1:2", "Form_f1e/MSFlexGrid1:0"}},
+        {"cup_competition_chosen_again", "cup_archive", {"Form_coppa"}, {},
+         [](Context& c) { return item_in(c, "Form_coppa", 1); }, {"Form_coppa/ListView1:2", "Form_coppa/MSFlexGrid1:1+2+3"}},
+        // The analysis chooser's cup panel, left and opened again, its
+        // competition chosen again.
+        {"chooser_cup_panel_opened_again", "chooser", {"Form_scelta_camp"},
+         [](Context& c) { return press_in(c, "Form_scelta_camp", "Command7") && item_in(c, "Form_scelta_camp", 1); },
+         [](Context& c) {
+             return press_in(c, "Form_scelta_camp", "cmdannulla") && press_in(c, "Form_scelta_camp", "Command7") &&
+                    item_in(c, "Form_scelta_camp", 1);
+         },
+         {"Form_scelta_camp/ListView1:2", "Form_scelta_camp/MSFlexGrid1:1+2+3"}},
+        // The betting window's search again ("Nuova Ricerca", then CALCOLO,
+        // pressed once or double-clicked).
+        {"betting_searched_again", "betting", {"frmquadrivo"}, {}, [](Context& c) { return search_again(c, false); },
+         {"frmquadrivo/MSFlexGrid1:0+1"}},
+        {"betting_searched_again_double_clicked", "betting", {"frmquadrivo"}, {},
+         [](Context& c) { return search_again(c, true); }, {"frmquadrivo/MSFlexGrid1:0+1"}},
+        // The Formula 1 betting window's search again ("Nuova Ricerca", the
+        // championship, Conferma).
+        {"formula1_betting_searched_again", "formula1_picker", {"Form_f1g"},
+         [](Context& c) { return item_in(c, "Form_f1e", 1) && press_in(c, "Form_f1e", "Conferma"); },
+         [](Context& c) {
+             return press_in(c, "Form_f1g", "Command3") && item_in(c, "Form_f1e", 1) && press_in(c, "Form_f1e", "Conferma") &&
+                    c.walk.check(c.walk.window("Form_f1g"), "the Formula 1 betting window opens again");
+         },
+         {"Form_f1g/MSFlexGridF1:3"}},
+        // The decomposition's lists: its groups ticked again, a match's
+        // bookmakers' odds confirmed again (the list of bookmakers' names).
+        {"decomposition_group_ticked_again", "decomposition_unsaved", {"form_scomp"}, {},
+         [](Context& c) { return press_in(c, "form_scomp", "Check1_0") && press_in(c, "form_scomp", "Check1_0"); },
+         {"form_scomp/cmbstabilizza:0", "form_scomp/Combo1:0"}},
+        {"decomposition_odds_confirmed_again", "decomposition_unsaved", {"form_scomp"}, bookmakers_odds,
+         bookmakers_odds, {"form_scomp/List1:0", "form_scomp/cmbstabilizza:0"}},
+        // The league's standings asked for again in the league window.
+        {"league_standings_asked_again", "no_window", {"frmcampionati"},
+         [](Context& c) {
+             menu_it(c.walk, "Archivi > Gestione Campionato e Classifica");
+             return item_in(c, "frmcampionati", 1) && press_in(c, "frmcampionati", "Command1");
+         },
+         [](Context& c) { return press_in(c, "frmcampionati", "Command1") && press_in(c, "frmcampionati", "Command1"); },
+         {"frmcampionati/MSFlexGrid1:0"}},
+        // The bet viewers: left and opened again, moved on and back.
+        {.name = "viewer_opened_again", .state = "viewer",
+         .again = [](Context& c) { return press_in(c, "frmquadrivo", "Command15") && press_in(c, "frmquadrivo", "cmdvideo"); },
+         .panels = {"frmquadrivo/pic_video"}},
+        {.name = "formula1_viewer_opened_again", .state = "formula1_betting",
+         .ask = [](Context& c) { return press_in(c, "Form_f1g", "cmdvideo"); },
+         .again = [](Context& c) { return press_in(c, "Form_f1g", "Command15") && press_in(c, "Form_f1g", "cmdvideo"); },
+         .panels = {"Form_f1g/pic_video"}},
+        {.name = "decomposition_viewer_opened_again", .state = "decomposition_unsaved",
+         .ask = [](Context& c) { return press_in(c, "form_scomp", "cmdsviluppo_0"); },
+         .again = [](Context& c) { return press_in(c, "form_scomp", "cmdescivis") && press_in(c, "form_scomp", "cmdsviluppo_0"); },
+         .panels = {"form_scomp/pctvisualizzazione"}},
+        {.name = "formula1_decomposition_viewer_opened_again", .state = "formula1_decomposition",
+         .ask = [](Context& c) { return press_in(c, "form_f1L", "cmdsviluppo_0"); },
+         .again = [](Context& c) { return press_in(c, "form_f1L", "cmdescivis") && press_in(c, "form_f1L", "cmdsviluppo_0"); },
+         .panels = {"form_f1L/pctvisualizzazione"}},
+        {.name = "viewer_moved_on_and_back", .state = "integral_development",
+         .ask = [](Context& c) { return press_in(c, "frmquadrivo", "cmdvideo"); },
+         .again = [](Context& c) {
+             return press_in(c, "frmquadrivo", "Cmdavantivideo") && press_in(c, "frmquadrivo", "cmdindietrovideo");
+         },
+         .panels = {"frmquadrivo/pic_video"}},
+        // A team of the statistics grid pressed again: its standings and
+        // results, its cup results at home and away.
+        {"league_team_pressed_again", "league_team_results", {"frmcampionati", "frmCasaFuoricasa"}, {},
+         [](Context& c) { return press_team(c.walk, "FC Nantes"); },
+         {"frmcampionati/MSFlexGrid1:0", "frmCasaFuoricasa/MSFlexGrid1:0+1", "frmCasaFuoricasa/MSFlexGrid2:0+1"}},
+        {"cup_team_pressed_again", "cup_team_results", {"home_results_window", "away_results_window"}, {},
+         [](Context& c) { return press_team(c.walk, "Tottenham Hots."); },
+         {"home_results_window/MSFlexGrid1:1+2+3", "away_results_window/MSFlexGrid1:1+2+3"}},
+        // The systems manager opened to save, "Salva Scommessa" of the
+        // betting window pressed again.
+        {"save_manager_asked_again", "reopened_system", {"frmapri"},
+         [](Context& c) { return press_in(c, "frmquadrivo", "Salva Scommessa"); },
+         [](Context& c) { return press_in(c, "frmquadrivo", "Salva Scommessa"); }, {"frmapri/ListView1:0", "frmapri/List1:0"}},
+    };
+    return table;
+}
+
 }  // namespace
 
 class States : public QObject {
@@ -2186,6 +2636,8 @@ private slots:
     void every_command();
     void every_way_out_data();
     void every_way_out();
+    void asked_again_data();
+    void asked_again();
     void cleanupTestCase();
 
 private:
@@ -2314,6 +2766,36 @@ void States::every_way_out()
         compare("what leaving leaves", route, exit.after, r.after);
     }
     qInfo("%s: the exit leaves %s", c.name, qPrintable(exit.after));
+    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
+}
+
+void States::asked_again_data()
+{
+    QTest::addColumn<int>("again_case");
+    for (std::size_t i = 0; i < again_cases().size(); ++i) QTest::newRow(again_cases()[i].name) << static_cast<int>(i);
+}
+
+// Every list asked for again while its window is loaded fills from empty.
+void States::asked_again()
+{
+    QFETCH(int, again_case);
+    const AgainCase& c = again_cases()[static_cast<std::size_t>(again_case)];
+    const AgainResult r = run_again(seed_, c, c.english, true);
+    QStringList failures = r.failures;
+    if (r.reached) {
+        // After a language switch: as on a program started in English.
+        QStringList expected = r.first;
+        const bool afresh = c.switched || c.reference;
+        if (afresh) {
+            const AgainResult reference = run_again(seed_, c, c.english || c.switched, false);
+            if (!reference.failures.isEmpty()) failures << "=== on a program started afresh" << reference.failures;
+            expected = reference.first;
+        }
+        if (r.again != expected)
+            failures << QStringLiteral("%1: the lists asked for again differ from %2:\n%3")
+                            .arg(c.name, afresh ? "those of the request on a program started afresh" : "those first shown",
+                                 first_differences(expected, r.again));
+    }
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
 }
 
