@@ -326,7 +326,8 @@ private slots:
                 w->cmd_stampa_pr_Click();
                 QCOMPARE(rec->documents_ended(), ended + (c.printed ? 1 : 0));
                 QCOMPARE(w->pic_st_pr->isVisible(), !c.printed);
-                if (!c.printed) QCOMPARE(messages().last(), QString("Intervallo di Stampa non valido"));
+                if (!c.printed)
+                    QCOMPARE(messages().last(), QString("Intervallo di Stampa non valido: scegliere da 1 a 5."));
             }
         }
         QVERIFY(w->pic_f1->isVisible());
