@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
@@ -48,8 +49,8 @@ int grid_row_of(const qd::ui::FlexGrid* g, const QString& first, int column = 0)
     return -1;
 }
 
-// The first event of the link editor's first row, admitted once: a link that
-// keeps every bet. "Applica Filtro" takes it to the betting window.
+// The first event of the link editor's first row, admitted once: a link.
+// "Applica Filtro" takes it to the betting window.
 void set_a_link(Walk& walk, qd::ui::Form* links)
 {
     auto* type = qobject_cast<QComboBox*>(walk.control(links, "cmbtipo_0"));
@@ -60,6 +61,27 @@ void set_a_link(Walk& walk, qd::ui::Form* links)
     const QString name = links->objectName();
     walk.click(links, "Command1");  // "Applica Filtro"
     walk.check(!walk.loaded(name), "the link editor closes");
+}
+
+// With the bets of the chosen events in the betting window `window`: a link
+// set in its link editor (`editor`), then `one_more_event`, which asks
+// whether the links may go; "No" keeps the bets as the link left them.
+void links_then_one_more_event(Walk& walk, const Language& l, const char* window, const char* editor,
+                               const std::function<void()>& one_more_event)
+{
+    walk.step("a link over the bets");
+    walk.click(walk.window(window), "Command8");  // "Filtro And/Link"
+    qd::ui::Form* links = walk.window(editor);
+    if (!walk.require(links, "the link editor opens")) return;
+    set_a_link(walk, links);
+    QWidget* bet = walk.window(window);
+    if (!walk.require(bet, "the betting window is back")) return;
+
+    walk.step("one more event: the links would go");
+    const QString filtered = walk.text(bet, "lblscomgen");
+    walk.expect_message(u(l.links_go_question), qd::ui::vbNo);
+    one_more_event();
+    walk.check_text(bet, "lblscomgen", filtered, "the bets stay as the link left them");
 }
 
 }  // namespace
@@ -119,19 +141,7 @@ void LanguageWalks::links_question_football()
     for (const Pick& p : {Pick{"FC Metz", 2, "1,85"}, Pick{"FC Metz", 3, "3,40"}, Pick{"SC Freiburg", 4, "2,05"}}) pick(p);
     walk.check_text(bet, "lblscomgen", "2", "the two bets of the chosen events");
 
-    walk.step("a link over the two bets");
-    walk.click(bet, "Command8");  // "Filtro And/Link"
-    qd::ui::Form* links = walk.window("form_ANDLINK2");
-    WALK_REQUIRE(walk, links, "the link editor opens");
-    set_a_link(walk, links);
-    bet = walk.window("frmquadrivo");
-    WALK_REQUIRE(walk, bet, "the betting window is back");
-
-    walk.step("one more event: the links would go");
-    const QString filtered = walk.text(bet, "lblscomgen");
-    walk.expect_message(u(l.links_go_question), qd::ui::vbNo);
-    pick({"SC Freiburg", 3, "3,30"});
-    walk.check_text(bet, "lblscomgen", filtered, "the bets stay as the link left them");
+    links_then_one_more_event(walk, l, "frmquadrivo", "form_ANDLINK2", [&] { pick({"SC Freiburg", 3, "3,30"}); });
     WALK_FINISH(walk);
 }
 
@@ -175,19 +185,7 @@ void LanguageWalks::links_question_formula1()
         pick(p);
     walk.check_text(bet, "lblscomgen", "2", "the two bets of the chosen events");
 
-    walk.step("a link over the two bets");
-    walk.click(bet, "Command8");  // "Filtro And/Link"
-    qd::ui::Form* links = walk.window("Form_f1h");
-    WALK_REQUIRE(walk, links, "the link editor opens");
-    set_a_link(walk, links);
-    bet = walk.window("Form_f1g");
-    WALK_REQUIRE(walk, bet, "the betting window is back");
-
-    walk.step("one more event: the links would go");
-    const QString filtered = walk.text(bet, "lblscomgen");
-    walk.expect_message(u(l.links_go_question), qd::ui::vbNo);
-    pick({"Hamilton", 5, "1002", "1,20"});
-    walk.check_text(bet, "lblscomgen", filtered, "the bets stay as the link left them");
+    links_then_one_more_event(walk, l, "Form_f1g", "Form_f1h", [&] { pick({"Hamilton", 5, "1002", "1,20"}); });
     WALK_FINISH(walk);
 }
 
