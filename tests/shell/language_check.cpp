@@ -1,7 +1,6 @@
 #include "tests/shell/language_check.h"
 
 #include <QRegularExpression>
-
 #include <QSet>
 
 #include <map>
@@ -69,10 +68,6 @@ QStringList pieces_between_numbers(const QString& text)
     }
     return out;
 }
-
-}  // namespace
-
-namespace {
 
 // The words of a text as the vocabulary counts them: runs of letters, lower
 // case, without access keys, of four letters or more (shorter ones are as
