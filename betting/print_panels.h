@@ -25,7 +25,6 @@ struct ProbabilityRangeCheck {
     bool focus_first = false;            // the message sends the focus to the first number
 };
 ProbabilityRangeCheck check_probability_range(std::string_view from, std::string_view to, std::int64_t rows);
-inline constexpr const char* kBadPrintRange = "Intervallo di Stampa non valido";
 inline constexpr const char* kBadDevelopmentRange =
     "L'intervallo specificato per la stampa dello sviluppo non è corretto.";
 

@@ -14,7 +14,7 @@ struct Heading {
     bool translated;
 };
 // Every heading in the printout's language.
-constexpr std::array<Heading, 9> headings = {{{"Campionato", true},
+constexpr std::array<Heading, 9> headings = {{{"Campionato {Formula 1}", true},
                                               {"N.GP", true},
                                               {"Gran Premio", true},
                                               {"Pilota", true},

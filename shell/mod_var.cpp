@@ -55,12 +55,31 @@ ShippedArchiveLayout& layout_hook()
     return hook;
 }
 
+// A word that reads otherwise in English by where it stands (a football
+// "Campionato" is a league, a Formula 1 one a championship) carries its
+// context at the end, in braces: translate_text looks "Campionato {Formula
+// 1}" up whole (its row: "Campionato {Formula 1}", "Championship") and shows
+// it without the context in either language; without such a row it reads as
+// "Campionato".
+// The text without its context ("Campionato {Formula 1}" -> "Campionato").
+std::string_view without_context(std::string_view text)
+{
+    if (text.size() < 4 || text.back() != '}') return text;
+    const std::size_t open = text.rfind(" {");
+    return open == std::string_view::npos || open == 0 ? text : text.substr(0, open);
+}
+
 }  // namespace
 
 std::string translate_text(std::string_view text)
 {
     try {
-        if (!qd::shell::is_language(current_language)) return std::string(text);
+        const std::string_view plain = without_context(text);
+        if (!qd::shell::is_language(current_language)) return std::string(plain);
+        if (plain.size() != text.size()) {
+            const auto found = table().lookup(text, source_language, current_language);
+            return found ? std::string(without_context(*found)) : translate_text(plain);
+        }
         auto found = table().lookup(text, source_language, current_language);
         if (!found) return std::string(text);
         return *found;

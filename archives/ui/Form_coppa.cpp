@@ -785,8 +785,8 @@ void Form_coppa::cmdsalva_Click()
     case archives::CupSaveResult::MissingKey:
         return;
     case archives::CupSaveResult::UnreadableDate:
-        MsgBox(tr_it("Impossibile salvare la partita.") + " " + tr_it("Data") + " (\"" + txtarchivio[1]->Text() + "\"): " +
-                   tr_it("non è una data valida (gg/mm/aa o gg/mm/aaaa)."),
+        MsgBox(tr_it("Impossibile salvare la partita.") + " " +
+                   tr_it("La data \"%1\" non è valida (gg/mm/aa o gg/mm/aaaa).").arg(txtarchivio[1]->Text()),
                vbInformation, title_2012(), this);
         txtarchivio[1]->setFocus();
         return;

@@ -438,7 +438,7 @@ ArchiveListStyle f1_list_style()
     ArchiveListStyle style;
     style.kind = ArchiveKind::Formula1;
     style.rule = SeasonColumnRule::ArchiveWindow;
-    style.name_heading = "Campionato";
+    style.name_heading = "Campionato {Formula 1}";
     style.type_column = true;
     return style;
 }
@@ -498,8 +498,9 @@ void Form_f1::unload_championship_views()
 
 void Form_f1::archive_in_use(const std::string& file)
 {
-    MsgBox("Il file " + q(file) + " necessario per la funzione scelta è utilizzato da un altra applicazione." +
-               " Chiudere l'applicazione che utilizza il file.",
+    MsgBox(tr_text("Il file %1 necessario per la funzione scelta è utilizzato da un altra applicazione. Chiudere "
+                   "l'applicazione che utilizza il file.")
+               .arg(q(file)),
            vbOKOnly, title_2012(), this);
     Unload();
 }
@@ -905,8 +906,8 @@ bool Form_f1::unstorable(const std::string& box_label, TextBox* focus)
 
 void Form_f1::invalid_grand_prix_date(TextBox* date_box)
 {
-    MsgBox(tr_text("Impossibile creare il gran premio.") + " " + tr_text("Data") + " (\"" + date_box->text() + "\"): " +
-               tr_text("non è una data valida (gg/mm/aa o gg/mm/aaaa)."),
+    MsgBox(tr_text("Impossibile creare il gran premio.") + " " +
+               tr_text("La data \"%1\" non è valida (gg/mm/aa o gg/mm/aaaa).").arg(date_box->text()),
            vbInformation, title_2012(), this);
     date_box->selectAll();
     date_box->setFocus();
@@ -955,8 +956,8 @@ void Form_f1::cmdsalva_Click()
         return;
     case SaveResult::Outcome::UnreadableDate:
         // Named, and kept as typed: never emptied or stored as another date.
-        MsgBox(tr_text("Impossibile salvare.") + " " + tr_text("Data") + " (\"" + txtarchivio[1]->text() + "\"): " +
-                   tr_text("non è una data valida (gg/mm/aa o gg/mm/aaaa)."),
+        MsgBox(tr_text("Impossibile salvare.") + " " +
+                   tr_text("La data \"%1\" non è valida (gg/mm/aa o gg/mm/aaaa).").arg(txtarchivio[1]->text()),
                vbInformation, title_2012(), this);
         txtarchivio[1]->setFocus();
         return;

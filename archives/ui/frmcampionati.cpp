@@ -1054,7 +1054,9 @@ void frmcampionati::Command2_Click()
         } catch (const qd::db::DbError& e) {
             // One row's update: on failure nothing of the match day was
             // written, and the cells keep what the user typed.
-            failure = qd::ui::db_error_sentence(e) + ": " + tr_it("la modifica non è stata salvata") + ".";
+            // Named by the league the user chose, not by the table that refused.
+            const qd::db::DbError named(e.code(), e.what(), e.kind(), s(archive_name()), e.sys_error());
+            failure = qd::ui::db_error_sentence(named) + ": " + tr_it("la modifica non è stata salvata") + ".";
         } catch (const qd::Error& e) {
             failure = qd::ui::error_text(e);
         }

@@ -48,9 +48,6 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s8(const QString& s) { return s.toStdString(); }
 double label_number(const QLabel* l) { return rt::val(s8(l->text())); }
 
-constexpr const char* kLinksGoQuestion =
-    "Attenzione! La modifica, conferma o aggiunta di eventi comporta l'eliminazione dei quadri And/Link impostati.";
-
 using qd::ui::value_label;
 
 qd::ui::ComboBox* make_combo(const char* name, QWidget* parent, bool editable) {
@@ -428,7 +425,7 @@ void Form_f1g::Command1_Click() {
     cmbevento2->setEditText(q(normalise_code(s8(cmbevento2->currentText()))));
     F1Entry& e = model_.grid_rows[static_cast<std::size_t>(p.row) - 1];
     if (link_condition_tables().link_panel_counts[0] > 0) {
-        if (message(tr_text(kLinksGoQuestion) + "\r\nConfermi Modifica?", qd::ui::vbYesNo) != qd::ui::vbYes) {
+        if (message(links_go_question(), qd::ui::vbYesNo) != qd::ui::vbYes) {
             MSFlexGridF1->setRow(p.row);
             MSFlexGridF1->setCol(p.col);
             if (!e.odds[static_cast<std::size_t>(p.code - 4)]) impostacolore(p.code, p.row);
@@ -519,7 +516,7 @@ void Form_f1g::Command2_Click() {
     MSFlexGridF1->setRow(p.row);
     MSFlexGridF1->setCol(p.col);
     if (link_condition_tables().link_panel_counts[0] > 0) {
-        if (message(tr_text(kLinksGoQuestion) + "\r\nConfermi Modifica?", qd::ui::vbYesNo) != qd::ui::vbYes) {
+        if (message(links_go_question(), qd::ui::vbYesNo) != qd::ui::vbYes) {
             if (!e.odds[static_cast<std::size_t>(p.code - 4)]) impostacolore(p.code, p.row);
             abilita_pulsanti();
             close_odds_panel();
@@ -605,8 +602,8 @@ bool Form_f1g::controllo_scommesse_generate() {
     const CountOutcome outcome = apply_count(s, count, amount_inputs());
     if (outcome == CountOutcome::Refused) {
         show_summary();
-        message(tr_text("E' possibile generare un massimo di 20.000 scommesse integrali.") +
-                    "\r\nEliminare quindi uno o più eventi della scommessa.",
+        message(tr_text("E' possibile generare un massimo di 20.000 scommesse integrali.") + "\r\n" +
+                    tr_text("Eliminare quindi uno o più eventi della scommessa."),
                 qd::ui::vbOKOnly | qd::ui::vbInformation);
         return false;
     }

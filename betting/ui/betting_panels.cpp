@@ -26,6 +26,13 @@ namespace qd::betting::ui {
 
 using qd::shell::ui::tr_text;
 
+QString links_go_question()
+{
+    return tr_text("Attenzione! La modifica, conferma o aggiunta di eventi comporta l'eliminazione dei quadri And/Link "
+                   "impostati.") +
+           "\r\n" + tr_text("Confermi Modifica?");
+}
+
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -120,8 +127,9 @@ void BettingPanels::build_betting_panels(QWidget* window, const BettingPanelCapt
         keep.setRetainSizeWhenHidden(true);
         cmbScomm->setSizePolicy(keep);
     }
-    auto* max_label = value_label("Label8_3", Picture7);
-    max_label->setText(tr_text("Vincita Massima Pagabile") + QString::fromUtf8(" €"));
+    // A caption with its Italian source kept: a language switch relabels it.
+    auto* max_label = qd::ui::named_label("Label8_3", "", Picture7);
+    qd::shell::ui::set_caption(max_label, QString::fromUtf8("Vincita Massima Pagabile €"));
     int row = 0;
     picture7_grid->addWidget(Label7, row, 0);
     picture7_grid->addWidget(cmbScomm, row, 1);

@@ -29,6 +29,11 @@ class QHBoxLayout;
 
 namespace qd::betting::ui {
 
+// The question of both windows before a change of events drops the And/Link
+// panels set: the warning, a line break and "Confermi Modifica?", in the
+// interface language.
+QString links_go_question();
+
 // The captions that differ between the two windows.
 struct BettingPanelCaptions {
     const char* matches;        // Picture3: "Partite" / "Piloti Selezionati"

@@ -131,8 +131,8 @@ void frmquadrivo::carica_quote(SearchProgressView* chooser) {
     chooser_ = chooser;
     set_progress_captions(tr_text("Inizializzazione Parametri Scommesse"));
     if (chooser_) chooser_->set_progress_bars(0.0);
-    Label3_5->setText("Lettura Parametri Scommesse");
-    Label3_6->setText("Lettura Parametri Scommesse");
+    Label3_5->setText(tr_text("Lettura Parametri Scommesse"));
+    Label3_6->setText(tr_text("Lettura Parametri Scommesse"));
     qd::ui::do_events();
     int added = 0;
     for (ChoiceList list : kChoiceListOrder) {

@@ -40,6 +40,7 @@
 #include "platform/ui/window_parts.h"
 #include "shell/mod_var.h"
 #include "systems/ui/system_windows.h"
+#include "predictions/ui/betting_entry.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
@@ -458,6 +459,9 @@ void frmquadrivo::fit_event_columns() {
 }
 
 void frmquadrivo::translate_texts() {
+    // The captions of the list filling, once it has run.
+    for (QLabel* l : {Label3_5, Label3_6})
+        if (!l->text().isEmpty()) l->setText(tr_text("Lettura Parametri Scommesse"));
     model_.handicap_heading = handicap_heading_text();
     write_group_headings();
     Command20->setText(tr_text(matches_toggle_caption(model_.matches_shown)));
@@ -875,10 +879,7 @@ void frmquadrivo::Command4_Click() {
     try {
         // Links: they go, or nothing is stored.
         if (link_condition_tables().link_panel_counts[0] > 0) {
-            const QString q1 = tr_text("Attenzione! La modifica, conferma o aggiunta di eventi comporta "
-                                       "l'eliminazione dei quadri And/Link impostati.") +
-                               "\r\nConfermi Modifica?";
-            if (message(q1, qd::ui::vbYesNo) != qd::ui::vbYes) {
+            if (message(links_go_question(), qd::ui::vbYesNo) != qd::ui::vbYes) {
                 if (p.mode != PanelMode::Modifica) impostacolore(p.col, p.row);
                 MSFlexGrid1->setEnabled(true);
                 abilita_pulsanti();
@@ -955,10 +956,7 @@ void frmquadrivo::Command7_Click() {
     const OddsPanelState p = *model_.odds_panel;
     try {
         if (link_condition_tables().link_panel_counts[0] > 0) {
-            const QString q1 = tr_text("Attenzione! La modifica, conferma o aggiunta di eventi comporta "
-                                       "l'eliminazione dei quadri And/Link impostati.") +
-                               "\r\nConfermi Modifica?";
-            if (message(q1, qd::ui::vbYesNo) != qd::ui::vbYes) {
+            if (message(links_go_question(), qd::ui::vbYesNo) != qd::ui::vbYes) {
                 if (p.mode != PanelMode::Modifica) impostacolore(p.col, p.row);
                 abilita_pulsanti();
                 close_odds_panel();
@@ -1287,7 +1285,7 @@ void frmquadrivo::cmd_stampa_pr_Click() {
         check_probability_range(s8(txtdallapart->Text()), s8(txtallapart->Text()), rows);
     if (check.to_text) txtallapart->setText(q(*check.to_text));
     if (!check.ok) {
-        message(tr_text(kBadPrintRange), qd::ui::vbOKOnly | qd::ui::vbInformation);
+        message(predictions::ui::bad_print_range_text(rows), qd::ui::vbOKOnly | qd::ui::vbInformation);
         if (check.focus_first) txtdallapart->setFocus();
         return;
     }

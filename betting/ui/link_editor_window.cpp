@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/runtime/error.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -176,7 +177,15 @@ QString LinkEditorWindow::translated(const char* italian) const { return shell::
 
 void LinkEditorWindow::report(const std::exception& e) noexcept {
     try {
-        qd::ui::MsgBox("Error n. " + QString::number(error_number(e)) + " " + qd::ui::error_text(e),
+        // The description in the user's language: a step beyond the
+        // editor's tables (a 21st link, a 51st And panel) says so; an error
+        // of the program's layers as they tell it; anything else as the
+        // invalid call it is.
+        QString description;
+        if (dynamic_cast<const std::out_of_range*>(&e)) description = translated("Indice non compreso nell'intervallo.");
+        else if (dynamic_cast<const qd::Error*>(&e)) description = qd::ui::error_text(e);
+        else description = translated("Chiamata di procedura o argomento non validi.");
+        qd::ui::MsgBox(translated("Errore n.") + " " + QString::number(error_number(e)) + " " + description,
                        qd::ui::vbOKOnly, message_title(), this);
     } catch (...) {
     }

@@ -28,6 +28,15 @@ namespace {
 
 QString title_2012() { return tr_text("Quadrivo Orbis") + " 2012"; }
 
+}  // namespace
+
+QString bad_print_range_text(std::int64_t rows) {
+    if (rows < 1) return tr_text("Intervallo di Stampa non valido");
+    return tr_text("Intervallo di Stampa non valido: scegliere da 1 a %1.").arg(rows);
+}
+
+namespace {
+
 // The range of the two boxes: nullopt (after the message) when refused.
 std::optional<std::pair<std::size_t, std::size_t>> checked_range(QWidget* parent, const std::string& first_text,
                                                                  const std::string& last_text, std::size_t count) {
@@ -35,7 +44,7 @@ std::optional<std::pair<std::size_t, std::size_t>> checked_range(QWidget* parent
     double last = rt::val(last_text);
     if (last > static_cast<double>(count)) last = static_cast<double>(count);
     if (last < first || first <= 0 || last <= 0) {
-        MsgBox(tr_text("Intervallo di Stampa non valido"), vbInformation, "Quadrivo Orbis 2012", parent);
+        MsgBox(bad_print_range_text(static_cast<std::int64_t>(count)), vbInformation, "Quadrivo Orbis 2012", parent);
         return std::nullopt;
     }
     return std::make_pair(static_cast<std::size_t>(first), static_cast<std::size_t>(last));

@@ -44,6 +44,10 @@ frm_pronostici* run_predictions(QWidget* betting_window, const PredictionsSource
 // betting window again.
 Form_piramide* run_pyramid(QWidget* betting_window, std::span<const PyramidRow> rows);
 
+// The refusal of a probability print range over `rows` rows, saying the
+// range the rows allow ("Intervallo di Stampa non valido: scegliere da 1 a 12.").
+QString bad_print_range_text(std::int64_t rows);
+
 // cmd_stampa_pr_Click of the football window: checks the range (last lowered
 // to the record count; "Intervallo di Stampa non valido" for an empty, zero
 // or reversed range) and prints the ticked sections in order through

@@ -253,7 +253,7 @@ private slots:
         w->txtarchivio[4]->setText("Red Bull");
         w->cmdsalva_Click();
         QVERIFY(!messages().isEmpty());
-        QCOMPARE(messages().last(), QString("Impossibile salvare. Data (\"31/02/2011\"): non è una data valida (gg/mm/aa o gg/mm/aaaa)."));
+        QCOMPARE(messages().last(), QString("Impossibile salvare. La data \"31/02/2011\" non è valida (gg/mm/aa o gg/mm/aaaa)."));
         QVERIFY(w->frame_modifica->isVisible());
         QCOMPARE(date->text(), QString("31/02/2011"));
         w->cmdannulla_Click();
@@ -663,6 +663,43 @@ private slots:
         w->cmdelimina_Click();
         QCOMPARE(rows_in(*w), 1);
         QCOMPARE(column(*w, 3), QStringList{"Vettel"});
+    }
+
+    // The archive open elsewhere when the window compacts it after a change:
+    // the message names the file in the user's language, and the window
+    // closes (its archive cannot be worked on).
+    void an_archive_open_elsewhere_is_told_in_the_users_language_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("italiano") << "italiano"
+                                  << QString::fromUtf8("Il file %1 necessario per la funzione scelta è utilizzato da un "
+                                                       "altra applicazione. Chiudere l'applicazione che utilizza il file.");
+        QTest::newRow("inglese") << "inglese"
+                                 << QString("The file %1 needed for the chosen function is in use by another "
+                                            "application. Close the application that is using the file.");
+    }
+    void an_archive_open_elsewhere_is_told_in_the_users_language()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Vettel", "Red Bull"}, {"Alonso", "Ferrari"}});
+        if (language == "inglese") {
+            fs::copy_file(QD_LANG_MDB, folder_ + "lang.mdb", fs::copy_options::overwrite_existing);
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
+        QPointer<Form_f1> w = new Form_f1();
+        w->show();
+        w->MSFlexGrid1->setRow(column(*w, 3).indexOf("Alonso") + 1);
+        w->MSFlexGrid1_Click();
+        auto elsewhere = open_f1_archive(folder_, file);
+        services_->message_answers.push_back(qd::ui::vbYes);
+        w->cmdelimina_Click();
+        QCOMPARE(messages().last(), expected.arg(QString::fromStdString(file)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w || !w->is_loaded());
     }
 
     void detail_view_survives_exactly_one_reload()

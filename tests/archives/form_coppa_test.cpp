@@ -328,10 +328,10 @@ private slots:
         w->cmdsalva_Click();
         if (stored.isEmpty()) {
             QCOMPARE(messages().size(), before + 1);
-            QCOMPARE(messages().last(), english ? "Cannot save the match. Date (\"" + shown +
-                                                      "\"): is not a valid date (dd/mm/yy or dd/mm/yyyy)."
-                                                : "Impossibile salvare la partita. Data (\"" + shown +
-                                                      "\"): non è una data valida (gg/mm/aa o gg/mm/aaaa).");
+            QCOMPARE(messages().last(), english ? "Cannot save the match. The date \"" + shown +
+                                                      "\" is not valid (dd/mm/yy or dd/mm/yyyy)."
+                                                : "Impossibile salvare la partita. La data \"" + shown +
+                                                      "\" non è valida (gg/mm/aa o gg/mm/aaaa).");
             QVERIFY(w->frame_modifica->isVisible());
             QCOMPARE(w->txtarchivio[1]->Text(), shown);
             w->cmdannulla_Click();

@@ -295,18 +295,19 @@ private slots:
 
     // A save the archive refuses (another copy of the program replaced the
     // file while the window had it open) says what happened in the user's
-    // language, never the engine's own text, and what was kept: the typed
+    // language, never the engine's own text, naming the league as the user
+    // knows it (%1), not a table of the archive, and what was kept: the typed
     // goal stays on screen, marked unsaved, and the file keeps what it held.
     void a_save_the_archive_refuses_is_told_in_the_users_language_and_the_edit_stays_data()
     {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("expected");
         QTest::newRow("italiano") << false
-                                  << QString("Impossibile salvare! L'archivio calendario non può essere scritto (file di "
+                                  << QString("Impossibile salvare! L'archivio %1 non può essere scritto (file di "
                                              "sola lettura o sostituito da un altro programma): la modifica non è "
                                              "stata salvata.");
         QTest::newRow("inglese") << true
-                                 << QString("Cannot save! The archive calendar cannot be written (read-only file, or "
+                                 << QString("Cannot save! The archive %1 cannot be written (read-only file, or "
                                             "replaced by another program): the change was not saved.");
     }
     void a_save_the_archive_refuses_is_told_in_the_users_language_and_the_edit_stays()
@@ -334,7 +335,7 @@ private slots:
 
         QCOMPARE(messages().size(), std::size_t{1});
         const QString text = messages()[0].text;
-        QCOMPARE(text, expected);
+        QCOMPARE(text, expected.arg("Ita - A 2021/2022 (" + QString::fromStdString(file) + ")"));
         for (const char* engine : {"readonly", "attempt", "database", "Cannot write"})
             QVERIFY2(!text.contains(engine), qPrintable(text));
         QCOMPARE(w->txtgolfuori1[16]->Text(), QString("4"));

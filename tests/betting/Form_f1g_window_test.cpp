@@ -326,7 +326,8 @@ private slots:
                 w->cmd_stampa_pr_Click();
                 QCOMPARE(rec->documents_ended(), ended + (c.printed ? 1 : 0));
                 QCOMPARE(w->pic_st_pr->isVisible(), !c.printed);
-                if (!c.printed) QCOMPARE(messages().last(), QString("Intervallo di Stampa non valido"));
+                if (!c.printed)
+                    QCOMPARE(messages().last(), QString("Intervallo di Stampa non valido: scegliere da 1 a 5."));
             }
         }
         QVERIFY(w->pic_f1->isVisible());
@@ -436,7 +437,27 @@ private slots:
         QCOMPARE(messages().size(), asked);
     }
 
+    // The two limits, each told whole in the user's language.
+    void the_fourteenth_driver_and_the_bet_limit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("drivers_limit");
+        QTest::addColumn<QString>("bets_limit");
+        QTest::newRow("italiano") << "italiano" << QString("Sono ammesse massimo 13 partite contemporaneamente.")
+                                  << QString::fromUtf8("E' possibile generare un massimo di 20.000 scommesse integrali.\r\n"
+                                                       "Eliminare quindi uno o più eventi della scommessa.");
+        QTest::newRow("inglese") << "inglese" << QString("At most 13 drivers are allowed at the same time.")
+                                 << QString("At most 20,000 integral bets can be generated.\r\n"
+                                            "Please remove one or more events from the bet.");
+    }
     void the_fourteenth_driver_and_the_bet_limit() {
+        QFETCH(QString, language);
+        QFETCH(QString, drivers_limit);
+        QFETCH(QString, bets_limit);
+        if (language == "inglese") {
+            QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+            mod_var::current_language = "inglese";
+            mod_var::reload_translations();
+        }
         Form_f1g* w = open_window();
         QVERIFY(w);
         // Thirteen more entries in play besides the grid's: written as a reopened system would.
@@ -450,7 +471,7 @@ private slots:
         click(w, row_of(w, "Vettel"), 5);
         QVERIFY(!w->picquote2->isVisible());
         QCOMPARE(messages().size(), before + 1);
-        QCOMPARE(messages().last(), QString("Sono ammesse massimo 13 partite contemporaneamente."));
+        QCOMPARE(messages().last(), drivers_limit);
         QVERIFY(!red(w, row_of(w, "Vettel"), 5));
         // 3^9 * 2^4 = 314,928 bets: the count refuses; take entries out until 19,683 * 1.
         db.execute("UPDATE TMP SET \"13\" = NULL WHERE \"16\" >= 109");
@@ -466,7 +487,7 @@ private slots:
         w->cmbquota2->setEditText("2,00");
         services_->message_answers = {qd::ui::vbYes};
         w->Command1_Click();
-        QVERIFY(messages().last().startsWith("E' possibile generare un massimo di 20.000 scommesse integrali."));
+        QCOMPARE(messages().last(), bets_limit);
         QVERIFY(field(w, "X9", "13").is_null());
         QVERIFY(!red(w, x9, 6));
         QCOMPARE(field(w, "X0", "17").to_double(), 44.0);

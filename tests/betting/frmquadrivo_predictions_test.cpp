@@ -255,6 +255,37 @@ private slots:
         QCOMPARE(w->lbleventisel->text(), QString("1"));
     }
 
+    // The advice a level gives before the predictions reads as the user's
+    // language writes it: its question a sentence of its own. "No" leaves
+    // the betting window as it was.
+    void the_advice_before_the_predictions_reads_in_the_users_language_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("italiano") << "italiano"
+                                  << QString::fromUtf8("Si Ricorda che i risultati migliori si ottengono analizzando "
+                                                       "contemporaneamente più campionati con almeno 10 giornate "
+                                                       "giocate!\r\nsi vuole continuare?");
+        QTest::newRow("inglese") << "inglese"
+                                 << QString("Remember that the best results come from analysing several leagues at "
+                                            "once, each with at least 10 match days played!\r\nDo you want to go on?");
+    }
+    void the_advice_before_the_predictions_reads_in_the_users_language()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, advice);
+        if (language == "inglese") program_.main->mnuInglese->trigger();
+        frmquadrivo* w = betting_window();
+        QVERIFY(w);
+        program_.take_messages();
+        QTest::mouseClick(w->cmd_pronostici, Qt::LeftButton);
+        program_.services->message_answers.push_back(qd::ui::vbNo);
+        QTest::mouseClick(w->cmd_probAlta, Qt::LeftButton);
+        QCOMPARE(program_.take_messages(), QStringList{advice});
+        QVERIFY(!qd::ui::find_form("frm_pronostici"));
+        QCOMPARE(program_.active_window(), w);
+    }
+
     // "Pronostici" shows the two level buttons beside it; a level asks first,
     // then shows the predictions table as a child window of the main window
     // (the betting window stays, behind it), read from the grid's
@@ -419,7 +450,8 @@ private slots:
                 QTest::keyClicks(box, text);
             }
             QTest::mouseClick(w->cmd_stampa_pr, Qt::LeftButton);
-            QCOMPARE(program_.take_messages(), QStringList{translated("Intervallo di Stampa non valido")});
+            QCOMPARE(program_.take_messages(),
+                     QStringList{translated("Intervallo di Stampa non valido: scegliere da 1 a %1.").arg(g.Rows() - g.FixedRows())});
             QCOMPARE(rec->documents_ended(), 2);
         }
     }

@@ -734,7 +734,8 @@ private slots:
         for (QWidget* p : panels) QVERIFY2(!p->isVisible(), qPrintable(p->objectName()));
         w->txtallapart->setText("0");
         w->cmd_stampa_pr_Click();
-        QCOMPARE(last_message(), QString("Intervallo di Stampa non valido"));
+        // The refusal says the range the analysed matches allow.
+        QCOMPARE(last_message(), QString("Intervallo di Stampa non valido: scegliere da 1 a 2."));
         w->txtallapart->setText("99");
         w->check_st_pr[2]->setChecked(true);
         {

@@ -1,10 +1,13 @@
 #include "tests/shell/language_check.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <map>
 #include <memory>
 
+#include "analysis/chooser_model.h"
+#include "archives/league_catalogue.h"
 #include "shell/translation.h"
 
 namespace qd::test {
@@ -66,7 +69,82 @@ QStringList pieces_between_numbers(const QString& text)
     return out;
 }
 
+// The words of a text as the vocabulary counts them: runs of letters, lower
+// case, without access keys, of four letters or more (shorter ones are as
+// often a code of the data: "Nor", "Fra", "Red").
+QStringList words_in(const QString& text)
+{
+    static const QRegularExpression not_letter(QStringLiteral("[^\\p{L}]+"));
+    QStringList out;
+    for (const QString& w : without_mnemonic(text).split(not_letter, Qt::SkipEmptyParts))
+        if (w.size() >= 4) out << w.toLower();
+    return out;
+}
+
+// Words of the names the program shows alike in either language: the
+// leagues of its catalogue ("Eng - Championship", "Bra - Serie A") and the
+// competitions and teams of the archives ("Uefa Champions League", "Coppa
+// Italia", "Manchester United"), whose words its own texts also use.
+const QSet<QString>& name_words()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> w{QStringLiteral("champions"), QStringLiteral("coppa"), QStringLiteral("italia"),
+                        QStringLiteral("united"), QStringLiteral("city"), QStringLiteral("real")};
+        auto add = [&w](std::string_view name) {
+            for (const QString& word : words_in(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))))
+                w.insert(word);
+        };
+        for (const qd::archives::LeagueEntry& e : qd::archives::league_catalogue()) {
+            add(e.long_name);
+            add(e.short_name);
+            add(e.grid_label);
+        }
+        for (const std::string_view name : qd::archives::creation_list()) add(name);
+        for (const qd::analysis::ChooserLeagueRow& row : qd::analysis::ChooserModel().leagues) add(row.caption);
+        return w;
+    }();
+    return words;
+}
+
+struct Vocabulary {
+    QSet<QString> italian_only, english_only;
+};
+
+const Vocabulary& vocabulary(const qd::shell::TranslationTable& table)
+{
+    static std::map<const qd::shell::TranslationTable*, Vocabulary> kept;
+    auto [slot, made] = kept.try_emplace(&table);
+    if (!made) return slot->second;
+    QSet<QString> italian, english;
+    for (const qd::shell::TranslationRow& row : table.rows()) {
+        if (row.italiano)
+            for (const QString& w : words_in(QString::fromStdString(*row.italiano))) italian.insert(w);
+        if (row.inglese)
+            for (const QString& w : words_in(QString::fromStdString(*row.inglese))) english.insert(w);
+    }
+    for (const QString& w : italian)
+        if (!english.contains(w) && !name_words().contains(w)) slot->second.italian_only.insert(w);
+    for (const QString& w : english)
+        if (!italian.contains(w) && !name_words().contains(w)) slot->second.english_only.insert(w);
+    return slot->second;
+}
+
 }  // namespace
+
+QStringList foreign_words(const qd::shell::TranslationTable& table, const QString& text, bool english)
+{
+    // Quoted texts (what the user typed, a name) and file names are not words of the program.
+    static const QRegularExpression passed_over(
+        QStringLiteral("\"[^\"]*\"|\\S+\\.(mdb|dat|zlb|exe|pdf|ini)\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString t = text;
+    t.remove(passed_over);
+    const Vocabulary& v = vocabulary(table);
+    const QSet<QString>& foreign = english ? v.italian_only : v.english_only;
+    QStringList found;
+    for (const QString& w : words_in(t))
+        if (foreign.contains(w) && !found.contains(w)) found << w;
+    return found;
+}
 
 QString other_language_text(const qd::shell::TranslationTable& table, const QString& text, bool english)
 {
@@ -79,6 +157,9 @@ QString other_language_text(const qd::shell::TranslationTable& table, const QStr
     for (const QString& piece : pieces_between_numbers(text))
         if (const QString what = other_language_whole_text(table, piece, english); !what.isEmpty())
             return QStringLiteral("\"%1\" holds %2").arg(text, what);
+    if (const QStringList words = foreign_words(table, text, english); !words.isEmpty())
+        return QStringLiteral("\"%1\" holds %2 words (%3)")
+            .arg(text, english ? QStringLiteral("Italian") : QStringLiteral("English"), words.join(QStringLiteral(", ")));
     return {};
 }
 

@@ -27,8 +27,23 @@ const qd::shell::TranslationTable& program_translations(const std::string& lang_
 // range "da 0 a 0", a caption with its value) is also judged by the pieces
 // between its numbers.
 QString other_language_text(const qd::shell::TranslationTable& table, const QString& text, bool english);
+//
+// Then word by word (foreign_words): a text that holds a word only the other
+// language's texts of the table use ("Confermi Modifica?" in English, "Error
+// n. 5" in Italian) is in the other language too, whether or not the table
+// has a row for the whole text: a text shown without passing through the
+// translation, or a sentence built of a translated piece and a piece that was
+// not.
 // The judgement of one whole text, without looking at its pieces.
 QString other_language_whole_text(const qd::shell::TranslationTable& table, const QString& text, bool english);
+
+// The words of `text` (runs of three letters or more, compared in lower
+// case) that the table's texts of the other language use and those of the
+// language asked never do: in English, words of the Italian column that no
+// English text holds; in Italian the reverse. Quoted texts, file names and
+// the words of the competition and team names the program shows (data of
+// the archives, not texts of its own) are passed over.
+QStringList foreign_words(const qd::shell::TranslationTable& table, const QString& text, bool english);
 
 // The judgement above on every text of a list, one line per text left in the
 // other language, each with `where` in front.

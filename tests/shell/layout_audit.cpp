@@ -725,6 +725,17 @@ void controls_of(const QObject* parent, std::vector<const QObject*>& out)
 
 }  // namespace
 
+namespace {
+
+// Controls that show a text from outside the program as it came, in
+// whatever language it was written: the update server's message.
+bool shows_outside_text(const QWidget* window, const QObject* control)
+{
+    return window->objectName() == QLatin1String("Form_msg") && control->objectName() == QLatin1String("txtmessaggio");
+}
+
+}  // namespace
+
 std::vector<LayoutFinding> audit_language(QWidget* window, const qd::shell::TranslationTable& table, bool english)
 {
     std::vector<LayoutFinding> findings;
@@ -748,6 +759,7 @@ std::vector<LayoutFinding> audit_language(QWidget* window, const qd::shell::Tran
     std::vector<const QObject*> controls;
     controls_of(window, controls);
     for (const QObject* o : controls) {
+        if (shows_outside_text(window, o)) continue;
         QString control = o->objectName();
         if (control.isEmpty() || control.startsWith(QLatin1String("qt_"))) {
             if (auto* w = qobject_cast<const QWidget*>(o)) control = name_of(w);

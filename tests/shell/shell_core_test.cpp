@@ -77,6 +77,8 @@ std::vector<TranslationRow> sample_rows()
         {"Città", "City"},
         {"Œuvre di Šala", "Work of Šala"},
         {"100% vinto", "100% won"},
+        {"Campionato", "League"},
+        {"Campionato {Formula 1}", "Championship"},
     };
 }
 
@@ -118,6 +120,14 @@ TEST(Translation, translate_text_follows_the_table_with_literal_keys)
         {"  DOPPIO ", "inglese", "Double (second)"},
         {"CITTÀ", "inglese", "City"},
         {"ŒUVRE DI ŠALA", "inglese", "Work of Šala"},  // every Windows-1252 capital folds
+        // a word with its context: its own row, shown without the context;
+        // a context without a row reads as the word alone
+        {"Campionato {Formula 1}", "inglese", "Championship"},
+        {"Campionato {Formula 1}", "italiano", "Campionato"},
+        {"Campionato", "inglese", "League"},
+        {"Campionato {Motomondiale}", "inglese", "League"},
+        {"Campionato {Motomondiale}", "italiano", "Campionato"},
+        {"Campionato {Formula 1}", "francese", "Campionato"},
         // a language other than the two changes nothing
         {"Rigore!", "francese", "Rigore!"},
     };

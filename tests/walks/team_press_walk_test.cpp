@@ -392,12 +392,13 @@ void TeamPressWalks::grand_prix_date()
         const char* menu;  // the main menu's command that switches to it ("" Italian at start)
         const char* archive_menu;
         const char* message;
+        const char* list_heading;  // the championships list's first column
     };
     const Language languages[] = {
         {"", "Archivi > Gestione Archivi Formula 1 e Motomondiale",
-         "Impossibile creare il gran premio. Data (\"31/02/2026\"): non è una data valida (gg/mm/aa o gg/mm/aaaa)."},
+         "Impossibile creare il gran premio. La data \"31/02/2026\" non è valida (gg/mm/aa o gg/mm/aaaa).", "Campionato"},
         {"File > Lingua > Inglese", "Archives > Formula 1 and MotoGP Archives",
-         "Cannot create the Grand Prix. Date (\"31/02/2026\"): is not a valid date (dd/mm/yy or dd/mm/yyyy)."}};
+         "Cannot create the Grand Prix. The date \"31/02/2026\" is not valid (dd/mm/yy or dd/mm/yyyy).", "Championship"}};
     for (const Language& l : languages) {
         if (*l.menu) {
             walk.step(u(l.menu));
@@ -407,6 +408,9 @@ void TeamPressWalks::grand_prix_date()
         walk.menu(u(l.archive_menu));
         qd::ui::Form* f1 = walk.window("Form_f1");
         if (!walk.check(f1, "the Formula 1 archive window opens")) continue;
+        auto* championships = f1->findChild<qd::ui::ListView*>("ListView1");
+        walk.check_equal(championships ? championships->headerItem()->text(0) : QString(), l.list_heading,
+                         "the list names a championship as such");
         auto* races = f1->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
         const int rows = races->Rows();
 

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QDir>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -48,6 +50,7 @@
 #include "shell/ui/program_start.h"
 #include "shell/ui/window_registry.h"
 #include "tests/shell/demo_archives.h"
+#include "tests/shell/language_check.h"
 #include "tests/support/test_support.h"
 #include "update/ui/update_wiring.h"
 #include "update/update_download.h"
@@ -215,6 +218,7 @@ std::optional<WalkServices::Expected> WalkServices::take(const QString& kind, co
 int WalkServices::message_box(const QString& prompt, int buttons, const QString& title, QWidget*)
 {
     Seen s{"message_box", prompt, title, buttons};
+    s.english = mod_var::current_language == "inglese";
     const auto e = take(s.kind, prompt);
     s.expected = e.has_value();
     // An unexpected box: the answer of its Escape key (or its default button).
@@ -526,6 +530,7 @@ void Walk::check_screen()
         check(false, QStringLiteral("no %1 the walk did not expect").arg(s.kind),
               QStringLiteral("\"%1\" (title \"%2\")").arg(s.prompt, s.title));
     services_->unexpected.clear();
+    check_language();
     if (!main_) return;
     // Each window shown in a frame of its own.
     QStringList shown;
@@ -579,6 +584,58 @@ void Walk::check_screen()
         check(something, "with the main menus disabled, a window is on screen",
               QStringLiteral("nothing shows; loaded: %1").arg(keeping.join(", ")));
     }
+}
+
+namespace {
+
+// The fixed texts of a window as the user reads them: its title and the
+// captions of its shown labels, buttons and frames, the headings of its
+// lists and grids, the tooltips. Data (cells, list items, what a box holds)
+// is left out.
+QStringList fixed_texts(qd::ui::Form* f)
+{
+    QStringList out{f->windowTitle()};
+    for (QWidget* c : f->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(f)) continue;
+        if (!c->toolTip().isEmpty()) out << c->toolTip();
+        if (auto* l = qobject_cast<QLabel*>(c)) out << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c)) out << b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c)) out << g->title();
+        else if (auto* t = qobject_cast<QTreeWidget*>(c)) {
+            if (const QTreeWidgetItem* h = t->headerItem())
+                for (int i = 0; i < t->columnCount(); ++i) out << h->text(i);
+        } else if (auto* grid = qobject_cast<qd::ui::FlexGrid*>(c)) {
+            for (int r = 0; r < grid->FixedRows(); ++r)
+                for (int k = 0; k < grid->Cols(); ++k) out << grid->TextMatrix(r, k);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void Walk::check_language()
+{
+    const auto& table = qd::test::program_translations((folder_ / "lang.mdb").string());
+    auto judge = [&](const QString& text, bool english, const QString& where) {
+        for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)) {
+            const QString why = qd::test::other_language_text(table, line.trimmed(), english);
+            if (why.isEmpty()) continue;
+            const QString finding = QStringLiteral("%1 in %2: %3").arg(where, english ? "English" : "Italian", why);
+            if (language_findings_.contains(finding)) continue;
+            language_findings_ << finding;
+            check(false, QStringLiteral("every text reads in the interface language"), finding);
+        }
+    };
+    for (; language_checked_ < services_->seen.size(); ++language_checked_) {
+        const WalkServices::Seen& s = services_->seen[language_checked_];
+        if (s.kind != "message_box" && s.kind != "input_box") continue;
+        judge(s.title, s.english, QStringLiteral("a message's title"));
+        judge(s.prompt, s.english, QStringLiteral("a message"));
+    }
+    const bool english = mod_var::current_language == "inglese";
+    for (const QString& name : shown_windows())
+        for (const QString& text : fixed_texts(window(name))) judge(text, english, name);
 }
 
 void Walk::check_pending_expectations()

@@ -14,7 +14,11 @@
 // the test as well), no message box the walk did not expect, every window
 // shown in a frame of its own (never inside another window), the main menus
 // enabled exactly when no loaded window keeps them disabled, and never
-// disabled with nothing on screen.
+// disabled with nothing on screen, and every text the user reads in the
+// interface language of the moment: each message box (its title and every
+// line) and the fixed texts of the windows shown (titles, captions of
+// labels, buttons and frames, column headings, tooltips), judged against
+// the translation table by tests/shell/language_check.h.
 //
 // A check that fails is recorded and the walk goes on; `require` stops the
 // walk where going on makes no sense. `finish` fails the test with the table
@@ -97,6 +101,7 @@ public:
         int buttons = 0;
         bool expected = false;
         int answer = 0;
+        bool english = false;  // the interface language when it showed
     };
     std::deque<Expected> expected;
     std::vector<Seen> seen;
@@ -166,6 +171,9 @@ public:
     QStringList shown_windows() const;
     // The screen checks of a step (also run by step and finish).
     void check_screen();
+    // The language checks of the screen checks: every message box since the
+    // last call and the windows shown now read in the interface language.
+    void check_language();
     bool main_menus_enabled() const;
     // The window shows whole on the main window's client area: its frame
     // inside the client area and no scroll bar in the frame. `why` says what
@@ -261,6 +269,8 @@ private:
     std::shared_ptr<WalkServices> services_;
     std::unique_ptr<qd::ui::ScopedServices> services_scope_;
     std::size_t seen_taken_ = 0;
+    std::size_t language_checked_ = 0;  // message boxes judged for their language
+    QStringList language_findings_;     // told once each
     qd::print::RecordingSurface* printer_ = nullptr;
     std::size_t printed_ops_ = 0;
     MDIForm1* main_ = nullptr;

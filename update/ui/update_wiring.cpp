@@ -98,7 +98,7 @@ public:
         m_.pct_small->setGeometry(0, 0, std::min(w, static_cast<int>(width)), h);
     }
 
-    void reset_progress_text() override { m_.lblprogress[1]->setText("Download Aggiornamento."); }
+    void reset_progress_text() override { m_.lblprogress[1]->setText(tr_text("Download Aggiornamento.")); }
     void hide_progress() override { m_.Pct_big->hide(); }
     void set_update_caption(const std::string& caption) override { m_.mnuaggiorna->setText(qs(caption)); }
     void set_command_enabled(bool on) override { m_.mnuaggiorna->setEnabled(on); }
