@@ -5,7 +5,8 @@
 // Filtro" keeps the marks of the groups larger than the events; the blinking
 // arrow of the simulated win check moves no button; the decomposition window
 // fits the screen and its panels (odds, simulated win check, print options)
-// open and close with no control moving and their commands whole; a long
+// open and close, and its stakes are stabilised and the stabilisation
+// cancelled, with no control moving and their commands whole; a long
 // team name typed in the league window moves no cell; a saved system asks
 // nothing when it is left after commands that changed nothing.
 #include <QtTest>
@@ -772,9 +773,10 @@ void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels_data
 // The decomposition of six events fits the client area of a 1366 x 768
 // screen. The odds panels of the first and the fifth match, the simulated
 // win check with its winnings panel and the print options open and close
-// again: each panel shows its title and commands whole, and the controls of
-// the window stay where they were (on the screen: a window scrolled in its
-// frame by itself moves them all).
+// again, and the stakes are stabilised and the stabilisation cancelled: each
+// panel shows its title and commands whole, and the controls of the window
+// stay where they were (on the screen: a window scrolled in its frame by
+// itself moves them all).
 void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels()
 {
     QFETCH(bool, english);
@@ -848,6 +850,24 @@ void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels()
                      "the print options");
     walk.click(print, "cmdannullastampa");
     check_still(walk, ticked, screen_places(scomp, changing), "the print options leave every control where it was");
+
+    // The stakes of the fives (six bets that can all yield) stabilised and
+    // the stabilisation cancelled: the buttons, lists and captions that give
+    // way to each other leave the rest where it stood.
+    walk.step("the fives ticked instead of the pairs, Stabilizza Resa");
+    walk.click(scomp, "Check1_0");
+    walk.click(scomp, "Check1_3");
+    const Places fives = screen_places(scomp, changing);
+    walk.click(scomp, "Command13");
+    walk.check(walk.control(scomp, "Command18")->isVisible(), "the stakes are stabilised");
+    check_still(walk, fives, screen_places(scomp, changing), "stabilising the stakes moves no control");
+    walk.check(walk.shows_whole(scomp, &why), "the window still fits the client area", why);
+    check_seen_whole(walk, scomp, {"Command18", "lbl_cmbScomm"}, "the stabilised stakes");
+    walk.step("Annulla Stabilizzazione");
+    walk.click(scomp, "Command18");
+    walk.check(walk.control(scomp, "Command13")->isVisible(), "the stabilisation is cancelled");
+    check_still(walk, fives, screen_places(scomp, changing), "cancelling the stabilisation moves no control");
+    check_seen_whole(walk, scomp, {"Command13", "lbl_cmbScomm", "cmbScomm", "cmbstabilizza"}, "the stakes as they were");
     WALK_FINISH(walk);
 }
 
