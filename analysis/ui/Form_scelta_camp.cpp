@@ -385,6 +385,8 @@ void Form_scelta_camp::build_cup_panel()
     connect(cmdconferma, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdconferma_Click));
     connect(cmdannulla, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdannulla_Click));
     connect(Command4, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command5_Click));
+    // In the league panel's place, its "&Esci" is the way out.
+    set_panel_exit(Frame_comp, Command4);
     v->addLayout(buttons);
 }
 

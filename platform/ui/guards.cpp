@@ -252,7 +252,8 @@ public:
     FocusKeeper(QWidget* box, std::function<bool()> acceptable)
         : QObject(box), box_(box), acceptable_(std::move(acceptable)) {
         setObjectName(QString::fromLatin1(kFocusKeeper));
-        // Before the box's other watchers: a refused move is none for them.
+        // Installed after the box's own watchers, it sees the focus leaving
+        // first: a refused move is none for them.
         box->installEventFilter(this);
     }
     void set_acceptable(std::function<bool()> acceptable) { acceptable_ = std::move(acceptable); }
