@@ -327,6 +327,8 @@ private slots:
     void the_sort_hint_hides_and_no_control_moves();
     void the_decomposition_window_keeps_still_through_its_panels_data();
     void the_decomposition_window_keeps_still_through_its_panels();
+    void the_formula1_decomposition_keeps_still_through_a_stabilisation_data();
+    void the_formula1_decomposition_keeps_still_through_a_stabilisation();
     void typing_a_long_team_name_moves_no_cell_data();
     void typing_a_long_team_name_moves_no_cell();
     void a_saved_system_left_unchanged_asks_nothing_data();
@@ -868,6 +870,51 @@ void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels()
     walk.check(walk.control(scomp, "Command13")->isVisible(), "the stabilisation is cancelled");
     check_still(walk, fives, screen_places(scomp, changing), "cancelling the stabilisation moves no control");
     check_seen_whole(walk, scomp, {"Command13", "lbl_cmbScomm", "cmbScomm", "cmbstabilizza"}, "the stakes as they were");
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::the_formula1_decomposition_keeps_still_through_a_stabilisation_data()
+{ add_language_rows(); }
+
+// The Formula 1 decomposition of four drivers classified at 3,00, its
+// trebles alone ticked: "Stabilizza Resa" and "Annulla Stabilizzazione"
+// move no control of the window (the unit-stake list, its caption and the
+// stabilisation mode give way in place).
+void SteadyWindows::the_formula1_decomposition_keeps_still_through_a_stabilisation()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "still_formula1_decomposition_en" : "still_formula1_decomposition");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    command(walk, "mnuscformula1");
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    walk.click(picker, "cmdconferma");
+    qd::ui::Form* bet = walk.window("Form_f1g");
+    WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
+    const char* drivers[][2] = {{"Alonso", "1001"}, {"Hamilton", "1002"}, {"Vettel", "1003"}, {"Webber", "1004"}};
+    for (const auto& d : drivers) WALK_REQUIRE(walk, choose_f1_event(walk, bet, d[0], 5, d[1], "3,00"), d[0]);
+    walk.step("Scomposizione, the trebles alone");
+    walk.click(bet, "Cmdscomposizione");
+    qd::ui::Form* scomp = walk.window("form_f1L");
+    WALK_REQUIRE(walk, scomp, "the Formula 1 decomposition opens");
+    walk.click(scomp, "Check1_0");
+    walk.click(scomp, "Check1_2");
+    walk.check_text(scomp, "lblscomgen", "4", "the four trebles in play");
+    // The sort hint blinks and hides by itself.
+    const auto changing = [](const QWidget* w) { return w->objectName() == "Frame8" || w->objectName() == "Image2"; };
+    const Places trebles = screen_places(scomp, changing);
+    walk.step("Stabilizza Resa");
+    walk.click(scomp, "Command13");
+    walk.check(walk.control(scomp, "Command18")->isVisible(), "the stakes are stabilised");
+    check_still(walk, trebles, screen_places(scomp, changing), "stabilising the stakes moves no control");
+    check_seen_whole(walk, scomp, {"Command18", "Label21"}, "the stabilised stakes");
+    walk.step("Annulla Stabilizzazione");
+    walk.click(scomp, "Command18");
+    walk.check(walk.control(scomp, "Command13")->isVisible(), "the stabilisation is cancelled");
+    check_still(walk, trebles, screen_places(scomp, changing), "cancelling the stabilisation moves no control");
+    check_seen_whole(walk, scomp, {"Command13", "Label21", "cmbScomm", "cmbstabilizza"}, "the stakes as they were");
     WALK_FINISH(walk);
 }
 
