@@ -211,12 +211,15 @@ bool has_close_box(QWidget* window)
 }
 
 // The window left the user's way: its close box, else its own exit button,
-// else Esc.
+// else Esc. A close box that leaves the window where it is (its exit waits
+// for an entry in progress) is followed by the window's exit or cancel.
 void leave_window(Walk& walk, qd::ui::Form* f)
 {
-    if (has_close_box(f)) {
+    const bool close_box = has_close_box(f);
+    if (close_box) {
+        const QPointer<qd::ui::Form> w(f);
         walk.close_box(f);
-        return;
+        if (!w || !w->is_loaded() || !w->isVisible()) return;
     }
     QAbstractButton* exit = nullptr;
     int best = 0;
@@ -233,7 +236,7 @@ void leave_window(Walk& walk, qd::ui::Form* f)
         }
     }
     if (exit) walk.click_button(exit, plain(exit->text()));
-    else walk.key(f, Qt::Key_Escape);
+    else if (!close_box) walk.key(f, Qt::Key_Escape);
 }
 
 // --- commands --------------------------------------------------------------------
