@@ -192,9 +192,17 @@ bool choose_f1_event(Walk& walk, qd::ui::Form* bet, const char* driver, int colu
     return true;
 }
 
-// The first grand prix of the picker analysed, three drivers' events with
-// their odds.
-qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false)
+// An event of a driver (column 5 Classificato, 7 Vincente GP) with its code
+// and odds.
+struct F1Pick {
+    const char* driver;
+    int column;
+    const char* code;
+    const char* odds;
+};
+
+// The first grand prix of the picker analysed, the drivers' events picked.
+qd::ui::Form* formula1_betting_with(Walk& walk, const std::vector<F1Pick>& picks)
 {
     command(walk, "mnuscformula1");
     qd::ui::Form* picker = walk.window("Form_f1e");
@@ -203,17 +211,18 @@ qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false
     walk.click(picker, "cmdconferma");
     qd::ui::Form* bet = walk.window("Form_f1g");
     if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
-    struct Pick {
-        const char* driver;
-        int column;
-        const char* code;
-        const char* odds;
-    };
-    std::vector<Pick> picks = {{"Vettel", 5, "1001", "2,50"}, {"Hamilton", 5, "1002", "1,20"}, {"Alonso", 5, "1003", "1,30"}};
-    if (second_event) picks.push_back({"Vettel", 7, "1001", "1,80"});
-    for (const Pick& p : picks)
+    for (const F1Pick& p : picks)
         if (!choose_f1_event(walk, bet, p.driver, p.column, p.code, p.odds)) return nullptr;
     return bet;
+}
+
+// The first grand prix of the picker analysed, three drivers' events with
+// their odds.
+qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false)
+{
+    std::vector<F1Pick> picks = {{"Vettel", 5, "1001", "2,50"}, {"Hamilton", 5, "1002", "1,20"}, {"Alonso", 5, "1003", "1,30"}};
+    if (second_event) picks.push_back({"Vettel", 7, "1001", "1,80"});
+    return formula1_betting_with(walk, picks);
 }
 
 // The analysis of the last match days with the home win of the grid's first
@@ -304,6 +313,28 @@ void check_still(Walk& walk, const Places& before, const Places& after, const QS
 {
     const QStringList moved = moved_between(before, after);
     walk.check(moved.isEmpty(), what, QStringLiteral("%1 moved: %2").arg(moved.size()).arg(moved.mid(0, 12).join("; ")));
+}
+
+// "Stabilizza Resa", then "Annulla Stabilizzazione" on a decomposition window
+// whose ticked groups can all yield: no control moves either time (`skip`:
+// the controls that change by themselves), the buttons and the unit-stake
+// caption `caption` show whole.
+void stabilise_and_cancel(Walk& walk, QWidget* scomp, const QString& caption,
+                          const std::function<bool(const QWidget*)>& skip)
+{
+    const Places before = screen_places(scomp, skip);
+    walk.step("Stabilizza Resa");
+    walk.click(scomp, "Command13");
+    walk.check(walk.control(scomp, "Command18")->isVisible(), "the stakes are stabilised");
+    check_still(walk, before, screen_places(scomp, skip), "stabilising the stakes moves no control");
+    QString why;
+    walk.check(walk.shows_whole(scomp, &why), "the window still fits the client area", why);
+    check_seen_whole(walk, scomp, {"Command18", caption}, "the stabilised stakes");
+    walk.step("Annulla Stabilizzazione");
+    walk.click(scomp, "Command18");
+    walk.check(walk.control(scomp, "Command13")->isVisible(), "the stabilisation is cancelled");
+    check_still(walk, before, screen_places(scomp, skip), "cancelling the stabilisation moves no control");
+    check_seen_whole(walk, scomp, {"Command13", caption, "cmbScomm", "cmbstabilizza"}, "the stakes as they were");
 }
 
 }  // namespace
@@ -856,20 +887,10 @@ void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels()
     // The stakes of the fives (six bets that can all yield) stabilised and
     // the stabilisation cancelled: the buttons, lists and captions that give
     // way to each other leave the rest where it stood.
-    walk.step("the fives ticked instead of the pairs, Stabilizza Resa");
+    walk.step("the fives ticked instead of the pairs");
     walk.click(scomp, "Check1_0");
     walk.click(scomp, "Check1_3");
-    const Places fives = screen_places(scomp, changing);
-    walk.click(scomp, "Command13");
-    walk.check(walk.control(scomp, "Command18")->isVisible(), "the stakes are stabilised");
-    check_still(walk, fives, screen_places(scomp, changing), "stabilising the stakes moves no control");
-    walk.check(walk.shows_whole(scomp, &why), "the window still fits the client area", why);
-    check_seen_whole(walk, scomp, {"Command18", "lbl_cmbScomm"}, "the stabilised stakes");
-    walk.step("Annulla Stabilizzazione");
-    walk.click(scomp, "Command18");
-    walk.check(walk.control(scomp, "Command13")->isVisible(), "the stabilisation is cancelled");
-    check_still(walk, fives, screen_places(scomp, changing), "cancelling the stabilisation moves no control");
-    check_seen_whole(walk, scomp, {"Command13", "lbl_cmbScomm", "cmbScomm", "cmbstabilizza"}, "the stakes as they were");
+    stabilise_and_cancel(walk, scomp, "lbl_cmbScomm", changing);
     WALK_FINISH(walk);
 }
 
@@ -886,15 +907,9 @@ void SteadyWindows::the_formula1_decomposition_keeps_still_through_a_stabilisati
     Walk walk(english ? "still_formula1_decomposition_en" : "still_formula1_decomposition");
     if (!walk.has_archives()) QSKIP("shared match data missing");
     start_in(walk, english);
-    command(walk, "mnuscformula1");
-    qd::ui::Form* picker = walk.window("Form_f1e");
-    WALK_REQUIRE(walk, picker, "the grand prix picker opens");
-    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
-    walk.click(picker, "cmdconferma");
-    qd::ui::Form* bet = walk.window("Form_f1g");
-    WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
-    const char* drivers[][2] = {{"Alonso", "1001"}, {"Hamilton", "1002"}, {"Vettel", "1003"}, {"Webber", "1004"}};
-    for (const auto& d : drivers) WALK_REQUIRE(walk, choose_f1_event(walk, bet, d[0], 5, d[1], "3,00"), d[0]);
+    qd::ui::Form* bet = formula1_betting_with(walk, {{"Alonso", 5, "1001", "3,00"}, {"Hamilton", 5, "1002", "3,00"},
+                                                     {"Vettel", 5, "1003", "3,00"}, {"Webber", 5, "1004", "3,00"}});
+    WALK_REQUIRE(walk, bet, "the Formula 1 betting window holds four drivers");
     walk.step("Scomposizione, the trebles alone");
     walk.click(bet, "Cmdscomposizione");
     qd::ui::Form* scomp = walk.window("form_f1L");
@@ -903,18 +918,8 @@ void SteadyWindows::the_formula1_decomposition_keeps_still_through_a_stabilisati
     walk.click(scomp, "Check1_2");
     walk.check_text(scomp, "lblscomgen", "4", "the four trebles in play");
     // The sort hint blinks and hides by itself.
-    const auto changing = [](const QWidget* w) { return w->objectName() == "Frame8" || w->objectName() == "Image2"; };
-    const Places trebles = screen_places(scomp, changing);
-    walk.step("Stabilizza Resa");
-    walk.click(scomp, "Command13");
-    walk.check(walk.control(scomp, "Command18")->isVisible(), "the stakes are stabilised");
-    check_still(walk, trebles, screen_places(scomp, changing), "stabilising the stakes moves no control");
-    check_seen_whole(walk, scomp, {"Command18", "Label21"}, "the stabilised stakes");
-    walk.step("Annulla Stabilizzazione");
-    walk.click(scomp, "Command18");
-    walk.check(walk.control(scomp, "Command13")->isVisible(), "the stabilisation is cancelled");
-    check_still(walk, trebles, screen_places(scomp, changing), "cancelling the stabilisation moves no control");
-    check_seen_whole(walk, scomp, {"Command13", "Label21", "cmbScomm", "cmbstabilizza"}, "the stakes as they were");
+    stabilise_and_cancel(walk, scomp, "Label21",
+                         [](const QWidget* w) { return w->objectName() == "Frame8" || w->objectName() == "Image2"; });
     WALK_FINISH(walk);
 }
 
