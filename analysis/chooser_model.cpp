@@ -199,6 +199,8 @@ bool normalise_date_text(ChooserModel& m)
     return true;
 }
 
+bool holds_analysis_date(const ChooserModel& m) { return rt::parse_date_typed(m.date_text).has_value(); }
+
 // ---- set-up --------------------------------------------------------------------------
 
 FirstOpenDay first_open_match_day(const SeasonCalendar& calendar, int teams_tag)

@@ -119,6 +119,9 @@ void apply_restored_settings(ChooserModel& m, const RestoredAnalysisSettings& s)
 void choose_start_season(ChooserModel& m, int index);
 // txtData_LostFocus: the date rewritten as dd/mm/yyyy; false when not a date.
 bool normalise_date_text(ChooserModel& m);
+// Whether the date box holds a valid date (the box keeps the focus until it
+// does, and the analysis by date runs only then).
+bool holds_analysis_date(const ChooserModel& m);
 
 // ---- set-up --------------------------------------------------------------------------
 

@@ -193,6 +193,8 @@ void Form_scelta_camp::build_league_panel()
             show_model();
         });
     });
+    // The box does not give up the focus until it holds a valid date.
+    qd::ui::keep_focus_until_acceptable(txtData, [this] { return holds_analysis_date(model_); });
     dates->addWidget(new QLabel("+", Picture1));
     cmbGG = new qd::ui::ComboBox(Picture1);
     cmbGG->setObjectName("cmbGG");
@@ -383,6 +385,8 @@ void Form_scelta_camp::build_cup_panel()
     connect(cmdconferma, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdconferma_Click));
     connect(cmdannulla, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdannulla_Click));
     connect(Command4, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command5_Click));
+    // In the league panel's place, its "&Esci" is the way out.
+    set_panel_exit(Frame_comp, Command4);
     v->addLayout(buttons);
 }
 
@@ -657,6 +661,13 @@ ChooserState Form_scelta_camp::chooser_state() const
 
 void Form_scelta_camp::cmdconferma_camp_Click()
 {
+    // An analysis by date reads the date box: while it holds no valid date
+    // (reached by a key that moves no focus) the box takes the focus back
+    // and nothing runs.
+    if (!model_.by_match_day && txtData->isEnabled() && !holds_analysis_date(model_)) {
+        txtData->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     model_.analysis_date_text = model_.date_text;
     auto* bet = dynamic_cast<betting::ui::frmquadrivo*>(qd::ui::find_form("frmquadrivo"));
     if (!bet) {

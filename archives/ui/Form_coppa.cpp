@@ -226,6 +226,10 @@ void Form_coppa::build_layout()
     connect(cmdelimina, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdelimina_Click(); }); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdesci_Click(); }); });
     qd::ui::press_on_escape(this, cmdesci);
+    // Every way out is "Esci" (the two team-results windows go with it).
+    // While a new match is entered it is disabled: the other ways out ask
+    // about the match, as the window's unloading does.
+    set_exit_button(cmdesci, WhileExitDisabled::CloseAsUsual);
 
     // Pop-up menus.
     mnuelimina = new QMenu(this);

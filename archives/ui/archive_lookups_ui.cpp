@@ -105,8 +105,6 @@ Form_coppa* show_team_results_window(bool home, const QString& competition, cons
     set_top_twips(w->cmdesci, 2200 + 100);
     w->MSFlexGrid1->raise();
     w->cmdesci->raise();
-    // Every way out is "Esci": the other team's results window goes too.
-    w->set_exit_button(w->cmdesci);
     if (auto* sub = window_frame(w)) sub->show();
     w->show();  // centred on its first showing; placed below
     double top = top_twips;

@@ -175,6 +175,11 @@ Form_f1g::Form_f1g(QWidget* parent) : Form("Form_f1g", parent)
     build_betting_controls();
     build_print_controls();
     show_summary();
+    // The panels shown in the window's place are left by their own exits,
+    // whichever way the user leaves them.
+    set_panel_exit(pic_video, Command15);
+    set_panel_exit(pic_st_pr, cmdannulla_st_pr);
+    set_panel_exit(pic_vincite, Command16);
 
     // Creation: every caption translated, then the window's.
     qd::shell::ui::translate_captions(this);

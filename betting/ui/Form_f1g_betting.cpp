@@ -176,9 +176,10 @@ void Form_f1g::build_betting_controls() {
             if (may_leave()) cmdesci_Click();
         });
     });
-    // Every way out is "Esci"; while an open panel holds it, the close asks
-    // and unloads.
-    set_exit_button(cmdesci, WhileExitDisabled::CloseAsUsual);
+    // Every way out is "Esci". While the odds panel holds it (an entry in
+    // progress locks the rest of the window until its Conferma or Annulla),
+    // the window stays, as a press on it would leave it.
+    set_exit_button(cmdesci);
 }
 
 int Form_f1g::message(const QString& text, int buttons) {

@@ -75,6 +75,12 @@ frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) 
     build_prediction_controls();
     install_range_box_filters();
     show_summary();
+    // The panels shown in the window's place are left by their own exits,
+    // whichever way the user leaves them.
+    set_panel_exit(pic_video, Command15);
+    set_panel_exit(pic_st_pr, cmdannulla_st_pr);
+    set_panel_exit(pic_vincite, Command16);
+    set_panel_exit(pic_aggiornate, Command17);
 }
 
 frmquadrivo::~frmquadrivo() {

@@ -368,8 +368,10 @@ void frmquadrivo::build_window_controls() {
         });
     });
     // Every way out is "Esci" (the windows of the teams' performance view go
-    // with it); while an open panel holds it, the close asks and unloads.
-    set_exit_button(cmdesci, WhileExitDisabled::CloseAsUsual);
+    // with it). While the odds panel holds it (an entry in progress locks
+    // the rest of the window until its Conferma or Annulla), the window
+    // stays, as a press on it would leave it.
+    set_exit_button(cmdesci);
     on(Command13, &frmquadrivo::Command13_Click);
     on(Command18, &frmquadrivo::Command18_Click);
     on(Command19, &frmquadrivo::Command19_Click);

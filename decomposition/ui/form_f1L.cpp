@@ -97,6 +97,7 @@ form_f1L::form_f1L(QWidget* parent)
     host_ = std::make_unique<WindowStabilisationHost>(this, cmbScomm, cmbstabilizza);
     Form_Initialize();
     Form_Load();
+    keep_stake_places(Label21, {cmbScomm, Label8_6, cmbstabilizza});
     // Opens at the size its layout needs.
     resize(sizeHint().expandedTo(minimumSizeHint()));
 }
@@ -394,6 +395,7 @@ void form_f1L::show_model() {
     cmbScomm->setVisible(model_.unit_stake_visible);
     Label8_6->setVisible(model_.unit_stake_visible);
     cmbstabilizza->setVisible(model_.cmbstabilizza_visible);
+    keep_stake_places(Label21, {cmbScomm, Label8_6, cmbstabilizza});
     show_ticks();
     fit_content();
 }

@@ -102,6 +102,8 @@ void form_f1L::build_commands() {
     connect(cmdindietrovideo, &QPushButton::clicked, this, guarded(this, &form_f1L::cmdindietrovideo_Click));
     connect(Cmdavantivideo, &QPushButton::clicked, this, guarded(this, &form_f1L::Cmdavantivideo_Click));
     connect(cmdescivis, &QPushButton::clicked, this, guarded(this, &form_f1L::cmdescivis_Click));
+    // Every way out of the viewer leaves the viewer, as its "Esci" does.
+    set_panel_exit(pctvisualizzazione, cmdescivis);
 }
 
 // --- column sort ------------------------------------------------------------------------

@@ -79,6 +79,7 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     Form_Load();
     odds_reduction_ = make_odds_reduction_part(this);
     fit_rows_height();
+    keep_stake_places();
     // Opens at the size its layout needs.
     resize(sizeHint().expandedTo(minimumSizeHint()));
 }

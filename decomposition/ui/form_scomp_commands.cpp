@@ -192,6 +192,8 @@ void form_scomp::build_commands() {
     connect(cmdindietrovideo, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdindietrovideo_Click));
     connect(Cmdavantivideo, &QPushButton::clicked, this, guarded(this, &form_scomp::Cmdavantivideo_Click));
     connect(cmdescivis, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdescivis_Click));
+    // Every way out of the viewer leaves the viewer, as its "Esci" does.
+    set_panel_exit(pctvisualizzazione, cmdescivis);
 
     // The print-option panel.
     pic_stampa = new QFrame(this);

@@ -46,6 +46,12 @@ void form_scomp::show_stakes() {
         label21->setText(QString::fromStdString(mod_var::retranslate_text(model_.label21)));
     cmbScomm->setVisible(model_.unit_stake_visible);
     cmbstabilizza->setVisible(model_.cmbstabilizza_visible);
+    keep_stake_places();
+}
+
+void form_scomp::keep_stake_places() {
+    ui::keep_stake_places(qobject_cast<QLabel*>(qd::shell::ui::named_control(frame3, "lbl_cmbScomm")),
+                          {cmbScomm, cmbstabilizza});
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include "decomposition/ui/win_panel.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
+
+#include <algorithm>
 
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -10,7 +13,34 @@ namespace qd::decomposition::ui {
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+void keep_place_when_hidden(QWidget* w) {
+    QSizePolicy policy = w->sizePolicy();
+    if (policy.retainSizeWhenHidden()) return;
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 }  // namespace
+
+void keep_stake_places(QLabel* unit_stake_caption, std::initializer_list<QWidget*> giving_way) {
+    for (QWidget* w : giving_way)
+        if (w) keep_place_when_hidden(w);
+    if (!unit_stake_caption) return;
+    unit_stake_caption->ensurePolished();  // measured in the font it shows
+    const QFontMetrics fm = unit_stake_caption->fontMetrics();
+    const QMargins frame = unit_stake_caption->contentsMargins();
+    const int margin = frame.left() + frame.right() + 2 * unit_stake_caption->margin() +
+                       std::max(0, unit_stake_caption->indent());
+    int widest = 0;
+    for (const char* caption : {kUnitStakeCaption, kVariableStakeCaption}) {
+        // As the label measures its text (a glyph may reach past its advance).
+        const QString text = q(mod_var::retranslate_text(caption));
+        const QRect bounds = fm.boundingRect(QRect(0, 0, 4000, 4000), int(unit_stake_caption->alignment()), text);
+        widest = std::max({widest, bounds.width(), fm.horizontalAdvance(text)});
+    }
+    unit_stake_caption->setMinimumWidth(widest + margin);
+}
 
 QWidget* WinPanelControls::build(QWidget* parent) {
     auto* frame = new QFrame(parent);
@@ -47,6 +77,9 @@ QWidget* WinPanelControls::build(QWidget* parent) {
     Command18->setObjectName("Command18");
     Command18->hide();
     grid->addWidget(Command18, 5, 2, 1, 2);
+    // Stabilising shows one in place of the other: both keep their places.
+    keep_place_when_hidden(Command13);
+    keep_place_when_hidden(Command18);
     return frame;
 }
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <initializer_list>
+
 #include "decomposition/decomposition_model.h"
 #include "decomposition/stake_stabilisation.h"
 #include "platform/ui/controls.h"
@@ -37,6 +39,14 @@ struct WinPanelControls {
     // caption in the interface language, its trailing blanks kept.
     void show(const DecompositionModel& m);
 };
+
+// The stake controls that give way to each other as the stakes are
+// stabilised and the stabilisation cancelled (the unit-stake list and its
+// caption, the stabilisation mode): each keeps its place while hidden, and
+// the caption is as wide as the longer of its two texts in the interface
+// language, so no other control of the window moves. Called whenever the
+// window shows its figures (a language switch included).
+void keep_stake_places(QLabel* unit_stake_caption, std::initializer_list<QWidget*> giving_way);
 
 // The stabilisation's view of a window's lists. Messages are information
 // boxes with the translated text.

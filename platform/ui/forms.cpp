@@ -202,10 +202,23 @@ void Form::set_exit_button(QAbstractButton* exit, WhileExitDisabled while_disabl
 
 QAbstractButton* Form::exit_button() const { return exit_button_.data(); }
 
+void Form::set_panel_exit(QWidget* panel, QAbstractButton* exit) {
+    std::erase_if(panel_exits_, [panel](const PanelExit& p) { return !p.panel || p.panel == panel; });
+    if (panel && exit) panel_exits_.push_back({panel, exit});
+}
+
+QAbstractButton* Form::exit_in_force() const {
+    for (const PanelExit& p : panel_exits_)
+        if (p.panel && p.exit && p.panel->isVisibleTo(this)) return p.exit.data();
+    return exit_button_.data();
+}
+
 void Form::leave_by_exit() {
     if (!loaded_ || unloading_ || asking_ || exiting_) return;
-    const QPointer<QAbstractButton> exit = exit_button_;
-    if (!exit || !exit->isEnabled()) return;
+    const QPointer<QAbstractButton> exit = exit_in_force();
+    // An exit the user cannot press now (disabled, or hidden behind a panel
+    // with no exit of its own) leaves the window as it is.
+    if (!exit || !exit->isEnabled() || !exit->isVisibleTo(this)) return;
     exiting_ = true;
     struct Done {
         bool& flag;
@@ -220,7 +233,8 @@ void Form::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    if (exit_button_ && (exit_button_->isEnabled() || while_exit_disabled_ == WhileExitDisabled::Stay)) {
+    QAbstractButton* exit = exit_in_force();
+    if (exit && (exit != exit_button_ || exit->isEnabled() || while_exit_disabled_ == WhileExitDisabled::Stay)) {
         // The exit's command unloads the window itself (its frame hidden,
         // the window deleted once control is back): the close is done when
         // it did; otherwise the window stays.

@@ -86,6 +86,17 @@ public:
     // the button's command unloads it.
     void set_exit_button(QAbstractButton* exit, WhileExitDisabled while_disabled = WhileExitDisabled::Stay);
     QAbstractButton* exit_button() const;
+    // A panel shown in the window's place (a bet viewer, a print or win
+    // panel) whose own exit ("Esci", "Annulla") gives the window back: while
+    // the panel shows, every other way out presses that exit instead of the
+    // window's, so each leaves the panel as its exit does and the window
+    // stays; while that exit is disabled the window stays. A window's exit
+    // that a panel hides is never pressed by another way out: the window
+    // stays.
+    void set_panel_exit(QWidget* panel, QAbstractButton* exit);
+    // The exit the other ways out press now: the exit of a panel that shows,
+    // else the window's exit button; nullptr when none is declared.
+    QAbstractButton* exit_in_force() const;
     bool is_loaded() const { return loaded_; }
     // How many holds (WindowHold, CommandScope) are on the window now.
     int holds() const { return holds_; }
@@ -140,6 +151,11 @@ private:
     bool exiting_ = false;  // the close presses the exit button
     QPointer<QAbstractButton> exit_button_;
     WhileExitDisabled while_exit_disabled_ = WhileExitDisabled::Stay;
+    struct PanelExit {
+        QPointer<QWidget> panel;
+        QPointer<QAbstractButton> exit;
+    };
+    std::vector<PanelExit> panel_exits_;
     int holds_ = 0;
     bool delete_when_released_ = false;
 };

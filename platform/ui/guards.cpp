@@ -111,6 +111,8 @@ bool g_focus_delivery_due = false;
 bool g_delivering_focus = false;  // held changes are being told now
 // The message boxes, input boxes and file choices shown since the start.
 std::uint64_t g_boxes_shown = 0;
+// The user's moves of the focus away from a box that keeps it, refused.
+std::uint64_t g_refused_moves = 0;
 
 // What counts as a window here: a top-level window, a child window's frame in
 // the main window, a window of the program.
@@ -228,6 +230,99 @@ void deliver_held_focus_later() {
     });
 }
 
+// The program's window a widget belongs to.
+Form* form_around(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<Form*>(const_cast<QWidget*>(w))) return f;
+    return nullptr;
+}
+
+// A move of the focus that the user makes between the controls of a window.
+bool user_move(Qt::FocusReason reason) {
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
+
+const char* const kFocusKeeper = "qd_focus_keeper";
+
+// Keeps the focus in its box while what the box holds is not acceptable
+// (keep_focus_until_acceptable).
+class FocusKeeper : public QObject {
+public:
+    FocusKeeper(QWidget* box, std::function<bool()> acceptable)
+        : QObject(box), box_(box), acceptable_(std::move(acceptable)) {
+        setObjectName(QString::fromLatin1(kFocusKeeper));
+        // Installed after the box's own watchers, it sees the focus leaving
+        // first: a refused move is none for them.
+        box->installEventFilter(this);
+    }
+    void set_acceptable(std::function<bool()> acceptable) { acceptable_ = std::move(acceptable); }
+
+    // Whether the box keeps the focus from `to` now.
+    bool refuses(const QWidget* to) const {
+        if (!to || to == box_ || !box_->isVisible() || !box_->isEnabled()) return false;
+        const Form* form = form_around(box_);
+        if (!form || !form->is_loaded() || form_around(to) != form) return false;
+        if (const QAbstractButton* exit = form->exit_in_force(); exit && (to == exit || exit->isAncestorOf(to)))
+            return false;
+        try {
+            return acceptable_ && !acceptable_();
+        } catch (...) {
+            return false;  // no answer: the focus goes as the user moved it
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (!user_move(reason) || !refuses(QApplication::focusWidget())) return false;
+        ++g_refused_moves;
+        // Back at once, told as an activation: the box never lost the
+        // focus, so none of its focus handlers runs and its text, caret and
+        // selection stay as the user left them.
+        box_->setFocus(Qt::ActiveWindowFocusReason);
+        return true;
+    }
+
+private:
+    QWidget* box_;
+    std::function<bool()> acceptable_;
+};
+
+FocusKeeper* focus_keeper_of(const QWidget* box) {
+    return box ? dynamic_cast<FocusKeeper*>(box->findChild<QObject*>(kFocusKeeper, Qt::FindDirectChildrenOnly))
+               : nullptr;
+}
+
+// The control a press on `w` gives the focus to: the first one at or above
+// it that takes the focus by a click, within its window.
+QWidget* click_focus_taker(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) return w;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// A press or shortcut that would take the focus from a box that keeps it
+// (its move already refused, for a mouse press): dropped with the move.
+bool press_moves_kept_focus(QObject* watched, QEvent* e) {
+    const FocusKeeper* keeper = focus_keeper_of(QApplication::focusWidget());
+    if (!keeper) return false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return keeper->refuses(click_focus_taker(qobject_cast<QWidget*>(watched)));
+    case QEvent::Shortcut:
+        if (!keeper->refuses(shortcut_owner(watched))) return false;
+        ++g_refused_moves;
+        return true;
+    default:
+        return false;
+    }
+}
+
 class CommandGate : public QObject {
 public:
     using QObject::QObject;
@@ -276,6 +371,10 @@ protected:
         }
         const bool mouse_press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
         const Qt::MouseButton button = mouse_press ? static_cast<QMouseEvent*>(e)->button() : Qt::NoButton;
+        if (press_moves_kept_focus(watched, e)) {
+            dropped_buttons_ |= button;
+            return drop(e);
+        }
         if (g_commands.empty() || admitted(type == QEvent::Shortcut ? shortcut_owner(watched) : widget)) {
             dropped_buttons_ &= ~button;
             return false;
@@ -487,6 +586,15 @@ std::uint64_t handlers_run_for(const QWidget* widget) {
 }
 
 std::uint64_t dropped_presses() { return g_dropped; }
+
+void keep_focus_until_acceptable(QWidget* box, std::function<bool()> acceptable) {
+    if (!box) return;
+    install_command_gate();
+    if (FocusKeeper* keeper = focus_keeper_of(box)) keeper->set_acceptable(std::move(acceptable));
+    else new FocusKeeper(box, std::move(acceptable));
+}
+
+std::uint64_t refused_focus_moves() { return g_refused_moves; }
 
 // ------------------------------------------------------------ focus
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/forms.h"
@@ -161,6 +162,19 @@ bool moves_focus(Qt::FocusReason reason);
 bool focus_entered(const QEvent* e);
 bool focus_left(const QEvent* e);
 
+// A box that does not give up the focus while what it holds is not
+// acceptable (`acceptable` answers, e.g. a date box holding no valid date):
+// the user's move away from it to another control of its window (a press,
+// Tab, a shortcut) gives the focus back to the box at once, unchanged, and
+// the press or shortcut that moved it is dropped, so the command it would
+// have started does not run on what the box holds. The window's way out
+// (Form::exit_in_force) is let through. The window losing the activation, a
+// pop-up or the menu bar taking the keys are no moves (moves_focus), nor is
+// the program's own setFocus; a hidden or disabled box gives the focus up.
+void keep_focus_until_acceptable(QWidget* box, std::function<bool()> acceptable);
+// How many moves away from such boxes were refused since the program
+// started (for tests and logs).
+std::uint64_t refused_focus_moves();
 namespace detail {
 void watch_focus_leaving(QLineEdit* box);
 bool finished_by_user(const QLineEdit* box);

@@ -7,12 +7,15 @@
 // user left the caret. Moving on with Tab or a click still runs the cells'
 // handlers.
 #include <QtTest>
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 
+#include <fstream>
 #include <functional>
 
 #include "platform/runtime/dates.h"
@@ -125,6 +128,8 @@ class FocusWalks : public QObject {
 private slots:
     void league_editor_cells_keep_what_the_user_left();
     void chooser_date_box_keeps_what_the_user_left();
+    void chooser_date_box_keeps_the_focus_until_it_holds_a_date_data();
+    void chooser_date_box_keeps_the_focus_until_it_holds_a_date();
 };
 
 // The league editor's match day: the first date cell emptied by the user, a
@@ -223,6 +228,81 @@ void FocusWalks::chooser_date_box_keeps_what_the_user_left()
 
     walk.step("Esci");
     walk.click(chooser, "Command5_0");
+    WALK_FINISH(walk);
+}
+
+void FocusWalks::chooser_date_box_keeps_the_focus_until_it_holds_a_date_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("italiano") << false;
+    QTest::newRow("english") << true;
+}
+
+// The analysis chooser's date box holding "32/13/2026" (no date) keeps the
+// focus: Tab, Shift+Tab, a click on "Analisi per giornata", a press on
+// CALCOLO each leave the box with the focus and its text, and start nothing
+// (no search, no message, the mode unchanged). Leaving the program and
+// coming back is no move. A valid date typed, Tab goes on and writes it in
+// full; "Esci" leaves the chooser whatever the box holds.
+void FocusWalks::chooser_date_box_keeps_the_focus_until_it_holds_a_date()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "focus_chooser_bad_date_en" : "focus_chooser_bad_date");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    if (english) std::ofstream(walk.folder() / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    walk.start();
+    walk.step(u("Gestione Scommesse > Calcio"));
+    QAction* football = nullptr;
+    for (QAction* a : walk.main().findChildren<QAction*>())
+        if (a->objectName() == "mnusccalcio") football = a;
+    WALK_REQUIRE(walk, football && football->isEnabled(), "the menu command of a football analysis is enabled");
+    football->trigger();
+    walk.settle();
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+    walk.click(chooser, "Option1_1");  // Analisi per data
+    auto* box = qobject_cast<QLineEdit*>(walk.control(chooser, "txtData"));
+    auto* by_day = qobject_cast<QAbstractButton*>(walk.control(chooser, "Option1_0"));
+    WALK_REQUIRE(walk, box && box->isEnabled() && by_day, "the date box takes a date");
+
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+    };
+    const Move moves[] = {
+        {"Tab", [&] { walk.key(box, Qt::Key_Tab); }},
+        {"Shift+Tab", [&] { walk.key(box, Qt::Key_Backtab); }},
+        {"a click on \"Analisi per giornata\"", [&] { walk.click_on(by_day, "Analisi per giornata"); }},
+        {"a press on CALCOLO", [&] { walk.click(chooser, "cmdconferma_camp"); }},
+    };
+    for (const Move& m : moves) {
+        walk.step(QStringLiteral("\"32/13/2026\" typed, %1").arg(u(m.what)));
+        walk.type(box, "32/13/2026", false);
+        const QString before = state_of(box);
+        m.move();
+        walk.settle(50);
+        walk.check(box->hasFocus(), QStringLiteral("%1: the box keeps the focus").arg(u(m.what)),
+                   QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none"));
+        walk.check_equal(state_of(box), before, QStringLiteral("%1: the box as the user left it").arg(u(m.what)));
+        walk.check(box->isEnabled() && !by_day->isChecked(), QStringLiteral("%1: still the analysis by date").arg(u(m.what)));
+        walk.check(!walk.window("frmquadrivo") && walk.messages_seen().isEmpty(),
+                   QStringLiteral("%1: nothing searched, nothing said").arg(u(m.what)),
+                   walk.messages_seen().join(" / ") + " :: " + walk.shown_windows().join(", "));
+    }
+
+    walk.step("the program left and come back to");
+    away_and_back(walk, kAways[0], box, "the box holding no date");
+
+    walk.step("a date typed, Tab");
+    walk.type(box, "6/4/2025", false);
+    walk.key(box, Qt::Key_Tab);
+    walk.check(!box->hasFocus(), "Tab leaves the box holding a date");
+    walk.check_equal(box->text(), "06/04/2025", "the date written in full");
+
+    walk.step("\"32/13/2026\" typed, Esci");
+    walk.type(box, "32/13/2026", false);
+    walk.click(chooser, "Command5_0");
+    walk.check(!walk.loaded("Form_scelta_camp"), "Esci leaves the chooser", walk.shown_windows().join(", "));
     WALK_FINISH(walk);
 }
 

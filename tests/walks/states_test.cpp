@@ -215,12 +215,15 @@ bool has_close_box(QWidget* window)
 }
 
 // The window left the user's way: its close box, else its own exit button,
-// else Esc.
+// else Esc. A close box that leaves the window where it is (its exit waits
+// for an entry in progress) is followed by the window's exit or cancel.
 void leave_window(Walk& walk, qd::ui::Form* f)
 {
-    if (has_close_box(f)) {
+    const bool close_box = has_close_box(f);
+    if (close_box) {
+        const QPointer<qd::ui::Form> w(f);
         walk.close_box(f);
-        return;
+        if (!w || !w->is_loaded() || !w->isVisible()) return;
     }
     QAbstractButton* exit = nullptr;
     int best = 0;
@@ -237,7 +240,7 @@ void leave_window(Walk& walk, qd::ui::Form* f)
         }
     }
     if (exit) walk.click_button(exit, plain(exit->text()));
-    else walk.key(f, Qt::Key_Escape);
+    else if (!close_box) walk.key(f, Qt::Key_Escape);
 }
 
 // --- commands --------------------------------------------------------------------
@@ -1956,10 +1959,14 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
 // (where its frame has one), Ctrl+F4, and the window system's close of its
 // frame. Each way runs on a program started afresh; every way must leave the
 // program as the exit does: the same questions asked, the same windows
-// loaded and shown, the same active window, the same menus. Answered
-// "stay", a question keeps everything as it was. (The archive windows with
-// their row editor open are left out: their Esci waits until the editor is
-// saved or cancelled, while the other ways out ask about the edited row.)
+// loaded and shown, the same active window with the same title (a panel in
+// a window's place titles it), the same menus. Answered "stay", a question
+// keeps everything as it was. A panel shown in a window's place (a bet
+// viewer, the probability print options) is left by its own exit; where the
+// exit is disabled (the odds panel's entry in progress) a press on it does
+// nothing, and so does every other way out. (The archive windows with their
+// row editor open are left out: their Esci waits until the editor is saved
+// or cancelled, while the other ways out ask about the edited row.)
 
 // The link editor's question before it is left with its changes unapplied.
 const char* const kFilterQuestions[] = {"Uscire senza applicare il filtro?", "Leave without applying the filter?"};
@@ -1978,6 +1985,36 @@ const State* state_named(const QString& name)
     for (const State& s : states())
         if (name == s.name) return &s;
     return nullptr;
+}
+
+// Steps after a state: a command of its window that opens a panel in the
+// window's place, or a further window.
+std::function<bool(Context&)> then_press(const char* window, const char* command, const char* panel)
+{
+    return [=](Context& c) {
+        qd::ui::Form* w = c.walk.window(window);
+        if (!c.walk.check(w, QStringLiteral("%1 shows").arg(window))) return false;
+        press(c.walk, w, command);
+        QWidget* shown = c.walk.control(w, panel);
+        return c.walk.check(shown && shown->isVisible(), QStringLiteral("%1 shows").arg(panel));
+    };
+}
+
+// The Formula 1 odds panel open on a second event of Vettel's row ("Vincente
+// GP"), its odds typed, not yet confirmed.
+bool formula1_odds_panel(Context& c)
+{
+    qd::ui::Form* bet = c.walk.window("Form_f1g");
+    auto* grid = bet ? bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1") : nullptr;
+    int row = -1;
+    for (int r = 1; grid && r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, 3) == "Vettel") row = r;
+    if (!c.walk.check(row > 0, "the grid shows Vettel")) return false;
+    c.walk.click_cell(grid, row, 7);
+    QWidget* panel = c.walk.control(bet, "picquote2");
+    if (!c.walk.check(panel && panel->isVisible(), "the odds panel shows")) return false;
+    c.walk.type(c.walk.control(panel, "cmbquota2"), "1,70", false);
+    return true;
 }
 
 const std::vector<ExitCase>& exit_cases()
@@ -2036,6 +2073,24 @@ const std::vector<ExitCase>& exit_cases()
              press(c.walk, bet, "Filtro And/Link");
              return c.walk.check(c.walk.window("Form_f1h"), "the Formula 1 link editor opens");
          }},
+        // Panels in the window's place, left by their own exits.
+        {"viewer", "viewer", "frmquadrivo", "Command15"},
+        {"viewer_english", "viewer", "frmquadrivo", "Command15", {}, true},
+        {"formula1_viewer", "formula1_betting", "Form_f1g", "Command15", then_press("Form_f1g", "cmdvideo", "pic_video")},
+        {"formula1_viewer_english", "formula1_betting", "Form_f1g", "Command15",
+         then_press("Form_f1g", "cmdvideo", "pic_video"), true},
+        {"probability_print", "betting_unsaved", "frmquadrivo", "cmdannulla_st_pr",
+         then_press("frmquadrivo", "Command10", "pic_st_pr")},
+        {"formula1_probability_print", "formula1_betting", "Form_f1g", "cmdannulla_st_pr",
+         then_press("Form_f1g", "Command10", "pic_st_pr")},
+        {"decomposition_viewer", "decomposition_unsaved", "form_scomp", "cmdescivis",
+         then_press("form_scomp", "cmdsviluppo_0", "pctvisualizzazione")},
+        {"formula1_decomposition_viewer", "formula1_decomposition", "form_f1L", "cmdescivis",
+         then_press("form_f1L", "cmdsviluppo_0", "pctvisualizzazione")},
+        // The exit disabled while an entry of odds is in progress.
+        {"odds_panel", "odds_panel", "frmquadrivo", "cmdesci"},
+        {"odds_panel_english", "odds_panel", "frmquadrivo", "cmdesci", {}, true},
+        {"formula1_odds_panel", "formula1_betting", "Form_f1g", "cmdesci", formula1_odds_panel},
     };
     return table;
 }
@@ -2054,6 +2109,7 @@ QString exit_picture(Walk& walk)
     loaded.sort();
     QMdiSubWindow* sub = walk.main().mdiArea->activeSubWindow();
     QWidget* active = sub && sub->isVisible() ? qd::ui::window_in_frame(sub) : nullptr;
+    const QString title = active ? QStringLiteral(" \"%1\"").arg(sub->windowTitle()) : QString();
     QStringList menus;
     for (QAction* a : walk.main().menuBar()->actions()) {
         if (a->isSeparator() || !a->isVisible()) continue;
@@ -2061,8 +2117,8 @@ QString exit_picture(Walk& walk)
         menus << QStringLiteral("%1 %2").arg(a->menu() ? a->menu()->objectName() : a->objectName(),
                                              enabled ? "enabled" : "disabled");
     }
-    return QStringLiteral("loaded: %1; active: %2; menus: %3")
-        .arg(loaded.join(", "), active ? active->objectName() : QStringLiteral("none"), menus.join(", "));
+    return QStringLiteral("loaded: %1; active: %2%3; menus: %4")
+        .arg(loaded.join(", "), active ? active->objectName() : QStringLiteral("none"), title, menus.join(", "));
 }
 
 struct ExitResult {
@@ -2088,6 +2144,8 @@ QStringList questions_asked(Walk& walk)
 void take_exit(Walk& walk, qd::ui::Form* w, const QString& route, const QString& exit)
 {
     if (route == "exit") {
+        // A disabled exit takes no press: the user stays where he is.
+        if (QAbstractButton* b = walk.button(w, exit); b && b->isVisible() && !b->isEnabled()) return;
         walk.click(w, exit);
     } else if (route == "close box") {
         walk.close_box(w);

@@ -5,7 +5,8 @@
 // Filtro" keeps the marks of the groups larger than the events; the blinking
 // arrow of the simulated win check moves no button; the decomposition window
 // fits the screen and its panels (odds, simulated win check, print options)
-// open and close with no control moving and their commands whole; a long
+// open and close, and its stakes are stabilised and the stabilisation
+// cancelled, with no control moving and their commands whole; a long
 // team name typed in the league window moves no cell; a saved system asks
 // nothing when it is left after commands that changed nothing.
 #include <QtTest>
@@ -191,9 +192,17 @@ bool choose_f1_event(Walk& walk, qd::ui::Form* bet, const char* driver, int colu
     return true;
 }
 
-// The first grand prix of the picker analysed, three drivers' events with
-// their odds.
-qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false)
+// An event of a driver (column 5 Classificato, 7 Vincente GP) with its code
+// and odds.
+struct F1Pick {
+    const char* driver;
+    int column;
+    const char* code;
+    const char* odds;
+};
+
+// The first grand prix of the picker analysed, the drivers' events picked.
+qd::ui::Form* formula1_betting_with(Walk& walk, const std::vector<F1Pick>& picks)
 {
     command(walk, "mnuscformula1");
     qd::ui::Form* picker = walk.window("Form_f1e");
@@ -202,17 +211,18 @@ qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false
     walk.click(picker, "cmdconferma");
     qd::ui::Form* bet = walk.window("Form_f1g");
     if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
-    struct Pick {
-        const char* driver;
-        int column;
-        const char* code;
-        const char* odds;
-    };
-    std::vector<Pick> picks = {{"Vettel", 5, "1001", "2,50"}, {"Hamilton", 5, "1002", "1,20"}, {"Alonso", 5, "1003", "1,30"}};
-    if (second_event) picks.push_back({"Vettel", 7, "1001", "1,80"});
-    for (const Pick& p : picks)
+    for (const F1Pick& p : picks)
         if (!choose_f1_event(walk, bet, p.driver, p.column, p.code, p.odds)) return nullptr;
     return bet;
+}
+
+// The first grand prix of the picker analysed, three drivers' events with
+// their odds.
+qd::ui::Form* formula1_betting_with_events(Walk& walk, bool second_event = false)
+{
+    std::vector<F1Pick> picks = {{"Vettel", 5, "1001", "2,50"}, {"Hamilton", 5, "1002", "1,20"}, {"Alonso", 5, "1003", "1,30"}};
+    if (second_event) picks.push_back({"Vettel", 7, "1001", "1,80"});
+    return formula1_betting_with(walk, picks);
 }
 
 // The analysis of the last match days with the home win of the grid's first
@@ -305,6 +315,28 @@ void check_still(Walk& walk, const Places& before, const Places& after, const QS
     walk.check(moved.isEmpty(), what, QStringLiteral("%1 moved: %2").arg(moved.size()).arg(moved.mid(0, 12).join("; ")));
 }
 
+// "Stabilizza Resa", then "Annulla Stabilizzazione" on a decomposition window
+// whose ticked groups can all yield: no control moves either time (`skip`:
+// the controls that change by themselves), the buttons and the unit-stake
+// caption `caption` show whole.
+void stabilise_and_cancel(Walk& walk, QWidget* scomp, const QString& caption,
+                          const std::function<bool(const QWidget*)>& skip)
+{
+    const Places before = screen_places(scomp, skip);
+    walk.step("Stabilizza Resa");
+    walk.click(scomp, "Command13");
+    walk.check(walk.control(scomp, "Command18")->isVisible(), "the stakes are stabilised");
+    check_still(walk, before, screen_places(scomp, skip), "stabilising the stakes moves no control");
+    QString why;
+    walk.check(walk.shows_whole(scomp, &why), "the window still fits the client area", why);
+    check_seen_whole(walk, scomp, {"Command18", caption}, "the stabilised stakes");
+    walk.step("Annulla Stabilizzazione");
+    walk.click(scomp, "Command18");
+    walk.check(walk.control(scomp, "Command13")->isVisible(), "the stabilisation is cancelled");
+    check_still(walk, before, screen_places(scomp, skip), "cancelling the stabilisation moves no control");
+    check_seen_whole(walk, scomp, {"Command13", caption, "cmbScomm", "cmbstabilizza"}, "the stakes as they were");
+}
+
 }  // namespace
 
 class SteadyWindows : public QObject {
@@ -326,6 +358,8 @@ private slots:
     void the_sort_hint_hides_and_no_control_moves();
     void the_decomposition_window_keeps_still_through_its_panels_data();
     void the_decomposition_window_keeps_still_through_its_panels();
+    void the_formula1_decomposition_keeps_still_through_a_stabilisation_data();
+    void the_formula1_decomposition_keeps_still_through_a_stabilisation();
     void typing_a_long_team_name_moves_no_cell_data();
     void typing_a_long_team_name_moves_no_cell();
     void a_saved_system_left_unchanged_asks_nothing_data();
@@ -772,9 +806,10 @@ void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels_data
 // The decomposition of six events fits the client area of a 1366 x 768
 // screen. The odds panels of the first and the fifth match, the simulated
 // win check with its winnings panel and the print options open and close
-// again: each panel shows its title and commands whole, and the controls of
-// the window stay where they were (on the screen: a window scrolled in its
-// frame by itself moves them all).
+// again, and the stakes are stabilised and the stabilisation cancelled: each
+// panel shows its title and commands whole, and the controls of the window
+// stay where they were (on the screen: a window scrolled in its frame by
+// itself moves them all).
 void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels()
 {
     QFETCH(bool, english);
@@ -848,6 +883,43 @@ void SteadyWindows::the_decomposition_window_keeps_still_through_its_panels()
                      "the print options");
     walk.click(print, "cmdannullastampa");
     check_still(walk, ticked, screen_places(scomp, changing), "the print options leave every control where it was");
+
+    // The stakes of the fives (six bets that can all yield) stabilised and
+    // the stabilisation cancelled: the buttons, lists and captions that give
+    // way to each other leave the rest where it stood.
+    walk.step("the fives ticked instead of the pairs");
+    walk.click(scomp, "Check1_0");
+    walk.click(scomp, "Check1_3");
+    stabilise_and_cancel(walk, scomp, "lbl_cmbScomm", changing);
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::the_formula1_decomposition_keeps_still_through_a_stabilisation_data()
+{ add_language_rows(); }
+
+// The Formula 1 decomposition of four drivers classified at 3,00, its
+// trebles alone ticked: "Stabilizza Resa" and "Annulla Stabilizzazione"
+// move no control of the window (the unit-stake list, its caption and the
+// stabilisation mode give way in place).
+void SteadyWindows::the_formula1_decomposition_keeps_still_through_a_stabilisation()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "still_formula1_decomposition_en" : "still_formula1_decomposition");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    qd::ui::Form* bet = formula1_betting_with(walk, {{"Alonso", 5, "1001", "3,00"}, {"Hamilton", 5, "1002", "3,00"},
+                                                     {"Vettel", 5, "1003", "3,00"}, {"Webber", 5, "1004", "3,00"}});
+    WALK_REQUIRE(walk, bet, "the Formula 1 betting window holds four drivers");
+    walk.step("Scomposizione, the trebles alone");
+    walk.click(bet, "Cmdscomposizione");
+    qd::ui::Form* scomp = walk.window("form_f1L");
+    WALK_REQUIRE(walk, scomp, "the Formula 1 decomposition opens");
+    walk.click(scomp, "Check1_0");
+    walk.click(scomp, "Check1_2");
+    walk.check_text(scomp, "lblscomgen", "4", "the four trebles in play");
+    // The sort hint blinks and hides by itself.
+    stabilise_and_cancel(walk, scomp, "Label21",
+                         [](const QWidget* w) { return w->objectName() == "Frame8" || w->objectName() == "Image2"; });
     WALK_FINISH(walk);
 }
 

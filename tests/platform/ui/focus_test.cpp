@@ -3,7 +3,8 @@
 // controls' focus handlers and leaves text, caret and selection as the user
 // left them, while Tab and a click still run them; a focus change held back
 // while a command runs is told before the press, key or shortcut queued
-// behind the command.
+// behind the command; a box that keeps the focus until its value is
+// acceptable drops the press that would take it.
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
@@ -483,5 +484,81 @@ TEST(Focus, a_focus_change_held_by_a_command_is_told_before_the_input_queued_beh
                 << what << (refuse ? ": the press behind the message" : ": Copia ran before LostFocus");
             EXPECT_FALSE(command_running()) << what;
         }
+    }
+}
+
+TEST(Focus, a_box_holding_no_acceptable_value_keeps_the_focus_and_drops_the_press_that_would_take_it) {
+    // The box accepts a four-digit code; "12" is typed. Each move of the
+    // user to another control of the window leaves the focus, the text and
+    // the caret in the box, runs none of its handlers and presses nothing;
+    // the window's exit, leaving the program, the program's own setFocus
+    // and a code typed whole let the focus go.
+    struct Move {
+        const char* what;
+        std::function<void(Fixture&, QPushButton* exit)> move;
+        bool kept;
+        int copies, exits;
+    };
+    const Move moves[] = {
+        {"Tab", [](Fixture& f, QPushButton*) { QTest::keyClick(f.box, Qt::Key_Tab); }, true, 0, 0},
+        {"Shift+Tab", [](Fixture& f, QPushButton*) { QTest::keyClick(f.box, Qt::Key_Backtab); }, true, 0, 0},
+        {"a click on the other box", [](Fixture& f, QPushButton*) { QTest::mouseClick(f.next, Qt::LeftButton); },
+         true, 0, 0},
+        {"a click on a button", [](Fixture& f, QPushButton*) { QTest::mouseClick(f.button, Qt::LeftButton); }, true,
+         0, 0},
+        {"a double click on a button",
+         [](Fixture& f, QPushButton*) {
+             QTest::mouseClick(f.button, Qt::LeftButton);
+             QTest::mouseDClick(f.button, Qt::LeftButton);
+         },
+         true, 0, 0},
+        {"a button's shortcut", [](Fixture& f, QPushButton*) { QTest::keyClick(f.box, Qt::Key_C, Qt::AltModifier); },
+         true, 0, 0},
+        {"a click on the window's exit", [](Fixture&, QPushButton* exit) { QTest::mouseClick(exit, Qt::LeftButton); },
+         false, 0, 1},
+        {"another window activated, then the window again",
+         [](Fixture& f, QPushButton*) {
+             Fixture::activate(&f.elsewhere);
+             Fixture::activate(&f.main);
+         },
+         true, 0, 0},
+        {"the program's setFocus", [](Fixture& f, QPushButton*) { f.next->setFocus(Qt::OtherFocusReason); }, false, 0,
+         0},
+        {"the code typed whole, then a click on a button",
+         [](Fixture& f, QPushButton*) {
+             QTest::keyClicks(f.box, "34");
+             QTest::mouseClick(f.button, Qt::LeftButton);
+         },
+         false, 1, 0},
+    };
+    for (const Move& m : moves) {
+        Fixture f;
+        auto* box = new TextBox(f.window);
+        int lost = 0;
+        on_editing_finished(box, f.window, [&lost] { ++lost; });
+        keep_focus_until_acceptable(box, [box] { return box->text().size() == 4; });
+        f.button->setText("&Copia");
+        int copies = 0, exits = 0;
+        QObject::connect(f.button, &QPushButton::clicked, [&copies] { ++copies; });
+        auto* exit = new QPushButton("Esci", f.window);
+        f.window->layout()->addWidget(exit);
+        QObject::connect(exit, &QPushButton::clicked, [&exits] { ++exits; });
+        f.window->set_exit_button(exit);
+        f.show(box, box);
+        const std::uint64_t refused = refused_focus_moves();
+        m.move(f, exit);
+        // A shortcut's press shows the button down until its click lands.
+        QTest::qWaitFor([&f] { return !f.button->isDown(); }, 10000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->hasFocus(), m.kept) << m.what;
+        EXPECT_EQ(copies, m.copies) << m.what;
+        EXPECT_EQ(exits, m.exits) << m.what;
+        if (m.kept) {
+            EXPECT_EQ(box->text(), QString("12")) << m.what;
+            EXPECT_EQ(box->cursorPosition(), 2) << m.what;
+            EXPECT_EQ(lost, 0) << m.what << ": no LostFocus";
+        }
+        const bool moved_away = std::string(m.what).find("activated") == std::string::npos && m.kept;
+        EXPECT_EQ(refused_focus_moves() > refused, moved_away) << m.what << ": counted as refused";
     }
 }

@@ -151,6 +151,19 @@ struct ClientArea {
         return sub;
     }
 };
+
+// The ways out of a window's frame other than its buttons: the frame's own
+// close (its close box, Ctrl+F4), and the close the window system sends it.
+enum class Way { FrameClose, WindowSystem };
+void close_frame(Way way, QMdiSubWindow* frame, bool gone, const char* name) {
+    if (way == Way::FrameClose) {
+        EXPECT_EQ(frame->close(), gone) << name;
+    } else {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(frame, &close);
+    }
+    QCoreApplication::processEvents();
+}
 }  // namespace
 
 TEST(Forms, a_window_opens_whole_where_the_client_area_has_room_and_scrolls_where_it_has_not) {
@@ -245,7 +258,6 @@ TEST(Forms, the_window_beneath_a_closed_active_window_becomes_the_active_one) {
 // command runs and decides. While the button is disabled the window stays,
 // or, where it says so, closes as a window without an exit does.
 TEST(Forms, every_way_out_of_a_window_with_an_exit_button_presses_it) {
-    enum class Way { FrameClose, WindowSystem };
     struct Case {
         const char* name;
         Way way;
@@ -280,15 +292,59 @@ TEST(Forms, every_way_out_of_a_window_with_an_exit_button_presses_it) {
         w->set_exit_button(exit, c.while_disabled);
         QMdiSubWindow* frame = client.open(w);
         QPointer<Form> alive(w);
-        if (c.way == Way::FrameClose) {
-            EXPECT_EQ(frame->close(), c.gone) << c.name;
-        } else {
-            QCloseEvent close;
-            QCoreApplication::sendEvent(frame, &close);
-        }
-        QCoreApplication::processEvents();
+        close_frame(c.way, frame, c.gone, c.name);
         EXPECT_EQ(runs, c.exit_runs ? 1 : 0) << c.name;
         EXPECT_EQ(!mod_dichiarazioni::is_form_loaded("frmexit"), c.gone) << c.name;
         EXPECT_EQ(beneath_frame->isVisible(), c.beneath_shown) << c.name;
+    }
+}
+
+// A panel shown in a window's place with an exit of its own (a bet viewer):
+// while it shows, every other way out presses the panel's exit and the
+// window stays; a disabled panel exit, or a window exit the panel hides,
+// leaves everything as it is; the panel hidden, the window's exit is
+// pressed again.
+TEST(Forms, every_way_out_of_a_panel_in_the_windows_place_presses_the_panels_exit) {
+    struct Case {
+        const char* name;
+        Way way;
+        bool panel_shown, panel_exit_enabled, window_exit_hidden;
+        int panel_exits, window_exits;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"the panel's exit, by the frame's close", Way::FrameClose, true, true, true, 1, 0, false},
+        {"the panel's exit, by the window system", Way::WindowSystem, true, true, true, 1, 0, false},
+        {"the panel's exit beside the window's", Way::FrameClose, true, true, false, 1, 0, false},
+        {"the panel's exit disabled", Way::FrameClose, true, false, true, 0, 0, false},
+        {"the panel hidden: the window's exit", Way::WindowSystem, false, true, false, 0, 1, true},
+        {"the window's exit hidden by a panel without an exit", Way::FrameClose, false, true, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        ClientArea client({1366, 744});
+        Form* w = placed_window("frmpanel", {300, 200});
+        auto* exit = new QPushButton("Esci", w);
+        auto* panel = new QWidget(w);
+        auto* panel_exit = new QPushButton("Esci", panel);
+        int window_exits = 0, panel_exits = 0;
+        QObject::connect(exit, &QPushButton::clicked, w, [&, w] {
+            ++window_exits;
+            w->Unload();
+        });
+        QObject::connect(panel_exit, &QPushButton::clicked, w, [&] {
+            ++panel_exits;
+            panel->hide();
+        });
+        w->set_exit_button(exit);
+        w->set_panel_exit(panel, panel_exit);
+        panel->setVisible(c.panel_shown);
+        panel_exit->setEnabled(c.panel_exit_enabled);
+        exit->setVisible(!c.window_exit_hidden);
+        QMdiSubWindow* frame = client.open(w);
+        EXPECT_EQ(w->exit_in_force(), c.panel_shown ? panel_exit : exit) << c.name;
+        close_frame(c.way, frame, c.gone, c.name);
+        EXPECT_EQ(panel_exits, c.panel_exits) << c.name;
+        EXPECT_EQ(window_exits, c.window_exits) << c.name;
+        EXPECT_EQ(!mod_dichiarazioni::is_form_loaded("frmpanel"), c.gone) << c.name;
     }
 }
