@@ -41,7 +41,7 @@ struct BetViewSource {
     std::string tax_text;                    // cmbtassap
     bool best_bookmaker = false;             // Command5 reads "Annulla SVE"
     // The tax that was in force when the best-bookmaker development was
-    // applied (the list then shows 0); the stakes still carry it.
+    // applied (the list is held at it); the stakes carry it.
     double kept_tax = 0;
     std::array<const BetList*, 12> filtered{};  // filtered_bet_lists by group index
     // Stakes a stabilisation wrote carry no tax (it is paid on their sum):

@@ -185,24 +185,9 @@ class FormScompSveFiguresTest : public QObject {
             // A second league slot holding the same season.
             qd::test::archive_league(program_.dir->str(), "B", "2021/2022", season_);
             qd::test::rebuild_lists(program_.dir->str());
-            auto* chooser = dynamic_cast<qd::analysis::ui::Form_scelta_camp*>(
-                qd::shell::ui::create_window("Form_scelta_camp"));
-            if (!chooser) return nullptr;
-            chooser->show();
-            chooser->campionati_tutti();
-            chooser->carica_combo_scelta_giornata();
-            chooser->Option1[0]->setChecked(true);
-            chooser->Option1_Click(0);
-            for (int slot : {0, 1}) {
-                chooser->Check1[static_cast<std::size_t>(slot)]->setValue(1);
-                chooser->cmbgior_camp[static_cast<std::size_t>(slot)]->setListIndex(4);
-            }
-            chooser->cmdconferma_camp_Click();
         }
-        frmquadrivo* w = events > 10 ? qobject_cast<frmquadrivo*>(qd::ui::find_form("frmquadrivo"))
-                                     : qd::test::search_by_match_day(5);
+        frmquadrivo* w = qd::test::search_by_match_day(5, events > 10 ? 2 : 1);
         if (!w) return nullptr;
-        w->resize(1400, 900);
         static const char* odds[] = {"1,80", "2,05", "1,95", "2,20", "1,70", "2,10"};
         for (int r = 2; r <= events + 1; ++r)
             qd::test::price_event(*w, r, 2, QString::number(10 + r), QString::number(100 + r), odds[(r - 2) % 6]);
