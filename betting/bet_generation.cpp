@@ -1,6 +1,7 @@
 #include "betting/bet_generation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -260,6 +261,12 @@ float win_on_net_stake(float net_stake, float total_odds, double bonus_percent) 
 float net_stake(float stake, double tax_percent) {
     return static_cast<float>(static_cast<double>(stake) / ((tax_percent + 100) / 100));
 }
+
+double yield_percent(double win, double total_to_pay) { return win * 100.0 / total_to_pay - 100.0; }
+
+double stake_to_cent(float stake) { return std::round(static_cast<double>(stake) * 100.0) / 100.0; }
+
+double taxed_total(double stakes, double tax_percent) { return stakes + stakes / 100.0 * tax_percent; }
 
 WinRange win_range(const TotalOddsRange& odds, double unit_stake, float bonus_percent) {
     return {win_with_bonus(unit_stake, odds.min_total_odds, bonus_percent),

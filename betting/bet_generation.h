@@ -161,6 +161,14 @@ float win_on_net_stake(float net_stake, float total_odds, double bonus_percent);
 // The stake net of the stake tax: the tax percent taken off (double quotient
 // held in single); the stake the decomposition windows' wins are paid on.
 float net_stake(float stake, double tax_percent);
+// The yield of a win on the total to pay, in percent: win x 100 / total - 100,
+// from the win as computed (not its caption rounded to the cent); every win
+// figure of both decomposition windows takes it.
+double yield_percent(double win, double total_to_pay);
+// A stake a stabilisation wrote, as the user reads it: to the cent. The total
+// to pay of stabilised stakes is the sum of these, the tax added on it.
+double stake_to_cent(float stake);
+double taxed_total(double stakes, double tax_percent);
 struct WinRange {
     float min_win = 0.0f;
     float max_win = 0.0f;

@@ -208,11 +208,21 @@ struct SveOutcome {
 };
 // Switching on (Command5_Click with "SVE"): the refusals; then the pass over
 // the ticked and enabled groups into copies. Only a pass that succeeds
-// commits: the developed tables, the tax list at 0 and disabled, the saved
-// tax position in `saved_tax_index`, the caption "Annulla SVE". The win
-// range (the model's hook, with the tax at 0) runs before the pass's own
-// minimum and maximum are returned.
+// commits: the developed tables, the tax list disabled where it stands (the
+// stakes carry its tax, and every figure takes it as they do), the saved tax
+// position in `saved_tax_index`, the caption "Annulla SVE". The win range
+// (the model's hook) runs before the pass's own minimum and maximum are
+// returned.
 SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest& request, int& saved_tax_index);
+// The pass again while the development is in force, over bets developed
+// anew (another unit stake or bonus): no refusal, the tax list untouched;
+// `before` holds the tables just developed. Nothing happens while the
+// development is off.
+SveOutcome redevelop_best_bookmakers(DecompositionModel& model, const SveRequest& request);
+// The bets the pass walks: every bet of the ticked and enabled groups, or
+// their bets listed in `filtered` (the kept bets of the link filter).
+std::int64_t best_bookmaker_bets(const DecompositionModel& model,
+                                 const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered);
 // Switching off: the caption "SVE", the tax text of `saved_tax_text`, the
 // list enabled again. Every bet of a ticked group kept in `before` (the
 // tables before switching on, bet for bet the same bets) gets its own odds

@@ -18,12 +18,15 @@ std::vector<int> entries_of_rows(const std::vector<int>& row_map) {
     return entries;
 }
 
-SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest& request, int& saved_tax_index) {
-    SveOutcome out;
+namespace {
+
+// The pass over the ticked and enabled groups into copies, committed whole
+// when it succeeds: the developed tables in place, the tables of before and
+// the least and greatest win in `out`. The stakes keep the tax they carry
+// (the tax list's): a bet's win is paid on its stake without that tax.
+bool develop_best_bookmakers(DecompositionModel& model, const SveRequest& request, SveOutcome& out) {
     static const BookmakerOdds none;
     const BookmakerOdds& odds = request.odds ? *request.odds : none;
-    out.refusal = best_bookmaker_refusal(request.bets_shown, odds);
-    if (!out.refusal.empty()) return out;
     std::array<const GroupTable*, kGroupCount> walked{};
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& grp = model.groups[static_cast<std::size_t>(g)];
@@ -41,7 +44,7 @@ SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest
                                    kept_tax);
     } catch (const Error&) {
         out.failure = std::current_exception();
-        return out;
+        return false;
     }
     // Commit whole.
     for (int g = 0; g < kGroupCount; ++g) {
@@ -50,19 +53,53 @@ SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest
         model.groups[static_cast<std::size_t>(g)].table.swap(*developed);
         out.before[static_cast<std::size_t>(g)] = std::move(developed);  // the table before the pass
     }
-    saved_tax_index = request.tax_index;
-    model.cmbtassap_enabled = false;
-    model.cmbtassap_text = "0";
-    if (model.hooks && model.lblaprisistema.empty()) model.hooks->win_range(model, request.filtered != nullptr);
-    model.command5_caption = kSveOn;
-    out.switched_on = true;
     out.win_min = pass.bets > 0 ? pass.win_min : 0.0f;
     out.win_max = pass.win_max;
     out.lblvinmin = amount_number(out.win_min);
     out.lblvinmax = amount_number(out.win_max);
+    return true;
+}
+
+}  // namespace
+
+std::int64_t best_bookmaker_bets(const DecompositionModel& model,
+                                 const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered) {
+    std::int64_t bets = 0;
+    for (int g = 0; g < kGroupCount; ++g) {
+        const GroupState& grp = model.groups[static_cast<std::size_t>(g)];
+        if (!grp.ticked || !grp.enabled) continue;
+        if (!filtered) {
+            bets += static_cast<std::int64_t>(grp.table.size());
+            continue;
+        }
+        for (const std::uint32_t b : (*filtered)[static_cast<std::size_t>(g)])
+            if (b >= 1 && b <= grp.table.size()) ++bets;
+    }
+    return bets;
+}
+
+SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest& request, int& saved_tax_index) {
+    SveOutcome out;
+    static const BookmakerOdds none;
+    out.refusal = best_bookmaker_refusal(request.bets_shown, request.odds ? *request.odds : none);
+    if (!out.refusal.empty()) return out;
+    if (!develop_best_bookmakers(model, request, out)) return out;
+    // The tax list is held where it is: the stakes carry its tax.
+    saved_tax_index = request.tax_index;
+    model.cmbtassap_enabled = false;
+    if (model.hooks && model.lblaprisistema.empty()) model.hooks->win_range(model, request.filtered != nullptr);
+    model.command5_caption = kSveOn;
+    out.switched_on = true;
     // The pass's own least and greatest win replace the win range's.
     model.panel.vinmin_caption = out.lblvinmin;
     model.panel.vinmax_caption = out.lblvinmax;
+    return out;
+}
+
+SveOutcome redevelop_best_bookmakers(DecompositionModel& model, const SveRequest& request) {
+    SveOutcome out;
+    if (model.command5_caption != kSveOn) return out;
+    out.switched_on = develop_best_bookmakers(model, request, out);
     return out;
 }
 

@@ -110,6 +110,11 @@ Amounts DecompositionModel::generator_amounts() const {
     return a;
 }
 
+float DecompositionModel::win_bonus_percent() const {
+    if (kind == DecompositionKind::Football && command5_caption == "Annulla SVE") return 0.0f;
+    return static_cast<float>(rt::parse_amount(cmbbonus_text).value_or(0.0));
+}
+
 bool DecompositionModel::any_ticked_enabled() const {
     return std::any_of(groups.begin(), groups.end(), [](const GroupState& g) { return g.ticked && g.enabled; });
 }
@@ -223,6 +228,10 @@ void DecompositionModel::finish_chain() {
     if (requests_.coverage) calcolo_percentuale();
     if (requests_.tick_steps && !cmdsviluppo2_enabled) h.guarantee_list(*this);
     if (requests_.reduction && frame_rid_visible) h.recompute_reduction(*this);
+    // The best bookmakers stay in force over the bets developed anew; a tick
+    // has switched them off above.
+    if (requests_.redeveloped && !requests_.tick_steps && command5_caption == "Annulla SVE" && lblaprisistema.empty())
+        h.redevelop_best_bookmakers(*this);
     if (requests_.tick_steps) cmdfiltro_enabled = any_ticked_enabled();
 }
 
@@ -303,6 +312,7 @@ void DecompositionModel::cmbScomm_Click(const std::string& text) {
             develop_ticked();
             requests_.filter = true;
             requests_.reduction = true;
+            requests_.redeveloped = true;
         });
         return;
     }
@@ -329,6 +339,7 @@ void DecompositionModel::cmbbonus_Click(const std::string& text) {
             hooks_or_none().develop_all_f1(*this);
         requests_.filter = true;
         requests_.reduction = kind == DecompositionKind::Football;
+        requests_.redeveloped = kind == DecompositionKind::Football;
         for (int g = 0; g < kGroupCount; ++g) set_tick(g, noted[static_cast<std::size_t>(g)]);
     });
 }

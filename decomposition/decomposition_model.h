@@ -38,6 +38,9 @@ public:
     virtual void win_range(DecompositionModel&, bool filtered) {}
     // Cancel of the best-bookmaker development ("Annulla SVE").
     virtual void cancel_best_bookmakers(DecompositionModel&) {}
+    // The best-bookmaker development in force applied again to the bets a
+    // chain developed anew (another unit stake or bonus).
+    virtual void redevelop_best_bookmakers(DecompositionModel&) {}
     // The guarantee list of the reduction (inizializza_lista_ridotti).
     virtual void guarantee_list(DecompositionModel&) {}
     // The reduction computed anew (cmdriduzione_Click with its button off).
@@ -72,6 +75,9 @@ public:
     void link_filter(DecompositionModel& m) override { each([&](auto& p) { p.link_filter(m); }); }
     void win_range(DecompositionModel& m, bool filtered) override { each([&](auto& p) { p.win_range(m, filtered); }); }
     void cancel_best_bookmakers(DecompositionModel& m) override { each([&](auto& p) { p.cancel_best_bookmakers(m); }); }
+    void redevelop_best_bookmakers(DecompositionModel& m) override {
+        each([&](auto& p) { p.redevelop_best_bookmakers(m); });
+    }
     void guarantee_list(DecompositionModel& m) override { each([&](auto& p) { p.guarantee_list(m); }); }
     void recompute_reduction(DecompositionModel& m) override { each([&](auto& p) { p.recompute_reduction(m); }); }
     void cancel_reduction(DecompositionModel& m) override { each([&](auto& p) { p.cancel_reduction(m); }); }
@@ -222,6 +228,14 @@ public:
     bool unit_stake_visible = true;   // cmbScomm and Label8(6)
     bool command13_visible = true, command13_enabled = true;  // Command18: command18_visible above
     bool cmbstabilizza_visible = true;
+    // The stakes in force were stabilised on the odds of the best-bookmaker
+    // development: switching it off undoes the stabilisation with it.
+    bool stabilised_on_best_bookmakers = false;
+
+    // The bonus percent a bet's win takes: the bonus list's, or none while
+    // the best-bookmaker development is in force (the bookmakers' own
+    // bonus is in the odds it chose).
+    float win_bonus_percent() const;
 
     // Inputs of the generator from the rows and amounts; throws qd::Error
     // when an odds caption or an amount is not a number.
@@ -235,6 +249,7 @@ private:
         bool filter_forced = false;  // controllo_filtro: run even without links
         bool reduction = false;      // recompute the reduction when Frame_rid shows
         bool tick_steps = false;     // sve cancel, list, cmdfiltro of a tick
+        bool redeveloped = false;    // the ticked groups developed anew, ticks kept
         bool coverage = false;
         bool win_range = false;
         // The chain began while a saved decomposition was being reopened:

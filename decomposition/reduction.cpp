@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "betting/stabilisation.h"
+#include "betting/bet_generation.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
 #include "platform/runtime/error.h"
@@ -252,17 +253,20 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     const double t = in.tax_percent;
     const float b = in.bonus_percent;
     float stake_sum = 0.0f;
+    double stabilised_sum = 0.0;
     bool first = true;
     float total_possible = 0.0f;
     const double carried = in.carried_tax_percent.value_or(t);
     for (const ReducedBetAmounts& bet : in.bets) {
-        const float bonus = b * (bet.stake * bet.odds) / 100.0f;
-        const float net = in.stabilised ? bet.stake : static_cast<float>(bet.stake / ((carried + 100.0) / 100.0));
-        const float w = bet.odds * net + bonus;
+        // One rule with the other win ranges and the printouts: the bonus on
+        // the win of the stake without its tax (a stabilised stake has none).
+        const float net = in.stabilised ? bet.stake : betting::net_stake(bet.stake, carried);
+        const float w = betting::win_on_net_stake(net, bet.odds, b);
         if (first || w > r.win_max) r.win_max = w;
         if (first || w < r.win_min) r.win_min = w;
         first = false;
         stake_sum += bet.stake;
+        stabilised_sum += betting::stake_to_cent(bet.stake);
         total_possible += bet.stake * bet.odds;
     }
     double pay = 0;
@@ -271,8 +275,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         r.lblvinmin = amount_number(r.win_min);
         r.lblvinmax = amount_number(r.win_max);
         if (in.stabilised) {
-            const float tax = stake_sum * static_cast<float>(t) / 100.0f;
-            pay = static_cast<double>(stake_sum + tax);
+            pay = betting::taxed_total(stabilised_sum, t);
         } else if (in.carried_tax_percent) {
             pay = static_cast<double>(stake_sum);
         } else {
@@ -282,8 +285,8 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         r.total_tag = rt::cstr(pay);
         r.total_caption = amount_number(pay);
         if (pay != 0.0) {
-            const double ymin = static_cast<double>(r.win_min) * 100.0 / pay - 100.0;
-            const double ymax = static_cast<double>(r.win_max) * 100.0 / pay - 100.0;
+            const double ymin = betting::yield_percent(r.win_min, pay);
+            const double ymax = betting::yield_percent(r.win_max, pay);
             r.resamin_tag = rt::cstr(ymin);
             r.resamin_caption = amount_number(ymin);
             r.resamax_tag = rt::cstr(ymax);
@@ -296,7 +299,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         total_possible = total_possible + b * total_possible / 100.0f;
         r.lblvinmaxott = amount_number(total_possible);
     }
-    if (pay != 0.0) r.lblresatotale = amount_number(static_cast<double>(total_possible) * 100.0 / pay - 100.0);
+    if (pay != 0.0) r.lblresatotale = amount_number(betting::yield_percent(total_possible, pay));
     return r;
 }
 
@@ -357,12 +360,14 @@ ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
             }
     }
     r.stake_sum = sum;
-    r.total_caption = sum == 0.0f ? std::string() : amount_number(sum);
+    double to_cent = 0.0;
+    for (double x : stakes) to_cent += betting::stake_to_cent(static_cast<float>(x));
+    r.total_caption = to_cent == 0.0 ? std::string() : amount_number(to_cent);
     r.total_tag = r.total_caption;
-    float taxed = sum;
+    double taxed = to_cent;
     if (in.tax_text != "0") {
-        taxed = sum + sum / 100.0f * static_cast<float>(rt::val(in.tax_text));
-        r.total_caption = taxed == 0.0f ? std::string() : amount_number(taxed);
+        taxed = betting::taxed_total(to_cent, rt::val(in.tax_text));
+        r.total_caption = taxed == 0.0 ? std::string() : amount_number(taxed);
     }
     float w_max = 0.0f, w_min = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
@@ -373,9 +378,9 @@ ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
     }
     r.lblvinmax = amount_number(w_max);
     r.lblvinmin = amount_number(w_min);
-    if (taxed != 0.0f) {
-        r.lblresamax = amount_number((static_cast<double>(w_max) - taxed) * 100.0 / taxed);
-        r.lblresamin = amount_number((static_cast<double>(w_min) - taxed) * 100.0 / taxed);
+    if (taxed != 0.0) {
+        r.lblresamax = amount_number(betting::yield_percent(w_max, taxed));
+        r.lblresamin = amount_number(betting::yield_percent(w_min, taxed));
     }
     r.stakes.assign(stakes.begin(), stakes.end());
     r.outcome = ReducedStabilisationOutcome::Stabilised;

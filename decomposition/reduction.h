@@ -115,11 +115,10 @@ struct ReducedWinRangeInput {
     double tax_percent = 0;               // t
     float bonus_percent = 0;              // b
     bool stabilised = false;
-    // While the best-bookmaker development is in force the tax list shows 0
-    // and the stakes keep the tax they were written with: that tax. The
-    // total to pay is then the sum of the stakes as recorded (with the tax in
-    // force added on stabilised stakes), and a unit stake's win is paid on
-    // the stake without its tax.
+    // While the best-bookmaker development is in force: the tax the stakes
+    // carry (the tax list's, held). The total to pay is then the sum of the
+    // stakes as recorded (with the tax added on stabilised stakes), and a
+    // unit stake's win is paid on the stake without its tax.
     std::optional<double> carried_tax_percent;
 };
 // The nine properties of the summary panel (empty texts when there is no

@@ -200,7 +200,7 @@ ReducedWinRangeInput amounts_in_force(const DecompositionModel& model, const Red
     in.bonus_percent = number_or_zero(model.cmbbonus_text);
     in.stabilised = stabilised;
     if (state.sve == SveMode::On) {
-        in.carried_tax_percent = caption_value(state.sve_saved_tax_text);
+        in.carried_tax_percent = in.tax_percent;
         in.bonus_percent = 0.0f;
     }
     return in;
@@ -303,7 +303,34 @@ SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::
     return out;
 }
 
+void redevelop_sve(DecompositionModel& model, ReductionState& state) {
+    if (state.sve != SveMode::On || !model.lblaprisistema.empty()) return;
+    SveRequest req;
+    req.odds = &state.odds;
+    req.names = state.bookmaker_names;
+    req.filtered = state.sve_filtered ? &model.filtered_bet_lists : nullptr;
+    SveOutcome out = redevelop_best_bookmakers(model, req);
+    if (!out.switched_on) {
+        // The new bets could not be developed: the development ends, said
+        // by the caption and the tax list.
+        state.sve_before = {};
+        switch_sve_off(model, state);
+        return;
+    }
+    state.lblvinmin = out.lblvinmin;
+    state.lblvinmax = out.lblvinmax;
+    state.sve_before = std::move(out.before);
+    win_range_in_force(model, state);
+}
+
 void switch_sve_off(DecompositionModel& model, ReductionState& state) {
+    // Stakes stabilised on the best odds do not fit the odds given back: the
+    // stabilisation goes first, as a tick undoes it.
+    const bool stabilised = model.command13_tag == "stab" || state.stakes == ReducedStakes::Stabilised;
+    if (stabilised && model.stabilised_on_best_bookmakers && model.lblaprisistema.empty()) {
+        if (model.hooks) model.hooks->cancel_stabilisation(model);
+        if (state.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(model, state, {});
+    }
     state.sve = SveMode::Off;
     state.lblvinmin.clear();
     state.lblvinmax.clear();
@@ -339,7 +366,7 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
     in.total_to_pay = amount_caption_value(state.figures.total_caption);
     in.mode = request.mode;
     in.tax_text = model.cmbtassap_text;
-    in.bonus_percent = number_or_zero(model.cmbbonus_text);
+    in.bonus_percent = model.win_bonus_percent();
     in.raise = [&](int p) -> std::optional<ReducedRaise> {
         model.command13_tag = "stab";
         set_unit_stake_position(model, request, p);
@@ -363,6 +390,7 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
     }
     state.stakes = ReducedStakes::Stabilised;
     model.command13_tag = "stab";
+    model.stabilised_on_best_bookmakers = state.sve == SveMode::On;
     // The amounts panel of the stabilised state.
     model.label21 = kVariableStakeCaption;
     model.unit_stake_visible = false;
@@ -379,6 +407,7 @@ void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& sta
     state.stakes = ReducedStakes::Unit;
     state.first_position = -1;
     model.command13_tag.clear();
+    model.stabilised_on_best_bookmakers = false;
     model.lblvalorescommessainiziale.clear();
     model.label21 = kUnitStakeCaption;
     model.unit_stake_visible = true;
@@ -409,6 +438,8 @@ void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& sta
 void ReductionHooks::cancel_best_bookmakers(DecompositionModel& m) {
     if (state_.sve == SveMode::On) switch_sve_off(m, state_);
 }
+
+void ReductionHooks::redevelop_best_bookmakers(DecompositionModel& m) { redevelop_sve(m, state_); }
 
 void ReductionHooks::guarantee_list(DecompositionModel& m) {
     if (state_.reduction == ReductionMode::None) build_guarantee_list(m, state_, translate_);

@@ -86,7 +86,14 @@ void win_range_in_force(DecompositionModel& model, ReductionState& state);
 // come back in the outcome) and off.
 SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::int64_t bets_shown, int tax_index,
                          const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered);
+// Switching off: stakes stabilised while it was on are given back their unit
+// stake first (they were fitted to the odds it chose).
 void switch_sve_off(DecompositionModel& model, ReductionState& state);
+// The development in force applied again to bets developed anew (a unit
+// stake or bonus changed): the stakes as developed, the odds of the best
+// bookmakers, every figure from those bets. A pass that fails switches the
+// development off.
+void redevelop_sve(DecompositionModel& model, ReductionState& state);
 
 // "Stabilizza Resa" over the reduced bets. `unit_stakes` is cmbScomm's list;
 // `position` its position now. A raise sets the unit stake through the
@@ -114,6 +121,7 @@ public:
     ReductionHooks(ReductionState& state, StabiliseRequest request, Translate translate = {})
         : state_(state), request_(std::move(request)), translate_(std::move(translate)) {}
     void cancel_best_bookmakers(DecompositionModel& m) override;
+    void redevelop_best_bookmakers(DecompositionModel& m) override;
     void guarantee_list(DecompositionModel& m) override;
     void recompute_reduction(DecompositionModel& m) override;
     void cancel_reduction(DecompositionModel& m) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "betting/amounts.h"
+#include "betting/bet_generation.h"
 #include "decomposition/bet_source.h"
 #include "decomposition/decomposition_model.h"
 #include "platform/runtime/error.h"
@@ -30,7 +31,7 @@ double unit_stake_value(std::string text) {
 }
 
 std::string yield_caption(double win, double total, bool percent_sign) {
-    std::string s = betting::amount_text((win - total) * 100.0 / total);
+    std::string s = betting::amount_text(betting::yield_percent(win, total));
     if (percent_sign) s += "%";
     return s;
 }
@@ -89,13 +90,13 @@ StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<cons
                                         const std::string& tax_text, float bonus, bool percent_sign) {
     StabilisationAttempt r;
     const std::size_t n = std::min(q.size(), s.size());
-    float sum = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) sum += s[i];
-    double total = static_cast<double>(sum);
+    // The stakes as the user reads them, so that the total is their sum.
+    double total = 0.0;
+    for (std::size_t i = 0; i < n; ++i) total += betting::stake_to_cent(s[i]);
     r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
     r.total_tag = r.total_caption;
     if (tax_text != "0") {
-        total = total + total / 100.0 * leading(tax_text);
+        total = betting::taxed_total(total, leading(tax_text));
         r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
     }
     float max = 0.0f, min = 0.0f;
@@ -213,7 +214,7 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         walk.each([&](int g, std::int64_t n) { odds.push_back(bets.odds(g, n)); });
     }
     const StabilisationMode mode = host.mode();
-    const float bonus = static_cast<float>(rt::parse_amount(m.cmbbonus_text).value_or(0.0));
+    const float bonus = m.win_bonus_percent();
     const int first = static_cast<int>(leading(m.lblvalorescommessainiziale));
     const int start = host.unit_stake_index();
     int index = start;
@@ -245,6 +246,7 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         ++j;
     });
     show_stabilised(m.panel, a);
+    m.stabilised_on_best_bookmakers = m.command5_caption == "Annulla SVE";
     m.label21 = kVariableStakeCaption;
     m.unit_stake_visible = false;
     m.command13_visible = false;
@@ -270,7 +272,7 @@ void stabilised_win_range(DecompositionModel& m) {
         });
     }
     if (odds.empty()) return;
-    const float bonus = static_cast<float>(rt::parse_amount(m.cmbbonus_text).value_or(0.0));
+    const float bonus = m.win_bonus_percent();
     show_stabilised(m.panel, stabilised_figures(odds, stakes, m.cmbtassap_text, bonus,
                                                 m.kind == DecompositionKind::Formula1));
     if (filtered)
@@ -293,6 +295,7 @@ void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host) 
     m.command13_tag.clear();
     m.command13_enabled = true;
     m.cmbstabilizza_visible = true;
+    m.stabilised_on_best_bookmakers = false;
     m.label21 = kUnitStakeCaption;
     m.unit_stake_visible = true;
     if (!m.lblvalorescommessainiziale.empty()) {

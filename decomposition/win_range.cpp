@@ -67,10 +67,10 @@ void write_panel(DecompositionModel& m, double count, const std::string& count_c
             p.total_caption = betting::amount_text(total);
             const std::optional<double> v = locale_number(p.total_tag);
             if (v && *v != 0.0) {
-                const double ymin = static_cast<double>(min) * 100.0 / *v - 100.0;
+                const double ymin = betting::yield_percent(min, *v);
                 p.resamin_tag = rt::cstr(ymin);
                 p.resamin_caption = betting::amount_text(ymin);
-                const double ymax = static_cast<double>(max) * 100.0 / *v - 100.0;
+                const double ymax = betting::yield_percent(max, *v);
                 p.resamax_tag = rt::cstr(ymax);
                 p.resamax_caption = betting::amount_text(ymax);
             }
@@ -89,7 +89,7 @@ void write_panel(DecompositionModel& m, double count, const std::string& count_c
     }
     p.resatotale.clear();
     const std::optional<double> v = locale_number(p.total_tag);
-    if (v && *v != 0.0) p.resatotale = betting::amount_text(static_cast<double>(w) * 100.0 / *v - 100.0);
+    if (v && *v != 0.0) p.resatotale = betting::amount_text(betting::yield_percent(w, *v));
 }
 
 }  // namespace
@@ -147,16 +147,16 @@ namespace {
 
 void write_total_possible_win(DecompositionModel& m, float total) {
     WinRangePanel& p = m.panel;
-    const std::optional<double> bonus = locale_number(m.cmbbonus_text);
     if (total != 0.0f) {
-        if (bonus) total = static_cast<float>(static_cast<double>(static_cast<float>(*bonus)) * total / 100.0 + total);
+        const double bonus = m.win_bonus_percent();
+        total = static_cast<float>(bonus * total / 100.0 + total);
         p.vinmaxott = betting::amount_text(static_cast<double>(total));
     } else {
         p.vinmaxott.clear();
     }
     p.resatotale.clear();
     const double t0 = betting::read_amount(p.total_tag);
-    if (t0 != 0.0) p.resatotale = betting::amount_text(static_cast<double>(total) * 100.0 / t0 - 100.0);
+    if (t0 != 0.0) p.resatotale = betting::amount_text(betting::yield_percent(total, t0));
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ std::optional<float> DecompositionBetView::trova_importo(std::int64_t x, int xy,
     const decomposition::BetRecord* b = bet(x, xy);
     if (!b) return std::nullopt;
     if (!tassa) return b->stake;
+    if (s_.stakes == BetViewSource::Stakes::Stabilised ||
+        (s_.stakes == BetViewSource::Stakes::ReducedStabilised && b->reduced()))
+        return b->stake;
     double t = 0;
     if (s_.best_bookmaker) {
         t = s_.kept_tax;

@@ -41,9 +41,13 @@ struct BetViewSource {
     std::string tax_text;                    // cmbtassap
     bool best_bookmaker = false;             // Command5 reads "Annulla SVE"
     // The tax that was in force when the best-bookmaker development was
-    // applied (the list then shows 0); the stakes still carry it.
+    // applied (the list is held at it); the stakes carry it.
     double kept_tax = 0;
     std::array<const BetList*, 12> filtered{};  // filtered_bet_lists by group index
+    // Stakes a stabilisation wrote carry no tax (it is paid on their sum):
+    // every bet's (`Stabilised`) or only the reduced bets' (`ReducedStabilised`).
+    enum class Stakes { Unit, Stabilised, ReducedStabilised };
+    Stakes stakes = Stakes::Unit;
 };
 
 class DecompositionBetView {
@@ -65,7 +69,8 @@ public:
     // Total odds; 0 for a group index outside 0..11.
     std::optional<float> trova_quotatot(std::int64_t x, int xy) const;
     // The stake as stored, or (tassa) net of the stake tax: the tax shown in
-    // cmbtassap, or the kept tax while the best-bookmaker development is applied.
+    // cmbtassap, or the kept tax while the best-bookmaker development is
+    // applied; a stabilised stake is already net.
     std::optional<float> trova_importo(std::int64_t x, int xy, bool tassa) const;
     std::optional<float> trova_importo_fil(std::int64_t x, int xy, bool tassa) const { return trova_importo(x, xy, tassa); }
     // Entry x of group xy's filtered list; 0 for a group index outside 0..11.

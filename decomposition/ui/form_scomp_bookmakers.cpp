@@ -360,16 +360,12 @@ void form_scomp::OddsReductionPart::Command5_Click() {
                 return;
             }
         }
-        // The bets of the development on view.
+        // The bets of the development on view: the reduced bets, else the
+        // bets the pass walks (none while no group takes part).
         const bool filtered = m.cmdsviluppo1_enabled;
-        std::int64_t shown = 0;
-        if (state.reduction == ReductionMode::Applied)
-            shown = static_cast<std::int64_t>(state.reduced_bets.size());
-        else
-            try {
-                shown = static_cast<std::int64_t>(qd::rt::val(filtered ? m.lblfiltrate12 : m.lblint12));
-            } catch (const Error&) {
-            }
+        const std::int64_t shown = state.reduction == ReductionMode::Applied
+                                       ? static_cast<std::int64_t>(state.reduced_bets.size())
+                                       : best_bookmaker_bets(m, filtered ? &m.filtered_bet_lists : nullptr);
         SveOutcome out;
         chain([&] {
             out = switch_sve_on(m, state, shown, w_->cmbtassap->ListIndex(), filtered ? &m.filtered_bet_lists : nullptr);
@@ -383,11 +379,9 @@ void form_scomp::OddsReductionPart::Command5_Click() {
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, w_);
             return;
         }
-        {
-            const QSignalBlocker block(w_->cmbtassap);
-            w_->cmbtassap->setListIndex(0);
-        }
+        // The tax list stays where it is, held: the stakes carry its tax.
         w_->cmbtassap->setEnabled(false);
+        tax_list_held_ = true;
         Command5->setText(kSveOn);
         // After the pass over the kept bets the integral development is not
         // offered; after the pass over every bet it is viewed as developed.
@@ -398,6 +392,7 @@ void form_scomp::OddsReductionPart::Command5_Click() {
             w_->cmbtassap->setListIndex(state.sve_saved_tax_index);
         }
         w_->cmbtassap->setEnabled(true);
+        tax_list_held_ = false;
         chain([&] { switch_sve_off(m, state); });
         Command5->setText(kSveOff);
         w_->cmdsviluppo[0]->setEnabled(true);

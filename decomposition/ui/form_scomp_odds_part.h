@@ -94,6 +94,7 @@ private:
     std::filesystem::path program_file(const char* name) const;
 
     form_scomp* w_;
+    bool tax_list_held_ = false;  // the development in force holds the tax list
     bool completing_ = false;     // completion flag
     bool completion_guard_ = false;
 };

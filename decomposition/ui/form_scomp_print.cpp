@@ -138,6 +138,10 @@ printing::BetViewSource form_scomp::bet_view_source(const WindowSources& sources
     s.tax_text = cmbtassap ? cmbtassap->Text().toStdString() : model_.cmbtassap_text;
     s.best_bookmaker = model_.command5_caption == "Annulla SVE";
     s.kept_tax = sources.kept_tax;
+    if (odds_reduction_ && odds_reduction_->state.stakes == ReducedStakes::Stabilised)
+        s.stakes = printing::BetViewSource::Stakes::ReducedStabilised;
+    else if (model_.command13_tag == "stab")
+        s.stakes = printing::BetViewSource::Stakes::Stabilised;
     return s;
 }
 

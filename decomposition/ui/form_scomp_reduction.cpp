@@ -197,7 +197,10 @@ void form_scomp::OddsReductionPart::show_reduction() {
     Frame_rid->setProperty("Tag", reduced ? QString::number(state.reduced_k) : QString());
     Command5->setText(tr_text(m.command5_caption == kSveOn ? kSveOn : kSveOff));
     // Switched off by a chain (a tick, a filter run): the tax list comes back.
-    if (state.sve == SveMode::Off && m.cmbtassap_enabled && !w_->cmbtassap->isEnabled()) {
+    // Only the list this part held: while a command runs every control is
+    // disabled, which tells nothing of the development.
+    if (state.sve == SveMode::Off && tax_list_held_) {
+        tax_list_held_ = false;
         const QSignalBlocker block(w_->cmbtassap);
         w_->cmbtassap->setListIndex(state.sve_saved_tax_index);
         w_->cmbtassap->setEnabled(true);

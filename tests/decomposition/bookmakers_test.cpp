@@ -405,7 +405,8 @@ TEST_F(SveTest, switching_on_develops_every_bet_and_off_gives_the_tax_back) {
     ASSERT_TRUE(on.switched_on);
     EXPECT_EQ(m.command5_caption, "Annulla SVE");
     EXPECT_EQ(saved, 10);
-    EXPECT_EQ(m.cmbtassap_text, "0");
+    // The tax list held where it is: the stakes carry its tax.
+    EXPECT_EQ(m.cmbtassap_text, "10");
     EXPECT_FALSE(m.cmbtassap_enabled);
     for (const BetRecord& b : m.groups[0].table) EXPECT_EQ(b.bookmaker, 2);
     // Stake 1,10 carries the tax set aside: the win is odds x 1,00.

@@ -30,9 +30,10 @@ inline void register_football_road() {
     decomposition::ui::register_form_scomp();
 }
 
-// The chooser's search of the first league slot (Serie A) by match day
-// `match_day`, as a user runs it; the betting window it opens.
-inline betting::ui::frmquadrivo* search_by_match_day(int match_day) {
+// The chooser's search of the first `leagues` league slots (Serie A, then
+// Serie B ...) by match day `match_day`, as a user runs it; the betting
+// window it opens.
+inline betting::ui::frmquadrivo* search_by_match_day(int match_day, int leagues = 1) {
     auto* chooser =
         dynamic_cast<analysis::ui::Form_scelta_camp*>(qd::shell::ui::create_window("Form_scelta_camp"));
     if (!chooser) return nullptr;
@@ -41,8 +42,10 @@ inline betting::ui::frmquadrivo* search_by_match_day(int match_day) {
     chooser->carica_combo_scelta_giornata();
     chooser->Option1[0]->setChecked(true);
     chooser->Option1_Click(0);
-    chooser->Check1[0]->setValue(1);
-    chooser->cmbgior_camp[0]->setListIndex(match_day - 1);
+    for (std::size_t slot = 0; slot < static_cast<std::size_t>(leagues); ++slot) {
+        chooser->Check1[slot]->setValue(1);
+        chooser->cmbgior_camp[slot]->setListIndex(match_day - 1);
+    }
     chooser->cmdconferma_camp_Click();
     auto* w = qobject_cast<betting::ui::frmquadrivo*>(qd::ui::find_form("frmquadrivo"));
     if (w) w->resize(1400, 900);

@@ -130,11 +130,11 @@ private slots:
             QVERIFY(part.ShapeSVE[static_cast<std::size_t>(r)]->isVisible());
         }
 
-        // SVE on: every bet on Strike, the tax list at 0 and locked; off gives
-        // the tax back.
+        // SVE on: every bet on Strike, the tax list locked at the tax the
+        // stakes carry; off gives the list back.
         QTest::mouseClick(part.Command5, Qt::LeftButton);
         QCOMPARE(part.Command5->text(), QString("Annulla SVE"));
-        QCOMPARE(w.cmbtassap->ListIndex(), 0);
+        QCOMPARE(w.cmbtassap->ListIndex(), 5);
         QVERIFY(!w.cmbtassap->isEnabled());
         QCOMPARE(int(m.groups[1].table[0].bookmaker), 2);
         QCOMPARE(part.lblvinmin->text(), QString("6,86"));  // 1,9^3 on the net stake 1,00

@@ -53,6 +53,13 @@ TEST(WinRange, IntegralPanelFollowsTheGroupsThatTakePart) {
         {"tax 10 on 190 bets at 1,00", "10", "0",
          [](DecompositionModel& m) { set_group(m, 0, std::vector<FixtureBet>(190, {2.0f, 1.1f})); },
          {"2,00", "2,00", "190", "209,00", "209", "-99,04", "-99,04", "418,00", "100,00"}},
+        {"yields from the wins themselves, not from their captions to the cent", "0", "0",
+         [](DecompositionModel& m) {
+             std::vector<FixtureBet> bets(25, {2.0f, 1.0f});
+             bets.push_back({129.168f, 1.0f});
+             set_group(m, 0, bets);
+         },
+         {"2,00", "129,17", "26", "26,00", "26", "-92,31", "396,80", "179,17", "589,11"}},
         {"bonus added once on the total possible win", "0", "10",
          [](DecompositionModel& m) { set_group(m, 0, {{2.0f, 1.0f}, {4.0f, 1.0f}}); },
          {"2,00", "4,00", "2", "2,00", "2", "0,00", "100,00", "6,60", "230,00"}},

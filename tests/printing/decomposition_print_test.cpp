@@ -357,6 +357,33 @@ TEST(DecompositionBetLookups, read_rows_amounts_and_lists_or_tell_a_failure) {
     EXPECT_FALSE(DecompositionBetView(f.source("-100")).trova_importo(1, 0, true));
 }
 
+// A stabilised stake carries no tax (the total to pay adds it on the sum):
+// the win is paid on it whole, under any tax and with or without the best
+// bookmakers; of a stabilised reduction only the reduced bets.
+TEST(DecompositionBetLookups, a_stabilised_stake_is_already_net_of_the_tax) {
+    LookupFixture f;
+    decomposition::set_reduced(f.tables[0][1], true);
+    const struct {
+        const char* what;
+        BetViewSource::Stakes stakes;
+        bool best;
+        float first, second;  // net stakes of bets 1 (1,2) and 2 (1,1, reduced)
+    } cases[] = {
+        {"unit stakes: the tax taken off", BetViewSource::Stakes::Unit, false, 1.0f, 1.1f / 1.2f},
+        {"stabilised", BetViewSource::Stakes::Stabilised, false, 1.2f, 1.1f},
+        {"stabilised under the best bookmakers", BetViewSource::Stakes::Stabilised, true, 1.2f, 1.1f},
+        {"reduced bets stabilised", BetViewSource::Stakes::ReducedStabilised, false, 1.0f, 1.1f},
+    };
+    for (const auto& c : cases) {
+        BetViewSource s = f.source("20", c.best, 20);
+        s.stakes = c.stakes;
+        const DecompositionBetView v(s);
+        EXPECT_FLOAT_EQ(*v.trova_importo(1, 0, true), c.first) << c.what;
+        EXPECT_FLOAT_EQ(*v.trova_importo(2, 0, true), c.second) << c.what;
+        EXPECT_FLOAT_EQ(*v.trova_importo(1, 0, false), 1.2f) << c.what;
+    }
+}
+
 TEST(DecompositionBetLookups, bookmaker_row_lookup_reads_the_bets_bookmaker_and_the_row_map) {
     LookupFixture f;
     // The reduction mark set after the bookmaker must not change it.
