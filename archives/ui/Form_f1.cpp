@@ -520,7 +520,8 @@ void Form_f1::controllo_integrita(const std::string& nomedb)
     try {
         close_archive();
         model_.db = open_f1_archive(model_.archive_folder, nomedb);
-        check_integrity(model_.db);
+        // An archive that cannot be written (a read-only folder) is only read.
+        if (db::database_writable(model_.db.path())) check_integrity(model_.db);
     } catch (const db::DbError& e) {
         if (in_use_error(e)) return archive_in_use(nomedb);
         // The archive stays as it was; the load that follows shows it.

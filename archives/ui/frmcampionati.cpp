@@ -455,9 +455,12 @@ void frmcampionati::compact_archive(const std::string& file)
 {
     // The database layer compacts into a temporary copy and replaces the
     // archive only when the copy is whole; a failure leaves it untouched and
-    // the league is then opened as it is.
+    // the league is then opened as it is. An archive that cannot be written
+    // (a read-only folder) is only read.
+    const std::string path = archives::file_in_folder(model_.archive_folder, file);
+    if (!db::database_writable(path)) return;
     try {
-        db::compact_database(archives::file_in_folder(model_.archive_folder, file));
+        db::compact_database(path);
     } catch (const qd::Error&) {
     }
 }
@@ -1021,8 +1024,9 @@ void frmcampionati::Command2_Click()
         return;
     }
 
-    // 4. Master list: the names of the first match day.
-    if (index == 0 && model_.team_names_database.is_open()) {
+    // 4. Master list: the names of the first match day (not when the league
+    // itself cannot be written: its save is refused below).
+    if (index == 0 && model_.team_names_database.is_open() && model_.league && model_.league->writable) {
         // The match day is saved all the same; the master list is left as it
         // was (one transaction) and the user is told.
         try {

@@ -279,7 +279,11 @@ bool BettingPanels::keep_max_payable(QString& error) {
     if (cmbvinmax->ListIndex() < 0) return true;
     lblvincitamassima->setText(q(max_payable_whole(cmbvinmax->Text().toStdString())));
     try {
-        write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
+        // The choice the file holds already (the one the list was set to as
+        // the window loaded) is not written again.
+        const std::string path = mod_var::archive_folder + "maxsc.dat";
+        if (read_max_payable_index(path) == cmbvinmax->ListIndex()) return true;
+        write_max_payable_index(path, cmbvinmax->ListIndex());
     } catch (const std::exception& e) {
         error = tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + qd::ui::error_text(e);
         return false;
