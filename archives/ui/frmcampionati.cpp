@@ -1038,8 +1038,8 @@ void frmcampionati::Command2_Click()
         }
     }
 
-    // 5./6. Write the row.
-    auto cell = [](TextBox* t) { return archives::Cell(archives::stored_cell_text(s(t->Text()))); };
+    // 5./6. Write the row, in the form every writer of league archives stores.
+    auto cell = [](TextBox* t) { return archives::Cell(s(t->Text())); };
     for (int a = 1; a <= rows; ++a) {
         archives::Match& m = day.matches[static_cast<std::size_t>(a - 1)];
         const auto ua = static_cast<std::size_t>(a);
@@ -1049,6 +1049,7 @@ void frmcampionati::Command2_Click()
         m.ht_away = cell(txtgolfuori1[ua]);
         m.ft_home = cell(txtgolcasa1[ua + 15]);
         m.ft_away = cell(txtgolfuori1[ua + 15]);
+        m = archives::match_as_saved(m);
     }
     bool written = false;
     QString failure;
