@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "archives/archive_folder.h"
 #include "archives/cup_archive.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/dat_records.h"
@@ -82,7 +83,9 @@ ShownArchive show_cup_archive(const std::string& folder, CupArchiveItem& item)
     out.rows.reserve(stored.size());
     std::vector<bool> ticks(stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) ticks[i] = shown_tick(stored[i], open, item.seen);
-    {
+    // An archive that cannot be written (a read-only folder) is only read:
+    // the ticks are shown and chosen all the same.
+    if (db::database_writable(database.path())) {
         // The ticks stored at once, one transaction; rows not listed keep theirs.
         db::Transaction t(database);
         db::Recordset rs = database.open_table("archivio");
@@ -112,6 +115,7 @@ ShownArchive show_cup_archive(const std::string& folder, CupArchiveItem& item)
 void write_back_ticks(const std::string& folder, std::string_view file_name, const std::vector<PickerMatch>& rows)
 {
     db::Database database = db::Database::open(archive_path(folder, file_name));
+    if (!db::database_writable(database.path())) return;  // a read-only folder: the ticks stay the window's
     db::Transaction t(database);
     db::Recordset rs = database.open_table("archivio");
     rs.set_index("datapart");
@@ -181,7 +185,7 @@ bool cancel_chosen_match(const std::string& folder, const CupChoice& c)
 
 void write_cup_choices(const std::string& folder, const std::vector<CupChoice>& chosen)
 {
-    rt::write_file_atomic((std::filesystem::path(folder) / std::string(cup_choice_file)).string(),
+    rt::write_file_atomic((std::filesystem::path(archives::work_folder(folder)) / std::string(cup_choice_file)).string(),
                           format_cup_choices(chosen));
 }
 

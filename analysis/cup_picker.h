@@ -62,12 +62,14 @@ struct ShownArchive {
 };
 
 // carica_campionato: opens folder/file (cl####.mdb only), applies the tick
-// rule to every listed match and writes the ticks back in one transaction, and
-// marks the item seen. Throws FileError for another name, db::DbError.
+// rule to every listed match and writes the ticks back in one transaction
+// (not when the archive cannot be written: a read-only folder is only read),
+// and marks the item seen. Throws FileError for another name, db::DbError.
 ShownArchive show_cup_archive(const std::string& folder, CupArchiveItem& item);
 
 // conferma_selezione: the ticks of the grid into the archive, one
-// transaction; rows not found by (date, team A, team B) are skipped.
+// transaction; rows not found by (date, team A, team B) are skipped. Nothing
+// when the archive cannot be written (a read-only folder).
 void write_back_ticks(const std::string& folder, std::string_view file_name, const std::vector<PickerMatch>& rows);
 
 // The chosen list.
@@ -86,7 +88,8 @@ std::string chosen_caption(std::size_t n, const std::function<std::string(std::s
 // whether it did. Never throws for a missing archive or a refused name.
 bool cancel_chosen_match(const std::string& folder, const CupChoice& c);
 
-// templist.dat of the chosen list (written whole, atomically).
+// templist.dat of the chosen list (written whole, atomically) in the work
+// folder of the archive folder `folder` (archives::work_folder).
 void write_cup_choices(const std::string& folder, const std::vector<CupChoice>& chosen);
 
 }  // namespace qd::analysis

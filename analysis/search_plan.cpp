@@ -74,8 +74,9 @@ std::vector<CupChoice> parse_cup_choices(std::string_view cp1252_bytes)
 std::vector<CupChoice> read_cup_choices(const std::string& folder)
 {
     try {
-        if (!archives::file_exists_nocase(folder, cup_choice_file)) return {};
-        return parse_cup_choices(rt::read_file_bytes(archives::file_in_folder(folder, cup_choice_file)));
+        const std::string work = archives::work_folder(folder);
+        if (!archives::file_exists_nocase(work, cup_choice_file)) return {};
+        return parse_cup_choices(rt::read_file_bytes(archives::file_in_folder(work, cup_choice_file)));
     } catch (const Error&) {
         return {};
     }

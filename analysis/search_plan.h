@@ -69,7 +69,8 @@ std::string format_cup_choices(const std::vector<CupChoice>& choices);
 // The records of the file. The count is read as a number; a missing count,
 // or a record that is missing or shorter than seven texts, ends the list.
 std::vector<CupChoice> parse_cup_choices(std::string_view cp1252_bytes);
-// templist.dat of `folder`; a missing or unreadable file gives no match.
+// templist.dat in the work folder of the archive folder `folder`
+// (archives::work_folder); a missing or unreadable file gives no match.
 std::vector<CupChoice> read_cup_choices(const std::string& folder);
 
 // trova_st_prec: the archive of `competition` one season before `season`

@@ -70,7 +70,8 @@ SearchOutcome run_search(const SearchPlan& plan, const SearchOptions& options, S
     SearchOutcome out;
     Yielder yielder(sink, options.yield_every);
     const std::string& folder = options.folder;
-    const std::filesystem::path work_path = std::filesystem::path(folder) / std::string(work_database_file);
+    const std::filesystem::path work_path =
+        std::filesystem::path(archives::work_folder(folder)) / std::string(work_database_file);
     const HandicapRule handicap = read_handicap_rule(folder);
     const std::int64_t total = static_cast<std::int64_t>(plan.leagues.size() + plan.cups.size());
     std::int64_t done = 0;

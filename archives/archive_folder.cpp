@@ -1,7 +1,13 @@
 #include "archives/archive_folder.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "platform/db/files.h"
@@ -89,6 +95,51 @@ bool file_exists_nocase(const std::string& folder, std::string_view name)
 {
     std::error_code ec;
     return fs::exists(file_in_folder(folder, name), ec);
+}
+
+namespace {
+
+// The process's own work folder, removed with everything in it when the
+// process ends.
+class OwnWorkFolder {
+public:
+    ~OwnWorkFolder()
+    {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string get()
+    {
+        const std::lock_guard guard(mutex_);
+        if (path_.empty()) {
+            std::error_code ec;
+            fs::path base = fs::temp_directory_path(ec);
+            if (ec) base = "/tmp";
+            std::string pattern = (base / "quadrivo-work-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr) {
+                const int err = errno;
+                throw FileError("Cannot make a work folder in " + base.string() + ": " + std::strerror(err), err);
+            }
+            path_ = pattern;
+        }
+        return path_ + "/";
+    }
+
+private:
+    std::mutex mutex_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::string work_folder(const std::string& archive_folder)
+{
+    const std::string folder = archive_folder.empty() ? std::string(".") : archive_folder;
+    if (::access(folder.c_str(), W_OK | X_OK) == 0 || (errno != EROFS && errno != EACCES && errno != EPERM))
+        return archive_folder;
+    static OwnWorkFolder own;
+    return own.get();
 }
 
 }  // namespace qd::archives

@@ -25,6 +25,14 @@ std::string file_in_folder(const std::string& folder, std::string_view name);
 // Whether such a file exists (any spelling).
 bool file_exists_nocase(const std::string& folder, std::string_view name);
 
+// The folder of the analysis work databases (tmp.mdb): the archive folder,
+// or, when this process cannot write there (a read-only disk or folder), a
+// folder of the process's own, made once under the system's temporary folder
+// (readable by its user only) and removed when the process ends, so that the
+// archives of a read-only folder are analysed all the same. Throws FileError
+// when that folder cannot be made either.
+std::string work_folder(const std::string& archive_folder);
+
 // Lower case of ASCII letters (file names and patterns).
 std::string ascii_lower(std::string_view text);
 

@@ -46,7 +46,7 @@ ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind k
         out.records.erase(out.records.begin() + static_cast<std::ptrdiff_t>(*it));
     }
     try {
-        rt::write_file_atomic(file_in_folder(folder, list_file_of(kind)), bytes);
+        rt::write_file_if_changed(file_in_folder(folder, list_file_of(kind)), bytes);
     } catch (const Error&) {
         out.write_error = std::current_exception();
     }

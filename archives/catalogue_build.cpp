@@ -30,7 +30,7 @@ void write_list(const std::string& folder, std::string_view file, const std::str
                 CatalogueReport& report)
 {
     try {
-        rt::write_file_atomic(file_in_folder(folder, file), bytes);
+        rt::write_file_if_changed(file_in_folder(folder, file), bytes);
     } catch (const Error&) {
         report.unwritten_files.emplace_back(file);
     }

@@ -424,7 +424,7 @@ std::string unstorable_character(std::string_view text)
     return rt::first_char_outside_cp1252(text);
 }
 
-SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& typed)
+SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& typed, const std::optional<RowBoxes>& loaded)
 {
     SaveResult r;
     RowBoxes b;
@@ -441,16 +441,19 @@ SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& typ
         r.box = 1;
         return r;
     }
+    // A position box left as it was loaded keeps the stored position.
+    const auto kept = [&](int i) { return loaded && trim_blanks((*loaded)[i]) == b[i]; };
     for (int i : {5, 6}) {
         const PositionKind kind = i == 5 ? PositionKind::Start : PositionKind::Arrival;
-        if (!typed_position_valid(kind, b[i])) {
+        if (!kept(i) && !typed_position_valid(kind, b[i])) {
             r.outcome = SaveResult::Outcome::BadPosition;
             r.box = i;
             return r;
         }
     }
-    if (b[6] == "n" || b[6] == "c") b[6] = b[6] == "n" ? "N" : "C";
-    if (find_unstorable({{2, b[2]}, {3, b[3]}, {4, b[4]}, {5, b[5]}, {6, b[6]}}, r.box, r.character)) {
+    if (!kept(6) && (b[6] == "n" || b[6] == "c")) b[6] = b[6] == "n" ? "N" : "C";
+    if (find_unstorable({{2, b[2]}, {3, b[3]}, {4, b[4]}, {5, kept(5) ? "" : b[5]}, {6, kept(6) ? "" : b[6]}}, r.box,
+                        r.character)) {
         r.outcome = SaveResult::Outcome::Unstorable;
         return r;
     }
@@ -466,8 +469,8 @@ SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& typ
     rs.set("circuito", b[2]);
     rs.set("pilota", b[3]);
     rs.set("team", b[4]);
-    rs.set("pos_p", stored_position(PositionKind::Start, b[5]));
-    rs.set("pos_a", stored_position(PositionKind::Arrival, b[6]));
+    if (!kept(5)) rs.set("pos_p", stored_position(PositionKind::Start, b[5]));
+    if (!kept(6)) rs.set("pos_a", stored_position(PositionKind::Arrival, b[6]));
     try {
         rs.update();
     } catch (const db::DbError& e) {

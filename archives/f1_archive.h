@@ -206,8 +206,13 @@ struct SaveResult {
     std::string character;      // Unstorable: the character
 };
 // cmdsalva: writes the boxes (trimmed) into the row `id` and adds the names to
-// the dictionaries, all in one transaction.
-SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& boxes);
+// the dictionaries, all in one transaction. `loaded`: the boxes as the stored
+// row filled them (boxes_from_row) when a stored row is edited: a position
+// box that still shows what it was loaded with keeps the stored position as
+// it is, unchecked (a position an earlier version stored, "100", "0", "x",
+// stays); only a position the user changed is checked and written.
+SaveResult save_row(db::Database& database, std::int64_t id, const RowBoxes& boxes,
+                    const std::optional<RowBoxes>& loaded = std::nullopt);
 
 // The first character (UTF-8) of `text` that Windows-1252 cannot hold; ""
 // when it holds all of it.

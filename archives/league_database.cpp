@@ -1,5 +1,6 @@
 #include "archives/league_database.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "archives/archive_desc.h"
@@ -197,10 +198,10 @@ bool OpenLeague::write_match_day(const MatchDay& day)
 
 std::vector<std::string> OpenLeague::team_names()
 {
-    std::vector<std::string> names;
-    db::Recordset rs = league_database.open_table("squadre");
-    rs.set_index("squadre");
-    for (; !rs.eof(); rs.move_next()) names.push_back(rs.value(0).to_text());
+    // The order of the index "squadre" over the team rows of the opening.
+    std::vector<std::string> names = team_rows;
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return db::jet_compare(a, b) < 0; });
     return names;
 }
 
@@ -222,6 +223,47 @@ int append_missing_date_fields(db::Database& database)
     return m;
 }
 
+namespace {
+
+// The team names of the match days in stored order, as apri rebuilds squadre:
+// each name once (letter case ignored), until `teams` names are found.
+std::vector<std::string> match_day_team_names(OpenLeague& league)
+{
+    std::vector<std::string> names;
+    db::Recordset& cal = league.calendar_recordset;
+    if (cal.record_count() > 0) cal.move_first();
+    for (; !cal.eof() && static_cast<int>(names.size()) < league.teams; cal.move_next()) {
+        for (int k = 1; k <= 2 * league.matches && static_cast<int>(names.size()) < league.teams; ++k) {
+            const db::Value name = league.match_team_fields[static_cast<std::size_t>(k)].value();
+            if (is_blank(name)) continue;
+            std::string text = name.to_text();
+            // As the index "squadre" finds a name: letter case ignored.
+            if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return db::jet_equal(n, text); }))
+                continue;
+            names.push_back(std::move(text));
+        }
+    }
+    return names;
+}
+
+// True when squadre holds exactly `names`, in this order, with every
+// standings value -1.
+bool teams_table_holds(db::Database& database, const std::vector<std::string>& names)
+{
+    db::Recordset rs = database.open_table("squadre");
+    std::size_t i = 0;
+    for (; !rs.eof(); rs.move_next(), ++i) {
+        if (i >= names.size()) return false;
+        const db::Value name = rs.value(0);
+        if (name.is_null() || name.to_text() != names[i]) return false;
+        for (int k = 1; k <= standings_values; ++k)
+            if (rs.value(k).is_null() || rs.value(k).to_int() != -1) return false;
+    }
+    return i == names.size();
+}
+
+}  // namespace
+
 OpenLeague apri(const std::string& folder, std::string_view file_name, int teams)
 {
     OpenLeague league;
@@ -229,9 +271,10 @@ OpenLeague apri(const std::string& folder, std::string_view file_name, int teams
     league.matches = matches_per_day(league.teams);
     league.league_database = db::Database::open(file_in_folder(folder, file_name));
     db::Database& database = league.league_database;
+    league.writable = db::database_writable(database.path());
 
     // Date fields, once in the life of an archive.
-    append_missing_date_fields(database);
+    if (league.writable) append_missing_date_fields(database);
 
     league.calendar_recordset = database.open_table("calendario");
     league.teams_recordset = database.open_table("squadre");
@@ -257,23 +300,16 @@ OpenLeague apri(const std::string& folder, std::string_view file_name, int teams
     // Team table: the distinct names of the match days, in stored order, until
     // all T teams are found (with an odd T a team rests on every match day, so
     // one match day never holds them all).
-    {
+    league.team_rows = match_day_team_names(league);
+    if (league.writable && !teams_table_holds(database, league.team_rows)) {
         db::Transaction tx(database);
         db::Recordset& teams_rs = league.teams_recordset;
         teams_rs.delete_all();
-        int found = 0;
-        if (cal.record_count() > 0) cal.move_first();
-        for (; !cal.eof() && found < league.teams; cal.move_next()) {
-            for (int k = 1; k <= 2 * league.matches && found < league.teams; ++k) {
-                const db::Value name = league.match_team_fields[static_cast<std::size_t>(k)].value();
-                if (is_blank(name)) continue;
-                if (teams_rs.seek("=", {name})) continue;
-                teams_rs.add_new();
-                teams_rs.set(0, name);
-                for (int i = 1; i <= standings_values; ++i) teams_rs.set(i, -1);
-                teams_rs.update();
-                ++found;
-            }
+        for (const std::string& name : league.team_rows) {
+            teams_rs.add_new();
+            teams_rs.set(0, name);
+            for (int i = 1; i <= standings_values; ++i) teams_rs.set(i, -1);
+            teams_rs.update();
         }
         tx.commit();
     }

@@ -93,6 +93,13 @@ struct OpenLeague {
     std::vector<db::Field> half_time_away_fields;   // a: c(6a+1)
     int teams = 0;    // T as given (odd counts included)
     int matches = 0;  // P = T / 2
+    // The league's teams as squadre holds them after the opening: the names
+    // found in the match days, in the order found. The standings rank these
+    // (squadre itself may be out of date when the file cannot be written).
+    std::vector<std::string> team_rows;
+    // The archive and its folder could be written when it was opened: the
+    // opening and the standings write only then.
+    bool writable = false;
 
     // Match day `number` (row whose c1 is its number as text); nullopt when
     // there is no such row. Leaves calendar_recordset on that row.
@@ -102,7 +109,7 @@ struct OpenLeague {
     // for nullopt; fields the table lacks are skipped). false when the row
     // does not exist (nothing written).
     bool write_match_day(const MatchDay& day);
-    // Names of squadre in index order.
+    // The team rows in the order of squadre's index (team_rows sorted).
     std::vector<std::string> team_names();
     // Rows of calendario.
     std::int64_t match_day_count();
@@ -119,7 +126,10 @@ int append_missing_date_fields(db::Database& database);
 // calendario is not a date field; rebuilds squadre from the match days: the
 // distinct team names (not Null, not blank, compared without regard to case)
 // of the match days in stored order until T names are found, each with
-// cl1..cl17 = -1; binds the field arrays.
+// cl1..cl17 = -1; binds the field arrays. Writes only what differs from what
+// the file holds (squadre is rewritten when its rows are not those names with
+// -1), and nothing when the file or its folder cannot be written: the league
+// is then read as it is (no date fields, the team rows kept in team_rows).
 OpenLeague apri(const std::string& folder, std::string_view file_name, int teams);
 
 // Deletes the league archive and rebuilds the catalogue lists. Throws

@@ -106,6 +106,30 @@ std::string format_squadra(std::string_view tsquadra)
     return out;
 }
 
+Match match_as_saved(const Match& match)
+{
+    const auto name = [](const Cell& c) -> Cell { return stored_cell_text(format_squadra(shown_cell_text(c))); };
+    const auto goals = [](const Cell& c) -> Cell { return stored_cell_text(shown_cell_text(c)); };
+    Match saved;
+    saved.home_team = name(match.home_team);
+    saved.away_team = name(match.away_team);
+    saved.ft_home = goals(match.ft_home);
+    saved.ft_away = goals(match.ft_away);
+    saved.ht_home = goals(match.ht_home);
+    saved.ht_away = goals(match.ht_away);
+    saved.date = match.date;
+    return saved;
+}
+
+MatchDay match_day_as_saved(const MatchDay& day, int teams)
+{
+    MatchDay saved;
+    saved.number = day.number;
+    for (const Match& m : day.matches) saved.matches.push_back(match_as_saved(m));
+    while (static_cast<int>(saved.matches.size()) < matches_per_day(teams)) saved.matches.push_back(match_as_saved({}));
+    return saved;
+}
+
 std::string archive_file_name(std::string_view prefix, int number)
 {
     char digits[16];

@@ -76,6 +76,16 @@ std::string shown_cell_text(const Cell& cell);
 // db::jet_ucase change them; other text is kept.
 std::string format_squadra(std::string_view tsquadra);
 
+// A match in the form the league window saves it, the form every writer of
+// league archives stores: team names as format_squadra writes them, every
+// cell without a value (Null, empty, blanks for a name) as the blank " ",
+// the date as it is. A match day saved in the window without a change is
+// then written as it was.
+Match match_as_saved(const Match& match);
+// A match day of a league of `teams` in that form: its matches, then blank
+// matches up to the T/2 of a match day (the window saves every row).
+MatchDay match_day_as_saved(const MatchDay& day, int teams);
+
 // "ca0001.mdb": prefix, number with four digits, ".mdb".
 std::string archive_file_name(std::string_view prefix, int number);
 

@@ -217,10 +217,11 @@ void store_standings(OpenLeague& league, std::span<const StandingsRow> rows)
 
 std::vector<StandingsRow> league_standings(OpenLeague& league, std::int64_t match_days)
 {
-    const std::vector<std::string> teams = read_team_rows(league);
     const std::vector<MatchDay> days = read_match_days_for_standings(league, match_days);
-    std::vector<StandingsRow> rows = compute_standings(days, teams, league.teams);
-    store_standings(league, rows);
+    std::vector<StandingsRow> rows = compute_standings(days, league.team_rows, league.teams);
+    // A file that cannot be written keeps its values; the standings are
+    // shown all the same.
+    if (league.writable) store_standings(league, rows);
     return rows;
 }
 

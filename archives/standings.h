@@ -93,9 +93,10 @@ std::vector<std::string> read_team_rows(OpenLeague& league);
 // case ignored). Rows without a squadre row are skipped.
 void store_standings(OpenLeague& league, std::span<const StandingsRow> rows);
 
-// frmcampionati.iniz_classifica's computation on the open league: reads the
-// team rows and G match days, computes, stores the values into squadre and
-// returns the rows in display order.
+// frmcampionati.iniz_classifica's computation on the open league: the team
+// rows of the opening and G match days, computed; the values are stored into
+// squadre when the file could be written at the opening; returns the rows in
+// display order.
 std::vector<StandingsRow> league_standings(OpenLeague& league, std::int64_t match_days);
 
 }  // namespace qd::archives

@@ -147,7 +147,7 @@ int read_max_payable_index(const std::string& path) {
 }
 
 void write_max_payable_index(const std::string& path, int index) {
-    rt::write_file_atomic(path, std::to_string(index) + "\r\n");
+    rt::write_file_if_changed(path, std::to_string(index) + "\r\n");
 }
 
 }  // namespace qd::betting

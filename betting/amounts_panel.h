@@ -41,7 +41,8 @@ std::string max_payable_whole(std::string_view item);
 // The index kept in maxsc.dat. A missing file is created holding 9; a file
 // that cannot be read, a 0 and an index outside 0..99 read as 9.
 int read_max_payable_index(const std::string& path);
-// Replaces the file whole with the index and CR LF. Throws qd::FileError.
+// Replaces the file whole with the index and CR LF, unless it holds them
+// already (nothing is written then). Throws qd::FileError.
 void write_max_payable_index(const std::string& path, int index);
 
 }  // namespace qd::betting

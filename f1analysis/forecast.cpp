@@ -153,7 +153,7 @@ void write_f1_analysis_table(db::Database& tmp, std::span<const F1AnalysisEntry>
 
 void write_f1_analysis_file(const std::string& folder, std::span<const F1AnalysisEntry> entries)
 {
-    db::Database tmp = db::Database::create_fresh(archives::file_in_folder(folder, "tmp.mdb"),
+    db::Database tmp = db::Database::create_fresh(archives::file_in_folder(archives::work_folder(folder), "tmp.mdb"),
                                                   db::OpenOptions{.scratch = true});
     write_f1_analysis_table(tmp, entries);
     tmp.close();

@@ -69,7 +69,8 @@ db::TableDef f1_analysis_table_def();
 // Creates the table in `tmp` and writes the entries in one transaction,
 // numbered 1..n in field "16"; the other Single fields stay Null.
 void write_f1_analysis_table(db::Database& tmp, std::span<const F1AnalysisEntry> entries);
-// Deletes and creates tmp.mdb in `folder`, then writes the table. Throws
+// Deletes and creates tmp.mdb in the work folder of the archive folder
+// `folder` (archives::work_folder), then writes the table. Throws
 // (qd::db::DbError / qd::Error) when the file cannot be replaced: the caller
 // must not show an older table.
 void write_f1_analysis_file(const std::string& folder, std::span<const F1AnalysisEntry> entries);

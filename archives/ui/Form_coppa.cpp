@@ -412,9 +412,11 @@ bool Form_coppa::controllo_integrita(const std::string& nomedb)
     if (!archives::is_archive_file_name(nomedb, archives::cup_archive_prefix)) return false;
     // The window's own handle would refuse the exclusive open.
     if (model_.loaded_archive_name == nomedb) close_archive();
+    const std::string path = archives::file_in_folder(model_.archive_folder, nomedb);
+    // An archive that cannot be written (a read-only folder) is only read.
+    if (!db::database_writable(path)) return false;
     try {
-        db::Database database = db::Database::open(archives::file_in_folder(model_.archive_folder, nomedb),
-                                                   db::OpenOptions{.exclusive = true});
+        db::Database database = db::Database::open(path, db::OpenOptions{.exclusive = true});
         archives::delete_incomplete_matches(database);
         return true;
     } catch (const qd::Error&) {

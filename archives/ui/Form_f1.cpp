@@ -528,7 +528,8 @@ void Form_f1::controllo_integrita(const std::string& nomedb)
     try {
         close_archive();
         model_.db = open_f1_archive(model_.archive_folder, nomedb);
-        check_integrity(model_.db);
+        // An archive that cannot be written (a read-only folder) is only read.
+        if (db::database_writable(model_.db.path())) check_integrity(model_.db);
     } catch (const db::DbError& e) {
         if (in_use_error(e)) return archive_in_use(nomedb);
         // The archive stays as it was; the load that follows shows it.
@@ -850,6 +851,7 @@ void Form_f1::Command1_Click()
     const rt::Date today = rt::today();
     model_.edit_id = add_provisional_row(model_.db, today);
     model_.editor = F1EditorMode::NewRow;
+    model_.loaded_boxes.reset();
     const NewRowStart start = new_row_start(model_.rows, today);
     MSFlexGrid1->setRows(MSFlexGrid1->Rows() + 1);
     const int r = MSFlexGrid1->Rows() - 1;
@@ -892,6 +894,7 @@ void Form_f1::MSFlexGrid1_DblClick()
     model_.highlighted_row = r;
     const RowBoxes b = boxes_from_row(*row, rt::today());
     for (int i = 0; i < 7; ++i) set_box(i, b[static_cast<std::size_t>(i)]);
+    model_.loaded_boxes = b;
     open_editor_panel(2955);
     txtarchivio[static_cast<std::size_t>(col >= 0 && col < 7 ? col : 0)]->setFocus();
     MSFlexGrid1->setRow(r);
@@ -931,7 +934,9 @@ void Form_f1::cmdsalva_Click()
     if (model_.editor == F1EditorMode::Closed) return;
     RowBoxes b;
     for (int i = 0; i < 7; ++i) b[static_cast<std::size_t>(i)] = s(txtarchivio[static_cast<std::size_t>(i)]->text());
-    const SaveResult r = save_row(model_.db, model_.edit_id, b);
+    const SaveResult r =
+        save_row(model_.db, model_.edit_id, b,
+                 model_.editor == F1EditorMode::Edit ? model_.loaded_boxes : std::optional<RowBoxes>{});
     switch (r.outcome) {
     case SaveResult::Outcome::Incomplete:
         txtarchivio[static_cast<std::size_t>(r.box)]->setFocus();
@@ -979,6 +984,7 @@ void Form_f1::cmdannulla_Click()
     for (TextBox* t : txtarchivio) t->setText({});
     const bool new_row = model_.editor == F1EditorMode::NewRow;
     model_.editor = F1EditorMode::Closed;
+    model_.loaded_boxes.reset();
     model_.highlighted_row = 0;
     frame_modifica->hide();
     MSFlexGrid1->setEnabled(true);

@@ -48,6 +48,7 @@ struct F1WindowModel {
     F1GridSource grid_source;
     F1EditorMode editor = F1EditorMode::Closed;
     std::int64_t edit_id = 0;                  // the provisional row, or the row under edit
+    std::optional<RowBoxes> loaded_boxes;      // the boxes as the row under edit filled them
     int highlighted_row = 0;                   // 0: none
     bool row_selected_flag = false;
     bool deleting_key_flag = false;

@@ -455,9 +455,12 @@ void frmcampionati::compact_archive(const std::string& file)
 {
     // The database layer compacts into a temporary copy and replaces the
     // archive only when the copy is whole; a failure leaves it untouched and
-    // the league is then opened as it is.
+    // the league is then opened as it is. An archive that cannot be written
+    // (a read-only folder) is only read.
+    const std::string path = archives::file_in_folder(model_.archive_folder, file);
+    if (!db::database_writable(path)) return;
     try {
-        db::compact_database(archives::file_in_folder(model_.archive_folder, file));
+        db::compact_database(path);
     } catch (const qd::Error&) {
     }
 }
@@ -1021,8 +1024,9 @@ void frmcampionati::Command2_Click()
         return;
     }
 
-    // 4. Master list: the names of the first match day.
-    if (index == 0 && model_.team_names_database.is_open()) {
+    // 4. Master list: the names of the first match day (not when the league
+    // itself cannot be written: its save is refused below).
+    if (index == 0 && model_.team_names_database.is_open() && model_.league && model_.league->writable) {
         // The match day is saved all the same; the master list is left as it
         // was (one transaction) and the user is told.
         try {
@@ -1034,8 +1038,8 @@ void frmcampionati::Command2_Click()
         }
     }
 
-    // 5./6. Write the row.
-    auto cell = [](TextBox* t) { return archives::Cell(archives::stored_cell_text(s(t->Text()))); };
+    // 5./6. Write the row, in the form every writer of league archives stores.
+    auto cell = [](TextBox* t) { return archives::Cell(s(t->Text())); };
     for (int a = 1; a <= rows; ++a) {
         archives::Match& m = day.matches[static_cast<std::size_t>(a - 1)];
         const auto ua = static_cast<std::size_t>(a);
@@ -1045,6 +1049,7 @@ void frmcampionati::Command2_Click()
         m.ht_away = cell(txtgolfuori1[ua]);
         m.ft_home = cell(txtgolcasa1[ua + 15]);
         m.ft_away = cell(txtgolfuori1[ua + 15]);
+        m = archives::match_as_saved(m);
     }
     bool written = false;
     QString failure;

@@ -272,7 +272,8 @@ void Form_f1g::apri_dbtmp_f1()
     model_.summary.generation_refused = false;
     model_.recordset = {};
     model_.database.close();
-    model_.database = db::Database::open(archives::file_in_folder(mod_var::archive_folder, "tmp.mdb"));
+    model_.database = db::Database::open(
+        archives::file_in_folder(archives::work_folder(mod_var::archive_folder), "tmp.mdb"));
     model_.in_play_view = false;
     open_grid_query(f1_grid_query(8, false, false));
     MSFlexGridF1->setRows(static_cast<int>(model_.recordset.record_count()) + 1);

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "analysis/working_table.h"
+#include "archives/archive_folder.h"
 #include "betting/link_conditions.h"
 #include "platform/runtime/text_format.h"
 #include "platform/ui/controls.h"
@@ -287,7 +288,7 @@ void frmquadrivo::carica_dbtmp()
         for (int c = 0; c < kGridColumns; ++c) rows[r][static_cast<std::size_t>(c)] = g.text_utf8(static_cast<int>(r) + 2, c);
 
     const std::filesystem::path path =
-        std::filesystem::path(mod_var::archive_folder) / std::string(analysis::work_database_file);
+        std::filesystem::path(archives::work_folder(mod_var::archive_folder)) / std::string(analysis::work_database_file);
     model_.working_recordset = db::Recordset();
     model_.working_database = db::Database();
     db::OpenOptions scratch;

@@ -61,6 +61,15 @@ bool file_exists_nocase(const fs::path& path) {
 
 bool database_exists(const fs::path& path) { return file_exists_nocase(path); }
 
+bool database_writable(const fs::path& path) {
+    const fs::path real = resolve_case(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(real, ec)) return false;
+    fs::path folder = real.parent_path();
+    if (folder.empty()) folder = ".";
+    return ::access(real.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 namespace {
 
 void remove_side_files(const fs::path& db) {

@@ -21,6 +21,14 @@ bool file_exists_nocase(const std::filesystem::path& path);
 // True when a database file of that name (any case) exists.
 bool database_exists(const std::filesystem::path& path);
 
+// True when this process may write the database file `path` (any case of
+// its name): the file and its folder allow it (a write makes its journal
+// beside the file). False for a missing file, a read-only disk, and a file
+// or folder whose permissions refuse this process. A reader asks before a
+// write it would make on its own (tidying a table as it opens a file), so
+// that reading a folder that cannot be written writes nothing.
+bool database_writable(const std::filesystem::path& path);
+
 // Deletes the database file (any case of its name). Nothing when it does not
 // exist. Throws DbError(file_in_use) when the database is open in this or
 // another process (the original system refused to delete an open file), and

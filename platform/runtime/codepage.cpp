@@ -331,6 +331,17 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
     }
 }
 
+bool write_file_if_changed(const std::string& path, std::string_view bytes) {
+    try {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec) && read_file_bytes(path) == bytes) return false;
+    } catch (const FileError&) {
+        // Unreadable: written afresh.
+    }
+    write_file_atomic(path, bytes);
+    return true;
+}
+
 std::size_t utf8_characters(std::string_view text) {
     std::size_t n = 0;
     for (const char c : text)

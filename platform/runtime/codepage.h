@@ -29,6 +29,10 @@ std::string read_file_bytes(const std::string& path);            // throws FileE
 // Writes to "<path>.tmp" in the same folder and renames over path: the file is
 // replaced whole or not at all. Throws FileError.
 void write_file_atomic(const std::string& path, std::string_view bytes);
+// write_file_atomic unless the file holds these bytes already (then nothing
+// is written, so that a folder that cannot be written is only read); true
+// when it wrote. A file that cannot be read is written. Throws FileError.
+bool write_file_if_changed(const std::string& path, std::string_view bytes);
 // The first half of write_file_atomic, for a caller that puts several files in
 // place together: writes `bytes` whole to `path` (a temporary file of the
 // caller's, created or emptied) and flushes it to the disk; on failure the

@@ -146,9 +146,9 @@ protected:
             return;
         dir_ = new qd::test::TempDir;
         seasons_ = new std::map<std::string, qd::test::FootballSeason>{
-            {"it21", qd::test::load_football_season(file("openfootball/2021-22/it.1.json"))},
-            {"it20", qd::test::load_football_season(file("openfootball/2020-21/it.1.json"))},
-            {"fr19", qd::test::load_football_season(file("openfootball/2019-20/fr.1.json"))}};
+            {"it21", qd::test::as_stored(qd::test::load_football_season(file("openfootball/2021-22/it.1.json")))},
+            {"it20", qd::test::as_stored(qd::test::load_football_season(file("openfootball/2020-21/it.1.json")))},
+            {"fr19", qd::test::as_stored(qd::test::load_football_season(file("openfootball/2019-20/fr.1.json")))}};
         qd::test::archive_league(dir_->str(), "A", "2021/2022", (*seasons_)["it21"]);
         qd::test::archive_league(dir_->str(), "A", "2020/2021", (*seasons_)["it20"]);
         qd::test::archive_league(dir_->str(), "FR1", "2019/2020", (*seasons_)["fr19"]);

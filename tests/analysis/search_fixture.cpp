@@ -18,9 +18,18 @@ std::string archive_league_days(const std::string& folder, const std::string& co
         archives::creazione_campionato(folder, {code, season_text, teams, static_cast<int>(days.size())}).file_name;
     archives::OpenLeague league = archives::apri(folder, file, teams);
     league.league_database.begin();
-    for (const archives::MatchDay& d : days) league.write_match_day(d);
+    // In the form the league window saves a match day.
+    for (const archives::MatchDay& d : days) league.write_match_day(archives::match_day_as_saved(d, teams));
     league.league_database.commit();
     return file;
+}
+
+FootballSeason as_stored(FootballSeason season)
+{
+    const int teams = static_cast<int>(season.teams.size());
+    for (archives::MatchDay& d : season.match_days) d = archives::match_day_as_saved(d, teams);
+    for (std::string& t : season.teams) t = archives::format_squadra(t);
+    return season;
 }
 
 std::string archive_league(const std::string& folder, const std::string& code, const std::string& season_text,

@@ -12,9 +12,13 @@
 namespace qd::test {
 
 // Writes `season` as a league archive of `code` and `season_text` into
-// `folder`; returns its file name.
+// `folder`, every match in the form the league window saves it
+// (archives::match_day_as_saved); returns its file name.
 std::string archive_league(const std::string& folder, const std::string& code, const std::string& season_text,
                            const FootballSeason& season);
+// `season` as archive_league stores it (match days and team names in the
+// league window's form): what a test reads back from the archive.
+FootballSeason as_stored(FootballSeason season);
 // A league of `teams` from plain match days (small fixtures).
 std::string archive_league_days(const std::string& folder, const std::string& code, const std::string& season_text,
                                 int teams, const std::vector<archives::MatchDay>& days);

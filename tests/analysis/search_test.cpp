@@ -111,7 +111,7 @@ protected:
             return;
         dir_ = new qd::test::TempDir;
         const std::string f = dir_->str();
-        const auto load = [&](const char* rel) { return qd::test::load_football_season(file(rel)); };
+        const auto load = [&](const char* rel) { return qd::test::as_stored(qd::test::load_football_season(file(rel))); };
         seasons_ = new std::map<std::string, qd::test::FootballSeason>{
             {"it1_21", load("openfootball/2021-22/it.1.json")}, {"it1_20", load("openfootball/2020-21/it.1.json")},
             {"en1_21", load("openfootball/2021-22/en.1.json")}, {"en1_20", load("openfootball/2020-21/en.1.json")},

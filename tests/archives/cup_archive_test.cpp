@@ -287,9 +287,12 @@ TEST_F(CupFixture, a_failed_rebuild_never_empties_the_list_file)
     ASSERT_FALSE(before.empty());
 
     fs::create_directory(dir.path() / "list2.dat.tmp");  // the replacement cannot be written
+    // A list as the folder holds it already is not written again.
+    EXPECT_FALSE(refresh_archive_list(folder(), ArchiveKind::Cup).write_error);
+    make("Coppa Italia");  // the list must change
     const ArchiveListRefresh r = refresh_archive_list(folder(), ArchiveKind::Cup);
     EXPECT_TRUE(r.write_error);
-    EXPECT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records.size(), 2u);
     EXPECT_EQ(qd::rt::read_file_bytes(dir.str() + "/list2.dat"), before);
 
     EXPECT_THROW(refresh_archive_list(dir.str() + "/missing/", ArchiveKind::Cup), qd::Error);

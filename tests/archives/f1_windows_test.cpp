@@ -920,15 +920,15 @@ private slots:
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("typed");  // keys, or "paste:" and a text
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("stored");  // empty: refused
-        QTest::newRow("arrival x typed") << 6 << "x" << "" << "200";
+        QTest::addColumn<QString>("stored");  // empty: refused; "=": the box as loaded, the position as stored
+        QTest::newRow("arrival x typed") << 6 << "x" << "" << "=";
         QTest::newRow("arrival c typed") << 6 << "c" << "C" << "75";
         QTest::newRow("arrival n typed") << 6 << "n" << "N" << "100";
         QTest::newRow("arrival digits") << 6 << "12" << "12" << "12";
         QTest::newRow("arrival x pasted") << 6 << "paste:x" << "x" << "";
         QTest::newRow("arrival 75 typed") << 6 << "75" << "75" << "";
         QTest::newRow("start letters among digits") << 5 << "1a2" << "12" << "12";
-        QTest::newRow("start n typed") << 5 << "n" << "" << "200";
+        QTest::newRow("start n typed") << 5 << "n" << "" << "=";
         QTest::newRow("start 0") << 5 << "0" << "0" << "";
         QTest::newRow("start C pasted") << 5 << "paste:C" << "C" << "";
     }
@@ -962,7 +962,7 @@ private slots:
         QTest::mouseClick(w->cmdsalva, Qt::LeftButton);
         if (!stored.isEmpty()) {
             QCOMPARE(messages(), QStringList());
-            QCOMPARE(stored_now(), stored.toStdString());
+            QCOMPARE(stored_now(), stored == "=" ? before : stored.toStdString());
             return;
         }
         QCOMPARE(messages().size(), 1);
@@ -973,6 +973,46 @@ private slots:
         QVERIFY(w->frame_modifica->isVisible());
         QCOMPARE(t->text(), shown);
         QCOMPARE(stored_now(), before);
+    }
+
+    // A position an earlier version stored, which no key of the editor can
+    // type now, stays as it is when the user changes another box of its row:
+    // only a position box the user changed is checked at the save.
+    void stored_positions_left_untouched_are_saved_back_as_stored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        for (const char* field : {"pos_p", "pos_a"})
+            for (const char* stored : {"100", "75", "0", "x", "7"})
+                QTest::newRow(qPrintable(QString("%1 %2").arg(field, stored))) << QString(field) << QString(stored);
+    }
+    void stored_positions_left_untouched_are_saved_back_as_stored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
+                                              {{"Schumacher", "Mercedes"}, {"Alonso", "Ferrari"}});
+        {
+            auto d = open_f1_archive(folder_, file);
+            d.execute("UPDATE archivio SET pos_p = ?, pos_a = ? WHERE pilota = 'Schumacher'",
+                      {field == "pos_p" ? stored.toStdString() : "3", field == "pos_a" ? stored.toStdString() : "4"});
+        }
+        auto w = open_window();
+        auto positions = [&] {
+            return w->model().db.scalar("SELECT quote(pos_p) || ' ' || quote(pos_a) FROM archivio WHERE pilota = 'Schumacher'")
+                .to_text();
+        };
+        const std::string before = positions();
+        const int r = column(*w, 3).indexOf("Schumacher") + 1;
+        qd::test::double_click_cell(*w->MSFlexGrid1, r, 4);
+        QVERIFY(w->frame_modifica->isVisible());
+        retype(w->txtarchivio[4], "Mercedes GP");
+        QTest::mouseClick(w->cmdsalva, Qt::LeftButton);
+        QCOMPARE(messages(), QStringList());
+        QVERIFY(!w->frame_modifica->isVisible());
+        QCOMPARE(positions(), before);
+        QCOMPARE(w->model().db.scalar("SELECT team FROM archivio WHERE pilota = 'Schumacher'").to_text(),
+                 std::string("Mercedes GP"));
     }
 
     // The grand prix view writes each change at once: a text that is no

@@ -4,6 +4,7 @@
 // the competition; team filter, integrity check and row highlight.
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -704,6 +705,47 @@ private slots:
             QCOMPARE(read_cup_matches(db), before);
         }
         w->cmdannulla_Click();
+    }
+
+    // A score as stored is saved back as it is, unchecked, when the user
+    // changes another box of the match: scores an earlier version stored
+    // that the rule for typed scores refuses never stop a save.
+    void stored_scores_are_saved_back_unchecked_data()
+    {
+        QTest::addColumn<QStringList>("stored");  // boxes 4 to 11: half time, full time, extra time, penalties
+        QTest::newRow("hyphens") << QStringList{"", "", "-", "-", "", "", "", ""};
+        QTest::newRow("one and a hyphen") << QStringList{"", "", "1-", "0", "", "", "", ""};
+        QTest::newRow("one side only") << QStringList{"", "", "2", "", "", "", "", ""};
+        QTest::newRow("minus one") << QStringList{"", "", "-1", "0", "", "", "", ""};
+        QTest::newRow("half time over full time") << QStringList{"3", "0", "0", "0", "", "", "", ""};
+        QTest::newRow("penalties without full time") << QStringList{"", "", "", "", "", "", "5", "4"};
+    }
+    void stored_scores_are_saved_back_unchecked()
+    {
+        QFETCH(QStringList, stored);
+        const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
+        CupMatch porto = m(qd::rt::Date{2012, 3, 12}, "Porto", "Roma");
+        for (int i = 0; i < 8; ++i)
+            if (!stored[i].isEmpty()) porto.cells[static_cast<std::size_t>(2 + i)] = stored[i].toStdString();
+        add_matches(file, {m(qd::rt::Date{2012, 3, 1}, "Milan", "Ajax"), porto});
+        main_->mnucompetizioni_Click();
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        qd::ui::FlexGrid& g = *w->MSFlexGrid1;
+        QCOMPARE(g.TextMatrix(2, 2), QString("Porto"));
+        qd::test::double_click_cell(g, 2, 2);
+        QVERIFY(w->frame_modifica->isVisible());
+        retype(w->txtarchivio[12], "Ottavi");
+        QTest::mouseClick(w->CmdSalva, Qt::LeftButton);
+        QCOMPARE(messages(), QStringList());
+        QVERIFY(!w->frame_modifica->isVisible());
+        auto db = qd::db::Database::open(fs::path(folder()) / file);
+        const std::vector<CupMatch> after = read_cup_matches(db);
+        const auto saved = std::find_if(after.begin(), after.end(), [](const CupMatch& c) { return c.team_a() == "Porto"; });
+        QVERIFY(saved != after.end());
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(saved->cells[static_cast<std::size_t>(2 + i)].value_or(""), stored[i].toStdString());
+        QCOMPARE(saved->cells[10].value_or(""), std::string("Ottavi"));
     }
 
     // After a click on a match, or the save of one, that match is the

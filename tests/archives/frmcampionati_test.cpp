@@ -422,6 +422,50 @@ private slots:
         mod_var::current_language = "italiano";
         mod_var::reload_translations();
     }
+    // A score as stored is saved back as it is, unchecked, when the user
+    // edits another match of its match day: scores an earlier version stored
+    // that the rule for typed scores refuses never stop a save.
+    void stored_scores_are_saved_back_unchecked_data()
+    {
+        QTest::addColumn<QStringList>("stored");  // half time home, away, full time home, away of match 1
+        QTest::newRow("hyphens") << QStringList{" ", " ", "-", "-"};
+        QTest::newRow("a hyphen on one side") << QStringList{" ", " ", "-", " "};
+        QTest::newRow("one and a hyphen") << QStringList{" ", " ", "1-", "0"};
+        QTest::newRow("one side only") << QStringList{" ", " ", "2", " "};
+        QTest::newRow("minus one") << QStringList{" ", " ", "-1", "0"};
+        QTest::newRow("half time over full time") << QStringList{"3", "0", "0", "0"};
+        QTest::newRow("half time without full time") << QStringList{"1", "0", " ", " "};
+    }
+    void stored_scores_are_saved_back_unchecked()
+    {
+        QFETCH(QStringList, stored);
+        Match first;
+        first.home_team = "Alfa";
+        first.away_team = "Beta";
+        first.ht_home = stored[0].toStdString();
+        first.ht_away = stored[1].toStdString();
+        first.ft_home = stored[2].toStdString();
+        first.ft_away = stored[3].toStdString();
+        Match second = m("Gamma", "Delta", "0", "0");
+        second.ht_home = second.ht_away = " ";
+        const std::string file = make_league("A", "2021/2022", 4, {first, second});
+        auto w = open_window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(w->txtgolcasa1[17], Qt::LeftButton);
+        w->txtgolcasa1[17]->selectAll();
+        QTest::keyClick(w->txtgolcasa1[17], Qt::Key_Backspace);
+        QTest::keyClicks(w->txtgolcasa1[17], "2");
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QCOMPARE(message_texts(), QString());
+        QVERIFY(!w->model().unsaved);
+        w->model().league.reset();
+        OpenLeague league = apri(folder_, file, 4);
+        const MatchDay d = *league.read_match_day(1);
+        QCOMPARE(d.matches[0], first);
+        QCOMPARE(*d.matches[1].ft_home, std::string("2"));
+    }
+
     // Scores that pass are saved as typed and the standings count them; a
     // match with both full-time cells emptied is saved as not played.
     void typed_scores_that_pass_are_saved_and_counted()

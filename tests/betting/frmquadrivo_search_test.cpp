@@ -88,7 +88,7 @@ private slots:
         const auto de = qd::test::shared_data_file("openfootball/2021-22/de.1.json");
         const auto cl = qd::test::shared_data_file("openfootball/2019-20/uefa.cl.json");
         if (de.empty() || cl.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        bundesliga_ = qd::test::load_football_season(de);
+        bundesliga_ = qd::test::as_stored(qd::test::load_football_season(de));
         cup_ = qd::test::load_cup_season(cl);
         for (const auto& m : cup_.matches)
             if (m.round == "Round of 16") {

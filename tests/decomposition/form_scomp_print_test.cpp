@@ -124,7 +124,7 @@ private slots:
     void initTestCase() {
         const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
         if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::load_football_season(it1);
+        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
         qd::test::register_football_road();
     }
     void init() { program_.open(season_); }

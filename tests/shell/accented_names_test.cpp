@@ -35,6 +35,7 @@
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
 #include "systems/ui/frmapri.h"
+#include "tests/analysis/search_fixture.h"
 #include "tests/archives/season_data.h"
 #include "tests/shell/demo_archives.h"
 #include "tests/support/test_support.h"
@@ -212,7 +213,7 @@ private slots:
         const auto cl = qd::test::shared_data_file("openfootball/2019-20/uefa.cl.json");
         if (de.empty() || fr.empty() || cl.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
         for (const auto& file : {de, fr})
-            for (const auto& d : qd::test::load_football_season(file).match_days)
+            for (const auto& d : qd::test::as_stored(qd::test::load_football_season(file)).match_days)
                 for (const auto& m : d.matches) remember_scores(m);
         // The demo's cup archive is played up to its round of 16.
         for (const auto& m : qd::test::load_cup_season(cl).matches) {

@@ -142,7 +142,7 @@ qd::ui::Form* football_decomposition(Walk& walk)
     qd::ui::Form* bet = walk.window("frmquadrivo");
     if (!walk.check(bet, "the betting window opens")) return nullptr;
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    const std::pair<const char*, int> events[] = {{"Olympique Lyon.", 2}, {"SC Freiburg", 3}, {"Fortuna Düssel.", 2}};
+    const std::pair<const char*, int> events[] = {{"Olympique Lyon.", 2}, {"Sc Freiburg", 3}, {"Fortuna Düssel.", 2}};
     const char* odds[] = {"1,50", "3,30", "2,60"};
     for (int i = 0; i < 3; ++i) {
         int row = -1;

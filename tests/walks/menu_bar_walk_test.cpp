@@ -165,7 +165,7 @@ void own_menu_bars(bool english)
 }
 
 // A betting window opened as the user opens it, with one event chosen:
-// football (FC Metz, match days 28 and 29, at 1,85) or Formula 1 (Vettel's
+// football (Fc Metz, match days 28 and 29, at 1,85) or Formula 1 (Vettel's
 // first event at 2,50); null, the walk told why, where a step fails.
 qd::ui::Form* open_betting_window_with_one_event(Walk& walk, bool football)
 {
@@ -183,7 +183,7 @@ qd::ui::Form* open_betting_window_with_one_event(Walk& walk, bool football)
         auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
         int metz = -1;
         for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
-            if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
+            if (grid->TextMatrix(r, 0) == "Fc Metz") metz = r;
         walk.click_cell(grid, metz, 2);
         walk.type(walk.control(bet, "cmbquota"), "1,85");
         walk.click(walk.control(bet, "picquote"), "Conferma");
@@ -1040,7 +1040,7 @@ void MenuBarWalks::a_second_save_press_builds_one_fresh_systems_manager_at_its_p
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
     int metz = -1;
     for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
-        if (grid->TextMatrix(r, 0) == "FC Metz") metz = r;
+        if (grid->TextMatrix(r, 0) == "Fc Metz") metz = r;
     walk.click_cell(grid, metz, 2);
     walk.type(walk.control(bet, "cmbquota"), "1,85");
     walk.click(walk.control(bet, "picquote"), "Conferma");

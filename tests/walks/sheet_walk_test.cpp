@@ -287,9 +287,9 @@ void SheetWalks::new_football_system_prints_no_old_name()
         int column;
         const char* odds;
     };
-    const Pick picks[] = {{"FC Metz", 2, "1,85"},        {"FC Metz", 3, "3,40"},        {"AS Saint-Étien.", 3, "3,10"},
-                          {"SC Freiburg", 4, "2,05"},    {"Bayern München", 2, "1,20"}, {"Bor. Mönchengl.", 2, "1,70"},
-                          {"1. FC Köln", 4, "1,95"}};
+    const Pick picks[] = {{"Fc Metz", 2, "1,85"},        {"Fc Metz", 3, "3,40"},        {"As Saint-étien.", 3, "3,10"},
+                          {"Sc Freiburg", 4, "2,05"},    {"Bayern München", 2, "1,20"}, {"Bor. Mönchengl.", 2, "1,70"},
+                          {"1. Fc Köln", 4, "1,95"}};
     const auto new_system = [&](qd::ui::Form* chooser) -> qd::ui::Form* {
         if (!walk.check(chooser, "the analysis chooser opens")) return nullptr;
         walk.click(chooser, "Analisi per giornata");
@@ -358,7 +358,7 @@ void SheetWalks::new_football_system_prints_no_old_name()
 
     walk.step("Scomposizione of the new system");
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    walk.click_cell(grid, grid_row_of(grid, "FC Metz"), 3);  // the draw taken out: one event a match
+    walk.click_cell(grid, grid_row_of(grid, "Fc Metz"), 3);  // the draw taken out: one event a match
     walk.click(walk.control(bet, "picquote"), "Annulla");
     walk.click(bet, "Scomposizione");
     qd::ui::Form* scomp = walk.window("form_scomp");

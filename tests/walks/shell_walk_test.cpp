@@ -85,7 +85,7 @@ qd::ui::Form* football_grid(Walk& walk)
 bool type_football_odds(Walk& walk, qd::ui::Form* bet)
 {
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    walk.click_cell(grid, grid_row_of(grid, "FC Metz"), 2);
+    walk.click_cell(grid, grid_row_of(grid, "Fc Metz"), 2);
     QWidget* panel = walk.control(bet, "picquote");
     if (!walk.check(panel && panel->isVisible(), "the odds panel opens on the clicked cell")) return false;
     walk.type(walk.control(bet, "cmbquota"), "1,85");

@@ -811,7 +811,7 @@ bool choose_events(Walk& walk)
     qd::ui::Form* bet = walk.window("frmquadrivo");
     if (!bet) return false;
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    const std::pair<const char*, int> events[] = {{"Olympique Lyon.", 2}, {"SC Freiburg", 3}, {"Fortuna Düssel.", 2}};
+    const std::pair<const char*, int> events[] = {{"Olympique Lyon.", 2}, {"Sc Freiburg", 3}, {"Fortuna Düssel.", 2}};
     const char* odds[] = {"1,50", "3,30", "2,60"};
     for (int i = 0; i < 3; ++i) {
         const int row = grid_row_of(grid, u(events[i].first));
@@ -938,7 +938,7 @@ const std::vector<State>& states()
              return c.walk.check(c.walk.window("Form_piramide"), "the pyramid opens");
          }},
         {"league_team_results", [](Context& c) {
-             return open_chooser_and_calculate(c.walk) && press_team(c.walk, "FC Nantes");
+             return open_chooser_and_calculate(c.walk) && press_team(c.walk, "Fc Nantes");
          }},
         {"cup_team_results", [](Context& c) {
              Walk& walk = c.walk;
@@ -1035,7 +1035,7 @@ const std::vector<State>& states()
              // A second event on Freiburg's match: two integral bets to link.
              qd::ui::Form* bet = c.walk.window("frmquadrivo");
              auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-             c.walk.click_cell(grid, grid_row_of(grid, "SC Freiburg"), 2);
+             c.walk.click_cell(grid, grid_row_of(grid, "Sc Freiburg"), 2);
              c.walk.type(c.walk.control(bet, "cmbquota"), "2,10");
              press(c.walk, c.walk.control(bet, "picquote"), "Conferma");
              press(c.walk, bet, "Integrali");
@@ -1047,7 +1047,7 @@ const std::vector<State>& states()
              if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
              qd::ui::Form* bet = c.walk.window("frmquadrivo");
              auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-             c.walk.click_cell(grid, grid_row_of(grid, "SC Freiburg"), 2);
+             c.walk.click_cell(grid, grid_row_of(grid, "Sc Freiburg"), 2);
              c.walk.type(c.walk.control(bet, "cmbquota"), "2,10");
              press(c.walk, c.walk.control(bet, "picquote"), "Conferma");
              press(c.walk, bet, "Integrali");
@@ -1059,7 +1059,7 @@ const std::vector<State>& states()
              if (!open_chooser_and_calculate(c.walk) || !choose_events(c.walk)) return false;
              qd::ui::Form* bet = c.walk.window("frmquadrivo");
              auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-             c.walk.click_cell(grid, grid_row_of(grid, "FC Nantes"), 2);
+             c.walk.click_cell(grid, grid_row_of(grid, "Fc Nantes"), 2);
              c.walk.type(c.walk.control(bet, "cmbquota"), "1,70", false);
              QWidget* panel = c.walk.control(bet, "picquote");
              return c.walk.check(panel && panel->isVisible(), "the odds panel shows");

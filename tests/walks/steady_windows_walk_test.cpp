@@ -163,8 +163,8 @@ qd::ui::Form* betting_with_events(Walk& walk, bool second_event)
         int column;
         const char* odds;
     };
-    std::vector<Pick> picks = {{"Olympique Lyon.", 2, "1,50"}, {"SC Freiburg", 3, "3,30"}, {"Fortuna Düssel.", 2, "2,60"}};
-    if (second_event) picks.push_back({"SC Freiburg", 2, "2,10"});
+    std::vector<Pick> picks = {{"Olympique Lyon.", 2, "1,50"}, {"Sc Freiburg", 3, "3,30"}, {"Fortuna Düssel.", 2, "2,60"}};
+    if (second_event) picks.push_back({"Sc Freiburg", 2, "2,10"});
     for (const Pick& p : picks) {
         const int row = grid_row_of(grid, u(p.home));
         if (!walk.check(row > 0, QStringLiteral("the grid shows %1").arg(u(p.home)))) return nullptr;
@@ -1071,7 +1071,7 @@ void SteadyWindows::a_saved_system_left_unchanged_asks_nothing()
         choose_f1_event(walk, w, "Hamilton", 7, "1002", "3,00");
     } else {
         auto* grid = w->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-        walk.click_cell(grid, grid_row_of(grid, "FC Nantes"), 2);
+        walk.click_cell(grid, grid_row_of(grid, "Fc Nantes"), 2);
         walk.type(walk.control(w, "cmbquota"), "1,70");
         walk.click(walk.control(w, "picquote"), "Command4");
     }

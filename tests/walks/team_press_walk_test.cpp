@@ -180,9 +180,9 @@ void TeamPressWalks::league_presses()
         const char* away;  // as the archive holds it
     };
     // The second and third while the first's windows stay open.
-    const Press presses[] = {{"FC Nantes", 0, "Nîmes Olympique"},
-                             {"FC Augsburg", 1, "1. FC Köln"},
-                             {"SC Freiburg", 0, "Bor. Mönchengladbach"}};
+    const Press presses[] = {{"Fc Nantes", 0, "Nîmes Olympique"},
+                             {"Fc Augsburg", 1, "1. Fc Köln"},
+                             {"Sc Freiburg", 0, "Bor. Mönchengladbach"}};
     for (const Language& l : kLanguages) {
         if (*l.switch_to) {
             walk.step(u(l.switch_to));

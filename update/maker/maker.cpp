@@ -182,8 +182,6 @@ void check_dates(const SeasonFile& file, const std::string& where, const std::st
                              rt::format_dmy(span.first) + " to " + rt::format_dmy(span.last) + ")");
 }
 
-archives::Cell stored_goal(const archives::Cell& c) { return c ? c : archives::Cell{std::string(archives::empty_cell_text)}; }
-
 update::UpdateBlock league_block(const SeasonFile& file, const std::string& where, const std::string& code,
                                  const std::string& season, NameBook& book, Dating& dating,
                                  std::vector<std::string>& notes, std::vector<std::string>& places)
@@ -215,10 +213,7 @@ update::UpdateBlock league_block(const SeasonFile& file, const std::string& wher
             teams.insert(**team);
         }
         // As the league window saves a match: an empty goal cell is " ".
-        m.ft_home = stored_goal(m.ft_home);
-        m.ft_away = stored_goal(m.ft_away);
-        m.ht_home = stored_goal(m.ht_home);
-        m.ht_away = stored_goal(m.ht_away);
+        m = archives::match_as_saved(m);
         archives::MatchDay& day = days[numbers[i]];
         day.number = numbers[i];
         day.matches.push_back(std::move(m));
@@ -238,9 +233,7 @@ update::UpdateBlock league_block(const SeasonFile& file, const std::string& wher
         places.push_back("match day " + std::to_string(number));
         // The window saves every cell of a match day: a match slot the file
         // leaves empty holds blanks.
-        const std::string blank(archives::empty_cell_text);
-        while (static_cast<int>(day.matches.size()) < archives::matches_per_day(t))
-            day.matches.push_back(archives::Match{blank, blank, blank, blank, blank, blank, std::nullopt});
+        day = archives::match_day_as_saved(day, t);
         try {
             b.row_lines.push_back(update::league_row_line(++row, day, t));
         } catch (const update::UpdateError& e) {
