@@ -137,11 +137,11 @@ void LanguageWalks::links_question_football()
         walk.type(walk.control(bet, "cmbquota"), p.odds);
         walk.click(panel, "Command4");  // "Conferma"
     };
-    walk.step("two events of FC Metz, one of SC Freiburg");
-    for (const Pick& p : {Pick{"FC Metz", 2, "1,85"}, Pick{"FC Metz", 3, "3,40"}, Pick{"SC Freiburg", 4, "2,05"}}) pick(p);
+    walk.step("two events of Fc Metz, one of Sc Freiburg");
+    for (const Pick& p : {Pick{"Fc Metz", 2, "1,85"}, Pick{"Fc Metz", 3, "3,40"}, Pick{"Sc Freiburg", 4, "2,05"}}) pick(p);
     walk.check_text(bet, "lblscomgen", "2", "the two bets of the chosen events");
 
-    links_then_one_more_event(walk, l, "frmquadrivo", "form_ANDLINK2", [&] { pick({"SC Freiburg", 3, "3,30"}); });
+    links_then_one_more_event(walk, l, "frmquadrivo", "form_ANDLINK2", [&] { pick({"Sc Freiburg", 3, "3,30"}); });
     WALK_FINISH(walk);
 }
 

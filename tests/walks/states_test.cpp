@@ -2662,7 +2662,7 @@ const std::vector<AgainCase>& again_cases()
         // A team of the statistics grid pressed again: its standings and
         // results, its cup results at home and away.
         {"league_team_pressed_again", "league_team_results", {"frmcampionati", "frmCasaFuoricasa"}, {},
-         [](Context& c) { return press_team(c.walk, "FC Nantes"); },
+         [](Context& c) { return press_team(c.walk, "Fc Nantes"); },
          {"frmcampionati/MSFlexGrid1:0", "frmCasaFuoricasa/MSFlexGrid1:0+1", "frmCasaFuoricasa/MSFlexGrid2:0+1"}},
         {"cup_team_pressed_again", "cup_team_results", {"home_results_window", "away_results_window"}, {},
          [](Context& c) { return press_team(c.walk, "Tottenham Hots."); },
