@@ -52,7 +52,7 @@ struct HeaderButton {
 };
 const QColor kBlue{128, 128, 255}, kYellow{255, 255, 0}, kGreen{0, 255, 0}, kOrange{255, 192, 128};
 const HeaderButton kButtons[] = {
-    {8, "Campionato", 0, 1215, kOrange},        {0, "N. GP", 1215, 535, kBlue},
+    {8, "Campionato {Formula 1}", 0, 1215, kOrange}, {0, "N. GP", 1215, 535, kBlue},
     {1, "Gran Premio", 1755, 1305, kBlue},      {2, "Pilota", 3060, 1555, kYellow},
     {3, "Scuderia", 4635, 1155, kYellow},       {4, "Classificato", 5775, 1125, kGreen},
     {5, "Non Classificato", 6900, 1590, kGreen}, {6, "Vincente GP", 8490, 1260, kOrange},
@@ -328,6 +328,7 @@ void Form_f1g::fit_columns_to_text()
         QPushButton* head = cmdprob2[static_cast<std::size_t>(c == 0 ? 8 : c - 1)];
         int need = 0;
         for (int r = 1; r < g.Rows(); ++r) need = std::max(need, fm.horizontalAdvance(g.TextMatrix(r, c)) + 10);
+        need = std::max(need, head->minimumSizeHint().width());
         if (need <= head->minimumWidth()) continue;
         head->setFixedWidth(need);
         g.setColWidth(c, px_to_twips(need));

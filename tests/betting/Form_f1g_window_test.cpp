@@ -176,6 +176,36 @@ private slots:
         expect_aligned("maximised");
     }
 
+    // A Formula 1 championship is a championship in English, and every
+    // heading reads whole over its column in either language.
+    void headings_read_whole_in_the_users_language_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("championship");
+        QTest::newRow("italiano") << "italiano" << "Campionato";
+        QTest::newRow("inglese") << "inglese" << "Championship";
+    }
+    void headings_read_whole_in_the_users_language() {
+        QFETCH(QString, language);
+        QFETCH(QString, championship);
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
+        mod_var::current_language = language.toStdString();
+        mod_var::reload_translations();
+        Form_f1g* w = open_window();
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->cmdprob2[8]->text(), championship);
+        FlexGrid& g = *w->MSFlexGridF1;
+        for (int c = 0; c <= 8; ++c) {
+            QPushButton* b = w->cmdprob2[static_cast<std::size_t>(c == 0 ? 8 : c - 1)];
+            const QRect cell = g.visualRect(g.model()->index(0, c));
+            QVERIFY2(b->isVisible() && b->width() >= b->minimumSizeHint().width() && b->width() == cell.width(),
+                     qPrintable(QString("heading \"%1\" %2 wide, needs %3, its column %4")
+                                    .arg(b->text()).arg(b->width()).arg(b->minimumSizeHint().width()).arg(cell.width())));
+        }
+        mod_var::current_language = "italiano";
+        mod_var::reload_translations();
+    }
+
     void hidden_drivers_are_counted_limited_and_cleared() {
         Form_f1g* w = open_window();
         QVERIFY(w);
