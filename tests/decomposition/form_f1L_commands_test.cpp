@@ -1,7 +1,8 @@
 // The Formula 1 decomposition window's column sort and development viewer,
 // offscreen as a user drives them: five drivers with a link on two of them,
 // "Quota" pressed twice, then the integral and the filtered development
-// stepped through to their last bet.
+// stepped through to their last bet; the greatest yield of the win range,
+// integral and filtered.
 #include <QtTest>
 
 #include <filesystem>
@@ -70,6 +71,22 @@ void link_exactly_one_of(int a, int b) {
     t.admitted_link_totals(1) = 1;
 }
 
+// One link: a bet holds one or both of the drivers on display rows `a`, `b`.
+void link_one_or_both_of(int a, int b) {
+    link_exactly_one_of(a, b);
+    qd::betting::link_condition_tables().admitted_hit_counts[1][1][2] = 2;
+}
+
+// Thirteen drivers on the win, coded 200 onwards: the twelve of `odds` and
+// one at 1,10, so that the greatest 12-fold leaves the last one out.
+std::vector<qd::test::F1Pick> thirteen_drivers(const QStringList& odds) {
+    std::vector<std::string> names, prices;
+    for (int i = 0; i < 13; ++i) names.push_back("Pilota" + std::to_string(i + 10));
+    for (const QString& o : odds) prices.push_back(o.toStdString());
+    prices.push_back("1,10");
+    return qd::test::f1_win_picks(names, prices, 200);
+}
+
 }  // namespace
 
 class FormF1LCommandsTest : public QObject {
@@ -118,6 +135,68 @@ private slots:
         mod_var::reset_system_conditions();
         scope_.reset();
         dir_.reset();
+    }
+
+    // The yields of the win range are taken on the win itself, as the panel
+    // holds it, never on its caption to the cent: 12-folds of thirteen
+    // drivers (13 bets) at a unit stake of 2,00 with a 30 % bonus, a total to
+    // pay of 26,00; integral, filtered by a link that keeps every bet, and
+    // with the stakes stabilised (the total to pay their sum).
+    void greatest_yield_is_taken_on_the_win_itself_data() {
+        QTest::addColumn<QStringList>("odds");
+        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<bool>("stabilised");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("vinmax");
+        QTest::addColumn<QString>("resamax");
+        const QStringList odds4968 = {"1,28", "1,29", "1,31", "1,32", "1,33", "1,36",
+                                      "1,38", "1,39", "1,42", "1,47", "1,54", "1,56"};
+        const QStringList odds8073 = {"1,25", "1,35", "1,37", "1,37", "1,41", "1,46",
+                                      "1,46", "1,47", "1,51", "1,55", "1,57", "1,57"};
+        // 49,68 x 2,00 + 30 % = 129,168; 129,168 x 100 / 26 - 100 = 396,80.
+        QTest::newRow("odds 49,68") << odds4968 << false << false << "26,00" << "129,17" << "396,80";
+        QTest::newRow("odds 49,68, filtered") << odds4968 << true << false << "26,00" << "129,17" << "396,80";
+        // Stabilised: the greatest win 40,18 x 2,05 + 30 % = 107,0797; 107,0797 x 100 / 26,40 - 100 = 305,60
+        // (305,61 from 107,08).
+        QTest::newRow("odds 49,68, stabilised") << odds4968 << false << true << "26,40" << "107,08" << "305,60%";
+        // 80,73 x 2,00 + 30 % = 209,898; 209,898 x 100 / 26 - 100 = 707,30.
+        QTest::newRow("odds 80,73") << odds8073 << false << false << "26,00" << "209,90" << "707,30";
+        QTest::newRow("odds 80,73, filtered") << odds8073 << true << false << "26,00" << "209,90" << "707,30";
+        // Stabilised: the greatest win 167,9184 x 100 / 26,50 - 100 = 533,65 (533,66 from 167,92).
+        QTest::newRow("odds 80,73, stabilised") << odds8073 << false << true << "26,50" << "167,92" << "533,65%";
+    }
+    void greatest_yield_is_taken_on_the_win_itself() {
+        QFETCH(QStringList, odds);
+        QFETCH(bool, filtered);
+        QFETCH(bool, stabilised);
+        QFETCH(QString, total);
+        QFETCH(QString, vinmax);
+        QFETCH(QString, resamax);
+        form_f1L* w = decompose(thirteen_drivers(odds));
+        QVERIFY(w);
+        w->cmbScomm->setListIndex(1);  // 2,00
+        w->cmbbonus->setListIndex(30);
+        if (filtered) {
+            link_one_or_both_of(1, 2);
+            w->controllo_filtro();
+        }
+        for (int g = 0; g < 10; ++g) QTest::mouseClick(w->Check1[static_cast<std::size_t>(g)], Qt::LeftButton);
+        QTest::mouseClick(w->Check1[11], Qt::LeftButton);  // the 12-folds alone
+        QCOMPARE(w->lblint[12]->text(), QString("13"));
+        QCOMPARE(w->lblfiltrate[12]->text(), filtered ? QString("13") : QString());
+        const auto& p = w->panel;
+        if (stabilised) {
+            QTest::mouseClick(p.Command13, Qt::LeftButton);
+            QVERIFY(p.Command18->isVisible());
+        }
+        QCOMPARE(p.lblscomgen->text(), QString("13"));
+        QCOMPARE(p.lbltotoalescomm0->text(), total);
+        QCOMPARE(p.lblvinmax->text(), vinmax);
+        QCOMPARE(p.lblresamax->text(), resamax);
+        // The printed summary shows the panel's figures.
+        const auto in = w->summary_input();
+        QCOMPARE(QString::fromStdString(in.resamax), resamax);
+        QCOMPARE(QString::fromStdString(in.total_to_pay), total);
     }
 
     void sorting_by_odds_twice_moves_rows_whole_and_the_link_panel_with_its_drivers() {
