@@ -321,10 +321,19 @@ void DecompositionModel::cmbScomm_Click(const std::string& text) {
     run_chain([&] {
         requests_.reopening = !lblaprisistema.empty();
         hooks_or_none().develop_all_f1(*this);
-        requests_.filter = true;
-        lblaprisistema.clear();
-        for (int g = 0; g < kGroupCount; ++g) set_tick(g, noted[static_cast<std::size_t>(g)]);
+        filter_then_ticks(noted, true);
     });
+}
+
+void DecompositionModel::filter_then_ticks(const std::array<bool, kGroupCount>& ticks, bool clear_reopening_mark) {
+    if (defined_links() > 0) {
+        hooks_or_none().link_filter(*this);
+        drain_pending();
+        if (!requests_.reopening) requests_.win_range = true;
+        requests_.coverage = true;
+    }
+    if (clear_reopening_mark) lblaprisistema.clear();
+    for (int g = 0; g < kGroupCount; ++g) set_tick(g, ticks[static_cast<std::size_t>(g)]);
 }
 
 void DecompositionModel::cmbbonus_Click(const std::string& text) {
@@ -333,13 +342,15 @@ void DecompositionModel::cmbbonus_Click(const std::string& text) {
     std::array<bool, kGroupCount> noted{};
     for (int g = 0; g < kGroupCount; ++g) noted[static_cast<std::size_t>(g)] = groups[static_cast<std::size_t>(g)].ticked;
     run_chain([&] {
-        if (kind == DecompositionKind::Football)
-            develop_ticked();
-        else
+        if (kind == DecompositionKind::Formula1) {
             hooks_or_none().develop_all_f1(*this);
+            filter_then_ticks(noted, false);
+            return;
+        }
+        develop_ticked();
         requests_.filter = true;
-        requests_.reduction = kind == DecompositionKind::Football;
-        requests_.redeveloped = kind == DecompositionKind::Football;
+        requests_.reduction = true;
+        requests_.redeveloped = true;
         for (int g = 0; g < kGroupCount; ++g) set_tick(g, noted[static_cast<std::size_t>(g)]);
     });
 }

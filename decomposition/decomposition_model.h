@@ -261,6 +261,10 @@ private:
     void finish_chain();
     void drain_pending();
     void develop_ticked();
+    // Formula 1, after all groups were developed anew: the link filter when
+    // links exist, then the ticks the user had (the filter ticks every group
+    // that kept bets).
+    void filter_then_ticks(const std::array<bool, kGroupCount>& ticks, bool clear_reopening_mark);
     void after_tick_change(int g);
     DecompositionHooks& hooks_or_none();
 

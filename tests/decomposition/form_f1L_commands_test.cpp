@@ -292,6 +292,35 @@ private slots:
         QVERIFY(w->Check1[0]->isEnabled());
     }
 
+    // A new unit stake, bonus or tax develops every group again and filters
+    // it again, and the groups stay ticked as the user left them: the
+    // filter's own ticks do not stand.
+    void an_amount_changed_under_a_filter_keeps_the_users_ticks_data() {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("unit stake") << "cmbScomm";
+        QTest::newRow("bonus") << "cmbbonus";
+        QTest::newRow("stake tax") << "cmbtassap";
+    }
+    void an_amount_changed_under_a_filter_keeps_the_users_ticks() {
+        QFETCH(QString, list);
+        form_f1L* w = decompose(five_drivers());
+        QVERIFY(w);
+        link_exactly_one_of(3, 5);
+        w->controllo_filtro();
+        QTest::mouseClick(w->Check1[1], Qt::LeftButton);  // triples off
+        QTest::mouseClick(w->Check1[2], Qt::LeftButton);  // fourfolds off: the 6 pairs alone
+        QCOMPARE(w->lblfiltrate[12]->text(), QString("6"));
+        auto* combo = w->findChild<qd::ui::ComboBox*>(list);
+        QVERIFY(combo);
+        combo->setListIndex(2);
+        QCoreApplication::processEvents();
+        for (int g = 0; g < 4; ++g)
+            QVERIFY2(w->Check1[static_cast<std::size_t>(g)]->isChecked() == (g == 0),
+                     qPrintable(QString("group of %1 ticked: %2").arg(g + 2).arg(w->Check1[static_cast<std::size_t>(g)]->isChecked())));
+        QCOMPARE(w->lblfiltrate[12]->text(), QString("6"));
+        QCOMPARE(w->panel.lblscomgen->text(), QString("6"));
+    }
+
     void the_filtered_development_shows_only_kept_bets_to_its_last() {
         form_f1L* w = decompose(five_drivers());
         QVERIFY(w);
