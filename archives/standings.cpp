@@ -185,18 +185,6 @@ std::vector<MatchDay> read_match_days_for_standings(OpenLeague& league, std::int
     return days;
 }
 
-std::vector<std::string> read_team_rows(OpenLeague& league)
-{
-    std::vector<std::string> names;
-    db::Recordset rs = league.league_database.open_table("squadre");
-    const int name_field = rs.field_ordinal("squadre");
-    for (; !rs.eof(); rs.move_next()) {
-        const db::Value v = rs.value(name_field < 0 ? 0 : name_field);
-        if (!v.is_null()) names.push_back(v.to_text());
-    }
-    return names;
-}
-
 void store_standings(OpenLeague& league, std::span<const StandingsRow> rows)
 {
     db::Database& database = league.league_database;

@@ -85,9 +85,6 @@ void order_standings(std::vector<StandingsRow>& rows);
 // G larger than the table reads what there is.
 std::vector<MatchDay> read_match_days_for_standings(OpenLeague& league, std::int64_t match_days);
 
-// The names of the league's squadre in stored order.
-std::vector<std::string> read_team_rows(OpenLeague& league);
-
 // Writes cl1..cl17 of every row into the league's squadre (one transaction):
 // each row's values replace those of the team's squadre row (found by name,
 // case ignored). Rows without a squadre row are skipped.

@@ -117,7 +117,7 @@ int read_max_payable_index(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         try {
-            write_max_payable_index(path, kDefaultMaxPayableIndex);
+            rt::write_file_atomic(path, std::to_string(kDefaultMaxPayableIndex) + "\r\n");
         } catch (const std::exception&) {
         }
         return kDefaultMaxPayableIndex;
@@ -147,6 +147,10 @@ int read_max_payable_index(const std::string& path) {
 }
 
 void write_max_payable_index(const std::string& path, int index) {
+    // A file missing still (its folder does not allow writing) stands for
+    // the default choice: nothing to write for it.
+    std::error_code ec;
+    if (index == kDefaultMaxPayableIndex && !std::filesystem::exists(path, ec)) return;
     rt::write_file_if_changed(path, std::to_string(index) + "\r\n");
 }
 

@@ -42,7 +42,8 @@ std::string max_payable_whole(std::string_view item);
 // that cannot be read, a 0 and an index outside 0..99 read as 9.
 int read_max_payable_index(const std::string& path);
 // Replaces the file whole with the index and CR LF, unless it holds them
-// already (nothing is written then). Throws qd::FileError.
+// already or it is missing and the index is the default one, which a
+// missing file stands for (nothing is written then). Throws qd::FileError.
 void write_max_payable_index(const std::string& path, int index);
 
 }  // namespace qd::betting

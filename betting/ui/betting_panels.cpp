@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <filesystem>
 
 #include "betting/amounts.h"
 #include "betting/amounts_panel.h"
@@ -288,12 +287,7 @@ bool BettingPanels::keep_max_payable(QString& error) {
     if (cmbvinmax->ListIndex() < 0) return true;
     lblvincitamassima->setText(q(max_payable_whole(cmbvinmax->Text().toStdString())));
     try {
-        // A file missing still (its folder does not allow writing) stands
-        // for the default choice: nothing to write for it.
-        const std::string path = mod_var::archive_folder + "maxsc.dat";
-        std::error_code ec;
-        if (cmbvinmax->ListIndex() == kDefaultMaxPayableIndex && !std::filesystem::exists(path, ec)) return true;
-        write_max_payable_index(path, cmbvinmax->ListIndex());
+        write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
     } catch (const std::exception& e) {
         error = tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + qd::ui::error_text(e);
         return false;

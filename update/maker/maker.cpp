@@ -212,8 +212,6 @@ update::UpdateBlock league_block(const SeasonFile& file, const std::string& wher
                                  " (also match " + std::to_string(it->second) + "): the match days cannot be placed");
             teams.insert(**team);
         }
-        // As the league window saves a match: an empty goal cell is " ".
-        m = archives::match_as_saved(m);
         archives::MatchDay& day = days[numbers[i]];
         day.number = numbers[i];
         day.matches.push_back(std::move(m));
@@ -231,8 +229,8 @@ update::UpdateBlock league_block(const SeasonFile& file, const std::string& wher
     int row = 0;
     for (auto& [number, day] : days) {
         places.push_back("match day " + std::to_string(number));
-        // The window saves every cell of a match day: a match slot the file
-        // leaves empty holds blanks.
+        // As the league window saves a match day: names re-cased, an empty
+        // cell " ", a match slot the file leaves empty all blanks.
         day = archives::match_day_as_saved(day, t);
         try {
             b.row_lines.push_back(update::league_row_line(++row, day, t));
