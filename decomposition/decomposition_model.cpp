@@ -275,7 +275,8 @@ void DecompositionModel::Check1_Click(int g) {
         });
         return;
     }
-    // Formula 1: a tick changes what is counted; nothing is generated.
+    // Formula 1: a tick changes what is counted, and so the coverage of the
+    // rows; nothing is generated.
     if (!lblaprisistema.empty()) return;
     if (in_chain()) {
         if (std::find(pending_.begin(), pending_.end(), g) == pending_.end()) pending_.push_back(g);
@@ -285,6 +286,7 @@ void DecompositionModel::Check1_Click(int g) {
         if (command13_tag == "stab") hooks_or_none().cancel_stabilisation(*this);
         after_tick_change(g);
         requests_.win_range = true;
+        requests_.coverage = true;
     });
 }
 

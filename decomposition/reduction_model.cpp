@@ -389,16 +389,48 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
         if (b >= 1 && b <= t->size()) set_stake((*t)[b - 1], r.stakes[i], NumberForm::Short);
     }
     state.stakes = ReducedStakes::Stabilised;
-    model.command13_tag = "stab";
-    model.stabilised_on_best_bookmakers = state.sve == SveMode::On;
-    // The amounts panel of the stabilised state.
-    model.label21 = kVariableStakeCaption;
-    model.unit_stake_visible = false;
-    model.cmbstabilizza_visible = false;
-    model.command13_visible = false;
-    model.command18_visible = true;
+    enter_stabilised_state(model, state.sve == SveMode::On);
     reduced_win_range(model, state, true);
     return r;
+}
+
+StabilisationWalk reduced_walk(const DecompositionModel& model, const ReductionState& state) {
+    StabilisationWalk walk;
+    if (state.reduction != ReductionMode::Applied || state.reduced_k < kMinGroup || state.reduced_k > kMaxGroup)
+        return walk;
+    StabilisationWalk::Part part;
+    part.g = state.reduced_k - 2;
+    const GroupTable& t = model.groups[static_cast<std::size_t>(part.g)].table;
+    for (std::uint32_t b : state.reduced_bets)
+        if (b >= 1 && b <= t.size()) part.bets.push_back(b);
+    if (!part.bets.empty()) walk.parts.push_back(std::move(part));
+    return walk;
+}
+
+bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const GroupStakes& saved,
+                                   bool on_best_bookmakers, ReducedStabilisationMode mode) {
+    const StabilisationWalk walk = reduced_walk(model, state);
+    if (walk.size() == 0) return false;
+    if (!put_walked_stakes(model, walk, saved)) {
+        // A file that holds no stakes: those a stabilisation at the unit
+        // stake in force gives the reduced bets against their total to pay.
+        ReducedStabilisationInput in;
+        in.odds = reduced_odds(model, state);
+        in.unit_stake = number_or_zero(model.cmbScomm_tag);
+        in.total_to_pay = amount_caption_value(state.figures.total_caption);
+        in.mode = mode;
+        in.tax_text = model.cmbtassap_text;
+        in.bonus_percent = model.win_bonus_percent();
+        const ReducedStabilisation r = stabilise_reduced(in);
+        if (r.outcome != ReducedStabilisationOutcome::Stabilised) return false;
+        GroupStakes computed;
+        computed[static_cast<std::size_t>(walk.parts.front().g)] = r.stakes;
+        if (!put_walked_stakes(model, walk, computed)) return false;
+    }
+    state.stakes = ReducedStakes::Stabilised;
+    enter_stabilised_state(model, on_best_bookmakers);
+    reduced_win_range(model, state, true);
+    return true;
 }
 
 void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const StabiliseRequest& request) {

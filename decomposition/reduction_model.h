@@ -14,6 +14,7 @@
 #include "decomposition/bookmakers.h"
 #include "decomposition/decomposition_model.h"
 #include "decomposition/reduction.h"
+#include "decomposition/stake_stabilisation.h"
 
 namespace qd::decomposition {
 
@@ -109,6 +110,17 @@ struct StabiliseRequest {
 };
 ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, ReductionState& state,
                                             const StabiliseRequest& request);
+// The reduced bets as a stabilisation walks them: the reduced group's bets
+// kept by the reduction, in its order.
+StabilisationWalk reduced_walk(const DecompositionModel& model, const ReductionState& state);
+// A stabilisation of the reduced bets entered again as it was saved: the
+// saved stakes when they fit the reduced bets, else (a file that holds none)
+// those a stabilisation at the unit stake in force gives them, computed in
+// memory (no raise, no message); then the stabilised state and the figures
+// of the stabilised reduced bets. false, nothing changed, when neither gives
+// every reduced bet a stake.
+bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const GroupStakes& saved,
+                                   bool on_best_bookmakers, ReducedStabilisationMode mode);
 // "Annulla Stabilizzazione": the saved panel back, the unit stake of the first
 // attempt, every bet of the ticked groups on the unit stake again.
 void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const StabiliseRequest& request);

@@ -161,15 +161,19 @@ float generated_stake(const DecompositionModel& m) {
 
 namespace {
 
-// The total to pay the win range shows at unit stake u: u x count with the
-// tax, read back from its caption. While a saved decomposition is being
-// reopened the caption stays as it is.
+// The total to pay the win range shows for `count` bets at unit stake u:
+// u x count with the tax, read back from its caption.
+double unit_total(double u, double count, const std::string& tax_text) {
+    if (count <= 0) return 0.0;
+    const float tax = static_cast<float>(u * count * leading(tax_text) / 100.0);
+    return betting::read_amount(betting::amount_text(u * count + static_cast<double>(tax)));
+}
+
+// The same for the development stabilised. While a saved decomposition is
+// being reopened the caption stays as it is.
 double total_at(const DecompositionModel& m, double u, bool filtered, double current) {
     if (m.lblaprisistema == "si") return current;
-    const double count = leading(filtered ? m.lblfiltrate12 : m.lblint12);
-    if (count <= 0) return 0.0;
-    const float tax = static_cast<float>(u * count * leading(m.cmbtassap_text) / 100.0);
-    return betting::read_amount(betting::amount_text(u * count + static_cast<double>(tax)));
+    return unit_total(u, leading(filtered ? m.lblfiltrate12 : m.lblint12), m.cmbtassap_text);
 }
 
 void give_up(DecompositionModel& m, StabilisationHost& host) {
@@ -246,16 +250,79 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         ++j;
     });
     show_stabilised(m.panel, a);
-    m.stabilised_on_best_bookmakers = m.command5_caption == "Annulla SVE";
+    enter_stabilised_state(m, m.command5_caption == "Annulla SVE");
+    if (filtered)
+        vincita_max_min_filtrate2(m);
+    else
+        vincita_max_min2(m);
+}
+
+void enter_stabilised_state(DecompositionModel& m, bool on_best_bookmakers) {
+    m.command13_tag = "stab";
+    m.stabilised_on_best_bookmakers = on_best_bookmakers;
     m.label21 = kVariableStakeCaption;
     m.unit_stake_visible = false;
     m.command13_visible = false;
     m.cmbstabilizza_visible = false;
     m.command18_visible = true;
-    if (filtered)
-        vincita_max_min_filtrate2(m);
-    else
-        vincita_max_min2(m);
+}
+
+GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& walk) {
+    GroupStakes out;
+    const BetSource bets(const_cast<DecompositionModel&>(m));
+    walk.each([&](int g, std::int64_t n) {
+        if (n <= bets.size(g)) out[static_cast<std::size_t>(g)].push_back(bets.stake(g, n));
+    });
+    return out;
+}
+
+bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, const GroupStakes& stakes) {
+    BetSource bets(m);
+    GroupStakes fits;
+    walk.each([&](int g, std::int64_t n) {
+        if (n <= bets.size(g)) fits[static_cast<std::size_t>(g)].emplace_back();
+    });
+    for (int g = 0; g < kGroupCount; ++g)
+        if (fits[static_cast<std::size_t>(g)].size() != stakes[static_cast<std::size_t>(g)].size()) return false;
+    std::array<std::size_t, kGroupCount> next{};
+    walk.each([&](int g, std::int64_t n) {
+        const auto gi = static_cast<std::size_t>(g);
+        if (n <= bets.size(g)) bets.set_stake(g, n, stakes[gi][next[gi]++]);
+    });
+    return true;
+}
+
+bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, const GroupStakes& saved,
+                           bool on_best_bookmakers) {
+    const bool filtered = leading(m.lblfiltrate12) > 0;
+    const StabilisationWalk walk = stabilisation_walk(m, filtered);
+    if (walk.size() == 0) return false;
+    if (!put_walked_stakes(m, walk, saved)) {
+        // A file that holds no stakes: those a stabilisation at the unit
+        // stake in force gives these bets against their total to pay.
+        std::vector<float> odds;
+        std::vector<int> groups;
+        {
+            const BetSource bets(m);
+            walk.each([&](int g, std::int64_t n) {
+                if (n > bets.size(g)) return;
+                odds.push_back(bets.odds(g, n));
+                groups.push_back(g);
+            });
+        }
+        const double u = unit_stake_value(host.unit_stake_text(host.unit_stake_index()));
+        const StabilisationAttempt a =
+            stabilisation_attempt(odds, unit_total(u, static_cast<double>(odds.size()), m.cmbtassap_text), u,
+                                  host.mode(), m.cmbtassap_text, m.win_bonus_percent(),
+                                  m.kind == DecompositionKind::Formula1);
+        if (a.outcome != StabilisationAttempt::Outcome::Stakes) return false;
+        GroupStakes computed;
+        for (std::size_t i = 0; i < groups.size(); ++i) computed[static_cast<std::size_t>(groups[i])].push_back(a.stakes[i]);
+        if (!put_walked_stakes(m, walk, computed)) return false;
+    }
+    enter_stabilised_state(m, on_best_bookmakers);
+    stabilised_win_range(m);
+    return true;
 }
 
 void stabilised_win_range(DecompositionModel& m) {

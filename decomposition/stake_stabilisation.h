@@ -7,6 +7,7 @@
 // above the first attempt's; "Multipli di 3" rounds the stakes to multiples
 // of 3. A series of attempts is computed in memory; the unit-stake list and
 // the bets are touched once, at its end.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "betting/stabilisation.h"
+#include "decomposition/bet_records.h"
 
 namespace qd::decomposition {
 
@@ -96,6 +98,32 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
 // selected again, the ten saved texts restored, every bet of the ticked
 // groups with the stake the generators give, the win range shown anew.
 void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host);
+
+// --- the stabilised state and a stabilisation saved with a decomposition ----
+// The controls of the stabilised state ("Scommesse ad Importo Variabile";
+// the unit-stake list with its sign, the mode list and "Stabilizza Resa"
+// hidden; "Annulla Stabilizzazione" shown). `on_best_bookmakers`: the stakes
+// were fitted to the odds of the best-bookmaker development, so that its
+// undo undoes them too.
+void enter_stabilised_state(DecompositionModel& m, bool on_best_bookmakers);
+
+// The stakes of the walked bets, group by group in the walk's order (none
+// for a group the walk does not reach): what a saved decomposition keeps.
+using GroupStakes = std::array<std::vector<float>, kGroupCount>;
+GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& walk);
+// The walked bets given these stakes; false, nothing changed, when they do
+// not fit the walk's bets one for one.
+bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, const GroupStakes& stakes);
+
+// A stabilisation of the integral or filtered development (the kept bets
+// when the filter kept some) entered again as it was saved: the saved
+// stakes when they fit its bets, else (a file that holds none) the stakes
+// a stabilisation at the unit stake in force gives them against its total
+// to pay, computed in memory (no raise, no message); then the stabilised
+// state and its figures, as "Stabilizza Resa" leaves them. false, nothing
+// changed, when neither gives every bet a stake.
+bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, const GroupStakes& saved,
+                           bool on_best_bookmakers);
 
 // The stake the window's generators give a bet at the unit stake in force.
 float generated_stake(const DecompositionModel& m);

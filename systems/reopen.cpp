@@ -86,8 +86,41 @@ void put_ticks_back(DecompositionReopenSteps& w, const std::array<int, kDecompos
     for (int g = 0; g < kDecompositionGroups; ++g) w.set_tick(g, ticks[std::size_t(g)]);
 }
 
+// Both kinds, once every group is developed, filtered and reduced as saved:
+// the saved ticks back, and the totals of the ticked groups with them (the
+// group count has shown the sum of every group; the Formula 1 filter ticks
+// every group that keeps bets), the bet count as saved, all before anything
+// reads them; the coverage of the ticked groups, the restoring state off,
+// and the win range of the development in force at its unit stake
+// (reduced, filtered or integral): what the window showed before any
+// stabilisation.
+void bring_up_to_date(DecompositionReopenSteps& w, const std::array<int, kDecompositionGroups>& ticks,
+                      std::int64_t total_count) {
+    put_ticks_back(w, ticks);
+    w.sum_ticked_totals();
+    w.set_total_count_caption(std::to_string(total_count));
+    w.calcolo_percentuale();
+    w.set_restoring(false);
+    if (caption_number(w.reduced_total_caption()) > 0)
+        w.vincita_max_min_ridotte(false);
+    else if (caption_number(w.filtered_total_caption()) > 0)
+        w.vincita_max_min_filtrate();
+    else
+        w.vincita_max_min();
+}
+
+// A decomposition saved stabilised gets the saved stakes back, never a new
+// stabilisation; bets that cannot take them leave the window at unit stakes,
+// as "Annulla Stabilizzazione" leaves it, and the user is told.
+void restore_stabilisation(DecompositionReopenSteps& w, const SavedStakes& saved, ReopenShell& shell) {
+    if (w.restore_stabilisation(saved)) return;
+    w.Command18_Click();
+    shell.tell(kStabilisationNotRestored);
+}
+
 // C: the football decomposition.
-ReopenOutcome reopen_football_decomposition(const FootballDecompositionFile& f, FootballDecompositionReopenSteps& w) {
+ReopenOutcome reopen_football_decomposition(const FootballDecompositionFile& f, FootballDecompositionReopenSteps& w,
+                                            ReopenShell& shell) {
     w.load_restoring();
     w.show_window();
     w.carica_quote();
@@ -108,26 +141,23 @@ ReopenOutcome reopen_football_decomposition(const FootballDecompositionFile& f, 
     }
     if (w.link_count() > 0) w.controllo_filtro();
     if (w.reduction_index() > 0) w.reduce();
-    if (w.stabilised()) w.Command13_Click();
-    put_ticks_back(w, ticks);
-    w.calcolo_percentuale();
-    w.set_restoring(false);
-    w.set_total_count_caption(std::to_string(total_count));
-    if (caption_number(w.reduced_total_caption()) > 0)
-        w.vincita_max_min_ridotte(false);
-    else if (caption_number(w.filtered_total_caption()) > 0)
-        w.vincita_max_min_filtrate();
-    else
-        w.vincita_max_min();
+    bring_up_to_date(w, ticks, total_count);
     w.set_total_to_pay(total_to_pay);
-    if (w.best_bookmaker_applied()) w.reapply_best_bookmaker();
+    // Stakes fitted to the best bookmakers' odds need those odds first;
+    // otherwise the development goes on the bets as they stand, last.
+    const SavedStakes saved = saved_stakes(f.groups, f.totals);
+    const bool sve = w.best_bookmaker_applied();
+    const bool sve_first = sve && f.stabilisation && saved.on_best_bookmakers;
+    if (sve_first) w.reapply_best_bookmaker();
+    if (f.stabilisation) restore_stabilisation(w, saved, shell);
+    if (sve && !sve_first) w.reapply_best_bookmaker();
     w.hide_wait_notice();
     w.process_events();
     return ReopenOutcome::Opened;
 }
 
 // D: the Formula 1 decomposition.
-ReopenOutcome reopen_f1_decomposition(const F1DecompositionFile& f, F1DecompositionReopenSteps& w) {
+ReopenOutcome reopen_f1_decomposition(const F1DecompositionFile& f, F1DecompositionReopenSteps& w, ReopenShell& shell) {
     w.load_restoring();
     w.show_window();
     w.carica_quote();
@@ -140,14 +170,8 @@ ReopenOutcome reopen_f1_decomposition(const F1DecompositionFile& f, F1Decomposit
     const std::array<int, kDecompositionGroups> ticks = kept_ticks(w);
     w.elabora_int();
     if (w.link_count() > 0) w.controllo_filtro();
-    if (w.stabilised()) w.Command13_Click();
-    w.set_restoring(false);
-    w.set_total_count_caption(std::to_string(total_count));
-    put_ticks_back(w, ticks);
-    if (caption_number(w.filtered_total_caption()) > 0)
-        w.vincita_max_min_filtrate();
-    else
-        w.vincita_max_min();
+    bring_up_to_date(w, ticks, total_count);
+    if (f.stabilisation) restore_stabilisation(w, saved_stakes(f.groups, f.totals), shell);
     return ReopenOutcome::Opened;
 }
 
@@ -176,6 +200,15 @@ std::optional<std::pair<std::string, SystemKind>> split_system_tag(std::string_v
     std::string name(tag.substr(0, tag.size() - cut));
     if (name.empty()) return std::nullopt;
     return std::make_pair(std::move(name), kind);
+}
+
+SavedStakes saved_stakes(const std::array<DecompositionGroup, kDecompositionGroups>& groups,
+                         const DecompositionTotals& totals) {
+    SavedStakes saved;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (std::optional<std::vector<float>> stakes = stakes_of_tag(groups[g].count_tag)) saved.stakes[g] = std::move(*stakes);
+    saved.on_best_bookmakers = totals.count_tag == kStakesOnBestBookmakers;
+    return saved;
 }
 
 std::int64_t caption_count(std::string_view caption) {
@@ -242,10 +275,11 @@ ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, Reop
         break;
     case SystemKind::F1System: outcome = reopen_f1_system(std::get<F1SystemFile>(*parsed), shell, *f1_system); break;
     case SystemKind::FootballDecomposition:
-        outcome = reopen_football_decomposition(std::get<FootballDecompositionFile>(*parsed), *football_decomposition);
+        outcome =
+            reopen_football_decomposition(std::get<FootballDecompositionFile>(*parsed), *football_decomposition, shell);
         break;
     case SystemKind::F1Decomposition:
-        outcome = reopen_f1_decomposition(std::get<F1DecompositionFile>(*parsed), *f1_decomposition);
+        outcome = reopen_f1_decomposition(std::get<F1DecompositionFile>(*parsed), *f1_decomposition, shell);
         break;
     }
     shell.close_manager();

@@ -8,6 +8,7 @@
 //
 // The steps run over interfaces that the real windows implement and tests
 // fake, so the order and the conditions between the steps live here.
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "analysis/chooser_model.h"
 #include "systems/system_files.h"
@@ -71,6 +73,22 @@ public:
     virtual bool carica_dati_scommessa(const F1SystemFile& file) = 0;
 };
 
+// A stabilisation saved with a decomposition (stakes_tag): the stakes of each
+// group's stabilised bets in the order the stabilisation walks them (none in
+// files of earlier versions) and whether they were fitted to the odds of the
+// best-bookmaker development.
+struct SavedStakes {
+    std::array<std::vector<float>, kDecompositionGroups> stakes;
+    bool on_best_bookmakers = false;
+};
+SavedStakes saved_stakes(const std::array<DecompositionGroup, kDecompositionGroups>& groups,
+                         const DecompositionTotals& totals);
+
+// Said when a decomposition saved stabilised opens at unit stakes.
+inline constexpr const char* kStabilisationNotRestored =
+    "La stabilizzazione salvata con la scommessa non si può ripristinare: le scommesse sono aperte con "
+    "l'importo unitario.";
+
 // What both decomposition windows offer the reopening.
 class DecompositionReopenSteps {
 public:
@@ -91,14 +109,26 @@ public:
     virtual void Check1_Click(int group) = 0;
     virtual int tick(int group) const = 0;
     virtual void set_tick(int group, int value) = 0;
+    // lblint(12) and lblfiltrate(12): the sums of the ticked groups' counts.
+    virtual void sum_ticked_totals() = 0;
     // link_panel_counts(0): the links defined.
     virtual int link_count() const = 0;
     virtual void controllo_filtro() = 0;
-    // Command18 shown: the stakes were saved stabilised.
-    virtual bool stabilised() const = 0;
-    virtual void Command13_Click() = 0;
+    // The coverage percentages (the "%" column) of the development in force.
+    virtual void calcolo_percentuale() = 0;
+    // The stabilisation saved entered again on the development in force
+    // (the reduced, filtered or integral one): the saved stakes, or those
+    // the stabilisation gives these bets at the unit stake in force, with
+    // the stabilised state and its figures; no new stabilisation runs, no
+    // message. false, nothing changed, when the bets cannot take them.
+    virtual bool restore_stabilisation(const SavedStakes& saved) = 0;
+    // "Annulla Stabilizzazione".
+    virtual void Command18_Click() = 0;
     // lblfiltrate(12).
     virtual std::string filtered_total_caption() const = 0;
+    // lblridotte(12) and the reduced bets' win range (none in the Formula 1 window).
+    virtual std::string reduced_total_caption() const { return {}; }
+    virtual void vincita_max_min_ridotte(bool stabilizzate) {}
     virtual void vincita_max_min_filtrate() = 0;
     virtual void vincita_max_min() = 0;
     virtual void process_events() = 0;
@@ -117,10 +147,6 @@ public:
     // The reduction computed directly, without the notice a filtered system
     // shows when the user reduces it (the reopening must not stop there).
     virtual void reduce() = 0;
-    // lblridotte(12).
-    virtual std::string reduced_total_caption() const = 0;
-    virtual void vincita_max_min_ridotte(bool stabilizzate) = 0;
-    virtual void calcolo_percentuale() = 0;
     // Command5 reads "Annulla SVE": the best-bookmaker development was saved applied.
     virtual bool best_bookmaker_applied() const = 0;
     // Command5 set to "SVE" and pressed: develops on the best bookmakers again.
@@ -154,6 +180,8 @@ public:
     virtual void freeze_redraw() = 0;
     virtual void release_redraw() = 0;
     virtual void process_events() = 0;
+    // An information box with the translated Italian text.
+    virtual void tell(const std::string& italian) = 0;
     // The file of the system `name` could not be read or parsed (`error`: a
     // qd::FileError, or a qd::RecordError with its line and fault): the user
     // is told which system and what happened.

@@ -672,6 +672,35 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
     return f;
 }
 
+// ---- stabilised stakes ---------------------------------------------------------
+
+std::string stakes_tag(const std::vector<float>& stakes) {
+    std::string out;
+    char buf[32];
+    for (const float v : stakes) {
+        if (!out.empty()) out += ';';
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, end);
+    }
+    return out;
+}
+
+std::optional<std::vector<float>> stakes_of_tag(std::string_view tag) {
+    if (tag.empty()) return std::nullopt;
+    std::vector<float> out;
+    while (true) {
+        const std::size_t cut = std::min(tag.find(';'), tag.size());
+        const std::string_view item = tag.substr(0, cut);
+        float v = 0;
+        const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+        if (item.empty() || ec != std::errc() || end != item.data() + item.size() || !std::isfinite(v) || v < 0)
+            return std::nullopt;
+        out.push_back(v);
+        if (cut == tag.size()) return out;
+        tag.remove_prefix(cut + 1);
+    }
+}
+
 // ---- the two decomposition files ---------------------------------------------
 
 namespace {

@@ -270,6 +270,21 @@ struct DecompositionLinks {
     bool operator==(const DecompositionLinks&) const = default;
 };
 
+// ---- stabilised stakes --------------------------------------------------------
+// While the stakes of a decomposition are stabilised, the Tag of each group's
+// count (DecompositionGroup::count_tag, an item that every reader of the
+// file reads and leaves unused, and that earlier versions wrote empty)
+// carries the stakes of the group's bets that the stabilisation gave them,
+// in the order it walks them; the Tag of the total count
+// (DecompositionTotals::count_tag) reads kStakesOnBestBookmakers when they
+// were stabilised on the odds of the best-bookmaker development.
+inline constexpr const char* kStakesOnBestBookmakers = "SVE";
+// "1.15;2.05;3": each stake as the shortest text that reads back as the same Single.
+std::string stakes_tag(const std::vector<float>& stakes);
+// The stakes a Tag holds; nullopt when it holds none (an empty Tag, or any
+// text that is not such a list).
+std::optional<std::vector<float>> stakes_of_tag(std::string_view tag);
+
 // ---- football decomposition (name & "scp.dat") ------------------------------
 struct FootballDecompositionFile {
     std::string rows_tag;  // Frame2.Tag: N

@@ -10,7 +10,9 @@
 
 #include "betting/link_conditions.h"
 #include "decomposition/ui/form_f1L.h"
+#include "decomposition/stake_stabilisation.h"
 #include "decomposition/ui/form_scomp_systems.h"
+#include "decomposition/ui/win_panel.h"
 #include "decomposition/win_checks.h"
 #include "decomposition/win_range.h"
 #include "platform/runtime/error.h"
@@ -172,12 +174,17 @@ public:
         if (w.Check1[g]->isChecked() != want) w.Check1[g]->setChecked(want);
         else w.Check1_Click(group);
     }
+    void sum_ticked_totals() override {
+        auto& w = window();
+        w.model().sum_ticked_totals();
+        w.show_model();
+    }
     int link_count() const override { return defined_links(); }
     void controllo_filtro() override {
         form_f1L& w = window();
         DecompositionModel& m = w.model();
         // The groups have just been developed at the unit stake: the saved
-        // stabilisation, applied again after the filter, is no stabilisation
+        // stabilisation, entered again after the filter, is no stabilisation
         // of these bets for the filter to undo (undoing it would put the
         // first unit stake back and drop the stabilisation).
         struct Kept {
@@ -188,52 +195,27 @@ public:
         m.command18_visible = false;
         w.controllo_filtro();
     }
-    bool stabilised() const override { return window().model().command18_visible; }
-    void Command13_Click() override {
+    void calcolo_percentuale() override {
         form_f1L& w = window();
-        DecompositionModel& m = w.model();
-        // The stabilisation starts from the total to pay of the development
-        // it stabilises, as the window showed it when the user stabilised:
-        // the win range of the ticked groups' bets (or their kept bets) at
-        // the saved unit stake, not the stabilised total the file holds nor
-        // the count of every group the group count has just shown.
-        m.sum_ticked_totals();
-        const std::string flag = m.lblaprisistema;
-        m.lblaprisistema.clear();
-        if (caption_whole(m.lblfiltrate12) > 0)
-            decomposition::vincita_max_min_filtrate(m, true);
-        else
-            decomposition::vincita_max_min(m, true);
-        m.lblaprisistema = flag;
-        w.Command13_Click();
+        w.model().calcolo_percentuale();
+        w.show_model();
     }
+    bool restore_stabilisation(const systems::SavedStakes& saved) override {
+        form_f1L& w = window();
+        const WindowStabilisationHost host(&w, w.cmbScomm, w.cmbstabilizza);
+        const bool restored = decomposition::restore_stabilisation(w.model(), host, saved.stakes, false);
+        w.show_model();
+        return restored;
+    }
+    void Command18_Click() override { window().Command18_Click(); }
     std::string filtered_total_caption() const override { return window().model().lblfiltrate12; }
-    void vincita_max_min_filtrate() override { win_range(true); }
-    void vincita_max_min() override { win_range(false); }
+    void vincita_max_min_filtrate() override { window().vincita_max_min_filtrate(); }
+    void vincita_max_min() override { window().vincita_max_min(); }
     void process_events() override { qd::ui::do_events(); }
     void carica_dati(const systems::F1DecompositionFile& file) override { window().carica_dati(file); }
     void elabora_int() override { window().elabora_int(); }
 
 private:
-    // The win range once the reopening is done. Stabilised stakes keep the
-    // figures their stabilisation has just shown (as after "Stabilizza
-    // Resa"), with the total possible win of those stakes; the range of the
-    // unit stake would show a total to pay and wins the bets do not have.
-    void win_range(bool filtered) {
-        form_f1L& w = window();
-        DecompositionModel& m = w.model();
-        if (m.command13_tag == "stab") {
-            if (filtered)
-                decomposition::vincita_max_min_filtrate2(m);
-            else
-                decomposition::vincita_max_min2(m);
-            w.show_model();
-        } else if (filtered) {
-            w.vincita_max_min_filtrate();
-        } else {
-            w.vincita_max_min();
-        }
-    }
     form_f1L& window() const {
         if (!w_) throw Error("the Formula 1 decomposition window has been closed");
         return *w_;

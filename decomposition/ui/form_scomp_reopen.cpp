@@ -264,9 +264,14 @@ public:
         w.model().set_tick(group, value != 0);
         w.show_model();
     }
+    void sum_ticked_totals() override {
+        auto& w = win();
+        w.model().sum_ticked_totals();
+        w.show_model();
+    }
     int link_count() const override { return defined_links(); }
     void controllo_filtro() override {
-        // The saved stabilisation is computed again after the filter and the
+        // The saved stabilisation is entered again after the filter and the
         // reduction: the filter must not undo it first (it would restore the
         // figures of before the stabilisation and develop the groups again).
         DecompositionModel& m = win().model();
@@ -279,31 +284,23 @@ public:
         } back{m, stabilised};
         win().controllo_filtro();
     }
-    bool stabilised() const override { return win().model().command18_visible; }
-    void Command13_Click() override {
-        // The stakes are stabilised again from the figures of the development
-        // in force at its unit stake, as they were when first stabilised; the
-        // figures the file holds are those after the stabilisation, from which
-        // it would give other stakes.
+    bool restore_stabilisation(const systems::SavedStakes& saved) override {
         form_scomp& w = win();
         DecompositionModel& m = w.model();
-        {
-            const std::string flag = m.lblaprisistema;
-            m.lblaprisistema.clear();
-            struct Back {
-                DecompositionModel& m;
-                const std::string& flag;
-                ~Back() { m.lblaprisistema = flag; }
-            } back{m, flag};
-            if (m.frame_rid_visible && leading(m.lblridotte12) > 0)
-                w.odds_reduction().hooks.win_range_reduced(m, false);
-            else if (leading(m.lblfiltrate12) > 0)
-                decomposition::vincita_max_min_filtrate(m, w.isVisible());
-            else
-                decomposition::vincita_max_min(m, w.isVisible());
+        ReductionState& state = w.odds_reduction().state;
+        bool restored = false;
+        if (state.reduction == ReductionMode::Applied) {
+            const auto mode = w.cmbstabilizza->ListIndex() == 1 ? ReducedStabilisationMode::MultiplesOf3
+                                                                 : ReducedStabilisationMode::Normal;
+            restored = restore_reduced_stabilisation(m, state, saved.stakes, saved.on_best_bookmakers, mode);
+        } else {
+            const WindowStabilisationHost host(&w, w.cmbScomm, w.cmbstabilizza);
+            restored = decomposition::restore_stabilisation(m, host, saved.stakes, saved.on_best_bookmakers);
         }
-        w.Command13_Click();
+        w.show_model();
+        return restored;
     }
+    void Command18_Click() override { win().Command18_Click(); }
     std::string filtered_total_caption() const override { return win().model().lblfiltrate12; }
     void vincita_max_min_filtrate() override { win().vincita_max_min_filtrate(); }
     void vincita_max_min() override { win().vincita_max_min(); }

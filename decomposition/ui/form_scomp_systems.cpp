@@ -9,6 +9,8 @@
 #include "decomposition/bet_source.h"
 #include "decomposition/bookmakers.h"
 #include "decomposition/development.h"
+#include "decomposition/reduction_model.h"
+#include "decomposition/stake_stabilisation.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/codepage.h"
@@ -138,8 +140,18 @@ DecompositionFileParts decomposition_file_parts(const DecompositionModel& m, con
         s.initial_stake_index = m.lblvalorescommessainiziale;
         s.saved_values = m.stabilisation_saved_values;
         p.stabilisation = s;
+        put_stabilised_stakes(p.groups, p.totals,
+                              walked_stakes(m, stabilisation_walk(m, leading_whole(m.lblfiltrate12) > 0)),
+                              m.stabilised_on_best_bookmakers);
     }
     return p;
+}
+
+void put_stabilised_stakes(std::array<systems::DecompositionGroup, systems::kDecompositionGroups>& groups,
+                           systems::DecompositionTotals& totals, const GroupStakes& stakes, bool on_best_bookmakers) {
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        groups[g].count_tag = stakes[g].empty() ? std::string() : systems::stakes_tag(stakes[g]);
+    totals.count_tag = on_best_bookmakers ? systems::kStakesOnBestBookmakers : "";
 }
 
 FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::filesystem::path& bkm3) {
@@ -165,6 +177,9 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
 
     const ReductionState& state = w.odds_reduction().state;
     if (state.reduction == ReductionMode::Applied && leading_whole(m.lblridotte12) > 0) f.reduction_index = state.choice;
+    if (f.stabilisation && state.stakes == ReducedStakes::Stabilised)
+        put_stabilised_stakes(f.groups, f.totals, walked_stakes(m, reduced_walk(m, state)),
+                              m.stabilised_on_best_bookmakers);
 
     const int n = f.row_count();
     f.bookmakers.assign(static_cast<std::size_t>(n), {});

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "decomposition/stake_stabilisation.h"
 #include "systems/system_files.h"
 
 class QLabel;
@@ -34,6 +35,13 @@ struct DecompositionControls {
     std::array<int, 4> list_indexes{};  // cmbScomm, cmbbonus, cmbtassap, cmbstabilizza
 };
 DecompositionFileParts decomposition_file_parts(const DecompositionModel& model, const DecompositionControls& controls);
+
+// The stakes a stabilisation gave the bets it walked, kept with the file
+// (in the Tags of the group counts; the Tag of the total says whether they
+// were fitted to the best bookmakers' odds): see systems::stakes_tag.
+void put_stabilised_stakes(std::array<systems::DecompositionGroup, systems::kDecompositionGroups>& groups,
+                           systems::DecompositionTotals& totals, const GroupStakes& stakes,
+                           bool on_best_bookmakers);
 
 // Its reverse for a reopened window of N event rows: the totals' texts and
 // win figures, the unit stake's visibility, the link conditions with the

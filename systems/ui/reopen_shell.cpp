@@ -90,6 +90,11 @@ void ManagerReopenShell::release_redraw() { mod_dichiarazioni::unlock_window_upd
 
 void ManagerReopenShell::process_events() { qd::ui::do_events(); }
 
+void ManagerReopenShell::tell(const std::string& italian) {
+    qd::ui::MsgBox(QString::fromStdString(mod_var::translate_text(italian)), qd::ui::vbOKOnly | qd::ui::vbInformation,
+                   {}, qd::ui::main_window());
+}
+
 void ManagerReopenShell::show_unreadable(const std::string& name, const std::exception_ptr& error) {
     tell_system_failure(SystemOperation::Open, name, error, {}, QString::fromStdString(mod_var::program_title()),
                         manager_);

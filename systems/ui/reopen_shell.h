@@ -24,6 +24,7 @@ public:
     void freeze_redraw() override;
     void release_redraw() override;
     void process_events() override;
+    void tell(const std::string& italian) override;
     void show_unreadable(const std::string& name, const std::exception_ptr& error) override;
 
     FootballSystemReopenSteps* football_system() override;

@@ -381,6 +381,25 @@ private slots:
         QCOMPARE(s->panel.lblvinmaxott->text(), before);
         QVERIFY(s->panel.Command13->isVisible());
     }
+
+    // The "%" column is the share of the ticked groups' bets that hold each
+    // row's event: a tick changes it as it changes the bets counted.
+    void the_coverage_column_follows_the_ticks_data() {
+        QTest::addColumn<QList<int>>("unticked");
+        QTest::addColumn<QString>("coverage");  // rows 1 to 3
+        QTest::newRow("every group") << QList<int>{} << "75,0";  // in 2 of 3 doubles and the triple
+        QTest::newRow("the triple unticked") << QList<int>{1} << "66,7";
+        QTest::newRow("the doubles unticked") << QList<int>{0} << "100,0";
+        QTest::newRow("unticked and ticked again") << QList<int>{0, 0} << "75,0";
+    }
+    void the_coverage_column_follows_the_ticks() {
+        QFETCH(QList<int>, unticked);
+        QFETCH(QString, coverage);
+        form_f1L* w = decompose(three_drivers());
+        QVERIFY(w);
+        for (int g : unticked) QTest::mouseClick(w->Check1[static_cast<std::size_t>(g)], Qt::LeftButton);
+        for (int r = 1; r <= 3; ++r) QCOMPARE(w->lblperc[static_cast<std::size_t>(r)]->text(), coverage);
+    }
 };
 
 QTEST_MAIN(FormF1LTest)

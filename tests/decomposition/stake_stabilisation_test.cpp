@@ -336,3 +336,106 @@ TEST(StakeStabilisation, UndoBringsBackTheUnitStakeTheTextsAndGeneratedStakes) {
     }
     mod_var::reset_system_conditions();
 }
+
+// A stabilisation saved with a decomposition and entered again on the same
+// bets, developed anew at the unit stake it ended on: the stakes and every
+// figure are those "Stabilizza Resa" gave, whether the file keeps the stakes
+// or (a file of an earlier version) they are worked out again in memory,
+// with no raise and no message; stakes that do not fit the bets change
+// nothing.
+TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
+    enum class Saved { Stakes, None, TooFew };
+    struct Case {
+        const char* name;
+        DecompositionKind kind;
+        std::vector<FixtureBet> bets;  // group 0
+        bool filtered;
+        std::string tax;
+        StabilisationMode mode;
+        Saved saved;
+    };
+    const auto F = DecompositionKind::Football;
+    const auto F1 = DecompositionKind::Formula1;
+    const auto N = StabilisationMode::Normal;
+    const auto M3 = StabilisationMode::MultiplesOf3;
+    const std::vector<FixtureBet> raised = {{4, 1}, {5, 1}, {4.5f, 1}};  // needs raises from 1,00
+    const std::vector<FixtureBet> even = {{4.5f, 1}, {5.2f, 1}, {4.8f, 1}, {5.9f, 1}};
+    const Case cases[] = {
+        {"football, raised, kept stakes", F, raised, false, "0", N, Saved::Stakes},
+        {"football, raised, no stakes kept", F, raised, false, "0", N, Saved::None},
+        {"football, tax 3, no stakes kept", F, even, false, "3", N, Saved::None},
+        {"football, filtered, kept stakes", F, even, true, "3", N, Saved::Stakes},
+        {"football, filtered, no stakes kept", F, even, true, "3", N, Saved::None},
+        {"football, multiples of 3, no stakes kept", F, even, false, "0", M3, Saved::None},
+        {"Formula 1, raised, kept stakes", F1, raised, false, "3", N, Saved::Stakes},
+        {"Formula 1, raised, no stakes kept", F1, raised, false, "0", N, Saved::None},
+        {"Formula 1, filtered, no stakes kept", F1, even, true, "0", N, Saved::None},
+        // Too few stakes, on bets that the unit stake they are developed at
+        // (the first, 1,00) cannot stabilise without a raise.
+        {"stakes that do not fit the bets", F, raised, false, "0", N, Saved::TooFew},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& list = c.kind == DecompositionKind::Formula1 ? f1_list() : football_list();
+        const int first = c.kind == DecompositionKind::Formula1 ? 0 : 18;
+        // The bets as the window develops them at the unit stake of `index`.
+        auto developed = [&](DecompositionModel& m, ScriptedHost& host) {
+            set_group(m, 0, c.bets);
+            set_group(m, 1, {{5, 1}}, false);  // unticked: walked by none
+            host.select_unit_stake(host.unit_stake_index());
+            if (c.filtered) {
+                m.groups[0].lblfiltrate = "3";
+                m.filtered_bet_lists[0] = {1, 2, 4};
+                m.lblfiltrate12 = "3";
+                vincita_max_min_filtrate(m, true);
+            }
+        };
+        DecompositionModel made = stakes_model(c.kind, list[static_cast<std::size_t>(first)], c.tax);
+        PanelHooks hooks;
+        made.hooks = &hooks;
+        ScriptedHost host(made, list, first, c.mode);
+        developed(made, host);
+        host.selections.clear();
+        stabilise_stakes(made, host);
+        ASSERT_EQ(made.command13_tag, "stab");
+        // The raised rows did raise the unit stake.
+        if (c.bets.size() == raised.size()) EXPECT_FALSE(host.selections.empty());
+        const GroupStakes kept = walked_stakes(made, stabilisation_walk(made, c.filtered));
+
+        const int at = c.saved == Saved::TooFew ? first : host.unit_stake_index();
+        DecompositionModel again = stakes_model(c.kind, list[static_cast<std::size_t>(at)], c.tax);
+        PanelHooks again_hooks;
+        again.hooks = &again_hooks;
+        ScriptedHost again_host(again, list, at, c.mode);
+        developed(again, again_host);
+        again.lblvalorescommessainiziale = made.lblvalorescommessainiziale;
+        GroupStakes saved;
+        if (c.saved == Saved::Stakes) saved = kept;
+        if (c.saved == Saved::TooFew) saved[0] = {1.5f};
+        const WinRangePanel unit = again.panel;
+        const std::vector<float> unit_stakes = stakes_of(again, 0);
+        again_host.selections.clear();
+        const bool entered = restore_stabilisation(again, again_host, saved, false);
+        EXPECT_TRUE(again_host.messages.empty());
+        EXPECT_TRUE(again_host.selections.empty());
+        if (c.saved == Saved::TooFew) {
+            EXPECT_FALSE(entered);
+            EXPECT_EQ(stakes_of(again, 0), unit_stakes);
+            EXPECT_EQ(again.panel.total_caption, unit.total_caption);
+            EXPECT_FALSE(again.command18_visible);
+            EXPECT_TRUE(again.command13_tag.empty());
+            continue;
+        }
+        ASSERT_TRUE(entered);
+        EXPECT_EQ(stakes_of(again, 0), stakes_of(made, 0));
+        EXPECT_EQ(stakes_of(again, 1), stakes_of(made, 1));
+        for (auto field : {&WinRangePanel::total_caption, &WinRangePanel::total_tag, &WinRangePanel::vinmin_caption,
+                           &WinRangePanel::vinmax_caption, &WinRangePanel::resamin_caption,
+                           &WinRangePanel::resamax_caption, &WinRangePanel::vinmaxott, &WinRangePanel::resatotale})
+            EXPECT_EQ(again.panel.*field, made.panel.*field);
+        EXPECT_EQ(again.command13_tag, "stab");
+        EXPECT_TRUE(again.command18_visible);
+        EXPECT_FALSE(again.command13_visible || again.unit_stake_visible || again.cmbstabilizza_visible);
+        EXPECT_EQ(again.label21, kVariableStakeCaption);
+    }
+}

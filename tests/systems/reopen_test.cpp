@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/runtime/error.h"
@@ -64,7 +66,8 @@ struct FakeDecompositionState {
     std::string total_count = "", filtered_total = "", reduced_total = "", total_to_pay_tag = "";
     double total_to_pay = -1;
     int links = 0, reduction = 0;
-    bool stabilised = false, sve = false;
+    bool sve = false;
+    bool stakes_fit = true;  // the bets take the saved stakes
     std::vector<int> developed;  // groups, in order
 };
 
@@ -73,6 +76,7 @@ struct FakeDecompositionCommon : Base {
     Log& log;
     FakeDecompositionState s;
     FakeDecompositionState saved;  // what carica_dati restores
+    std::optional<SavedStakes> restored;  // the stakes the stabilisation was given back
     explicit FakeDecompositionCommon(Log& l) : log(l) {}
     void note(const std::string& step) { log.push_back(step + (s.restoring ? " [restoring]" : "")); }
     void load_restoring() override {
@@ -105,10 +109,16 @@ struct FakeDecompositionCommon : Base {
         s.ticks[std::size_t(g)] = v;
         if (g == 0) log.push_back("put ticks back");
     }
+    void sum_ticked_totals() override { note("sum_ticked_totals"); }
     int link_count() const override { return s.links; }
     void controllo_filtro() override { note("controllo_filtro"); }
-    bool stabilised() const override { return s.stabilised; }
-    void Command13_Click() override { note("Command13_Click"); }
+    void calcolo_percentuale() override { note("calcolo_percentuale"); }
+    bool restore_stabilisation(const SavedStakes& stakes) override {
+        restored = stakes;
+        note("restore_stabilisation");
+        return s.stakes_fit;
+    }
+    void Command18_Click() override { note("Command18_Click"); }
     std::string filtered_total_caption() const override { return s.filtered_total; }
     void vincita_max_min_filtrate() override { note("vincita_max_min_filtrate"); }
     void vincita_max_min() override { note("vincita_max_min"); }
@@ -145,7 +155,6 @@ struct FakeFootballDecomposition : FakeDecompositionCommon<FootballDecomposition
     void vincita_max_min_ridotte(bool stabilizzate) override {
         note(stabilizzate ? "vincita_max_min_ridotte(true)" : "vincita_max_min_ridotte(false)");
     }
-    void calcolo_percentuale() override { note("calcolo_percentuale"); }
     bool best_bookmaker_applied() const override { return s.sve; }
     void reapply_best_bookmaker() override { note("reapply_best_bookmaker"); }
     void hide_wait_notice() override { note("hide_wait_notice"); }
@@ -189,6 +198,10 @@ struct FakeShell : ReopenShell {
     void freeze_redraw() override {}
     void release_redraw() override {}
     void process_events() override {}
+    void tell(const std::string& italian) override {
+        messages.push_back(italian);
+        log.push_back("tell");
+    }
     void show_unreadable(const std::string& name, const std::exception_ptr& error) override {
         const auto m = qd::systems::system_failure_message(qd::systems::SystemOperation::Open, name, error);
         messages.push_back(name + ":" + std::to_string(m.line));
@@ -398,19 +411,66 @@ struct DecompositionCase {
     bool stabilised, sve;
     std::string reduced, filtered;
     std::string win_range;  // the one win range expected
+    bool on_best_bookmakers = false;  // the stakes were fitted to the best bookmakers' odds
+    bool stakes_fit = true;           // the bets take the saved stakes
 };
 
+// The hand-made decomposition file, saved stabilised or not; a stabilised
+// one keeps the stakes of group 0's two bets.
+template <class File>
+std::string decomposition_file(File f, bool stabilised, bool on_best_bookmakers) {
+    if (!stabilised) {
+        f.stabilisation.reset();
+    } else {
+        f.groups[0].count_tag = "1.5;2";
+        f.totals.count_tag = on_best_bookmakers ? kStakesOnBestBookmakers : "";
+    }
+    if constexpr (std::is_same_v<File, FootballDecompositionFile>)
+        return write_football_decomposition(f);
+    else
+        return write_f1_decomposition(f);
+}
+
+// A stabilised decomposition gets its saved stakes back after the win range
+// of its unit stake, and never a new stabilisation; stakes the bets cannot
+// take leave it as "Annulla Stabilizzazione" does, and the user is told.
+template <class Fake>
+void expect_stabilisation_restored(const Log& log, const Fake& w, const DecompositionCase& c, const FakeShell& shell) {
+    EXPECT_EQ(has(log, "restore_stabilisation"), c.stabilised);
+    if (!c.stabilised) {
+        EXPECT_FALSE(w.restored);
+        return;
+    }
+    EXPECT_LT(at(log, "set_restoring(off)"), at(log, "restore_stabilisation"));
+    EXPECT_LT(at(log, c.win_range), at(log, "restore_stabilisation"));
+    ASSERT_TRUE(w.restored);
+    EXPECT_EQ(w.restored->stakes[0], (std::vector<float>{1.5f, 2.0f}));
+    for (std::size_t g = 1; g < w.restored->stakes.size(); ++g) EXPECT_TRUE(w.restored->stakes[g].empty());
+    EXPECT_EQ(w.restored->on_best_bookmakers, c.on_best_bookmakers);
+    EXPECT_EQ(has(log, "Command18_Click"), !c.stakes_fit);
+    if (!c.stakes_fit) {
+        EXPECT_EQ(log[at(log, "restore_stabilisation") + 1], "Command18_Click");
+        EXPECT_EQ(log[at(log, "Command18_Click") + 1], "tell");
+        EXPECT_EQ(shell.messages, std::vector<std::string>{kStabilisationNotRestored});
+    } else {
+        EXPECT_TRUE(shell.messages.empty());
+    }
+}
+
 TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
-    put("scompscp.dat", testing::football_decomposition_bytes());
     const std::vector<DecompositionCase> cases = {
         {"plain", 0, 0, false, false, "", "", "vincita_max_min"},
         {"filtered", 2, 0, false, false, "", "40", "vincita_max_min_filtrate"},
         {"filtered reduced stabilised sve", 2, 3, true, true, "12", "40", "vincita_max_min_ridotte(false)"},
         {"reduced", 0, 1, false, false, "7", "", "vincita_max_min_ridotte(false)"},
         {"stabilised sve", 0, 0, true, true, "", "", "vincita_max_min"},
+        {"stabilised on the best bookmakers' odds", 0, 0, true, true, "", "", "vincita_max_min", true},
+        {"stabilised, stakes the bets cannot take", 1, 0, true, false, "", "9", "vincita_max_min_filtrate", false,
+         false},
     };
     for (const DecompositionCase& c : cases) {
         SCOPED_TRACE(c.name);
+        put("scompscp.dat", decomposition_file(testing::football_decomposition(), c.stabilised, c.on_best_bookmakers));
         FakeShell shell;
         FakeDecompositionState& saved = shell.fd->saved;
         saved.ticks = {1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -418,8 +478,8 @@ TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
         saved.total_to_pay_tag = "2500.5";
         saved.links = c.links;
         saved.reduction = c.reduction;
-        saved.stabilised = c.stabilised;
         saved.sve = c.sve;
+        saved.stakes_fit = c.stakes_fit;
         saved.reduced_total = c.reduced;
         saved.filtered_total = c.filtered;
         ASSERT_EQ(reopen_system("scomp#", store(), shell), ReopenOutcome::Opened);
@@ -429,35 +489,55 @@ TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
         // Restoring from the load to just before the win range; lists filled before the reader.
         EXPECT_EQ(log[at(log, "load_restoring [restoring]") + 1], "show_window [restoring]");
         EXPECT_LT(at(log, "carica_quote [restoring]"), at(log, "carica_dati [restoring]"));
-        // Totals kept before the group count and written back after.
+        // The totals kept before the group count; the bet count written back
+        // before the coverage and the win range read it, the total to pay
+        // after the win range (before the stakes go back).
         EXPECT_LT(at(log, "read total_count"), at(log, "calcolo_gruppi_int [restoring]"));
         EXPECT_LT(at(log, "read total_to_pay"), at(log, "calcolo_gruppi_int [restoring]"));
         EXPECT_EQ(s.total_count, "1234");
         EXPECT_DOUBLE_EQ(s.total_to_pay, 2500.5);
         EXPECT_GT(at(log, "write total_to_pay"), at(log, c.win_range));
+        if (c.stabilised) EXPECT_LT(at(log, "write total_to_pay"), at(log, "restore_stabilisation"));
+        EXPECT_LT(at(log, "write total_count 1234"), at(log, "calcolo_percentuale [restoring]"));
+        EXPECT_LT(at(log, "write total_count 1234"), at(log, c.win_range));
         // Every group developed once, in order, before the filter.
         EXPECT_EQ(s.developed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
         EXPECT_LT(at(log, "elabora_int(11) [restoring]"), at(log, "put ticks back"));
         EXPECT_EQ(s.ticks, saved.ticks);  // the ticks as saved
         EXPECT_EQ(has(log, "controllo_filtro [restoring]"), c.links > 0);
         if (c.links > 0) EXPECT_LT(at(log, "elabora_int(11) [restoring]"), at(log, "controllo_filtro [restoring]"));
-        // Filter and reduction before the stabilisation; the reduction runs directly.
+        // Filter and reduction (run directly) before the ticks go back, the
+        // ticks back before the coverage.
         EXPECT_EQ(has(log, "reduce [restoring]"), c.reduction > 0);
-        EXPECT_EQ(has(log, "Command13_Click [restoring]"), c.stabilised);
-        if (c.stabilised && c.links > 0) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "Command13_Click [restoring]"));
-        if (c.stabilised && c.reduction > 0) EXPECT_LT(at(log, "reduce [restoring]"), at(log, "Command13_Click [restoring]"));
+        if (c.links > 0) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "put ticks back"));
+        if (c.reduction > 0) EXPECT_LT(at(log, "reduce [restoring]"), at(log, "put ticks back"));
+        EXPECT_LT(at(log, "put ticks back"), at(log, "sum_ticked_totals [restoring]"));
+        EXPECT_LT(at(log, "sum_ticked_totals [restoring]"), at(log, "write total_count 1234"));
+        EXPECT_LT(at(log, "put ticks back"), at(log, "calcolo_percentuale [restoring]"));
         // The flag cleared before the one win range, which runs unrestrained.
         EXPECT_LT(at(log, "set_restoring(off)"), at(log, c.win_range));
         int ranges = 0;
         for (const char* r : {"vincita_max_min", "vincita_max_min_filtrate", "vincita_max_min_ridotte(false)"})
             ranges += int(has(log, r));
         EXPECT_EQ(ranges, 1);
-        // The best-bookmaker development last, then the notice goes.
+        expect_stabilisation_restored(log, *shell.fd, c, shell);
+        // Filter and reduction before the stabilisation.
+        if (c.stabilised && c.links > 0) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "restore_stabilisation"));
+        if (c.stabilised && c.reduction > 0) EXPECT_LT(at(log, "reduce [restoring]"), at(log, "restore_stabilisation"));
+        // The best-bookmaker development after the win range and the total
+        // to pay: before the stakes fitted to its odds, else last, the
+        // notice going right after it.
         EXPECT_EQ(has(log, "reapply_best_bookmaker"), c.sve);
         if (c.sve) {
             EXPECT_GT(at(log, "reapply_best_bookmaker"), at(log, "write total_to_pay"));
-            EXPECT_EQ(log[at(log, "reapply_best_bookmaker") + 1], "hide_wait_notice");
+            if (c.stabilised && c.on_best_bookmakers) {
+                EXPECT_LT(at(log, "reapply_best_bookmaker"), at(log, "restore_stabilisation"));
+            } else {
+                if (c.stabilised) EXPECT_GT(at(log, "reapply_best_bookmaker"), at(log, "restore_stabilisation"));
+                EXPECT_EQ(log[at(log, "reapply_best_bookmaker") + 1], "hide_wait_notice");
+            }
         }
+        EXPECT_EQ(log[log.size() - 2], "hide_wait_notice");
         EXPECT_FALSE(s.restoring);
     }
 }
@@ -473,17 +553,19 @@ TEST_F(ReopenTest, FootballDecompositionSavedWithoutTicksShowsZero) {
 }
 
 TEST_F(ReopenTest, FormulaOneDecompositionRecomputesInTheFixedOrder) {
-    put("f1scf.dat", testing::f1_decomposition_bytes());
     for (const DecompositionCase& c :
          {DecompositionCase{"plain", 0, 0, false, false, "", "", "vincita_max_min"},
-          DecompositionCase{"filtered stabilised", 1, 0, true, false, "", "9", "vincita_max_min_filtrate"}}) {
+          DecompositionCase{"filtered stabilised", 1, 0, true, false, "", "9", "vincita_max_min_filtrate"},
+          DecompositionCase{"stabilised, stakes the bets cannot take", 0, 0, true, false, "", "", "vincita_max_min",
+                            false, false}}) {
         SCOPED_TRACE(c.name);
+        put("f1scf.dat", decomposition_file(testing::f1_decomposition(), c.stabilised, false));
         FakeShell shell;
         FakeDecompositionState& saved = shell.f1d->saved;
         saved.ticks = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         saved.total_count = "77";
         saved.links = c.links;
-        saved.stabilised = c.stabilised;
+        saved.stakes_fit = c.stakes_fit;
         saved.filtered_total = c.filtered;
         ASSERT_EQ(reopen_system("f1###", store(), shell), ReopenOutcome::Opened);
         const Log& log = shell.log;
@@ -494,9 +576,13 @@ TEST_F(ReopenTest, FormulaOneDecompositionRecomputesInTheFixedOrder) {
         EXPECT_LT(at(log, "read total_count"), at(log, "calcolo_gruppi_int [restoring]"));
         EXPECT_LT(at(log, "elabora_int [restoring]"), at(log, "set_restoring(off)"));
         EXPECT_EQ(has(log, "controllo_filtro [restoring]"), c.links > 0);
-        EXPECT_EQ(has(log, "Command13_Click [restoring]"), c.stabilised);
-        if (c.stabilised && c.links) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "Command13_Click [restoring]"));
+        // The saved ticks and total back before the coverage, both before the flag goes.
+        EXPECT_LT(at(log, "put ticks back"), at(log, "sum_ticked_totals [restoring]"));
+        EXPECT_LT(at(log, "sum_ticked_totals [restoring]"), at(log, "write total_count 77"));
+        EXPECT_LT(at(log, "write total_count 77"), at(log, "calcolo_percentuale [restoring]"));
         EXPECT_LT(at(log, "set_restoring(off)"), at(log, c.win_range));
+        expect_stabilisation_restored(log, *shell.f1d, c, shell);
+        if (c.stabilised && c.links) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "restore_stabilisation"));
         EXPECT_EQ(s.total_count, "77");
         EXPECT_EQ(s.ticks, saved.ticks);
         EXPECT_EQ(shell.caption, "f1");

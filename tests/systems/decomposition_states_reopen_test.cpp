@@ -1,0 +1,530 @@
+// A saved decomposition reopens in the state it was saved in. Every state a
+// decomposition window can be in is reached as a user reaches it (a real
+// season searched by match day, or a Formula 1 championship; events priced
+// on the betting grid, "Integrali", "Scomposizione"; the group ticks, the
+// amount lists, the odds panel, the link editor, the reduction, "Stabilizza
+// Resa", "SVE"), saved through "Salva Scommessa" and the systems manager,
+// left by "Esci", and reopened by the main window's File > Apri Scommessa,
+// the system and "Apri" (once through a fresh main window over the same
+// program folder). Everything the window shows (the event rows with their
+// "%" column, the group ticks and counts, the amount lists and captions, the
+// win figures and totals, which of "Stabilizza Resa", "Annulla
+// Stabilizzazione", "SVE" and "Annulla SVE" shows) and the bets its viewer
+// lists (stakes, odds, wins, bookmakers) are as they were, and no message
+// comes.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "betting/ui/Form_f1g.h"
+#include "betting/ui/frmquadrivo.h"
+#include "decomposition/ui/form_f1L.h"
+#include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
+#include "platform/runtime/codepage.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/program_windows.h"
+#include "shell/ui/MDIForm1.h"
+#include "systems/system_files.h"
+#include "systems/ui/frmapri.h"
+#include "tests/analysis/search_fixture.h"
+#include "tests/decomposition/f1_handover.h"
+#include "tests/decomposition/football_handover.h"
+#include "tests/decomposition/football_program.h"
+#include "tests/support/pointer.h"
+
+using qd::decomposition::ui::form_f1L;
+using qd::decomposition::ui::form_scomp;
+using qd::systems::ui::frmapri;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Window { Football, Formula1 };
+enum class Stabilise { No, Normal, MultiplesOf3 };
+enum class Sve { No, BeforeStabilising, AfterStabilising };
+
+// One state of a decomposition window and the way to it.
+struct State {
+    const char* name;
+    Window window = Window::Football;
+    const char* language = "italiano";
+    std::vector<int> groups;   // the groups ticked (g = k - 2), the others unticked
+    const char* unit_stake = "";  // "" the window's own
+    const char* tax = "0";
+    bool links = false;        // one link through the link editor
+    bool reduced = false;      // football: the fours reduced to "1 [4] con 5 Risultati su 6"
+    Stabilise stabilise = Stabilise::No;
+    Sve sve = Sve::No;         // football: two bookmakers' odds typed for every match
+    bool restart = false;      // reopened by a fresh main window
+    bool long_odds = false;    // football: odds near 3,00, which fours and fives together can stabilise
+    // The file as an earlier version wrote it: without the stakes of the
+    // stabilised bets (the Tags of the group counts empty).
+    bool earlier_file = false;
+};
+
+const std::vector<State>& states() {
+    static const std::vector<State> rows = {
+        {"unit stake, fives", Window::Football, "italiano", {3}},
+        {"unit stake, fours and fives at 5,00, tax 3", Window::Football, "italiano", {2, 3}, "5,00", "3"},
+        {"stabilised, fives", Window::Football, "italiano", {3}, "", "0", false, false, Stabilise::Normal},
+        {"stabilised, fives, tax 3", Window::Football, "italiano", {3}, "", "3", false, false, Stabilise::Normal},
+        {"stabilised, fours and fives at 5,00, tax 3", Window::Football, "italiano", {2, 3}, "5,00", "3", false, false,
+         Stabilise::Normal, Sve::No, false, true},
+        {"stabilised in multiples of 3, fives, tax 3", Window::Football, "italiano", {3}, "", "3", false, false,
+         Stabilise::MultiplesOf3},
+        {"stabilised, fives, in English", Window::Football, "inglese", {3}, "", "3", false, false, Stabilise::Normal},
+        {"stabilised, fives, reopened after a restart", Window::Football, "italiano", {3}, "", "3", false, false,
+         Stabilise::Normal, Sve::No, true},
+        {"reduced", Window::Football, "italiano", {2, 3}, "2,00", "0", false, true},
+        {"reduced and stabilised, tax 3", Window::Football, "italiano", {2, 3}, "2,00", "3", false, true,
+         Stabilise::Normal},
+        {"filtered", Window::Football, "italiano", {2, 3}, "", "0", true},
+        {"filtered and stabilised, tax 3", Window::Football, "italiano", {3}, "", "3", true, false, Stabilise::Normal},
+        {"SVE, tax 3", Window::Football, "italiano", {2, 3}, "", "3", false, false, Stabilise::No, Sve::BeforeStabilising},
+        {"SVE on stabilised stakes", Window::Football, "italiano", {3}, "", "0", false, false, Stabilise::Normal,
+         Sve::AfterStabilising},
+        {"SVE on stabilised stakes, tax 3", Window::Football, "italiano", {3}, "", "3", false, false, Stabilise::Normal,
+         Sve::AfterStabilising},
+        {"stabilised under SVE, tax 3", Window::Football, "italiano", {3}, "", "3", false, false, Stabilise::Normal,
+         Sve::BeforeStabilising},
+        {"stabilised, fives, tax 3, a file of an earlier version", Window::Football, "italiano", {3}, "", "3", false,
+         false, Stabilise::Normal, Sve::No, false, false, true},
+        {"reduced and stabilised, a file of an earlier version", Window::Football, "italiano", {2, 3}, "2,00", "0",
+         false, true, Stabilise::Normal, Sve::No, false, false, true},
+        {"filtered and stabilised, a file of an earlier version", Window::Football, "italiano", {3}, "", "0", true,
+         false, Stabilise::Normal, Sve::No, false, false, true},
+        {"Formula 1: unit stake", Window::Formula1, "italiano", {0, 1}},
+        {"Formula 1: unit stake, tax 3", Window::Formula1, "italiano", {0, 1, 2}, "2,00", "3"},
+        {"Formula 1: stabilised, tax 3", Window::Formula1, "italiano", {3}, "", "3", false, false, Stabilise::Normal},
+        {"Formula 1: stabilised in multiples of 3", Window::Formula1, "italiano", {3}, "", "0", false, false,
+         Stabilise::MultiplesOf3},
+        {"Formula 1: filtered", Window::Formula1, "italiano", {0, 1}, "", "0", true},
+        {"Formula 1: filtered and stabilised, tax 3", Window::Formula1, "italiano", {1}, "", "3", true, false,
+         Stabilise::Normal},
+        {"Formula 1: stabilised, reopened after a restart", Window::Formula1, "italiano", {3}, "", "3", false, false,
+         Stabilise::Normal, Sve::No, true},
+        {"Formula 1: stabilised, a file of an earlier version", Window::Formula1, "italiano", {2, 3}, "", "3", false,
+         false, Stabilise::Normal, Sve::No, false, false, true},
+    };
+    return rows;
+}
+
+QString plain(QString caption) { return caption.remove('&').trimmed(); }
+
+// What a window shows: every control shown, in the order of the window's
+// children, with its text (a box its tick, a command whether it can be
+// pressed, a list its choice); the blinking sort hint aside.
+void shown_controls(QWidget* parent, QWidget* window, QStringList& out) {
+    for (QObject* o : parent->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c->isWindow() || !c->isVisibleTo(window)) continue;
+        const QString name = c->objectName();
+        if (name == "Frame8") continue;
+        QString line;
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            line = l->text();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            line = plain(b->text());
+            if (b->isCheckable()) line += b->isChecked() ? " [x]" : " [ ]";
+            if (!b->isEnabled()) line += " (off)";
+        } else if (auto* list = qobject_cast<QComboBox*>(c)) {
+            out << name + ": " + list->currentText() + (list->isEnabled() ? "" : " (off)");
+            continue;
+        } else if (auto* box = qobject_cast<QLineEdit*>(c)) {
+            line = box->text();
+        } else if (!name.isEmpty()) {
+            line = "shown";
+        }
+        if (!name.isEmpty() || !line.isEmpty()) out << name + ": " + line;
+        shown_controls(c, window, out);
+    }
+}
+
+QStringList shown(QWidget* window) {
+    QStringList out;
+    shown_controls(window, window, out);
+    return out;
+}
+
+// The lines of `after` that differ from `before`, for the failure message.
+QString differences(const QStringList& before, const QStringList& after) {
+    QStringList out;
+    const qsizetype n = std::max(before.size(), after.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString b = i < before.size() ? before[i] : "(none)", a = i < after.size() ? after[i] : "(none)";
+        if (a != b) out << QString("  saved  %1\n  opened %2").arg(b, a);
+        if (out.size() >= 12) break;
+    }
+    return out.join("\n");
+}
+
+// The bets of the development in force as the viewer lists them, group by
+// group, "Avanti" after "Avanti".
+template <class W>
+QStringList viewer_bets(W* w) {
+    const auto& m = w->model();
+    std::size_t kind = 0;
+    if (qd::decomposition::caption_count(m.lblridotte12) > 0) kind = 2;
+    else if (qd::decomposition::caption_count(m.lblfiltrate12) > 0) kind = 1;
+    QTest::mouseClick(w->cmdsviluppo[kind], Qt::LeftButton);
+    if (!w->pctvisualizzazione->isVisible()) return {"the viewer does not open"};
+    QStringList bets;
+    for (QPushButton* group : w->cmdtipovis) {
+        if (!group->isVisible() || !group->isEnabled()) continue;
+        QTest::mouseClick(group, Qt::LeftButton);
+        for (int shown_bets = 0; shown_bets < 5000; ++shown_bets) {
+            bets << shown(w->pctvisualizzazione).join(" | ");
+            if (!w->Cmdavantivideo->isEnabled()) break;
+            QTest::mouseClick(w->Cmdavantivideo, Qt::LeftButton);
+        }
+    }
+    QTest::mouseClick(w->cmdescivis, Qt::LeftButton);
+    return bets;
+}
+
+QAbstractButton* button(QWidget* window, const QString& caption) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && plain(b->text()) == caption) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+class DecompositionStatesReopenTest : public QObject {
+    Q_OBJECT
+    qd::test::FootballProgram program_;
+    qd::test::FootballSeason season_;
+
+    QString tr_it(const char* italian) const { return QString::fromStdString(mod_var::translate_text(italian)); }
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
+        return out;
+    }
+
+    // Chooses the entry of a list that reads `text` as a user picks it: the
+    // list opened, the entry clicked.
+    static bool choose(QComboBox* list, const QString& text) {
+        const int i = list->findText(text);
+        if (i < 0 || !list->isVisible() || !list->isEnabled()) return false;
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        const QModelIndex ix = view->model()->index(i, list->modelColumn(), view->rootIndex());
+        view->scrollTo(ix);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(ix).center());
+        if (view->isVisible()) list->hidePopup();
+        QCoreApplication::processEvents();
+        return list->currentText() == text;
+    }
+
+    // The ticks of a window set as the state wants them, box by box.
+    template <class W>
+    static void tick(W* w, const std::vector<int>& groups) {
+        for (std::size_t g = 0; g < w->Check1.size(); ++g) {
+            QCheckBox* box = w->Check1[g];
+            const bool want = std::find(groups.begin(), groups.end(), static_cast<int>(g)) != groups.end();
+            if (box->isEnabled() && box->isChecked() != want) QTest::mouseClick(box, Qt::LeftButton);
+        }
+    }
+
+    // Six matches of match day 5 priced "1" on the betting grid and decomposed.
+    form_scomp* football_decomposition(bool long_odds) {
+        auto* w = qd::test::search_by_match_day(5);
+        if (!w) return nullptr;
+        static const char* usual[] = {"1,80", "2,05", "1,95", "2,20", "1,70", "2,10"};
+        static const char* longer[] = {"2,80", "3,10", "2,95", "3,40", "2,70", "3,20"};
+        const char* const* odds = long_odds ? longer : usual;
+        for (int r = 2; r <= 7; ++r)
+            qd::test::price_event(*w, r, 2, QString::number(10 + r), QString::number(100 + r), odds[r - 2]);
+        return qd::test::decompose(*w);
+    }
+
+    // Two bookmakers' odds typed in the odds panel of every match.
+    static bool type_bookmaker_odds(form_scomp* s) {
+        auto& part = s->odds_reduction();
+        static const char* first[] = {"1,85", "2,00", "2,05", "2,10", "1,75", "2,30"};
+        static const char* second[] = {"1,90", "2,15", "1,90", "2,25", "1,65", "2,05"};
+        for (int r = 1; r <= 6; ++r) {
+            qd::test::double_click(s->lbldesc[static_cast<std::size_t>(r)]);
+            if (!part.Framequote->isVisible()) return false;
+            if (r == 1) {
+                QTest::keyClicks(part.txtbkm[0], "Alfa");
+                QTest::keyClicks(part.txtbkm[1], "Beta");
+            }
+            for (auto [box, text] : {std::pair{part.txtquota[0], first[r - 1]}, std::pair{part.txtquota[1], second[r - 1]}}) {
+                box->clear();
+                QTest::keyClicks(box, text);
+            }
+            QTest::mouseClick(part.Command6, Qt::LeftButton);
+            if (part.Framequote->isVisible()) return false;
+        }
+        return true;
+    }
+
+    // "Filtro AND/LINK": one link holding when exactly one of the first and
+    // fourth events (football) or of the events of the first two drivers
+    // (Formula 1) is in a bet, confirmed and applied.
+    bool one_link(QWidget* window, bool f1) {
+        QAbstractButton* open = window->findChild<QAbstractButton*>("cmdfiltro");
+        if (!open) return false;
+        QTest::mouseClick(open, Qt::LeftButton);
+        qd::ui::Form* editor = qd::ui::find_form(f1 ? "Form_f1h" : "form_ANDLINK");
+        if (!editor || !editor->isVisible()) return false;
+        if (f1) {
+            for (const char* line : {"cmbtipo_0", "cmbtipo_1"}) {
+                // The line's list offers the event chosen for its driver.
+                auto* list = editor->findChild<QComboBox*>(line);
+                if (!list || list->count() < 2 || !choose(list, list->itemText(1))) return false;
+            }
+        } else {
+            for (const char* line : {"ChTipo_0", "ChTipo_3"}) {
+                auto* box = editor->findChild<QAbstractButton*>(line);
+                if (!box) return false;
+                QTest::mouseClick(box, Qt::LeftButton);
+            }
+        }
+        auto* one = editor->findChild<QLabel*>("lblammessi_1");
+        if (!one) return false;
+        QTest::mouseClick(one, Qt::LeftButton);
+        QAbstractButton* confirm = button(editor, tr_it("Conferma"));
+        QAbstractButton* apply = editor->findChild<QAbstractButton*>("Command1");
+        if (!confirm || !apply) return false;
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return !qd::ui::find_form(f1 ? "Form_f1h" : "form_ANDLINK");
+    }
+
+    // The reduction "1 [4] con 5 Risultati su 6" of the fours.
+    static bool reduce(form_scomp* s) {
+        auto& part = s->odds_reduction();
+        int item = -1;
+        for (std::size_t i = 0; i < part.state.choices.size(); ++i)
+            if (part.state.choices[i].k == 4 && part.state.choices[i].g == 5) item = static_cast<int>(i + 1);
+        if (item < 0) return false;
+        if (!choose(part.Combo1, part.Combo1->itemText(item))) return false;
+        QTest::mouseClick(part.cmdriduzione, Qt::LeftButton);
+        if (s->Frame_msg->isVisible()) QTest::mouseClick(s->Command4, Qt::LeftButton);  // the notice's "Ok"
+        return part.state.reduction == qd::decomposition::ReductionMode::Applied;
+    }
+
+    // The state reached on a decomposition window of either kind.
+    template <class W>
+    void reach(W* w, const State& state, QWidget* sve_button) {
+        // The ticks again after the link: the Formula 1 filter ticks every
+        // group that keeps bets.
+        tick(w, state.groups);
+        if (state.links) QVERIFY2(one_link(w, state.window == Window::Formula1), "the link editor applies its link");
+        tick(w, state.groups);
+        if (*state.unit_stake) QVERIFY2(choose(w->cmbScomm, state.unit_stake), state.unit_stake);
+        QVERIFY2(choose(w->cmbtassap, state.tax), state.tax);
+        if (state.reduced) QVERIFY2(reduce(dynamic_cast<form_scomp*>(static_cast<QWidget*>(w))), "the fours reduced");
+        auto sve = [&] {
+            QTest::mouseClick(static_cast<QAbstractButton*>(sve_button), Qt::LeftButton);
+            QCOMPARE(static_cast<QAbstractButton*>(sve_button)->text(), tr_it("Annulla SVE"));
+        };
+        if (state.sve == Sve::BeforeStabilising) sve();
+        if (state.stabilise != Stabilise::No) {
+            QVERIFY(choose(w->cmbstabilizza, w->cmbstabilizza->itemText(state.stabilise == Stabilise::Normal ? 0 : 1)));
+            QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
+            QVERIFY2(w->panel.Command18->isVisible(), qPrintable(messages().join(" / ")));
+            if (state.stabilise == Stabilise::MultiplesOf3) program_.services->calls.clear();  // its warning, if any
+        }
+        if (state.sve == Sve::AfterStabilising) sve();
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+    }
+
+    // "Salva Scommessa", the name typed in the systems manager, its "Salva Scommessa".
+    static void save(QAbstractButton* salva, const char* name) {
+        QTest::mouseClick(salva, Qt::LeftButton);
+        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(manager);
+        QTest::keyClicks(manager->txtsistema, name);
+        QTest::mouseClick(manager->Command4, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!qd::ui::find_form("frmapri"));
+    }
+
+    // The saved decomposition left by its "Esci" without a question, then
+    // every other window by its own (an unsaved betting window's question
+    // answered "leave"), until the main menus are back.
+    void leave_every_window(QAbstractButton* esci) {
+        QTest::mouseClick(esci, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        for (int guard = 0; guard < 6 && !qd::ui::Forms().empty(); ++guard) {
+            qd::ui::Form* front = nullptr;
+            for (qd::ui::Form* f : qd::ui::Forms())
+                if (f->isVisible()) front = f;
+            if (!front) break;
+            auto* esci = front->findChild<QAbstractButton*>("cmdesci");
+            if (!esci) esci = front->findChild<QAbstractButton*>("Command4");  // the race chooser's
+            QVERIFY2(esci, qPrintable(front->objectName()));
+            program_.services->message_answers.push_back(qd::ui::vbYes);
+            QTest::mouseClick(esci, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            program_.services->message_answers.clear();
+        }
+        program_.services->calls.clear();
+        QVERIFY(program_.main->main_menus_enabled());
+    }
+
+    // File > Apri Scommessa, the system of this Tag chosen in the list, "Apri".
+    void apri(const QString& tag) {
+        QVERIFY(program_.main->mnuapri->isEnabled());
+        program_.main->mnuapri->trigger();
+        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(manager && manager->isVisible());
+        int index = 0;
+        for (int i = 1; i <= manager->ListView1->count(); ++i)
+            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
+        QVERIFY(index > 0);
+        qd::ui::ListItem* item = manager->ListView1->ListItems(index);
+        const QRect r = manager->ListView1->visualItemRect(item);
+        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
+        QCOMPARE(manager->ListView1->SelectedItem(), item);
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The main window closed and opened afresh over the same program folder.
+    void restart() {
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete program_.main;
+        mod_var::reset_system_conditions();
+        program_.main = new MDIForm1();
+        program_.main->load();
+        program_.main->resize(1500, 1000);
+        program_.main->show();
+        mod_var::archive_folder = program_.dir->str() + "/";
+        mod_var::systems_folder = program_.dir->str() + "/sistemi/";
+    }
+
+    // The saved file without the stakes of its stabilised bets.
+    static void as_an_earlier_version_wrote_it(const fs::path& folder, const char* name, Window window) {
+        const bool football = window == Window::Football;
+        const std::string path = (folder / (std::string(name) + (football ? "scp.dat" : "scf.dat"))).string();
+        const std::string bytes = qd::rt::read_file_bytes(path);
+        // True when the file was saved stabilised with its stakes.
+        const auto strip = [](auto& f) {
+            bool had_stakes = false;
+            for (auto& g : f.groups) {
+                had_stakes = had_stakes || !g.count_tag.empty();
+                g.count_tag.clear();
+            }
+            f.totals.count_tag.clear();
+            return f.stabilisation && had_stakes;
+        };
+        if (football) {
+            auto f = qd::systems::parse_football_decomposition(bytes);
+            QVERIFY(strip(f));
+            qd::rt::write_file_atomic(path, qd::systems::write_football_decomposition(f));
+        } else {
+            auto f = qd::systems::parse_f1_decomposition(bytes);
+            QVERIFY(strip(f));
+            qd::rt::write_file_atomic(path, qd::systems::write_f1_decomposition(f));
+        }
+    }
+
+    // Saved, left, reopened: the window shows what it showed.
+    template <class W>
+    void round_trip(W* w, const State& state, const char* name, const QString& tag) {
+        QCoreApplication::processEvents();
+        const QStringList before = shown(w);
+        const QStringList bets_before = viewer_bets(w);
+        QVERIFY(!bets_before.isEmpty());
+        save(w->cmdsalva, name);
+        if (QTest::currentTestFailed()) return;
+        if (state.earlier_file) as_an_earlier_version_wrote_it(fs::path(mod_var::systems_folder), name, state.window);
+        if (QTest::currentTestFailed()) return;
+        leave_every_window(w->cmdesci);
+        if (QTest::currentTestFailed()) return;
+        if (state.restart) restart();
+        apri(tag);
+        if (QTest::currentTestFailed()) return;
+        W* r = qobject_cast<W*>(qd::ui::find_form(state.window == Window::Football ? "form_scomp" : "form_f1L"));
+        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QCoreApplication::processEvents();
+        const QStringList after = shown(r);
+        QVERIFY2(after == before, qPrintable("\n" + differences(before, after)));
+        const QStringList bets_after = viewer_bets(r);
+        QVERIFY2(bets_after == bets_before, qPrintable("\n" + differences(bets_before, bets_after)));
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+    }
+
+    // The rows of one part of the table.
+    static void rows(const std::function<bool(const State&)>& part) {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < states().size(); ++i)
+            if (part(states()[i])) QTest::newRow(states()[i].name) << static_cast<int>(i);
+    }
+
+private slots:
+    void initTestCase() {
+        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
+        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
+        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
+        qd::shell::register_program_windows();
+    }
+    void cleanup() { program_.close(); }
+
+    // The table in three parts, one process each under CTest: the football
+    // window's states without a stabilisation, with one, and the Formula 1
+    // window's.
+    void a_football_decomposition_reopens_in_the_state_it_was_saved_data() {
+        rows([](const State& s) { return s.window == Window::Football && s.stabilise == Stabilise::No; });
+    }
+    void a_football_decomposition_reopens_in_the_state_it_was_saved() { reopens_as_saved(); }
+    void a_stabilised_football_decomposition_reopens_in_the_state_it_was_saved_data() {
+        rows([](const State& s) { return s.window == Window::Football && s.stabilise != Stabilise::No; });
+    }
+    void a_stabilised_football_decomposition_reopens_in_the_state_it_was_saved() { reopens_as_saved(); }
+    void a_formula1_decomposition_reopens_in_the_state_it_was_saved_data() {
+        rows([](const State& s) { return s.window == Window::Formula1; });
+    }
+    void a_formula1_decomposition_reopens_in_the_state_it_was_saved() { reopens_as_saved(); }
+
+private:
+    void reopens_as_saved() {
+        QFETCH(int, row);
+        const State& state = states()[static_cast<std::size_t>(row)];
+        program_.open(season_, state.language, QD_LANG_MDB);
+        if (state.window == Window::Football) {
+            form_scomp* s = football_decomposition(state.long_odds);
+            QVERIFY(s);
+            QCOMPARE(s->model().n(), 6);
+            if (state.sve != Sve::No) QVERIFY2(type_bookmaker_odds(s), "the odds panel takes two bookmakers' odds");
+            reach(s, state, s->odds_reduction().Command5);
+            if (QTest::currentTestFailed()) return;
+            round_trip(s, state, "stato", "stato#");
+        } else {
+            // Six drivers, one event each at distinct odds.
+            const auto picks = qd::test::f1_win_picks({"Alonso", "Bottas", "Hamilton", "Leclerc", "Sainz", "Vettel"},
+                                                      {"2,00", "3,00", "5,00", "9,00", "13,00", "4,50"}, 300);
+            form_f1L* f = qd::test::decompose_f1(*program_.main, mod_var::archive_folder, picks);
+            QVERIFY(f);
+            program_.services->calls.clear();  // the betting window's own questions
+            reach(f, state, nullptr);
+            if (QTest::currentTestFailed()) return;
+            round_trip(f, state, "stato", "stato###");
+        }
+    }
+};
+
+QTEST_MAIN(DecompositionStatesReopenTest)
+#include "decomposition_states_reopen_test.moc"
