@@ -465,6 +465,11 @@ class DecompositionStatesReopenTest : public QObject {
         const QStringList bets_after = viewer_bets(r);
         QVERIFY2(bets_after == bets_before, qPrintable("\n" + differences(bets_before, bets_after)));
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        // Untouched since it was opened, it leaves without a question.
+        QTest::mouseClick(r->cmdesci, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        QVERIFY(program_.main->main_menus_enabled());
     }
 
     // The rows of one part of the table.
