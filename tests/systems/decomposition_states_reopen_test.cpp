@@ -419,15 +419,11 @@ class DecompositionStatesReopenTest : public QObject {
         const bool football = window == Window::Football;
         const std::string path = (folder / (std::string(name) + (football ? "scp.dat" : "scf.dat"))).string();
         const std::string bytes = qd::rt::read_file_bytes(path);
-        // True when the file was saved stabilised with its stakes.
+        // True when the file was saved stabilised.
         const auto strip = [](auto& f) {
-            bool had_stakes = false;
-            for (auto& g : f.groups) {
-                had_stakes = had_stakes || !g.count_tag.empty();
-                g.count_tag.clear();
-            }
+            for (auto& g : f.groups) g.count_tag.clear();
             f.totals.count_tag.clear();
-            return f.stabilisation && had_stakes;
+            return f.stabilisation.has_value();
         };
         if (football) {
             auto f = qd::systems::parse_football_decomposition(bytes);
