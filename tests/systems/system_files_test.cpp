@@ -313,3 +313,22 @@ TEST(SystemFiles, saved_bets_pass_through_a_bet_list_byte_for_byte) {
         }
     }
 }
+
+// The stakes of a stabilisation, kept in a Tag that every reader leaves
+// unused: each stake reads back as the same Single, and a Tag that holds no
+// such list (an earlier version's empty Tag, or damage) gives none.
+TEST(SystemFiles, stabilised_stakes_read_back_from_their_tag_exactly) {
+    const std::vector<std::vector<float>> kept = {
+        {1.15f}, {3, 6, 3}, {0.1f + 0.2f, 1234.55f, 2.05f}, {1e-3f, 99999.95f},
+    };
+    for (const auto& stakes : kept) {
+        const std::string tag = stakes_tag(stakes);
+        EXPECT_EQ(tag.find(','), std::string::npos) << tag;  // no decimal comma, no item separator
+        const auto back = stakes_of_tag(tag);
+        ASSERT_TRUE(back) << tag;
+        EXPECT_EQ(*back, stakes) << tag;
+    }
+    EXPECT_EQ(stakes_tag({1.5f, 2, 0.75f}), "1.5;2;0.75");
+    for (const char* none : {"", "abc", "1.5;", ";1.5", "1,5", "-1", "1.5;x", "nan", "inf", "1.5 ;2", "SVE"})
+        EXPECT_FALSE(stakes_of_tag(none)) << none;
+}
