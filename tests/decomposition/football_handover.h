@@ -15,11 +15,13 @@
 #include "archives/archive_lookups.h"
 #include "betting/ui/frmquadrivo.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "shell/ui/window_registry.h"
 #include "tests/archives/season_data.h"
+#include "tests/support/pointer.h"
 
 namespace qd::test {
 
@@ -87,6 +89,31 @@ inline decomposition::ui::form_scomp* decompose(betting::ui::frmquadrivo& w) {
     auto* s = qobject_cast<decomposition::ui::form_scomp*>(qd::ui::find_form("form_scomp"));
     if (s) s->resize(1300, 740);
     return s;
+}
+
+// Two bookmakers ("Alfa" and "Beta") typed in the odds panel of each of the
+// first six matches of a decomposition (a double click on the match, the
+// odds, "Conferma"), each paying some matches better; false when the panel
+// did not open or close.
+inline bool type_two_bookmakers_odds(decomposition::ui::form_scomp& s) {
+    auto& part = s.odds_reduction();
+    static const char* first[] = {"1,85", "2,00", "2,05", "2,10", "1,75", "2,30"};
+    static const char* second[] = {"1,90", "2,15", "1,90", "2,25", "1,65", "2,05"};
+    for (int r = 1; r <= 6; ++r) {
+        double_click(s.lbldesc[static_cast<std::size_t>(r)]);
+        if (!part.Framequote->isVisible()) return false;
+        if (r == 1) {
+            QTest::keyClicks(part.txtbkm[0], "Alfa");
+            QTest::keyClicks(part.txtbkm[1], "Beta");
+        }
+        for (auto [box, text] : {std::pair{part.txtquota[0], first[r - 1]}, std::pair{part.txtquota[1], second[r - 1]}}) {
+            box->clear();
+            QTest::keyClicks(box, text);
+        }
+        QTest::mouseClick(part.Command6, Qt::LeftButton);
+        if (part.Framequote->isVisible()) return false;
+    }
+    return true;
 }
 
 // The season's match a decomposition row shows ("home-away", the names whole

@@ -202,24 +202,7 @@ class FormScompSveFiguresTest : public QObject {
         if (!s) return nullptr;
         QTest::mouseClick(s->Check1[2], Qt::LeftButton);  // groups of 4
         QTest::mouseClick(s->Check1[3], Qt::LeftButton);  // groups of 5
-        auto& part = s->odds_reduction();
-        static const char* first[] = {"1,85", "2,00", "2,05", "2,10", "1,75", "2,30"};
-        static const char* second[] = {"1,90", "2,15", "1,90", "2,25", "1,65", "2,05"};
-        for (int r = 1; r <= 6; ++r) {
-            qd::test::double_click(s->lbldesc[static_cast<std::size_t>(r)]);
-            if (!part.Framequote->isVisible()) return nullptr;
-            if (r == 1) {
-                QTest::keyClicks(part.txtbkm[0], "Alfa");
-                QTest::keyClicks(part.txtbkm[1], "Beta");
-            }
-            for (auto [box, text] : {std::pair{part.txtquota[0], first[r - 1]}, std::pair{part.txtquota[1], second[r - 1]}}) {
-                box->clear();
-                QTest::keyClicks(box, text);
-            }
-            QTest::mouseClick(part.Command6, Qt::LeftButton);
-            if (part.Framequote->isVisible()) return nullptr;
-        }
-        return s;
+        return qd::test::type_two_bookmakers_odds(*s) ? s : nullptr;
     }
 
     static void print(form_scomp* s, int option) {

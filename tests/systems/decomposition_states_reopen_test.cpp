@@ -252,28 +252,6 @@ class DecompositionStatesReopenTest : public QObject {
         return qd::test::decompose(*w);
     }
 
-    // Two bookmakers' odds typed in the odds panel of every match.
-    static bool type_bookmaker_odds(form_scomp* s) {
-        auto& part = s->odds_reduction();
-        static const char* first[] = {"1,85", "2,00", "2,05", "2,10", "1,75", "2,30"};
-        static const char* second[] = {"1,90", "2,15", "1,90", "2,25", "1,65", "2,05"};
-        for (int r = 1; r <= 6; ++r) {
-            qd::test::double_click(s->lbldesc[static_cast<std::size_t>(r)]);
-            if (!part.Framequote->isVisible()) return false;
-            if (r == 1) {
-                QTest::keyClicks(part.txtbkm[0], "Alfa");
-                QTest::keyClicks(part.txtbkm[1], "Beta");
-            }
-            for (auto [box, text] : {std::pair{part.txtquota[0], first[r - 1]}, std::pair{part.txtquota[1], second[r - 1]}}) {
-                box->clear();
-                QTest::keyClicks(box, text);
-            }
-            QTest::mouseClick(part.Command6, Qt::LeftButton);
-            if (part.Framequote->isVisible()) return false;
-        }
-        return true;
-    }
-
     // "Filtro AND/LINK": one link holding when exactly one of the first and
     // fourth events (football) or of the events of the first two drivers
     // (Formula 1) is in a bet, confirmed and applied.
@@ -509,7 +487,7 @@ private:
             form_scomp* s = football_decomposition(state.long_odds);
             QVERIFY(s);
             QCOMPARE(s->model().n(), 6);
-            if (state.sve != Sve::No) QVERIFY2(type_bookmaker_odds(s), "the odds panel takes two bookmakers' odds");
+            if (state.sve != Sve::No) QVERIFY2(qd::test::type_two_bookmakers_odds(*s), "the odds panel takes two bookmakers' odds");
             reach(s, state, s->odds_reduction().Command5);
             if (QTest::currentTestFailed()) return;
             round_trip(s, state, "stato", "stato#");
