@@ -37,6 +37,7 @@
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
+#include "systems/reopen.h"
 #include "systems/system_files.h"
 #include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
@@ -193,6 +194,12 @@ QStringList viewer_bets(W* w) {
     }
     QTest::mouseClick(w->cmdescivis, Qt::LeftButton);
     return bets;
+}
+
+// Six drivers, one event each at distinct odds.
+std::vector<qd::test::F1Pick> six_drivers() {
+    return qd::test::f1_win_picks({"Alonso", "Bottas", "Hamilton", "Leclerc", "Sainz", "Vettel"},
+                                  {"2,00", "3,00", "5,00", "9,00", "13,00", "4,50"}, 300);
 }
 
 QAbstractButton* button(QWidget* window, const QString& caption) {
@@ -446,6 +453,47 @@ class DecompositionStatesReopenTest : public QObject {
         QVERIFY(program_.main->main_menus_enabled());
     }
 
+    // A stabilised file that holds no stakes and whose unit stake is the
+    // first of its list, where no stabilisation gives these bets a stake
+    // without raising it (a file mended by hand): it opens at unit stakes,
+    // as "Annulla Stabilizzazione" leaves the window, and says so once.
+    template <class W>
+    void opens_at_unit_stakes(W* w, const State& state, const char* name, const QString& tag) {
+        QCoreApplication::processEvents();
+        const QStringList unit = shown(w);
+        const QStringList unit_bets = viewer_bets(w);
+        QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
+        QVERIFY2(w->panel.Command18->isVisible(), qPrintable(messages().join(" / ")));
+        QVERIFY(messages().isEmpty());
+        save(w->cmdsalva, name);
+        if (QTest::currentTestFailed()) return;
+        const bool football = state.window == Window::Football;
+        const std::string path =
+            (fs::path(mod_var::systems_folder) / (std::string(name) + (football ? "scp.dat" : "scf.dat"))).string();
+        const auto mended = [](auto f) {
+            for (auto& g : f.groups) g.count_tag.clear();
+            f.totals.stake_index = 0;
+            return f;
+        };
+        const std::string bytes = qd::rt::read_file_bytes(path);
+        qd::rt::write_file_atomic(path, football ? qd::systems::write_football_decomposition(
+                                                       mended(qd::systems::parse_football_decomposition(bytes)))
+                                                 : qd::systems::write_f1_decomposition(
+                                                       mended(qd::systems::parse_f1_decomposition(bytes))));
+        leave_every_window(w->cmdesci);
+        if (QTest::currentTestFailed()) return;
+        apri(tag);
+        if (QTest::currentTestFailed()) return;
+        W* r = qobject_cast<W*>(qd::ui::find_form(football ? "form_scomp" : "form_f1L"));
+        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
+        QCOMPARE(messages(), QStringList{tr_it(qd::systems::kStabilisationNotRestored)});
+        QCoreApplication::processEvents();
+        const QStringList after = shown(r);
+        QVERIFY2(after == unit, qPrintable("\n" + differences(unit, after)));
+        const QStringList bets_after = viewer_bets(r);
+        QVERIFY2(bets_after == unit_bets, qPrintable("\n" + differences(unit_bets, bets_after)));
+    }
+
     // The rows of one part of the table.
     static void rows(const std::function<bool(const State&)>& part) {
         QTest::addColumn<int>("row");
@@ -478,6 +526,34 @@ private slots:
     }
     void a_formula1_decomposition_reopens_in_the_state_it_was_saved() { reopens_as_saved(); }
 
+    void a_stabilisation_the_file_cannot_rebuild_opens_at_unit_stakes_and_says_so_data() {
+        QTest::addColumn<int>("row");
+        const QString earlier = ", a file of an earlier version";
+        for (std::size_t i = 0; i < states().size(); ++i)
+            if (states()[i].earlier_file)
+                QTest::newRow(qPrintable(QString(states()[i].name).remove(earlier))) << static_cast<int>(i);
+    }
+    void a_stabilisation_the_file_cannot_rebuild_opens_at_unit_stakes_and_says_so() {
+        QFETCH(int, row);
+        State state = states()[static_cast<std::size_t>(row)];
+        state.stabilise = Stabilise::No;  // stabilised by the test itself
+        program_.open(season_, state.language, QD_LANG_MDB);
+        if (state.window == Window::Football) {
+            form_scomp* s = football_decomposition(state.long_odds);
+            QVERIFY(s);
+            reach(s, state, s->odds_reduction().Command5);
+            if (QTest::currentTestFailed()) return;
+            opens_at_unit_stakes(s, state, "mendata", "mendata#");
+        } else {
+            form_f1L* f = qd::test::decompose_f1(*program_.main, mod_var::archive_folder, six_drivers());
+            QVERIFY(f);
+            program_.services->calls.clear();  // the betting window's own questions
+            reach(f, state, nullptr);
+            if (QTest::currentTestFailed()) return;
+            opens_at_unit_stakes(f, state, "mendata", "mendata###");
+        }
+    }
+
 private:
     void reopens_as_saved() {
         QFETCH(int, row);
@@ -492,10 +568,7 @@ private:
             if (QTest::currentTestFailed()) return;
             round_trip(s, state, "stato", "stato#");
         } else {
-            // Six drivers, one event each at distinct odds.
-            const auto picks = qd::test::f1_win_picks({"Alonso", "Bottas", "Hamilton", "Leclerc", "Sainz", "Vettel"},
-                                                      {"2,00", "3,00", "5,00", "9,00", "13,00", "4,50"}, 300);
-            form_f1L* f = qd::test::decompose_f1(*program_.main, mod_var::archive_folder, picks);
+            form_f1L* f = qd::test::decompose_f1(*program_.main, mod_var::archive_folder, six_drivers());
             QVERIFY(f);
             program_.services->calls.clear();  // the betting window's own questions
             reach(f, state, nullptr);
