@@ -230,7 +230,7 @@ TEST(SystemsFolderCrash, a_change_that_cannot_be_ended_stops_only_the_changes_of
     using K = SystemKind;
     struct Stuck {
         const char* what;
-        std::function<Files(const fs::path&)> make;     // leaves it in the folder; gives the folder as it was before it
+        std::function<void(const fs::path&)> make;      // leaves it in the folder
         std::function<int(qd::rt::FileOperation, const std::string&)> fault;  // what the disk refuses meanwhile
         Files ended;                                     // its files once ended
         std::string own_name;                            // a save of it is refused ("" none)
@@ -261,10 +261,9 @@ TEST(SystemsFolderCrash, a_change_that_cannot_be_ended_stops_only_the_changes_of
                  if (record != left.end() && record->second.find("\nprepared\n") != std::string::npos &&
                      (left.count("alfanus.dat" + std::string(kSetAsideSuffix)) ||
                       left.count("alfanuf.dat" + std::string(kSetAsideSuffix))))
-                     return old_alfa;
+                     return;
              }
              ADD_FAILURE() << "the save never set an old file aside";
-             return old_alfa;
          },
          [of_alfa_set_aside](qd::rt::FileOperation op, const std::string& path) {
              return op == qd::rt::FileOperation::Rename && of_alfa_set_aside(path) ? EIO : 0;
@@ -277,7 +276,6 @@ TEST(SystemsFolderCrash, a_change_that_cannot_be_ended_stops_only_the_changes_of
                  return op == qd::rt::FileOperation::Remove && of_alfa_set_aside(path) ? EIO : 0;
              });
              SystemStore(dir).save("alfa", K::FootballDecomposition, "new alfa#");
-             return old_alfa;
          },
          [of_alfa_set_aside](qd::rt::FileOperation op, const std::string& path) {
              return op == qd::rt::FileOperation::Remove && of_alfa_set_aside(path) ? EIO : 0;
@@ -290,7 +288,6 @@ TEST(SystemsFolderCrash, a_change_that_cannot_be_ended_stops_only_the_changes_of
                                                "quadrivo systems change\ncommitted\nnew newscp.dat\nold newscp.dat\nend\n"}});
              fs::create_directory(dir / "newscp.dat.bak.tmp");
              std::ofstream(dir / "newscp.dat.bak.tmp" / "mine.txt") << "the user's";
-             return Files{};
          },
          {}, {{"newscp.dat", "new#"}, {"newscp.dat.bak.tmp", ""}}, ""},
     };
