@@ -322,16 +322,19 @@ TEST(SystemsFolderCrash, a_change_that_cannot_be_ended_stops_only_the_changes_of
                 }
                 // And another after it: the change left stops no later one.
                 ASSERT_NO_THROW(SystemStore(dir.path()).save("omega", K::F1Decomposition, "omega###"));
-                for (const auto& [name, bytes] : left)
-                    if (name.rfind("alfa", 0) == 0 || name.rfind("newscp", 0) == 0)
+                for (const auto& [name, bytes] : left) {
+                    if (name.rfind("alfa", 0) == 0 || name.rfind("newscp", 0) == 0) {
                         EXPECT_TRUE(qd::test::folder_files(dir.path()).count(name)) << name << " kept for the next try";
+                    }
+                }
             }
             set_up(dir.path());
             Files expected = stuck.ended;
             for (const auto& f : path.made) expected.insert(f);
             expected["omegascf.dat"] = "omega###";
             EXPECT_EQ(qd::test::folder_files(dir.path()), expected) << shown(qd::test::folder_files(dir.path()));
-            if (fs::is_directory(dir.path() / "newscp.dat.bak.tmp"))
+            if (fs::is_directory(dir.path() / "newscp.dat.bak.tmp")) {
                 EXPECT_EQ(qd::rt::read_file_bytes((dir.path() / "newscp.dat.bak.tmp" / "mine.txt").string()), "the user's");
+            }
         }
 }
