@@ -221,7 +221,7 @@ std::vector<fs::path> records_in(const fs::path& folder) {
     std::vector<fs::path> held;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (is_held_record_name(it->path().filename().string())) held.push_back(it->path());
+        if (is_held_record_name(it->path().filename().string()) && deletable(it->path())) held.push_back(it->path());
     std::sort(held.begin(), held.end());
     out.insert(out.end(), held.begin(), held.end());
     return out;
