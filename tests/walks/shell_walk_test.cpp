@@ -280,15 +280,23 @@ public:
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty() ||
             QStandardPaths::findExecutable("xprop").isEmpty())
             return;
-        int n = 170;
-        while (n < 400 && (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                           QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))))
-            ++n;
-        const QString display = QStringLiteral(":%1").arg(n);
-        xvfb_.start("Xvfb", {display, "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted() ||
-            !QTest::qWaitFor([n] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); }, 20000))
-            return;
+        // A display number no other server holds; a server started at the
+        // same moment by another test takes it first, and this one exits:
+        // the next number then.
+        QString display;
+        for (int n = 170; n < 400 && display.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            xvfb_.start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+            if (!xvfb_.waitForStarted()) return;
+            const auto ready = [&] {
+                return xvfb_.state() != QProcess::Running || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+            };
+            if (QTest::qWaitFor(ready, 20000) && xvfb_.state() == QProcess::Running) display = QStringLiteral(":%1").arg(n);
+            else if (xvfb_.state() == QProcess::Running) return;
+        }
+        if (display.isEmpty()) return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         wm_.setProcessEnvironment(env);
