@@ -14,13 +14,14 @@
 
 #include "betting/link_conditions.h"
 #include "betting/ui/link_editor_window.h"
+#include "platform/print/layout_check.h"
 #include "platform/print/printer_service.h"
 #include "platform/print/recording_surface.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
+#include "tests/betting/f1_betting_window_fixture.h"
 #include "tests/decomposition/f1_handover.h"
-#include "tests/support/test_support.h"
 
 using qd::betting::ui::Form_f1g;
 using qd::betting::ui::LinkEditorWindow;
@@ -83,7 +84,8 @@ QString link_every_event() {
 }
 
 // "Stampa" of a print panel with option `option` (0 the summary, 2 the
-// development): the texts printed.
+// development): the texts printed, each in its cell (no text over another
+// or across a rule: a layout fault is added as a text of its own).
 QStringList printed(QPushButton* open_panel, QRadioButton* option, QPushButton* print) {
     auto* rec = new qd::print::RecordingSurface;
     qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
@@ -92,6 +94,8 @@ QStringList printed(QPushButton* open_panel, QRadioButton* option, QPushButton* 
     QTest::mouseClick(print, Qt::LeftButton);
     QStringList texts;
     for (const auto& op : rec->texts()) texts << QString::fromStdString(op.text);
+    for (const auto& fault : qd::print::layout_faults(*rec))
+        texts << "layout fault: " + QString::fromStdString(qd::print::describe(fault));
     return texts;
 }
 
@@ -99,44 +103,27 @@ QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushBut
 
 }  // namespace
 
-class F1EventNamesTest : public QObject {
+class F1EventNamesTest : public QObject, qd::test::F1BettingWindowFixture {
     Q_OBJECT
-    std::unique_ptr<qd::test::TempDir> dir_;
-    std::shared_ptr<qd::ui::ScriptedUiServices> services_;
-    std::unique_ptr<qd::ui::ScopedServices> scope_;
-    MDIForm1* main_ = nullptr;
 
-    void start(bool english) {
-        dir_ = std::make_unique<qd::test::TempDir>();
-        QVERIFY(QFile::copy(QD_LANG_MDB, QString::fromStdString(dir_->str() + "/lang.mdb")));
-        mod_var::program_folder = dir_->str();
-        mod_var::archive_folder = dir_->str() + "/";
-        services_ = std::make_shared<qd::ui::ScriptedUiServices>();
-        scope_ = std::make_unique<qd::ui::ScopedServices>(services_);
-        mod_var::reset_system_conditions();
-        qd::test::register_f1_road();
-        qd::betting::ui::register_link_editors();
-        qd::betting::ui::register_f1_decomposition_link_editor();
-        main_ = new MDIForm1();
-        main_->load();
-        main_->resize(1400, 900);
-        main_->show();
-        mod_var::archive_folder = dir_->str() + "/";
-        // The interface language of the windows that open from now on.
+    // The program folder with its translations, the main window, and the
+    // interface language of the windows that open from now on.
+    void start_in(bool english) {
+        start([] {
+            qd::decomposition::ui::register_form_f1L();
+            qd::betting::ui::register_link_editors();
+            qd::betting::ui::register_f1_decomposition_link_editor();
+        });
+        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
         mod_var::current_language = english ? "inglese" : "italiano";
         mod_var::reload_translations();
     }
 
 private slots:
     void cleanup() {
-        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete main_;
-        main_ = nullptr;
-        mod_var::reset_system_conditions();
+        stop();
+        qd::betting::reset_system_conditions(qd::betting::link_condition_tables());
         mod_var::current_language = "italiano";
-        scope_.reset();
-        dir_.reset();
     }
 
     void every_viewer_and_printout_names_the_events_in_the_users_language_data() {
@@ -161,13 +148,13 @@ private slots:
         QFETCH(int, place);
         QFETCH(bool, english);
         const auto where = static_cast<Place>(place);
-        start(english);
+        start_in(english);
         std::vector<qd::test::F1Pick> picks = one_event_each();
         // A filter has bets to choose from: Alonso's win priced as well.
         if (where == Place::BettingLinks) picks.push_back({"Alonso", "4,00", std::nullopt, 7});
         std::vector<std::string> drivers;
         for (const auto& p : one_event_each()) drivers.push_back(p.driver);
-        qd::test::archive_f1_championship(mod_var::archive_folder, drivers);
+        qd::test::archive_f1_championship(folder_, drivers);
         Form_f1g* w = qd::test::open_f1_betting(*main_);
         QVERIFY(w);
         QVERIFY(qd::test::price_f1_picks(*w, picks));
@@ -238,6 +225,7 @@ private slots:
                         QVERIFY2(std::find_if(expected.begin(), expected.end(), [&](const char* e) { return text == e; }) !=
                                      expected.end(),
                                  qPrintable(QString("\"%1\" shown for \"%2\"").arg(text, name)));
+        QVERIFY2(shown.filter("layout fault: ").isEmpty(), qPrintable(shown.filter("layout fault: ").join("\n")));
         // The viewer shows the bet's four events and fillers only.
         if (viewer) {
             std::set<QString> events;
