@@ -145,7 +145,7 @@ void form_f1L::visualizza(std::uint32_t bet, int k, std::int64_t position) {
             try {
                 for (int s = 0; s <= k; ++s) {
                     const f1_bet_slot b = t.slot(bet, s);
-                    bet_slots.push_back({b.code, b.driver, b.odds, b.event, b.total_odds, b.stake, b.won_flag});
+                    bet_slots.push_back({b.code, b.driver, b.odds, b.event_name, b.total_odds, b.stake, b.won_flag});
                 }
             } catch (const std::exception&) {
             }

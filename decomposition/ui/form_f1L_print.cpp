@@ -44,7 +44,7 @@ public:
             out.code = b.code;
             out.driver = b.driver;
             out.odds = b.odds;
-            out.event = b.event;
+            out.event = b.event_name;  // whole: the field keeps 15 characters of it
             out.bet_type = b.bet_type;
             out.total_odds = b.total_odds;
             out.stake = b.stake;
