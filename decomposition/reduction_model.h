@@ -17,16 +17,13 @@
 
 namespace qd::decomposition {
 
-enum class SveMode { Off, On };                   // Command5 "SVE" / "Annulla SVE"
 enum class ReductionMode { None, Applied };       // Frame_rid hidden / shown
-enum class ReducedStakes { Unit, Stabilised };    // Command18 hidden / shown
 
 struct ReductionState {
     // Odds entry.
     BookmakerOdds odds;                                 // bookmaker_odds, bookmaker_codes
     std::array<std::string, kBookmakers> bookmaker_names;
-    // Best-bookmaker development.
-    SveMode sve = SveMode::Off;
+    // Best-bookmaker development (in force: DecompositionModel::sve).
     int sve_saved_tax_index = 0;
     std::string sve_saved_tax_text = "0";
     std::string lblvinmin, lblvinmax;                   // the pass's own least and greatest win
@@ -41,10 +38,8 @@ struct ReductionState {
     std::string saved_integral_total;
     bool notice_suppressed = false;                     // Check_msg
     ReducedWinRange figures;                            // the summary panel of the reduced bets
-    // Stabilisation of the reduced bets.
-    ReducedStakes stakes = ReducedStakes::Unit;
-    int first_position = -1;                            // lblvalorescommessainiziale (-1: empty)
-    std::array<std::string, 10> saved_values;           // stabilisation_saved_values
+    // The stabilisation of the reduced bets is the model's (stabilised()
+    // while a reduction is applied), with its first unit stake and saved texts.
 };
 
 // inizializza_lista_ridotti: the list rebuilt from the ticks, item 0 chosen.
@@ -98,7 +93,8 @@ void redevelop_sve(DecompositionModel& model, ReductionState& state);
 // "Stabilizza Resa" over the reduced bets. `unit_stakes` is cmbScomm's list;
 // `position` its position now. A raise sets the unit stake through the
 // model (which re-applies the reduction through its hooks). On failure the
-// unit stake of the first attempt comes back.
+// unit stake of the first attempt comes back; on success the model enters
+// the stabilised state in the request's mode.
 struct StabiliseRequest {
     const std::vector<std::string>* unit_stakes = nullptr;
     int position = 18;
@@ -109,8 +105,9 @@ struct StabiliseRequest {
 };
 ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, ReductionState& state,
                                             const StabiliseRequest& request);
-// "Annulla Stabilizzazione": the saved panel back, the unit stake of the first
-// attempt, every bet of the ticked groups on the unit stake again.
+// "Annulla Stabilizzazione" (cancel_stake_stabilisation over the request's
+// list): the unit stake of the first attempt, every bet of the ticked groups
+// on the unit stake again, the figures of the reduced bets.
 void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const StabiliseRequest& request);
 
 // The steps of the window's refresh chains that this part provides: the

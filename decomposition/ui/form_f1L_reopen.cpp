@@ -174,21 +174,14 @@ public:
     }
     int link_count() const override { return defined_links(); }
     void controllo_filtro() override {
-        form_f1L& w = window();
-        DecompositionModel& m = w.model();
         // The groups have just been developed at the unit stake: the saved
         // stabilisation, applied again after the filter, is no stabilisation
         // of these bets for the filter to undo (undoing it would put the
         // first unit stake back and drop the stabilisation).
-        struct Kept {
-            bool& visible;
-            bool saved;
-            ~Kept() { visible = saved; }
-        } kept{m.command18_visible, m.command18_visible};
-        m.command18_visible = false;
-        w.controllo_filtro();
+        const SuspendedStabilisation suspended(window().model());
+        window().controllo_filtro();
     }
-    bool stabilised() const override { return window().model().command18_visible; }
+    bool stabilised() const override { return window().model().stabilised(); }
     void Command13_Click() override {
         form_f1L& w = window();
         DecompositionModel& m = w.model();
@@ -200,10 +193,13 @@ public:
         m.sum_ticked_totals();
         const std::string flag = m.lblaprisistema;
         m.lblaprisistema.clear();
-        if (caption_whole(m.lblfiltrate12) > 0)
-            decomposition::vincita_max_min_filtrate(m, true);
-        else
-            decomposition::vincita_max_min(m, true);
+        {
+            const SuspendedStabilisation suspended(m);  // the figures at the unit stake
+            if (caption_whole(m.lblfiltrate12) > 0)
+                decomposition::vincita_max_min_filtrate(m, true);
+            else
+                decomposition::vincita_max_min(m, true);
+        }
         m.lblaprisistema = flag;
         w.Command13_Click();
     }
@@ -222,7 +218,7 @@ private:
     void win_range(bool filtered) {
         form_f1L& w = window();
         DecompositionModel& m = w.model();
-        if (m.command13_tag == "stab") {
+        if (m.stabilised()) {
             if (filtered)
                 decomposition::vincita_max_min_filtrate2(m);
             else

@@ -186,14 +186,6 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
         odds_reduction_->Combo1->setListIndex(state.choice);
     }
 
-    // The stabilisation's undo values of the reduction part.
-    if (f.stabilisation) {
-        state.saved_values = f.stabilisation->saved_values;
-        state.first_position = f.stabilisation->initial_stake_index.empty()
-                                   ? -1
-                                   : static_cast<int>(leading(f.stabilisation->initial_stake_index));
-    }
-
     // Bookmaker odds and codes by entry.
     for (int e = 1; e <= n && static_cast<std::size_t>(e) <= f.bookmakers.size(); ++e)
         for (int b = 1; b <= kBookmakers; ++b) {
@@ -201,7 +193,7 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
             state.odds.set(e, b, o.odds, static_cast<std::int64_t>(rt::round_half_even(o.code)));
         }
 
-    m.command5_caption = f.sve_caption;
+    m.sve = f.sve_caption == kSveOn ? SveMode::On : SveMode::Off;
     show_model();
 
     try {
@@ -269,17 +261,20 @@ public:
         // The saved stabilisation is computed again after the filter and the
         // reduction: the filter must not undo it first (it would restore the
         // figures of before the stabilisation and develop the groups again).
+        // Nor the best-bookmaker development, which is not in force on the
+        // bets just generated (it is applied again last).
         DecompositionModel& m = win().model();
-        const bool stabilised = m.command18_visible;
-        m.command18_visible = false;
+        const SuspendedStabilisation suspended(m);
+        const SveMode sve = m.sve;
+        m.sve = SveMode::Off;
         struct Back {
             DecompositionModel& m;
-            bool on;
-            ~Back() { m.command18_visible = on; }
-        } back{m, stabilised};
+            SveMode sve;
+            ~Back() { m.sve = sve; }
+        } back{m, sve};
         win().controllo_filtro();
     }
-    bool stabilised() const override { return win().model().command18_visible; }
+    bool stabilised() const override { return win().model().stabilised(); }
     void Command13_Click() override {
         // The stakes are stabilised again from the figures of the development
         // in force at its unit stake, as they were when first stabilised; the
@@ -295,6 +290,7 @@ public:
                 const std::string& flag;
                 ~Back() { m.lblaprisistema = flag; }
             } back{m, flag};
+            const SuspendedStabilisation suspended(m);  // the figures at the unit stake
             if (m.frame_rid_visible && leading(m.lblridotte12) > 0)
                 w.odds_reduction().hooks.win_range_reduced(m, false);
             else if (leading(m.lblfiltrate12) > 0)
@@ -326,23 +322,25 @@ public:
         DecompositionModel& m = w.model();
         part.state.choice = part.Combo1->ListIndex();
         if (part.state.choice <= 0) return;
+        // Nor must the reduction undo the saved stabilisation.
+        const SuspendedStabilisation suspended(m);
         // The best-bookmaker development is not in force on the bets just
         // generated (it is applied again last): the filter of the reduced
         // bets must not switch it off.
-        const std::string sve = m.command5_caption;
-        m.command5_caption = kSveOff;
+        const SveMode sve = m.sve;
+        m.sve = SveMode::Off;
         try {
             qd::ui::BusyCommands busy(&w);
             qd::ui::HourglassPointer hourglass;
             apply_reduction(m, part.state, [](std::string_view it) { return mod_var::translate_text(it); });
         } catch (const Error& e) {
-            m.command5_caption = sve;
+            m.sve = sve;
             w.show_model();
             qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + qd::ui::error_text(e),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, &w);
             return;
         }
-        m.command5_caption = sve;
+        m.sve = sve;
         w.show_model();
     }
     std::string reduced_total_caption() const override { return win().model().lblridotte12; }
@@ -352,10 +350,10 @@ public:
         w.show_model();
     }
     void calcolo_percentuale() override { win().calcolo_percentuale(); }
-    bool best_bookmaker_applied() const override { return win().model().command5_caption == kSveOn; }
+    bool best_bookmaker_applied() const override { return win().model().best_bookmakers(); }
     void reapply_best_bookmaker() override {
         form_scomp& w = win();
-        w.model().command5_caption = kSveOff;
+        w.model().sve = SveMode::Off;
         w.odds_reduction().Command5->setText(kSveOff);
         w.Command5_Click();
     }

@@ -163,10 +163,11 @@ TEST(StakeStabilisation, NormalSeriesRaisesInMemoryAndWritesOnce) {
     EXPECT_EQ(m.stabilisation_saved_values[9], before.total_caption);
     EXPECT_EQ(m.stabilisation_saved_values[0], before.vinmin_caption);
     EXPECT_EQ(m.lblvalorescommessainiziale, "0");
-    EXPECT_EQ(m.command13_tag, "stab");
-    EXPECT_TRUE(m.command18_visible);
-    EXPECT_FALSE(m.command13_visible || m.unit_stake_visible || m.cmbstabilizza_visible);
-    EXPECT_EQ(m.label21, kVariableStakeCaption);
+    EXPECT_EQ(m.stabilisation(), Stabilisation::Normal);
+    const StakeControls c = m.stake_controls();
+    EXPECT_TRUE(c.cancel_stabilisation);
+    EXPECT_FALSE(c.stabilise || c.unit_stake_list);
+    EXPECT_EQ(c.unit_stake_caption, kVariableStakeCaption);
 }
 
 TEST(StakeStabilisation, GivingUpRestoresTheFirstUnitStakeInEveryVariant) {
@@ -216,8 +217,8 @@ TEST(StakeStabilisation, GivingUpRestoresTheFirstUnitStakeInEveryVariant) {
         EXPECT_TRUE(m.lblvalorescommessainiziale.empty()) << name;
         EXPECT_EQ(stakes_of(m, 0), stakes) << name;
         EXPECT_EQ(m.panel.total_caption, before.total_caption) << name;
-        EXPECT_TRUE(m.command13_tag.empty()) << name;
-        EXPECT_FALSE(m.command18_visible) << name;
+        EXPECT_FALSE(m.stabilised()) << name;
+        EXPECT_FALSE(m.stake_controls().cancel_stabilisation) << name;
     }
 }
 
@@ -305,7 +306,7 @@ TEST(StakeStabilisation, UndoBringsBackTheUnitStakeTheTextsAndGeneratedStakes) {
         vincita_max_min(m, true);
         const WinRangePanel before = m.panel;
         stabilise_stakes(m, host);
-        ASSERT_EQ(m.command13_tag, "stab");
+        ASSERT_TRUE(m.stabilised());
         ASSERT_FALSE(host.selections.empty());  // raised at least once
         ASSERT_NE(stakes_of(m, 1), std::vector<float>{1.05f});
         m.frame_rid_visible = c.reduced;
@@ -314,11 +315,11 @@ TEST(StakeStabilisation, UndoBringsBackTheUnitStakeTheTextsAndGeneratedStakes) {
         const std::string name = (c.kind == DecompositionKind::Formula1 ? "F1 " : "football ") + c.win_range;
         EXPECT_EQ(host.unit_stake_index(), first) << name;
         EXPECT_TRUE(m.lblvalorescommessainiziale.empty()) << name;
-        EXPECT_EQ(m.label21, "Importo Unitario Scommessa           ") << name;
-        EXPECT_TRUE(m.command13_visible && m.command13_enabled && m.unit_stake_visible && m.cmbstabilizza_visible)
-            << name;
-        EXPECT_FALSE(m.command18_visible) << name;
-        EXPECT_TRUE(m.command13_tag.empty()) << name;
+        const StakeControls controls = m.stake_controls();
+        EXPECT_EQ(controls.unit_stake_caption, "Importo Unitario Scommessa           ") << name;
+        EXPECT_TRUE(controls.stabilise && m.command13_enabled && controls.unit_stake_list) << name;
+        EXPECT_FALSE(controls.cancel_stabilisation) << name;
+        EXPECT_FALSE(m.stabilised()) << name;
         EXPECT_EQ(stakes_of(m, 0), (std::vector<float>{1.05f, 1.05f})) << name;
         EXPECT_EQ(stakes_of(m, 1), std::vector<float>{1.05f}) << name;
         ASSERT_FALSE(hooks.calls.empty()) << name;
