@@ -1,6 +1,10 @@
 #include "archives/archive_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,8 +103,67 @@ bool file_exists_nocase(const std::string& folder, std::string_view name)
 
 namespace {
 
-// The process's own work folder, removed with everything in it when the
-// process ends.
+constexpr std::string_view kWorkFolderPrefix = "quadrivo-work-";
+// The file that marks a folder as a program's work folder.
+constexpr const char* kWorkFolderMark = "quadrivo-work.owner";
+
+bool is_work_folder_name(std::string_view name)
+{
+    // The prefix and the six letters or digits mkdtemp puts in place of XXXXXX.
+    if (name.size() != kWorkFolderPrefix.size() + 6 || name.substr(0, kWorkFolderPrefix.size()) != kWorkFolderPrefix)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kWorkFolderPrefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (lower(c) >= 'a' && lower(c) <= 'z'); });
+}
+
+int lock_folder(int fd, int how)
+{
+    int r;
+    do {
+        r = ::flock(fd, how);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
+}
+
+// Removes everything in the folder open as `folder`, its subfolders too,
+// never following a link out of it. True when it is empty.
+bool empty_folder(int folder, int depth = 0)
+{
+    if (depth > 32) return false;
+    const int listed = ::dup(folder);
+    if (listed < 0) return false;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            empty = false;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const bool emptied = sub >= 0 && empty_folder(sub, depth + 1);
+            if (sub >= 0) ::close(sub);
+            if (!emptied || ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) empty = false;
+        } else if (::unlinkat(folder, name.c_str(), 0) != 0) {
+            empty = false;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}
+
+// The process's own work folder: made once, held while the process runs (a
+// lock on the folder, which the system drops with the process however it
+// ends) and marked as a work folder once held; removed with everything in
+// it when the process ends. A folder a process killed left behind is
+// removed by a later start (remove_abandoned_work_folders).
 class OwnWorkFolder {
 public:
     ~OwnWorkFolder()
@@ -108,18 +171,30 @@ public:
         if (path_.empty()) return;
         std::error_code ec;
         fs::remove_all(path_, ec);
+        if (fd_ >= 0) ::close(fd_);
     }
     std::string get()
     {
         const std::lock_guard guard(mutex_);
         if (path_.empty()) {
-            std::error_code ec;
-            fs::path base = fs::temp_directory_path(ec);
-            if (ec) base = "/tmp";
-            std::string pattern = (base / "quadrivo-work-XXXXXX").string();
+            const std::string base = system_temp_folder();
+            std::string pattern = (fs::path(base) / (std::string(kWorkFolderPrefix) + "XXXXXX")).string();
             if (::mkdtemp(pattern.data()) == nullptr) {
                 const int err = errno;
-                throw FileError("Cannot make a work folder in " + base.string() + ": " + std::strerror(err), err);
+                throw FileError("Cannot make a work folder in " + base + ": " + std::strerror(err), err);
+            }
+            // Held before it is marked: a start that finds the mark and
+            // takes the lock knows its holder has ended. Where the folder
+            // cannot be held (a file system without locks) it is left
+            // unmarked, for no start to remove.
+            fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd_ >= 0 && lock_folder(fd_, LOCK_EX) == 0) {
+                const int mark = ::openat(fd_, kWorkFolderMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                if (mark >= 0) {
+                    const std::string pid = std::to_string(::getpid()) + "\n";
+                    (void)!::write(mark, pid.data(), pid.size());
+                    ::close(mark);
+                }
             }
             path_ = pattern;
         }
@@ -129,9 +204,56 @@ public:
 private:
     std::mutex mutex_;
     std::string path_;
+    int fd_ = -1;
 };
 
 }  // namespace
+
+std::string system_temp_folder()
+{
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    return ec ? std::string("/tmp") : base.string();
+}
+
+int remove_abandoned_work_folders(const std::string& temp_folder)
+{
+    const int parent = ::open(temp_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return 0;
+    std::vector<std::string> names;
+    if (const int listed = ::dup(parent); listed >= 0) {
+        if (DIR* dir = ::fdopendir(listed)) {
+            while (const dirent* entry = ::readdir(dir))
+                if (is_work_folder_name(entry->d_name)) names.emplace_back(entry->d_name);
+            ::closedir(dir);
+        } else {
+            ::close(listed);
+        }
+    }
+    int removed = 0;
+    for (const std::string& name : names) {
+        // A folder of this user's by that name, not a link to one.
+        struct stat named {};
+        if (::fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(named.st_mode) ||
+            named.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        // The folder looked at, no longer held by the program that made it
+        // (a running program keeps its lock), and marked as a work folder.
+        struct stat mark {};
+        const bool abandoned = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+                               opened.st_ino == named.st_ino && lock_folder(fd, LOCK_EX | LOCK_NB) == 0 &&
+                               ::fstatat(fd, kWorkFolderMark, &mark, AT_SYMLINK_NOFOLLOW) == 0 &&
+                               S_ISREG(mark.st_mode);
+        const bool emptied = abandoned && empty_folder(fd);
+        ::close(fd);
+        if (emptied && ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0) ++removed;
+    }
+    ::close(parent);
+    return removed;
+}
 
 std::string work_folder(const std::string& archive_folder)
 {

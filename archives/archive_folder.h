@@ -28,10 +28,22 @@ bool file_exists_nocase(const std::string& folder, std::string_view name);
 // The folder of the analysis work databases (tmp.mdb): the archive folder,
 // or, when this process cannot write there (a read-only disk or folder), a
 // folder of the process's own, made once under the system's temporary folder
-// (readable by its user only) and removed when the process ends, so that the
-// archives of a read-only folder are analysed all the same. Throws FileError
-// when that folder cannot be made either.
+// (quadrivo-work-XXXXXX, readable by its user only, held by the process
+// while it runs) and removed when the process ends, so that the archives of
+// a read-only folder are analysed all the same. Throws FileError when that
+// folder cannot be made either.
 std::string work_folder(const std::string& archive_folder);
+
+// The system's temporary folder (TMPDIR, else /tmp), where work folders are made.
+std::string system_temp_folder();
+
+// What programs ended by force (killed, a crash, the machine stopped) left in
+// `temp_folder`: every work folder of this user's that no running program
+// holds is removed with everything in it. A folder is such a work folder by
+// its name and the mark its program put in it; a link, a folder of another
+// user's, one without the mark, one a running program holds and one that
+// cannot be removed are left as they are. Returns how many were removed.
+int remove_abandoned_work_folders(const std::string& temp_folder);
 
 // Lower case of ASCII letters (file names and patterns).
 std::string ascii_lower(std::string_view text);

@@ -135,8 +135,8 @@ void BM_stabilisation_five_raises_520676(benchmark::State& state) {
     ListHost host(m, start);
     for (auto _ : state) {
         state.PauseTiming();
+        m.leave_stabilised();
         if (host.unit_stake_index() != start) host.select_unit_stake(start);
-        m.command13_tag.clear();
         m.lblvalorescommessainiziale.clear();
         vincita_max_min(m, true);
         state.ResumeTiming();
@@ -155,7 +155,7 @@ void BM_undo_988095(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         m.lblvalorescommessainiziale = "18";
-        m.command13_tag = "stab";
+        m.enter_stabilised(Stabilisation::Normal);
         state.ResumeTiming();
         cancel_stake_stabilisation(m, host);
         benchmark::DoNotOptimize(m.groups[8].table.data());

@@ -264,7 +264,7 @@ float net_stake(float stake, double tax_percent) {
 
 double yield_percent(double win, double total_to_pay) { return win * 100.0 / total_to_pay - 100.0; }
 
-double stake_to_cent(float stake) { return std::round(static_cast<double>(stake) * 100.0) / 100.0; }
+double amount_to_cent(float amount) { return std::round(static_cast<double>(amount) * 100.0) / 100.0; }
 
 double taxed_total(double stakes, double tax_percent) { return stakes + stakes / 100.0 * tax_percent; }
 

@@ -165,9 +165,11 @@ float net_stake(float stake, double tax_percent);
 // from the win as computed (not its caption rounded to the cent); every win
 // figure of both decomposition windows takes it.
 double yield_percent(double win, double total_to_pay);
-// A stake a stabilisation wrote, as the user reads it: to the cent. The total
-// to pay of stabilised stakes is the sum of these, the tax added on it.
-double stake_to_cent(float stake);
+// An amount of a bet as the windows list it, to the cent: a stake a
+// stabilisation wrote (the total to pay of stabilised stakes is the sum of
+// these, the tax added on it), a bet's win (the total possible win is the
+// sum of these).
+double amount_to_cent(float amount);
 double taxed_total(double stakes, double tax_percent);
 struct WinRange {
     float min_win = 0.0f;

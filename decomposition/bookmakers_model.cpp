@@ -88,7 +88,7 @@ SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest
     saved_tax_index = request.tax_index;
     model.cmbtassap_enabled = false;
     if (model.hooks && model.lblaprisistema.empty()) model.hooks->win_range(model, request.filtered != nullptr);
-    model.command5_caption = kSveOn;
+    model.sve = SveMode::On;
     out.switched_on = true;
     // The pass's own least and greatest win replace the win range's.
     model.panel.vinmin_caption = out.lblvinmin;
@@ -98,7 +98,7 @@ SveOutcome switch_best_bookmakers_on(DecompositionModel& model, const SveRequest
 
 SveOutcome redevelop_best_bookmakers(DecompositionModel& model, const SveRequest& request) {
     SveOutcome out;
-    if (model.command5_caption != kSveOn) return out;
+    if (!model.best_bookmakers()) return out;
     out.switched_on = develop_best_bookmakers(model, request, out);
     return out;
 }
@@ -119,7 +119,7 @@ void switch_best_bookmakers_off(DecompositionModel& model, const std::string& sa
                                 const std::array<std::optional<GroupTable>, kGroupCount>* before) {
     model.cmbtassap_text = saved_tax_text;
     model.cmbtassap_enabled = true;
-    model.command5_caption = kSveOff;
+    model.sve = SveMode::Off;
     for (int g = 0; g < kGroupCount; ++g) {
         GroupState& grp = model.groups[static_cast<std::size_t>(g)];
         if (!grp.ticked) continue;

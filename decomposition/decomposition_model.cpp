@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "betting/link_conditions.h"
+#include "decomposition/bookmakers.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -110,8 +111,35 @@ Amounts DecompositionModel::generator_amounts() const {
     return a;
 }
 
+void DecompositionModel::enter_stabilised(Stabilisation mode) {
+    stabilisation_ = mode;
+    stabilised_on_best_bookmakers_ = mode != Stabilisation::None && best_bookmakers();
+}
+
+void DecompositionModel::leave_stabilised() {
+    stabilisation_ = Stabilisation::None;
+    stabilised_on_best_bookmakers_ = false;
+}
+
+void DecompositionModel::give_up_stabilisation() {
+    if (stabilised() && !raising_unit_stake) hooks_or_none().cancel_stabilisation(*this);
+}
+
+StakeControls DecompositionModel::stake_controls() const {
+    StakeControls c;
+    const bool s = stabilised();
+    c.unit_stake_caption = s ? kVariableStakeCaption : kUnitStakeCaption;
+    c.unit_stake_list = !s;
+    c.stabilise = !s;
+    c.cancel_stabilisation = s;
+    c.sve_caption = best_bookmakers() ? kSveOn : kSveOff;
+    return c;
+}
+
+std::string DecompositionModel::carried_tax_text() const { return stabilised() ? std::string("0") : cmbtassap_text; }
+
 float DecompositionModel::win_bonus_percent() const {
-    if (kind == DecompositionKind::Football && command5_caption == "Annulla SVE") return 0.0f;
+    if (best_bookmakers()) return 0.0f;
     return static_cast<float>(rt::parse_amount(cmbbonus_text).value_or(0.0));
 }
 
@@ -221,7 +249,7 @@ void DecompositionModel::finish_chain() {
     }
     sum_ticked_totals();
     if (requests_.win_range && lblaprisistema.empty()) h.win_range(*this, label_value(lblfiltrate12) >= 1);
-    if (requests_.tick_steps && command5_caption == "Annulla SVE") {
+    if (requests_.tick_steps && best_bookmakers()) {
         h.cancel_best_bookmakers(*this);
         drain_pending();
     }
@@ -230,7 +258,7 @@ void DecompositionModel::finish_chain() {
     if (requests_.reduction && frame_rid_visible) h.recompute_reduction(*this);
     // The best bookmakers stay in force over the bets developed anew; a tick
     // has switched them off above.
-    if (requests_.redeveloped && !requests_.tick_steps && command5_caption == "Annulla SVE" && lblaprisistema.empty())
+    if (requests_.redeveloped && !requests_.tick_steps && best_bookmakers() && lblaprisistema.empty())
         h.redevelop_best_bookmakers(*this);
     if (requests_.tick_steps) cmdfiltro_enabled = any_ticked_enabled();
 }
@@ -264,7 +292,7 @@ void DecompositionModel::Check1_Click(int g) {
             return;
         }
         run_chain([&] {
-            if (command13_tag == "stab") hooks_or_none().cancel_stabilisation(*this);
+            give_up_stabilisation();
             elabora_int(g);
             after_tick_change(g);
             requests_.filter = true;
@@ -283,7 +311,7 @@ void DecompositionModel::Check1_Click(int g) {
         return;
     }
     run_chain([&] {
-        if (command13_tag == "stab") hooks_or_none().cancel_stabilisation(*this);
+        give_up_stabilisation();
         after_tick_change(g);
         requests_.win_range = true;
         requests_.coverage = true;
@@ -309,8 +337,14 @@ void DecompositionModel::develop_ticked() {
 
 void DecompositionModel::cmbScomm_Click(const std::string& text) {
     cmbScomm_tag = text;
+    // The list is hidden while the stakes are stabilised: a unit stake chosen
+    // from code then stands, the stabilisation goes without bringing back
+    // the unit stake of its first attempt.
+    const bool give_up = stabilised() && !raising_unit_stake;
+    if (give_up) lblvalorescommessainiziale.clear();
     if (kind == DecompositionKind::Football) {
         run_chain([&] {
+            if (give_up) give_up_stabilisation();
             develop_ticked();
             requests_.filter = true;
             requests_.reduction = true;
@@ -321,6 +355,7 @@ void DecompositionModel::cmbScomm_Click(const std::string& text) {
     std::array<bool, kGroupCount> noted{};
     for (int g = 0; g < kGroupCount; ++g) noted[static_cast<std::size_t>(g)] = groups[static_cast<std::size_t>(g)].ticked;
     run_chain([&] {
+        if (give_up) give_up_stabilisation();
         requests_.reopening = !lblaprisistema.empty();
         hooks_or_none().develop_all_f1(*this);
         filter_then_ticks(noted, true);
@@ -344,6 +379,9 @@ void DecompositionModel::cmbbonus_Click(const std::string& text) {
     std::array<bool, kGroupCount> noted{};
     for (int g = 0; g < kGroupCount; ++g) noted[static_cast<std::size_t>(g)] = groups[static_cast<std::size_t>(g)].ticked;
     run_chain([&] {
+        // Stakes stabilised for the amounts of before do not fit the new
+        // ones: the bets go back to the unit stake, with the new amounts.
+        give_up_stabilisation();
         if (kind == DecompositionKind::Formula1) {
             hooks_or_none().develop_all_f1(*this);
             filter_then_ticks(noted, false);

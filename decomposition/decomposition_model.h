@@ -134,6 +134,26 @@ struct GroupState {
 
 enum class DecompositionKind { Football, Formula1 };
 
+// The stakes in force: each the unit stake of the list with its tax (None),
+// or the stakes "Stabilizza Resa" wrote, in the mode it ran.
+enum class Stabilisation { None, Normal, MultiplesOf3 };
+// The best-bookmaker development ("SVE", football): every bet on the
+// bookmaker that pays it most.
+enum class SveMode { Off, On };
+
+inline constexpr const char* kUnitStakeCaption = "Importo Unitario Scommessa           ";
+inline constexpr const char* kVariableStakeCaption = "Scommesse ad Importo Variabile";
+
+// The controls that announce the state of the stakes and of the odds, alike
+// in both windows and derived from the model alone.
+struct StakeControls {
+    std::string unit_stake_caption;  // Label21 (Italian): the unit-stake list's, or the variable stakes'
+    bool unit_stake_list = true;     // cmbScomm and its currency sign
+    bool stabilise = true;           // "Stabilizza Resa" (Command13) and the mode list cmbstabilizza
+    bool cancel_stabilisation = false;  // "Annulla Stabilizzazione" (Command18)
+    std::string sve_caption;         // Command5: "SVE" / "Annulla SVE"
+};
+
 class DecompositionModel {
 public:
     explicit DecompositionModel(DecompositionKind kind = DecompositionKind::Football);
@@ -159,8 +179,12 @@ public:
 
     // Modes read by the chains.
     std::string lblaprisistema;        // "si" while a saved decomposition is reopened
-    std::string command13_tag;         // "stab" while the stakes are stabilised
-    std::string command5_caption = "SVE";  // "Annulla SVE" while the best bookmakers are in force
+    SveMode sve = SveMode::Off;        // the best-bookmaker development (football)
+    bool best_bookmakers() const { return kind == DecompositionKind::Football && sve == SveMode::On; }
+    // A "Normale" stabilisation moves the unit-stake list one entry up and
+    // develops again: the link filter it runs leaves the ticks alone, and the
+    // Formula 1 development keeps the stakes the bets hold.
+    bool raising_unit_stake = false;
     bool cmdsviluppo2_enabled = false; // a reduction is in force
     bool frame_rid_visible = false;
     bool link_editor_loaded = false;   // form_ANDLINK
@@ -183,7 +207,6 @@ public:
     std::array<std::vector<std::uint32_t>, kGroupCount> filtered_bet_lists;
     std::string label8_0 = "Scommesse Generate N. ";  // Label8(0)
     bool cmdsviluppo1_enabled = false;  // " Sviluppo Filtrato"
-    bool command18_visible = false;     // a stabilisation is applied (set by that part)
     // controllo_filtro: one run of the link filter, whatever the links; inside
     // a chain it runs once at the chain's end, otherwise in a chain of its own
     // (ticks it changes start no second run).
@@ -223,14 +246,30 @@ public:
     std::optional<float> decomposition_max_win, decomposition_min_win;
     std::array<std::string, 10> stabilisation_saved_values;
     std::string lblvalorescommessainiziale;  // unit-stake index at the first attempt, "" none
-    // Controls of the stabilised state.
-    std::string label21;          // caption before the unit-stake list
-    bool unit_stake_visible = true;   // cmbScomm and Label8(6)
-    bool command13_visible = true, command13_enabled = true;  // Command18: command18_visible above
-    bool cmbstabilizza_visible = true;
+    bool command13_enabled = true;
+
+    // The state of the stakes. The stabilisations (stake_stabilisation.h,
+    // the reduced bets' in reduction_model.h) enter it once they have written
+    // the stakes, a reopened system once it has read them back; the undo
+    // leaves it before it gives the bets their unit stake again. Nothing
+    // else changes it: the window's controls follow it (stake_controls()).
+    Stabilisation stabilisation() const { return stabilisation_; }
+    bool stabilised() const { return stabilisation_ != Stabilisation::None; }
     // The stakes in force were stabilised on the odds of the best-bookmaker
     // development: switching it off undoes the stabilisation with it.
-    bool stabilised_on_best_bookmakers = false;
+    bool stabilised_on_best_bookmakers() const { return stabilised_on_best_bookmakers_; }
+    void enter_stabilised(Stabilisation mode);
+    void leave_stabilised();
+    // Before the bets are developed anew (another amount, tick, reduction,
+    // link filter or row order): a stabilisation in force is given up first,
+    // as "Annulla Stabilizzazione" gives it up (through the hooks).
+    void give_up_stabilisation();
+    // The captions and the controls shown for the state of the stakes and of
+    // the odds: one rule for both windows.
+    StakeControls stake_controls() const;
+    // The stake tax the recorded stakes carry, as the tax list's text: none
+    // on stabilised stakes (the tax is paid on their sum).
+    std::string carried_tax_text() const;
 
     // The bonus percent a bet's win takes: the bonus list's, or none while
     // the best-bookmaker development is in force (the bookmakers' own
@@ -268,6 +307,8 @@ private:
     void after_tick_change(int g);
     DecompositionHooks& hooks_or_none();
 
+    Stabilisation stabilisation_ = Stabilisation::None;
+    bool stabilised_on_best_bookmakers_ = false;
     int chain_depth_ = 0;
     ChainRequests requests_;
     std::vector<int> pending_;  // ticks changed inside a chain

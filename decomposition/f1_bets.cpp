@@ -38,6 +38,7 @@ f1_bet_slot F1GroupTable::slot(std::int64_t n, int s) const {
         out.driver = t.driver;
         out.odds = t.odds;
         out.event = t.event;
+        out.event_name = t.event_name;
         out.bet_type = t.bet_type;
     }
     return out;
@@ -145,6 +146,7 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
         t.driver = fit_width(in.driver, kF1DriverWidth);
         t.odds = fit_width(in.odds, kF1OddsWidth);
         t.event = fit_width(in.event, kF1EventWidth);
+        t.event_name = in.event;
         t.bet_type = std::string(kF1BetTypeWidth, ' ');
     }
     table.k = k;

@@ -39,6 +39,9 @@ struct f1_bet_slot {
     std::string driver;    // 100
     std::string odds;      // 6, the caption as shown ("1,50")
     std::string event;     // 15 ("Non Classificat")
+    // The event whole, as its row names it ("Non Classificato"): what the
+    // viewer and the printouts show, in the interface language.
+    std::string event_name;
     std::string bet_type;  // 10, never written: blank
     std::int16_t event_row = 0;  // 1..N (slots 1..k)
     float total_odds = 0.0f;     // slot 0
@@ -49,6 +52,7 @@ struct f1_bet_slot {
 // The row texts of one development, fitted to their widths.
 struct F1RowTexts {
     std::string code, series, driver, odds, event, bet_type;
+    std::string event_name;  // the row's event whole
 };
 
 struct F1BetTotals {

@@ -33,7 +33,7 @@ void f1_sviluppa_gruppo(DecompositionModel& m, int g) {
     const int k = g + 2;
     F1GroupTable fresh;
     const F1GroupResult res =
-        develop_f1_group(fresh, f1_generator_rows(m), k, f1_amount_texts(m), m.command13_tag == "stab");
+        develop_f1_group(fresh, f1_generator_rows(m), k, f1_amount_texts(m), m.stabilised() || m.raising_unit_stake);
     m.f1_tables[static_cast<std::size_t>(g)] = std::move(fresh);
     // Every digit of the single: the win range shows them to the cent.
     grp.max_win_tag = exact_number(res.max_win.value_or(0.0f));
@@ -74,7 +74,7 @@ bool f1_refresh_ticked_groups(DecompositionModel& m) {
         if (!grp.ticked || table.bets() == 0) continue;
         try {
             F1GroupTable copy = table;
-            develop_f1_group(copy, rows, g + 2, amounts, m.command13_tag == "stab");
+            develop_f1_group(copy, rows, g + 2, amounts, m.stabilised() || m.raising_unit_stake);
             table = std::move(copy);
         } catch (const Error&) {
             ok = false;
@@ -84,6 +84,8 @@ bool f1_refresh_ticked_groups(DecompositionModel& m) {
 }
 
 void f1_remove_link_filter(DecompositionModel& m) {
+    // Stakes stabilised over the kept bets are no stakes of every bet.
+    m.give_up_stabilisation();
     mod_var::reset_system_conditions();
     for (int g = 0; g < kGroupCount; ++g) {
         GroupState& grp = m.groups[static_cast<std::size_t>(g)];

@@ -31,6 +31,8 @@ NoticeResume command4_step(const NoticeState& notice) {
 void hide_notice(NoticeState& notice) { notice.visible = false; }
 
 void elimina_filtro(DecompositionModel& model) {
+    // Stakes stabilised over the kept bets are no stakes of every bet.
+    model.give_up_stabilisation();
     mod_var::reset_system_conditions();
     for (GroupState& g : model.groups) g.lblfiltrate.clear();
     model.lblfiltrate12.clear();

@@ -361,8 +361,8 @@ void controllo_filtro_steps(DecompositionModel& model, const BetRowMasks& bets,
     DecompositionHooks* hooks = model.hooks;
     // The undoing steps complete before anything is counted, so the run
     // covers the groups as they stand afterwards.
-    if (football && model.command5_caption == "Annulla SVE" && hooks) hooks->cancel_best_bookmakers(model);
-    if (model.command18_visible && hooks) hooks->cancel_stabilisation(model);
+    if (model.best_bookmakers() && hooks) hooks->cancel_best_bookmakers(model);
+    model.give_up_stabilisation();
 
     const int n = model.n();
     for (auto& list : model.filtered_bet_lists) list.clear();
@@ -370,7 +370,7 @@ void controllo_filtro_steps(DecompositionModel& model, const BetRowMasks& bets,
     model.event_bet_totals.assign(static_cast<std::size_t>(n) + 1, 0);
 
     LinkFilterRun run = run_link_filter(betting::link_condition_tables(), n, filter_groups(model), bets, progress);
-    const bool stab = model.command13_tag == "stab";
+    const bool stab = model.raising_unit_stake;
     for (GroupFilterResult& r : run.groups) {
         const int g = r.k - 2;
         GroupState& grp = model.groups[static_cast<std::size_t>(g)];

@@ -255,7 +255,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     float stake_sum = 0.0f;
     double stabilised_sum = 0.0;
     bool first = true;
-    float total_possible = 0.0f;
+    double total_possible = 0.0;  // the wins as listed
     const double carried = in.carried_tax_percent.value_or(t);
     for (const ReducedBetAmounts& bet : in.bets) {
         // One rule with the other win ranges and the printouts: the bonus on
@@ -266,8 +266,8 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         if (first || w < r.win_min) r.win_min = w;
         first = false;
         stake_sum += bet.stake;
-        stabilised_sum += betting::stake_to_cent(bet.stake);
-        total_possible += bet.stake * bet.odds;
+        stabilised_sum += betting::amount_to_cent(bet.stake);
+        total_possible += betting::amount_to_cent(w);
     }
     double pay = 0;
     if (in.n > 0) {
@@ -295,10 +295,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     } else {
         r.win_min = r.win_max = 0.0f;
     }
-    if (total_possible != 0.0f) {
-        total_possible = total_possible + b * total_possible / 100.0f;
-        r.lblvinmaxott = amount_number(total_possible);
-    }
+    if (total_possible != 0.0) r.lblvinmaxott = amount_number(total_possible);
     if (pay != 0.0) r.lblresatotale = amount_number(betting::yield_percent(total_possible, pay));
     return r;
 }
@@ -361,7 +358,7 @@ ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
     }
     r.stake_sum = sum;
     double to_cent = 0.0;
-    for (double x : stakes) to_cent += betting::stake_to_cent(static_cast<float>(x));
+    for (double x : stakes) to_cent += betting::amount_to_cent(static_cast<float>(x));
     r.total_caption = to_cent == 0.0 ? std::string() : amount_number(to_cent);
     r.total_tag = r.total_caption;
     double taxed = to_cent;

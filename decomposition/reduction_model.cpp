@@ -71,13 +71,43 @@ void set_unit_stake_position(DecompositionModel& model, const StabiliseRequest& 
         model.cmbScomm_Click((*request.unit_stakes)[static_cast<std::size_t>(position)]);
 }
 
-// "Annulla Stabilizzazione" as the window runs it (every part's step).
+// "Annulla Stabilizzazione" as the window runs it (every part's step; the
+// model's own when no part gives the stabilisation up).
 void cancel_stabilisation_first(DecompositionModel& model, ReductionState& state) {
-    if (state.stakes != ReducedStakes::Stabilised) return;
-    if (model.hooks)
-        model.hooks->cancel_stabilisation(model);
-    if (state.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(model, state, {});
+    if (!model.stabilised() || model.raising_unit_stake) return;
+    model.give_up_stabilisation();
+    if (model.stabilised()) cancel_reduced_stabilisation(model, state, {});
 }
+
+// The unit-stake list of a request, as the undo of a stabilisation reads and
+// moves it.
+class RequestHost : public StabilisationHost {
+public:
+    RequestHost(DecompositionModel& model, const StabiliseRequest& request) : model_(model), request_(request) {}
+    void message(const std::string&) override {}
+    int unit_stake_index() const override {
+        if (!request_.unit_stakes) return -1;
+        const auto& list = *request_.unit_stakes;
+        const auto it = std::find(list.begin(), list.end(), model_.cmbScomm_tag);
+        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    }
+    int unit_stake_count() const override {
+        return request_.unit_stakes ? static_cast<int>(request_.unit_stakes->size()) : 0;
+    }
+    std::string unit_stake_text(int index) const override {
+        return index >= 0 && index < unit_stake_count() ? (*request_.unit_stakes)[static_cast<std::size_t>(index)]
+                                                        : std::string();
+    }
+    void select_unit_stake(int index) override { set_unit_stake_position(model_, request_, index); }
+    StabilisationMode mode() const override {
+        return request_.mode == ReducedStabilisationMode::MultiplesOf3 ? StabilisationMode::MultiplesOf3
+                                                                       : StabilisationMode::Normal;
+    }
+
+private:
+    DecompositionModel& model_;
+    const StabiliseRequest& request_;
+};
 
 }  // namespace
 
@@ -93,6 +123,9 @@ bool apply_reduction(DecompositionModel& model, ReductionState& state, const Tra
     const ReductionChoice& c = state.choices[static_cast<std::size_t>(state.choice - 1)];
     const int n = model.n();
     if (n > kMaxReducedRows) return false;
+    // Stakes stabilised over the development of before are none of the
+    // reduced bets' stakes.
+    cancel_stabilisation_first(model, state);
     GroupTable& table = model.groups[static_cast<std::size_t>(c.k - 2)].table;
     if (static_cast<std::int64_t>(table.size()) != group_count(n, c.k))
         throw Error("the group of " + std::to_string(c.k) + " events is not developed");
@@ -161,7 +194,7 @@ void cancel_reduction(DecompositionModel& model, ReductionState& state, const Tr
 }
 
 void filter_reduced_bets(DecompositionModel& model, ReductionState& state) {
-    if (state.sve == SveMode::On || model.command5_caption == kSveOn) switch_sve_off(model, state);
+    if (model.best_bookmakers()) switch_sve_off(model, state);
     cancel_stabilisation_first(model, state);
     GroupTable* t = reduced_table(model, state);
     const int k = state.reduced_k;
@@ -174,9 +207,8 @@ void filter_reduced_bets(DecompositionModel& model, ReductionState& state) {
         GroupState& grp = model.groups[static_cast<std::size_t>(k - 2)];
         grp.lblridotte = std::to_string(l);
         if (model.lblaprisistema.empty()) {
-            const bool stab = model.command13_tag == "stab";
             grp.enabled = l != 0;
-            if (!stab) model.set_tick(k - 2, l != 0);
+            if (!model.raising_unit_stake) model.set_tick(k - 2, l != 0);
         }
     } else {
         state.reduced_bets.clear();
@@ -199,7 +231,7 @@ ReducedWinRangeInput amounts_in_force(const DecompositionModel& model, const Red
     in.tax_percent = caption_value(model.cmbtassap_text);
     in.bonus_percent = number_or_zero(model.cmbbonus_text);
     in.stabilised = stabilised;
-    if (state.sve == SveMode::On) {
+    if (model.best_bookmakers()) {
         in.carried_tax_percent = in.tax_percent;
         in.bonus_percent = 0.0f;
     }
@@ -252,12 +284,12 @@ void reduced_win_range(DecompositionModel& model, ReductionState& state, bool st
 
 void win_range_in_force(DecompositionModel& model, ReductionState& state) {
     if (model.lblaprisistema == "si") return;
-    const bool stabilised = model.command13_tag == "stab";
+    const bool stabilised = model.stabilised();
     if (state.reduction == ReductionMode::Applied) {
-        reduced_win_range(model, state, state.stakes == ReducedStakes::Stabilised);
+        reduced_win_range(model, state, stabilised);
         return;
     }
-    if (state.sve != SveMode::On) {
+    if (!model.best_bookmakers()) {
         if (stabilised) stabilised_win_range(model);
         return;
     }
@@ -290,7 +322,6 @@ SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::
     int saved = state.sve_saved_tax_index;
     SveOutcome out = switch_best_bookmakers_on(model, req, saved);
     if (out.switched_on) {
-        state.sve = SveMode::On;
         state.sve_saved_tax_index = saved;
         state.sve_saved_tax_text = tax_text;
         state.lblvinmin = out.lblvinmin;
@@ -304,7 +335,7 @@ SveOutcome switch_sve_on(DecompositionModel& model, ReductionState& state, std::
 }
 
 void redevelop_sve(DecompositionModel& model, ReductionState& state) {
-    if (state.sve != SveMode::On || !model.lblaprisistema.empty()) return;
+    if (!model.best_bookmakers() || !model.lblaprisistema.empty()) return;
     SveRequest req;
     req.odds = &state.odds;
     req.names = state.bookmaker_names;
@@ -326,12 +357,7 @@ void redevelop_sve(DecompositionModel& model, ReductionState& state) {
 void switch_sve_off(DecompositionModel& model, ReductionState& state) {
     // Stakes stabilised on the best odds do not fit the odds given back: the
     // stabilisation goes first, as a tick undoes it.
-    const bool stabilised = model.command13_tag == "stab" || state.stakes == ReducedStakes::Stabilised;
-    if (stabilised && model.stabilised_on_best_bookmakers && model.lblaprisistema.empty()) {
-        if (model.hooks) model.hooks->cancel_stabilisation(model);
-        if (state.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(model, state, {});
-    }
-    state.sve = SveMode::Off;
+    if (model.stabilised_on_best_bookmakers() && model.lblaprisistema.empty()) cancel_stabilisation_first(model, state);
     state.lblvinmin.clear();
     state.lblvinmax.clear();
     switch_best_bookmakers_off(model, state.sve_saved_tax_text, &state.sve_before);
@@ -349,18 +375,17 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
     ReducedStabilisation failed;
     if (state.reduction != ReductionMode::Applied || !request.unit_stakes || request.unit_stakes->empty()) return failed;
     const std::vector<std::string>& list = *request.unit_stakes;
-    if (state.first_position < 0) {
+    if (model.lblvalorescommessainiziale.empty()) {
         const WinRangePanel& p = model.panel;
-        state.saved_values = {p.vinmin_caption, p.vinmax_caption, p.resamax_caption, p.resamin_caption, p.vinmin_tag,
-                              p.vinmax_tag,     p.resamax_tag,     p.resamin_tag,     p.total_tag,   p.total_caption};
-        state.first_position = request.position;
-        model.stabilisation_saved_values = state.saved_values;
+        model.stabilisation_saved_values = {p.vinmin_caption, p.vinmax_caption, p.resamax_caption, p.resamin_caption,
+                                            p.vinmin_tag,     p.vinmax_tag,     p.resamax_tag,     p.resamin_tag,
+                                            p.total_tag,      p.total_caption};
         model.lblvalorescommessainiziale = std::to_string(request.position);
     }
     ReducedStabilisationInput in;
     in.odds = reduced_odds(model, state);
     in.position = request.position;
-    in.first_position = state.first_position;
+    in.first_position = static_cast<int>(caption_value(model.lblvalorescommessainiziale));
     in.last_position = static_cast<int>(list.size()) - 1;
     in.unit_stake = number_or_zero(list[static_cast<std::size_t>(std::clamp(request.position, 0, in.last_position))]);
     in.total_to_pay = amount_caption_value(state.figures.total_caption);
@@ -368,17 +393,17 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
     in.tax_text = model.cmbtassap_text;
     in.bonus_percent = model.win_bonus_percent();
     in.raise = [&](int p) -> std::optional<ReducedRaise> {
-        model.command13_tag = "stab";
-        set_unit_stake_position(model, request, p);
-        model.command13_tag.clear();
+        {
+            const RaisingUnitStake raising(model);
+            set_unit_stake_position(model, request, p);
+        }
         if (state.reduction != ReductionMode::Applied) return std::nullopt;
         return ReducedRaise{number_or_zero(list[static_cast<std::size_t>(p)]),
                             amount_caption_value(state.figures.total_caption), reduced_odds(model, state)};
     };
     ReducedStabilisation r = stabilise_reduced(in);
     if (r.outcome != ReducedStabilisationOutcome::Stabilised) {
-        const int first = state.first_position;
-        state.first_position = -1;
+        const int first = in.first_position;
         model.lblvalorescommessainiziale.clear();
         if (r.position != first) set_unit_stake_position(model, request, first);
         return r;
@@ -388,8 +413,8 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
         const std::uint32_t b = state.reduced_bets[i];
         if (b >= 1 && b <= t->size()) set_stake((*t)[b - 1], r.stakes[i], NumberForm::Short);
     }
-    state.stakes = ReducedStakes::Stabilised;
-    enter_stabilised_state(model, state.sve == SveMode::On);
+    model.enter_stabilised(request.mode == ReducedStabilisationMode::MultiplesOf3 ? Stabilisation::MultiplesOf3
+                                                                                 : Stabilisation::Normal);
     reduced_win_range(model, state, true);
     return r;
 }
@@ -408,7 +433,7 @@ StabilisationWalk reduced_walk(const DecompositionModel& model, const ReductionS
 }
 
 bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const GroupStakes& saved,
-                                   bool on_best_bookmakers, ReducedStabilisationMode mode) {
+                                   ReducedStabilisationMode mode) {
     const StabilisationWalk walk = reduced_walk(model, state);
     if (walk.size() == 0) return false;
     if (!put_walked_stakes(model, walk, saved)) {
@@ -427,48 +452,19 @@ bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& st
         computed[static_cast<std::size_t>(walk.parts.front().g)] = r.stakes;
         if (!put_walked_stakes(model, walk, computed)) return false;
     }
-    state.stakes = ReducedStakes::Stabilised;
-    enter_stabilised_state(model, on_best_bookmakers);
+    model.enter_stabilised(mode == ReducedStabilisationMode::MultiplesOf3 ? Stabilisation::MultiplesOf3
+                                                                         : Stabilisation::Normal);
     reduced_win_range(model, state, true);
     return true;
 }
 
-void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const StabiliseRequest& request) {
-    if (state.stakes != ReducedStakes::Stabilised) return;
-    const int first = state.first_position;
-    state.stakes = ReducedStakes::Unit;
-    state.first_position = -1;
-    model.command13_tag.clear();
-    model.stabilised_on_best_bookmakers = false;
-    model.lblvalorescommessainiziale.clear();
-    model.label21 = kUnitStakeCaption;
-    model.unit_stake_visible = true;
-    model.cmbstabilizza_visible = true;
-    model.command13_visible = true;
-    model.command13_enabled = true;
-    model.command18_visible = false;
-    // The unit stake of the first attempt: moving the list redevelops the
-    // groups (and the reduction with them).
-    const bool moved = request.unit_stakes && first >= 0 &&
-                       static_cast<std::size_t>(first) < request.unit_stakes->size() &&
-                       (*request.unit_stakes)[static_cast<std::size_t>(first)] != model.cmbScomm_tag;
-    if (moved) set_unit_stake_position(model, request, first);
-    // Every bet of the ticked groups back on the unit stake, with the tax
-    // as the development writes it.
-    const double u = number_or_zero(model.cmbScomm_tag), t = caption_value(model.cmbtassap_text);
-    const float stake = static_cast<float>(u + u * t / 100.0);
-    for (GroupState& g : model.groups)
-        if (g.ticked)
-            for (BetRecord& bet : g.table) set_stake(bet, stake, NumberForm::Short);
-    if (state.reduction == ReductionMode::Applied) {
-        reduced_win_range(model, state, false);
-    } else if (model.hooks) {
-        model.hooks->win_range(model, caption_value(model.lblfiltrate12) > 0);
-    }
+void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState&, const StabiliseRequest& request) {
+    RequestHost host(model, request);
+    cancel_stake_stabilisation(model, host);
 }
 
 void ReductionHooks::cancel_best_bookmakers(DecompositionModel& m) {
-    if (state_.sve == SveMode::On) switch_sve_off(m, state_);
+    if (m.best_bookmakers()) switch_sve_off(m, state_);
 }
 
 void ReductionHooks::redevelop_best_bookmakers(DecompositionModel& m) { redevelop_sve(m, state_); }
@@ -503,20 +499,13 @@ void ReductionHooks::stabilise_reduced(DecompositionModel& m) {
 }
 
 void ReductionHooks::win_range_reduced(DecompositionModel& m, bool stabilised) {
-    // "Annulla Stabilizzazione" of the window has put the unit stake back.
-    if (!stabilised && !m.command18_visible && state_.stakes == ReducedStakes::Stabilised) {
-        state_.stakes = ReducedStakes::Unit;
-        state_.first_position = -1;
-    }
     if (state_.reduction == ReductionMode::Applied) reduced_win_range(m, state_, stabilised);
 }
 
 void ReductionHooks::win_range(DecompositionModel& m, bool) {
-    if (state_.reduction == ReductionMode::Applied || state_.sve == SveMode::On) win_range_in_force(m, state_);
+    if (state_.reduction == ReductionMode::Applied || m.best_bookmakers()) win_range_in_force(m, state_);
 }
 
-void ReductionHooks::cancel_stabilisation(DecompositionModel& m) {
-    if (state_.stakes == ReducedStakes::Stabilised) cancel_reduced_stabilisation(m, state_, request_);
-}
+void ReductionHooks::cancel_stabilisation(DecompositionModel& m) { cancel_reduced_stabilisation(m, state_, request_); }
 
 }  // namespace qd::decomposition

@@ -18,16 +18,13 @@
 
 namespace qd::decomposition {
 
-enum class SveMode { Off, On };                   // Command5 "SVE" / "Annulla SVE"
 enum class ReductionMode { None, Applied };       // Frame_rid hidden / shown
-enum class ReducedStakes { Unit, Stabilised };    // Command18 hidden / shown
 
 struct ReductionState {
     // Odds entry.
     BookmakerOdds odds;                                 // bookmaker_odds, bookmaker_codes
     std::array<std::string, kBookmakers> bookmaker_names;
-    // Best-bookmaker development.
-    SveMode sve = SveMode::Off;
+    // Best-bookmaker development (in force: DecompositionModel::sve).
     int sve_saved_tax_index = 0;
     std::string sve_saved_tax_text = "0";
     std::string lblvinmin, lblvinmax;                   // the pass's own least and greatest win
@@ -42,10 +39,8 @@ struct ReductionState {
     std::string saved_integral_total;
     bool notice_suppressed = false;                     // Check_msg
     ReducedWinRange figures;                            // the summary panel of the reduced bets
-    // Stabilisation of the reduced bets.
-    ReducedStakes stakes = ReducedStakes::Unit;
-    int first_position = -1;                            // lblvalorescommessainiziale (-1: empty)
-    std::array<std::string, 10> saved_values;           // stabilisation_saved_values
+    // The stabilisation of the reduced bets is the model's (stabilised()
+    // while a reduction is applied), with its first unit stake and saved texts.
 };
 
 // inizializza_lista_ridotti: the list rebuilt from the ticks, item 0 chosen.
@@ -99,7 +94,8 @@ void redevelop_sve(DecompositionModel& model, ReductionState& state);
 // "Stabilizza Resa" over the reduced bets. `unit_stakes` is cmbScomm's list;
 // `position` its position now. A raise sets the unit stake through the
 // model (which re-applies the reduction through its hooks). On failure the
-// unit stake of the first attempt comes back.
+// unit stake of the first attempt comes back; on success the model enters
+// the stabilised state in the request's mode.
 struct StabiliseRequest {
     const std::vector<std::string>* unit_stakes = nullptr;
     int position = 18;
@@ -116,13 +112,14 @@ StabilisationWalk reduced_walk(const DecompositionModel& model, const ReductionS
 // A stabilisation of the reduced bets entered again as it was saved: the
 // saved stakes when they fit the reduced bets, else (a file that holds none)
 // those a stabilisation at the unit stake in force gives them, computed in
-// memory (no raise, no message); then the stabilised state and the figures
-// of the stabilised reduced bets. false, nothing changed, when neither gives
-// every reduced bet a stake.
+// memory (no raise, no message); then the model enters the stabilised state
+// in `mode` with the figures of the stabilised reduced bets. false, nothing
+// changed, when neither gives every reduced bet a stake.
 bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const GroupStakes& saved,
-                                   bool on_best_bookmakers, ReducedStabilisationMode mode);
-// "Annulla Stabilizzazione": the saved panel back, the unit stake of the first
-// attempt, every bet of the ticked groups on the unit stake again.
+                                   ReducedStabilisationMode mode);
+// "Annulla Stabilizzazione" (cancel_stake_stabilisation over the request's
+// list): the unit stake of the first attempt, every bet of the ticked groups
+// on the unit stake again, the figures of the reduced bets.
 void cancel_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const StabiliseRequest& request);
 
 // The steps of the window's refresh chains that this part provides: the

@@ -213,6 +213,9 @@ std::exception_ptr cmdord(DecompositionModel& model, SortDatabase& db, std::stri
                           const std::filesystem::path& systems_folder) {
     const std::optional<SortColumn> column = sort_column(model.kind, index);
     if (!column) return nullptr;
+    // The groups are developed anew in the new order: stabilised stakes do
+    // not follow their bets there.
+    model.give_up_stabilisation();
     std::exception_ptr failure;
     try {
         if (!db.is_open()) db.build(systems_folder, model);

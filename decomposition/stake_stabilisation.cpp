@@ -92,7 +92,7 @@ StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<cons
     const std::size_t n = std::min(q.size(), s.size());
     // The stakes as the user reads them, so that the total is their sum.
     double total = 0.0;
-    for (std::size_t i = 0; i < n; ++i) total += betting::stake_to_cent(s[i]);
+    for (std::size_t i = 0; i < n; ++i) total += betting::amount_to_cent(s[i]);
     r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
     r.total_tag = r.total_caption;
     if (tax_text != "0") {
@@ -100,17 +100,22 @@ StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<cons
         r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
     }
     float max = 0.0f, min = 0.0f;
+    double wins = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        float w = q[i] * s[i];
-        w = w + w / 100.0f * bonus;
+        // A stabilised stake carries no tax: the win is on the stake itself.
+        const float w = betting::win_on_net_stake(s[i], q[i], bonus);
         if (i == 0 || w > max) max = w;
         if (i == 0 || w < min) min = w;
+        wins += betting::amount_to_cent(w);
     }
-    r.vinmax_caption = rt::format_single(max, "###,##0.00");
-    r.vinmin_caption = rt::format_single(min, "###,##0.00");
+    if (wins != 0.0) r.vinmaxott = betting::amount_text(wins);
+    // To the cent from the value, as the viewer and the printouts show a bet's win.
+    r.vinmax_caption = betting::amount_text(static_cast<double>(max));
+    r.vinmin_caption = betting::amount_text(static_cast<double>(min));
     if (total != 0.0) {
         r.resamax_caption = yield_caption(static_cast<double>(max), total, percent_sign);
         r.resamin_caption = yield_caption(static_cast<double>(min), total, percent_sign);
+        r.resatotale = yield_caption(wins, total, false);
     }
     return r;
 }
@@ -193,7 +198,23 @@ void show_stabilised(WinRangePanel& p, const StabilisationAttempt& a) {
     p.vinmin_caption = a.vinmin_caption;
     p.resamax_caption = a.resamax_caption;
     p.resamin_caption = a.resamin_caption;
+    p.vinmaxott = a.vinmaxott;
+    p.resatotale = a.resatotale;
 }
+
+}  // namespace
+
+SuspendedStabilisation::SuspendedStabilisation(DecompositionModel& m) : m_(m), mode_(m.stabilisation()) {
+    m.leave_stabilised();
+}
+SuspendedStabilisation::~SuspendedStabilisation() {
+    if (mode_ != Stabilisation::None) m_.enter_stabilised(mode_);
+}
+
+RaisingUnitStake::RaisingUnitStake(DecompositionModel& m) : m_(m), was_(m.raising_unit_stake) { m.raising_unit_stake = true; }
+RaisingUnitStake::~RaisingUnitStake() { m_.raising_unit_stake = was_; }
+
+namespace {
 
 void win_range_now(DecompositionModel& m, bool filtered) {
     if (m.hooks) m.hooks->win_range(m, filtered);
@@ -237,11 +258,10 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         total = total_at(m, u, filtered, total);
     }
     if (a.warning) host.message(betting::kStabilisationWarning);
-    m.command13_tag = "stab";
     if (index != start) {
         // The groups are developed at the raised unit stake; the ticks stay.
+        const RaisingUnitStake raising(m);
         host.select_unit_stake(index);
-        m.command13_tag = "stab";
     }
     BetSource bets(m);
     std::size_t j = 0;
@@ -250,21 +270,7 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         ++j;
     });
     show_stabilised(m.panel, a);
-    enter_stabilised_state(m, m.command5_caption == "Annulla SVE");
-    if (filtered)
-        vincita_max_min_filtrate2(m);
-    else
-        vincita_max_min2(m);
-}
-
-void enter_stabilised_state(DecompositionModel& m, bool on_best_bookmakers) {
-    m.command13_tag = "stab";
-    m.stabilised_on_best_bookmakers = on_best_bookmakers;
-    m.label21 = kVariableStakeCaption;
-    m.unit_stake_visible = false;
-    m.command13_visible = false;
-    m.cmbstabilizza_visible = false;
-    m.command18_visible = true;
+    m.enter_stabilised(mode == StabilisationMode::MultiplesOf3 ? Stabilisation::MultiplesOf3 : Stabilisation::Normal);
 }
 
 GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& walk) {
@@ -293,7 +299,8 @@ bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, con
 }
 
 bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, const GroupStakes& saved,
-                           bool on_best_bookmakers) {
+                           Stabilisation mode) {
+    if (mode == Stabilisation::None) return false;
     const bool filtered = leading(m.lblfiltrate12) > 0;
     const StabilisationWalk walk = stabilisation_walk(m, filtered);
     if (walk.size() == 0) return false;
@@ -313,20 +320,23 @@ bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host,
         const double u = unit_stake_value(host.unit_stake_text(host.unit_stake_index()));
         const StabilisationAttempt a =
             stabilisation_attempt(odds, unit_total(u, static_cast<double>(odds.size()), m.cmbtassap_text), u,
-                                  host.mode(), m.cmbtassap_text, m.win_bonus_percent(),
+                                  mode == Stabilisation::MultiplesOf3 ? StabilisationMode::MultiplesOf3
+                                                                      : StabilisationMode::Normal,
+                                  m.cmbtassap_text, m.win_bonus_percent(),
                                   m.kind == DecompositionKind::Formula1);
         if (a.outcome != StabilisationAttempt::Outcome::Stakes) return false;
         GroupStakes computed;
         for (std::size_t i = 0; i < groups.size(); ++i) computed[static_cast<std::size_t>(groups[i])].push_back(a.stakes[i]);
         if (!put_walked_stakes(m, walk, computed)) return false;
     }
-    enter_stabilised_state(m, on_best_bookmakers);
+    m.enter_stabilised(mode);
     stabilised_win_range(m);
     return true;
 }
 
-void stabilised_win_range(DecompositionModel& m) {
-    const bool filtered = leading(m.lblfiltrate12) > 0;
+void stabilised_win_range(DecompositionModel& m) { stabilised_win_range(m, leading(m.lblfiltrate12) > 0); }
+
+void stabilised_win_range(DecompositionModel& m, bool filtered) {
     const StabilisationWalk walk = stabilisation_walk(m, filtered);
     std::vector<float> odds, stakes;
     odds.reserve(walk.size());
@@ -342,10 +352,6 @@ void stabilised_win_range(DecompositionModel& m) {
     const float bonus = m.win_bonus_percent();
     show_stabilised(m.panel, stabilised_figures(odds, stakes, m.cmbtassap_text, bonus,
                                                 m.kind == DecompositionKind::Formula1));
-    if (filtered)
-        vincita_max_min_filtrate2(m);
-    else
-        vincita_max_min2(m);
 }
 
 void stabilise_stakes(DecompositionModel& m, StabilisationHost& host) {
@@ -357,14 +363,9 @@ void stabilise_stakes(DecompositionModel& m, StabilisationHost& host) {
 }
 
 void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host) {
-    m.command18_visible = false;
-    m.command13_visible = true;
-    m.command13_tag.clear();
+    if (!m.stabilised()) return;
+    m.leave_stabilised();
     m.command13_enabled = true;
-    m.cmbstabilizza_visible = true;
-    m.stabilised_on_best_bookmakers = false;
-    m.label21 = kUnitStakeCaption;
-    m.unit_stake_visible = true;
     if (!m.lblvalorescommessainiziale.empty()) {
         const int first = static_cast<int>(leading(m.lblvalorescommessainiziale));
         if (first != host.unit_stake_index() && first >= 0 && first < host.unit_stake_count())

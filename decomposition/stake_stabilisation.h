@@ -16,6 +16,7 @@
 
 #include "betting/stabilisation.h"
 #include "decomposition/bet_records.h"
+#include "decomposition/decomposition_model.h"
 
 namespace qd::decomposition {
 
@@ -29,8 +30,10 @@ struct StabilisationAttempt {
     std::vector<float> stakes;  // in walk order (Stakes only)
     bool warning = false;       // "Multipli di 3": some bet returns no more than the stakes
     // Texts of the panel (Stakes only): total to pay before the tax (caption
-    // and Tag), then the caption with the tax; wins and their yields.
+    // and Tag), then the caption with the tax; wins and their yields; the
+    // total possible win and its yield.
     std::string total_tag, total_caption, vinmax_caption, vinmin_caption, resamax_caption, resamin_caption;
+    std::string vinmaxott, resatotale;
 };
 
 // `percent_sign`: the Formula 1 window writes "%" after the two yields.
@@ -40,8 +43,9 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> odds, double t
 
 // The figures of stabilised bets (odds and stakes in walk order): the total
 // to pay (Tag before the tax, caption with it), the least and the greatest
-// win with the bonus, their yields on the total with the tax. Only the
-// texts of the result are filled.
+// win with the bonus, the total possible win (the wins as listed, to the
+// cent), the three yields on the total with the tax. Only the texts of the
+// result are filled.
 StabilisationAttempt stabilised_figures(std::span<const float> odds, std::span<const float> stakes,
                                         const std::string& tax_text, float bonus, bool percent_sign);
 
@@ -84,29 +88,28 @@ struct StabilisationWalk {
 StabilisationWalk stabilisation_walk(const DecompositionModel& m, bool filtered);
 
 // The figures of the stabilised bets of the integral or filtered development
-// (the kept bets when the filter kept some), from the stakes they hold: as
-// the stabilisation writes them, then the total possible win.
+// (the kept bets when the filter kept some), from the stakes they hold, as
+// the stabilisation writes them.
 void stabilised_win_range(DecompositionModel& m);
+void stabilised_win_range(DecompositionModel& m, bool filtered);
 
 // Command13_Click: the reduced development when shown (by hook), else the
-// filtered one when the filter kept bets, else the integral one.
+// filtered one when the filter kept bets, else the integral one. A
+// stabilisation that succeeds writes the stakes and enters the stabilised
+// state of the model (DecompositionModel::enter_stabilised) in its mode.
 void stabilise_stakes(DecompositionModel& m, StabilisationHost& host);
 // stab_int / stab_filtr (and their Formula 1 twins).
 void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool filtered);
 
-// Command18_Click: unit-stake controls back, the first attempt's unit stake
-// selected again, the ten saved texts restored, every bet of the ticked
-// groups with the stake the generators give, the win range shown anew.
+// Command18_Click, the one undo of every stabilisation (integral, filtered,
+// reduced; both windows), run also before anything develops the bets anew:
+// the stabilised state left, the first attempt's unit stake selected again,
+// the ten saved texts restored, every bet of the ticked groups with the
+// stake the generators give, the win range of the development in force
+// shown anew. Nothing happens while the stakes are not stabilised.
 void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host);
 
-// --- the stabilised state and a stabilisation saved with a decomposition ----
-// The controls of the stabilised state ("Scommesse ad Importo Variabile";
-// the unit-stake list with its sign, the mode list and "Stabilizza Resa"
-// hidden; "Annulla Stabilizzazione" shown). `on_best_bookmakers`: the stakes
-// were fitted to the odds of the best-bookmaker development, so that its
-// undo undoes them too.
-void enter_stabilised_state(DecompositionModel& m, bool on_best_bookmakers);
-
+// --- a stabilisation saved with a decomposition ---------------------------
 // The stakes of the walked bets, group by group in the walk's order (none
 // for a group the walk does not reach): what a saved decomposition keeps.
 using GroupStakes = std::array<std::vector<float>, kGroupCount>;
@@ -119,16 +122,44 @@ bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, con
 // when the filter kept some) entered again as it was saved: the saved
 // stakes when they fit its bets, else (a file that holds none) the stakes
 // a stabilisation at the unit stake in force gives them against its total
-// to pay, computed in memory (no raise, no message); then the stabilised
-// state and its figures, as "Stabilizza Resa" leaves them. false, nothing
-// changed, when neither gives every bet a stake.
+// to pay in `mode`, computed in memory (no raise, no message); then the
+// model enters the stabilised state in `mode` (on the best bookmakers when
+// their development is in force) with its figures, as "Stabilizza Resa"
+// leaves them. false, nothing changed, when neither gives every bet a stake.
 bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, const GroupStakes& saved,
-                           bool on_best_bookmakers);
+                           Stabilisation mode);
+
+// While it lives, a stabilised state read back from a saved system waits
+// for its stakes: the window shows unit stakes' steps (a link filter, a
+// reduction) without giving it up; the state comes back at its end.
+class SuspendedStabilisation {
+public:
+    explicit SuspendedStabilisation(DecompositionModel& m);
+    ~SuspendedStabilisation();
+    SuspendedStabilisation(const SuspendedStabilisation&) = delete;
+    SuspendedStabilisation& operator=(const SuspendedStabilisation&) = delete;
+
+private:
+    DecompositionModel& m_;
+    Stabilisation mode_;
+};
+
+// While it lives, a "Normale" stabilisation raises the unit stake: the
+// development that follows the list keeps the ticks (and, Formula 1, the
+// stakes), and gives no stabilisation up.
+class RaisingUnitStake {
+public:
+    explicit RaisingUnitStake(DecompositionModel& m);
+    ~RaisingUnitStake();
+    RaisingUnitStake(const RaisingUnitStake&) = delete;
+    RaisingUnitStake& operator=(const RaisingUnitStake&) = delete;
+
+private:
+    DecompositionModel& m_;
+    bool was_;
+};
 
 // The stake the window's generators give a bet at the unit stake in force.
 float generated_stake(const DecompositionModel& m);
-
-inline constexpr const char* kUnitStakeCaption = "Importo Unitario Scommessa           ";
-inline constexpr const char* kVariableStakeCaption = "Scommesse ad Importo Variabile";
 
 }  // namespace qd::decomposition

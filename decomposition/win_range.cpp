@@ -6,6 +6,7 @@
 #include "betting/amounts.h"
 #include "decomposition/bet_source.h"
 #include "decomposition/decomposition_model.h"
+#include "decomposition/stake_stabilisation.h"
 #include "betting/bet_generation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -46,10 +47,17 @@ void empty_summary(WinRangePanel& p) {
     p.resamax_caption.clear();
 }
 
+// A bet's win on its stake without the tax, with the bonus, to the cent as
+// it is listed: what the total possible win adds up.
+double listed_win(float stake, float odds, double tax, float bonus) {
+    return betting::amount_to_cent(betting::win_on_net_stake(betting::net_stake(stake, tax), odds, bonus));
+}
+
 // Steps common to both ranges once the extremes are known: the summary over
 // `count` bets in play (`count_caption` shown as the number of bets), then
-// the total possible win W (already summed, bonus not yet added).
-void write_panel(DecompositionModel& m, double count, const std::string& count_caption, float total_win) {
+// the total possible win W, the sum of the wins listed, with its yield on
+// the total to pay.
+void write_panel(DecompositionModel& m, double count, const std::string& count_caption, double total_win) {
     WinRangePanel& p = m.panel;
     const float min = m.decomposition_min_win.value_or(0.0f);
     const float max = m.decomposition_max_win.value_or(0.0f);
@@ -78,24 +86,21 @@ void write_panel(DecompositionModel& m, double count, const std::string& count_c
     } else {
         empty_summary(p);
     }
-    const std::optional<double> bonus = locale_number(m.cmbbonus_text);
-    float w = total_win;
-    if (w != 0.0f && bonus) {
-        // The bonus as on each bet's win (betting::win_on_net_stake): at double precision, held in single.
-        w = static_cast<float>(static_cast<double>(static_cast<float>(*bonus)) * w / 100.0 + w);
-        p.vinmaxott = betting::amount_text(static_cast<double>(w));
-    } else if (w == 0.0f) {
+    if (total_win != 0.0)
+        p.vinmaxott = betting::amount_text(total_win);
+    else
         p.vinmaxott.clear();
-    }
     p.resatotale.clear();
     const std::optional<double> v = locale_number(p.total_tag);
-    if (v && *v != 0.0) p.resatotale = betting::amount_text(betting::yield_percent(w, *v));
+    if (v && *v != 0.0) p.resatotale = betting::amount_text(betting::yield_percent(total_win, *v));
 }
 
 }  // namespace
 
 void vincita_max_min(DecompositionModel& m, bool window_visible) {
     if (!window_visible || m.lblaprisistema == "si") return;
+    // Stabilised stakes have figures of their own.
+    if (m.stabilised()) return stabilised_win_range(m);
     m.decomposition_min_win.reset();
     m.decomposition_max_win.reset();
     for (const GroupState& g : m.groups) {
@@ -105,27 +110,30 @@ void vincita_max_min(DecompositionModel& m, bool window_visible) {
         const float mn = tag_value(g.min_win_tag);
         if (!m.decomposition_min_win || mn < *m.decomposition_min_win) m.decomposition_min_win = mn;
     }
-    float w = 0.0f;
+    const double t = leading(m.cmbtassap_text);
+    const float bonus = m.win_bonus_percent();
+    double w = 0.0;
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& grp = m.groups[static_cast<std::size_t>(g)];
         if (!takes_part(grp)) continue;
         if (m.kind == DecompositionKind::Formula1)
-            for (const F1BetTotals& b : m.f1_tables[static_cast<std::size_t>(g)].totals) w = b.stake * b.total_odds + w;
+            for (const F1BetTotals& b : m.f1_tables[static_cast<std::size_t>(g)].totals)
+                w += listed_win(b.stake, b.total_odds, t, bonus);
         else
-            for (const BetRecord& b : grp.table) w = b.stake * b.odds + w;
+            for (const BetRecord& b : grp.table) w += listed_win(b.stake, b.odds, t, bonus);
     }
     write_panel(m, leading(m.lblint12), m.lblint12, w);
 }
 
 void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
     if (!window_visible || m.lblaprisistema == "si") return;
+    if (m.stabilised()) return stabilised_win_range(m);
     m.decomposition_min_win.reset();
     m.decomposition_max_win.reset();
     const BetSource bets(m);
-    const std::optional<double> bonus_reading = locale_number(m.cmbbonus_text);
-    const float b = static_cast<float>(bonus_reading.value_or(0.0));
+    const float b = m.win_bonus_percent();
     const double t = leading(m.cmbtassap_text);
-    float w = 0.0f;
+    double w = 0.0;
     for (int g = 0; g < kGroupCount; ++g) {
         if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
         const std::int64_t size = bets.size(g);
@@ -137,53 +145,14 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
             const float win = betting::win_on_net_stake(betting::net_stake(s, t), q, b);
             if (!m.decomposition_max_win || win > *m.decomposition_max_win) m.decomposition_max_win = win;
             if (!m.decomposition_min_win || win < *m.decomposition_min_win) m.decomposition_min_win = win;
-            w = s * q + w;
+            w += betting::amount_to_cent(win);
         }
     }
     write_panel(m, leading(m.lblfiltrate12), m.lblfiltrate12, w);
 }
 
-namespace {
+void vincita_max_min2(DecompositionModel& m) { stabilised_win_range(m, false); }
 
-void write_total_possible_win(DecompositionModel& m, float total) {
-    WinRangePanel& p = m.panel;
-    if (total != 0.0f) {
-        const double bonus = m.win_bonus_percent();
-        total = static_cast<float>(bonus * total / 100.0 + total);
-        p.vinmaxott = betting::amount_text(static_cast<double>(total));
-    } else {
-        p.vinmaxott.clear();
-    }
-    p.resatotale.clear();
-    const double t0 = betting::read_amount(p.total_tag);
-    if (t0 != 0.0) p.resatotale = betting::amount_text(betting::yield_percent(total, t0));
-}
-
-}  // namespace
-
-void vincita_max_min2(DecompositionModel& m) {
-    const BetSource bets(m);
-    float total = 0.0f;
-    for (int g = 0; g < kGroupCount; ++g) {
-        if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
-        const std::int64_t n = bets.size(g);
-        for (std::int64_t i = 1; i <= n; ++i) total += bets.stake(g, i) * bets.odds(g, i);
-    }
-    write_total_possible_win(m, total);
-}
-
-void vincita_max_min_filtrate2(DecompositionModel& m) {
-    const BetSource bets(m);
-    float total = 0.0f;
-    for (int g = 0; g < kGroupCount; ++g) {
-        if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
-        const std::int64_t size = bets.size(g);
-        for (const std::uint32_t u : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
-            const auto n = static_cast<std::int64_t>(u);
-            if (n >= 1 && n <= size) total += bets.stake(g, n) * bets.odds(g, n);
-        }
-    }
-    write_total_possible_win(m, total);
-}
+void vincita_max_min_filtrate2(DecompositionModel& m) { stabilised_win_range(m, true); }
 
 }  // namespace qd::decomposition

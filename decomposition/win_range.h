@@ -5,10 +5,13 @@
 // (every bet of the groups that take part) and for the bets the link filter
 // kept. A group takes part when it is ticked and enabled.
 //
-// Bases differ on purpose: the group extremes of the integral range come
-// from the generators (bonus on the unit stake, no tax); the total to pay
-// counts every bet in play at the unit stake with the tax; the total possible
-// win sums stake x odds as stored (tax included) and adds the bonus once.
+// One win rule for every figure: a bet's win is its odds times its stake
+// without the tax, plus the bonus (the group extremes of the integral range
+// come from the generators, which take it so); the total to pay counts every
+// bet in play at the unit stake with the tax; the total possible win is the
+// sum of the wins as the bets are listed (each to the cent), and its yield
+// is on the same total to pay as the least and the greatest yield. While the
+// stakes are stabilised both ranges show the stabilised bets' figures.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -39,10 +42,10 @@ void vincita_max_min(DecompositionModel& model, bool window_visible);
 // number of bets being lblfiltrate(12).
 void vincita_max_min_filtrate(DecompositionModel& model, bool window_visible);
 
-// Total possible win under stabilised stakes and its yield against the total
-// before the tax (Tag of lbltotoalescomm(0)): every bet of the ticked and
-// enabled groups (vincita_max_min2) or their kept bets
-// (vincita_max_min_filtrate2).
+// The figures of stabilised stakes (which carry no tax), the total possible
+// win with them, its yield on the total to pay with the tax: every bet of the
+// ticked groups (vincita_max_min2) or their kept bets
+// (vincita_max_min_filtrate2); stake_stabilisation.h.
 void vincita_max_min2(DecompositionModel& model);
 void vincita_max_min_filtrate2(DecompositionModel& model);
 

@@ -12,7 +12,8 @@ namespace qd::printing {
 
 // One slot of a Formula 1 bet: slot 0 its totals, slots 1..k its events.
 struct F1ViewerSlot {
-    std::string code, driver, odds, event;  // fixed-width texts as stored
+    std::string code, driver, odds;  // fixed-width texts as stored
+    std::string event;               // the event's whole name
     float total_odds = 0, stake = 0;        // slot 0
     int won_flag = 0;                       // slot 0: -1 when every event won
 };

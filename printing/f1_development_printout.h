@@ -19,7 +19,7 @@ inline constexpr int kF1Groups = 12;  // group g holds bets of g + 2 events
 inline constexpr const char* kUnreadValue = " . . . ";
 
 struct F1DecompositionSlot {
-    std::string code, driver, odds, event, bet_type;  // event-row slots 1..k
+    std::string code, driver, odds, event, bet_type;  // event-row slots 1..k (the event's whole name)
     float total_odds = 0, stake = 0;                   // slot 0 (stake with the stake tax)
 };
 

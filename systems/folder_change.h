@@ -18,12 +18,17 @@
 // "prepared" puts every old file back and deletes the new ones (all old),
 // "committed" finishes steps 3 and 5 (all new). Both can be cut short again
 // and run again. A failure in steps 1 to 4 undoes the change the same way at
-// once and throws.
+// once and throws. A change that cannot be ended (a file the disk will not
+// rename) keeps its record for the next try, set aside as "sistemi-1.jnl"
+// (-2, ...): it stops the changes of the files it names, not those of
+// others. What is not a file (a folder in a file's place) no change deletes.
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/runtime/error.h"
 
 namespace qd::systems {
 
@@ -32,6 +37,16 @@ inline constexpr std::string_view kChangeRecord = "sistemi.jnl";
 // The suffix of an old file set aside while the new files are put in place
 // ("abcnus.dat.bak.tmp").
 inline constexpr std::string_view kSetAsideSuffix = ".bak.tmp";
+
+// A name whose place is held by something that is not a file (a folder): no
+// change is made there. `name()` is the name as the user gave it.
+class NameHeldError : public Error {
+public:
+    NameHeldError(const std::string& what, std::string name) : Error(what), name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+private:
+    std::string name_;
+};
 
 struct FolderChange {
     std::vector<std::string> new_files;  // file names in the folder
@@ -43,14 +58,16 @@ struct FolderChange {
 using ChangeWriter = std::function<void(const std::filesystem::path&, std::string_view)>;
 
 // Makes the change in `folder`, after ending any change a crash left there.
-// Throws qd::FileError (qd::Error for a name that is no plain file name) with
-// the folder's files as they were.
+// Throws qd::FileError (qd::Error for a name that is no plain file name,
+// NameHeldError for a file's place held by something else) with the
+// folder's files as they were; the error of a change left that cannot be
+// ended when this one touches its files.
 void make_folder_change(const std::filesystem::path& folder, const FolderChange& change,
                         const ChangeWriter& writer = {});
 
-// Ends the change whose record `folder` holds, as its record says. False when
-// the folder holds no record. Throws qd::FileError when a step fails: the
-// record then stays, for the next try.
+// Ends every change whose record `folder` holds, as its record says. False
+// when the folder holds no record. Throws qd::FileError when a step fails:
+// that record then stays, for the next try.
 bool end_folder_change(const std::filesystem::path& folder);
 
 }  // namespace qd::systems

@@ -69,6 +69,10 @@ SystemFailureMessage system_failure_message(SystemOperation operation, std::stri
     } catch (const FileError& e) {
         m.reason = file_error_reason(e);
         if (m.reason.italian.empty()) m.detail = e.what();
+    } catch (const NameHeldError& e) {
+        m.reason = {"il nome \"%1\" è già preso nella cartella da qualcosa che non è una scommessa salvata (una "
+                    "cartella, per esempio)",
+                    {e.name()}};
     } catch (const std::exception& e) {
         m.detail = e.what();
     } catch (...) {

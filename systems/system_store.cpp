@@ -157,17 +157,64 @@ void copy_system_file(const fs::path& from, const fs::path& to, const SystemStor
 
 SystemStore::SystemStore(fs::path folder, FileWriter writer) : folder_(std::move(folder)), writer_(std::move(writer)) {}
 
-fs::path SystemStore::file_of(std::string_view name, SystemKind kind) const {
-    const std::string wanted = std::string(name) + std::string(suffix(kind));
-    fs::path exact = folder_ / wanted;
-    std::error_code ec;
-    if (fs::exists(exact, ec)) return exact;
-    // A suffix written in capitals by another system.
-    for (const fs::path& p : files_in(folder_)) {
-        std::string f = file_name_of(p);
-        if (f.size() == wanted.size() && f.compare(0, name.size(), name) == 0 && kind_of_file(f) == kind) return p;
+namespace {
+
+// The files of `name` in `kind` whatever the letter case of either, the
+// spelling `name` has first.
+std::vector<fs::path> files_of_kind(const fs::path& folder, std::string_view name, SystemKind kind) {
+    std::vector<fs::path> out;
+    for (const fs::path& p : files_in(folder)) {
+        const std::string f = file_name_of(p);
+        if (f.size() == name.size() + kSuffixLength && kind_of_file(f) == kind &&
+            iequals(std::string_view(f).substr(0, name.size()), name))
+            out.push_back(p);
     }
-    return exact;
+    std::sort(out.begin(), out.end(), [name](const fs::path& a, const fs::path& b) {
+        const bool a_same = file_name_of(a).compare(0, name.size(), name) == 0;
+        const bool b_same = file_name_of(b).compare(0, name.size(), name) == 0;
+        return a_same != b_same ? a_same : a < b;
+    });
+    return out;
+}
+
+}  // namespace
+
+fs::path SystemStore::file_of(std::string_view name, SystemKind kind) const {
+    const std::vector<fs::path> found = files_of_kind(folder_, name, kind);
+    return found.empty() ? folder_ / (std::string(name) + std::string(suffix(kind))) : found.front();
+}
+
+void SystemStore::check_name_free(std::string_view name) const {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string f = file_name_of(it->path());
+        if (f.size() != name.size() + kSuffixLength || !kind_of_file(f) ||
+            !iequals(std::string_view(f).substr(0, name.size()), name))
+            continue;
+        std::error_code ec2;
+        if (!fs::is_regular_file(it->path(), ec2))
+            throw NameHeldError("Not a system file: " + it->path().string(), std::string(name));
+    }
+}
+
+SystemStore::CopyTarget SystemStore::copy_target(const fs::path& source, std::string_view name, SystemKind kind) const {
+    CopyTarget t;
+    t.replaced = files_of_kind(folder_, name, kind);
+    for (const fs::path& p : t.replaced)
+        if (same_file(p, source)) t.same_file = true;
+    if (!t.replaced.empty()) {
+        t.file = t.replaced.front();
+        return t;
+    }
+    // The name as the folder spells it in another kind.
+    std::string spelling(name);
+    for (SystemKind other : kAllKinds)
+        if (const std::vector<fs::path> found = files_of_kind(folder_, name, other); !found.empty()) {
+            spelling = file_name_of(found.front()).substr(0, name.size());
+            break;
+        }
+    t.file = folder_ / (spelling + std::string(suffix(kind)));
+    return t;
 }
 
 namespace {
@@ -260,9 +307,10 @@ std::vector<fs::path> SystemStore::files_named(std::string_view name) const {
 
 void SystemStore::save(std::string_view name, SystemKind kind, std::string_view bytes) const {
     if (!is_save_name(name)) throw Error("Invalid system name: " + std::string(name));
+    check_name_free(name);
     // The other kinds of the name go with the old file, as the overwrite
     // question said; a failure leaves them all as they were.
-    put_together({file_of(name, kind)}, {std::string(bytes)}, files_named(name));
+    put_together({folder_ / (std::string(name) + std::string(suffix(kind)))}, {std::string(bytes)}, files_named(name));
 }
 
 void SystemStore::copy_file(const fs::path& from, const fs::path& to) const { copy_system_file(from, to, writer_); }
@@ -279,12 +327,13 @@ void SystemStore::put_together(const std::vector<fs::path>& targets, const std::
 void SystemStore::duplicate(std::string_view from, std::string_view to) const {
     if (!is_save_name(to)) throw Error("Invalid system name: " + std::string(to));
     if (iequals(from, to)) throw Error("A system cannot be duplicated under its own name");
+    check_name_free(to);
     std::vector<fs::path> sources, targets;
     for (SystemKind kind : {SystemKind::FootballSystem, SystemKind::FootballDecomposition, SystemKind::F1Decomposition,
                             SystemKind::F1System}) {
-        fs::path source = file_of(from, kind);
-        std::error_code ec;
-        if (!fs::exists(source, ec)) continue;
+        const std::vector<fs::path> found = files_of_kind(folder_, from, kind);
+        if (found.empty()) continue;
+        const fs::path& source = found.front();
         sources.push_back(source);
         targets.push_back(folder_ / (std::string(to) + std::string(suffix(kind))));
     }
@@ -300,12 +349,13 @@ void SystemStore::duplicate(std::string_view from, std::string_view to) const {
 
 void SystemStore::rename(std::string_view name, SystemKind kind, std::string_view new_name) const {
     if (!is_rename_name(new_name)) throw Error("Invalid system name: " + std::string(new_name));
+    check_name_free(new_name);
     // A change left by a crash names its files: none is renamed under it.
     end_folder_change(folder_);
-    const fs::path source = file_of(name, kind);
-    std::error_code ec;
-    if (!fs::exists(source, ec))
+    const std::vector<fs::path> found = files_of_kind(folder_, name, kind);
+    if (found.empty())
         throw FileError("The system " + std::string(name) + " no longer exists", FileErrorKind::NotFound, ENOENT);
+    const fs::path& source = found.front();
     for (const fs::path& p : files_named(new_name))
         if (!same_file(p, source)) throw NameTakenError("The name " + std::string(new_name) + " is taken");
     const fs::path target = folder_ / (std::string(new_name) + std::string(suffix(kind)));
@@ -341,19 +391,23 @@ void SystemStore::remove_all() const {
 }
 
 void SystemStore::import_from(const fs::path& source_folder, std::string_view name, SystemKind kind) const {
-    SystemStore source(source_folder);
-    const fs::path from = source.file_of(name, kind);
-    const fs::path to = file_of(name, kind);
-    if (same_file(from, to)) return;
-    std::error_code ec;
-    std::vector<fs::path> replaced;
-    if (fs::exists(to, ec)) replaced.push_back(to);
-    put_together({to}, {rt::read_file_bytes(from.string())}, replaced);
+    check_name_free(name);
+    const fs::path from = SystemStore(source_folder).file_of(name, kind);
+    const CopyTarget to = copy_target(from, name, kind);
+    if (to.same_file) return;
+    put_together({to.file}, {rt::read_file_bytes(from.string())}, to.replaced);
 }
 
 void SystemStore::send_to(const fs::path& destination, std::string_view name, SystemKind kind) const {
-    SystemStore target(destination);
-    copy_file(file_of(name, kind), target.file_of(name, kind));
+    const SystemStore target(destination);
+    target.check_name_free(name);
+    const fs::path from = file_of(name, kind);
+    const CopyTarget to = target.copy_target(from, name, kind);
+    if (to.same_file) return;
+    copy_file(from, to.file);
+    // One file of the name and kind is left there.
+    for (const fs::path& p : to.replaced)
+        if (p != to.file) remove_file(p);
 }
 
 std::string SystemStore::read(std::string_view name, SystemKind kind) const {

@@ -89,6 +89,8 @@ public:
     explicit SystemStore(std::filesystem::path folder, FileWriter writer = {});
 
     const std::filesystem::path& folder() const { return folder_; }
+    // The file of a system: the one of that name and kind whatever its
+    // letter case (the same spelling first); the name as given when none.
     std::filesystem::path file_of(std::string_view name, SystemKind kind) const;
 
     // The manager's set-up: first ends a save, a duplicate or an import that a
@@ -100,9 +102,9 @@ public:
     // old file set aside by an earlier version's change ("abcnus.dat.bak.tmp",
     // with no record) goes back to its place when that is empty.
     void delete_temp_files() const;
-    // Ends a change a crash cut short in this folder (an import's folder, where
-    // the manager's commands work too), and deletes the temporaries of one cut
-    // short before it was recorded. False when the change could not be ended.
+    // Ends a change a crash cut short in this folder (the systems folder: an
+    // import's folder is only read), and deletes the temporaries of one cut
+    // short before it was recorded. False when a change could not be ended.
     bool end_interrupted_change() const;
     // The saved systems, kind by kind (football system, football
     // decomposition, Formula 1 system, Formula 1 decomposition), each kind by
@@ -113,6 +115,25 @@ public:
     // The existing files whose name equals `name` ignoring case (any kind).
     std::vector<std::filesystem::path> files_named(std::string_view name) const;
     bool name_taken(std::string_view name) const { return !files_named(name).empty(); }
+    // A name is held by something that is not a system file when an entry
+    // of the folder named by it and a kind's suffix (any letter case) is a
+    // folder, a link leading nowhere or anything else but a file: throws
+    // NameHeldError then. Save, duplicate, rename, import and send check it
+    // before they change anything (the manager before it asks to overwrite).
+    void check_name_free(std::string_view name) const;
+
+    // Where a copy of the system `name` in `kind`, read from `source`, goes
+    // in this folder: the folder's own file of the name and kind whatever its
+    // letter case (the same spelling first), which it replaces; else a new
+    // file with the name spelled as the folder spells it (in another kind),
+    // or as given. A name is one name whatever its case: every file of the
+    // name and kind goes, one is left.
+    struct CopyTarget {
+        std::filesystem::path file;
+        std::vector<std::filesystem::path> replaced;  // the files of the name and kind there now
+        bool same_file = false;                       // `source` is one of them: nothing to copy
+    };
+    CopyTarget copy_target(const std::filesystem::path& source, std::string_view name, SystemKind kind) const;
 
     // Writes the system's file in place of every file of the name (any kind,
     // any case). On failure the old files are as they were.
@@ -124,20 +145,23 @@ public:
     // together; on any failure the files of `to` are as they were (the
     // copies made are removed, the old files put back) and the error thrown.
     void duplicate(std::string_view from, std::string_view to) const;
-    // Renames one kind's file; refuses an invalid name and a name taken by
-    // another system of any kind (ignoring case: NameTakenError), and any
-    // rename while a change a crash cut short cannot be ended.
+    // Renames one kind's file; refuses an invalid name, a name taken by
+    // another system of any kind (ignoring case: NameTakenError) or held by
+    // something else (NameHeldError), and any rename while a change a crash
+    // cut short cannot be ended.
     void rename(std::string_view name, SystemKind kind, std::string_view new_name) const;
     void remove(std::string_view name, SystemKind kind) const;
     // Deletes every file ending in a system suffix. Tries them all; when any
     // is left, throws DeleteAllError.
     void remove_all() const;
 
-    // Copies the system's file from `source_folder` into this folder. Nothing
-    // happens when both are the same file. Replaces an existing file; on
-    // failure the folder is as it was.
+    // Copies the system's file from `source_folder` (only read) into this
+    // folder, at its copy_target. Nothing happens when both are the same
+    // file. Replaces the name's file of that kind; on failure the folder is
+    // as it was.
     void import_from(const std::filesystem::path& source_folder, std::string_view name, SystemKind kind) const;
-    // Copies the system's file into `destination`; nothing when the same file.
+    // Copies the system's file into `destination`, at its copy_target there;
+    // nothing when the same file.
     void send_to(const std::filesystem::path& destination, std::string_view name, SystemKind kind) const;
 
     // Reads the file of a system (FileError when missing or unreadable).

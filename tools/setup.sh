@@ -22,6 +22,9 @@ packages=(cmake g++ make ccache pkg-config qt6-base-dev libgl-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils
           qt6-translations-l10n)
 [ "$fuzz" = 1 ] && packages+=(clang libclang-rt-14-dev)
+# The walks that need a real screen and a window manager (focus, Alt+F4)
+# run on Xvfb with openbox, pressed by xdotool; the program alone needs none.
+[ "$target" = all ] && packages+=(xvfb openbox xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -775,6 +775,7 @@ void Form_scelta_camp::tell_nothing_to_predict()
 void Form_scelta_camp::Command7_Click()
 {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
+    cup_panel_place_.keep(this);
     Picture6->setVisible(false);
     Frame_comp->setVisible(true);
     adjustSize();
@@ -786,6 +787,8 @@ void Form_scelta_camp::cmdannulla_Click()
     Frame_comp->setVisible(false);
     Picture6->setVisible(true);
     adjustSize();
+    // The league panel back in the window's own place and size.
+    cup_panel_place_.give_back(this);
 }
 
 void Form_scelta_camp::Command5_Click()

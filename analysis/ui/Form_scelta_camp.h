@@ -175,6 +175,9 @@ private:
     int shown_item_ = -1;
     std::vector<CupChoice> chosen_;
     int chosen_current_ = -1;
+    // The window's place and size before the cup panel took the league
+    // panel's place, given back with the league panel.
+    qd::ui::WindowPlace cup_panel_place_;
 };
 
 void register_Form_scelta_camp();

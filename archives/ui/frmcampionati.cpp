@@ -123,6 +123,8 @@ constexpr double kFullTimeLeft = 7265;
 constexpr double kPicture1Width = 8390;
 constexpr double kLeaguePanelWidth = 12380;
 constexpr double kSavePanelLeft = 4800;
+// The top of the strip of "Classifica" and "Esci" on the league panel.
+constexpr double kButtonStripTop = 6360;
 
 // The width in pixels a team cell needs to show `text` whole: the text, the
 // box's frame and margins, and the two pixels the box keeps each side.
@@ -362,7 +364,7 @@ void frmcampionati::build_layout()
     Label7->setAlignment(Qt::AlignCenter);
     Picture3->hide();
 
-    picbutton = panel(this, "picbutton", 8180, 6360, 4170, 585, QColor(0, 0, 128));
+    picbutton = panel(this, "picbutton", 8180, kButtonStripTop, 4170, 585, QColor(0, 0, 128));
     Command1 = button(picbutton, "Command1", "Classifica", 120, 90, 1785, 375);
     Command4 = button(picbutton, "Command4", "Esci", 2280, 90, 1785, 375);
     Command1->setFont(arial(9.75));
@@ -1212,6 +1214,7 @@ void frmcampionati::Command1_Click()
     ListItem* item = ListView1->SelectedItem();
     switch (model_.mode) {
     case LeagueWindowMode::Manage: {
+        league_panel_place_.keep(this);
         pic_campionato->hide();
         pic_salva->hide();
         piclegenda->hide();
@@ -1226,6 +1229,7 @@ void frmcampionati::Command1_Click()
             pic_campionato->show();
             pic_salva->show();
             piclegenda->show();
+            league_panel_place_.give_back(this);
             window_frame(this)->show();
             show();
             break;
@@ -1248,16 +1252,16 @@ void frmcampionati::Command1_Click()
         qd::shell::ui::set_caption(Command1, "Classifica");
         model_.mode = LeagueWindowMode::Manage;
         piclegenda->show();
-        set_width_twips(this, 3 * left_twips(pic_campionato) + width_twips(pic_campionato));
         archive_title_written_ = true;
         write_title();
+        // The button strip where it stood on the league panel, the window
+        // at the place and size it had there: nothing has moved.
         set_left_twips(picbutton, left_twips(pic_campionato) + width_twips(pic_campionato) - width_twips(picbutton) - 150);
-        set_top_twips(picbutton, 6260);
+        set_top_twips(picbutton, kButtonStripTop);
         set_top_twips(pic_st_cl, top_twips(picbutton));
         set_left_twips(pic_st_cl, left_twips(picbutton) - width_twips(pic_st_cl) - 100);
         pic_st_cl->hide();
-        set_height_twips(this, 7415);
-        mod_dichiarazioni::center_in_main_window(this);
+        league_panel_place_.give_back(this);
         close_league();
         if (item) {
             compact_archive(s(item->Tag()));

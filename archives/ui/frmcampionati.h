@@ -185,6 +185,9 @@ private:
     void write_title();
     std::array<QString, 2> standings_title_;  // league and season of the standings shown
     bool archive_title_written_ = false;      // the title after the standings, set by code
+    // The window's place and size on the league panel, given back on the
+    // return from the standings.
+    qd::ui::WindowPlace league_panel_place_;
     int program_change_depth_ = 0;  // > 0 while code sets a cell's text
     bool match_day_question_pending_ = false;
 };

@@ -232,7 +232,6 @@ public:
     QPushButton* Cmdavantivideo = nullptr;
     QPushButton* cmdindietrovideo = nullptr;
     QPushButton* Command15 = nullptr;
-    QString cmdvideo_tag, Command15_tag;
 
     // --- controls
     QWidget* Frame1 = nullptr;
@@ -270,8 +269,6 @@ private:
     void install_verification_link();
     void build_winners_panel();
     void build_probability_panel();
-    QString cmdannulla_st_pr_tag_, cmd_stampa_pr_tag_;  // the window's width and height while the panel shows
-    QString Command14_tag_, Command16_tag_;   // the window's height and width while the winners show
     void build_betting_controls();
     void show_main_panels(bool on);
     void fill_grid_row(int r, const F1Entry& e, const db::Recordset& rs);

@@ -235,8 +235,7 @@ void Form_f1g::sviluppo(bool) {
 
 void Form_f1g::cmdvideo_Click() {
     qd::ui::RedrawFreeze freeze(this);
-    cmdvideo_tag = QString::number(qd::ui::height_twips(this));
-    Command15_tag = QString::number(qd::ui::width_twips(this));
+    take_window_place(this, "Sviluppo Scommesse - Visualizzazione Video");
     // Every opening fills the rows from an emptied panel in its own colours
     // (the window's skin, laid on after it was built, took them from the
     // first opening).
@@ -246,7 +245,6 @@ void Form_f1g::cmdvideo_Click() {
     pic_video->move(qd::ui::twips_to_px(105), qd::ui::twips_to_px(105));
     pic_video->show();
     pic_video->raise();
-    show_panel_title(this, "Sviluppo Scommesse - Visualizzazione Video");
     // The window around the viewer (its left and top margins, and 225 and
     // 600 twips right and below), no empty band where the hidden panels stood.
     setMinimumSize(0, 0);
@@ -271,14 +269,9 @@ void Form_f1g::cmdindietrovideo_Click() { viewer_navigation().previous(); }
 void Form_f1g::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
     pic_video->hide();
-    restore_window_title(this);
     show_main_panels(true);
     svuota_campi_video();
-    bool ok_w = false, ok_h = false;
-    const double h = cmdvideo_tag.toDouble(&ok_h);
-    const double w = Command15_tag.toDouble(&ok_w);
-    if (ok_h) qd::ui::set_height_twips(this, h);
-    if (ok_w) qd::ui::set_width_twips(this, w);
+    give_window_back(this);
 }
 
 void Form_f1g::carica_video(std::int64_t bet) {

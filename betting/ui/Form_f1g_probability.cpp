@@ -56,15 +56,13 @@ void Form_f1g::build_probability_panel() {
 void Form_f1g::Command10_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     QWidget* frame = qd::ui::window_frame(this);
-    cmdannulla_st_pr_tag_ = QString::number(qd::ui::width_twips(frame));
-    cmd_stampa_pr_tag_ = QString::number(qd::ui::height_twips(frame));
+    take_window_place(this, "Tabulato Probabilità Eventi");
     pic_st_pr->adjustSize();
     qd::ui::move_twips(pic_st_pr, 150, 50, qd::ui::px_to_twips(pic_st_pr->sizeHint().width()),
                        qd::ui::px_to_twips(pic_st_pr->sizeHint().height()));
     show_main_panels(false);
     pic_st_pr->show();
     pic_st_pr->raise();
-    show_panel_title(this, "Tabulato Probabilità Eventi");
     txtdallapart->setText("1");
     txtallapart->setText(QString::number(model_.database.is_open()
                                              ? model_.database.scalar("SELECT COUNT(*) FROM TMP").to_double()
@@ -95,16 +93,9 @@ void Form_f1g::cmd_stampa_pr_Click() {
 
 void Form_f1g::cmdannulla_st_pr_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    QWidget* frame = qd::ui::window_frame(this);
-    bool ok_w = false, ok_h = false;
-    const double w = cmdannulla_st_pr_tag_.toDouble(&ok_w);
-    const double h = cmd_stampa_pr_tag_.toDouble(&ok_h);
     pic_st_pr->hide();
-    restore_window_title(this);
     show_main_panels(true);
-    if (ok_w) qd::ui::set_width_twips(frame, w);
-    if (ok_h) qd::ui::set_height_twips(frame, h);
-    mod_dichiarazioni::center_in_main_window(this);
+    give_window_back(this);
     qd::ui::do_events();
 }
 

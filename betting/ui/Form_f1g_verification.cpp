@@ -169,8 +169,7 @@ void Form_f1g::Command14_Click()
             MSFlexGrid2->set_cell_back_color(row, c, QColor(w.background.red, w.background.green, w.background.blue));
     }
     QWidget* frame = qd::ui::window_frame(this);
-    Command14_tag_ = QString::number(qd::ui::height_twips(frame));
-    Command16_tag_ = QString::number(qd::ui::width_twips(frame));
+    take_window_place(this, "Controllo Vincita");
     // Widened once from the designed width when the scroll bar shows.
     const double extra = MSFlexGrid2->Rows() > 11 ? kWiden : 0;
     qd::ui::set_width_twips(MSFlexGrid2, kWinnersGridWidth + extra);
@@ -181,7 +180,6 @@ void Form_f1g::Command14_Click()
     show_main_panels(false);
     pic_vincite->show();
     pic_vincite->raise();
-    show_panel_title(this, "Controllo Vincita");
     qd::ui::set_width_twips(frame, qd::ui::width_twips(pic_vincite) + 325);
     qd::ui::set_height_twips(frame, kWinnersPanelHeight + 600);
     mod_dichiarazioni::center_in_main_window(this);
@@ -190,15 +188,9 @@ void Form_f1g::Command14_Click()
 void Form_f1g::Command16_Click()
 {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    QWidget* frame = qd::ui::window_frame(this);
-    bool ok = false;
-    const double height = Command14_tag_.toDouble(&ok);
-    if (ok) qd::ui::set_height_twips(frame, height);
-    const double width = Command16_tag_.toDouble(&ok);
-    if (ok) qd::ui::set_width_twips(frame, width);
     pic_vincite->hide();
-    restore_window_title(this);
     show_main_panels(true);
+    give_window_back(this);
     MSFlexGrid2->setRows(1);
     qd::ui::do_events();
 }

@@ -561,8 +561,9 @@ void ViewerNavigation::box_left() {
     if (check.avanti) light(Cmdavantivideo, *check.avanti);
 }
 
-void BettingPanels::show_panel_title(QWidget* window, const char* italian_title)
+void BettingPanels::take_window_place(QWidget* window, const char* italian_title)
 {
+    window_place_.keep(window);
     // Both titles are kept by their Italian source, so a language switch
     // while the panel shows relabels its title, and the window's own comes
     // back in the language of the moment.
@@ -570,11 +571,11 @@ void BettingPanels::show_panel_title(QWidget* window, const char* italian_title)
     qd::shell::ui::set_caption(window, QString::fromUtf8(italian_title));
 }
 
-void BettingPanels::restore_window_title(QWidget* window)
+void BettingPanels::give_window_back(QWidget* window)
 {
-    if (!title_before_panel_) return;
-    qd::shell::ui::set_caption(window, *title_before_panel_);
+    if (title_before_panel_) qd::shell::ui::set_caption(window, *title_before_panel_);
     title_before_panel_.reset();
+    window_place_.give_back(window);
 }
 
 }  // namespace qd::betting::ui

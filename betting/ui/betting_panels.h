@@ -21,6 +21,7 @@
 #include "betting/button_memory.h"
 #include "betting/stabilisation.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/forms.h"
 #include "printing/betting_printouts.h"
 
 class QBoxLayout;
@@ -198,13 +199,16 @@ protected:
     void print_development(QWidget* window, const printing::DevelopmentInput& in);
 
     // A panel that takes the window over (the probability print options,
-    // the bet viewer, the win check) shows its own title in the window's
-    // title bar; the window's own title comes back when the panel closes.
-    void show_panel_title(QWidget* window, const char* italian_title);
-    void restore_window_title(QWidget* window);
+    // the bet viewer, the win check, the missing results) shows its own
+    // title in the window's title bar, and the window's place and size are
+    // kept before the panel sizes the window; the window's own title, place
+    // and size come back when the panel closes (qd::ui::WindowPlace).
+    void take_window_place(QWidget* window, const char* italian_title);
+    void give_window_back(QWidget* window);
 
 private:
     std::optional<QString> title_before_panel_;
+    qd::ui::WindowPlace window_place_;
 };
 
 }  // namespace qd::betting::ui

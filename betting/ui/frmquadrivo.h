@@ -416,8 +416,6 @@ public:
     QPushButton* Cmdavantivideo;
     QPushButton* cmdindietrovideo;
     QPushButton* Command15;
-    // Remembered sizes of the panels that take the window over.
-    QString cmdannulla_st_pr_tag, cmd_stampa_pr_tag, cmdvideo_tag, Command15_tag;
     // The viewer's 13 bet rows and the shown bet's labels; the window's timer.
     QWidget* pic_video_int = nullptr;
     std::array<QLabel*, 13> lblPalinsesto{}, lblcod{}, lblpartiteA{}, lblpartiteB{}, lbltipo{}, lblevento{},

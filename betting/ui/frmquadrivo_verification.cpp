@@ -273,8 +273,7 @@ void frmquadrivo::Command14_Click()
 
 void frmquadrivo::show_result_panel(QFrame* panel, double width_twips, double height_twips)
 {
-    Command14->setProperty("Tag", QString::number(qd::ui::height_twips(this)));
-    panel->setProperty("Tag", QString::number(qd::ui::width_twips(this)));
+    take_window_place(this, "Controllo Vincita");
     hidden_for_panel_.clear();
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
     for (QObject* o : children()) {
@@ -285,7 +284,6 @@ void frmquadrivo::show_result_panel(QFrame* panel, double width_twips, double he
     }
     panel->setVisible(true);
     panel->raise();
-    show_panel_title(this, "Controllo Vincita");
     setMinimumSize(0, 0);
     qd::ui::set_width_twips(this, width_twips);
     qd::ui::set_height_twips(this, height_twips);
@@ -299,13 +297,7 @@ void frmquadrivo::close_result_panel(QFrame* panel)
     for (QWidget* w : hidden_for_panel_) w->setVisible(true);
     hidden_for_panel_.clear();
     panel->setVisible(false);
-    restore_window_title(this);
-    bool ok = false;
-    const double width = panel->property("Tag").toString().toDouble(&ok);
-    if (ok) qd::ui::set_width_twips(this, width);
-    const double height = Command14->property("Tag").toString().toDouble(&ok);
-    if (ok) qd::ui::set_height_twips(this, height);
-    ::mod_dichiarazioni::center_in_main_window(this);
+    give_window_back(this);
 }
 
 void frmquadrivo::Command16_Click()

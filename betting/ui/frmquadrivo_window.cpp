@@ -1248,13 +1248,11 @@ void frmquadrivo::cmdannullastampa_Click() {
 
 void frmquadrivo::Command10_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    cmdannulla_st_pr_tag = QString::number(qd::ui::width_twips(this));
-    cmd_stampa_pr_tag = QString::number(qd::ui::height_twips(this));
+    take_window_place(this, "Tabulato Probabilità Eventi");
     // The panel alone: the grids, the counters, the amounts and the bottom
     // bar give way (the window shrinks around it).
     for (QWidget* w : probability_print_covers()) w->hide();
     pic_st_pr->show();
-    show_panel_title(this, "Tabulato Probabilità Eventi");
     txtdallapart->setText("1");
     txtallapart->setText(QString::number(model_.working_recordset.record_count()));
     shrink_around_panel();
@@ -1303,22 +1301,15 @@ void frmquadrivo::cmd_stampa_pr_Click() {
 
 void frmquadrivo::cmdannulla_st_pr_Click() {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    bool ok_w = false, ok_h = false;
-    const double w = cmdannulla_st_pr_tag.toDouble(&ok_w);
-    const double h = cmd_stampa_pr_tag.toDouble(&ok_h);
     pic_st_pr->hide();
-    restore_window_title(this);
     for (QWidget* w : probability_print_covers()) w->show();
-    if (ok_w) qd::ui::set_width_twips(this, w);
-    if (ok_h) qd::ui::set_height_twips(this, h);
-    mod_dichiarazioni::center_in_main_window(this);
+    give_window_back(this);
     qd::ui::do_events();
 }
 
 void frmquadrivo::cmdvideo_Click() {
     qd::ui::RedrawFreeze freeze(this);
-    cmdvideo_tag = QString::number(qd::ui::height_twips(this));
-    Command15_tag = QString::number(qd::ui::width_twips(this));
+    take_window_place(this, "Sviluppo Scommesse - Visualizzazione Video");
     // Every opening fills the rows from an emptied panel in its own colours
     // (the window's skin, laid on after it was built, took them from the
     // first opening).
@@ -1326,7 +1317,6 @@ void frmquadrivo::cmdvideo_Click() {
     for (QWidget* w : {Picture7, Picture5, Picture8, Picture3, Picture1, Frame2_1, pic_cod, Picture4}) w->hide();
     pic_video->show();
     pic_video->raise();
-    show_panel_title(this, "Sviluppo Scommesse - Visualizzazione Video");
     lbltotsc->setText(lblscomgen->text());
     lbltotimp->setText(QString::fromUtf8("€ ") + lbltotoalescomm_0->text());
     viewer_navigation().open();
@@ -1349,14 +1339,9 @@ void frmquadrivo::Command15_Click() {
     qd::ui::RedrawFreeze freeze(this);
     Picture7->show();
     pic_video->hide();
-    restore_window_title(this);
     for (QWidget* w : {Picture8, Picture5, Picture3, Picture1, Frame2_1, pic_cod, Picture4}) w->show();
     svuota_campi_video();
-    bool ok_w = false, ok_h = false;
-    const double h = cmdvideo_tag.toDouble(&ok_h);
-    const double w = Command15_tag.toDouble(&ok_w);
-    if (ok_h) qd::ui::set_height_twips(this, h);
-    if (ok_w) qd::ui::set_width_twips(this, w);
+    give_window_back(this);
     qd::ui::do_events();
 }
 

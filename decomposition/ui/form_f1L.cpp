@@ -97,7 +97,7 @@ form_f1L::form_f1L(QWidget* parent)
     host_ = std::make_unique<WindowStabilisationHost>(this, cmbScomm, cmbstabilizza);
     Form_Initialize();
     Form_Load();
-    keep_stake_places(Label21, {cmbScomm, Label8_6, cmbstabilizza});
+    show_stake_controls(model_, Label21, {cmbScomm, Label8_6}, cmbstabilizza);
     // Opens at the size its layout needs.
     resize(sizeHint().expandedTo(minimumSizeHint()));
 }
@@ -221,7 +221,6 @@ void form_f1L::build_controls() {
 
 void form_f1L::Form_Initialize() {
     qd::shell::ui::translate_captions(this, true);
-    model_.label21 = Label21->text().toStdString();
 }
 
 void form_f1L::Form_Load() {
@@ -391,11 +390,7 @@ void form_f1L::show_model() {
                                                                             : grp.ticked && grp.count > 0);
     }
     panel.show(model_);
-    Label21->setText(q(mod_var::retranslate_text(model_.label21)));
-    cmbScomm->setVisible(model_.unit_stake_visible);
-    Label8_6->setVisible(model_.unit_stake_visible);
-    cmbstabilizza->setVisible(model_.cmbstabilizza_visible);
-    keep_stake_places(Label21, {cmbScomm, Label8_6, cmbstabilizza});
+    show_stake_controls(model_, Label21, {cmbScomm, Label8_6}, cmbstabilizza);
     show_ticks();
     fit_content();
 }

@@ -145,7 +145,7 @@ void form_f1L::visualizza(std::uint32_t bet, int k, std::int64_t position) {
             try {
                 for (int s = 0; s <= k; ++s) {
                     const f1_bet_slot b = t.slot(bet, s);
-                    bet_slots.push_back({b.code, b.driver, b.odds, b.event, b.total_odds, b.stake, b.won_flag});
+                    bet_slots.push_back({b.code, b.driver, b.odds, b.event_name, b.total_odds, b.stake, b.won_flag});
                 }
             } catch (const std::exception&) {
             }
@@ -154,7 +154,7 @@ void form_f1L::visualizza(std::uint32_t bet, int k, std::int64_t position) {
     const bool filtered = kind_of_tag(viewer_.cmdescivis_tag, model_.kind) == DevelopmentKind::Filtered;
     const printing::F1ViewerDisplay d =
         printing::f1_visualizza(bet_slots, k, bet, position, conta_Scommesse(k), filtered, cmbbonus->currentText().toStdString(),
-                                cmbtassap->currentText().toStdString());
+                                model_.carried_tax_text());
     for (int r = 1; r <= 13; ++r) {
         const auto& cells = d.rows[static_cast<std::size_t>(r)];
         lblcodv[static_cast<std::size_t>(r)]->setText(q(cells[0]));

@@ -44,7 +44,7 @@ public:
             out.code = b.code;
             out.driver = b.driver;
             out.odds = b.odds;
-            out.event = b.event;
+            out.event = b.event_name;  // whole: the field keeps 15 characters of it
             out.bet_type = b.bet_type;
             out.total_odds = b.total_odds;
             out.stake = b.stake;
@@ -173,7 +173,8 @@ void print_development(form_f1L& w, bool filtered) {
     in.to = s8(w.txtalla->Text());
     in.frame2_tag = w.model().frame2_tag;
     in.bonus_text = s8(w.cmbbonus->currentText());
-    in.tax_text = s8(w.cmbtassap->currentText());
+    // The tax the stakes carry: none on stabilised stakes.
+    in.tax_text = w.model().carried_tax_text();
     in.progress = [&w](std::int64_t value, std::int64_t maximum) {
         w.ProgressBar2->setMaximum(static_cast<int>(std::min<std::int64_t>(maximum, INT32_MAX)));
         w.ProgressBar2->setValue(static_cast<int>(std::min<std::int64_t>(value, INT32_MAX)));
@@ -221,7 +222,7 @@ printing::DecompositionSummaryInput form_f1L::summary_input() const {
     }
     in.lblint12 = s8(lblint[12]->text());
     in.lblfiltrate12 = s8(lblfiltrate[12]->text());
-    in.stake_list_visible = model_.unit_stake_visible;
+    in.stake_list_visible = model_.stake_controls().unit_stake_list;
     in.unit_stake = s8(cmbScomm->Text());
     in.tax = s8(cmbtassap->Text());
     in.bonus = s8(cmbbonus->Text());

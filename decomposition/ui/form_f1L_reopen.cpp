@@ -181,19 +181,12 @@ public:
     }
     int link_count() const override { return defined_links(); }
     void controllo_filtro() override {
-        form_f1L& w = window();
-        DecompositionModel& m = w.model();
         // The groups have just been developed at the unit stake: the saved
         // stabilisation, entered again after the filter, is no stabilisation
         // of these bets for the filter to undo (undoing it would put the
         // first unit stake back and drop the stabilisation).
-        struct Kept {
-            bool& visible;
-            bool saved;
-            ~Kept() { visible = saved; }
-        } kept{m.command18_visible, m.command18_visible};
-        m.command18_visible = false;
-        w.controllo_filtro();
+        const SuspendedStabilisation suspended(window().model());
+        window().controllo_filtro();
     }
     void calcolo_percentuale() override {
         form_f1L& w = window();
@@ -203,7 +196,11 @@ public:
     bool restore_stabilisation(const systems::SavedStakes& saved) override {
         form_f1L& w = window();
         const WindowStabilisationHost host(&w, w.cmbScomm, w.cmbstabilizza);
-        const bool restored = decomposition::restore_stabilisation(w.model(), host, saved.stakes, false);
+        DecompositionModel& m = w.model();
+        const bool restored = decomposition::restore_stabilisation(m, host, saved.stakes, set_aside_);
+        // Stakes not restored: the state as read, for "Annulla Stabilizzazione" to leave.
+        if (!restored) m.enter_stabilised(set_aside_);
+        set_aside_ = Stabilisation::None;
         w.show_model();
         return restored;
     }
@@ -212,7 +209,14 @@ public:
     void vincita_max_min_filtrate() override { window().vincita_max_min_filtrate(); }
     void vincita_max_min() override { window().vincita_max_min(); }
     void process_events() override { qd::ui::do_events(); }
-    void carica_dati(const systems::F1DecompositionFile& file) override { window().carica_dati(file); }
+    void carica_dati(const systems::F1DecompositionFile& file) override {
+        form_f1L& w = window();
+        w.carica_dati(file);
+        // The stabilised state read from the file waits for its stakes: the
+        // groups are developed, filtered and counted at the unit stake first.
+        set_aside_ = w.model().stabilisation();
+        w.model().leave_stabilised();
+    }
     void elabora_int() override { window().elabora_int(); }
 
 private:
@@ -221,6 +225,7 @@ private:
         return *w_;
     }
     QPointer<form_f1L> w_;
+    Stabilisation set_aside_ = Stabilisation::None;
 };
 
 }  // namespace

@@ -79,7 +79,9 @@ form_scomp::form_scomp(QWidget* parent) : qd::ui::Form("form_scomp", parent), ow
     Form_Load();
     odds_reduction_ = make_odds_reduction_part(this);
     fit_rows_height();
-    keep_stake_places();
+    // The stake controls keep their places through a stabilisation (also
+    // before the window first opens, so it opens at its lasting size).
+    show_stakes();
     // Opens at the size its layout needs.
     resize(sizeHint().expandedTo(minimumSizeHint()));
 }

@@ -287,9 +287,6 @@ private:
     class StakesHooks;
     void install_stakes();  // by the constructor, after build_controls
     void show_stakes();     // by show_model
-    // The stake controls keep their places through a stabilisation (also
-    // before the window first opens, so it opens at its lasting size).
-    void keep_stake_places();
     std::shared_ptr<StakesHooks> stakes_hooks_;
     std::unique_ptr<WindowStabilisationHost> stakes_host_;
 };

@@ -347,7 +347,7 @@ void form_scomp::OddsReductionPart::show_dots() {
 
 void form_scomp::OddsReductionPart::Command5_Click() {
     DecompositionModel& m = w_->model_;
-    if (m.command5_caption != kSveOn) {
+    if (!m.best_bookmakers()) {
         if (state.odds.entries() != m.n()) state.odds.resize(m.n());
         // Names of bkm.dat, created when missing.
         if (!mod_var::program_folder.empty()) {

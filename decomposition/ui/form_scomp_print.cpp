@@ -81,7 +81,7 @@ form_scomp::WindowSources form_scomp::window_sources() const {
         }
         src.bookmakers.names[i] = state.bookmaker_names[i - 1];
     }
-    if (state.sve == SveMode::On) {
+    if (model_.best_bookmakers()) {
         try {
             src.kept_tax = read_number(state.sve_saved_tax_text);
         } catch (const Error&) {
@@ -111,7 +111,7 @@ printing::DecompositionSummaryInput form_scomp::summary_input(const WindowSource
     in.lblfiltrate12 = model_.lblfiltrate12;
     in.lblridotte12 = model_.lblridotte12;
     in.reduction = sources.reduction;
-    in.stake_list_visible = model_.command13_tag != "stab";
+    in.stake_list_visible = model_.stake_controls().unit_stake_list;
     in.unit_stake = cmbScomm ? cmbScomm->Text().toStdString() : model_.cmbScomm_tag;
     in.tax = cmbtassap ? cmbtassap->Text().toStdString() : model_.cmbtassap_text;
     in.bonus = cmbbonus ? cmbbonus->Text().toStdString() : model_.cmbbonus_text;
@@ -136,12 +136,12 @@ printing::BetViewSource form_scomp::bet_view_source(const WindowSources& sources
     }
     s.bookmakers = &sources.bookmakers;
     s.tax_text = cmbtassap ? cmbtassap->Text().toStdString() : model_.cmbtassap_text;
-    s.best_bookmaker = model_.command5_caption == "Annulla SVE";
+    s.best_bookmaker = model_.best_bookmakers();
     s.kept_tax = sources.kept_tax;
-    if (odds_reduction_ && odds_reduction_->state.stakes == ReducedStakes::Stabilised)
-        s.stakes = printing::BetViewSource::Stakes::ReducedStabilised;
-    else if (model_.command13_tag == "stab")
-        s.stakes = printing::BetViewSource::Stakes::Stabilised;
+    if (model_.stabilised())
+        s.stakes = odds_reduction_ && odds_reduction_->state.reduction == ReductionMode::Applied
+                       ? printing::BetViewSource::Stakes::ReducedStabilised
+                       : printing::BetViewSource::Stakes::Stabilised;
     return s;
 }
 

@@ -195,11 +195,11 @@ void form_scomp::OddsReductionPart::show_reduction() {
     cmdriduzione->setText(tr_text(reduced ? "Annulla Riduzione" : "Riduzione"));
     Frame_rid->setVisible(reduced);
     Frame_rid->setProperty("Tag", reduced ? QString::number(state.reduced_k) : QString());
-    Command5->setText(tr_text(m.command5_caption == kSveOn ? kSveOn : kSveOff));
+    Command5->setText(tr_text(m.stake_controls().sve_caption));
     // Switched off by a chain (a tick, a filter run): the tax list comes back.
     // Only the list this part held: while a command runs every control is
     // disabled, which tells nothing of the development.
-    if (state.sve == SveMode::Off && tax_list_held_) {
+    if (!m.best_bookmakers() && tax_list_held_) {
         tax_list_held_ = false;
         const QSignalBlocker block(w_->cmbtassap);
         w_->cmbtassap->setListIndex(state.sve_saved_tax_index);

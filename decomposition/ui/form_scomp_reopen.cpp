@@ -186,14 +186,6 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
         odds_reduction_->Combo1->setListIndex(state.choice);
     }
 
-    // The stabilisation's undo values of the reduction part.
-    if (f.stabilisation) {
-        state.saved_values = f.stabilisation->saved_values;
-        state.first_position = f.stabilisation->initial_stake_index.empty()
-                                   ? -1
-                                   : static_cast<int>(leading(f.stabilisation->initial_stake_index));
-    }
-
     // Bookmaker odds and codes by entry.
     for (int e = 1; e <= n && static_cast<std::size_t>(e) <= f.bookmakers.size(); ++e)
         for (int b = 1; b <= kBookmakers; ++b) {
@@ -201,7 +193,7 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
             state.odds.set(e, b, o.odds, static_cast<std::int64_t>(rt::round_half_even(o.code)));
         }
 
-    m.command5_caption = f.sve_caption;
+    m.sve = f.sve_caption == kSveOn ? SveMode::On : SveMode::Off;
     show_model();
 
     try {
@@ -274,14 +266,17 @@ public:
         // The saved stabilisation is entered again after the filter and the
         // reduction: the filter must not undo it first (it would restore the
         // figures of before the stabilisation and develop the groups again).
+        // Nor the best-bookmaker development, which is not in force on the
+        // bets just generated (it is applied again last).
         DecompositionModel& m = win().model();
-        const bool stabilised = m.command18_visible;
-        m.command18_visible = false;
+        const SuspendedStabilisation suspended(m);
+        const SveMode sve = m.sve;
+        m.sve = SveMode::Off;
         struct Back {
             DecompositionModel& m;
-            bool on;
-            ~Back() { m.command18_visible = on; }
-        } back{m, stabilised};
+            SveMode sve;
+            ~Back() { m.sve = sve; }
+        } back{m, sve};
         win().controllo_filtro();
     }
     bool restore_stabilisation(const systems::SavedStakes& saved) override {
@@ -289,14 +284,29 @@ public:
         DecompositionModel& m = w.model();
         ReductionState& state = w.odds_reduction().state;
         bool restored = false;
-        if (state.reduction == ReductionMode::Applied) {
-            const auto mode = w.cmbstabilizza->ListIndex() == 1 ? ReducedStabilisationMode::MultiplesOf3
-                                                                 : ReducedStabilisationMode::Normal;
-            restored = restore_reduced_stabilisation(m, state, saved.stakes, saved.on_best_bookmakers, mode);
-        } else {
-            const WindowStabilisationHost host(&w, w.cmbScomm, w.cmbstabilizza);
-            restored = decomposition::restore_stabilisation(m, host, saved.stakes, saved.on_best_bookmakers);
+        {
+            // Stakes fitted to the unit odds are entered before the
+            // best-bookmaker development comes back (it is applied last).
+            const SveMode sve = m.sve;
+            if (!saved.on_best_bookmakers) m.sve = SveMode::Off;
+            struct Back {
+                DecompositionModel& m;
+                SveMode sve;
+                ~Back() { m.sve = sve; }
+            } back{m, sve};
+            if (state.reduction == ReductionMode::Applied) {
+                const auto mode = set_aside_ == Stabilisation::MultiplesOf3 ? ReducedStabilisationMode::MultiplesOf3
+                                                                            : ReducedStabilisationMode::Normal;
+                restored = set_aside_ != Stabilisation::None &&
+                           restore_reduced_stabilisation(m, state, saved.stakes, mode);
+            } else {
+                const WindowStabilisationHost host(&w, w.cmbScomm, w.cmbstabilizza);
+                restored = decomposition::restore_stabilisation(m, host, saved.stakes, set_aside_);
+            }
+            // Stakes not restored: the state as read, for "Annulla Stabilizzazione" to leave.
+            if (!restored) m.enter_stabilised(set_aside_);
         }
+        set_aside_ = Stabilisation::None;
         w.show_model();
         return restored;
     }
@@ -306,7 +316,14 @@ public:
     void vincita_max_min() override { win().vincita_max_min(); }
     void process_events() override { qd::ui::do_events(); }
 
-    void carica_dati(const FootballDecompositionFile& file) override { win().carica_dati(file); }
+    void carica_dati(const FootballDecompositionFile& file) override {
+        form_scomp& w = win();
+        w.carica_dati(file);
+        // The stabilised state read from the file waits for its stakes: the
+        // groups are developed, filtered and reduced at the unit stake first.
+        set_aside_ = w.model().stabilisation();
+        w.model().leave_stabilised();
+    }
     void elabora_int(int group) override { win().elabora_int(group); }
     std::string total_to_pay_tag() const override { return win().model().panel.total_tag; }
     void set_total_to_pay(double amount) override {
@@ -323,23 +340,25 @@ public:
         DecompositionModel& m = w.model();
         part.state.choice = part.Combo1->ListIndex();
         if (part.state.choice <= 0) return;
+        // Nor must the reduction undo the saved stabilisation.
+        const SuspendedStabilisation suspended(m);
         // The best-bookmaker development is not in force on the bets just
         // generated (it is applied again last): the filter of the reduced
         // bets must not switch it off.
-        const std::string sve = m.command5_caption;
-        m.command5_caption = kSveOff;
+        const SveMode sve = m.sve;
+        m.sve = SveMode::Off;
         try {
             qd::ui::BusyCommands busy(&w);
             qd::ui::HourglassPointer hourglass;
             apply_reduction(m, part.state, [](std::string_view it) { return mod_var::translate_text(it); });
         } catch (const Error& e) {
-            m.command5_caption = sve;
+            m.sve = sve;
             w.show_model();
             qd::ui::MsgBox(tr_text("Impossibile ridurre il sistema:") + "\n" + qd::ui::error_text(e),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, {}, &w);
             return;
         }
-        m.command5_caption = sve;
+        m.sve = sve;
         w.show_model();
     }
     std::string reduced_total_caption() const override { return win().model().lblridotte12; }
@@ -349,10 +368,10 @@ public:
         w.show_model();
     }
     void calcolo_percentuale() override { win().calcolo_percentuale(); }
-    bool best_bookmaker_applied() const override { return win().model().command5_caption == kSveOn; }
+    bool best_bookmaker_applied() const override { return win().model().best_bookmakers(); }
     void reapply_best_bookmaker() override {
         form_scomp& w = win();
-        w.model().command5_caption = kSveOff;
+        w.model().sve = SveMode::Off;
         w.odds_reduction().Command5->setText(kSveOff);
         w.Command5_Click();
     }
@@ -370,6 +389,7 @@ private:
     std::function<void(form_scomp&)> loaded_;
     QPointer<form_scomp> w_;
     bool finished_ = false;  // the last step has run
+    Stabilisation set_aside_ = Stabilisation::None;
 };
 
 }  // namespace

@@ -41,17 +41,8 @@ void form_scomp::install_stakes() {
 
 void form_scomp::show_stakes() {
     panel.show(model_);
-    auto* label21 = qobject_cast<QLabel*>(qd::shell::ui::named_control(frame3, "lbl_cmbScomm"));
-    if (label21 && !model_.label21.empty())
-        label21->setText(QString::fromStdString(mod_var::retranslate_text(model_.label21)));
-    cmbScomm->setVisible(model_.unit_stake_visible);
-    cmbstabilizza->setVisible(model_.cmbstabilizza_visible);
-    keep_stake_places();
-}
-
-void form_scomp::keep_stake_places() {
-    ui::keep_stake_places(qobject_cast<QLabel*>(qd::shell::ui::named_control(frame3, "lbl_cmbScomm")),
-                          {cmbScomm, cmbstabilizza});
+    show_stake_controls(model_, qobject_cast<QLabel*>(qd::shell::ui::named_control(frame3, "lbl_cmbScomm")), {cmbScomm},
+                        cmbstabilizza);
 }
 
 namespace {

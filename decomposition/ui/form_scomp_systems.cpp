@@ -56,13 +56,9 @@ void restore_decomposition_parts(DecompositionModel& m, const systems::Decomposi
     p.resamin_tag = t.min_yield_tag;
     p.resamax_caption = t.max_yield;
     p.resamax_tag = t.max_yield_tag;
-    m.label21 = t.stake_heading;
     p.lblscomgen = t.bet_count;
     p.total_caption = t.total_to_pay;
     p.total_tag = t.total_to_pay_tag;
-    // A hidden unit-stake list or currency sign stays hidden; a shown one is
-    // never shown by the file.
-    if (!t.currency_visible || !t.stake_list_visible) m.unit_stake_visible = false;
 
     if (links) {
         betting::link_condition_tables() = links->tables;
@@ -78,10 +74,12 @@ void restore_decomposition_parts(DecompositionModel& m, const systems::Decomposi
             }
         }
     }
+    // The state the file was saved in (the reopening gives the bets their
+    // saved stakes again once they are developed).
     if (stabilisation) {
         m.lblvalorescommessainiziale = stabilisation->initial_stake_index;
         m.stabilisation_saved_values = stabilisation->saved_values;
-        m.command18_visible = true;
+        m.enter_stabilised(t.stabilisation_index == 1 ? Stabilisation::MultiplesOf3 : Stabilisation::Normal);
     }
 }
 
@@ -108,13 +106,13 @@ DecompositionFileParts decomposition_file_parts(const DecompositionModel& m, con
     t.bonus_index = c.list_indexes[1];
     t.tax_index = c.list_indexes[2];
     t.stabilisation_index = c.list_indexes[3];
-    t.stake_heading = c.label21 ? text_of(c.label21) : m.label21;
+    t.stake_heading = c.label21 ? text_of(c.label21) : m.stake_controls().unit_stake_caption;
     t.bet_count = panel.lblscomgen;
     t.total_to_pay = panel.total_caption;
     t.total_to_pay_tag = panel.total_tag;
     // The unit-stake list and its currency sign are hidden together while the stakes are stabilised.
-    t.stake_list_visible = m.unit_stake_visible;
-    t.currency_visible = m.unit_stake_visible;
+    t.stake_list_visible = m.stake_controls().unit_stake_list;
+    t.currency_visible = t.stake_list_visible;
 
     if (betting::link_condition_tables().link_panel_counts[0] >= 1) {
         systems::DecompositionLinks links;
@@ -135,14 +133,14 @@ DecompositionFileParts decomposition_file_parts(const DecompositionModel& m, con
         }
         p.links = std::move(links);
     }
-    if (m.command18_visible) {
+    if (m.stabilised()) {
         systems::Stabilisation s;
         s.initial_stake_index = m.lblvalorescommessainiziale;
         s.saved_values = m.stabilisation_saved_values;
         p.stabilisation = s;
         put_stabilised_stakes(p.groups, p.totals,
                               walked_stakes(m, stabilisation_walk(m, leading_whole(m.lblfiltrate12) > 0)),
-                              m.stabilised_on_best_bookmakers);
+                              m.stabilised_on_best_bookmakers());
     }
     return p;
 }
@@ -177,9 +175,9 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
 
     const ReductionState& state = w.odds_reduction().state;
     if (state.reduction == ReductionMode::Applied && leading_whole(m.lblridotte12) > 0) f.reduction_index = state.choice;
-    if (f.stabilisation && state.stakes == ReducedStakes::Stabilised)
+    if (f.stabilisation && state.reduction == ReductionMode::Applied)
         put_stabilised_stakes(f.groups, f.totals, walked_stakes(m, reduced_walk(m, state)),
-                              m.stabilised_on_best_bookmakers);
+                              m.stabilised_on_best_bookmakers());
 
     const int n = f.row_count();
     f.bookmakers.assign(static_cast<std::size_t>(n), {});
@@ -210,7 +208,7 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
                               e.line());
         }
     }
-    f.sve_caption = m.command5_caption;
+    f.sve_caption = m.stake_controls().sve_caption;
     return f;
 }
 

@@ -44,10 +44,9 @@ void put_stabilised_stakes(std::array<systems::DecompositionGroup, systems::kDec
                            bool on_best_bookmakers);
 
 // Its reverse for a reopened window of N event rows: the totals' texts and
-// win figures, the unit stake's visibility, the link conditions with the
-// kept bets (only whole bet numbers 1..C(N, k) of their group) and the
-// stabilisation's undo values. The list choices, groups and rows are each
-// window's own.
+// win figures, the link conditions with the kept bets (only whole bet
+// numbers 1..C(N, k) of their group), the stabilised state with its undo
+// values. The list choices, groups and rows are each window's own.
 void restore_decomposition_parts(DecompositionModel& model, const systems::DecompositionTotals& totals,
                                  const std::optional<systems::DecompositionLinks>& links,
                                  const std::optional<systems::Stabilisation>& stabilisation, int rows);

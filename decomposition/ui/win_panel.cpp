@@ -4,6 +4,7 @@
 #include <QGridLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -23,7 +24,7 @@ void keep_place_when_hidden(QWidget* w) {
 
 }  // namespace
 
-void keep_stake_places(QLabel* unit_stake_caption, std::initializer_list<QWidget*> giving_way) {
+void keep_stake_places(QLabel* unit_stake_caption, const std::vector<QWidget*>& giving_way) {
     for (QWidget* w : giving_way)
         if (w) keep_place_when_hidden(w);
     if (!unit_stake_caption) return;
@@ -103,10 +104,23 @@ void WinPanelControls::show(const DecompositionModel& m) {
     lblresamax->setText(q(p.resamax_caption));
     lblvinmaxott->setText(q(p.vinmaxott));
     lblresatotale->setText(q(p.resatotale));
-    Command13->setVisible(m.command13_visible);
+    const StakeControls c = m.stake_controls();
+    Command13->setVisible(c.stabilise);
     Command13->setEnabled(m.command13_enabled);
-    Command18->setVisible(m.command18_visible);
-    if (m.command18_visible) Command18->raise();
+    Command18->setVisible(c.cancel_stabilisation);
+    if (c.cancel_stabilisation) Command18->raise();
+}
+
+void show_stake_controls(const DecompositionModel& m, QLabel* caption, std::initializer_list<QWidget*> unit_stake_list,
+                         QWidget* mode_list) {
+    const StakeControls c = m.stake_controls();
+    if (caption) caption->setText(q(mod_var::retranslate_text(c.unit_stake_caption)));
+    for (QWidget* w : unit_stake_list)
+        if (w) w->setVisible(c.unit_stake_list);
+    if (mode_list) mode_list->setVisible(c.stabilise);
+    std::vector<QWidget*> giving_way(unit_stake_list);
+    giving_way.push_back(mode_list);
+    keep_stake_places(caption, giving_way);
 }
 
 void WindowStabilisationHost::message(const std::string& italian) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <vector>
 
 #include "decomposition/decomposition_model.h"
 #include "decomposition/stake_stabilisation.h"
@@ -46,7 +47,14 @@ struct WinPanelControls {
 // the caption is as wide as the longer of its two texts in the interface
 // language, so no other control of the window moves. Called whenever the
 // window shows its figures (a language switch included).
-void keep_stake_places(QLabel* unit_stake_caption, std::initializer_list<QWidget*> giving_way);
+void keep_stake_places(QLabel* unit_stake_caption, const std::vector<QWidget*>& giving_way);
+
+// The amounts panel's controls that follow the state of the stakes, as the
+// model derives them for both windows: the caption in front of the unit
+// stake (the list's, or "Scommesse ad Importo Variabile"), the list with its
+// currency sign, the stabilisation's mode list; each keeps its place.
+void show_stake_controls(const DecompositionModel& m, QLabel* caption, std::initializer_list<QWidget*> unit_stake_list,
+                         QWidget* mode_list);
 
 // The stabilisation's view of a window's lists. Messages are information
 // boxes with the translated text.

@@ -152,6 +152,8 @@ void WinCheckControls::build(QWidget* window, QBoxLayout* commands, QGridLayout*
     totals->addStretch();
     totals->addWidget(Command16);
     pic_vincite->hide();
+    // In the window's place, its "Esci" is every way out.
+    if (auto* form = qobject_cast<qd::ui::Form*>(window)) form->set_panel_exit(pic_vincite, Command16);
 }
 
 void WinCheckControls::prepare_grid(DecompositionKind kind)
@@ -181,8 +183,7 @@ void WinCheckControls::show_panel(QWidget* window, DecompositionKind kind, doubl
     qd::ui::move_twips(Frame6, layout.frame6_left, 0, 3855, 3285);
     lbltotalevincita->setText(QString::fromStdString("€ " + amount_number(last_check.shown_total)));
     lbltotalevincenti->setText(QString::number(count));
-    pic_vincite_tag_width = qd::ui::width_twips(window);
-    height_before_panel = qd::ui::height_twips(window);
+    window_place.keep(window);
     qd::ui::move_twips(pic_vincite, 105, 105, layout.panel_width, layout.panel_height);
     hidden_by_panel.clear();
     for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -213,12 +214,9 @@ void WinCheckControls::leave_panel(QWidget* window)
         pic_vincite->hide();
         MSFlexGrid2->set_cell_source(nullptr, 1, 0, 2);
         MSFlexGrid2->setRows(1);
-        // The size before the panel, both sides at once: the frame then holds
-        // what it held (its scroll bar included), and the window is as wide
-        // as before, however often the panel opens.
-        qd::ui::move_twips(window, qd::ui::left_twips(window), qd::ui::top_twips(window), pic_vincite_tag_width,
-                           height_before_panel);
-        mod_dichiarazioni::center_in_main_window(window);
+        // The frame then holds what it held (its scroll bar included), and
+        // the window is as wide as before, however often the panel opens.
+        window_place.give_back(window);
     }
     qd::ui::do_events();
 }

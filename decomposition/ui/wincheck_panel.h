@@ -17,6 +17,7 @@
 
 #include "decomposition/win_checks.h"
 #include "platform/ui/flex_grid.h"
+#include "platform/ui/forms.h"
 
 namespace qd::decomposition::ui {
 
@@ -38,15 +39,15 @@ struct WinCheckControls {
 
     SimulationPanel simulation;
     CheckResult last_check;
-    double pic_vincite_tag_width = 0;     // pic_vincite.Tag: the width "Esci" gives back
-    double height_before_panel = 0;       // and the height (the window's content needs more than 7550 twips)
+    // The window's place and size before the panel, which "Esci" gives back.
+    qd::ui::WindowPlace window_place;
 
     // Builds the controls: the buttons into `commands`, box i into row i + 1
     // of `rows` at `box_column` (rows 1..`boxes`), the simulation labels
     // below the rows (or, with `simulation_place`, in the first cell of that
     // grid, which lies outside the rows' scrolled area, and the rows keep the
     // boxes' column while the boxes are hidden), the panel as a hidden child
-    // of `window`.
+    // of `window`, left by its "Esci" whichever way the user leaves it.
     void build(QWidget* window, QBoxLayout* commands, QGridLayout* rows, int box_column, int boxes,
                QGridLayout* simulation_place = nullptr);
 
@@ -58,7 +59,8 @@ struct WinCheckControls {
     // the panel, centred in the main window.
     void show_panel(QWidget* window, DecompositionKind kind, double bonus_percent);
     // "Esci": the content hidden by the panel shown again, the panel hidden,
-    // the size kept before the panel, the grid at its header row, centred.
+    // the grid at its header row, the window's place and size as before the
+    // panel.
     void leave_panel(QWidget* window);
     std::vector<QPointer<QWidget>> hidden_by_panel;
 

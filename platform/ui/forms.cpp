@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <climits>
@@ -324,6 +325,43 @@ QMdiSubWindow* mdi_frame_of(const QWidget* window) {
 }
 
 namespace {
+const char* const kNormalGeometry = "qd_normal_geometry";    // the frame's last place in its normal state
+const char* const kPendingGeometry = "qd_pending_geometry";  // the place it takes when next restored
+
+// Follows a frame's state: the place it had in its normal state is noted as
+// it is maximised or minimised, and a place set for it meanwhile is taken as
+// soon as it is restored.
+class FrameStateWatch : public QObject {
+public:
+    explicit FrameStateWatch(QMdiSubWindow* sub) : QObject(sub), sub_(sub) {
+        sub->installEventFilter(this);
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (now & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+            const QRect pending = sub_->property(kPendingGeometry).toRect();
+            if (!pending.isValid()) return;
+            sub_->setProperty(kPendingGeometry, QRect());
+            sub_->setGeometry(within_client_area(pending, sub_, false));
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // Seen before the frame changes its state: its geometry is still
+        // the one of the state it leaves.
+        if (watched == sub_ && e->type() == QEvent::WindowStateChange) {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+            const Qt::WindowStates now = sub_->windowState();
+            const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized;
+            if (!change->isOverride() && !(change->oldState() & sized) && (now & sized))
+                sub_->setProperty(kNormalGeometry, sub_->geometry());
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QMdiSubWindow* sub_;
+};
+
 // The scroll area between a frame and its window: closing the frame closes
 // the window (which may refuse), and the frame shows the window's title.
 class WindowScroll : public SteadyScrollArea {
@@ -390,6 +428,44 @@ void place_in_frame(QMdiSubWindow* sub, QWidget* window) {
     sa->setWidget(window);
     if (hidden) window->hide();
     sub->setWidget(sa);
+    new FrameStateWatch(sub);
+}
+
+QRect normal_frame_geometry(const QMdiSubWindow* sub) {
+    if (!sub) return {};
+    if (!sub->isMaximized() && !sub->isMinimized()) return sub->geometry();
+    const QRect pending = sub->property(kPendingGeometry).toRect();
+    if (pending.isValid()) return pending;
+    const QRect normal = sub->property(kNormalGeometry).toRect();
+    return normal.isValid() ? normal : sub->geometry();
+}
+
+void set_normal_frame_geometry(QMdiSubWindow* sub, const QRect& r) {
+    if (!sub || !r.isValid()) return;
+    if (!sub->isMaximized() && !sub->isMinimized()) {
+        sub->setProperty(kPendingGeometry, QRect());
+        sub->setGeometry(within_client_area(r, sub, false));
+        return;
+    }
+    sub->setProperty(kPendingGeometry, r);
+}
+
+void WindowPlace::keep(QWidget* window) {
+    if (kept_ || !window) return;
+    const QMdiSubWindow* sub = mdi_frame_of(window);
+    frame_ = sub ? normal_frame_geometry(sub) : window->geometry();
+    least_ = window->minimumSize();
+    kept_ = true;
+}
+
+void WindowPlace::give_back(QWidget* window) {
+    if (!kept_ || !window) return;
+    kept_ = false;
+    window->setMinimumSize(least_);
+    if (QMdiSubWindow* sub = mdi_frame_of(window))
+        set_normal_frame_geometry(sub, frame_);
+    else
+        window->setGeometry(frame_);
 }
 
 // The extent of a window's shown controls placed by position (no layout):

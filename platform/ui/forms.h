@@ -231,6 +231,37 @@ void step_off_open_windows(QMdiSubWindow* sub);
 // at least the asked size (less the frame's borders); the frame is cut to the
 // client area's size and goes where it was asked.
 void set_window_frame_rect(QMdiSubWindow* sub, QWidget* window, const QRect& r);
+// The place and size of a frame in its normal state: its geometry while it
+// is neither maximised nor minimised, else the place and size it comes back
+// to when it is restored.
+QRect normal_frame_geometry(const QMdiSubWindow* sub);
+// Sets that place and size (cut to the client area's size): at once on a
+// frame in its normal state, else when the frame is next restored; a
+// maximised or minimised frame stays so.
+void set_normal_frame_geometry(QMdiSubWindow* sub, const QRect& r);
+
+// The window that a panel takes the place of (a bet viewer, print options, a
+// win panel, a list shown in another's place): the window as the user left
+// it when the panel opened -- its frame's place and size in the client area
+// and the least size the window keeps -- is given back when the panel closes,
+// by whichever way out. The frame stays in the state the user leaves it in: a
+// maximised frame stays maximised with the window filling it, and a frame
+// maximised or minimised comes back at the window's own place and size when
+// it is restored, never at the panel's.
+class WindowPlace {
+public:
+    // Keeps the window's place as it stands (a second keep before the give
+    // back keeps the first: the panel's own sizes are never kept).
+    void keep(QWidget* window);
+    // Gives the kept place back; nothing when none is kept.
+    void give_back(QWidget* window);
+    bool kept() const { return kept_; }
+
+private:
+    bool kept_ = false;
+    QRect frame_;
+    QSize least_;
+};
 
 // A scroll area that moves its content only when the user does: its bars,
 // the wheel, or Tab and Backtab bringing the control they reach into view.

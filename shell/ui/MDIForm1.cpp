@@ -975,13 +975,13 @@ void MDIForm1::mnuprimoutilizzo_Click()
 
 void MDIForm1::mnuinfo_Click()
 {
-    if (auto* open = qobject_cast<frmSplash*>(loaded_window("frmSplash"))) {
-        open->show();
-        open->raise();
-        return;
-    }
-    auto* about = new frmSplash(frmSplash::Mode::About);
+    auto* about = qobject_cast<frmSplash*>(loaded_window("frmSplash"));
+    if (!about) about = new frmSplash(frmSplash::Mode::About);
+    // The About window takes the focus: its keys (and the window manager's
+    // close) reach it, not the main window under it.
     about->show();
+    about->raise();
+    about->activateWindow();
 }
 
 void MDIForm1::mnulink_Click()

@@ -1,5 +1,6 @@
 #include "shell/ui/program_start.h"
 
+#include "archives/archive_folder.h"
 #include "platform/ui/double_clicks.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -22,6 +23,8 @@ frmSplash* start_program(const QString& program_folder)
     // What writes of the program folder's files cut short left, before the
     // language step reads and writes `lang`.
     qd::shell::remove_interrupted_writes(program_folder.toStdString());
+    // The work folders that programs killed earlier left in the temporary folder.
+    qd::archives::remove_abandoned_work_folders(qd::archives::system_temp_folder());
     mod_var::reload_translations();
     mod_var::language_step(program_folder.toStdString());
     install_standard_button_captions();

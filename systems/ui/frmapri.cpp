@@ -48,6 +48,29 @@ std::map<QString, SystemWriter>& writers() {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// True when `name` is held in `store`'s folder by nothing but system files;
+// else the refusal is told, before anything is asked or changed.
+bool name_is_free(const SystemStore& store, std::string_view name, SystemOperation operation, std::string_view system,
+                  std::string_view new_name = {}) {
+    try {
+        store.check_name_free(name);
+        return true;
+    } catch (const std::exception&) {
+        tell_system_failure(operation, system, std::current_exception(), new_name);
+        return false;
+    }
+}
+
+// Import and send: the copy of `system`, read from `source`, may go into
+// `to`'s folder: the name is free there and, when the copy replaces the
+// system's file there (whatever its letter case), the user said Yes.
+bool may_copy(const SystemStore& to, const std::filesystem::path& source, const ListedSystem& system) {
+    if (!name_is_free(to, system.name, SystemOperation::Copy, system.name)) return false;
+    const SystemStore::CopyTarget target = to.copy_target(source, system.name, system.kind);
+    return target.same_file || target.replaced.empty() ||
+           MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) == qd::ui::vbYes;
+}
+
 QFrame* panel(QWidget* parent, const char* name, double left, double top, double width, double height) {
     auto* p = new QFrame(parent);
     p->setObjectName(name);
@@ -318,6 +341,7 @@ void frmapri::iniz_frmapri() {
     ListView1->add_column(QStringLiteral("x2"), {}, 1500, qd::ui::lvwColumnCenter);
     qd::shell::ui::set_list_heading(ListView1, 0, "Nome Scommessa");
     qd::shell::ui::set_list_heading(ListView1, 1, "Data");
+    set_list_commands();
     systems_store().delete_temp_files();
     trova_sistemi();
     // Placed 250 twips from the top and from the left of the main window's
@@ -374,6 +398,19 @@ void frmapri::refresh() {
     List1->clear();
     trova_sistemi();
     qd::ui::do_events();
+}
+
+void frmapri::set_list_commands() {
+    // The folder an import lists is only read: what would write there is not offered.
+    for (QAction* a : {mnuduplica, mnuRinomina, mnuelimina, mnututti}) a->setEnabled(!model_.importing);
+}
+
+bool frmapri::refused_while_importing() {
+    if (!model_.importing) return false;
+    MsgBox(tr_text("La cartella da cui si importa viene solo letta: le sue scommesse non si possono duplicare, "
+                   "rinominare o eliminare. Importare la scommessa o annullare."),
+           qd::ui::vbInformation);
+    return true;
 }
 
 void frmapri::set_panels_enabled(bool on) {
@@ -455,6 +492,7 @@ void frmapri::Command4_Click() {
                qd::ui::vbInformation);
         return;
     }
+    if (!name_is_free(systems_store(), name.toStdString(), SystemOperation::Save, name.toStdString())) return;
     if (!controllo_sistemi_esistenti(name)) {
         if (MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) != qd::ui::vbYes) {
             txtsistema->clear();
@@ -491,7 +529,7 @@ void frmapri::Command3_Click() { reopen_manager(); }
 // ---- duplicate, rename, delete ------------------------------------------------------
 
 void frmapri::mnuduplica_Click() {
-    if (!selected()) return;
+    if (!selected() || refused_while_importing()) return;
     picduplica->setStyleSheet(QStringLiteral("QFrame#picduplica { background: #000080; }"));
     picduplica->show();
     picduplica->raise();
@@ -508,7 +546,7 @@ void frmapri::cmddup_annulla_Click() {
 
 void frmapri::cmddup_conferma_Click() {
     std::optional<ListedSystem> s = selected();
-    if (!s) return;
+    if (!s || refused_while_importing()) return;
     // Names follow the save box: lower case, 1 to 10 letters, digits or @.
     const QString name = txtduplica->text().toLower();
     if (name.isEmpty()) {
@@ -523,6 +561,10 @@ void frmapri::cmddup_conferma_Click() {
     }
     if (!is_save_name(name.toStdString())) {
         MsgBox(tr_text("Nome non valido: usare da 1 a 10 lettere o numeri, senza spazi."), qd::ui::vbInformation);
+        txtduplica->setFocus();
+        return;
+    }
+    if (!name_is_free(listed_store(), name.toStdString(), SystemOperation::Duplicate, s->name, name.toStdString())) {
         txtduplica->setFocus();
         return;
     }
@@ -548,7 +590,7 @@ void frmapri::cmddup_conferma_Click() {
 
 void frmapri::mnuRinomina_Click() {
     std::optional<ListedSystem> s = selected();
-    if (!s) return;
+    if (!s || refused_while_importing()) return;
     model_.rename_kind = s->kind;
     qd::ui::ListItem* it = ListView1->SelectedItem();
     it->setText(q(s->name));
@@ -594,7 +636,7 @@ QString frmapri::ListView1_AfterLabelEdit(qd::ui::ListItem* item, const QString&
 
 void frmapri::mnuelimina_Click() {
     std::optional<ListedSystem> s = selected();
-    if (!s) return;
+    if (!s || refused_while_importing()) return;
     if (MsgBox(tr_text("La Scommessa scelta sarà eliminata. Confermi?"), qd::ui::vbYesNo) != qd::ui::vbYes) return;
     try {
         listed_store().remove(s->name, s->kind);
@@ -605,6 +647,7 @@ void frmapri::mnuelimina_Click() {
 }
 
 void frmapri::mnututti_Click() {
+    if (refused_while_importing()) return;
     if (MsgBox(tr_text("Questa operazione eliminerà tutti i sistemi in memoria. Confermi?"), qd::ui::vbYesNo) !=
         qd::ui::vbYes)
         return;
@@ -632,11 +675,11 @@ void frmapri::mnuimporta_Click() {
         qd::ui::program_folder(), this);
     if (folder.isEmpty()) return;
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-    // The systems folder itself never moves: the manager lists its own folder.
+    // The systems folder itself never moves: the manager lists the chosen
+    // folder as it stands, and only reads it.
     model_.listed_folder = with_separator(folder);
     model_.importing = true;
-    // A duplicate there that a crash cut short is ended before it is listed.
-    listed_store().end_interrupted_change();
+    set_list_commands();
     ListView1->clear_items();
     List1->clear();
     trova_sistemi();
@@ -651,13 +694,7 @@ void frmapri::cmdimporta_Click() {
     std::optional<ListedSystem> s = selected();
     if (!s || !model_.importing) return;
     SystemStore systems = systems_store();
-    const std::filesystem::path target = systems.file_of(s->name, s->kind);
-    const std::filesystem::path source = listed_store().file_of(s->name, s->kind);
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(source, target, ec) && !ec;
-    if (!same && std::filesystem::exists(target, ec) &&
-        MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) != qd::ui::vbYes)
-        return;
+    if (!may_copy(systems, listed_store().file_of(s->name, s->kind), *s)) return;
     picduplica->show();
     frmduplica->show();
     qd::ui::do_events();
@@ -677,13 +714,7 @@ void frmapri::mnuinvia_Click() {
     if (folder.isEmpty()) return;
     const std::string destination = with_separator(folder);
     SystemStore listed = listed_store();
-    const std::filesystem::path source = listed.file_of(s->name, s->kind);
-    const std::filesystem::path target = SystemStore(destination).file_of(s->name, s->kind);
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(source, target, ec) && !ec;
-    if (!same && std::filesystem::exists(target, ec) &&
-        MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) != qd::ui::vbYes)
-        return;
+    if (!may_copy(SystemStore(destination), listed.file_of(s->name, s->kind), *s)) return;
     {
         qd::ui::HourglassPointer wait;
         picduplica->show();

@@ -104,6 +104,11 @@ private:
     std::optional<ListedSystem> selected() const;
     void refresh();
     void set_panels_enabled(bool on);
+    // The list's commands that write into the listed folder are offered
+    // only while it is the systems folder (not while importing).
+    void set_list_commands();
+    // Such a command reached while importing: told, and true.
+    bool refused_while_importing();
     void close_manager();
     // Ends import and send: the manager opens afresh in mode "apri".
     void reopen_manager();

@@ -7,9 +7,11 @@
 #include "archives/catalogue_build.h"
 #include "archives/league_catalogue.h"
 #include "archives/league_database.h"
+#include "archives/standings.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
 #include "tests/archives/season_data.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::archives;
@@ -165,6 +167,46 @@ TEST(LeagueOpening, odd_team_count_collects_every_team_even_one_resting_on_days_
     db::Recordset rs = league.league_database.open_table("squadre");
     for (; !rs.eof(); rs.move_next())
         for (int i = 1; i <= 17; ++i) EXPECT_EQ(rs.value(i).to_int(), -1);
+}
+
+// What an opening writes into a league it opened before: nothing while the
+// team table holds the match days' teams unranked (the file stays as it
+// was, byte for byte); a ranked team table is put back unranked.
+TEST(LeagueOpening, a_second_opening_writes_the_team_table_only_when_it_differs)
+{
+    struct Case {
+        const char* what;
+        bool ranked;  // the standings stored between the two openings
+        bool file_changes;
+    };
+    const Case cases[] = {{"never ranked", false, false}, {"ranked", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qd::test::TempDir dir;
+        create_league_database(dir.path() / "ca0001.mdb", italy_a("2012/2013", 6, 10));
+        {
+            OpenLeague league = apri(dir.str(), "ca0001.mdb", 6);
+            MatchDay played = day_of(1, {{"Alfa", "Beta"}, {"Gamma", "Delta"}, {"Epsilon", "Zeta"}});
+            for (Match& m : played.matches) m.ft_home = m.ft_away = m.ht_home = m.ht_away = "1";
+            ASSERT_TRUE(league.write_match_day(match_day_as_saved(played, 6)));
+        }
+        {
+            OpenLeague league = apri(dir.str(), "ca0001.mdb", 6);
+            ASSERT_EQ(league.team_names().size(), 6u);
+            if (c.ranked) league_standings(league, 1);
+        }
+        const auto before = qd::test::FolderSnapshot::of(dir.path());
+        {
+            OpenLeague league = apri(dir.str(), "ca0001.mdb", 6);
+            db::Recordset rs = league.league_database.open_table("squadre");
+            int rows = 0;
+            for (; !rs.eof(); rs.move_next(), ++rows)
+                for (int i = 1; i <= 17; ++i) EXPECT_EQ(rs.value(i).to_int(), -1) << rs.value(0).to_text();
+            EXPECT_EQ(rows, 6);
+        }
+        const auto after = qd::test::FolderSnapshot::of(dir.path());
+        EXPECT_EQ(!(after == before), c.file_changes) << qd::test::FolderSnapshot::differences(before, after);
+    }
 }
 
 TEST(LeagueOpening, league_counts_fall_back_to_the_archive_not_to_another_league)

@@ -91,3 +91,40 @@ TEST(Cells, empty_cells_are_stored_as_one_blank_and_shown_empty)
     EXPECT_EQ(shown_cell_text(std::nullopt), "");
     EXPECT_EQ(shown_cell_text(Cell{"Inter"}), "Inter");
 }
+
+// A match day in the form every writer stores it: its matches re-cased and
+// blanked, then blank matches up to the T/2 of a match day (a short match
+// day, as an update file or a typed season may give it, is padded).
+TEST(MatchDayAsSaved, every_match_row_of_the_day_is_written_blank_ones_padded)
+{
+    Match given;
+    given.home_team = "  inter milano";
+    given.away_team = std::nullopt;
+    given.ft_home = "2";
+    given.ft_away = "";
+    given.date = qd::rt::Date{2021, 8, 22};
+    Match saved_given;
+    saved_given.home_team = "Inter Milano";
+    saved_given.away_team = saved_given.ft_away = saved_given.ht_home = saved_given.ht_away = " ";
+    saved_given.ft_home = "2";
+    saved_given.date = given.date;
+    Match blank;
+    blank.home_team = blank.away_team = blank.ft_home = blank.ft_away = blank.ht_home = blank.ht_away = " ";
+
+    struct Case {
+        int teams;
+        std::size_t given;  // matches of the day as given
+    };
+    const Case cases[] = {{20, 10}, {20, 3}, {20, 0}, {19, 1}, {6, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.teams) + " teams, " + std::to_string(c.given) + " matches given");
+        MatchDay day;
+        day.number = 7;
+        day.matches.assign(c.given, given);
+        const MatchDay saved = match_day_as_saved(day, c.teams);
+        EXPECT_EQ(saved.number, 7);
+        EXPECT_EQ(saved.matches.size(), static_cast<std::size_t>(matches_per_day(c.teams)));
+        for (std::size_t i = 0; i < saved.matches.size(); ++i)
+            EXPECT_EQ(saved.matches[i], i < c.given ? saved_given : blank) << "match " << i + 1;
+    }
+}

@@ -403,7 +403,7 @@ TEST_F(SveTest, switching_on_develops_every_bet_and_off_gives_the_tax_back) {
     SveRequest req{20, &odds, {}, 10, nullptr};
     const SveOutcome on = switch_best_bookmakers_on(m, req, saved);
     ASSERT_TRUE(on.switched_on);
-    EXPECT_EQ(m.command5_caption, "Annulla SVE");
+    EXPECT_EQ(m.stake_controls().sve_caption, "Annulla SVE");
     EXPECT_EQ(saved, 10);
     // The tax list held where it is: the stakes carry its tax.
     EXPECT_EQ(m.cmbtassap_text, "10");
@@ -415,7 +415,7 @@ TEST_F(SveTest, switching_on_develops_every_bet_and_off_gives_the_tax_back) {
     EXPECT_EQ(on.lblvinmax, "6,84");
 
     switch_best_bookmakers_off(m, "10");
-    EXPECT_EQ(m.command5_caption, "SVE");
+    EXPECT_EQ(m.stake_controls().sve_caption, "SVE");
     EXPECT_EQ(m.cmbtassap_text, "10");
     EXPECT_TRUE(m.cmbtassap_enabled);
     for (const BetRecord& b : m.groups[1].table) {
@@ -475,7 +475,7 @@ TEST_F(SveTest, a_failure_mid_pass_leaves_bets_and_tax_as_before) {
     EXPECT_EQ(saved, -1);
     EXPECT_EQ(m.cmbtassap_text, "10");
     EXPECT_TRUE(m.cmbtassap_enabled);
-    EXPECT_EQ(m.command5_caption, "SVE");
+    EXPECT_EQ(m.stake_controls().sve_caption, "SVE");
     for (std::size_t i = 0; i < before0.size(); ++i) EXPECT_EQ(state_string(m.groups[0].table[i]), state_string(before0[i]));
     for (std::size_t i = 0; i < before1.size(); ++i) EXPECT_EQ(state_string(m.groups[1].table[i]), state_string(before1[i]));
 }

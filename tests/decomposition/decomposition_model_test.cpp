@@ -128,30 +128,31 @@ TEST_F(ModelTest, tick_and_untick_develop_the_group_then_refresh_once) {
 TEST_F(ModelTest, tick_chain_steps_by_window_state) {
     struct Case {
         const char* what;
-        std::string command13_tag;
-        std::string command5_caption;
+        bool stabilised;
+        SveMode sve;
         bool editor_loaded;
         bool reduction;
         int links;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"stabilised: undone first", "stab", "SVE", false, false, 0,
+        {"stabilised: undone first", true, SveMode::Off, false, false, 0,
          {"cancel_stabilisation", "win_range", "guarantee_list"}},
-        {"links and the editor closed: one filter", "", "SVE", false, false, 2,
+        {"links and the editor closed: one filter", false, SveMode::Off, false, false, 2,
          {"link_filter", "win_range", "guarantee_list"}},
-        {"links while the editor is loaded: no filter", "", "SVE", true, false, 2, {"win_range", "guarantee_list"}},
-        {"best bookmakers: cancelled after the win range", "", "Annulla SVE", false, false, 0,
+        {"links while the editor is loaded: no filter", false, SveMode::Off, true, false, 2,
+         {"win_range", "guarantee_list"}},
+        {"best bookmakers: cancelled after the win range", false, SveMode::On, false, false, 0,
          {"win_range", "cancel_best_bookmakers", "guarantee_list"}},
-        {"reduction in force: list kept", "", "SVE", false, true, 0, {"win_range"}},
+        {"reduction in force: list kept", false, SveMode::Off, false, true, 0, {"win_range"}},
     };
     for (const Case& c : cases) {
         DecompositionModel m;
         hooks.calls.clear();
         load(m, 5);
         links(c.links);
-        m.command13_tag = c.command13_tag;
-        m.command5_caption = c.command5_caption;
+        if (c.stabilised) m.enter_stabilised(Stabilisation::Normal);
+        m.sve = c.sve;
         m.link_editor_loaded = c.editor_loaded;
         m.cmdsviluppo2_enabled = c.reduction;
         m.set_tick(1, true);
@@ -302,11 +303,11 @@ TEST_F(ModelTest, formula1_ticks_count_only_and_amounts_develop_all) {
     EXPECT_EQ(m.groups[0].lblfiltrate, "2") << "the filtered count stays";
     EXPECT_EQ(m.groups[0].lblsvil, "No");
 
-    m.command13_tag = "stab";
+    m.enter_stabilised(Stabilisation::Normal);
     hooks.calls.clear();
     m.set_tick(1, true);
     EXPECT_EQ(hooks.calls.front(), "cancel_stabilisation");
-    m.command13_tag.clear();
+    m.leave_stabilised();
 
     // The unit stake clears the reopening marker; the filter's untick is set
     // back.

@@ -166,14 +166,14 @@ TEST(F1Generator, AWinCheckAfterAStabilisationKeepsStakesAndCounters) {
     DecompositionModel m = f1_model({"1,50", "2,00", "3,00", "4,00"}, "2,00", "5");
     // Stakes of a stabilisation.
     for (auto& t : m.f1_tables[0].totals) t.stake = 3.5f;
-    m.command13_tag = "stab";
+    m.enter_stabilised(Stabilisation::Normal);
     const auto counters = m.event_group_counters;
     m.rows[0].won = m.rows[1].won = true;
     for (int check = 0; check < 2; ++check) ASSERT_TRUE(f1_refresh_ticked_groups(m));
     for (const auto& t : m.f1_tables[0].totals) EXPECT_FLOAT_EQ(t.stake, 3.5f);
     EXPECT_EQ(m.f1_tables[0].at(1).won_flag, -1);
     EXPECT_EQ(m.event_group_counters, counters);
-    // Unticked groups are not refreshed; a fresh development under "stab"
+    // Unticked groups are not refreshed; a fresh development while stabilised
     // gives the unit stake with its tax.
     f1_elabora_int(m);
     for (const auto& t : m.f1_tables[0].totals) EXPECT_FLOAT_EQ(t.stake, 2.1f);

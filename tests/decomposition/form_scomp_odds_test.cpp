@@ -175,12 +175,12 @@ private slots:
         QTest::mouseClick(part.Command13, Qt::LeftButton);
         QVERIFY(part.Command18->isVisible());
         QVERIFY(!w.cmbScomm->isVisible());
-        QCOMPARE(m.command13_tag, std::string("stab"));
+        QVERIFY(m.stabilised());
         QTest::mouseClick(part.Command18, Qt::LeftButton);
         QVERIFY(!part.Command18->isVisible());
         QVERIFY(part.Command13->isVisible());
         QVERIFY(w.cmbScomm->isVisible());
-        QCOMPARE(m.command13_tag, std::string());
+        QVERIFY(!m.stabilised());
         QCOMPARE(part.lbltotoalescomm->text(), QString("13,00"));
 
         // Cancel the reduction.

@@ -375,7 +375,7 @@ private slots:
             QTest::mouseClick(s->panel.Command13, Qt::LeftButton);
             for (const auto& c : program_.services->calls_of("message_box")) QFAIL(qPrintable(c.text));
             QVERIFY(s->panel.Command18->isVisible());
-            if (reduced) QCOMPARE(part.state.stakes, qd::decomposition::ReducedStakes::Stabilised);
+            QVERIFY(s->model().stabilised());
         };
         const auto sve = [&] { QTest::mouseClick(part.Command5, Qt::LeftButton); };
         if (stabilised) stabilise();
@@ -439,7 +439,7 @@ private slots:
             QCOMPARE(s->panel.Command18->isVisible(), stabilised);
         }
         if (reduced && stabilised && way == Road::SveThenUndo) {
-            QCOMPARE(part.state.stakes, qd::decomposition::ReducedStakes::Stabilised);
+            QVERIFY(s->model().stabilised());
             QCOMPARE(s->lblridotte[12]->text(), QString::number(bets_before.size()));
         }
     }
@@ -467,7 +467,7 @@ private slots:
         QCOMPARE(messages.size(), std::size_t{1});
         QCOMPARE(messages[0].text, tr_it("Non ci sono scommesse valide cui applicare lo Sviluppo a Vantaggio Economico."));
         QCOMPARE(part.Command5->text(), tr_it("SVE"));
-        QCOMPARE(s->model().command5_caption, std::string("SVE"));
+        QCOMPARE(s->model().sve, qd::decomposition::SveMode::Off);
         QVERIFY(s->cmbtassap->isEnabled());
         QCOMPARE(shown(*s), before);
     }

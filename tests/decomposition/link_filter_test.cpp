@@ -241,8 +241,7 @@ public:
     void cancel_stabilisation(DecompositionModel& m) override {
         // The undo takes back the raised unit stake: its list handling
         // re-develops the ticked groups and asks for a filter.
-        m.command18_visible = false;
-        m.command13_tag.clear();
+        m.leave_stabilised();
         m.cmbScomm_Click("1,00");
     }
 };
@@ -290,7 +289,7 @@ TEST_F(FilterRunTest, a_group_that_keeps_nothing_is_unticked_and_disabled_but_un
         m.set_tick(0, true);
         m.set_tick(1, true);  // the one triple holds 3 hits
         exact_hits_link(2);
-        if (stab) m.command13_tag = "stab";
+        m.raising_unit_stake = stab;  // a "Normale" stabilisation raising the unit stake
         m.controllo_filtro();
         EXPECT_EQ(m.groups[1].ticked, stab) << stab;
         EXPECT_FALSE(m.groups[1].enabled) << stab;
@@ -309,8 +308,7 @@ TEST_F(FilterRunTest, a_stabilised_window_is_filtered_once) {
     m.set_tick(0, true);
     m.set_tick(1, true);
     exact_hits_link(2);
-    m.command18_visible = true;
-    m.command13_tag = "stab";
+    m.enter_stabilised(Stabilisation::Normal);
     m.cmbScomm_Click("3,00");  // the stake chain asks for the filter; the undo asks again
     EXPECT_EQ(part.runs, 1);
     EXPECT_EQ(m.event_group_counters[2][1], 2) << "counters not doubled";

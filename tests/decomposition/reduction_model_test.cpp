@@ -130,8 +130,8 @@ TEST_F(ReductionModelTest, links_filter_the_reduced_bets_and_switch_the_best_boo
     t.admitted_link_totals(1) = 1;
     choose(5, 7);
     ASSERT_TRUE(apply_reduction(m, state));
-    EXPECT_EQ(state.sve, SveMode::Off);
-    EXPECT_EQ(m.command5_caption, "SVE");
+    EXPECT_EQ(m.sve, SveMode::Off);
+    EXPECT_EQ(m.stake_controls().sve_caption, "SVE");
     EXPECT_EQ(state.reduced_bets.size(), 4u);
     EXPECT_EQ(m.lblridotte12, "4");
     EXPECT_TRUE(m.groups[3].ticked);
@@ -156,19 +156,19 @@ TEST_F(ReductionModelTest, stabilise_raise_and_cancel_through_the_model) {
     ASSERT_EQ(r.outcome, ReducedStabilisationOutcome::Stabilised);
     EXPECT_GT(r.raises, 0);
     EXPECT_EQ(m.cmbScomm_tag, stakes[static_cast<std::size_t>(18 + r.raises)]);
-    EXPECT_EQ(state.stakes, ReducedStakes::Stabilised);
-    EXPECT_EQ(m.command13_tag, "stab");
+    EXPECT_EQ(m.stabilisation(), Stabilisation::Normal);
+    EXPECT_EQ(m.stake_controls().unit_stake_caption, kVariableStakeCaption);
     // The reduced bets carry their own stakes; the panel shows their total.
     GroupTable& t = m.groups[1].table;
     double sum = 0;
     for (std::uint32_t b : state.reduced_bets) sum += t[b - 1].stake;
     EXPECT_EQ(state.figures.total_caption, amount_number(sum));
-    EXPECT_EQ(state.saved_values[9], total_before);
+    EXPECT_EQ(m.stabilisation_saved_values[9], total_before);
 
     cancel_reduced_stabilisation(m, state, hooks.request());
     EXPECT_EQ(m.cmbScomm_tag, "1,00");
-    EXPECT_EQ(state.stakes, ReducedStakes::Unit);
-    EXPECT_EQ(m.command13_tag, "");
+    EXPECT_EQ(m.stabilisation(), Stabilisation::None);
+    EXPECT_EQ(m.stake_controls().unit_stake_caption, kUnitStakeCaption);
     EXPECT_EQ(state.figures.total_caption, total_before);
     EXPECT_EQ(marked_bets(m.groups[1].table), state.reduced_bets);
     for (std::uint32_t b : state.reduced_bets) EXPECT_FLOAT_EQ(m.groups[1].table[b - 1].stake, 1.0f);
@@ -183,8 +183,8 @@ TEST_F(ReductionModelTest, a_failed_stabilisation_brings_the_first_unit_stake_ba
     EXPECT_EQ(r.outcome, ReducedStabilisationOutcome::Refused);
     EXPECT_EQ(r.raises, 5);
     EXPECT_EQ(m.cmbScomm_tag, "1,00");
-    EXPECT_EQ(state.first_position, -1);
-    EXPECT_EQ(state.stakes, ReducedStakes::Unit);
+    EXPECT_TRUE(m.lblvalorescommessainiziale.empty());
+    EXPECT_EQ(m.stabilisation(), Stabilisation::None);
     EXPECT_TRUE(state.reduction == ReductionMode::Applied);
 }
 
@@ -195,8 +195,8 @@ TEST_F(ReductionModelTest, cancelling_the_reduction_cancels_the_stabilisation_fi
     ASSERT_EQ(stabilise_reduced_bets(m, state, {&stakes, 18, ReducedStabilisationMode::Normal, {}}).outcome,
               ReducedStabilisationOutcome::Stabilised);
     cancel_reduction(m, state);
-    EXPECT_EQ(state.stakes, ReducedStakes::Unit);
-    EXPECT_EQ(m.command13_tag, "");
+    EXPECT_EQ(m.stabilisation(), Stabilisation::None);
+    EXPECT_EQ(m.stake_controls().unit_stake_caption, kUnitStakeCaption);
     EXPECT_EQ(state.reduction, ReductionMode::None);
 }
 

@@ -163,10 +163,11 @@ TEST(StakeStabilisation, NormalSeriesRaisesInMemoryAndWritesOnce) {
     EXPECT_EQ(m.stabilisation_saved_values[9], before.total_caption);
     EXPECT_EQ(m.stabilisation_saved_values[0], before.vinmin_caption);
     EXPECT_EQ(m.lblvalorescommessainiziale, "0");
-    EXPECT_EQ(m.command13_tag, "stab");
-    EXPECT_TRUE(m.command18_visible);
-    EXPECT_FALSE(m.command13_visible || m.unit_stake_visible || m.cmbstabilizza_visible);
-    EXPECT_EQ(m.label21, kVariableStakeCaption);
+    EXPECT_EQ(m.stabilisation(), Stabilisation::Normal);
+    const StakeControls c = m.stake_controls();
+    EXPECT_TRUE(c.cancel_stabilisation);
+    EXPECT_FALSE(c.stabilise || c.unit_stake_list);
+    EXPECT_EQ(c.unit_stake_caption, kVariableStakeCaption);
 }
 
 TEST(StakeStabilisation, GivingUpRestoresTheFirstUnitStakeInEveryVariant) {
@@ -216,8 +217,8 @@ TEST(StakeStabilisation, GivingUpRestoresTheFirstUnitStakeInEveryVariant) {
         EXPECT_TRUE(m.lblvalorescommessainiziale.empty()) << name;
         EXPECT_EQ(stakes_of(m, 0), stakes) << name;
         EXPECT_EQ(m.panel.total_caption, before.total_caption) << name;
-        EXPECT_TRUE(m.command13_tag.empty()) << name;
-        EXPECT_FALSE(m.command18_visible) << name;
+        EXPECT_FALSE(m.stabilised()) << name;
+        EXPECT_FALSE(m.stake_controls().cancel_stabilisation) << name;
     }
 }
 
@@ -305,7 +306,7 @@ TEST(StakeStabilisation, UndoBringsBackTheUnitStakeTheTextsAndGeneratedStakes) {
         vincita_max_min(m, true);
         const WinRangePanel before = m.panel;
         stabilise_stakes(m, host);
-        ASSERT_EQ(m.command13_tag, "stab");
+        ASSERT_TRUE(m.stabilised());
         ASSERT_FALSE(host.selections.empty());  // raised at least once
         ASSERT_NE(stakes_of(m, 1), std::vector<float>{1.05f});
         m.frame_rid_visible = c.reduced;
@@ -314,11 +315,11 @@ TEST(StakeStabilisation, UndoBringsBackTheUnitStakeTheTextsAndGeneratedStakes) {
         const std::string name = (c.kind == DecompositionKind::Formula1 ? "F1 " : "football ") + c.win_range;
         EXPECT_EQ(host.unit_stake_index(), first) << name;
         EXPECT_TRUE(m.lblvalorescommessainiziale.empty()) << name;
-        EXPECT_EQ(m.label21, "Importo Unitario Scommessa           ") << name;
-        EXPECT_TRUE(m.command13_visible && m.command13_enabled && m.unit_stake_visible && m.cmbstabilizza_visible)
-            << name;
-        EXPECT_FALSE(m.command18_visible) << name;
-        EXPECT_TRUE(m.command13_tag.empty()) << name;
+        const StakeControls controls = m.stake_controls();
+        EXPECT_EQ(controls.unit_stake_caption, "Importo Unitario Scommessa           ") << name;
+        EXPECT_TRUE(controls.stabilise && m.command13_enabled && controls.unit_stake_list) << name;
+        EXPECT_FALSE(controls.cancel_stabilisation) << name;
+        EXPECT_FALSE(m.stabilised()) << name;
         EXPECT_EQ(stakes_of(m, 0), (std::vector<float>{1.05f, 1.05f})) << name;
         EXPECT_EQ(stakes_of(m, 1), std::vector<float>{1.05f}) << name;
         ASSERT_FALSE(hooks.calls.empty()) << name;
@@ -397,7 +398,7 @@ TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
         developed(made, host);
         host.selections.clear();
         stabilise_stakes(made, host);
-        ASSERT_EQ(made.command13_tag, "stab");
+        ASSERT_TRUE(made.stabilised());
         // The raised rows did raise the unit stake.
         if (c.bets.size() == raised.size()) EXPECT_FALSE(host.selections.empty());
         const GroupStakes kept = walked_stakes(made, stabilisation_walk(made, c.filtered));
@@ -415,15 +416,16 @@ TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
         const WinRangePanel unit = again.panel;
         const std::vector<float> unit_stakes = stakes_of(again, 0);
         again_host.selections.clear();
-        const bool entered = restore_stabilisation(again, again_host, saved, false);
+        const Stabilisation mode = c.mode == M3 ? Stabilisation::MultiplesOf3 : Stabilisation::Normal;
+        ASSERT_EQ(made.stabilisation(), mode);
+        const bool entered = restore_stabilisation(again, again_host, saved, mode);
         EXPECT_TRUE(again_host.messages.empty());
         EXPECT_TRUE(again_host.selections.empty());
         if (c.saved == Saved::TooFew) {
             EXPECT_FALSE(entered);
             EXPECT_EQ(stakes_of(again, 0), unit_stakes);
             EXPECT_EQ(again.panel.total_caption, unit.total_caption);
-            EXPECT_FALSE(again.command18_visible);
-            EXPECT_TRUE(again.command13_tag.empty());
+            EXPECT_FALSE(again.stabilised());
             continue;
         }
         ASSERT_TRUE(entered);
@@ -433,9 +435,11 @@ TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
                            &WinRangePanel::vinmax_caption, &WinRangePanel::resamin_caption,
                            &WinRangePanel::resamax_caption, &WinRangePanel::vinmaxott, &WinRangePanel::resatotale})
             EXPECT_EQ(again.panel.*field, made.panel.*field);
-        EXPECT_EQ(again.command13_tag, "stab");
-        EXPECT_TRUE(again.command18_visible);
-        EXPECT_FALSE(again.command13_visible || again.unit_stake_visible || again.cmbstabilizza_visible);
-        EXPECT_EQ(again.label21, kVariableStakeCaption);
+        EXPECT_EQ(again.stabilisation(), mode);
+        EXPECT_FALSE(again.stabilised_on_best_bookmakers());
+        const StakeControls shown = again.stake_controls();
+        EXPECT_EQ(shown.unit_stake_caption, kVariableStakeCaption);
+        EXPECT_TRUE(shown.cancel_stabilisation);
+        EXPECT_FALSE(shown.stabilise || shown.unit_stake_list);
     }
 }

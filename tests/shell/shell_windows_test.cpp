@@ -409,6 +409,11 @@ private slots:
         QTemporaryDir program;
         const QString place = qd::shell::ui::program_server_name(qd::shell::canonical_folder(program.path().toStdString()));
         QVERIFY(!place.isEmpty());
+        // Named by an absolute path, never from the current folder (a later
+        // start from another folder would look elsewhere): a refused folder
+        // leaves the place in the user's own folder in /tmp.
+        QVERIFY2(QFileInfo(place).isAbsolute(), qPrintable(place));
+        if (!used) QVERIFY2(place.startsWith(QString("/tmp/quadrivo-orbis-%1/").arg(::geteuid())), qPrintable(place));
         // Named by the folder itself, never through the link nor with a doubled separator.
         QCOMPARE(place.startsWith(QString::fromStdString(own.string()) + "/quadrivo-"), used);
         const QString place_folder = QFileInfo(place).absolutePath();

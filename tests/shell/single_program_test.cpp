@@ -25,6 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/archives/working_program.h"
+#include "tests/support/read_only_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -285,6 +288,30 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!on_b.stderr_text().contains(kBroughtForward));
         QVERIFY(on_a.running() && on_b.running());
+    }
+
+    // What a program ended in the middle of an analysis left in the
+    // temporary folder (its work folder, made there because its archive
+    // folder could not be written) goes at the next start; the work folder
+    // of a program still running stays.
+    void a_start_removes_the_work_folder_an_ended_program_left()
+    {
+        QTemporaryDir temp_dir, archives_dir;
+        const fs::path temp = temp_dir.path().toStdString(), archives = archives_dir.path().toStdString();
+        qd::test::ReadOnlyFolder read_only(archives);
+        if (!read_only.made()) QSKIP("no folder can be made read-only here");
+        qd::test::WorkingProgram ended(temp, archives), running(temp, archives);
+        QVERIFY(!ended.folder().empty() && !running.folder().empty());
+        ended.end(SIGTERM);
+        QVERIFY(fs::exists(ended.folder()));
+        ProgramFolder folder;
+        QProcessEnvironment env;
+        env.insert("TMPDIR", temp_dir.path());
+        env.insert("QD_QUIT_AFTER_START", "1");
+        Program start(folder.program(), env);
+        QVERIFY2(ends_at_once(start), start.stderr_text().constData());
+        QVERIFY(!fs::exists(ended.folder()));
+        QVERIFY(fs::exists(running.folder() / "tmp.mdb"));
     }
 
     // A program killed on its folder keeps no later start out: the next one

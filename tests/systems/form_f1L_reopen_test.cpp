@@ -248,7 +248,7 @@ private slots:
         }
         if (stabilised) {
             QTest::mouseClick(w->panel.Command13, Qt::LeftButton);  // "Stabilizza Resa"
-            QVERIFY(w->model().command18_visible);
+            QVERIFY(w->model().stabilised());
             QVERIFY(w->cmbScomm->ListIndex() > unit_stake);  // raised
             // The count shown is that of the bets the stabilisation ran on.
             QCOMPARE(w->panel.lblscomgen->text(),

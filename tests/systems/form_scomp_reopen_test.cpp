@@ -249,7 +249,7 @@ private slots:
         QVERIFY(qd::rt::val(m.lblridotte12) > 0);
         // Stabilised, then developed on the best bookmakers.
         QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
-        QVERIFY(m.command18_visible);
+        QVERIFY(m.stabilised());
         QTest::mouseClick(part.Command5, Qt::LeftButton);
         QCOMPARE(part.Command5->text(), QString("Annulla SVE"));
         QVERIFY(services_->calls_of("message_box").empty());
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(rm.panel.vinmax_caption, figures.vinmax_caption);
         QCOMPARE(rm.panel.total_caption, figures.total_caption);
         QCOMPARE(rm.panel.total_tag, figures.total_tag);
-        QVERIFY(rm.command18_visible);
+        QVERIFY(rm.stabilised());
         QCOMPARE(r->odds_reduction().Command5->text(), QString("Annulla SVE"));
         QVERIFY(!r->cmbtassap->isEnabled());
         QCOMPARE(qd::rt::read_file_bytes(program("bkm.dat").string()), qd::rt::read_file_bytes(program("bkm3.dat").string()));
@@ -350,11 +350,14 @@ private slots:
             QCOMPARE(m.cmbScomm_tag, w->cmbScomm->List(0).toStdString());
             QCOMPARE(w->cmbstabilizza->ListIndex(), 1);
             QCOMPARE(m.lblaprisistema, std::string("si"));
-            QVERIFY2(w->cmbScomm->isVisible() == c.stake_list_visible, c.name);
+            // Stabilised: the unit-stake list gives way, whatever the file's
+            // flags of its visibility say.
+            QVERIFY2(!w->cmbScomm->isVisible(), c.name);
+            QVERIFY2(w->panel.Command18->isVisible() && !w->panel.Command13->isVisible(), c.name);
             QVERIFY(qd::betting::link_condition_tables() == f.links->tables);
             QCOMPARE(m.filtered_bet_lists[0], (std::vector<std::uint32_t>{1, 3}));
             QCOMPARE(m.filtered_bet_lists[1], (std::vector<std::uint32_t>{1}));
-            QVERIFY(m.command18_visible);
+            QVERIFY(m.stabilised());
             QCOMPARE(m.lblvalorescommessainiziale, f.stabilisation->initial_stake_index);
             QCOMPARE(m.stabilisation_saved_values, f.stabilisation->saved_values);
             QCOMPARE(w->odds_reduction().state.odds.odds(1, 4), 1.55f);
@@ -497,7 +500,7 @@ private slots:
         w->controllo_filtro();
         QCOMPARE(text(w->lblfiltrate[12]), std::string("450"));
         QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
-        QVERIFY(m.command18_visible);
+        QVERIFY(m.stabilised());
         QTest::mouseClick(w->odds_reduction().Command5, Qt::LeftButton);
         QCOMPARE(w->odds_reduction().Command5->text(), QString("Annulla SVE"));
         save(w, "venti");

@@ -110,7 +110,7 @@ private slots:
         m.panel.lblscomgen = "2";
         m.panel.total_caption = "6,00";
         m.panel.total_tag = "6";
-        m.command18_visible = true;
+        m.enter_stabilised(qd::decomposition::Stabilisation::Normal);
         m.lblvalorescommessainiziale = "4";
         m.stabilisation_saved_values = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
         m.lblridotte12 = "2";
@@ -165,7 +165,7 @@ private slots:
 
         // No reduction in force, no stabilisation: neither is written.
         state.reduction = qd::decomposition::ReductionMode::None;
-        m.command18_visible = false;
+        m.leave_stabilised();
         const FootballDecompositionFile plain =
             parse_football_decomposition(write_football_decomposition(qd::decomposition::ui::football_decomposition_file(*w, bkm3)));
         QVERIFY(!plain.reduction_index);
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(w);
         auto& m = w->model();
         QTest::mouseClick(w->panel.Command13, Qt::LeftButton);  // "Stabilizza Resa"
-        QVERIFY(m.command18_visible);
+        QVERIFY(m.stabilised());
         const auto& doubles = m.f1_tables[0];
         QVERIFY(doubles.at(4).stake != doubles.at(1).stake);
         // Links with the doubles 4 and 2 kept.

@@ -34,6 +34,7 @@
 #include "systems/ui/system_windows.h"
 #include "tests/support/crash_points.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
 #include "tests/systems/system_fixtures.h"
 
@@ -45,6 +46,37 @@ namespace {
 
 void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 std::string get(const fs::path& p) { return qd::rt::read_file_bytes(p.string()); }
+
+using Files = std::map<std::string, std::string>;
+
+// A folder as far as a write there would show: its entries' names, its
+// files' bytes and times of change, and its own time of change.
+struct FolderState {
+    qd::test::FolderSnapshot files;
+    std::set<std::string> entries;
+    fs::file_time_type changed;
+    bool operator==(const FolderState&) const = default;
+    static FolderState of(const fs::path& folder) {
+        FolderState s{qd::test::FolderSnapshot::of(folder), {}, fs::last_write_time(folder)};
+        for (const auto& e : fs::directory_iterator(folder)) s.entries.insert(e.path().filename().string());
+        return s;
+    }
+    static QString differences(const FolderState& a, const FolderState& b) {
+        QString out = QString::fromStdString(qd::test::FolderSnapshot::differences(a.files, b.files));
+        for (const std::string& e : a.entries)
+            if (!b.entries.count(e)) out += QString(" -%1").arg(QString::fromStdString(e));
+        for (const std::string& e : b.entries)
+            if (!a.entries.count(e)) out += QString(" +%1").arg(QString::fromStdString(e));
+        if (a.changed != b.changed) out += " (the folder's time of change)";
+        return out;
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Files)
+
+namespace {
 
 // The open system window and what its writer gives.
 struct FakeSystem {
@@ -538,15 +570,14 @@ private slots:
     }
 
     // A save or a duplicate killed at any of its file steps: the manager's
-    // set-up, and the listing of an import's folder (where the manager's
-    // commands work too), find the folder wholly as before or wholly as after
-    // the change, and list that.
+    // set-up finds the systems folder wholly as before or wholly as after the
+    // change, and lists that. (An import's folder is only read: see
+    // an_import_folder_is_only_read_whatever_way_the_import_ends.)
     void the_manager_ends_a_change_a_crash_cut_short() {
         using Files = std::map<std::string, std::string>;
         using Change = std::function<void(const qd::systems::SystemStore&)>;
         struct Row {
             const char* what;
-            bool import_folder;  // the change was made in an import's folder
             Files before;
             Change change;
             QStringList before_tags, after_tags;
@@ -554,13 +585,11 @@ private slots:
         const Files itn3 = {{"itn3nus.dat", "itn3"}, {"itn3nuf.dat", "itn3##"}, {"DUPXscp.dat", "old DUPX#"}};
         const Change duplicate = [](const qd::systems::SystemStore& s) { s.duplicate("itn3", "dupx"); };
         const Row rows[] = {
-            {"a save over the name in other capitals", false,
+            {"a save over the name in other capitals",
              {{"Abcnus.dat", "old Abc"}, {"ABCscf.dat", "old ABC###"}, {"betanus.dat", "beta"}},
              [](const qd::systems::SystemStore& s) { s.save("abc", SystemKind::FootballSystem, "new abc"); },
              {"ABC###", "Abc", "beta"}, {"abc", "beta"}},
-            {"a duplicate over a name", false, itn3, duplicate, {"DUPX#", "itn3", "itn3##"},
-             {"dupx", "dupx##", "itn3", "itn3##"}},
-            {"a duplicate in an import's folder", true, itn3, duplicate, {"DUPX#", "itn3", "itn3##"},
+            {"a duplicate over a name", itn3, duplicate, {"DUPX#", "itn3", "itn3##"},
              {"dupx", "dupx##", "itn3", "itn3##"}},
         };
         for (const Row& row : rows) {
@@ -577,9 +606,7 @@ private slots:
             int points = 0;
             for (int step = 1;; ++step) {
                 QVERIFY2(step < 200, row.what);
-                qd::test::TempDir other;
-                const fs::path folder = row.import_folder ? other.path() : systems_;
-                qd::test::put_folder_files(systems_, {});
+                const fs::path folder = systems_;
                 qd::test::put_folder_files(folder, row.before);
                 const qd::test::CrashOutcome cut = qd::test::run_killed_at_step(
                     folder, step, [&] { row.change(qd::systems::SystemStore(folder)); });
@@ -587,10 +614,6 @@ private slots:
                 if (cut.run == qd::test::CrashRun::Finished) break;
                 ++points;
                 frmapri* w = open("apri");
-                if (row.import_folder) {
-                    services_->folder_answers = {QString::fromStdString(other.str())};
-                    w->mnuimporta->trigger();
-                }
                 const QStringList listed = tags(w);
                 const Files now = folder_contents(folder);
                 const QByteArray where = QByteArray(row.what) + ", killed before \"" + cut.step.c_str() + "\": " +
@@ -602,6 +625,296 @@ private slots:
             }
             QVERIFY2(points >= 3, row.what);
         }
+    }
+
+    // The folder an import lists is another's: it is listed as it stands and
+    // only read, whatever the import's way out, even when it holds the
+    // leftovers that the set-up tidies in the systems folder (a journal of a
+    // change under way, the temporary files of writes, unnamed working
+    // copies, working files): names, bytes and times of change stay, and so
+    // does the folder's own time of change (nothing created, renamed or
+    // deleted in it).
+    void an_import_folder_is_only_read_whatever_way_the_import_ends_data() {
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"Annulla", "Importa", "Importa, No to the question", "Invia a another folder",
+                                "Invia a the same folder", "Importa from another folder, then Annulla",
+                                "the manager closed", "the list's commands that write"})
+            QTest::newRow(way) << QString(way);
+    }
+    void an_import_folder_is_only_read_whatever_way_the_import_ends() {
+        QFETCH(QString, way);
+        qd::test::TempDir import, third;
+        const Files leftovers = {
+            {"alfanus.dat", "alfa"},
+            {"betanus.dat", "beta"},
+            // A save of another program under way there: alfa is its new file.
+            {"sistemi.jnl", "quadrivo systems change\nprepared\nnew alfanus.dat\nend\n"},
+            {"sistemi.jnl.tmp", "quadrivo systems change\ncommitted\nnew alfanus.dat\nend\n"},
+            {"abcnus.dat.tmp", "a write under way"},
+            {"betanus.dat.bak.tmp", "an old beta set aside"},
+            {"nus.dat", "unnamed football"},
+            {"scf.dat", "unnamed formula 1 decomposition"},
+            {"temp1.dat", "a working file"},
+        };
+        qd::test::put_folder_files(import.path(), leftovers);
+        put(systems_ / "betanus.dat", "mine");
+        const FolderState before = FolderState::of(import.path());
+        const FolderState systems_before = FolderState::of(systems_);
+
+        frmapri* w = open("apri");
+        services_->folder_answers = {QString::fromStdString(import.str())};
+        w->mnuimporta->trigger();
+        QVERIFY(w->picimporta->isVisibleTo(w));
+        QCOMPARE(tags(w), QStringList({"alfa", "beta"}));
+        const int boxes = messages();
+        if (way == "Annulla") {
+            QTest::mouseClick(w->Command3, Qt::LeftButton);
+        } else if (way == "Importa") {
+            QVERIFY(select_tag(w, "beta"));
+            services_->message_answers = {qd::ui::vbYes};
+            QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
+            QCOMPARE(get(systems_ / "betanus.dat"), std::string("beta"));
+        } else if (way == "Importa, No to the question") {
+            QVERIFY(select_tag(w, "beta"));
+            services_->message_answers = {qd::ui::vbNo};
+            QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
+            QCOMPARE(messages(), boxes + 1);
+            QVERIFY(w->picimporta->isVisibleTo(w));
+            QTest::mouseClick(w->Command3, Qt::LeftButton);
+            QCOMPARE(FolderState::of(systems_), systems_before);
+        } else if (way == "Invia a another folder") {
+            QVERIFY(select_tag(w, "alfa"));
+            services_->folder_answers = {QString::fromStdString(third.str())};
+            w->mnuinvia->trigger();
+            QCOMPARE(get(third.path() / "alfanus.dat"), std::string("alfa"));
+        } else if (way == "Invia a the same folder") {
+            QVERIFY(select_tag(w, "alfa"));
+            services_->folder_answers = {QString::fromStdString(import.str())};
+            w->mnuinvia->trigger();
+            QCOMPARE(messages(), boxes);
+        } else if (way == "Importa from another folder, then Annulla") {
+            put(third.path() / "gammanuf.dat", "gamma");
+            services_->folder_answers = {QString::fromStdString(third.str())};
+            w->mnuimporta->trigger();
+            QCOMPARE(tags(w), QStringList({"gamma##"}));
+            QTest::mouseClick(w->Command3, Qt::LeftButton);
+        } else if (way == "the manager closed") {
+            w->close();
+        } else if (way == "the list's commands that write") {
+            // Not offered while importing ("Invia a" only reads the folder).
+            QVERIFY(select_tag(w, "alfa"));
+            for (QAction* a : {w->mnuduplica, w->mnuRinomina, w->mnuelimina, w->mnututti}) {
+                QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+                services_->message_answers = {qd::ui::vbYes};
+                a->trigger();
+            }
+            QVERIFY(w->mnuinvia->isEnabled());
+            QVERIFY(w->mnuimporta->isEnabled());
+            QVERIFY(!w->picduplica->isVisibleTo(w));
+            QCOMPARE(messages(), boxes);
+            QTest::mouseClick(w->Command3, Qt::LeftButton);
+            // The systems folder listed again: they are offered there.
+            frmapri* again = open("apri");
+            for (QAction* a : {again->mnuduplica, again->mnuRinomina, again->mnuelimina, again->mnututti})
+                QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        }
+        QCoreApplication::processEvents();
+        const FolderState after = FolderState::of(import.path());
+        QVERIFY2(after == before, qPrintable(FolderState::differences(before, after)));
+        QCOMPARE(mod_var::systems_folder, systems_.string() + "/");
+    }
+
+    // Import and "Invia a" treat a name as one name whatever its letter case,
+    // as save, duplicate and rename do: a file of the name and kind in other
+    // capitals is the system's file (the question is asked; Yes leaves one
+    // file, in the capitals the destination had), and a new kind of a name
+    // the destination holds takes the destination's capitals; its other
+    // kinds stay. A copy onto the very file it reads asks nothing and
+    // changes nothing.
+    void import_and_send_take_a_name_whatever_its_letter_case_data() {
+        QTest::addColumn<QString>("path");       // import, send
+        QTest::addColumn<QString>("from");       // "other": a folder of the user's; "systems": the systems folder
+        QTest::addColumn<QString>("to");         // the same
+        QTest::addColumn<QVariant>("before");    // Files of the destination
+        QTest::addColumn<int>("answer");         // to the overwrite question
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QVariant>("after");     // Files of the destination
+        const Files both = {{"ALFAscp.dat", "mine#"}, {"ALFAnus.dat", "mine"}};
+        const Files replaced = {{"ALFAscp.dat", "theirs#"}, {"ALFAnus.dat", "mine"}};
+        const Files other_kind = {{"ALFAnus.dat", "mine"}};
+        const Files other_kind_after = {{"ALFAnus.dat", "mine"}, {"ALFAscp.dat", "theirs#"}};
+        const Files two_spellings = {{"ALFAscp.dat", "mine 1#"}, {"Alfascp.dat", "mine 2#"}, {"betanus.dat", "beta"}};
+        const Files one_spelling = {{"ALFAscp.dat", "theirs#"}, {"betanus.dat", "beta"}};
+        const Files same = {{"alfascp.dat", "theirs#"}};
+        struct Row {
+            const char* what;
+            const char* path;
+            Files before;
+            int answer;
+            bool asked;
+            Files after;
+        };
+        const Row rows[] = {
+            {"the kind in other capitals, Yes", nullptr, both, qd::ui::vbYes, true, replaced},
+            {"the kind in other capitals, No", nullptr, both, qd::ui::vbNo, true, both},
+            {"another kind in other capitals", nullptr, other_kind, qd::ui::vbYes, false, other_kind_after},
+            {"the kind in two spellings, Yes", nullptr, two_spellings, qd::ui::vbYes, true, one_spelling},
+        };
+        for (const char* path : {"import", "send"}) {
+            for (const Row& r : rows)
+                QTest::newRow(qPrintable(QString("%1, %2").arg(path, r.what)))
+                    << QString(path) << QString(std::string(path) == "import" ? "other" : "systems")
+                    << QString(std::string(path) == "import" ? "systems" : "other") << QVariant::fromValue(r.before)
+                    << r.answer << r.asked << QVariant::fromValue(r.after);
+            // The very file it reads: the systems folder imported from, the listed folder sent to.
+            const char* folder = std::string(path) == "import" ? "systems" : "other";
+            QTest::newRow(qPrintable(QString("%1, the same folder").arg(path)))
+                << QString(path) << QString(folder) << QString(folder) << QVariant::fromValue(same) << int(qd::ui::vbYes)
+                << false << QVariant::fromValue(same);
+        }
+    }
+    void import_and_send_take_a_name_whatever_its_letter_case() {
+        QFETCH(QString, path);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QVariant, before);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QVariant, after);
+        qd::test::TempDir other;
+        auto folder = [&](const QString& which) { return which == "systems" ? systems_ : other.path(); };
+        // The system copied: alfa, a football decomposition.
+        qd::test::put_folder_files(folder(from), {{"alfascp.dat", "theirs#"}});
+        if (from != to) qd::test::put_folder_files(folder(to), before.value<Files>());
+        frmapri* w = open("apri");
+        services_->message_answers = {answer};
+        if (path == "import") {
+            services_->folder_answers = {QString::fromStdString(folder(from).string())};
+            w->mnuimporta->trigger();
+            QVERIFY(select_tag(w, "alfa#"));
+            QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
+        } else {
+            if (from == "other") {
+                services_->folder_answers = {QString::fromStdString(other.str())};
+                w->mnuimporta->trigger();
+            }
+            QVERIFY(select_tag(w, "alfa#"));
+            services_->folder_answers = {QString::fromStdString(folder(to).string())};
+            w->mnuinvia->trigger();
+        }
+        const auto questions = std::count_if(services_->calls.begin(), services_->calls.end(), [](const auto& c) {
+            return c.kind == "message_box" && c.text == "Esiste già una Scommessa con questo nome. Sovrascrivere?";
+        });
+        QCOMPARE(questions, asked ? 1 : 0);
+        QCOMPARE(messages(), asked ? 1 : 0);
+        QCOMPARE(qd::test::folder_files(folder(to)), after.value<Files>());
+        if (from != to) QCOMPARE(qd::test::folder_files(folder(from)), (Files{{"alfascp.dat", "theirs#"}}));
+    }
+
+    // A name held by something that is not a system file (a folder, in the
+    // kind's place or another kind's, in any capitals, or a link leading
+    // nowhere) is refused on every path that writes a system, before any
+    // question and before anything changes, with a message naming it; a
+    // save of another system works after it.
+    void a_name_held_by_something_else_is_refused_on_every_path_data() {
+        QTest::addColumn<QString>("path");    // save, duplicate, rename, import, send
+        QTest::addColumn<QString>("holder");  // the entry in the name's place
+        QTest::addColumn<QString>("kind");    // folder, link
+        QTest::addColumn<bool>("english");
+        for (const char* path : {"save", "duplicate", "rename", "import", "send"}) {
+            QTest::newRow(qPrintable(QString("%1, a folder in the kind's place").arg(path)))
+                << QString(path) << QString("newnus.dat") << QString("folder") << false;
+            QTest::newRow(qPrintable(QString("%1, a folder in another kind's place in capitals").arg(path)))
+                << QString(path) << QString("NEWscp.dat") << QString("folder") << false;
+            QTest::newRow(qPrintable(QString("%1, a link leading nowhere").arg(path)))
+                << QString(path) << QString("newnuf.dat") << QString("link") << false;
+        }
+        QTest::newRow("save, a folder in the kind's place, in English")
+            << QString("save") << QString("newnus.dat") << QString("folder") << true;
+    }
+    void a_name_held_by_something_else_is_refused_on_every_path() {
+        QFETCH(QString, path);
+        QFETCH(QString, holder);
+        QFETCH(QString, kind);
+        QFETCH(bool, english);
+        speak(english);
+        new qd::ui::Form("frmquadrivo");  // the open system a save writes
+        qd::test::TempDir other;
+        put(systems_ / "abcnus.dat", "abc");
+        if (path == "import") put(other.path() / "newnus.dat", "theirs");
+        if (path == "send") put(systems_ / "newnus.dat", "mine");
+        const fs::path held_in = path == "send" ? other.path() : systems_;
+        if (kind == "folder") {
+            fs::create_directory(held_in / holder.toStdString());
+            put(held_in / holder.toStdString() / "inside.txt", "the user's");
+        } else {
+            fs::create_symlink(held_in / "nowhere", held_in / holder.toStdString());
+        }
+        const FolderState systems_before = FolderState::of(systems_);
+        const FolderState other_before = FolderState::of(other.path());
+
+        frmapri* w = open(path == "save" ? "nuovo" : "apri");
+        const int boxes = messages();
+        QString heading;
+        if (path == "save") {
+            QTest::keyClicks(w->txtsistema, "new");
+            QTest::mouseClick(w->Command4, Qt::LeftButton);
+            heading = english ? "The bet \"new\" cannot be saved." : "Impossibile salvare la scommessa \"new\".";
+        } else if (path == "duplicate") {
+            QVERIFY(select_tag(w, "abc"));
+            w->mnuduplica->trigger();
+            QTest::keyClicks(w->txtduplica, "new");
+            QTest::mouseClick(w->cmddup_conferma, Qt::LeftButton);
+            heading = "Impossibile duplicare la scommessa \"abc\" come \"new\".";
+        } else if (path == "rename") {
+            qd::ui::ListItem* it = select_tag(w, "abc");
+            QVERIFY(it);
+            w->mnuRinomina->trigger();
+            auto* editor = w->ListView1->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, "new");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(messages(), boxes + 1);
+            QCOMPARE(it->Text(), QString("abc"));
+            heading = "Impossibile rinominare la scommessa \"abc\".";
+        } else if (path == "import") {
+            services_->folder_answers = {QString::fromStdString(other.str())};
+            w->mnuimporta->trigger();
+            QVERIFY(select_tag(w, "new"));
+            QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
+            heading = "Impossibile copiare la scommessa \"new\".";
+        } else {
+            QVERIFY(select_tag(w, "new"));
+            services_->folder_answers = {QString::fromStdString(other.str())};
+            w->mnuinvia->trigger();
+            heading = "Impossibile copiare la scommessa \"new\".";
+        }
+        QCOMPARE(messages(), boxes + 1);
+        QCOMPARE(last_message(),
+                 heading + "\n" +
+                     (english ? "The name \"new\" is already taken in the folder by something that is not a saved bet "
+                                "(a folder, for instance)."
+                              : "Il nome \"new\" è già preso nella cartella da qualcosa che non è una scommessa salvata "
+                                "(una cartella, per esempio)."));
+        QCOMPARE(services_->calls_of("message_box").back().buttons & 0xF0, int(qd::ui::vbExclamation));
+        QCoreApplication::processEvents();
+        const FolderState systems_after = FolderState::of(systems_);
+        QVERIFY2(systems_after == systems_before, qPrintable(FolderState::differences(systems_before, systems_after)));
+        const FolderState other_after = FolderState::of(other.path());
+        QVERIFY2(other_after == other_before, qPrintable(FolderState::differences(other_before, other_after)));
+
+        // Another system is saved as ever.
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms()))
+            if (f->objectName() == "frmapri") f->Unload();
+        QCoreApplication::processEvents();
+        frmapri* save = open("nuovo");
+        QTest::keyClicks(save->txtsistema, "other");
+        QTest::mouseClick(save->Command4, Qt::LeftButton);
+        QCOMPARE(messages(), boxes + 1);
+        QCOMPARE(get(systems_ / "othernus.dat"), system_->bytes);
+        QVERIFY(!fs::exists(systems_ / "sistemi.jnl"));
+        speak(false);
     }
 
     // "Elimina Tutti" on a folder where some files cannot be deleted tells

@@ -8,12 +8,14 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/codepage.h"
 #include "systems/system_store.h"
 #include "tests/support/crash_points.h"
 #include "tests/support/file_faults.h"
@@ -216,4 +218,123 @@ TEST(SystemsFolderCrash, a_failure_after_the_change_is_made_is_ended_by_the_set_
     EXPECT_EQ(listed, (std::vector<std::string>{"beta", "alfa#"}));
     set_up(dir.path());
     EXPECT_EQ(qd::test::folder_files(dir.path()), (Files{{"alfascp.dat", "new alfa#"}, {"betanus.dat", "beta"}}));
+}
+
+// A change that cannot be ended (the disk refuses to put an old file back,
+// or to delete one) stops only the changes of its own files: a save, a
+// duplicate and an import of other systems are made meanwhile, a save of its
+// own name is refused with its files as they were, and once the disk lets it
+// the set-up ends it. A record an earlier version left over a folder it had
+// set aside in a file's place ends, and the folder stays with what it holds.
+TEST(SystemsFolderCrash, a_change_that_cannot_be_ended_stops_only_the_changes_of_its_own_files) {
+    using K = SystemKind;
+    struct Stuck {
+        const char* what;
+        std::function<void(const fs::path&)> make;      // leaves it in the folder
+        std::function<int(qd::rt::FileOperation, const std::string&)> fault;  // what the disk refuses meanwhile
+        Files ended;                                     // its files once ended
+        std::string own_name;                            // a save of it is refused ("" none)
+    };
+    struct Path {
+        const char* what;
+        Files source;
+        Change change;
+        Files made;  // the other systems after it
+    };
+    const std::string aside(kSetAsideSuffix);
+    auto of_alfa_set_aside = [aside](const std::string& path) {
+        const std::string name = fs::path(path).filename().string();
+        return name.rfind("alfa", 0) == 0 && name.size() > aside.size() &&
+               name.compare(name.size() - aside.size(), aside.size(), aside) == 0;
+    };
+    const Files old_alfa = {{"alfanus.dat", "old alfa"}, {"alfanuf.dat", "old alfa##"}};
+    const Stuck stucks[] = {
+        {"a save cut short that cannot be undone",
+         [old_alfa](const fs::path& dir) {
+             for (int step = 1; step < 400; ++step) {
+                 qd::test::put_folder_files(dir, old_alfa);
+                 qd::test::run_killed_at_step(
+                     dir, step, [&] { SystemStore(dir).save("alfa", K::FootballDecomposition, "new alfa#"); });
+                 // Killed while the old files were set aside, before the change was made.
+                 const Files left = qd::test::folder_files(dir);
+                 const auto record = left.find(std::string(kChangeRecord));
+                 if (record != left.end() && record->second.find("\nprepared\n") != std::string::npos &&
+                     (left.count("alfanus.dat" + std::string(kSetAsideSuffix)) ||
+                      left.count("alfanuf.dat" + std::string(kSetAsideSuffix))))
+                     return;
+             }
+             ADD_FAILURE() << "the save never set an old file aside";
+         },
+         [of_alfa_set_aside](qd::rt::FileOperation op, const std::string& path) {
+             return op == qd::rt::FileOperation::Rename && of_alfa_set_aside(path) ? EIO : 0;
+         },
+         old_alfa, "alfa"},
+        {"a save made whose old files cannot be deleted",
+         [old_alfa, of_alfa_set_aside](const fs::path& dir) {
+             qd::test::put_folder_files(dir, old_alfa);
+             qd::test::ScopedFileFault refused([of_alfa_set_aside](qd::rt::FileOperation op, const std::string& path) {
+                 return op == qd::rt::FileOperation::Remove && of_alfa_set_aside(path) ? EIO : 0;
+             });
+             SystemStore(dir).save("alfa", K::FootballDecomposition, "new alfa#");
+         },
+         [of_alfa_set_aside](qd::rt::FileOperation op, const std::string& path) {
+             return op == qd::rt::FileOperation::Remove && of_alfa_set_aside(path) ? EIO : 0;
+         },
+         {{"alfascp.dat", "new alfa#"}}, "alfa"},
+        {"a record an earlier version left over a folder it set aside",
+         [](const fs::path& dir) {
+             qd::test::put_folder_files(dir, {{"newscp.dat", "new#"},
+                                              {std::string(kChangeRecord),
+                                               "quadrivo systems change\ncommitted\nnew newscp.dat\nold newscp.dat\nend\n"}});
+             fs::create_directory(dir / "newscp.dat.bak.tmp");
+             std::ofstream(dir / "newscp.dat.bak.tmp" / "mine.txt") << "the user's";
+         },
+         {}, {{"newscp.dat", "new#"}, {"newscp.dat.bak.tmp", ""}}, ""},
+    };
+    const Path paths[] = {
+        {"a save of another name", {}, save("beta", K::FootballSystem, "new beta"),
+         {{"betanus.dat", "new beta"}, {"gammanus.dat", "gamma"}}},
+        {"a duplicate of another system", {}, duplicate("gamma", "delta"),
+         {{"deltanus.dat", "gamma"}, {"gammanus.dat", "gamma"}}},
+        {"an import of another name", {{"xyznuf.dat", "xyz##"}}, import("xyz", K::F1System),
+         {{"gammanus.dat", "gamma"}, {"xyznuf.dat", "xyz##"}}},
+    };
+    for (const Stuck& stuck : stucks)
+        for (const Path& path : paths) {
+            SCOPED_TRACE(std::string(stuck.what) + ", then " + path.what);
+            qd::test::TempDir dir, source;
+            qd::test::put_folder_files(source.path(), path.source);
+            stuck.make(dir.path());
+            std::ofstream(dir.path() / "gammanus.dat", std::ios::binary) << "gamma";
+            {
+                qd::test::ScopedFileFault refused(stuck.fault ? qd::rt::FileFault(stuck.fault) : qd::rt::FileFault());
+                set_up(dir.path());
+                const Files left = qd::test::folder_files(dir.path());
+                ASSERT_NO_THROW(path.change(SystemStore(dir.path()), source.path()));
+                for (const auto& [name, bytes] : path.made) {
+                    ASSERT_TRUE(qd::test::folder_files(dir.path()).count(name)) << name;
+                    EXPECT_EQ(qd::test::folder_files(dir.path()).at(name), bytes) << name;
+                }
+                if (!stuck.own_name.empty()) {
+                    const Files before_own = qd::test::folder_files(dir.path());
+                    EXPECT_THROW(SystemStore(dir.path()).save(stuck.own_name, K::FootballSystem, "again"), qd::FileError);
+                    EXPECT_EQ(qd::test::folder_files(dir.path()), before_own) << "its files as they were";
+                }
+                // And another after it: the change left stops no later one.
+                ASSERT_NO_THROW(SystemStore(dir.path()).save("omega", K::F1Decomposition, "omega###"));
+                for (const auto& [name, bytes] : left) {
+                    if (name.rfind("alfa", 0) == 0 || name.rfind("newscp", 0) == 0) {
+                        EXPECT_TRUE(qd::test::folder_files(dir.path()).count(name)) << name << " kept for the next try";
+                    }
+                }
+            }
+            set_up(dir.path());
+            Files expected = stuck.ended;
+            for (const auto& f : path.made) expected.insert(f);
+            expected["omegascf.dat"] = "omega###";
+            EXPECT_EQ(qd::test::folder_files(dir.path()), expected) << shown(qd::test::folder_files(dir.path()));
+            if (fs::is_directory(dir.path() / "newscp.dat.bak.tmp")) {
+                EXPECT_EQ(qd::rt::read_file_bytes((dir.path() / "newscp.dat.bak.tmp" / "mine.txt").string()), "the user's");
+            }
+        }
 }

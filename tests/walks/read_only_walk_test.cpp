@@ -1,7 +1,8 @@
 // Archives read from a folder that cannot be written: the program started on
 // the demo archives, then its archive folder made read-only (a read-only
 // mount, or the folder's permissions) before a reader opens. Each reader
-// (the league window and its standings, the analysis of a league and of a
+// (the league window and its standings, also of a league ranked while the
+// folder could be written, the analysis of a league and of a
 // cup, the cup archive, the Formula 1 archive and its standings, the
 // Formula 1 analysis, the predictions) fills its window and says nothing;
 // a save of a match day is refused with the read-only message; no file of
@@ -59,9 +60,27 @@ void calculate(Walk& walk, qd::ui::Form* chooser)
                grid ? QString::number(grid->Rows()) : QString());
 }
 
+// The standings of the first league, shown by "Classifica" in its window,
+// which then closes.
+void league_standings(Walk& walk)
+{
+    qd::ui::Form* league = open_league(walk);
+    if (!league) return;
+    walk.step("Classifica");
+    walk.click(league, "Classifica");
+    auto* standings = league->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    walk.check(standings && standings->isVisible(), "the standings show");
+    walk.check(filled_rows(standings) >= 18, "every team is ranked", QString::number(filled_rows(standings)));
+    walk.check(standings && standings->TextMatrix(standings->FixedRows(), 1).toInt() > 0, "the leader has points",
+               standings ? standings->TextMatrix(standings->FixedRows(), 1) : QString());
+    walk.click(league, "Esci");
+}
+
 struct Reader {
     const char* name;
     std::function<void(Walk&)> read;
+    // What the user did before, while the folder could still be written.
+    std::function<void(Walk&)> before = {};
 };
 
 const Reader kReaders[] = {
@@ -69,19 +88,10 @@ const Reader kReaders[] = {
      [](Walk& walk) {
          if (qd::ui::Form* league = open_league(walk)) walk.click(league, "Esci");
      }},
-    {"league standings",
-     [](Walk& walk) {
-         qd::ui::Form* league = open_league(walk);
-         if (!league) return;
-         walk.step("Classifica");
-         walk.click(league, "Classifica");
-         auto* standings = league->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-         walk.check(standings && standings->isVisible(), "the standings show");
-         walk.check(filled_rows(standings) >= 18, "every team is ranked", QString::number(filled_rows(standings)));
-         walk.check(standings && standings->TextMatrix(standings->FixedRows(), 1).toInt() > 0,
-                    "the leader has points", standings ? standings->TextMatrix(standings->FixedRows(), 1) : QString());
-         walk.click(league, "Esci");
-     }},
+    {"league standings", league_standings},
+    // A league whose standings were stored while its folder could be
+    // written: its team table holds them, and the reading leaves it so.
+    {"league ranked before", league_standings, league_standings},
     {"league save",
      [](Walk& walk) {
          qd::ui::Form* league = open_league(walk);
@@ -206,6 +216,7 @@ private slots:
         if (!walk.has_archives()) QSKIP("shared match data missing");
         walk.start();
         const fs::path archivi = walk.folder() / "archivi";
+        if (kReaders[reader].before) kReaders[reader].before(walk);
         const auto before = qd::test::FolderSnapshot::of(archivi);
         {
             qd::test::ReadOnlyFolder read_only(archivi);

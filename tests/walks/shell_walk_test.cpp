@@ -1,13 +1,16 @@
 // Walks of the main window over open windows: the main menu's predictions
 // while an analysis is on screen, the main window's close box with unsaved
-// work, and the analysis chooser as a user sets it (a refused season range,
-// finished seasons, the predictions when the archives end before today).
+// work, the analysis chooser as a user sets it (a refused season range,
+// finished seasons, the predictions when the archives end before today), and
+// the About window under a window manager.
 // Each walk runs in a process of its own (see CMakeLists.txt).
 #include <QtTest>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTimer>
 #include <QRegularExpression>
@@ -23,6 +26,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "shell/ui/MDIForm1.h"
+#include "shell/ui/frmSplash.h"
 #include "tests/support/test_support.h"
 #include "tests/walks/second_press.h"
 #include "tests/walks/walk_harness.h"
@@ -265,6 +269,65 @@ void main_window_close(const CloseCase& c)
     WALK_FINISH(walk);
 }
 
+// A virtual screen of 1366 x 768 with the openbox window manager on it, for
+// what only a window manager decides (which window takes the focus, where
+// Alt+F4 goes); gone with the object. `display` is empty when Xvfb or
+// openbox is missing or does not start.
+class ScreenWithWindowManager {
+public:
+    ScreenWithWindowManager()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty() ||
+            QStandardPaths::findExecutable("xprop").isEmpty())
+            return;
+        // A display number no other server holds; a server started at the
+        // same moment by another test takes it first, and this one exits:
+        // the next number then.
+        QString display;
+        for (int n = 170; n < 400 && display.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+                QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            xvfb_.start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+            if (!xvfb_.waitForStarted()) return;
+            const auto ready = [&] {
+                return xvfb_.state() != QProcess::Running || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+            };
+            if (QTest::qWaitFor(ready, 20000) && xvfb_.state() == QProcess::Running) display = QStringLiteral(":%1").arg(n);
+            else if (xvfb_.state() == QProcess::Running) return;
+        }
+        if (display.isEmpty()) return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        wm_.setProcessEnvironment(env);
+        wm_.start("openbox", {});
+        if (!wm_.waitForStarted()) return;
+        // The window manager runs once it has announced itself on the screen.
+        const bool managed = QTest::qWaitFor([&env] {
+            QProcess xprop;
+            xprop.setProcessEnvironment(env);
+            xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            xprop.waitForFinished();
+            return xprop.readAllStandardOutput().contains("window id");
+        }, 20000);
+        if (managed) display_ = display;
+    }
+    ~ScreenWithWindowManager()
+    {
+        for (QProcess* p : {&wm_, &xvfb_}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(10000)) p->kill();
+            p->waitForFinished();
+        }
+    }
+    QString display() const { return display_; }
+
+private:
+    QProcess xvfb_, wm_;
+    QString display_;
+};
+
 }  // namespace
 
 class ShellWalks : public QObject {
@@ -280,6 +343,7 @@ private slots:
     void chooser_stays_on_screen();
     void predictions_when_the_archives_end();
     void a_double_click_on_calcolo_runs_one_prediction();
+    void the_about_window_takes_the_focus_under_a_window_manager();
 };
 
 // Pronostici > Probabilità Alta / Medio/Alta from the main menu while an
@@ -590,6 +654,48 @@ void ShellWalks::a_double_click_on_calcolo_runs_one_prediction()
     walk.step("the program goes on: Pronostici > Probabilità Alta again");
     walk.menu(u("Pronostici > Probabilità Alta"));
     walk.check(walk.window("Form_scelta_camp"), "the predictions chooser opens again");
+    WALK_FINISH(walk);
+}
+
+// Guida > Info under a window manager: the About window takes the focus, so
+// that Alt+F4 right after it closes the About window, and the program goes
+// on. Run on a virtual screen of its own (the test runs itself there on the
+// xcb platform); skipped where Xvfb or openbox is missing.
+void ShellWalks::the_about_window_takes_the_focus_under_a_window_manager()
+{
+    if (QGuiApplication::platformName() != "xcb") {
+        if (QStandardPaths::findExecutable("xdotool").isEmpty()) QSKIP("no xdotool to press Alt+F4 with");
+        ScreenWithWindowManager screen;
+        if (screen.display().isEmpty()) QSKIP("no Xvfb with the openbox window manager to run on");
+        QProcess self;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", screen.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        self.setProcessEnvironment(env);
+        self.setProcessChannelMode(QProcess::MergedChannels);
+        self.start(QCoreApplication::applicationFilePath(), {"the_about_window_takes_the_focus_under_a_window_manager"});
+        QVERIFY(self.waitForStarted());
+        if (!self.waitForFinished(300000)) self.kill();
+        const QString out = QString::fromLocal8Bit(self.readAll());
+        QVERIFY2(self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0, qPrintable(out));
+        return;
+    }
+    Walk walk("about_focus");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    WALK_REQUIRE(walk, QTest::qWaitForWindowActive(&walk.main()), "the main window takes the focus");
+    walk.step("Guida > Info");
+    walk.menu("Guida > Info");
+    QPointer<qd::ui::Form> about = qd::ui::find_form("frmSplash");
+    WALK_REQUIRE(walk, about && about->isVisible(), "the About window shows");
+    walk.check(QTest::qWaitForWindowActive(about, 10000), "the About window takes the focus",
+               QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"));
+    walk.step("Alt+F4");
+    QVERIFY(QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"}) == 0);
+    const bool closed = QTest::qWaitFor([&] { return !about || !walk.main().isVisible(); }, 10000);
+    walk.check(closed, "Alt+F4 closes a window");
+    walk.check(!mod_dichiarazioni::is_form_loaded("frmSplash"), "Alt+F4 closes the About window");
+    walk.check(walk.main().isVisible(), "the program goes on");
     WALK_FINISH(walk);
 }
 

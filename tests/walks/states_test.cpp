@@ -1962,7 +1962,9 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
 // loaded and shown, the same active window with the same title (a panel in
 // a window's place titles it), the same menus. Answered "stay", a question
 // keeps everything as it was. A panel shown in a window's place (a bet
-// viewer, the probability print options) is left by its own exit; where the
+// viewer, the probability print options, a winnings panel) is left by its
+// own exit, also by Ctrl+W and by Close in the frame's menu, and once left
+// it opens again as after its exit; where the
 // exit is disabled (the odds panel's entry in progress) a press on it does
 // nothing, and so does every other way out. (The archive windows with their
 // row editor open are left out: their Esci waits until the editor is saved
@@ -1978,6 +1980,9 @@ struct ExitCase {
     const char* exit;    // its exit button (object name)
     std::function<bool(Context&)> then = {};  // further steps after the state
     bool english = false;
+    // A panel in the window's place, opened by `then`: also left by Ctrl+W
+    // and by Close in its frame's menu, and opened again by `then` once left.
+    bool panel = false;
 };
 
 const State* state_named(const QString& name)
@@ -1997,6 +2002,25 @@ std::function<bool(Context&)> then_press(const char* window, const char* command
         press(c.walk, w, command);
         QWidget* shown = c.walk.control(w, panel);
         return c.walk.check(shown && shown->isVisible(), QStringLiteral("%1 shows").arg(panel));
+    };
+}
+
+// The simulated win check of a decomposition window with every event ticked
+// won: the winnings panel in the window's place. Again after the panel was
+// left: the simulation is still open and its ticks stand.
+std::function<bool(Context&)> simulated_win_panel(const char* window)
+{
+    return [=](Context& c) {
+        qd::ui::Form* w = c.walk.window(window);
+        if (!c.walk.check(w, QStringLiteral("%1 shows").arg(window))) return false;
+        if (QWidget* check = c.walk.control(w, "lblctrlsimul_1"); !check || !check->isVisible())
+            press(c.walk, w, "Command3");  // "Controllo Vincita (Simulato)"
+        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+            if (box->objectName().startsWith("Checksimul_") && box->isVisible() && !box->isChecked())
+                c.walk.click_on(box, box->objectName());
+        press(c.walk, w, "lblctrlsimul_1");  // "Controllo"
+        QWidget* panel = c.walk.control(w, "pic_vincite");
+        return c.walk.check(panel && panel->isVisible(), "the winnings panel shows");
     };
 }
 
@@ -2076,17 +2100,24 @@ const std::vector<ExitCase>& exit_cases()
         // Panels in the window's place, left by their own exits.
         {"viewer", "viewer", "frmquadrivo", "Command15"},
         {"viewer_english", "viewer", "frmquadrivo", "Command15", {}, true},
-        {"formula1_viewer", "formula1_betting", "Form_f1g", "Command15", then_press("Form_f1g", "cmdvideo", "pic_video")},
+        {"formula1_viewer", "formula1_betting", "Form_f1g", "Command15", then_press("Form_f1g", "cmdvideo", "pic_video"),
+         false, true},
         {"formula1_viewer_english", "formula1_betting", "Form_f1g", "Command15",
          then_press("Form_f1g", "cmdvideo", "pic_video"), true},
         {"probability_print", "betting_unsaved", "frmquadrivo", "cmdannulla_st_pr",
-         then_press("frmquadrivo", "Command10", "pic_st_pr")},
+         then_press("frmquadrivo", "Command10", "pic_st_pr"), false, true},
         {"formula1_probability_print", "formula1_betting", "Form_f1g", "cmdannulla_st_pr",
-         then_press("Form_f1g", "Command10", "pic_st_pr")},
+         then_press("Form_f1g", "Command10", "pic_st_pr"), false, true},
         {"decomposition_viewer", "decomposition_unsaved", "form_scomp", "cmdescivis",
-         then_press("form_scomp", "cmdsviluppo_0", "pctvisualizzazione")},
+         then_press("form_scomp", "cmdsviluppo_0", "pctvisualizzazione"), false, true},
         {"formula1_decomposition_viewer", "formula1_decomposition", "form_f1L", "cmdescivis",
-         then_press("form_f1L", "cmdsviluppo_0", "pctvisualizzazione")},
+         then_press("form_f1L", "cmdsviluppo_0", "pctvisualizzazione"), false, true},
+        {"decomposition_win_panel", "decomposition_unsaved", "form_scomp", "Command16",
+         simulated_win_panel("form_scomp"), false, true},
+        {"decomposition_win_panel_english", "decomposition_unsaved", "form_scomp", "Command16",
+         simulated_win_panel("form_scomp"), true, true},
+        {"formula1_decomposition_win_panel", "formula1_decomposition", "form_f1L", "Command16",
+         simulated_win_panel("form_f1L"), false, true},
         // The exit disabled while an entry of odds is in progress.
         {"odds_panel", "odds_panel", "frmquadrivo", "cmdesci"},
         {"odds_panel_english", "odds_panel", "frmquadrivo", "cmdesci", {}, true},
@@ -2121,9 +2152,12 @@ QString exit_picture(Walk& walk)
         .arg(loaded.join(", "), active ? active->objectName() : QStringLiteral("none"), title, menus.join(", "));
 }
 
+const char* const kNotAgain = "the panel does not open again";
+
 struct ExitResult {
     bool reached = false;
     bool offered = true;      // the way out is there (a close box on the frame)
+    QString again;            // a panel opened again once left: what that left
     QStringList failures;
     QString before;           // the state reached
     QStringList asked_stay;   // the questions asked, each answered "stay"
@@ -2153,13 +2187,12 @@ void take_exit(Walk& walk, qd::ui::Form* w, const QString& route, const QString&
         // To the control holding the focus in the active window, as the key
         // comes: the user types into the main window, which the window
         // manager made the active one.
-        QApplication::setActiveWindow(&walk.main());
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || (focus != w && !w->isAncestorOf(focus))) {
-            w->setFocus(Qt::OtherFocusReason);
-            focus = QApplication::focusWidget();
-        }
-        QTest::keySequence(focus ? focus : static_cast<QWidget*>(&walk.main()), QKeySequence(Qt::CTRL | Qt::Key_F4));
+        walk.keys(w, QKeySequence(Qt::CTRL | Qt::Key_F4));
+    } else if (route == "Ctrl+W") {
+        // The other key of the frame's menu command Close.
+        walk.keys(w, QKeySequence(Qt::CTRL | Qt::Key_W));
+    } else if (route == "system menu Close") {
+        walk.frame_menu(w, "Close");
     } else if (route == "window system") {
         // The close the window system sends to the window's frame.
         QWidget* frame = qd::ui::mdi_frame_of(w);
@@ -2223,6 +2256,12 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
                 result.after = exit_picture(walk);
             } else {
                 result.after = result.after_stay;
+            }
+            // The panel left, its window still there: the panel opens again.
+            if (c.panel && c.then && w && w->is_loaded()) {
+                walk.step(QStringLiteral("%1: opened again after %2").arg(c.name, route));
+                walk.take_seen();
+                result.again = c.then(ctx) ? exit_picture(walk) : QString(kNotAgain);
             }
         }
     }
@@ -2812,7 +2851,11 @@ void States::every_way_out()
     };
     if (!exit.asked_stay.isEmpty())
         compare("staying at the exit's question", "the exit", exit.before, exit.after_stay);
-    for (const QString route : {"close box", "Ctrl+F4", "window system"}) {
+    if (c.panel && (exit.again.isEmpty() || exit.again == kNotAgain))
+        failures << QStringLiteral("%1: the panel does not open again after its exit").arg(c.name);
+    QStringList routes{"close box", "Ctrl+F4", "window system"};
+    if (c.panel) routes << "Ctrl+W" << "system menu Close";
+    for (const QString& route : routes) {
         const ExitResult r = run_exit(seed_, c, route);
         if (!r.offered) continue;
         if (!r.failures.isEmpty()) failures << QStringLiteral("=== %1 / %2").arg(c.name, route) << r.failures;
@@ -2822,6 +2865,7 @@ void States::every_way_out()
         if (!r.asked_stay.isEmpty()) compare("staying at the question", route, r.before, r.after_stay);
         compare("the questions asked once the user leaves", route, exit.asked_leave.join(" / "), r.asked_leave.join(" / "));
         compare("what leaving leaves", route, exit.after, r.after);
+        if (c.panel) compare("opening the panel again", route, exit.again, r.again);
     }
     qInfo("%s: the exit leaves %s", c.name, qPrintable(exit.after));
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));

@@ -8,15 +8,20 @@
 // open and close, and its stakes are stabilised and the stabilisation
 // cancelled, with no control moving and their commands whole; a long
 // team name typed in the league window moves no cell; a saved system asks
-// nothing when it is left after commands that changed nothing.
+// nothing when it is left after commands that changed nothing; a panel shown
+// in a window's place and left while its frame is maximised or minimised
+// gives the window back at its own place and size; the league window stays
+// where it stood through its standings.
 #include <QtTest>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -337,6 +342,153 @@ void stabilise_and_cancel(Walk& walk, QWidget* scomp, const QString& caption,
     check_seen_whole(walk, scomp, {"Command13", caption, "cmbScomm", "cmbstabilizza"}, "the stakes as they were");
 }
 
+// A match day played in the French league (28 of the demo season): the
+// home win of Metz - Nîmes (2-1) chosen at 1,85, a bet that the win check
+// finds won.
+qd::ui::Form* betting_with_a_won_bet(Walk& walk)
+{
+    command(walk, "mnusccalcio");
+    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+    if (!walk.check(chooser, "the analysis chooser opens")) return nullptr;
+    walk.click(chooser, "Analisi per giornata");
+    walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
+    walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
+    walk.click(chooser, "cmdconferma_camp");
+    qd::ui::Form* bet = walk.window("frmquadrivo");
+    if (!walk.check(bet, "the betting window opens")) return nullptr;
+    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    const int row = grid_row_of(grid, "Fc Metz");
+    if (!walk.check(row > 0, "the grid shows Fc Metz")) return nullptr;
+    walk.click_cell(grid, row, 2);
+    walk.type(walk.control(bet, "cmbquota"), "1,85");
+    walk.click(walk.control(bet, "picquote"), "Command4");
+    return bet;
+}
+
+// Australia, the demo season's grand prix with its results, analysed:
+// Vettel's win chosen at 2,50 and Hamilton's classification at 1,20, a bet
+// that the win check finds won.
+qd::ui::Form* formula1_betting_with_a_won_bet(Walk& walk)
+{
+    command(walk, "mnuscformula1");
+    qd::ui::Form* picker = walk.window("Form_f1e");
+    if (!walk.check(picker, "the grand prix picker opens")) return nullptr;
+    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    auto* races = picker->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    if (!walk.check(races && races->Rows() > 2 && races->TextMatrix(2, 2) == "Australia", "the picker lists Australia"))
+        return nullptr;
+    walk.click_cell(races, 2, 2);
+    walk.click(picker, "Check2");
+    walk.click(picker, "cmdconferma");
+    qd::ui::Form* bet = walk.window("Form_f1g");
+    if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
+    if (!choose_f1_event(walk, bet, "Vettel", 7, "1001", "2,50") ||
+        !choose_f1_event(walk, bet, "Hamilton", 5, "1002", "1,20"))
+        return nullptr;
+    return bet;
+}
+
+// The decomposition of the betting window's events, its pairs ticked.
+qd::ui::Form* decomposition_of(Walk& walk, qd::ui::Form* bet, const char* name)
+{
+    if (!bet) return nullptr;
+    walk.click(bet, "Cmdscomposizione");
+    qd::ui::Form* scomp = walk.window(name);
+    if (!walk.check(scomp, QStringLiteral("%1 opens").arg(name))) return nullptr;
+    if (QAbstractButton* pairs = walk.button(scomp, "Check1_0"); pairs && !pairs->isChecked()) walk.click(scomp, "Check1_0");
+    return scomp;
+}
+
+// The simulated win check opened on a decomposition, every event ticked won;
+// its "Controllo" then shows the winnings panel (and again once the panel
+// is left: the simulation stays open, its ticks stand).
+qd::ui::Form* simulating_every_event_won(Walk& walk, qd::ui::Form* scomp)
+{
+    if (!scomp || !walk.click(scomp, "Command3")) return nullptr;
+    for (QCheckBox* box : scomp->findChildren<QCheckBox*>())
+        if (box->objectName().startsWith("Checksimul_") && box->isVisible() && !box->isChecked())
+            walk.click_on(box, box->objectName());
+    return scomp;
+}
+
+// A panel shown in a window's place: the window reached on a program started
+// afresh, the command that opens the panel, and its own buttons that give
+// the window back. `closes`: every other way out of the window (its close
+// box, Ctrl+F4, Ctrl+W, Close in its frame's menu) leaves the panel as its
+// exit does, and the window stays.
+struct PanelInPlace {
+    const char* window;
+    const char* panel;
+    std::function<qd::ui::Form*(Walk&)> reach;
+    std::function<bool(Walk&, qd::ui::Form*)> open;
+    QStringList exits;
+    bool closes = true;
+};
+
+std::function<bool(Walk&, qd::ui::Form*)> pressing(const char* button)
+{
+    return [=](Walk& walk, qd::ui::Form* w) { return walk.click(w, button); };
+}
+
+const std::map<QString, PanelInPlace>& panels_in_place()
+{
+    static const std::map<QString, PanelInPlace> table = {
+        {"betting_viewer", {"frmquadrivo", "pic_video", [](Walk& w) { return betting_with_events(w, false); },
+                            pressing("cmdvideo"), {"Command15"}}},
+        {"betting_probability_print", {"frmquadrivo", "pic_st_pr", [](Walk& w) { return betting_with_events(w, false); },
+                                       pressing("Command10"), {"cmdannulla_st_pr"}}},
+        {"betting_winnings", {"frmquadrivo", "pic_vincite", betting_with_a_won_bet, pressing("Command14"), {"Command16"}}},
+        {"betting_missing_results", {"frmquadrivo", "pic_aggiornate", [](Walk& w) { return betting_with_events(w, false); },
+                                     pressing("Command14"), {"Command17"}}},
+        {"formula1_viewer", {"Form_f1g", "pic_video", [](Walk& w) { return formula1_betting_with_events(w); },
+                             pressing("cmdvideo"), {"Command15"}}},
+        {"formula1_probability_print", {"Form_f1g", "pic_st_pr", [](Walk& w) { return formula1_betting_with_events(w); },
+                                        pressing("Command10"), {"cmdannulla_st_pr"}}},
+        {"formula1_winnings", {"Form_f1g", "pic_vincite", formula1_betting_with_a_won_bet, pressing("Command14"),
+                               {"Command16"}}},
+        {"decomposition_viewer", {"form_scomp", "pctvisualizzazione",
+                                  [](Walk& w) { return decomposition_of(w, betting_with_events(w, false), "form_scomp"); },
+                                  pressing("cmdsviluppo_0"), {"cmdescivis"}}},
+        {"decomposition_winnings", {"form_scomp", "pic_vincite",
+                                    [](Walk& w) {
+                                        return simulating_every_event_won(
+                                            w, decomposition_of(w, betting_with_events(w, false), "form_scomp"));
+                                    },
+                                    pressing("lblctrlsimul_1"), {"Command16"}}},
+        {"formula1_decomposition_viewer", {"form_f1L", "pctvisualizzazione",
+                                           [](Walk& w) { return decomposition_of(w, formula1_betting_with_events(w), "form_f1L"); },
+                                           pressing("cmdsviluppo_0"), {"cmdescivis"}}},
+        {"formula1_decomposition_winnings", {"form_f1L", "pic_vincite",
+                                             [](Walk& w) {
+                                                 return simulating_every_event_won(
+                                                     w, decomposition_of(w, formula1_betting_with_events(w), "form_f1L"));
+                                             },
+                                             pressing("lblctrlsimul_1"), {"Command16"}}},
+        // The cup panel in the league panel's place: its Esci (and so every
+        // other way out) leaves the whole chooser; Annulla and Conferma give
+        // the league panel back.
+        {"chooser_cup_panel", {"Form_scelta_camp", "Frame_comp",
+                               [](Walk& w) { command(w, "mnusccalcio"); return w.window("Form_scelta_camp"); },
+                               pressing("Command7"), {"cmdannulla", "cmdconferma"}, false}},
+    };
+    return table;
+}
+
+// The ways out of a frame other than the panel's own buttons.
+const QStringList kFrameWaysOut = {"close box", "Ctrl+F4", "Ctrl+W", "frame menu Close"};
+
+void leave_by(Walk& walk, QWidget* window, QWidget* panel, const QString& way)
+{
+    // A minimised frame shows its title bar alone, with its close box.
+    if (way == "close box" && !window->isVisible()) qd::ui::mdi_frame_of(window)->close();
+    else if (way == "close box") walk.close_box(window);
+    else if (way == "Ctrl+F4") walk.keys(window, QKeySequence(Qt::CTRL | Qt::Key_F4));
+    else if (way == "Ctrl+W") walk.keys(window, QKeySequence(Qt::CTRL | Qt::Key_W));
+    else if (way == "frame menu Close") walk.frame_menu(window, "Close");
+    else walk.click(panel, way);
+    walk.settle(50);
+}
+
 }  // namespace
 
 class SteadyWindows : public QObject {
@@ -364,6 +516,10 @@ private slots:
     void typing_a_long_team_name_moves_no_cell();
     void a_saved_system_left_unchanged_asks_nothing_data();
     void a_saved_system_left_unchanged_asks_nothing();
+    void a_panel_gives_its_window_back_at_its_own_size_data();
+    void a_panel_gives_its_window_back_at_its_own_size();
+    void the_league_window_keeps_its_place_through_its_standings_data();
+    void the_league_window_keeps_its_place_through_its_standings();
 };
 
 void SteadyWindows::a_failed_search_says_so_in_the_users_language_and_the_next_one_runs_data()
@@ -1083,6 +1239,93 @@ void SteadyWindows::a_saved_system_left_unchanged_asks_nothing()
     walk.click(w, "cmdesci");
     walk.check(!walk.loaded(window), "Sì leaves the window");
     leave_betting_window();
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::a_panel_gives_its_window_back_at_its_own_size_data()
+{
+    QTest::addColumn<QString>("panel");
+    for (const auto& [name, c] : panels_in_place()) QTest::newRow(qPrintable(name)) << name;
+}
+
+// A panel shown in a window's place, its frame maximised or minimised by the
+// user, then left by each of its ways out: the panel's own buttons (while
+// the maximised frame shows them) and the frame's close box, Ctrl+F4, Ctrl+W
+// and Close in the frame's menu. The frame stays as the user left it, a
+// maximised one filled by the window with nothing cut; restored, the window
+// is back at its own place and size, as before the panel, never at the
+// panel's.
+void SteadyWindows::a_panel_gives_its_window_back_at_its_own_size()
+{
+    QFETCH(QString, panel);
+    const PanelInPlace& c = panels_in_place().at(panel);
+    Walk walk(QStringLiteral("window_back_%1").arg(panel));
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step(QStringLiteral("reach %1").arg(c.window));
+    const QPointer<qd::ui::Form> w = c.reach(walk);
+    WALK_REQUIRE(walk, w, QStringLiteral("%1 shows").arg(c.window));
+    const QPointer<QMdiSubWindow> frame = qd::ui::mdi_frame_of(w);
+    WALK_REQUIRE(walk, frame, "the window stands in its frame");
+    for (const char* state : {"Maximize", "Minimize"}) {
+        const bool maximised = QString(state) == "Maximize";
+        QStringList ways = maximised ? c.exits : QStringList();
+        if (c.closes) ways << kFrameWaysOut;
+        for (const QString& way : ways) {
+            walk.step(QStringLiteral("%1: %2 shown, the frame %3d, left by %4").arg(c.window, c.panel, state, way));
+            WALK_REQUIRE(walk, w && walk.window(c.window) == w, QStringLiteral("%1 shows").arg(c.window));
+            const QRect own = frame->geometry();
+            WALK_REQUIRE(walk, c.open(walk, w), QStringLiteral("the command that opens %1").arg(c.panel));
+            QWidget* shown = walk.control(w, c.panel);
+            WALK_REQUIRE(walk, shown && shown->isVisible(), QStringLiteral("%1 shows").arg(c.panel));
+            walk.frame_menu(w, state);
+            walk.check(maximised ? frame->isMaximized() : frame->isMinimized(), QStringLiteral("the frame is %1d").arg(state));
+            leave_by(walk, w, shown, way);
+            WALK_REQUIRE(walk, w && w->is_loaded() && frame, "the window stays");
+            walk.check(!shown->isVisibleTo(w), "the panel closes");
+            walk.check(maximised ? frame->isMaximized() : frame->isMinimized(),
+                       QStringLiteral("the frame stays %1d").arg(state));
+            QString why;
+            if (maximised) walk.check(walk.shows_whole(w, &why), "the window fills its maximised frame, nothing cut", why);
+            walk.frame_menu(w, "Restore");
+            walk.check(frame->geometry() == own, "restored, the window is back at its own place and size",
+                       QStringLiteral("%1, before the panel %2").arg(rect_text(frame->geometry()), rect_text(own)));
+            walk.check(walk.shows_whole(w, &why), "restored, the window shows whole", why);
+            // Back as it was, so that the next way starts from the window's own place.
+            if (frame->geometry() != own) frame->setGeometry(own);
+        }
+    }
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::the_league_window_keeps_its_place_through_its_standings_data()
+{ add_language_rows(); }
+
+// Archivi > Gestione Campionato e Classifica, "Classifica", then "Campionati":
+// the league window is back where it stood on the screen, at its size, and
+// every control of the league panel with it.
+void SteadyWindows::the_league_window_keeps_its_place_through_its_standings()
+{
+    QFETCH(bool, english);
+    Walk walk(english ? "league_standings_place_en" : "league_standings_place");
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    start_in(walk, english);
+    walk.step("Archivi > Gestione Campionato e Classifica");
+    command(walk, "mnucampionato_seleziona");
+    qd::ui::Form* league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league, "the league window opens");
+    const Places opened = screen_places(league);
+    walk.step("Classifica");
+    walk.click(league, "Command1");
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league && walk.control(league, "picclssifica")->isVisible(), "the standings show");
+    walk.step("Campionati");
+    walk.click(league, "Command1");
+    league = walk.window("frmcampionati");
+    WALK_REQUIRE(walk, league && walk.control(league, "pic_campionato")->isVisible(), "the league panel is back");
+    check_still(walk, opened, screen_places(league), "the league window and its controls are where they were");
+    QString why;
+    walk.check(walk.shows_whole(league, &why), "the league window shows whole", why);
     WALK_FINISH(walk);
 }
 

@@ -856,6 +856,39 @@ bool Walk::close_box(QWidget* window)
     return true;
 }
 
+bool Walk::frame_menu(QWidget* window, const QString& command)
+{
+    QMdiSubWindow* frame = qd::ui::mdi_frame_of(window);
+    QMenu* menu = frame ? frame->systemMenu() : nullptr;
+    if (!check(menu, QStringLiteral("the frame of %1 has its menu").arg(window ? window->objectName() : QString())))
+        return false;
+    // The toolkit's own captions of the menu, in the interface language.
+    const std::map<QString, const char*> sources = {
+        {"Restore", "&Restore"}, {"Minimize", "Mi&nimize"}, {"Maximize", "Ma&ximize"}, {"Close", "&Close"}};
+    const auto source = sources.find(command);
+    if (!check(source != sources.end(), QStringLiteral("a command of a frame's menu: \"%1\"").arg(command))) return false;
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == source->second || a->text() == QCoreApplication::translate("QMdiSubWindow", source->second))
+            found = a;
+    if (!check(found && found->isEnabled(), QStringLiteral("the frame's menu offers \"%1\"").arg(command))) return false;
+    found->trigger();
+    settle();
+    return true;
+}
+
+void Walk::keys(QWidget* window, const QKeySequence& keys)
+{
+    QApplication::setActiveWindow(main_);
+    QWidget* focus = QApplication::focusWidget();
+    if (window && (!focus || (focus != window && !window->isAncestorOf(focus)))) {
+        window->setFocus(Qt::OtherFocusReason);
+        focus = QApplication::focusWidget();
+    }
+    QTest::keySequence(focus ? focus : static_cast<QWidget*>(main_), keys);
+    settle();
+}
+
 bool Walk::main_close_box()
 {
     if (!check(main_ && main_->isVisible(), "the main window shows")) return false;

@@ -44,6 +44,7 @@
 
 class MDIForm1;
 class QAbstractButton;
+class QKeySequence;
 class QObject;
 class QWidget;
 
@@ -211,6 +212,13 @@ public:
     // event sent to its native window): true when the main window closed,
     // which ends the program.
     bool main_close_box();
+    // A command of the menu in a window frame's title bar, by its caption
+    // without '&' ("Restore", "Minimize", "Maximize", "Close"), enabled.
+    bool frame_menu(QWidget* window, const QString& command);
+    // Keys pressed while a window is the active one (the main window active
+    // in the window system): they go to the control holding the focus in the
+    // window, or the window itself.
+    void keys(QWidget* window, const QKeySequence& keys);
     // Text typed into a box as keys (the box's text is selected first so the
     // keys replace it); `leave` ends with Tab (the box loses the focus).
     bool type(QWidget* box, const QString& text, bool leave = true);

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 
 #include <optional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace qd::ui;
@@ -346,5 +348,58 @@ TEST(Forms, every_way_out_of_a_panel_in_the_windows_place_presses_the_panels_exi
         EXPECT_EQ(panel_exits, c.panel_exits) << c.name;
         EXPECT_EQ(window_exits, c.window_exits) << c.name;
         EXPECT_EQ(!mod_dichiarazioni::is_form_loaded("frmpanel"), c.gone) << c.name;
+    }
+}
+
+// A panel shown in a window's place shrinks the window to the panel; the
+// user maximises or minimises the frame before or after it opens; the panel
+// closes. The frame stays in the state the user left it in, and once
+// restored it stands where the window stood before the panel, at its size,
+// with the least size the window kept: never at the panel's.
+TEST(Forms, a_window_given_back_by_its_panel_comes_back_at_its_own_place_whatever_the_frames_state) {
+    enum class State { Normal, Maximised, Minimised };
+    struct Case {
+        const char* name;
+        State before_panel;               // the frame's state when the panel opens
+        std::vector<State> while_shown;   // the user's changes while it shows
+    };
+    const Case cases[] = {
+        {"normal throughout", State::Normal, {}},
+        {"maximised while the panel shows", State::Normal, {State::Maximised}},
+        {"minimised while the panel shows", State::Normal, {State::Minimised}},
+        {"minimised, then maximised, while the panel shows", State::Normal, {State::Minimised, State::Maximised}},
+        {"maximised before the panel opened", State::Maximised, {}},
+        {"minimised before the panel opened", State::Minimised, {}},
+    };
+    const auto set_state = [](QMdiSubWindow* frame, State s) {
+        if (s == State::Maximised) frame->showMaximized();
+        else if (s == State::Minimised) frame->showMinimized();
+        else frame->showNormal();
+        QCoreApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        ClientArea client({1366, 744});
+        Form* w = placed_window("frmplace", {600, 400});
+        QMdiSubWindow* frame = client.open(w);
+        frame->move(40, 30);
+        const QRect own = frame->geometry();
+        const QSize least = w->minimumSize();
+        set_state(frame, c.before_panel);
+        WindowPlace place;
+        place.keep(w);
+        // The panel's own size, as window code sets it.
+        w->setMinimumSize(0, 0);
+        move_twips(w, left_twips(w), top_twips(w), 3000, 2000);
+        place.keep(w);  // a second keep keeps the first place
+        State left = c.before_panel;
+        for (State s : c.while_shown) set_state(frame, left = s);
+        place.give_back(w);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(place.kept()) << c.name;
+        EXPECT_EQ(frame->isMaximized(), left == State::Maximised) << c.name;
+        EXPECT_EQ(frame->isMinimized(), left == State::Minimised) << c.name;
+        EXPECT_EQ(w->minimumSize(), least) << c.name;
+        set_state(frame, State::Normal);
+        EXPECT_EQ(frame->geometry(), own) << c.name;
     }
 }
