@@ -172,6 +172,19 @@ QString differences(const QStringList& before, const QStringList& after) {
     return out.join("\n");
 }
 
+// The state of the stakes and of the odds as the window's model holds it
+// (the captions and controls above follow from it).
+template <class W>
+QString model_state(W* w) {
+    using qd::decomposition::Stabilisation;
+    const auto& m = w->model();
+    const char* mode = m.stabilisation() == Stabilisation::None     ? "unit stakes"
+                       : m.stabilisation() == Stabilisation::Normal ? "stabilised"
+                                                                    : "stabilised in multiples of 3";
+    return QString("%1%2%3").arg(mode, m.stabilised_on_best_bookmakers() ? " on the best bookmakers" : "",
+                                 m.best_bookmakers() ? ", best bookmakers in force" : "");
+}
+
 // The bets of the development in force as the viewer lists them, group by
 // group, "Avanti" after "Avanti".
 template <class W>
@@ -426,6 +439,7 @@ class DecompositionStatesReopenTest : public QObject {
     void round_trip(W* w, const State& state, const char* name, const QString& tag) {
         QCoreApplication::processEvents();
         const QStringList before = shown(w);
+        const QString state_before = model_state(w);
         const QStringList bets_before = viewer_bets(w);
         QVERIFY(!bets_before.isEmpty());
         save(w->cmdsalva, name);
@@ -443,6 +457,7 @@ class DecompositionStatesReopenTest : public QObject {
         QCoreApplication::processEvents();
         const QStringList after = shown(r);
         QVERIFY2(after == before, qPrintable("\n" + differences(before, after)));
+        QCOMPARE(model_state(r), state_before);
         const QStringList bets_after = viewer_bets(r);
         QVERIFY2(bets_after == bets_before, qPrintable("\n" + differences(bets_before, bets_after)));
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
@@ -490,6 +505,7 @@ class DecompositionStatesReopenTest : public QObject {
         QCoreApplication::processEvents();
         const QStringList after = shown(r);
         QVERIFY2(after == unit, qPrintable("\n" + differences(unit, after)));
+        QCOMPARE(model_state(r), QString("unit stakes"));
         const QStringList bets_after = viewer_bets(r);
         QVERIFY2(bets_after == unit_bets, qPrintable("\n" + differences(unit_bets, bets_after)));
     }
