@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <array>
 #include <string>
 
 #include "analysis/ui/Form_scelta_camp.h"
@@ -95,10 +96,11 @@ inline decomposition::ui::form_scomp* decompose(betting::ui::frmquadrivo& w) {
 // first six matches of a decomposition (a double click on the match, the
 // odds, "Conferma"), each paying some matches better; false when the panel
 // did not open or close.
-inline bool type_two_bookmakers_odds(decomposition::ui::form_scomp& s) {
+using SixOdds = std::array<const char*, 6>;
+inline bool type_two_bookmakers_odds(decomposition::ui::form_scomp& s,
+                                     const SixOdds& first = {"1,85", "2,00", "2,05", "2,10", "1,75", "2,30"},
+                                     const SixOdds& second = {"1,90", "2,15", "1,90", "2,25", "1,65", "2,05"}) {
     auto& part = s.odds_reduction();
-    static const char* first[] = {"1,85", "2,00", "2,05", "2,10", "1,75", "2,30"};
-    static const char* second[] = {"1,90", "2,15", "1,90", "2,25", "1,65", "2,05"};
     for (int r = 1; r <= 6; ++r) {
         double_click(s.lbldesc[static_cast<std::size_t>(r)]);
         if (!part.Framequote->isVisible()) return false;
@@ -106,7 +108,8 @@ inline bool type_two_bookmakers_odds(decomposition::ui::form_scomp& s) {
             QTest::keyClicks(part.txtbkm[0], "Alfa");
             QTest::keyClicks(part.txtbkm[1], "Beta");
         }
-        for (auto [box, text] : {std::pair{part.txtquota[0], first[r - 1]}, std::pair{part.txtquota[1], second[r - 1]}}) {
+        for (auto [box, text] : {std::pair{part.txtquota[0], first[static_cast<std::size_t>(r - 1)]},
+                                 std::pair{part.txtquota[1], second[static_cast<std::size_t>(r - 1)]}}) {
             box->clear();
             QTest::keyClicks(box, text);
         }

@@ -273,28 +273,6 @@ class StabilisedThenChangedTest : public QObject {
         return s;
     }
 
-    // For every match the odds of two bookmakers typed in its odds panel.
-    static bool bookmaker_odds(form_scomp* s) {
-        auto& part = s->odds_reduction();
-        static const char* first[] = {"3,20", "3,40", "3,05", "3,70", "3,35", "3,55"};
-        static const char* second[] = {"3,00", "3,55", "2,90", "3,90", "3,15", "3,75"};
-        for (int r = 1; r <= 6; ++r) {
-            qd::test::double_click(s->lbldesc[static_cast<std::size_t>(r)]);
-            if (!part.Framequote->isVisible()) return false;
-            if (r == 1) {
-                QTest::keyClicks(part.txtbkm[0], "Alfa");
-                QTest::keyClicks(part.txtbkm[1], "Beta");
-            }
-            for (auto [box, text] : {std::pair{part.txtquota[0], first[r - 1]}, std::pair{part.txtquota[1], second[r - 1]}}) {
-                box->clear();
-                QTest::keyClicks(box, text);
-            }
-            QTest::mouseClick(part.Command6, Qt::LeftButton);
-            if (part.Framequote->isVisible()) return false;
-        }
-        return true;
-    }
-
     // "Filtro AND/LINK": a bet holds exactly one of the first and the fourth
     // event, through the link editor ("Conferma", "Applicazione").
     template <class W>
@@ -529,7 +507,8 @@ class StabilisedThenChangedTest : public QObject {
         form_scomp* s = football();
         QVERIFY(s);
         QCOMPARE(s->model().n(), 6);
-        if (r.change == Change::Sve) QVERIFY(bookmaker_odds(s));
+        if (r.change == Change::Sve) QVERIFY(qd::test::type_two_bookmakers_odds(*s, {"3,20", "3,40", "3,05", "3,70", "3,35", "3,55"},
+                                                                               {"3,00", "3,55", "2,90", "3,90", "3,15", "3,75"}));
         if (r.development == Development::Filtered) QVERIFY(link_one_of_two(s, "form_ANDLINK"));
         amounts(s, r);
         if (r.development == Development::Reduced) QVERIFY(reduce(s));

@@ -553,27 +553,23 @@ private slots:
         QFETCH(int, row);
         State state = states()[static_cast<std::size_t>(row)];
         state.stabilise = Stabilise::No;  // stabilised by the test itself
-        program_.open(season_, state.language, QD_LANG_MDB);
-        if (state.window == Window::Football) {
-            form_scomp* s = football_decomposition(state.long_odds);
-            QVERIFY(s);
-            reach(s, state, s->odds_reduction().Command5);
-            if (QTest::currentTestFailed()) return;
-            opens_at_unit_stakes(s, state, "mendata", "mendata#");
-        } else {
-            form_f1L* f = qd::test::decompose_f1(*program_.main, mod_var::archive_folder, six_drivers());
-            QVERIFY(f);
-            program_.services->calls.clear();  // the betting window's own questions
-            reach(f, state, nullptr);
-            if (QTest::currentTestFailed()) return;
-            opens_at_unit_stakes(f, state, "mendata", "mendata###");
-        }
+        reach_and(state, "mendata", &DecompositionStatesReopenTest::opens_at_unit_stakes<form_scomp>,
+                  &DecompositionStatesReopenTest::opens_at_unit_stakes<form_f1L>);
     }
 
 private:
     void reopens_as_saved() {
         QFETCH(int, row);
-        const State& state = states()[static_cast<std::size_t>(row)];
+        reach_and(states()[static_cast<std::size_t>(row)], "stato", &DecompositionStatesReopenTest::round_trip<form_scomp>,
+                  &DecompositionStatesReopenTest::round_trip<form_f1L>);
+    }
+
+    // The program opened, a window of the state's kind made and brought to
+    // the state, then `football` or `formula1` over it with the system's
+    // name and Tag.
+    using Step = void (DecompositionStatesReopenTest::*)(form_scomp*, const State&, const char*, const QString&);
+    using F1Step = void (DecompositionStatesReopenTest::*)(form_f1L*, const State&, const char*, const QString&);
+    void reach_and(const State& state, const char* name, Step football, F1Step formula1) {
         program_.open(season_, state.language, QD_LANG_MDB);
         if (state.window == Window::Football) {
             form_scomp* s = football_decomposition(state.long_odds);
@@ -582,14 +578,14 @@ private:
             if (state.sve != Sve::No) QVERIFY2(qd::test::type_two_bookmakers_odds(*s), "the odds panel takes two bookmakers' odds");
             reach(s, state, s->odds_reduction().Command5);
             if (QTest::currentTestFailed()) return;
-            round_trip(s, state, "stato", "stato#");
+            (this->*football)(s, state, name, QString(name) + "#");
         } else {
             form_f1L* f = qd::test::decompose_f1(*program_.main, mod_var::archive_folder, six_drivers());
             QVERIFY(f);
             program_.services->calls.clear();  // the betting window's own questions
             reach(f, state, nullptr);
             if (QTest::currentTestFailed()) return;
-            round_trip(f, state, "stato", "stato###");
+            (this->*formula1)(f, state, name, QString(name) + "###");
         }
     }
 };
