@@ -1181,9 +1181,12 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     // Each block's archive: the one that holds its competition and season,
     // or a new one.
     const std::vector<BlockPlacement> placed = place_update_blocks(folder, text);
-    // A valid update on a folder that cannot be written: said as such, before
-    // anything is tried there.
-    if (folder_refuses_writing(folder)) throw folder_read_only_error();
+    // On a folder that cannot be written the blocks are staged in the
+    // program's own work folder, only to judge the values the file stores: a
+    // bad file is told as bad, a valid one as refused by the folder. Nothing
+    // is tried in the folder.
+    const bool trial = folder_refuses_writing(folder);
+    const fs::path trial_folder = trial ? fs::path(archives::work_folder(folder)) : fs::path();
     const Hook step = [&](ApplyStep s, int block) {
         if (options.before_step) options.before_step(s, block);
     };
@@ -1215,7 +1218,7 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
                 s.name = target;
                 s.existed = placed[static_cast<std::size_t>(i)].existed;
                 s.real = s.existed ? fs::path(archives::file_in_folder(folder, target)) : fs::path(folder) / target;
-                s.staged = staged_path(s.real);
+                s.staged = trial ? trial_folder / staged_path(s.real).filename() : staged_path(s.real);
                 s.backup = backup_path(s.real);
                 db::delete_database(s.staged);
                 staged.push_back(s);
@@ -1271,6 +1274,7 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
             }
             if (options.progress) options.progress(i + 1, count);
         }
+        if (trial) throw folder_read_only_error();  // its copies go with the rest
         for (const Staged& s : staged)
             if (!sync_path(s.staged, false))
                 throw step_error("%1: the updated archive cannot be written to disk",

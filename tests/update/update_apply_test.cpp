@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "archives/archive_desc.h"
+#include "archives/archive_folder.h"
 #include "archives/catalogue_lists.h"
 #include "archives/cup_archive.h"
 #include "archives/f1_archive.h"
@@ -466,9 +467,9 @@ TEST(UpdateApply, a_full_disk_is_told_apart_from_other_failures)
 // permissions that refuse the user) an update is refused as such: the folder
 // cannot be written, not a bad file. A file whose text is refused before any
 // archive is touched (a name, a layout, a header value) is still told as
-// bad; the values its rows store are judged where they are stored, which
-// that folder does not allow. Either way nothing changes there, and the same
-// valid update applies once the folder can be written.
+// bad, and so is one whose rows store values an archive refuses (judged on
+// copies made outside that folder). Either way nothing changes there, and
+// the same valid update applies once the folder can be written.
 TEST(UpdateApply, a_folder_that_cannot_be_written_is_told_apart_from_a_bad_file)
 {
     struct Case {
@@ -485,6 +486,21 @@ TEST(UpdateApply, a_folder_that_cannot_be_written_is_told_apart_from_a_bad_file)
         {"a refused archive name",
          UpdateTextBuilder("05/01/2025").block("ca01.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")}),
          false},
+        {"a date field given a text in the last block",
+         UpdateTextBuilder("05/01/2025")
+             .block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")})
+             .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "", {cup_row("someday", "Juve", "Roma", "Vero")}),
+         false},
+        {"a text longer than its field",
+         UpdateTextBuilder("05/01/2025")
+             .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "",
+                    {cup_row("12/03/2026", std::string(300, 'J'), "Roma", "Vero")}),
+         false},
+        {"a league replaced and a cup filled",
+         UpdateTextBuilder("05/01/2025")
+             .block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")})
+             .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "", {cup_row("12/03/2026", "Juve", "Roma", "Vero")}),
+         true},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -506,6 +522,8 @@ TEST(UpdateApply, a_folder_that_cannot_be_written_is_told_apart_from_a_bad_file)
             } catch (const UpdateError& e) {
                 EXPECT_FALSE(c.valid) << c.what << ": told as a bad file: " << e.what();
             }
+            // Nor do the copies it was judged on stay.
+            EXPECT_FALSE(has_working_copies(archives::work_folder(folder.string()))) << c.what;
         }
         EXPECT_EQ(test::folder_snapshot(folder), before) << c.what;
         if (c.valid) EXPECT_NO_THROW(apply_archive_update(folder.string(), c.text.parsed(), {})) << c.what;
