@@ -274,6 +274,73 @@ qd::ui::Form* open_formula1(Walk& walk)
     return f1;
 }
 
+// The writers shared by the cup and the Formula 1 archive windows, on the
+// window `open` leads to (its rows listed in MSFlexGrid1, `column` a column
+// of a row's cell that opens or chooses it).
+using WindowOpener = qd::ui::Form* (*)(Walk&);
+using WriterSteps = std::function<void(Walk&, const QString& refusal)>;
+
+// A row opened, one of its results changed, saved with `save`.
+WriterSteps saving_a_changed_row(WindowOpener open, int column, const char* save)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("a row opened, a result changed, Salva");
+        walk.click_cell(window->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, column, true);
+        walk.type(walk.control(window, "txtarchivio_6"), "9");
+        walk.expect_message(refusal);
+        walk.click(window, save);
+        walk.check_equal(walk.text(window, "txtarchivio_6"), "9", "the typed result stays");
+        walk.click(window, "cmdannulla");
+        walk.click(window, "cmdesci");
+    };
+}
+
+// A new row asked for (Nuova Partita, Inserimento Dati).
+WriterSteps adding_a_row(WindowOpener open)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("a new row");
+        walk.expect_message(refusal);
+        walk.click(window, "Command1");
+        if (QWidget* editor = walk.control(window, "frame_modifica"); editor && editor->isVisible())
+            walk.click(window, "cmdannulla");
+        walk.click(window, "cmdesci");
+    };
+}
+
+// A row chosen, deleted (Elimina Partita, Elimina Selezione), Si.
+WriterSteps deleting_a_row(WindowOpener open, int column)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("a row chosen, deleted, Si");
+        walk.click_cell(window->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, column);
+        walk.expect_message({}, qd::ui::vbYes);
+        walk.expect_message(refusal);
+        walk.click(window, "cmdelimina");
+        walk.click(window, "cmdesci");
+    };
+}
+
+// The listed archive deleted: Elimina Competizione Selezionata, Si.
+WriterSteps deleting_the_archive(WindowOpener open)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("Elimina Competizione Selezionata, Si");
+        walk.expect_message({}, qd::ui::vbYes);
+        walk.expect_message(refusal);
+        choose_from_item_menu(walk, window, 1, "mnueliminasel");
+        walk.click(window, "cmdesci");
+    };
+}
+
 // The program's own update, its file (Ligue 1 2019/20, the season of the
 // folder's first league) served at a local address.
 struct ServedUpdate {
@@ -296,7 +363,7 @@ struct Writer {
     Refusal refusal;
     // Reaches the writer as the user does, the refusal expected (its text in
     // the interface language); then leaves its window.
-    std::function<void(Walk&, const QString& refusal)> write;
+    WriterSteps write;
     // Made before the folder becomes read-only (the update's file served).
     bool update = false;
 };
@@ -338,51 +405,10 @@ const Writer kWriters[] = {
          walk.click(league, "Command7");
          if (qd::ui::Form* shown = walk.window("frmcampionati")) walk.click(shown, "Command4");
      }},
-    {"cup match save", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         qd::ui::Form* cup = open_cup(walk);
-         if (!cup) return;
-         walk.step("a match opened, its result changed, Salva");
-         walk.click_cell(cup->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, 2, true);
-         walk.type(walk.control(cup, "txtarchivio_6"), "9");
-         walk.expect_message(refusal);
-         walk.click(cup, "CmdSalva");
-         walk.check_equal(walk.text(cup, "txtarchivio_6"), "9", "the typed result stays");
-         walk.click(cup, "cmdannulla");
-         walk.click(cup, "cmdesci");
-     }},
-    {"cup new match", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         qd::ui::Form* cup = open_cup(walk);
-         if (!cup) return;
-         walk.step("Nuova Partita");
-         walk.expect_message(refusal);
-         walk.click(cup, "Command1");
-         if (QWidget* editor = walk.control(cup, "frame_modifica"); editor && editor->isVisible())
-             walk.click(cup, "cmdannulla");
-         walk.click(cup, "cmdesci");
-     }},
-    {"cup match deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         qd::ui::Form* cup = open_cup(walk);
-         if (!cup) return;
-         walk.step("a match chosen, Elimina Partita, Si");
-         walk.click_cell(cup->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, 2);
-         walk.expect_message({}, qd::ui::vbYes);
-         walk.expect_message(refusal);
-         walk.click(cup, "cmdelimina");
-         walk.click(cup, "cmdesci");
-     }},
-    {"cup deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         qd::ui::Form* cup = open_cup(walk);
-         if (!cup) return;
-         walk.step("Elimina Competizione Selezionata, Si");
-         walk.expect_message({}, qd::ui::vbYes);
-         walk.expect_message(refusal);
-         choose_from_item_menu(walk, cup, 1, "mnueliminasel");
-         walk.click(cup, "cmdesci");
-     }},
+    {"cup match save", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), saving_a_changed_row(open_cup, 2, "CmdSalva")},
+    {"cup new match", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), adding_a_row(open_cup)},
+    {"cup match deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), deleting_a_row(open_cup, 2)},
+    {"cup deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), deleting_the_archive(open_cup)},
     {"cup creation", archive_refusal("Uefa Champions League 1990/1991 (cl0002.mdb)"),
      [](Walk& walk, const QString& refusal) {
          walk.step("Archivi > Creazione e Gestione Competizioni, Crea Nuova Competizione");
@@ -415,19 +441,7 @@ const Writer kWriters[] = {
          }
          walk.click(f1, "cmdesci");
      }},
-    {"formula1 row save", archive_refusal("Formula 1 2011 (f10001.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         qd::ui::Form* f1 = open_formula1(walk);
-         if (!f1) return;
-         walk.step("a row opened, its arrival changed, Salva");
-         walk.click_cell(f1->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, 3, true);
-         walk.type(walk.control(f1, "txtarchivio_6"), "9");
-         walk.expect_message(refusal);
-         walk.click(f1, "cmdsalva");
-         walk.check_equal(walk.text(f1, "txtarchivio_6"), "9", "the typed arrival stays");
-         walk.click(f1, "cmdannulla");
-         walk.click(f1, "cmdesci");
-     }},
+    {"formula1 row save", archive_refusal("Formula 1 2011 (f10001.mdb)"), saving_a_changed_row(open_formula1, 3, "cmdsalva")},
     {"formula1 grand prix view position", archive_refusal("Formula 1 2011 (f10001.mdb)"),
      [](Walk& walk, const QString& refusal) {
          qd::ui::Form* f1 = open_formula1(walk);
@@ -449,38 +463,9 @@ const Writer kWriters[] = {
          walk.click(view, "Command1");
          if (qd::ui::Form* shown = walk.window("Form_f1")) walk.click(shown, "cmdesci");
      }},
-    {"formula1 new row", archive_refusal("Formula 1 2011 (f10001.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         qd::ui::Form* f1 = open_formula1(walk);
-         if (!f1) return;
-         walk.step("Inserimento Dati");
-         walk.expect_message(refusal);
-         walk.click(f1, "Command1");
-         if (QWidget* editor = walk.control(f1, "frame_modifica"); editor && editor->isVisible())
-             walk.click(f1, "cmdannulla");
-         walk.click(f1, "cmdesci");
-     }},
-    {"formula1 row deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         qd::ui::Form* f1 = open_formula1(walk);
-         if (!f1) return;
-         walk.step("a row chosen, Elimina Selezione, Si");
-         walk.click_cell(f1->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, 3);
-         walk.expect_message({}, qd::ui::vbYes);
-         walk.expect_message(refusal);
-         walk.click(f1, "cmdelimina");
-         walk.click(f1, "cmdesci");
-     }},
-    {"formula1 deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         qd::ui::Form* f1 = open_formula1(walk);
-         if (!f1) return;
-         walk.step("Elimina Competizione Selezionata, Si");
-         walk.expect_message({}, qd::ui::vbYes);
-         walk.expect_message(refusal);
-         choose_from_item_menu(walk, f1, 1, "mnueliminasel");
-         walk.click(f1, "cmdesci");
-     }},
+    {"formula1 new row", archive_refusal("Formula 1 2011 (f10001.mdb)"), adding_a_row(open_formula1)},
+    {"formula1 row deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"), deleting_a_row(open_formula1, 3)},
+    {"formula1 deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"), deleting_the_archive(open_formula1)},
     {"formula1 creation", archive_refusal("Formula 1 1990 (f10002.mdb)"),
      [](Walk& walk, const QString& refusal) {
          walk.step("Archivi > Gestione Archivi Formula 1 e Motomondiale, Crea Nuovo Campionato");
