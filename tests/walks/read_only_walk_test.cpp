@@ -15,14 +15,15 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
-
-#include <fstream>
 
 #include "archives/ui/Form_f1.h"
 #include "platform/runtime/codepage.h"
@@ -341,6 +342,30 @@ WriterSteps deleting_the_archive(WindowOpener open)
     };
 }
 
+// An archive created: the window `menu` opens (`window`) asked for a new
+// one, its creation window (`creation`) given `choices` (a combo box, the
+// item chosen) and confirmed; the creation window stays with the choice.
+WriterSteps creating_an_archive(const char* menu, const char* window, const char* creation,
+                                std::vector<std::pair<const char*, const char*>> choices)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        walk.step(QStringLiteral("%1, a new archive").arg(menu));
+        walk.menu(menu);
+        qd::ui::Form* archive = walk.window(window);
+        if (!walk.check(archive, "the archive window opens")) return;
+        walk.click(archive, "cmdnuovacomp");
+        qd::ui::Form* created = walk.window(creation);
+        if (!walk.check(created, "the creation window opens")) return;
+        for (const auto& [control, item] : choices) walk.choose(walk.control(created, control), item);
+        walk.step("Conferma");
+        walk.expect_message(refusal);
+        walk.click(created, "cmdconferma");
+        walk.check(walk.window(creation), "the creation window stays with the choice");
+        walk.click(created, "Command1");
+        if (qd::ui::Form* shown = walk.window(window)) walk.click(shown, "cmdesci");
+    };
+}
+
 // The program's own update, its file (Ligue 1 2019/20, the season of the
 // folder's first league) served at a local address.
 struct ServedUpdate {
@@ -405,27 +430,16 @@ const Writer kWriters[] = {
          walk.click(league, "Command7");
          if (qd::ui::Form* shown = walk.window("frmcampionati")) walk.click(shown, "Command4");
      }},
-    {"cup match save", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), saving_a_changed_row(open_cup, 2, "CmdSalva")},
+    {"cup match save", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
+     saving_a_changed_row(open_cup, 2, "CmdSalva")},
     {"cup new match", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), adding_a_row(open_cup)},
-    {"cup match deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), deleting_a_row(open_cup, 2)},
-    {"cup deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), deleting_the_archive(open_cup)},
+    {"cup match deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
+     deleting_a_row(open_cup, 2)},
+    {"cup deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
+     deleting_the_archive(open_cup)},
     {"cup creation", archive_refusal("Uefa Champions League 1990/1991 (cl0002.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         walk.step("Archivi > Creazione e Gestione Competizioni, Crea Nuova Competizione");
-         walk.menu("Archivi > Creazione e Gestione Competizioni");
-         qd::ui::Form* cup = walk.window("Form_coppa");
-         if (!walk.check(cup, "the cup archive window opens")) return;
-         walk.click(cup, "cmdnuovacomp");
-         qd::ui::Form* creation = walk.window("Form_coppa2");
-         if (!walk.check(creation, "the cup creation opens")) return;
-         walk.choose(walk.control(creation, "Cmbstagione"), "1990/1991");
-         walk.step("Conferma");
-         walk.expect_message(refusal);
-         walk.click(creation, "cmdconferma");
-         walk.check(walk.window("Form_coppa2"), "the creation window stays with the choice");
-         walk.click(creation, "Command1");
-         if (qd::ui::Form* shown = walk.window("Form_coppa")) walk.click(shown, "cmdesci");
-     }},
+     creating_an_archive("Archivi > Creazione e Gestione Competizioni", "Form_coppa", "Form_coppa2",
+                         {{"Cmbstagione", "1990/1991"}})},
     {"formula1 grand prix", archive_refusal("Formula 1 2011 (f10001.mdb)"),
      [](Walk& walk, const QString& refusal) {
          qd::ui::Form* f1 = open_formula1(walk);
@@ -441,7 +455,8 @@ const Writer kWriters[] = {
          }
          walk.click(f1, "cmdesci");
      }},
-    {"formula1 row save", archive_refusal("Formula 1 2011 (f10001.mdb)"), saving_a_changed_row(open_formula1, 3, "cmdsalva")},
+    {"formula1 row save", archive_refusal("Formula 1 2011 (f10001.mdb)"),
+     saving_a_changed_row(open_formula1, 3, "cmdsalva")},
     {"formula1 grand prix view position", archive_refusal("Formula 1 2011 (f10001.mdb)"),
      [](Walk& walk, const QString& refusal) {
          qd::ui::Form* f1 = open_formula1(walk);
@@ -465,25 +480,11 @@ const Writer kWriters[] = {
      }},
     {"formula1 new row", archive_refusal("Formula 1 2011 (f10001.mdb)"), adding_a_row(open_formula1)},
     {"formula1 row deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"), deleting_a_row(open_formula1, 3)},
-    {"formula1 deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"), deleting_the_archive(open_formula1)},
+    {"formula1 deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"),
+     deleting_the_archive(open_formula1)},
     {"formula1 creation", archive_refusal("Formula 1 1990 (f10002.mdb)"),
-     [](Walk& walk, const QString& refusal) {
-         walk.step("Archivi > Gestione Archivi Formula 1 e Motomondiale, Crea Nuovo Campionato");
-         walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
-         qd::ui::Form* f1 = walk.window("Form_f1");
-         if (!walk.check(f1, "the Formula 1 archive window opens")) return;
-         walk.click(f1, "cmdnuovacomp");
-         qd::ui::Form* creation = walk.window("Form_f1a");
-         if (!walk.check(creation, "the championship creation opens")) return;
-         walk.choose(walk.control(creation, "Combo2"), "Formula 1");
-         walk.choose(walk.control(creation, "Cmbstagione"), "1990");
-         walk.step("Conferma");
-         walk.expect_message(refusal);
-         walk.click(creation, "cmdconferma");
-         walk.check(walk.window("Form_f1a"), "the creation window stays with the choice");
-         walk.click(creation, "Command1");
-         if (qd::ui::Form* shown = walk.window("Form_f1")) walk.click(shown, "cmdesci");
-     }},
+     creating_an_archive("Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1", "Form_f1a",
+                         {{"Combo2", "Formula 1"}, {"Cmbstagione", "1990"}})},
     {"handicap", file_refusal("hnd.dat"),
      [](Walk& walk, const QString& refusal) {
          walk.step("File > Configurazione Handicap, another value, Conferma");
