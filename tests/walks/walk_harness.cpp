@@ -92,6 +92,16 @@ QString plain(QString caption)
     return caption.simplified();
 }
 
+// The caption a menu command (or the menu it opens) had in Italian, whatever
+// the language shown; empty when it was never translated.
+QString italian_caption(const QAction* a)
+{
+    const QObject* o = a->menu() && a->menu()->property("qd_source_caption").isValid()
+                           ? static_cast<const QObject*>(a->menu())
+                           : a;
+    return o->property("qd_source_caption").toString();
+}
+
 Printout read_document(const std::vector<print::TextOp>& texts)
 {
     // Texts grouped by page and by baseline (within half a point), each line
@@ -296,6 +306,19 @@ struct TempFolder {
 fs::path shared_walk_folder(const char* name)
 {
     return fs::path(QD_WALKS_BINARY_DIR) / name;
+}
+
+void type_new_grand_prix(Walk& walk, QWidget* f1, const QString& date, const QString& grand_prix,
+                         const std::vector<std::pair<QString, QString>>& drivers)
+{
+    walk.click(f1, "cmdnewgp");
+    walk.type(walk.control(f1, "txtnewgp_0"), date);
+    walk.type(walk.control(f1, "txtnewgp_2"), grand_prix);
+    walk.choose(walk.control(f1, "Combo1"), QString::number(drivers.size()));
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+        walk.type(walk.control(f1, QString("txtpilota_%1").arg(i)), drivers[i].first);
+        walk.type(walk.control(f1, QString("txtscuderia_%1").arg(i)), drivers[i].second);
+    }
 }
 
 void when_download_waits(qd::update::FakeUpdateDownloader& download, QObject* context, std::function<void()> then)
@@ -658,7 +681,7 @@ bool Walk::menu(const QString& path)
         const QString want = parts[i].simplified();
         found = nullptr;
         for (QAction* a : actions)
-            if (!a->isSeparator() && plain(a->text()) == want) {
+            if (!a->isSeparator() && (plain(a->text()) == want || plain(italian_caption(a)) == want)) {
                 found = a;
                 break;
             }
