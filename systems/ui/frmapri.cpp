@@ -325,8 +325,7 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
 SystemStore frmapri::listed_store() const { return SystemStore(model_.listed_folder); }
 SystemStore frmapri::systems_store() const { return SystemStore(mod_var::systems_folder); }
 
-void frmapri::iniz_frmapri() {
-    model_.mode = Tag();
+void frmapri::show_own_folder() {
     model_.listed_folder = mod_var::systems_folder;
     model_.importing = false;
     const bool open_mode = model_.mode == QStringLiteral("apri");
@@ -334,7 +333,14 @@ void frmapri::iniz_frmapri() {
     Picture3->setVisible(!open_mode);
     picimporta->hide();
     picduplica->hide();
+    frmduplica->hide();
     lblnome_avviso->hide();
+    set_panels_enabled(true);
+}
+
+void frmapri::iniz_frmapri() {
+    model_.mode = Tag();
+    show_own_folder();
     resize(qd::ui::twips_to_px(kWidth), qd::ui::twips_to_px(kHeight));
     ListView1->clear_columns();
     ListView1->add_column(QStringLiteral("x1"), {}, 2550);
@@ -428,8 +434,25 @@ void frmapri::close_manager() {
     Unload();
 }
 
+bool frmapri::leave_other_windows() {
+    std::vector<qd::ui::Form*> others;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (f != this) others.push_back(f);
+    return qd::ui::leave_all(others);
+}
+
 void frmapri::reopen_manager() {
-    close_manager();
+    // The manager opens afresh alone: the other windows go first, each
+    // asking about its unsaved work. When the user stays with one, every
+    // window stays as it was and the import or send ends here: the manager
+    // lists the systems folder again, in its own mode.
+    if (!leave_other_windows()) {
+        show_own_folder();
+        refresh();
+        return;
+    }
+    // A manager that saves a window's system has gone with that window.
+    if (is_loaded()) close_manager();
     if (auto* main = MDIForm1::instance()) main->mnuapri_Click();
 }
 
@@ -515,6 +538,9 @@ void frmapri::Command4_Click() {
 void frmapri::cmdapri_Click() {
     std::optional<ListedSystem> s = selected();
     if (!s || model_.importing) return;
+    // The system opens alone, as the list opened: the other windows go
+    // first, each asking about its unsaved work; staying opens nothing.
+    if (!leave_other_windows()) return;
     ManagerReopenShell shell(this, [this] { close_manager(); });
     if (qd::systems::reopen_system(s->tag(), systems_store(), shell) != ReopenOutcome::Opened) return;
     // The reopened system is as saved: leaving it asks nothing until it changes.
