@@ -27,6 +27,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/system_work.h"
 #include "systems/ui/reopen_shell.h"
 #include "systems/ui/system_failure_box.h"
 #include "systems/ui/system_windows.h"
@@ -123,16 +124,22 @@ namespace {
 
 constexpr const char* kRememberedState = "qd_remembered_system";
 
-// The digest of the window's system as its writer writes it; empty when the
-// window has no writer or the writer fails (such a system counts as changed).
+// The digest of the work in a system's bytes (system_work.h).
+QByteArray work_digest(SystemKind kind, const std::string& bytes) {
+    const std::string work = system_work(kind, bytes);
+    return QCryptographicHash::hash(QByteArrayView(work.data(), static_cast<qsizetype>(work.size())),
+                                    QCryptographicHash::Sha256);
+}
+
+// The digest of the work in the window's system as its writer writes it;
+// empty when the window has no writer or the writer fails (such a system
+// counts as changed).
 QByteArray system_digest(QWidget* window) {
     if (!window) return {};
     const auto it = writers().find(window->objectName());
     if (it == writers().end()) return {};
     try {
-        const std::string bytes = it->second.bytes(window);
-        return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                        QCryptographicHash::Sha256);
+        return work_digest(it->second.kind, it->second.bytes(window));
     } catch (const std::exception&) {
         return {};
     }
@@ -525,8 +532,7 @@ void frmapri::Command4_Click() {
     try {
         const std::string bytes = writer->bytes(window);
         systems_store().save(name.toStdString(), writer->kind, bytes);
-        window->setProperty(kRememberedState, QCryptographicHash::hash(
-            QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256));
+        window->setProperty(kRememberedState, work_digest(writer->kind, bytes));
     } catch (const std::exception&) {
         tell_system_failure(SystemOperation::Save, name.toStdString(), std::current_exception());
         return;
