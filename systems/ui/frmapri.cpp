@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -456,6 +458,10 @@ void frmapri::reopen_manager() {
     if (!leave_other_windows()) {
         show_own_folder();
         refresh();
+        // The manager stays the window in front, as before the question.
+        if (QMdiSubWindow* frame = qd::ui::mdi_frame_of(this); frame && frame->mdiArea())
+            frame->mdiArea()->setActiveSubWindow(frame);
+        if (txtsistema->isVisible()) txtsistema->setFocus(Qt::OtherFocusReason);
         return;
     }
     // A manager that saves a window's system has gone with that window.

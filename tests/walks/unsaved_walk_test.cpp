@@ -400,6 +400,8 @@ void walk_holder(const Holder& h)
                                QStringLiteral("%1: the manager back in its save mode").arg(row));
                     walk.check_equal(listed_names(manager).join(", "), system_names(folders.systems).join(", "),
                                      QStringLiteral("%1: the manager lists the systems folder").arg(row));
+                    walk.check(walk.main().mdiArea->activeSubWindow() == qd::ui::mdi_frame_of(manager),
+                               QStringLiteral("%1: the manager stays the window in front").arg(row));
                     walk.click(manager, "Command5");
                 }
             }
