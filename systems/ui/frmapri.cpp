@@ -345,6 +345,7 @@ void frmapri::show_own_folder() {
     frmduplica->hide();
     lblnome_avviso->hide();
     set_panels_enabled(true);
+    set_list_commands();
 }
 
 void frmapri::iniz_frmapri() {
@@ -356,7 +357,6 @@ void frmapri::iniz_frmapri() {
     ListView1->add_column(QStringLiteral("x2"), {}, 1500, qd::ui::lvwColumnCenter);
     qd::shell::ui::set_list_heading(ListView1, 0, "Nome Scommessa");
     qd::shell::ui::set_list_heading(ListView1, 1, "Data");
-    set_list_commands();
     systems_store().delete_temp_files();
     trova_sistemi();
     // Placed 250 twips from the top and from the left of the main window's

@@ -110,8 +110,8 @@ private:
     // Such a command reached while importing: told, and true.
     bool refused_while_importing();
     void close_manager();
-    // The list of the systems folder with the panel of the window's mode
-    // (an import's folder and panel left).
+    // The list of the systems folder with the panel and list commands of the
+    // window's mode (an import's folder, panel and commands left).
     void show_own_folder();
     // Every loaded window but the manager goes, each asking about its
     // unsaved work first; false (every window as it was) when the user stays.

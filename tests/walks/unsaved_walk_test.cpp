@@ -18,6 +18,7 @@
 // closed it.
 #include <QtTest>
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -402,6 +403,9 @@ void walk_holder(const Holder& h)
                                      QStringLiteral("%1: the manager lists the systems folder").arg(row));
                     walk.check(walk.main().mdiArea->activeSubWindow() == qd::ui::mdi_frame_of(manager),
                                QStringLiteral("%1: the manager stays the window in front").arg(row));
+                    const auto* duplicate = manager->findChild<QAction*>("mnuduplica");
+                    walk.check(duplicate && duplicate->isEnabled(),
+                               QStringLiteral("%1: the list's commands of the systems folder are offered").arg(row));
                     walk.click(manager, "Command5");
                 }
             }
