@@ -840,6 +840,36 @@ bool Walk::click_item(qd::ui::ListView* list, int index, bool on_tick)
     return true;
 }
 
+bool Walk::context_menu(qd::ui::ListView* list, int index, const QString& entry)
+{
+    if (!check(list && list->isVisible(), QStringLiteral("the list of the menu \"%1\" shows").arg(entry))) return false;
+    QPoint at(list->viewport()->width() / 2, list->viewport()->height() - 4);
+    if (index > 0) {
+        qd::ui::ListItem* item = list->ListItems(index);
+        if (!check(item, QStringLiteral("the list has an item %1").arg(index))) return false;
+        list->scrollToItem(item);
+        settle();
+        const QRect r = list->visualItemRect(item);
+        at = QPoint(r.left() + 40, r.center().y());
+    }
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!check(menu && menu->isVisible(), QStringLiteral("the list's pop-up menu opens for \"%1\"").arg(entry)))
+        return false;
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && plain(a->text()) == entry) found = a;
+    if (!check(found && found->isVisible() && found->isEnabled(),
+               QStringLiteral("the pop-up menu offers \"%1\"").arg(entry))) {
+        menu->hide();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(found).center());
+    settle();
+    return true;
+}
+
 bool Walk::click_into(QWidget* window, const QString& what)
 {
     QMdiSubWindow* frame = window ? qd::ui::mdi_frame_of(window) : nullptr;

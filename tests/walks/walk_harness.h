@@ -204,6 +204,10 @@ public:
     // Item `index` (1-based) of a list view clicked with the mouse (its tick
     // box with `on_tick`).
     bool click_item(qd::ui::ListView* list, int index, bool on_tick = false);
+    // The list's pop-up menu, opened by the right button on item `index`
+    // (1-based; 0: on the list's empty part), and its entry `entry` (caption
+    // without '&'), shown and enabled, clicked.
+    bool context_menu(qd::ui::ListView* list, int index, const QString& entry);
     // A click on a part of a window's frame that no other window covers
     // (the active window dragged aside first when it covers it whole): the
     // window becomes the active child, as when the user clicks into it.
