@@ -60,15 +60,22 @@ bool type_three_football_odds(Walk& walk, qd::ui::Form* bet)
     return walk.check_equal(walk.text(bet, "lbleventisel"), "3", "three events chosen, their odds typed");
 }
 
-qd::ui::Form* formula1_with_odds(Walk& walk)
+qd::ui::Form* formula1_grid(Walk& walk, const QString& menu)
 {
-    walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+    walk.menu(menu);
     qd::ui::Form* picker = walk.window("Form_f1e");
     if (!walk.check(picker, "the grand prix picker opens")) return nullptr;
     walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
-    walk.click(picker, "Conferma");
+    walk.click(picker, "cmdconferma");
     qd::ui::Form* bet = walk.window("Form_f1g");
-    if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
+    walk.check(bet, "the Formula 1 betting window opens");
+    return bet;
+}
+
+qd::ui::Form* formula1_with_odds(Walk& walk)
+{
+    qd::ui::Form* bet = formula1_grid(walk);
+    if (!bet) return nullptr;
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
     const std::pair<const char*, int> picks[] = {{"Vettel", 7}, {"Hamilton", 5}, {"Alonso", 5}};
     for (const auto& [driver, column] : picks) {

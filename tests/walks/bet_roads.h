@@ -31,6 +31,12 @@ bool type_football_odds(Walk& walk, qd::ui::Form* bet);
 // bet the decomposition takes.
 bool type_three_football_odds(Walk& walk, qd::ui::Form* bet);
 
+// The Formula 1 menu entry (`menu`, in the language shown), the picker's
+// first grand prix confirmed: the Formula 1 betting window (nullptr when it
+// does not show).
+qd::ui::Form* formula1_grid(Walk& walk,
+                            const QString& menu = QStringLiteral("Gestione Scommesse > Formula 1 e Motomondiale"));
+
 // Gestione Scommesse > Formula 1, the picker's grand prix, three events with
 // their odds typed: the Formula 1 betting window holding unsaved work.
 qd::ui::Form* formula1_with_odds(Walk& walk);
