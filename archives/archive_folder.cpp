@@ -258,8 +258,7 @@ int remove_abandoned_work_folders(const std::string& temp_folder)
 std::string work_folder(const std::string& archive_folder)
 {
     const std::string folder = archive_folder.empty() ? std::string(".") : archive_folder;
-    if (::access(folder.c_str(), W_OK | X_OK) == 0 || (errno != EROFS && errno != EACCES && errno != EPERM))
-        return archive_folder;
+    if (!folder_refuses_writing(folder)) return archive_folder;
     static OwnWorkFolder own;
     return own.get();
 }

@@ -1,5 +1,6 @@
 #include "shell/handicap.h"
 
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/dat_records.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -61,7 +62,9 @@ void write_handicap(const std::string& path, bool home, const std::string& value
     qd::rt::DatWriter w;
     w.write_record({static_cast<long long>(home ? 1 : 2)});
     w.write_record({value});
-    w.save(path);
+    // Confirmed unchanged, the file is left as it is (a folder that cannot
+    // be written is only read).
+    qd::rt::write_file_if_changed(path, w.bytes());
 }
 
 std::string handicap_value_to_store(int chosen_index, const std::optional<HandicapSetting>& stored)

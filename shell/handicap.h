@@ -32,7 +32,8 @@ std::optional<HandicapSetting> read_handicap(const std::string& path);
 
 // The two lines of hnd.dat: side (1 or 2, bare) and the value in quotes, CR LF.
 std::string handicap_file_bytes(bool home, const std::string& value);
-// Writes hnd.dat whole. Throws qd::FileError.
+// Writes hnd.dat whole, unless it holds that setting already (then nothing
+// is written). Throws qd::FileError.
 void write_handicap(const std::string& path, bool home, const std::string& value);
 
 // The value to store on confirm: the chosen list text; with nothing chosen the

@@ -162,6 +162,25 @@ using FolderLock = db::FolderStepLock;
 
 constexpr std::string_view busy_message = "another copy of the program is updating the archives";
 constexpr std::string_view busy_message_italian = "un'altra copia del programma sta aggiornando gli archivi";
+constexpr std::string_view read_only_message = "the archive folder cannot be written: no archive was changed";
+constexpr std::string_view read_only_message_italian =
+    "la cartella degli archivi non può essere scritta: nessun archivio è stato modificato";
+
+// Whether a step failed because the archive folder refuses writing.
+bool folder_refused(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const db::DbError*>(&e)) return db->kind() == db::DbErrorKind::FolderReadOnly;
+    if (const auto* file = dynamic_cast<const FileError*>(&e)) return file->kind() == FileErrorKind::FolderReadOnly;
+    return false;
+}
+
+// The refusal of an update on a folder that cannot be written; `cause` (the
+// failure of a step there, for the log) when the folder turned so midway.
+FolderReadOnlyError folder_read_only_error(const std::string& cause = {})
+{
+    return FolderReadOnlyError(std::string(read_only_message) + (cause.empty() ? "" : " (" + cause + ")"),
+                               UpdateMessage{std::string(read_only_message_italian), {}});
+}
 
 // recover_interrupted_update with the folder already held.
 RecoveryResult recover_locked(const std::string& folder, const RecoveryOptions& options);
@@ -1162,6 +1181,12 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
     // Each block's archive: the one that holds its competition and season,
     // or a new one.
     const std::vector<BlockPlacement> placed = place_update_blocks(folder, text);
+    // On a folder that cannot be written the blocks are staged in the
+    // program's own work folder, only to judge the values the file stores: a
+    // bad file is told as bad, a valid one as refused by the folder. Nothing
+    // is tried in the folder.
+    const bool trial = folder_refuses_writing(folder);
+    const fs::path trial_folder = trial ? fs::path(archives::work_folder(folder)) : fs::path();
     const Hook step = [&](ApplyStep s, int block) {
         if (options.before_step) options.before_step(s, block);
     };
@@ -1193,7 +1218,7 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
                 s.name = target;
                 s.existed = placed[static_cast<std::size_t>(i)].existed;
                 s.real = s.existed ? fs::path(archives::file_in_folder(folder, target)) : fs::path(folder) / target;
-                s.staged = staged_path(s.real);
+                s.staged = trial ? trial_folder / staged_path(s.real).filename() : staged_path(s.real);
                 s.backup = backup_path(s.real);
                 db::delete_database(s.staged);
                 staged.push_back(s);
@@ -1225,6 +1250,7 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
                 } catch (const UpdateError& e) {
                     throw block_error(b, e);
                 } catch (const std::exception& e) {
+                    if (folder_refused(e)) throw folder_read_only_error(e.what());
                     throw block_error(b, st.existed ? step_error("the archive cannot be copied",
                                                                  "l'archivio non può essere copiato", {}, e.what())
                                                     : step_error("the archive cannot be created",
@@ -1242,11 +1268,13 @@ ApplyResult apply_archive_update(const std::string& folder, const UpdateText& te
             } catch (const UpdateError&) {
                 throw;  // it names the block
             } catch (const std::exception& e) {
+                if (folder_refused(e)) throw folder_read_only_error(e.what());
                 throw block_error(b, step_error("the archive cannot be written", "l'archivio non può essere scritto",
                                                 {}, e.what()));
             }
             if (options.progress) options.progress(i + 1, count);
         }
+        if (trial) throw folder_read_only_error();  // its copies go with the rest
         for (const Staged& s : staged)
             if (!sync_path(s.staged, false))
                 throw step_error("%1: the updated archive cannot be written to disk",

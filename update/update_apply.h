@@ -81,6 +81,14 @@ public:
     using UpdateError::UpdateError;
 };
 
+// An update refused because the archive folder cannot be written (a
+// read-only disk or folder, or permissions that refuse the user): no archive
+// was changed. The update file itself was found valid.
+class FolderReadOnlyError : public UpdateError {
+public:
+    using UpdateError::UpdateError;
+};
+
 // The kind of archive a block may name: only bare lower-case names
 // "ca####.mdb" (league), "cl####.mdb" (cup) and "f1####.mdb" (Formula 1 or
 // motorbike), # a digit. nullopt for every other name.

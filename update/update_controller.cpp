@@ -61,7 +61,8 @@ FailureDetail failure_detail(const std::exception& e)
     d.disk_full = disk_full_failure(e);
     // The headline says it all: another copy is updating the archives.
     d.busy = dynamic_cast<const FolderBusyError*>(&e) != nullptr;
-    if (d.busy) return d;
+    d.read_only = dynamic_cast<const FolderReadOnlyError*>(&e) != nullptr;
+    if (d.busy || d.read_only) return d;
     if (const auto* p = dynamic_cast<const PlacementError*>(&e)) {
         // Every season that cannot be placed, a line each.
         for (const PlacementError::Refusal& r : p->refusals())

@@ -38,6 +38,9 @@ struct FailureDetail {
     bool disk_full = false;
     // Another process is updating the archive folder (FolderBusyError).
     bool busy = false;
+    // The archive folder cannot be written: read-only, or its permissions
+    // refuse the user (FolderReadOnlyError).
+    bool read_only = false;
 };
 // The detail of an error: an UpdateError's parts, else the English text for
 // the log alone; whether it is a full disk.
@@ -68,9 +71,10 @@ public:
     // The manual update's download failed: its two-sentence message.
     virtual void show_download_failure() = 0;
     // The update file or its application failed: nothing was changed. The
-    // headline says why: the file is not valid, (detail.disk_full) the
-    // archive folder cannot be written, or (detail.busy) another copy of the
-    // program is updating the archives.
+    // headline says why: the file is not valid, the archive folder cannot be
+    // written (detail.read_only: it is read-only; detail.disk_full: its disk
+    // is full), or (detail.busy) another copy of the program is updating the
+    // archives.
     virtual void show_update_failure(const FailureDetail& detail) = 0;
     // The archives were updated but a step after them failed (lists, lstupd);
     // `unfinished`: the next start or update finishes it.
@@ -174,6 +178,9 @@ inline constexpr std::string_view folder_busy_message =
     "tardi.";
 inline constexpr std::string_view folder_full_message =
     "La cartella degli archivi non può essere scritta: il disco è pieno. Nessun archivio è stato modificato.";
+inline constexpr std::string_view folder_read_only_message =
+    "La cartella degli archivi non può essere scritta: è di sola lettura o non permette di scrivere. Nessun archivio "
+    "è stato modificato.";
 inline constexpr std::string_view update_warning_message =
     "Gli archivi sono stati aggiornati, ma un passo successivo non è riuscito:";
 // After the failed steps of an update whose record stays.

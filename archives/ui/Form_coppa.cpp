@@ -446,6 +446,12 @@ bool Form_coppa::compatta_riprstina(const std::string& nomedb)
     }
 }
 
+void Form_coppa::report_write_failure(const QString& heading, const std::exception& e, const std::string& file)
+{
+    MsgBox(heading + "\n" + qd::ui::write_failure_sentence(e, archive_label(ListView1, file)) + ".", vbInformation,
+           title_2012(), this);
+}
+
 void Form_coppa::ListView1_Click()
 {
     const std::string file = selected_file();
@@ -496,10 +502,7 @@ void Form_coppa::mnueliminasel_Click()
             } catch (const qd::Error&) {
             }
         }
-        MsgBox(tr_it("Impossibile eliminare la competizione: l'archivio è aperto in un'altra finestra o non si può "
-                     "cancellare.") +
-                   "\n" + qd::ui::error_text(e),
-               vbInformation, title_2012(), this);
+        report_write_failure(tr_it("Impossibile eliminare la competizione."), e, file);
         return;
     }
     close_archive();
@@ -664,8 +667,7 @@ void Form_coppa::Command1_Click()
     try {
         model_.editor.open_new(model_.cup_archive_db, rt::today());
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile aggiungere la partita.") + "\n" + qd::ui::error_text(e), vbInformation,
-               title_2012(), this);
+        report_write_failure(tr_it("Impossibile aggiungere la partita."), e, model_.loaded_archive_name);
         return;
     }
     const int row = MSFlexGrid1->Rows();
@@ -783,8 +785,7 @@ void Form_coppa::cmdsalva_Click()
     try {
         result = model_.editor.save(model_.cup_archive_db, editor_boxes());
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile salvare la partita.") + "\n" + qd::ui::error_text(e), vbInformation,
-               title_2012(), this);
+        report_write_failure(tr_it("Impossibile salvare la partita."), e, model_.loaded_archive_name);
         return;
     }
     switch (result) {
@@ -896,8 +897,7 @@ void Form_coppa::cmdelimina_Click()
     try {
         deleted = archives::delete_cup_match(model_.cup_archive_db, key);
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile eliminare la partita.") + "\n" + qd::ui::error_text(e), vbInformation,
-               title_2012(), this);
+        report_write_failure(tr_it("Impossibile eliminare la partita."), e, model_.loaded_archive_name);
         return;
     }
     if (!deleted) {

@@ -154,6 +154,9 @@ private:
     // The grid's current row moved by a key: highlighted as a clicked row.
     void row_reached_by_key();
     bool check_typed_names();
+    // A change of the archive `file` refused: `heading` (translated), then
+    // what could not be written, named as the list shows it, and why.
+    void report_write_failure(const QString& heading, const std::exception& e, const std::string& file);
 
     CupWindowModel model_;
     ArchiveListStyle list_style_;

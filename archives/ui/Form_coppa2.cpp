@@ -176,8 +176,9 @@ bool Form_coppa2::creazione_campionato()
         MsgBox(QString::fromStdString(mod_var::translate_text(archives::archive_limit_message)), vbOKOnly, {}, this);
         return false;
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile creare la competizione.") + "\n" + qd::ui::error_text(e), vbInformation,
-               title_2012(), this);
+        const QString competition = archive_label(QString::fromStdString(name), Cmbstagione->Text(), e);
+        MsgBox(tr_it("Impossibile creare la competizione.") + "\n" + qd::ui::write_failure_sentence(e, competition) + ".",
+               vbInformation, title_2012(), this);
         return false;
     }
     scrivi_lista();

@@ -597,6 +597,13 @@ bool Form_f1::compatta_riprstina(const std::string& nomedb)
     return ok;
 }
 
+void Form_f1::report_write_failure(const QString& heading, const std::exception& e)
+{
+    MsgBox(heading + "\n" + qd::ui::write_failure_sentence(e, archive_label(ListView1, model_.loaded_archive_name)) +
+               ".",
+           vbOKOnly | vbExclamation, title_2012(), this);
+}
+
 void Form_f1::abilita_pulsanti(bool abilitati)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Command1, cmdelimina, cmdesci, cmdnuovacomp, ListView1, cmdnewgp,
@@ -677,7 +684,8 @@ void Form_f1::mnueliminasel_Click()
     try {
         db::delete_database(file_in_folder(model_.archive_folder, entry.file_name));
     } catch (const std::exception& ex) {
-        MsgBox(tr_text("Impossibile eliminare l'archivio") + " " + q(entry.file_name) + "\n" + qd::ui::error_text(ex),
+        MsgBox(tr_text("Impossibile eliminare il campionato. {Formula 1}") + "\n" +
+                   qd::ui::write_failure_sentence(ex, archive_label(ListView1, entry.file_name)) + ".",
                vbOKOnly | vbExclamation, title_2012(), this);
         if (model_.loaded_archive_name == entry.file_name) carica_campionato(entry.file_name);
         return;
@@ -849,7 +857,12 @@ void Form_f1::Command1_Click()
 {
     if (!model_.db.is_open() || model_.editor != F1EditorMode::Closed) return;
     const rt::Date today = rt::today();
-    model_.edit_id = add_provisional_row(model_.db, today);
+    try {
+        model_.edit_id = add_provisional_row(model_.db, today);
+    } catch (const std::exception& e) {
+        report_write_failure(tr_text("Impossibile aggiungere la riga."), e);
+        return;
+    }
     model_.editor = F1EditorMode::NewRow;
     model_.loaded_boxes.reset();
     const NewRowStart start = new_row_start(model_.rows, today);
@@ -934,9 +947,15 @@ void Form_f1::cmdsalva_Click()
     if (model_.editor == F1EditorMode::Closed) return;
     RowBoxes b;
     for (int i = 0; i < 7; ++i) b[static_cast<std::size_t>(i)] = s(txtarchivio[static_cast<std::size_t>(i)]->text());
-    const SaveResult r =
-        save_row(model_.db, model_.edit_id, b,
-                 model_.editor == F1EditorMode::Edit ? model_.loaded_boxes : std::optional<RowBoxes>{});
+    SaveResult r;
+    try {
+        r = save_row(model_.db, model_.edit_id, b,
+                     model_.editor == F1EditorMode::Edit ? model_.loaded_boxes : std::optional<RowBoxes>{});
+    } catch (const std::exception& e) {
+        // The editor stays open with what was typed.
+        report_write_failure(tr_text("Impossibile salvare la riga."), e);
+        return;
+    }
     switch (r.outcome) {
     case SaveResult::Outcome::Incomplete:
         txtarchivio[static_cast<std::size_t>(r.box)]->setFocus();
@@ -1015,7 +1034,12 @@ void Form_f1::cmdelimina_Click()
     const QString question = tr_text("Eliminare") + " " + q(f1_cell_text(*row, 2)) + " - " +
                              q(row->circuito.value_or("")) + " - " + q(row->pilota.value_or("")) + " ?";
     if (MsgBox(question, vbYesNo | vbQuestion, title_2012(), this) != vbYes) return;
-    delete_f1_row(model_.db, row->id);
+    try {
+        delete_f1_row(model_.db, row->id);
+    } catch (const std::exception& e) {
+        report_write_failure(tr_text("Impossibile eliminare la riga."), e);
+        return;
+    }
     model_.row_selected_flag = false;
     model_.highlighted_row = 0;
     const int top = MSFlexGrid1->TopRow();
@@ -1120,7 +1144,14 @@ void Form_f1::cmdnuovogp_Click()
     for (int i = 0; i < 3; ++i)
         if (txtarchivio[static_cast<std::size_t>(i)]->text().isEmpty()) return;
     const GrandPrixHeader header{s(txtarchivio[0]->text()), s(txtarchivio[1]->text()), s(txtarchivio[2]->text())};
-    const GrandPrixResult r = copy_newest_grand_prix(model_.db, header, model_.edit_id);
+    GrandPrixResult r;
+    try {
+        r = copy_newest_grand_prix(model_.db, header, model_.edit_id);
+    } catch (const std::exception& e) {
+        // Nothing written; the editor stays open on its provisional row.
+        report_write_failure(tr_text("Impossibile creare il gran premio."), e);
+        return;
+    }
     switch (r.outcome) {
     case GrandPrixResult::Outcome::Incomplete:
         txtarchivio[static_cast<std::size_t>(r.box)]->setFocus();
@@ -1272,7 +1303,14 @@ void Form_f1::cmdcomfermagp_Click()
     std::vector<TypedEntry> entries;
     for (std::size_t i = 0; i < txtpilota.size(); ++i)
         entries.push_back({s(txtpilota[i]->text()), s(txtscuderia[i]->text())});
-    const GrandPrixResult r = write_typed_grand_prix(model_.db, header, entries);
+    GrandPrixResult r;
+    try {
+        r = write_typed_grand_prix(model_.db, header, entries);
+    } catch (const std::exception& e) {
+        // Nothing written; the panel keeps what was typed.
+        report_write_failure(tr_text("Impossibile creare il gran premio."), e);
+        return;
+    }
     // The header boxes in the panel's order of test: date, number, name.
     auto header_box = [&](int b) { return b == 0 ? txtnewgp[1] : b == 1 ? txtnewgp[0] : txtnewgp[2]; };
     auto row_box = [&](int row, bool team) {

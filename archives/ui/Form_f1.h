@@ -85,6 +85,10 @@ public:
     void aggiorna_piloti();
     // The list entry selected (nullptr when none).
     std::optional<ArchiveListRecord> selected_entry() const;
+    // A change of the open championship refused (also one the grand prix
+    // view made): `heading` (translated), then what could not be written,
+    // named as the list shows it, and why.
+    void report_write_failure(const QString& heading, const std::exception& e);
 
     // --- event handlers
     void MSFlexGrid1_Click();

@@ -222,8 +222,13 @@ bool Form_f1a::creazione_campionato()
         MsgBox(tr_text(archive_limit_message), vbOKOnly, {}, this);
         return false;
     } catch (const std::exception& e) {
-        MsgBox(tr_text("Impossibile creare l'archivio") + "\n" + qd::ui::error_text(e), vbOKOnly | vbExclamation, title_2012(),
-               this);
+        // Named as the user chose it (a championship of the list as the list
+        // reads in the interface language).
+        const QString championship =
+            archive_label(Combo2->ListIndex() == f1_other_entry ? chosen_name() : Combo2->Text(), Cmbstagione->Text(), e);
+        MsgBox(tr_text("Impossibile creare il campionato. {Formula 1}") + "\n" +
+                   qd::ui::write_failure_sentence(e, championship) + ".",
+               vbOKOnly | vbExclamation, title_2012(), this);
         return false;
     }
     scrivi_lista();

@@ -261,9 +261,16 @@ bool Form_f1b::Text1_Change(int g)
                vbInformation, title_2012(), this);
         return false;
     }
-    if (!write_position(archive_window_->model().db, *key_date_, editing_driver_[static_cast<std::size_t>(g)],
-                        kind_of(g), typed))
+    try {
+        if (!write_position(archive_window_->model().db, *key_date_, editing_driver_[static_cast<std::size_t>(g)],
+                            kind_of(g), typed))
+            return false;
+    } catch (const std::exception& e) {
+        // The stored position stays, in the grid and in the box.
+        t->setText(accepted_text_[static_cast<std::size_t>(g)]);
+        archive_window_->report_write_failure(tr_text("Impossibile salvare."), e);
         return false;
+    }
     if (text != t->text()) t->setText(text);
     accepted_text_[static_cast<std::size_t>(g)] = text;
     FlexGrid* grid = MSFlexGrid1[static_cast<std::size_t>(g)];

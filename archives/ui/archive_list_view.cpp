@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "archives/cup_archive.h"
+#include "platform/db/db_error.h"
 #include "platform/runtime/error.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/services.h"
@@ -41,6 +43,36 @@ QString file_failure_text(const std::exception_ptr& error, const char* italian, 
     }
     return qd::shell::ui::tr_text(italian).replace("%1", QString::fromStdString(name));
 }
+
+}  // namespace
+
+QString archive_label(const QString& name, const QString& season, const std::string& file)
+{
+    const QString label = (name.trimmed() + " " + season.trimmed()).trimmed();
+    const QString f = QString::fromStdString(file);
+    if (f.isEmpty() || label.isEmpty()) return label.isEmpty() ? f : label;
+    return label + " (" + f + ")";
+}
+
+QString archive_label(const QString& name, const QString& season, const std::exception& creation_error)
+{
+    // The error names the new file ("ca0003.mdb", "cl0002.mdb", "f10002.mdb")
+    // when the file itself could not be made.
+    const auto* db = dynamic_cast<const qd::db::DbError*>(&creation_error);
+    const bool names_file = db && is_archive_file_name(db->subject(), db->subject().substr(0, 2));
+    return archive_label(name, season, names_file ? db->subject() : std::string());
+}
+
+QString archive_label(const qd::ui::ListView* list, const std::string& file)
+{
+    for (int i = 1; list && i <= list->count(); ++i) {
+        const qd::ui::ListItem* item = list->ListItems(i);
+        if (item->SubItems(2).toStdString() == file) return archive_label(item->Text(), item->SubItems(1), file);
+    }
+    return archive_label(QString(), QString(), file);
+}
+
+namespace {
 
 // The season column shows its longest season whole ("2019/2020"). Where
 // the name and season columns together run past the list's inside (less a

@@ -4,6 +4,7 @@
 // archives::refresh_archive_list, and the season column's width.
 #include <QString>
 
+#include <exception>
 #include <string>
 
 #include "archives/archive_list_panel.h"
@@ -17,6 +18,17 @@ struct ArchiveListStyle {
     QString name_heading = "Competizione";  // "Campionato" in the Formula 1 archive window
     bool type_column = false;  // the hidden fourth column "tipo"
 };
+
+// An archive as the user knows it: its name (a league's short name, a
+// competition's or championship's name), its season and, when known, its
+// file: "Fra - Le Championnat 2019/2020 (ca0001.mdb)".
+QString archive_label(const QString& name, const QString& season, const std::string& file);
+// The same for an archive being created: its file is the one `creation_error`
+// names, when it names one.
+QString archive_label(const QString& name, const QString& season, const std::exception& creation_error);
+// The label of the archive `file` as the list `list` shows it (its name and
+// season); the file alone when the list does not hold it.
+QString archive_label(const qd::ui::ListView* list, const std::string& file);
 
 // inizializza_griglia: the columns "x1" name 2500, "x3" season 1500, "x32"
 // file name hidden (and "x34" type hidden), their headings in the interface

@@ -13,6 +13,7 @@
 #include "archives/league_catalogue.h"
 #include "archives/score_rules.h"
 #include "archives/standings_print.h"
+#include "archives/ui/archive_list_view.h"
 #include "archives/ui/standings_heading.h"
 #include "archives/ui/unsaved_question.h"
 #include "platform/db/db.h"
@@ -420,10 +421,9 @@ void frmcampionati::close_league()
 
 QString frmcampionati::archive_name() const
 {
-    const QString file = q(model_.open_file);
     ListItem* item = ListView1->SelectedItem();
-    if (!item) return file;
-    return item->SubItems(1) + " " + item->SubItems(2) + (file.isEmpty() ? QString() : " (" + file + ")");
+    if (!item) return q(model_.open_file);
+    return archive_label(item->SubItems(1), item->SubItems(2), model_.open_file);
 }
 
 void frmcampionati::report_failure(const QString& what, const std::exception& e)
@@ -1062,8 +1062,8 @@ void frmcampionati::Command2_Click()
             // One row's update: on failure nothing of the match day was
             // written, and the cells keep what the user typed.
             // Named by the league the user chose, not by the table that refused.
-            const qd::db::DbError named(e.code(), e.what(), e.kind(), s(archive_name()), e.sys_error());
-            failure = qd::ui::db_error_sentence(named) + ": " + tr_it("la modifica non è stata salvata") + ".";
+            failure = qd::ui::write_failure_sentence(e, archive_name()) + ": " + tr_it("la modifica non è stata salvata") +
+                      ".";
         } catch (const qd::Error& e) {
             failure = qd::ui::error_text(e);
         }
@@ -1160,8 +1160,9 @@ void frmcampionati::creazione_campionato()
     } catch (const archives::ArchiveLimitError&) {
         MsgBox(q(mod_var::translate_text(archives::archive_limit_message)), vbOKOnly, {}, this);
     } catch (const qd::Error& e) {
-        MsgBox(tr_it("Impossibile creare il campionato.") + " " + qd::ui::error_text(e), vbInformation,
-               title_2012(), this);
+        const QString league = archive_label(q(archives::sigla_nazione(choice.code)), q(choice.season), e);
+        MsgBox(tr_it("Impossibile creare il campionato.") + " " + qd::ui::write_failure_sentence(e, league) + ".",
+               vbInformation, title_2012(), this);
     }
 }
 
@@ -1312,8 +1313,9 @@ void frmcampionati::Command7_Click()
             const archives::CatalogueReport lists = archives::delete_league_archive(model_.archive_folder, s(item->Tag()));
             report_unwritten_lists(lists.unwritten_files);
         } catch (const qd::Error& e) {
-            MsgBox(tr_it("Impossibile eliminare il campionato.") + " " + qd::ui::error_text(e), vbInformation,
-                   title_2012(), this);
+            const QString league = archive_label(item->SubItems(1), item->SubItems(2), s(item->Tag()));
+            MsgBox(tr_it("Impossibile eliminare il campionato.") + " " + qd::ui::write_failure_sentence(e, league) + ".",
+                   vbInformation, title_2012(), this);
         }
         Unload();
         do_events();

@@ -289,7 +289,8 @@ bool BettingPanels::keep_max_payable(QString& error) {
     try {
         write_max_payable_index(mod_var::archive_folder + "maxsc.dat", cmbvinmax->ListIndex());
     } catch (const std::exception& e) {
-        error = tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" + qd::ui::error_text(e);
+        error = tr_text("Impossibile salvare la vincita massima pagabile.") + "\n" +
+                qd::ui::write_failure_sentence(e, QStringLiteral("maxsc.dat")) + ".";
         return false;
     }
     return true;

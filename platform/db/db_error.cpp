@@ -54,10 +54,16 @@ DbErrorKind kind_of_sqlite(int sqlite_code, const std::string& file, bool creati
     std::error_code ec;
     const std::filesystem::path path(file);
     if (!creating && !std::filesystem::is_regular_file(path, ec)) return kind;   // missing: as it is told
-    std::string folder = path.parent_path().string();
-    if (folder.empty()) folder = ".";
-    if (::access(folder.c_str(), W_OK) == 0) return kind;
-    return errno == EACCES || errno == EROFS || errno == EPERM ? DbErrorKind::FolderReadOnly : kind;
+    return folder_refuses_writing(path.parent_path().string()) ? DbErrorKind::FolderReadOnly : kind;
+}
+
+DbErrorKind kind_of_file_error(int sys_error, const std::string& file) {
+    switch (write_error_kind(sys_error, file)) {
+        case FileErrorKind::FolderReadOnly: return DbErrorKind::FolderReadOnly;
+        case FileErrorKind::DiskFull: return DbErrorKind::DiskFull;
+        default: break;
+    }
+    return sys_error == EBUSY || sys_error == ETXTBSY ? DbErrorKind::Busy : DbErrorKind::Io;
 }
 
 namespace {

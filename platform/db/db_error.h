@@ -71,6 +71,11 @@ DbErrorKind kind_of_sqlite(int sqlite_code);
 // journal, a temporary copy or the new file cannot be made there) is
 // FolderReadOnly, not CannotOpen nor ReadOnly.
 DbErrorKind kind_of_sqlite(int sqlite_code, const std::string& file, bool creating = false);
+// The kind of a deletion, rename or creation of the database file `file` (or
+// of a file beside it) that the system refused with `sys_error`: a folder
+// that refuses writing is FolderReadOnly, a full disk DiskFull, a file in use
+// Busy, anything else a fault of the disk (Io).
+DbErrorKind kind_of_file_error(int sys_error, const std::string& file);
 
 class DbError : public qd::Error {
 public:

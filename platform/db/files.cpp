@@ -102,14 +102,19 @@ void delete_database(const fs::path& path) {
     // leads by now.
     const int folder = lock.folder_descriptor();
     if (folder < 0) {
-        if (!fs::remove(real, ec) || ec) throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + ec.message());
+        if (!fs::remove(real, ec) || ec)
+            throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + ec.message(),
+                          kind_of_file_error(ec.value(), real.string()), real.filename().string());
         remove_side_files(real);
         detail::remove_compaction_leftovers(real);
         return;
     }
     const std::string name = real.filename().string();
-    if (::unlinkat(folder, name.c_str(), 0) != 0)
-        throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + std::strerror(errno));
+    if (::unlinkat(folder, name.c_str(), 0) != 0) {
+        const int e = errno;
+        throw DbError(err::io_error, "Cannot delete '" + real.string() + "': " + std::strerror(e),
+                      kind_of_file_error(e, real.string()), name);
+    }
     for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlinkat(folder, (name + suffix).c_str(), 0);
     const std::string temp = detail::compaction_temp_path(real).filename().string();
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlinkat(folder, (temp + suffix).c_str(), 0);

@@ -217,7 +217,7 @@ void remove_file(const std::string& path) {
     check_held_folder(path);
     int err = file_fault(FileOperation::Remove, path);
     if (err == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT) err = errno;
-    if (err != 0) throw FileError("Cannot delete " + path + ": " + std::strerror(err), err);
+    if (err != 0) throw FileError("Cannot delete " + path + ": " + std::strerror(err), write_error_kind(err, path), err);
 }
 
 std::string read_file_bytes(const std::string& path) {
@@ -272,7 +272,7 @@ void write_temporary_file(const std::string& path, std::string_view bytes) {
     const int fd = injected != 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int err = errno;
-        throw FileError("Cannot write " + path + ": " + std::strerror(err), err);
+        throw FileError("Cannot write " + path + ": " + std::strerror(err), write_error_kind(err, path), err);
     }
     auto fail = [&](const char* what) {
         const int err = errno;
@@ -303,7 +303,8 @@ void rename_file(const std::string& from, const std::string& to) {
     check_held_folder(to);
     int err = file_fault(FileOperation::Rename, from);
     if (err == 0 && ::rename(from.c_str(), to.c_str()) != 0) err = errno;
-    if (err != 0) throw FileError("Cannot rename " + from + " to " + to + ": " + std::strerror(err), err);
+    if (err != 0)
+        throw FileError("Cannot rename " + from + " to " + to + ": " + std::strerror(err), write_error_kind(err, to), err);
 }
 
 void sync_folder(const std::string& folder) {
@@ -327,7 +328,7 @@ void write_file_atomic(const std::string& path, std::string_view bytes) {
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        throw FileError("Cannot replace " + path + ": " + std::strerror(err), err);
+        throw FileError("Cannot replace " + path + ": " + std::strerror(err), write_error_kind(err, path), err);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "platform/runtime/error.h"
 
 #include <cerrno>
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace qd {
 
@@ -19,6 +22,19 @@ FileErrorKind file_error_kind(int sys_error) {
     }
 }
 
+bool folder_refuses_writing(const std::string& folder) {
+    const std::string path = folder.empty() ? std::string(".") : folder;
+    if (::access(path.c_str(), W_OK | X_OK) == 0) return false;
+    return errno == EROFS || errno == EACCES || errno == EPERM;
+}
+
+FileErrorKind write_error_kind(int sys_error, const std::string& path) {
+    if ((sys_error == EROFS || sys_error == EACCES || sys_error == EPERM) &&
+        folder_refuses_writing(std::filesystem::path(path).parent_path().string()))
+        return FileErrorKind::FolderReadOnly;
+    return file_error_kind(sys_error);
+}
+
 namespace {
 
 // The reason of a kind the user is told by its name; empty for Other.
@@ -30,6 +46,7 @@ ErrorReason kind_reason(FileErrorKind kind) {
         case FileErrorKind::TooLarge: return {"il file è più grande di quanto il disco o il sistema ammettano", {}};
         case FileErrorKind::NotFound: return {"il file o la cartella non esiste", {}};
         case FileErrorKind::Io: return {"errore di lettura o scrittura del disco", {}};
+        case FileErrorKind::FolderReadOnly: return {"la sua cartella è di sola lettura o non permette di scrivere", {}};
         case FileErrorKind::NotHeld:
             return {"la cartella non è più quella aperta all'avvio del programma (spostata, sostituita o "
                     "collegata altrove): niente è stato scritto; chiudere il programma e riavviarlo",

@@ -63,11 +63,25 @@ enum class FileErrorKind : std::uint8_t {
     NotFound,      // the file or its folder does not exist (ENOENT, ENOTDIR)
     Io,            // the disk failed to read or write (EIO)
     NotHeld,       // the folder's path now leads to another folder than the one held since the start
+    FolderReadOnly,  // a file of a folder that this process cannot write (read-only disk or folder, or its
+                     // permissions): a write, creation, rename or deletion there is refused
     Other,         // another system error (its number is kept), or none known
 };
 
 // The kind of a system error number (errno).
 FileErrorKind file_error_kind(int sys_error);
+
+// Whether the system refuses this process the writing of files in `folder`
+// (creating, renaming or deleting them): the folder lies on a read-only disk
+// or mount, or its permissions refuse the user. False for a folder that can
+// be written and for one that does not exist.
+bool folder_refuses_writing(const std::string& folder);
+
+// The kind of a write, creation, rename or deletion of the file `path` that
+// the system refused with `sys_error`: FolderReadOnly when the refusal is the
+// folder's (a read-only or permission error while the file's folder refuses
+// writing), else file_error_kind.
+FileErrorKind write_error_kind(int sys_error, const std::string& path);
 
 // File system failures (missing folder, cannot write, cannot replace).
 // what() is English with the path and the system's text, for the log; the

@@ -181,6 +181,10 @@ bool unload_after_asking(const std::vector<Form*>& windows) {
     return true;
 }
 
+bool leave_all(const std::vector<Form*>& windows) {
+    return may_leave_all(windows) && unload_after_asking(windows);
+}
+
 bool Form::leave_by_closing() {
     if (!loaded_) return true;
     if (unloading_ || asking_) return false;

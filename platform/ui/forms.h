@@ -169,6 +169,12 @@ bool may_leave_all(const std::vector<Form*>& windows);
 // Stops at a window whose Form_Unload cancels (false; it stays loaded); a
 // failing Form_Unload propagates (the window stays loaded).
 bool unload_after_asking(const std::vector<Form*>& windows);
+// Every way the program closes windows that the user did not close one by
+// one (the main window's close, a command that replaces the open windows):
+// each window holding unsaved work asks first (may_leave_all), then all go
+// (unload_after_asking). False, with every window as it was, when the user
+// stays with one; false also when a window refused to go (it stays).
+bool leave_all(const std::vector<Form*>& windows);
 
 // The loaded windows, in the order they were loaded.
 const std::vector<Form*>& Forms();

@@ -417,6 +417,22 @@ QString db_error_sentence(const qd::db::DbError& e) {
     return fill_values(translated(QString::fromStdString(m.italian)), values);
 }
 
+QString write_failure_sentence(const std::exception& e, const QString& subject) {
+    if (const auto* db = dynamic_cast<const qd::db::DbError*>(&e))
+        return db_error_sentence(qd::db::DbError(db->code(), db->what(), db->kind(), subject.toStdString(),
+                                                 db->sys_error()));
+    if (const auto* file = dynamic_cast<const qd::FileError*>(&e)) {
+        const QString reason = reason_text(qd::file_error_reason(*file));
+        if (!reason.isEmpty()) {
+            qWarning("file error (system error %d): %s", file->sys_error(), e.what());
+            return fill_values(translated(QStringLiteral("Il file %1 non può essere scritto: %2")), {subject, reason});
+        }
+    }
+    QString text = error_text(e);
+    if (text.endsWith('.')) text.chop(1);
+    return text;
+}
+
 QString reason_text(const qd::ErrorReason& reason) {
     if (reason.italian.empty()) return {};
     return fill_values(translated(QString::fromStdString(reason.italian)), q_values(reason.values));

@@ -237,6 +237,18 @@ QString error_text(const std::exception_ptr& error);
 // The sentence of an archive error in the interface language, without a
 // final stop (a window may go on with what was kept). Logs the English text.
 QString db_error_sentence(const qd::db::DbError& e);
+// What the user is told when writing `subject` failed with `e`, `subject`
+// being what the user knows was to be written: an archive by its name,
+// season and file ("Fra - Le Championnat 2019/2020 (ca0001.mdb)"), or a file
+// of the program ("hnd.dat"). An archive error names it in place of the
+// table or file the engine names, and says why as its kind does ("L'archivio
+// ... non può essere scritto: la sua cartella è di sola lettura o non
+// permette di scrivere", "Lo spazio sul disco non basta per scrivere
+// l'archivio ...", a disk fault, another program holding it ...); a file
+// error says that the file cannot be written and why ("Il file hnd.dat non
+// può essere scritto: la sua cartella è di sola lettura ..."). Any other
+// error as error_text. Without a final stop.
+QString write_failure_sentence(const std::exception& e, const QString& subject);
 // A reason of the layers (qd::ErrorReason: file_error_reason,
 // record_fault_reason) in the interface language: the text translated, then
 // its values put in. Empty for an empty reason.

@@ -112,9 +112,10 @@ void Form_handicap::cmdconferma_Click()
     try {
         qd::shell::write_handicap(file_path(), Option1[0]->isChecked(),
                                   qd::shell::handicap_value_to_store(Combo1->currentIndex(), stored_));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The setting stays as it was and the window stays open.
-        qd::ui::MsgBox(qd::shell::ui::tr_text(std::string_view("Impossibile salvare la configurazione dell'handicap.")),
+        qd::ui::MsgBox(qd::shell::ui::tr_text(std::string_view("Impossibile salvare la configurazione dell'handicap.")) +
+                           "\n" + qd::ui::write_failure_sentence(e, QStringLiteral("hnd.dat")) + ".",
                        qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()), this);
         return;
     }

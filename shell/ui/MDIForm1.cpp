@@ -423,11 +423,9 @@ void MDIForm1::closeEvent(QCloseEvent* e)
     // comes while the questions show or the windows unload (a betting
     // window's do_events) starts nothing else, and a failure is told.
     qd::ui::run_handler(this, {}, [this, &leave] {
-        const std::vector<qd::ui::Form*> open(qd::ui::Forms());
-        if (!qd::ui::may_leave_all(open)) return;
         // A window that refuses to go (or fails to) keeps the program
         // running, with what is still loaded.
-        leave = qd::ui::unload_after_asking(open);
+        leave = qd::ui::leave_all(std::vector<qd::ui::Form*>(qd::ui::Forms()));
     });
     closing_ = false;
     if (!leave) {
@@ -618,7 +616,10 @@ MDIForm1::MainMenusHold::~MainMenusHold()
 
 void MDIForm1::mnuapri_Click()
 {
-    for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+    // The list shows alone: every other window closes first, each asking
+    // about its unsaved work; when the user stays with one, every window
+    // stays as it was and the list does not open.
+    if (!qd::ui::leave_all(std::vector<qd::ui::Form*>(qd::ui::Forms()))) return;
     setCursor(Qt::WaitCursor);
     qd::ui::RedrawFreeze freeze(this);
     QWidget* w = qd::shell::ui::create_window("frmapri");

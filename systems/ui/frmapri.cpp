@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/system_work.h"
 #include "systems/ui/reopen_shell.h"
 #include "systems/ui/system_failure_box.h"
 #include "systems/ui/system_windows.h"
@@ -123,16 +126,22 @@ namespace {
 
 constexpr const char* kRememberedState = "qd_remembered_system";
 
-// The digest of the window's system as its writer writes it; empty when the
-// window has no writer or the writer fails (such a system counts as changed).
+// The digest of the work in a system's bytes (system_work.h).
+QByteArray work_digest(SystemKind kind, const std::string& bytes) {
+    const std::string work = system_work(kind, bytes);
+    return QCryptographicHash::hash(QByteArrayView(work.data(), static_cast<qsizetype>(work.size())),
+                                    QCryptographicHash::Sha256);
+}
+
+// The digest of the work in the window's system as its writer writes it;
+// empty when the window has no writer or the writer fails (such a system
+// counts as changed).
 QByteArray system_digest(QWidget* window) {
     if (!window) return {};
     const auto it = writers().find(window->objectName());
     if (it == writers().end()) return {};
     try {
-        const std::string bytes = it->second.bytes(window);
-        return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                        QCryptographicHash::Sha256);
+        return work_digest(it->second.kind, it->second.bytes(window));
     } catch (const std::exception&) {
         return {};
     }
@@ -325,8 +334,7 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
 SystemStore frmapri::listed_store() const { return SystemStore(model_.listed_folder); }
 SystemStore frmapri::systems_store() const { return SystemStore(mod_var::systems_folder); }
 
-void frmapri::iniz_frmapri() {
-    model_.mode = Tag();
+void frmapri::show_own_folder() {
     model_.listed_folder = mod_var::systems_folder;
     model_.importing = false;
     const bool open_mode = model_.mode == QStringLiteral("apri");
@@ -334,14 +342,21 @@ void frmapri::iniz_frmapri() {
     Picture3->setVisible(!open_mode);
     picimporta->hide();
     picduplica->hide();
+    frmduplica->hide();
     lblnome_avviso->hide();
+    set_panels_enabled(true);
+    set_list_commands();
+}
+
+void frmapri::iniz_frmapri() {
+    model_.mode = Tag();
+    show_own_folder();
     resize(qd::ui::twips_to_px(kWidth), qd::ui::twips_to_px(kHeight));
     ListView1->clear_columns();
     ListView1->add_column(QStringLiteral("x1"), {}, 2550);
     ListView1->add_column(QStringLiteral("x2"), {}, 1500, qd::ui::lvwColumnCenter);
     qd::shell::ui::set_list_heading(ListView1, 0, "Nome Scommessa");
     qd::shell::ui::set_list_heading(ListView1, 1, "Data");
-    set_list_commands();
     systems_store().delete_temp_files();
     trova_sistemi();
     // Placed 250 twips from the top and from the left of the main window's
@@ -428,8 +443,29 @@ void frmapri::close_manager() {
     Unload();
 }
 
+bool frmapri::leave_other_windows() {
+    std::vector<qd::ui::Form*> others;
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (f != this) others.push_back(f);
+    return qd::ui::leave_all(others);
+}
+
 void frmapri::reopen_manager() {
-    close_manager();
+    // The manager opens afresh alone: the other windows go first, each
+    // asking about its unsaved work. When the user stays with one, every
+    // window stays as it was and the import or send ends here: the manager
+    // lists the systems folder again, in its own mode.
+    if (!leave_other_windows()) {
+        show_own_folder();
+        refresh();
+        // The manager stays the window in front, as before the question.
+        if (QMdiSubWindow* frame = qd::ui::mdi_frame_of(this); frame && frame->mdiArea())
+            frame->mdiArea()->setActiveSubWindow(frame);
+        if (txtsistema->isVisible()) txtsistema->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A manager that saves a window's system has gone with that window.
+    if (is_loaded()) close_manager();
     if (auto* main = MDIForm1::instance()) main->mnuapri_Click();
 }
 
@@ -502,8 +538,7 @@ void frmapri::Command4_Click() {
     try {
         const std::string bytes = writer->bytes(window);
         systems_store().save(name.toStdString(), writer->kind, bytes);
-        window->setProperty(kRememberedState, QCryptographicHash::hash(
-            QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256));
+        window->setProperty(kRememberedState, work_digest(writer->kind, bytes));
     } catch (const std::exception&) {
         tell_system_failure(SystemOperation::Save, name.toStdString(), std::current_exception());
         return;
@@ -515,6 +550,9 @@ void frmapri::Command4_Click() {
 void frmapri::cmdapri_Click() {
     std::optional<ListedSystem> s = selected();
     if (!s || model_.importing) return;
+    // The system opens alone, as the list opened: the other windows go
+    // first, each asking about its unsaved work; staying opens nothing.
+    if (!leave_other_windows()) return;
     ManagerReopenShell shell(this, [this] { close_manager(); });
     if (qd::systems::reopen_system(s->tag(), systems_store(), shell) != ReopenOutcome::Opened) return;
     // The reopened system is as saved: leaving it asks nothing until it changes.

@@ -110,7 +110,14 @@ private:
     // Such a command reached while importing: told, and true.
     bool refused_while_importing();
     void close_manager();
-    // Ends import and send: the manager opens afresh in mode "apri".
+    // The list of the systems folder with the panel and list commands of the
+    // window's mode (an import's folder, panel and commands left).
+    void show_own_folder();
+    // Every loaded window but the manager goes, each asking about its
+    // unsaved work first; false (every window as it was) when the user stays.
+    bool leave_other_windows();
+    // Ends import and send: the manager opens afresh in mode "apri", or,
+    // when the user stays with unsaved work, stays in its mode.
     void reopen_manager();
     // The rule of the save box's names, said once per window when typing hits it.
     void tell_save_name_rule();

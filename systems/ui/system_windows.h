@@ -27,8 +27,10 @@ void register_system_writer(const QString& window_name, SystemWriter writer);
 std::pair<QWidget*, const SystemWriter*> current_system_writer();
 
 // Unsaved work of a system window (frmquadrivo, Form_f1g, form_scomp,
-// form_f1L): the bytes its writer gives are remembered when its system is
-// saved, reopened or handed over to it, and compared when the user leaves it.
+// form_f1L): the work in the bytes its writer gives (systems/system_work.h)
+// is remembered when its system is saved, reopened or handed over to it, and
+// compared when the user leaves it, on every way out (the window's own exit,
+// and every command that closes the windows, through qd::ui::leave_all).
 // Remembers the window's system as it is now (nothing for a window without a
 // registered writer or whose writer fails).
 void remember_system_state(QWidget* window);

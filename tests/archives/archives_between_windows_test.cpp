@@ -24,15 +24,8 @@ QStringList grid_column(const qd::ui::FlexGrid* g, int col)
 // "Nuovo GP" in the archive window: a grand prix typed and confirmed.
 void add_grand_prix(Walk& walk, qd::ui::Form* f1)
 {
-    walk.click(f1, "Nuovo GP");
-    walk.type(walk.control(f1, "txtnewgp_0"), "24/04/2011");
-    walk.type(walk.control(f1, "txtnewgp_2"), "Turchia");
-    walk.choose(walk.control(f1, "Combo1"), "2");
-    const char* drivers[][2] = {{"Vettel", "Red Bull Racing"}, {"Alonso", "Ferrari"}};
-    for (int i = 0; i < 2; ++i) {
-        walk.type(walk.control(f1, QString("txtpilota_%1").arg(i)), drivers[i][0]);
-        walk.type(walk.control(f1, QString("txtscuderia_%1").arg(i)), drivers[i][1]);
-    }
+    qd::walks::type_new_grand_prix(walk, f1, "24/04/2011", "Turchia",
+                                   {{"Vettel", "Red Bull Racing"}, {"Alonso", "Ferrari"}});
     walk.click(f1, "Conferma");
 }
 

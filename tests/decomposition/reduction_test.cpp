@@ -211,14 +211,14 @@ TEST(ReducedWinRange, panel_figures) {
         {"three bets, no tax", {{2, 1}, {3, 1}, {4.5f, 1}}, 1, 0, 0, false, "2,00", "4,50", "3,00", "-33,33", "50,00", "9,50", "216,67"},
         // The bonus on the win of the stake without its tax, as on every
         // other panel, the viewer and the printed bets: 2 x 1,00 + 10 %.
-        {"tax 5 and bonus 10", {{2, 1.05f}}, 1, 5, 10, false, "2,20", "2,20", "1,05", "109,52", "109,52", "2,31", "120,00"},
+        {"tax 5 and bonus 10", {{2, 1.05f}}, 1, 5, 10, false, "2,20", "2,20", "1,05", "109,52", "109,52", "2,20", "109,52"},
         {"stabilised with tax", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 5, 0, true, "4,50", "4,50", "4,25", "5,82", "5,82", "9,00", "111,64"},
         {"a zero win is the least", {{5, 1}, {0, 1}, {7, 1}}, 1, 0, 0, false, "0,00", "7,00", "3,00", "-100,00", "133,33", "12,00", "300,00"},
         {"a zero total to pay leaves no yield", {{2, 0}}, 0, 0, 0, false, "0,00", "0,00", "0,00", "", "", "", ""},
         // The tax list at 0 while the stakes carry 10: the total to pay is
         // what the stakes add to, each win paid on the stake without its tax.
         {"best bookmakers, unit stakes with their tax", {{3, 1.1f}, {2, 1.1f}}, 1, 0, 0, false, "2,00", "3,00", "2,20",
-         "-9,09", "36,36", "5,50", "150,00", 10.0},
+         "-9,09", "36,36", "5,00", "127,27", 10.0},
         {"best bookmakers, stabilised stakes", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 0, 0, true, "4,50", "4,50", "4,05", "11,11",
          "11,11", "9,00", "122,22", 5.0},
     };

@@ -50,16 +50,20 @@ TEST(WinRange, IntegralPanelFollowsTheGroupsThatTakePart) {
          {"5,00", "10,00", "4", "4,00", "4", "25,00", "150,00", "26,00", "550,00"}},
         {"a single bet", "0", "0", [](DecompositionModel& m) { set_group(m, 3, {{2.5f, 1.0f}}); },
          {"2,50", "2,50", "1", "1,00", "1", "150,00", "150,00", "2,50", "150,00"}},
+        // The total possible win adds the wins as listed (each on the stake
+        // without its tax), its yield on the total to pay with the tax.
         {"tax 10 on 190 bets at 1,00", "10", "0",
          [](DecompositionModel& m) { set_group(m, 0, std::vector<FixtureBet>(190, {2.0f, 1.1f})); },
-         {"2,00", "2,00", "190", "209,00", "209", "-99,04", "-99,04", "418,00", "100,00"}},
+         {"2,00", "2,00", "190", "209,00", "209", "-99,04", "-99,04", "380,00", "81,82"}},
+        // The least and greatest yields from the wins themselves; the total
+        // possible win adds the wins as listed, to the cent (129,17).
         {"yields from the wins themselves, not from their captions to the cent", "0", "0",
          [](DecompositionModel& m) {
              std::vector<FixtureBet> bets(25, {2.0f, 1.0f});
              bets.push_back({129.168f, 1.0f});
              set_group(m, 0, bets);
          },
-         {"2,00", "129,17", "26", "26,00", "26", "-92,31", "396,80", "179,17", "589,11"}},
+         {"2,00", "129,17", "26", "26,00", "26", "-92,31", "396,80", "179,17", "589,12"}},
         {"bonus added once on the total possible win", "0", "10",
          [](DecompositionModel& m) { set_group(m, 0, {{2.0f, 1.0f}, {4.0f, 1.0f}}); },
          {"2,00", "4,00", "2", "2,00", "2", "0,00", "100,00", "6,60", "230,00"}},
@@ -106,8 +110,8 @@ TEST(WinRange, FilteredPanelCountsTheKeptBetsOfTheGroupsThatTakePart) {
         m.filtered_bet_lists[2] = {1};
         m.lblfiltrate12 = "1";
         vincita_max_min_filtrate(m, true);
-        EXPECT_EQ(texts(m), (PanelTexts{"2,20", "2,20", "1", "1,10", "1,10000000149012", "100,00", "100,00", "2,42",
-                                        "120,00"}))
+        EXPECT_EQ(texts(m), (PanelTexts{"2,20", "2,20", "1", "1,10", "1,10000000149012", "100,00", "100,00", "2,20",
+                                        "100,00"}))
             << k;
         // No kept bet and an empty total: both extremes unset, panel empty.
         m.filtered_bet_lists[0].clear();

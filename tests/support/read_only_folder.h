@@ -4,11 +4,13 @@
 // itself read-only; as another user it loses its write permission. made()
 // says whether writing there is refused now (a system that allows neither
 // leaves the folder as it was). Everything comes back when the object ends.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <system_error>
@@ -55,6 +57,25 @@ private:
     bool made_ = false;
     std::filesystem::perms permissions_ = std::filesystem::perms::unknown;
 };
+
+// Runs `body` in a process whose user the permissions of a folder bind: as
+// root (whom they do not stop) a child process under another user id, else
+// this process. Returns what `body` returns (0 to 125, as an exit status), or
+// 126 when the child could not take the other user id and 127 when it did
+// not end by itself. Only what `body` returns tells: a check inside it is not
+// seen from a child.
+inline int as_a_user_permissions_bind(const std::function<int()>& body)
+{
+    if (::geteuid() != 0) return body();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(46101) != 0 || ::setuid(46101) != 0) ::_exit(126);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 127;
+    return WEXITSTATUS(status);
+}
 
 // The files of a folder (not its subfolders) with their bytes and times of
 // last change: equal snapshots mean nothing in the folder was written.

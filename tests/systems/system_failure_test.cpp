@@ -279,19 +279,19 @@ TEST(SystemFailure, delete_all_on_a_read_only_disk_deletes_none_and_says_so) {
 
 // Without the seam: a folder the system itself refuses. As root (whom a
 // folder's permissions do not stop) a read-only file system is mounted on
-// it; as another user the folder loses its write permission.
+// it; as another user the folder loses its write permission. Either way the
+// folder is told as one that cannot be written.
 TEST(SystemFailure, a_folder_the_system_refuses_is_told_by_its_kind) {
     qd::test::TempDir dir;
     const fs::path folder = dir.path() / "sistemi";
     fs::create_directories(folder);
     put(folder / "itn3nus.dat", "x");
-    qd::FileErrorKind expected = qd::FileErrorKind::NoPermission;
+    const qd::FileErrorKind expected = qd::FileErrorKind::FolderReadOnly;
     bool mounted = false;
     if (::geteuid() == 0) {
         const std::string mount = "mount -t tmpfs -o ro,size=64k tmpfs '" + folder.string() + "' 2>/dev/null";
         if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no read-only file system can be mounted here";
         mounted = true;
-        expected = qd::FileErrorKind::ReadOnly;
     } else {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     }
@@ -309,6 +309,5 @@ TEST(SystemFailure, a_folder_the_system_refuses_is_told_by_its_kind) {
         EXPECT_EQ(e.kind(), expected) << e.what();
     }
     const SystemFailureMessage m = system_failure_message(SystemOperation::Save, "rotest", error);
-    EXPECT_EQ(m.reason.italian, expected == qd::FileErrorKind::ReadOnly ? "il disco o la cartella è di sola lettura"
-                                                                    : "permesso negato dal sistema");
+    EXPECT_EQ(m.reason.italian, "la sua cartella è di sola lettura o non permette di scrivere");
 }

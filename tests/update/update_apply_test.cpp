@@ -5,12 +5,14 @@
 #include <functional>
 
 #include "archives/archive_desc.h"
+#include "archives/archive_folder.h"
 #include "archives/catalogue_lists.h"
 #include "archives/cup_archive.h"
 #include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
 #include "tests/update/update_fixture.h"
 #include "update/update_apply.h"
@@ -458,5 +460,72 @@ TEST(UpdateApply, a_full_disk_is_told_apart_from_other_failures)
         } catch (const std::exception& e) {
             EXPECT_EQ(disk_full_failure(e), c.full) << c.what << ": " << e.what();
         }
+    }
+}
+
+// On an archive folder that cannot be written (a read-only disk or mount, or
+// permissions that refuse the user) an update is refused as such: the folder
+// cannot be written, not a bad file. A file whose text is refused before any
+// archive is touched (a name, a layout, a header value) is still told as
+// bad, and so is one whose rows store values an archive refuses (judged on
+// copies made outside that folder). Either way nothing changes there, and
+// the same valid update applies once the folder can be written.
+TEST(UpdateApply, a_folder_that_cannot_be_written_is_told_apart_from_a_bad_file)
+{
+    struct Case {
+        const char* what;
+        UpdateTextBuilder text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"an archive replaced",
+         UpdateTextBuilder("05/01/2025").block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")}),
+         true},
+        {"an archive created",
+         UpdateTextBuilder("05/01/2025").block("ca0002.mdb", 3, "Ita", "2026/2027", "20", {"x,1,1"}), true},
+        {"a refused archive name",
+         UpdateTextBuilder("05/01/2025").block("ca01.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")}),
+         false},
+        {"a date field given a text in the last block",
+         UpdateTextBuilder("05/01/2025")
+             .block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")})
+             .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "", {cup_row("someday", "Juve", "Roma", "Vero")}),
+         false},
+        {"a text longer than its field",
+         UpdateTextBuilder("05/01/2025")
+             .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "",
+                    {cup_row("12/03/2026", std::string(300, 'J'), "Roma", "Vero")}),
+         false},
+        {"a league replaced and a cup filled",
+         UpdateTextBuilder("05/01/2025")
+             .block("ca0001.mdb", 16, "A", "2025/2026", "4", {league_row(1, "01/09/2026")})
+             .block("cl0001.mdb", 15, "Coppa Italia", "2025/2026", "", {cup_row("12/03/2026", "Juve", "Roma", "Vero")}),
+         true},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const fs::path folder = dir.path() / "archivi";
+        fs::create_directories(folder);
+        make_league(folder, "ca0001.mdb");
+        make_cup(folder, "cl0001.mdb");
+        archives::rebuild_catalogue_lists(folder.string());
+        rt::write_file_atomic((folder / "lstupd").string(), "01/01/2020\r\n");
+        const auto before = test::folder_snapshot(folder);
+        {
+            test::ReadOnlyFolder read_only(folder);
+            if (!read_only.made()) GTEST_SKIP() << "the folder cannot be made read-only here";
+            try {
+                apply_archive_update(folder.string(), c.text.parsed(), {});
+                ADD_FAILURE() << c.what << ": applied";
+            } catch (const FolderReadOnlyError&) {
+                EXPECT_TRUE(c.valid) << c.what << ": a bad file told as a folder that cannot be written";
+            } catch (const UpdateError& e) {
+                EXPECT_FALSE(c.valid) << c.what << ": told as a bad file: " << e.what();
+            }
+            // Nor do the copies it was judged on stay.
+            EXPECT_FALSE(has_working_copies(archives::work_folder(folder.string()))) << c.what;
+        }
+        EXPECT_EQ(test::folder_snapshot(folder), before) << c.what;
+        if (c.valid) EXPECT_NO_THROW(apply_archive_update(folder.string(), c.text.parsed(), {})) << c.what;
     }
 }

@@ -25,6 +25,7 @@
 #include "platform/ui/services.h"
 #include "shell/ui/MDIForm1.h"
 #include "tests/support/pointer.h"
+#include "tests/walks/bet_roads.h"
 #include "tests/walks/walk_harness.h"
 
 using qd::walks::Walk;
@@ -105,13 +106,8 @@ void check_left_alone(Walk& walk, qd::ui::Form* scomp, const QString& name, QWid
 // drivers' wins with their odds. The betting window, or nullptr.
 qd::ui::Form* formula1_betting(Walk& walk)
 {
-    walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
-    qd::ui::Form* picker = walk.window("Form_f1e");
-    if (!walk.check(picker, "the grand prix picker opens")) return nullptr;
-    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
-    walk.click(picker, "Conferma");
-    qd::ui::Form* bet = walk.window("Form_f1g");
-    if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
+    qd::ui::Form* bet = qd::walks::formula1_grid(walk);
+    if (!bet) return nullptr;
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
     const char* picks[][3] = {{"Vettel", "1001", "2,50"}, {"Hamilton", "1002", "1,20"}, {"Alonso", "1003", "1,30"}};
     for (const auto& p : picks) {

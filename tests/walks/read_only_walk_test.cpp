@@ -6,17 +6,36 @@
 // cup, the cup archive, the Formula 1 archive and its standings, the
 // Formula 1 analysis, the predictions) fills its window and says nothing;
 // a save of a match day is refused with the read-only message; no file of
-// the folder changes.
+// the folder changes. Each writer of the folder (the league, cup and
+// Formula 1 archive windows, the handicap setting, the maximum payable win,
+// the online update), reached by its menus and buttons in either language,
+// is refused with a message that names what it would have written (the
+// league, competition or championship with its file, the settings file, the
+// archive folder) and says that the folder cannot be written; nothing of
+// the folder changes and the program goes on.
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+#include "archives/ui/Form_f1.h"
+#include "platform/runtime/codepage.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_view.h"
+#include "tests/support/file_server.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/walks/walk_harness.h"
+#include "update/maker/maker.h"
+#include "update/ui/update_wiring.h"
 
 using qd::walks::Walk;
 namespace fs = std::filesystem;
@@ -198,6 +217,345 @@ const Reader kReaders[] = {
      }},
 };
 
+// --- writers ------------------------------------------------------------------
+
+// The refusal of a writer as the user reads it, in Italian and in English.
+struct Refusal {
+    QString italian, english;
+};
+
+// An archive that cannot be written, named as the archive windows list it.
+Refusal archive_refusal(const char* archive)
+{
+    return {u("L'archivio %1 non può essere scritto: la sua cartella è di sola lettura o non permette di scrivere")
+                .arg(u(archive)),
+            u("The archive %1 cannot be written: its folder is read-only or does not allow writing").arg(u(archive))};
+}
+
+// A file of the archive folder that cannot be written.
+Refusal file_refusal(const char* file)
+{
+    return {u("Il file %1 non può essere scritto: la sua cartella è di sola lettura o non permette di scrivere")
+                .arg(u(file)),
+            u("The file %1 cannot be written: its folder is read-only or does not allow writing").arg(u(file))};
+}
+
+// The item of a list view right-clicked, and the command of the pop-up menu
+// it opens chosen.
+void choose_from_item_menu(Walk& walk, qd::ui::Form* window, int index, const char* command)
+{
+    auto* list = window->findChild<qd::ui::ListView*>("ListView1");
+    if (!walk.check(list && list->ListItems(index), "the list shows its item")) return;
+    const QRect r = list->visualItemRect(list->ListItems(index));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(r.left() + 40, r.center().y()));
+    walk.settle();
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (auto* f1 = qobject_cast<qd::archives::ui::Form_f1*>(window); f1 && !menu) menu = f1->shown_popup();
+    QAction* action = nullptr;
+    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+        if (a->objectName() == command) action = a;
+    if (!walk.check(action && action->isEnabled(), QStringLiteral("the item's menu offers %1").arg(command))) return;
+    if (menu->isVisible()) menu->close();
+    action->trigger();
+    walk.settle();
+}
+
+// The cup archive window on its first competition.
+qd::ui::Form* open_cup(Walk& walk)
+{
+    walk.step("Archivi > Creazione e Gestione Competizioni, the first cup");
+    walk.menu("Archivi > Creazione e Gestione Competizioni");
+    qd::ui::Form* cup = walk.window("Form_coppa");
+    if (!walk.check(cup, "the cup archive window opens")) return nullptr;
+    walk.click_item(cup->findChild<qd::ui::ListView*>("ListView1"), 1);
+    auto* matches = cup->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    if (!walk.check(matches && matches->Rows() > 100, "the cup's matches are listed")) return nullptr;
+    return cup;
+}
+
+// The Formula 1 archive window on its championship.
+qd::ui::Form* open_formula1(Walk& walk)
+{
+    walk.step("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    walk.menu("Archivi > Gestione Archivi Formula 1 e Motomondiale");
+    qd::ui::Form* f1 = walk.window("Form_f1");
+    if (!walk.check(f1, "the Formula 1 archive window opens")) return nullptr;
+    auto* races = f1->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    if (!walk.check(races && races->Rows() > 5, "the championship's rows show")) return nullptr;
+    return f1;
+}
+
+// The writers shared by the cup and the Formula 1 archive windows, on the
+// window `open` leads to (its rows listed in MSFlexGrid1, `column` a column
+// of a row's cell that opens or chooses it).
+using WindowOpener = qd::ui::Form* (*)(Walk&);
+using WriterSteps = std::function<void(Walk&, const QString& refusal)>;
+
+// A row opened, one of its results changed, saved with `save`.
+WriterSteps saving_a_changed_row(WindowOpener open, int column, const char* save)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("a row opened, a result changed, Salva");
+        walk.click_cell(window->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, column, true);
+        walk.type(walk.control(window, "txtarchivio_6"), "9");
+        walk.expect_message(refusal);
+        walk.click(window, save);
+        walk.check_equal(walk.text(window, "txtarchivio_6"), "9", "the typed result stays");
+        walk.click(window, "cmdannulla");
+        walk.click(window, "cmdesci");
+    };
+}
+
+// A new row asked for (Nuova Partita, Inserimento Dati).
+WriterSteps adding_a_row(WindowOpener open)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("a new row");
+        walk.expect_message(refusal);
+        walk.click(window, "Command1");
+        if (QWidget* editor = walk.control(window, "frame_modifica"); editor && editor->isVisible())
+            walk.click(window, "cmdannulla");
+        walk.click(window, "cmdesci");
+    };
+}
+
+// A row chosen, deleted (Elimina Partita, Elimina Selezione), Si.
+WriterSteps deleting_a_row(WindowOpener open, int column)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("a row chosen, deleted, Si");
+        walk.click_cell(window->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, column);
+        walk.expect_message({}, qd::ui::vbYes);
+        walk.expect_message(refusal);
+        walk.click(window, "cmdelimina");
+        walk.click(window, "cmdesci");
+    };
+}
+
+// The listed archive deleted: Elimina Competizione Selezionata, Si.
+WriterSteps deleting_the_archive(WindowOpener open)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("Elimina Competizione Selezionata, Si");
+        walk.expect_message({}, qd::ui::vbYes);
+        walk.expect_message(refusal);
+        choose_from_item_menu(walk, window, 1, "mnueliminasel");
+        walk.click(window, "cmdesci");
+    };
+}
+
+// An archive created: the window `menu` opens (`window`) asked for a new
+// one, its creation window (`creation`) given `choices` (a combo box, the
+// item chosen) and confirmed; the creation window stays with the choice.
+WriterSteps creating_an_archive(const char* menu, const char* window, const char* creation,
+                                std::vector<std::pair<const char*, const char*>> choices)
+{
+    return [=](Walk& walk, const QString& refusal) {
+        walk.step(QStringLiteral("%1, a new archive").arg(menu));
+        walk.menu(menu);
+        qd::ui::Form* archive = walk.window(window);
+        if (!walk.check(archive, "the archive window opens")) return;
+        walk.click(archive, "cmdnuovacomp");
+        qd::ui::Form* created = walk.window(creation);
+        if (!walk.check(created, "the creation window opens")) return;
+        for (const auto& [control, item] : choices) walk.choose(walk.control(created, control), item);
+        walk.step("Conferma");
+        walk.expect_message(refusal);
+        walk.click(created, "cmdconferma");
+        walk.check(walk.window(creation), "the creation window stays with the choice");
+        walk.click(created, "Command1");
+        if (qd::ui::Form* shown = walk.window(window)) walk.click(shown, "cmdesci");
+    };
+}
+
+// The program's own update, its file (Ligue 1 2019/20, the season of the
+// folder's first league) served at a local address.
+struct ServedUpdate {
+    qd::test::FileServer server;
+    explicit ServedUpdate(Walk& walk)
+    {
+        const fs::path update = walk.folder() / "quad100-served.zlb";
+        qd::maker::write_update_file(
+            qd::maker::make_update({fs::path(QD_SEASONS_SOURCE) / "2019-20" / "fr.1.json"}).text, update);
+        server.body = QByteArray::fromStdString(qd::rt::read_file_bytes(update.string()));
+        fs::remove(update);
+        qd::update::ui::UpdateWiringOptions options;
+        options.url = server.url();
+        qd::update::ui::install_archive_update(walk.main(), options);
+    }
+};
+
+struct Writer {
+    const char* name;
+    Refusal refusal;
+    // Reaches the writer as the user does, the refusal expected (its text in
+    // the interface language); then leaves its window.
+    WriterSteps write;
+    // Made before the folder becomes read-only (the update's file served).
+    bool update = false;
+};
+
+const Writer kWriters[] = {
+    {"league save", archive_refusal("Fra - Le Championnat 2019/2020 (ca0001.mdb)"),
+     [](Walk& walk, const QString& refusal) {
+         qd::ui::Form* league = open_league(walk);
+         if (!league) return;
+         walk.step("a result changed, Salva");
+         walk.type(walk.control(league, "txtgolcasa1_16"), "9");
+         walk.expect_message(refusal);
+         walk.click(league, "Command2");
+         walk.check_equal(walk.text(league, "txtgolcasa1_16"), "9", "the typed result stays");
+         walk.step("Esci, the change given up");
+         walk.expect_message({}, qd::ui::vbNo);
+         walk.click(league, "Command4");
+     }},
+    {"league creation", archive_refusal("Ita - A 2019/2020 (ca0003.mdb)"),
+     [](Walk& walk, const QString& refusal) {
+         walk.step("Archivi > Creazione Campionato, Italy A 2019/2020");
+         walk.menu("Archivi > Creazione Campionato");
+         qd::ui::Form* league = walk.window("frmcampionati");
+         if (!walk.check(league, "the league window opens for a creation")) return;
+         walk.choose(walk.control(league, "cmbserie"), "Italy A");
+         walk.choose(walk.control(league, "Cmbstagione"), "2019/2020");
+         walk.step("Crea");
+         walk.expect_message(refusal);
+         walk.click(league, "Command1");
+         if (qd::ui::Form* shown = walk.window("frmcampionati")) walk.click(shown, "Command4");
+     }},
+    {"league deletion", archive_refusal("Fra - Le Championnat 2019/2020 (ca0001.mdb)"),
+     [](Walk& walk, const QString& refusal) {
+         qd::ui::Form* league = open_league(walk);
+         if (!league) return;
+         walk.step("Elimina Campionato, Si");
+         walk.expect_message({}, qd::ui::vbYes);
+         walk.expect_message(refusal);
+         walk.click(league, "Command7");
+         if (qd::ui::Form* shown = walk.window("frmcampionati")) walk.click(shown, "Command4");
+     }},
+    {"cup match save", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
+     saving_a_changed_row(open_cup, 2, "CmdSalva")},
+    {"cup new match", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"), adding_a_row(open_cup)},
+    {"cup match deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
+     deleting_a_row(open_cup, 2)},
+    {"cup deletion", archive_refusal("Uefa Champions League 2019/2020 (cl0001.mdb)"),
+     deleting_the_archive(open_cup)},
+    {"cup creation", archive_refusal("Uefa Champions League 1990/1991 (cl0002.mdb)"),
+     creating_an_archive("Archivi > Creazione e Gestione Competizioni", "Form_coppa", "Form_coppa2",
+                         {{"Cmbstagione", "1990/1991"}})},
+    {"formula1 grand prix", archive_refusal("Formula 1 2011 (f10001.mdb)"),
+     [](Walk& walk, const QString& refusal) {
+         qd::ui::Form* f1 = open_formula1(walk);
+         if (!f1) return;
+         walk.step("Nuovo GP typed, Conferma");
+         qd::walks::type_new_grand_prix(walk, f1, "24/04/2011", "Turchia",
+                                        {{"Vettel", "Red Bull Racing"}, {"Alonso", "Ferrari"}});
+         walk.expect_message(refusal);
+         walk.click(f1, "cmdcomfermagp");
+         if (QWidget* panel = walk.control(f1, "Frame_newgp"); panel && panel->isVisible()) {
+             walk.check_equal(walk.text(f1, "txtnewgp_2"), "Turchia", "the typed grand prix stays");
+             walk.click(f1, "Command3");
+         }
+         walk.click(f1, "cmdesci");
+     }},
+    {"formula1 row save", archive_refusal("Formula 1 2011 (f10001.mdb)"),
+     saving_a_changed_row(open_formula1, 3, "cmdsalva")},
+    {"formula1 grand prix view position", archive_refusal("Formula 1 2011 (f10001.mdb)"),
+     [](Walk& walk, const QString& refusal) {
+         qd::ui::Form* f1 = open_formula1(walk);
+         if (!f1) return;
+         walk.step("Visualizza per Gran Premio, a starting position typed");
+         walk.click(f1, "cmdvis_gp");
+         qd::ui::Form* view = walk.window("Form_f1b");
+         if (!walk.check(view, "the grand prix view opens")) return;
+         auto* combo = qobject_cast<QComboBox*>(walk.control(view, "Combo1"));
+         if (!walk.check(combo && combo->count() > 0, "the grands prix raced are listed")) return;
+         walk.choose(combo, combo->itemText(0));
+         auto* grid = view->findChild<qd::ui::FlexGrid*>("MSFlexGrid1_0");
+         if (!walk.check(grid && grid->Rows() > 1, "the starting grid shows")) return;
+         const QString stored = grid->TextMatrix(1, 0);
+         walk.click_cell(grid, 1, 0);
+         walk.expect_message(refusal);
+         walk.type(walk.control(view, "Text1_0"), "7", false);
+         walk.check_equal(grid->TextMatrix(1, 0), stored, "the stored position stays");
+         walk.click(view, "Command1");
+         if (qd::ui::Form* shown = walk.window("Form_f1")) walk.click(shown, "cmdesci");
+     }},
+    {"formula1 new row", archive_refusal("Formula 1 2011 (f10001.mdb)"), adding_a_row(open_formula1)},
+    {"formula1 row deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"), deleting_a_row(open_formula1, 3)},
+    {"formula1 deletion", archive_refusal("Formula 1 2011 (f10001.mdb)"),
+     deleting_the_archive(open_formula1)},
+    {"formula1 creation", archive_refusal("Formula 1 1990 (f10002.mdb)"),
+     creating_an_archive("Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1", "Form_f1a",
+                         {{"Combo2", "Formula 1"}, {"Cmbstagione", "1990"}})},
+    {"handicap", file_refusal("hnd.dat"),
+     [](Walk& walk, const QString& refusal) {
+         walk.step("File > Configurazione Handicap, another value, Conferma");
+         walk.menu("File > Configurazione Handicap");
+         qd::ui::Form* handicap = walk.window("Form_handicap");
+         if (!walk.check(handicap, "the handicap window opens")) return;
+         walk.choose(walk.control(handicap, "Combo1"), "2");
+         walk.expect_message(refusal);
+         walk.click(handicap, "cmdconferma");
+         walk.check(walk.window("Form_handicap"), "the window stays with the value chosen");
+         walk.click(handicap, "cmdannulla");
+     }},
+    {"maximum payable win football", file_refusal("maxsc.dat"),
+     [](Walk& walk, const QString& refusal) {
+         walk.step("Gestione Scommesse > Calcio, CALCOLO");
+         walk.menu("Gestione Scommesse > Calcio");
+         qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+         if (!walk.check(chooser, "the analysis chooser opens")) return;
+         walk.click(chooser, "Option1_0");
+         walk.click(chooser, "cmdconferma_camp");
+         qd::ui::Form* bet = walk.window("frmquadrivo");
+         if (!walk.check(bet, "the betting window opens")) return;
+         walk.step("another maximum payable win");
+         walk.expect_message(refusal);
+         walk.choose(walk.control(bet, "cmbvinmax"), "25.000,00");
+     }},
+    {"maximum payable win formula1", file_refusal("maxsc.dat"),
+     [](Walk& walk, const QString& refusal) {
+         walk.step("Gestione Scommesse > Formula 1 e Motomondiale, Conferma");
+         walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+         qd::ui::Form* picker = walk.window("Form_f1e");
+         if (!walk.check(picker, "the grand prix picker opens")) return;
+         walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+         walk.click(picker, "cmdconferma");
+         qd::ui::Form* bet = walk.window("Form_f1g");
+         if (!walk.check(bet, "the Formula 1 betting window opens")) return;
+         walk.step("another maximum payable win");
+         walk.expect_message(refusal);
+         walk.choose(walk.control(bet, "cmbvinmax"), "25.000,00");
+     }},
+    {"update",
+     {u("La cartella degli archivi non può essere scritta: è di sola lettura o non permette di scrivere. Nessun "
+        "archivio è stato modificato."),
+      u("The archive folder cannot be written: it is read-only or does not allow writing. No archive has been "
+        "changed.")},
+     [](Walk& walk, const QString& refusal) {
+         walk.step("Archivi > Aggiorna archivi on line");
+         walk.expect_message(refusal);
+         walk.menu("Archivi > Aggiorna archivi on line");
+         walk.settle(200);
+     },
+     true},
+};
+
+// The table's rows: every writer in either language.
+struct Language {
+    const char* name;  // the file `lang` the program reads at its start
+    bool english;
+};
+const Language kLanguages[] = {{"italiano", false}, {"inglese", true}};
+
 }  // namespace
 
 class ReadOnlyWalk : public QObject {
@@ -222,6 +580,49 @@ private slots:
             qd::test::ReadOnlyFolder read_only(archivi);
             if (!read_only.made()) QSKIP("the archive folder cannot be made read-only here");
             kReaders[reader].read(walk);
+            walk.check_screen();
+        }
+        const auto after = qd::test::FolderSnapshot::of(archivi);
+        walk.check(after == before, "no file of the archive folder changed",
+                   QString::fromStdString(qd::test::FolderSnapshot::differences(before, after)));
+        WALK_FINISH(walk);
+    }
+
+    void a_writer_of_a_folder_that_cannot_be_written_says_why_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<int>("language");
+        for (std::size_t i = 0; i < std::size(kWriters); ++i)
+            for (std::size_t l = 0; l < std::size(kLanguages); ++l)
+                QTest::newRow(QStringLiteral("%1 %2").arg(kWriters[i].name, kLanguages[l].name).toUtf8())
+                    << static_cast<int>(i) << static_cast<int>(l);
+    }
+    void a_writer_of_a_folder_that_cannot_be_written_says_why()
+    {
+        QFETCH(int, writer);
+        QFETCH(int, language);
+        const Writer& w = kWriters[writer];
+        const Language& l = kLanguages[language];
+        Walk walk(QStringLiteral("read_only_%1_%2").arg(w.name, l.name));
+        if (!walk.has_archives()) QSKIP("shared match data missing");
+        std::ofstream(walk.folder() / "lang", std::ios::binary) << "\"" << l.name << "\"\r\n";
+        walk.start();
+        std::optional<ServedUpdate> update;
+        if (w.update) update.emplace(walk);
+        const fs::path archivi = walk.folder() / "archivi";
+        const auto before = qd::test::FolderSnapshot::of(archivi);
+        {
+            qd::test::ReadOnlyFolder read_only(archivi);
+            if (!read_only.made()) QSKIP("the archive folder cannot be made read-only here");
+            w.write(walk, l.english ? w.refusal.english : w.refusal.italian);
+            walk.step("the program goes on: the league archive read");
+            walk.check(walk.shown_windows().isEmpty() || walk.shown_windows() == QStringList{"frmquadrivo"} ||
+                           walk.shown_windows() == QStringList{"Form_f1g"},
+                       "the writer's window is left", walk.shown_windows().join(", "));
+            for (const char* bet : {"frmquadrivo", "Form_f1g"})
+                if (qd::ui::Form* f = walk.window(bet)) walk.click(f, "cmdesci");
+            walk.check(walk.main_menus_enabled(), "the main menus are enabled");
+            if (qd::ui::Form* league = open_league(walk)) walk.click(league, "Command4");
             walk.check_screen();
         }
         const auto after = qd::test::FolderSnapshot::of(archivi);

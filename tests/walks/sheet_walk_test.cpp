@@ -19,23 +19,18 @@
 #include "platform/ui/twips.h"
 #include "predictions/pyramid.h"
 #include "shell/ui/MDIForm1.h"
+#include "tests/walks/bet_roads.h"
 #include "tests/walks/walk_harness.h"
 
 using qd::walks::Printout;
 using qd::walks::Walk;
+using qd::walks::grid_row_of;
 namespace fs = std::filesystem;
 namespace sheet = qd::predictions::pyramid_sheet;
 
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-int grid_row_of(const qd::ui::FlexGrid* g, const QString& first, int col = 0)
-{
-    for (int r = g->FixedRows(); r < g->Rows(); ++r)
-        if (g->TextMatrix(r, col) == first) return r;
-    return -1;
-}
 
 // A pixel of a printed picture at a point of the sheet (twips from the
 // sheet's top left), as 0xRRGGBB.
@@ -467,13 +462,8 @@ void SheetWalks::new_formula1_system_prints_no_old_name_and_english_texts()
     // The race picker's first championship, its ticked grand prix analysed,
     // three events chosen and handed to the decomposition.
     const auto decomposition = [&](const QString& menu, const QString& confirm) -> qd::ui::Form* {
-        walk.menu(menu);
-        qd::ui::Form* picker = walk.window("Form_f1e");
-        if (!walk.check(picker, "the grand prix picker opens")) return nullptr;
-        walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
-        walk.click(picker, "cmdconferma");
-        qd::ui::Form* bet = walk.window("Form_f1g");
-        if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
+        qd::ui::Form* bet = qd::walks::formula1_grid(walk, menu);
+        if (!bet) return nullptr;
         auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
         for (const F1Pick& p : picks) {
             walk.click_cell(grid, grid_row_of(grid, p.driver, 3), p.column);

@@ -28,10 +28,12 @@
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/frmSplash.h"
 #include "tests/support/test_support.h"
+#include "tests/walks/bet_roads.h"
 #include "tests/walks/second_press.h"
 #include "tests/walks/walk_harness.h"
 
 using qd::walks::Walk;
+using namespace qd::walks;
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,87 +54,6 @@ QStringList readme_headings()
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kUnsaved = "La scommessa non è stata salvata. Uscire senza salvare?";
-
-int grid_row_of(const qd::ui::FlexGrid* g, const QString& first, int column = 0)
-{
-    for (int r = g->FixedRows(); r < g->Rows(); ++r)
-        if (g->TextMatrix(r, column) == first) return r;
-    return -1;
-}
-
-// The names of the loaded windows, in load order.
-QStringList loaded_windows()
-{
-    QStringList out;
-    for (qd::ui::Form* f : qd::ui::Forms()) out << f->objectName();
-    return out;
-}
-
-// Gestione Scommesse > Calcio, the two demo leagues' played match days,
-// CALCOLO: the betting window with its grid (nullptr when it does not show).
-qd::ui::Form* football_grid(Walk& walk)
-{
-    walk.menu("Gestione Scommesse > Calcio");
-    qd::ui::Form* chooser = walk.window("Form_scelta_camp");
-    if (!walk.check(chooser, "the analysis chooser opens")) return nullptr;
-    walk.click(chooser, "Analisi per giornata");
-    walk.choose(walk.control(chooser, "cmbgior_camp_7"), "28");
-    walk.choose(walk.control(chooser, "cmbgior_camp_9"), "29");
-    walk.click(chooser, "CALCOLO");
-    qd::ui::Form* bet = walk.window("frmquadrivo");
-    walk.check(bet && walk.shown_windows() == QStringList{"frmquadrivo"}, "the betting window alone on screen",
-               walk.shown_windows().join(", "));
-    return bet;
-}
-
-// An event chosen on the football grid with its odds typed: unsaved work.
-bool type_football_odds(Walk& walk, qd::ui::Form* bet)
-{
-    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    walk.click_cell(grid, grid_row_of(grid, "Fc Metz"), 2);
-    QWidget* panel = walk.control(bet, "picquote");
-    if (!walk.check(panel && panel->isVisible(), "the odds panel opens on the clicked cell")) return false;
-    walk.type(walk.control(bet, "cmbquota"), "1,85");
-    walk.click(panel, "Conferma");
-    return walk.check_equal(walk.text(bet, "lbleventisel"), "1", "one event chosen, its odds typed");
-}
-
-// Three events of the first matches of the grid with their odds typed: a
-// bet the decomposition takes.
-bool type_three_football_odds(Walk& walk, qd::ui::Form* bet)
-{
-    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
-    for (int i = 0; i < 3; ++i) {
-        walk.click_cell(grid, grid->FixedRows() + i, 2);
-        walk.type(walk.control(bet, "cmbquota"), "1,85");
-        walk.click(walk.control(bet, "picquote"), "Conferma");
-    }
-    return walk.check_equal(walk.text(bet, "lbleventisel"), "3", "three events chosen, their odds typed");
-}
-
-// Gestione Scommesse > Formula 1, the picker's grand prix, three events with
-// their odds typed: the Formula 1 betting window holding unsaved work.
-qd::ui::Form* formula1_with_odds(Walk& walk)
-{
-    walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
-    qd::ui::Form* picker = walk.window("Form_f1e");
-    if (!walk.check(picker, "the grand prix picker opens")) return nullptr;
-    walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
-    walk.click(picker, "Conferma");
-    qd::ui::Form* bet = walk.window("Form_f1g");
-    if (!walk.check(bet, "the Formula 1 betting window opens")) return nullptr;
-    auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
-    const std::pair<const char*, int> picks[] = {{"Vettel", 7}, {"Hamilton", 5}, {"Alonso", 5}};
-    for (const auto& [driver, column] : picks) {
-        walk.click_cell(grid, grid_row_of(grid, driver, 3), column);
-        QWidget* panel = walk.control(bet, "picquote2");
-        if (!walk.check(panel && panel->isVisible(), "the odds panel opens on the clicked cell")) continue;
-        walk.type(walk.control(panel, "cmbquota2"), "2,00");
-        walk.click(panel, "Conferma");
-    }
-    walk.check_equal(walk.text(bet, "lbleventisel"), "3", "three events chosen, their odds typed");
-    return bet;
-}
 
 // The analysis the program then still reaches: Calcio, CALCOLO, the grid.
 void football_road_still_open(Walk& walk)

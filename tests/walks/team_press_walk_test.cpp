@@ -415,15 +415,8 @@ void TeamPressWalks::grand_prix_date()
         const int rows = races->Rows();
 
         walk.step("the panel's new grand prix on 31/02/2026");
-        walk.click(f1, "cmdnewgp");
-        walk.type(walk.control(f1, "txtnewgp_0"), "31/02/2026");
-        walk.type(walk.control(f1, "txtnewgp_2"), "Turchia");
-        walk.choose(walk.control(f1, "Combo1"), "2");
-        const char* drivers[][2] = {{"Vettel", "Red Bull Racing"}, {"Webber", "Red Bull Racing"}};
-        for (int i = 0; i < 2; ++i) {
-            walk.type(walk.control(f1, QString("txtpilota_%1").arg(i)), drivers[i][0]);
-            walk.type(walk.control(f1, QString("txtscuderia_%1").arg(i)), drivers[i][1]);
-        }
+        qd::walks::type_new_grand_prix(walk, f1, "31/02/2026", "Turchia",
+                                       {{"Vettel", "Red Bull Racing"}, {"Webber", "Red Bull Racing"}});
         walk.expect_message(u(l.message));
         walk.click(f1, "cmdcomfermagp");
         walk.check(walk.control(f1, "Frame_newgp")->isVisible(), "the panel stays open with what was typed");

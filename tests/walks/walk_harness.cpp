@@ -92,6 +92,16 @@ QString plain(QString caption)
     return caption.simplified();
 }
 
+// The caption a menu command (or the menu it opens) had in Italian, whatever
+// the language shown; empty when it was never translated.
+QString italian_caption(const QAction* a)
+{
+    const QObject* o = a->menu() && a->menu()->property("qd_source_caption").isValid()
+                           ? static_cast<const QObject*>(a->menu())
+                           : a;
+    return o->property("qd_source_caption").toString();
+}
+
 Printout read_document(const std::vector<print::TextOp>& texts)
 {
     // Texts grouped by page and by baseline (within half a point), each line
@@ -296,6 +306,19 @@ struct TempFolder {
 fs::path shared_walk_folder(const char* name)
 {
     return fs::path(QD_WALKS_BINARY_DIR) / name;
+}
+
+void type_new_grand_prix(Walk& walk, QWidget* f1, const QString& date, const QString& grand_prix,
+                         const std::vector<std::pair<QString, QString>>& drivers)
+{
+    walk.click(f1, "cmdnewgp");
+    walk.type(walk.control(f1, "txtnewgp_0"), date);
+    walk.type(walk.control(f1, "txtnewgp_2"), grand_prix);
+    walk.choose(walk.control(f1, "Combo1"), QString::number(drivers.size()));
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+        walk.type(walk.control(f1, QString("txtpilota_%1").arg(i)), drivers[i].first);
+        walk.type(walk.control(f1, QString("txtscuderia_%1").arg(i)), drivers[i].second);
+    }
 }
 
 void when_download_waits(qd::update::FakeUpdateDownloader& download, QObject* context, std::function<void()> then)
@@ -658,7 +681,7 @@ bool Walk::menu(const QString& path)
         const QString want = parts[i].simplified();
         found = nullptr;
         for (QAction* a : actions)
-            if (!a->isSeparator() && plain(a->text()) == want) {
+            if (!a->isSeparator() && (plain(a->text()) == want || plain(italian_caption(a)) == want)) {
                 found = a;
                 break;
             }
@@ -813,6 +836,36 @@ bool Walk::click_item(qd::ui::ListView* list, int index, bool on_tick)
     const QRect r = list->visualItemRect(item);
     const QPoint at = on_tick ? QPoint(r.left() + 10, r.center().y()) : QPoint(r.left() + 40, r.center().y());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+    return true;
+}
+
+bool Walk::context_menu(qd::ui::ListView* list, int index, const QString& entry)
+{
+    if (!check(list && list->isVisible(), QStringLiteral("the list of the menu \"%1\" shows").arg(entry))) return false;
+    QPoint at(list->viewport()->width() / 2, list->viewport()->height() - 4);
+    if (index > 0) {
+        qd::ui::ListItem* item = list->ListItems(index);
+        if (!check(item, QStringLiteral("the list has an item %1").arg(index))) return false;
+        list->scrollToItem(item);
+        settle();
+        const QRect r = list->visualItemRect(item);
+        at = QPoint(r.left() + 40, r.center().y());
+    }
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!check(menu && menu->isVisible(), QStringLiteral("the list's pop-up menu opens for \"%1\"").arg(entry)))
+        return false;
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && plain(a->text()) == entry) found = a;
+    if (!check(found && found->isVisible() && found->isEnabled(),
+               QStringLiteral("the pop-up menu offers \"%1\"").arg(entry))) {
+        menu->hide();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(found).center());
     settle();
     return true;
 }

@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/print/print_surface.h"
@@ -183,8 +184,9 @@ public:
 
     // --- the user's actions --------------------------------------------------
     // A command of the main window's menus by its path of captions, without
-    // the '&' marks and outer blanks: "Gestione Scommesse > Calcio". The
-    // command must be shown and enabled, as must each menu on the path.
+    // the '&' marks and outer blanks: "Gestione Scommesse > Calcio", or by the
+    // Italian captions in either language. The command must be shown and
+    // enabled, as must each menu on the path.
     bool menu(const QString& path);
     // A button of a window, by its caption (without '&', blanks trimmed) or
     // its object name, shown and enabled: clicked with the mouse.
@@ -202,6 +204,10 @@ public:
     // Item `index` (1-based) of a list view clicked with the mouse (its tick
     // box with `on_tick`).
     bool click_item(qd::ui::ListView* list, int index, bool on_tick = false);
+    // The list's pop-up menu, opened by the right button on item `index`
+    // (1-based; 0: on the list's empty part), and its entry `entry` (caption
+    // without '&'), shown and enabled, clicked.
+    bool context_menu(qd::ui::ListView* list, int index, const QString& entry);
     // A click on a part of a window's frame that no other window covers
     // (the active window dragged aside first when it covers it whole): the
     // window becomes the active child, as when the user clicks into it.
@@ -294,6 +300,12 @@ private:
 // The program folder shared by the two halves of a walk that restarts the
 // program (the build tree's tests/walks/<name>).
 std::filesystem::path shared_walk_folder(const char* name);
+
+// The Formula 1 archive window's "Nuovo GP" (`f1` shown on a championship):
+// its panel opened and filled as the user types it, the date, the grand
+// prix's name and one driver and team a row; not confirmed.
+void type_new_grand_prix(Walk& walk, QWidget* f1, const QString& date, const QString& grand_prix,
+                         const std::vector<std::pair<QString, QString>>& drivers);
 
 // Runs `then` once, inside the program's wait for its download: as soon as
 // the program has started a download of `download` and waits for it (on that

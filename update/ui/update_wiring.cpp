@@ -120,6 +120,7 @@ public:
     void show_update_failure(const FailureDetail& detail) override
     {
         const std::string_view headline = detail.busy        ? folder_busy_message
+                                          : detail.read_only ? folder_read_only_message
                                           : detail.disk_full ? folder_full_message
                                                              : update_failure_message;
         qd::ui::MsgBox(with_detail(tr_text(headline), detail), qd::ui::vbExclamation, qs(mod_var::program_title()),

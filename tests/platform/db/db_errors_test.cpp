@@ -4,7 +4,6 @@
 // the system refuses for another reason than another holder.
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -17,6 +16,7 @@
 
 #include "platform/db/db.h"
 #include "platform/db/internal.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -197,10 +197,12 @@ TEST(DbErrors, a_file_made_read_only_is_told_as_read_only) {
 }
 
 // An archive that is there and readable, in a folder that does not allow
-// writing (no journal can be made beside it), is told as an archive that
-// cannot be written because of its folder, not as a missing or inaccessible
-// file. Run as a user the folder's permissions bind (the administrator writes
-// any folder): a process of another user when the test runs as root.
+// writing (no journal can be made beside it, nor a file made or removed
+// there), is told as an archive that cannot be written because of its
+// folder, not as a missing or inaccessible file nor as a fault of the disk:
+// a row added, a database made beside it, the archive deleted. Run as a user
+// the folder's permissions bind (the administrator writes any folder): a
+// process of another user when the test runs as root.
 TEST(DbErrors, an_archive_in_a_folder_that_cannot_be_written_is_told_so) {
     qd::test::TempDir dir;
     const fs::path folder = dir.path() / "archivi";
@@ -211,40 +213,34 @@ TEST(DbErrors, an_archive_in_a_folder_that_cannot_be_written_is_told_so) {
     fs::permissions(folder, fs::perms(0555), fs::perm_options::replace);
     fs::permissions(dir.path(), fs::perms(0755), fs::perm_options::replace);
     // The kind (and whether the sentence is the user's), from the process that
-    // writes: a row added to the archive, or a scratch database made beside it.
-    const auto write_and_tell = [&](bool create) -> int {
-        const auto e = error_of([&] {
-            if (create) {
-                Database::create(folder / "tmp.mdb");
-                return;
-            }
-            auto db = Database::open(p);
-            add_row(db, "Lazio");
-        });
-        if (!e) return 100;
-        const std::string sentence = filled(db_error_message(*e));
-        if (sentence.find("non può essere scritto") == std::string::npos) return 101;
-        if (sentence.find("cartella") == std::string::npos) return 102;
-        return static_cast<int>(e->kind());
+    // writes.
+    struct Write {
+        const char* name;
+        std::function<void()> write;
     };
-    for (const bool create : {false, true}) {
-        int told = 0;
-        if (::geteuid() == 0) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                if (::setgid(46101) != 0 || ::setuid(46101) != 0) ::_exit(103);
-                ::_exit(write_and_tell(create));
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(WIFEXITED(status));
-            told = WEXITSTATUS(status);
-        } else {
-            told = write_and_tell(create);
-        }
+    const Write writes[] = {
+        {"a row added",
+         [&] {
+             auto db = Database::open(p);
+             add_row(db, "Lazio");
+         }},
+        {"a database made", [&] { Database::create(folder / "tmp.mdb"); }},
+        {"the archive deleted", [&] { delete_database(p); }},
+    };
+    for (const Write& w : writes) {
+        const int told = qd::test::as_a_user_permissions_bind([&]() -> int {
+            const auto e = error_of(w.write);
+            if (!e) return 100;
+            const std::string sentence = filled(db_error_message(*e));
+            if (sentence.find("non può essere scritto") == std::string::npos) return 101;
+            if (sentence.find("cartella") == std::string::npos) return 102;
+            return static_cast<int>(e->kind());
+        });
         EXPECT_EQ(told, static_cast<int>(DbErrorKind::FolderReadOnly))
-            << (create ? "a database made" : "a row added") << " - 100: written, 101/102: another sentence, else the kind told";
+            << w.name << " - 100: written, 101/102: another sentence, 126/127: no process of another user, else the "
+                         "kind told";
     }
+    EXPECT_TRUE(fs::exists(p));
     fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
     EXPECT_FALSE(fs::exists(folder / "tmp.mdb"));
     // The file is as it was.

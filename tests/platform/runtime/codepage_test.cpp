@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::rt;
@@ -117,6 +119,65 @@ TEST(FileHelpers, a_failed_write_leaves_the_old_file_and_reports_the_error) {
 
     EXPECT_THROW(write_file_atomic((dir.path() / "missing" / "x.dat").string(), "x"), qd::FileError);
     EXPECT_THROW(read_file_bytes((dir.path() / "none.dat").string()), qd::FileError);
+}
+
+// A file of a folder that cannot be written (a read-only disk or mount, or
+// permissions that refuse the user) is refused as the folder's doing, however
+// the folder refuses and whatever is done to the file: the user is told that
+// its folder is read-only or does not allow writing, not that the system
+// denied a permission; the folder stays as it was.
+TEST(FileHelpers, a_change_in_a_folder_that_cannot_be_written_is_refused_as_the_folders) {
+    struct Change {
+        const char* name;
+        std::function<void(const std::string& folder)> change;
+    };
+    const Change changes[] = {
+        {"a new file written", [](const std::string& f) { write_file_atomic(f + "/new.dat", "x\r\n"); }},
+        {"a file replaced", [](const std::string& f) { write_file_atomic(f + "/hnd.dat", "2\r\n"); }},
+        {"a file deleted", [](const std::string& f) { remove_file(f + "/hnd.dat"); }},
+        {"a file renamed", [](const std::string& f) { rename_file(f + "/hnd.dat", f + "/hnd.old"); }},
+    };
+    // Whether the change was refused as the folder's: 0; 1 not refused, 2
+    // another kind, 3 another reason.
+    const auto refused_as_the_folders = [](const Change& c, const std::string& folder) -> int {
+        try {
+            c.change(folder);
+        } catch (const qd::FileError& e) {
+            if (e.kind() != qd::FileErrorKind::FolderReadOnly) return 2;
+            return qd::file_error_reason(e).italian == "la sua cartella è di sola lettura o non permette di scrivere"
+                       ? 0
+                       : 3;
+        }
+        return 1;
+    };
+    for (const bool mounted : {true, false}) {
+        for (const Change& c : changes) {
+            qd::test::TempDir dir;
+            const std::filesystem::path folder = dir.path() / "archivi";
+            std::filesystem::create_directories(folder);
+            write_file_atomic((folder / "hnd.dat").string(), "1\r\n");
+            const auto before = qd::test::FolderSnapshot::of(folder);
+            int told = 0;
+            if (mounted) {
+                // A read-only mount as root, the folder's permissions otherwise.
+                qd::test::ReadOnlyFolder read_only(folder);
+                if (!read_only.made()) GTEST_SKIP() << "the folder cannot be made read-only here";
+                told = refused_as_the_folders(c, folder.string());
+            } else {
+                std::filesystem::permissions(folder, std::filesystem::perms(0555),
+                                             std::filesystem::perm_options::replace);
+                std::filesystem::permissions(dir.path(), std::filesystem::perms(0755),
+                                             std::filesystem::perm_options::replace);
+                told = qd::test::as_a_user_permissions_bind([&] { return refused_as_the_folders(c, folder.string()); });
+                std::filesystem::permissions(folder, std::filesystem::perms(0755),
+                                             std::filesystem::perm_options::replace);
+            }
+            EXPECT_EQ(told, 0) << c.name << (mounted ? ", read-only folder" : ", permissions of another user")
+                               << " - 1: not refused, 2: another kind, 3: another reason, 126/127: no process of "
+                                  "another user";
+            EXPECT_TRUE(qd::test::FolderSnapshot::of(folder) == before) << c.name;
+        }
+    }
 }
 
 }  // namespace
