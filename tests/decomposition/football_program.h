@@ -5,6 +5,8 @@
 // printed summary.
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,6 +82,36 @@ inline std::string value_of(const std::vector<std::string>& texts, const std::st
     for (std::size_t i = 0; i + 1 < texts.size(); ++i)
         if (trimmed(texts[i]) == trimmed(label)) return texts[i + 1];
     return "(label not printed: " + label + ")";
+}
+
+// An amount as a list, the panel or a printout shows it ("1.234,50",
+// "6,85 €", "33,33%"), or a plain number ("6.85"); nothing is 0.
+inline double amount_of(std::string text) {
+    if (text.find(',') != std::string::npos) std::erase(text, '.');
+    std::erase(text, ' ');
+    std::erase(text, '%');
+    if (const auto euro = text.find("€"); euro != std::string::npos) text.erase(euro);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text.empty() ? 0.0 : std::stod(text);
+}
+
+// The stakes and the wins a printed development shows for its bets, in the
+// language the program speaks.
+struct PrintedBets {
+    std::vector<double> stakes, wins;
+};
+inline PrintedBets printed_bets(const std::vector<std::string>& texts) {
+    PrintedBets out;
+    const std::string bet = mod_var::translate_text("Scommessa n.");
+    const std::string stake = mod_var::translate_text("   -   Importo €") + " ";
+    const std::string win = mod_var::translate_text("Vincita €") + " ";
+    for (const std::string& t : texts) {
+        if (t.rfind(bet, 0) == 0 && t.find(stake) != std::string::npos)
+            out.stakes.push_back(amount_of(t.substr(t.find(stake) + stake.size())));
+        else if (t.rfind(win, 0) == 0)
+            out.wins.push_back(amount_of(t.substr(win.size())));
+    }
+    return out;
 }
 
 }  // namespace qd::test

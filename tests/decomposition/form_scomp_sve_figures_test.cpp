@@ -137,29 +137,8 @@ QString value_of(const std::vector<std::string>& texts, const QString& label) {
     return QString::fromStdString(qd::test::value_of(texts, label.toStdString()));
 }
 
-double number_of(std::string text) {
-    std::erase(text, '.');
-    std::replace(text.begin(), text.end(), ',', '.');
-    return std::stod(text);
-}
-
-// The stakes and the wins the printed development shows for its bets.
-struct PrintedBets {
-    std::vector<double> stakes, wins;
-};
-PrintedBets printed_bets(const std::vector<std::string>& texts) {
-    PrintedBets out;
-    const std::string bet = tr_it("Scommessa n.").toStdString();
-    const std::string stake = tr_it("   -   Importo €").toStdString() + " ";
-    const std::string win = tr_it("Vincita €").toStdString() + " ";
-    for (const std::string& t : texts) {
-        if (t.rfind(bet, 0) == 0 && t.find(stake) != std::string::npos)
-            out.stakes.push_back(number_of(t.substr(t.find(stake) + stake.size())));
-        else if (t.rfind(win, 0) == 0)
-            out.wins.push_back(number_of(t.substr(win.size())));
-    }
-    return out;
-}
+using qd::test::PrintedBets;
+using qd::test::printed_bets;
 
 // The roads through the development: what is pressed after the groups, the
 // amounts, the reduction and a first "Stabilizza Resa" are set.
@@ -252,7 +231,7 @@ class FormScompSveFiguresTest : public QObject {
         }
         if (!a.stabilised) {
             // Every stake is the unit stake with the tax.
-            const float unit = static_cast<float>(number_of(s->cmbScomm->Text().toStdString()));
+            const float unit = static_cast<float>(qd::test::amount_of(s->cmbScomm->Text().toStdString()));
             const QString stake = amount(unit + unit * tax / 100.0);
             for (const BetRecord* b : bets) QVERIFY2(amount(b->stake) == stake, step);
         } else {

@@ -54,16 +54,7 @@ namespace {
 QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
 QString amount(double v) { return QString::fromStdString(qd::decomposition::amount_number(v)); }
 
-// An amount as a list, the panel or a printout shows it: "1.234,50", "6,85 €",
-// "33,33%", or a plain number "6.85".
-double number_of(std::string text) {
-    if (text.find(',') != std::string::npos) std::erase(text, '.');
-    std::erase(text, ' ');
-    std::erase(text, '%');
-    if (const auto euro = text.find("€"); euro != std::string::npos) text.erase(euro);
-    std::replace(text.begin(), text.end(), ',', '.');
-    return text.empty() ? 0.0 : std::stod(text);
-}
+using qd::test::amount_of;
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
 
 enum class Window { Football, Formula1 };
@@ -148,9 +139,7 @@ Figures expected(const std::vector<Bet>& bets, double tax, double bonus, bool st
 
 // The bets a list shows (the viewer or the printed development): their
 // stakes and wins as texts read back.
-struct Listed {
-    std::vector<double> stakes, wins;
-};
+using Listed = qd::test::PrintedBets;
 
 // The figures of a list of bets, the same way.
 Figures figures_of(const Listed& l, double tax, bool stabilised, const Figures& shown_now) {
@@ -179,20 +168,7 @@ QString value_of(const std::vector<std::string>& texts, const QString& label) {
     return QString::fromStdString(qd::test::value_of(texts, label.toStdString()));
 }
 
-// The stakes and the wins the printed development shows for its bets.
-Listed printed_bets(const std::vector<std::string>& texts) {
-    Listed out;
-    const std::string bet = tr_it("Scommessa n.").toStdString();
-    const std::string stake = tr_it("   -   Importo €").toStdString() + " ";
-    const std::string win = tr_it("Vincita €").toStdString() + " ";
-    for (const std::string& t : texts) {
-        if (t.rfind(bet, 0) == 0 && t.find(stake) != std::string::npos)
-            out.stakes.push_back(number_of(t.substr(t.find(stake) + stake.size())));
-        else if (t.rfind(win, 0) == 0)
-            out.wins.push_back(number_of(t.substr(win.size())));
-    }
-    return out;
-}
+using qd::test::printed_bets;
 
 struct Row {
     Window window;
@@ -381,8 +357,8 @@ class StabilisedThenChangedTest : public QObject {
             if (!group->isEnabled()) continue;
             QTest::mouseClick(group, Qt::LeftButton);
             for (int guard = 0; guard < 5000; ++guard) {
-                out.stakes.push_back(number_of(w.lblnimporto->text().toStdString()));
-                out.wins.push_back(number_of(w.lblvalore->text().toStdString()));
+                out.stakes.push_back(amount_of(w.lblnimporto->text().toStdString()));
+                out.wins.push_back(amount_of(w.lblvalore->text().toStdString()));
                 if (!w.Cmdavantivideo->isEnabled()) break;
                 QTest::mouseClick(w.Cmdavantivideo, Qt::LeftButton);
             }
@@ -399,9 +375,9 @@ class StabilisedThenChangedTest : public QObject {
         QVERIFY2(a.disagreement.isEmpty(), qPrintable(step + ": the controls disagree: " + a.disagreement));
         const std::vector<Bet> bets = bets_in_force(*w);
         QVERIFY2(!bets.empty(), qPrintable(step));
-        const double tax = number_of(w->cmbtassap->Text().toStdString());
-        const double bonus = sve(*w) ? 0.0 : number_of(w->cmbbonus->Text().toStdString());
-        const float unit = static_cast<float>(number_of(w->cmbScomm->Text().toStdString()));
+        const double tax = amount_of(w->cmbtassap->Text().toStdString());
+        const double bonus = sve(*w) ? 0.0 : amount_of(w->cmbbonus->Text().toStdString());
+        const float unit = static_cast<float>(amount_of(w->cmbScomm->Text().toStdString()));
         const float unit_stake = f1 ? qd::decomposition::f1_generated_stake(unit, tax)
                                     : static_cast<float>(unit + unit * tax / 100.0);
         const bool unit_stakes =
