@@ -204,13 +204,6 @@ void show_stabilised(WinRangePanel& p, const StabilisationAttempt& a) {
 
 }  // namespace
 
-SuspendedStabilisation::SuspendedStabilisation(DecompositionModel& m) : m_(m), mode_(m.stabilisation()) {
-    m.leave_stabilised();
-}
-SuspendedStabilisation::~SuspendedStabilisation() {
-    if (mode_ != Stabilisation::None) m_.enter_stabilised(mode_);
-}
-
 RaisingUnitStake::RaisingUnitStake(DecompositionModel& m) : m_(m), was_(m.raising_unit_stake) { m.raising_unit_stake = true; }
 RaisingUnitStake::~RaisingUnitStake() { m_.raising_unit_stake = was_; }
 

@@ -129,21 +129,6 @@ bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, con
 bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, const GroupStakes& saved,
                            Stabilisation mode);
 
-// While it lives, a stabilised state read back from a saved system waits
-// for its stakes: the window shows unit stakes' steps (a link filter, a
-// reduction) without giving it up; the state comes back at its end.
-class SuspendedStabilisation {
-public:
-    explicit SuspendedStabilisation(DecompositionModel& m);
-    ~SuspendedStabilisation();
-    SuspendedStabilisation(const SuspendedStabilisation&) = delete;
-    SuspendedStabilisation& operator=(const SuspendedStabilisation&) = delete;
-
-private:
-    DecompositionModel& m_;
-    Stabilisation mode_;
-};
-
 // While it lives, a "Normale" stabilisation raises the unit stake: the
 // development that follows the list keeps the ticks (and, Formula 1, the
 // stakes), and gives no stabilisation up.

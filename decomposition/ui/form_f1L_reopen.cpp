@@ -181,11 +181,8 @@ public:
     }
     int link_count() const override { return defined_links(); }
     void controllo_filtro() override {
-        // The groups have just been developed at the unit stake: the saved
-        // stabilisation, entered again after the filter, is no stabilisation
-        // of these bets for the filter to undo (undoing it would put the
-        // first unit stake back and drop the stabilisation).
-        const SuspendedStabilisation suspended(window().model());
+        // The saved stabilisation is set aside since the file was read: the
+        // filter runs on the bets just developed at the unit stake.
         window().controllo_filtro();
     }
     void calcolo_percentuale() override {

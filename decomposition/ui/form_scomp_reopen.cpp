@@ -263,13 +263,11 @@ public:
     }
     int link_count() const override { return defined_links(); }
     void controllo_filtro() override {
-        // The saved stabilisation is entered again after the filter and the
-        // reduction: the filter must not undo it first (it would restore the
-        // figures of before the stabilisation and develop the groups again).
-        // Nor the best-bookmaker development, which is not in force on the
-        // bets just generated (it is applied again last).
+        // The saved stabilisation is set aside since the file was read and
+        // entered again after the filter and the reduction. The
+        // best-bookmaker development is not in force on the bets just
+        // generated (it is applied again last): the filter must not undo it.
         DecompositionModel& m = win().model();
-        const SuspendedStabilisation suspended(m);
         const SveMode sve = m.sve;
         m.sve = SveMode::Off;
         struct Back {
@@ -340,8 +338,6 @@ public:
         DecompositionModel& m = w.model();
         part.state.choice = part.Combo1->ListIndex();
         if (part.state.choice <= 0) return;
-        // Nor must the reduction undo the saved stabilisation.
-        const SuspendedStabilisation suspended(m);
         // The best-bookmaker development is not in force on the bets just
         // generated (it is applied again last): the filter of the reduced
         // bets must not switch it off.
