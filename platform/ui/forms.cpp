@@ -1,5 +1,6 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/double_clicks.h"
+#include "platform/ui/enter_key.h"
 
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -75,8 +76,10 @@ void activate_window_beneath_later(QMdiSubWindow* going) {
 }  // namespace
 
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent) {
-    // Every window's controls follow the rule of double clicks.
+    // Every window's controls follow the rule of double clicks, and Enter
+    // presses its focused button.
     install_double_click_rule();
+    install_enter_key_rule();
     setObjectName(name);
     registry().push_back(this);
     notify_observer();

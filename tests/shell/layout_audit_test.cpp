@@ -12,7 +12,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QMap>
 #include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
 #include <QStyle>
 
 #include <filesystem>
@@ -37,6 +40,7 @@
 #include "platform/print/printer_service.h"
 #include "platform/print/recording_surface.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
@@ -718,6 +722,92 @@ class LayoutAuditTest : public QObject {
         return list;
     }
 
+    // The panels with buttons of their own that the audit's rows do not
+    // open: the odds panels of the betting windows, the editors of the cup
+    // and Formula 1 archives, the Formula 1 decomposition's print options,
+    // the systems manager's save, duplicate and import panels.
+    std::size_t panel_openers_from_ = 0;
+    std::shared_ptr<qd::ui::ScriptedUiServices> enter_questions_;
+    void add_panel_openers()
+    {
+        auto add = [this](const char* label, Opener o) { openers_.emplace_back(QString::fromUtf8(label), std::move(o)); };
+        add("frmquadrivo (Inserimento Quote)", [](LayoutAuditTest& t) {
+            auto* w = t.searched_betting_window();
+            if (w) qd::test::ProgramSession::press(*w->MSFlexGrid1, 2, 2);
+            return with_panel("frmquadrivo", w ? w->picquote : nullptr);
+        });
+        add("Form_f1g (Inserimento Quote)", [](LayoutAuditTest& t) {
+            auto* w = t.f1_betting_window();
+            if (w) {
+                w->show();
+                QCoreApplication::processEvents();
+                qd::test::ProgramSession::press(*w->MSFlexGridF1, 1, 5);
+            }
+            return with_panel("Form_f1g", w ? w->picquote2 : nullptr);
+        });
+        add("Form_coppa (Nuova Partita)", [](LayoutAuditTest& t) {
+            t.main_->mnucompetizioni_Click();
+            auto* w = form<qd::archives::ui::Form_coppa>("Form_coppa");
+            if (w && w->ListView1->count() > 0) {
+                w->ListView1->select_item(1);
+                w->ListView1_Click();
+                w->Command1_Click();
+            }
+            return with_panel("Form_coppa", w ? w->frame_modifica : nullptr);
+        });
+        add("Form_f1 (Inserimento Dati)", [](LayoutAuditTest& t) {
+            t.main_->mnuformula1_Click();
+            auto* w = form<qd::archives::ui::Form_f1>("Form_f1");
+            if (w) w->Command1->click();
+            return with_panel("Form_f1", w ? w->frame_modifica : nullptr);
+        });
+        add("form_f1L (Stampa)", [](LayoutAuditTest& t) {
+            auto* w = t.f1_decomposition_window();
+            if (w) {
+                QTest::mouseClick(w->Check1[0], Qt::LeftButton);
+                QTest::mouseClick(w->Command1, Qt::LeftButton);
+            }
+            return with_panel("form_f1L", w ? w->pic_stampa : nullptr);
+        });
+        // The betting window's "Salva Scommessa": the manager in save mode.
+        auto save_mode = [](LayoutAuditTest& t) -> qd::systems::ui::frmapri* {
+            auto* w = t.searched_betting_window();
+            if (!w) return nullptr;
+            w->Command9_Click();
+            return form<qd::systems::ui::frmapri>("frmapri");
+        };
+        add("frmapri (Salva Scommessa)", [save_mode](LayoutAuditTest& t) {
+            save_mode(t);
+            return QStringList{"frmapri"};
+        });
+        // A system saved, then the manager opened on it with the list's
+        // Duplica.
+        auto saved_system = [save_mode](LayoutAuditTest& t) -> qd::systems::ui::frmapri* {
+            if (auto* m = save_mode(t)) {
+                m->txtsistema->setText("tasti");
+                m->Command4->click();
+            }
+            t.unload_all();
+            t.main_->mnuapri_Click();
+            auto* m = form<qd::systems::ui::frmapri>("frmapri");
+            if (m && m->ListView1->count() > 0) m->ListView1->select_item(1);
+            return m;
+        };
+        add("frmapri (Duplica)", [saved_system](LayoutAuditTest& t) {
+            auto* m = saved_system(t);
+            if (m) m->mnuduplica->trigger();
+            return with_panel("frmapri", m ? m->picduplica : nullptr);
+        });
+        // Importa: the folder chosen holds the system saved above.
+        add("frmapri (Importa)", [saved_system](LayoutAuditTest& t) {
+            auto* m = saved_system(t);
+            if (m && t.enter_questions_)
+                t.enter_questions_->folder_answers = {QString::fromStdString((t.dir_->path() / "sistemi").string())};
+            if (m) m->mnuimporta->trigger();
+            return with_panel("frmapri", m ? m->picimporta : nullptr);
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -1290,6 +1380,159 @@ private slots:
             QCOMPARE(frame->width(), width);
         }
         unload_all();
+    }
+
+    // Return on every button of every window and panel above: the window
+    // opened afresh for each button (on the program folder as it was), the
+    // button given the focus as Tab gives it, Return pressed: the button is
+    // clicked once and its window's command runs, as under the user's click.
+    // Every question is answered as Escape (or No) answers it. A button met
+    // in an earlier row (the same window, the same control) is not tried
+    // again. Run as a test of its own (enter_key_presses_every_focused_button):
+    // set QD_ENTER_KEY_TABLE to run it here.
+    void return_presses_every_focused_button_data()
+    {
+        QTest::addColumn<int>("opener");
+        if (qEnvironmentVariableIsEmpty("QD_ENTER_KEY_TABLE"))
+            QSKIP("run as the test enter_key_presses_every_focused_button");
+        if (openers_.empty()) make_openers();
+        const std::size_t audited = openers_.size();
+        add_panel_openers();
+        for (int i = 0; i < static_cast<int>(openers_.size()); ++i)
+            QTest::addRow("%s", qPrintable(openers_[static_cast<std::size_t>(i)].first)) << i;
+        openers_.resize(audited, openers_.front());  // the audit's own rows stay as they were
+        panel_openers_from_ = audited;
+    }
+    void return_presses_every_focused_button()
+    {
+        QFETCH(int, opener);
+        if (openers_.size() == panel_openers_from_) add_panel_openers();
+        const auto& [label, open] = openers_[static_cast<std::size_t>(opener)];
+        // Buttons whose click does nothing by design, with the reason.
+        static const QMap<QString, QString> kNoCommand = {
+            {"Form_f1e Frame_comp/cmdannulla", "the picker's Annulla has no action of its own"},
+        };
+        // Each button as the user finds it: the window it shows in and its
+        // place among the window's controls.
+        struct Found {
+            QString window, path, caption;
+        };
+        auto path_of = [](const QWidget* window, const QWidget* w) {
+            QStringList parts;
+            for (; w && w != window; w = w->parentWidget()) {
+                QString part = w->objectName();
+                if (part.isEmpty() && w->parentWidget()) {
+                    const QList<QWidget*> siblings = w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+                    part = QStringLiteral("%1#%2").arg(QLatin1String(w->metaObject()->className())).arg(siblings.indexOf(w));
+                }
+                parts.prepend(part);
+            }
+            return parts.join('/');
+        };
+        // The program folder's archives and systems as the row found them,
+        // given back before every opening: a press that deleted or changed
+        // them leaves the next button its window as it was.
+        const fs::path folder = dir_->path();
+        const fs::path kept = folder / "kept_by_the_enter_key_table";
+        fs::remove_all(kept);
+        fs::create_directories(kept);
+        for (const char* sub : {"archivi", "sistemi"})
+            fs::copy(folder / sub, kept / sub, fs::copy_options::recursive);
+        auto give_folder_back = [&] {
+            for (const char* sub : {"archivi", "sistemi"}) {
+                fs::remove_all(folder / sub);
+                fs::copy(kept / sub, folder / sub, fs::copy_options::recursive);
+            }
+        };
+        // Every question the press asks answered as Escape, or No, answers
+        // it; those of the windows' unloading by their default buttons, then
+        // by No (the work let go) for a window that stays.
+        struct Declining : qd::ui::ScriptedUiServices {
+            bool declining = false;
+            bool letting_go = false;
+            int message_box(const QString& prompt, int buttons, const QString& title, QWidget* parent) override {
+                const int answer = ScriptedUiServices::message_box(prompt, buttons, title, parent);
+                const std::vector<int> answers = qd::ui::message_box_answers(buttons);
+                if (letting_go && std::ranges::find(answers, qd::ui::vbNo) != answers.end()) return qd::ui::vbNo;
+                return declining ? qd::ui::message_box_dismissed_answer(buttons) : answer;
+            }
+        };
+        const auto questions = std::make_shared<Declining>();
+        enter_questions_ = questions;
+        qd::ui::ScopedServices declining(questions);
+        // Printouts go to paper that nobody reads.
+        qd::print::ScopedPrinter recorded{std::make_unique<qd::print::RecordingSurface>()};
+        auto reopen = [&] {
+            unload_all();
+            if (!qd::ui::Forms().empty()) {
+                // Work a press left (a new match in its editor) let go.
+                questions->letting_go = true;
+                unload_all();
+                questions->letting_go = false;
+            }
+            give_folder_back();
+            size_main_window({1366, 768});
+            language("italiano");
+            const QStringList names = open(*this);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            return names;
+        };
+        static QSet<QString> tried;
+        std::vector<Found> buttons;
+        QStringList findings;
+        for (const QString& name : reopen()) {
+            qd::ui::Form* w = qd::ui::find_form(name);
+            if (!w || !w->isVisible()) {
+                findings << (name.contains('(') ? name : QStringLiteral("%1: the window did not open").arg(name));
+                continue;
+            }
+            for (QPushButton* b : w->findChildren<QPushButton*>()) {
+                if (!b->isVisible() || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus)) continue;
+                const QString key = name + QLatin1Char(' ') + path_of(w, b);
+                if (tried.contains(key)) continue;
+                tried.insert(key);
+                buttons.push_back({name, path_of(w, b), b->text()});
+            }
+        }
+        for (const Found& f : buttons) {
+            reopen();
+            const QString key = f.window + QLatin1Char(' ') + f.path;
+            const QString what = QStringLiteral("%1 \"%2\"").arg(key, f.caption);
+            qd::ui::Form* w = qd::ui::find_form(f.window);
+            QPushButton* b = nullptr;
+            if (w)
+                for (QPushButton* c : w->findChildren<QPushButton*>())
+                    if (path_of(w, c) == f.path) b = c;
+            if (!b || !b->isVisible() || !b->isEnabled()) {
+                findings << what + QStringLiteral(": not shown enabled when the window opens again");
+                continue;
+            }
+            QApplication::setActiveWindow(w->window());
+            b->setFocus(Qt::TabFocusReason);
+            if (QApplication::focusWidget() != b) {
+                findings << what + QStringLiteral(": does not take the focus");
+                continue;
+            }
+            QSignalSpy clicked(b, &QAbstractButton::clicked);
+            const QPointer<qd::ui::Form> window(w);
+            const std::uint64_t handlers = qd::ui::handlers_run_for(w);
+            questions->declining = true;
+            QTest::keyClick(b, Qt::Key_Return);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            questions->declining = false;
+            if (clicked.count() != 1) {
+                findings << what + QStringLiteral(": clicked %1 times by Return").arg(clicked.count());
+                continue;
+            }
+            // The window's command ran (a window that left with it ran it).
+            if (window && window->is_loaded() && qd::ui::handlers_run_for(window) == handlers && !kNoCommand.contains(key))
+                findings << what + QStringLiteral(": Return ran no command of the window");
+        }
+        unload_all();
+        give_folder_back();
+        fs::remove_all(kept);
+        enter_questions_.reset();
+        QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("\n") + findings.join('\n')));
     }
 };
 
