@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
@@ -14,6 +15,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace qd::ui {
 
@@ -112,28 +114,6 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
         emit ItemClick(static_cast<ListItem*>(it));
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int col) {
-        if (col == 0 && it == editing_) {
-            auto* item = static_cast<ListItem*>(it);
-            const QString typed = item->text(0);
-            editing_ = nullptr;
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            {
-                QSignalBlocker quiet(this);
-                item->setText(text_before_edit_);
-            }
-            // The editor is still committing here (its key press or focus
-            // loss is on the stack): it is closed, and the after-edit hook
-            // runs, once the commit has returned. The hook may open a
-            // message box, whose event loop must not close or refocus an
-            // editor that is still in use.
-            const QPersistentModelIndex at(indexFromItem(item, 0));
-            QMetaObject::invokeMethod(this, [this, at, typed] {
-                if (!at.isValid()) return;
-                if (QAbstractItemView::isPersistentEditorOpen(at)) QAbstractItemView::closePersistentEditor(at);
-                if (auto* edited = static_cast<ListItem*>(itemFromIndex(at))) finish_label_edit(edited, typed);
-            }, Qt::QueuedConnection);
-            return;
-        }
         if (checkboxes_ && col == 0) emit ItemCheck(static_cast<ListItem*>(it));
     });
     connect(header(), &QHeaderView::sectionClicked, this, [this](int col) { emit ColumnClick(col); });
@@ -143,23 +123,67 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent) {
 
 void ListView::StartLabelEdit(ListItem* item) {
     if (!item) return;
+    if (editing_) end_label_edit();
     editing_ = item;
-    text_before_edit_ = item->text(0);
+    typed_.reset();
     {
         QSignalBlocker quiet(this);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
-    openPersistentEditor(item, 0);
-    if (QWidget* editor = itemWidget(item, 0)) editor->setFocus();
+    editItem(item, 0);
+}
+
+void ListView::commitData(QWidget* editor) {
+    // The label's own edit: its text is taken when the edit closes, and the
+    // label shows what the after-edit hook keeps, never the text typed.
+    if (!editing_) {
+        QTreeWidget::commitData(editor);
+        return;
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(editor)) typed_ = box->text();
+}
+
+void ListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    ListItem* item = editing_;
+    if (!item) {
+        QTreeWidget::closeEditor(editor, hint);
+        return;
+    }
+    const std::optional<QString> typed = std::exchange(typed_, std::nullopt);
+    editing_ = nullptr;
+    {
+        QSignalBlocker quiet(this);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    }
+    // The edit ends here: Tab opens no editor on the next cell.
+    QTreeWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // Escape closes the box without a commit: the label stays, no hook.
+    if (hint == QAbstractItemDelegate::RevertModelCache || !typed) return;
+    // The editor is still committing here (its key press or focus loss is on
+    // the stack): the after-edit hook runs once the commit has returned. The
+    // hook may open a message box, whose event loop must not close or
+    // refocus an editor that is still in use.
+    const QPersistentModelIndex at(indexFromItem(item, 0));
+    QMetaObject::invokeMethod(this, [this, at, text = *typed] {
+        if (auto* edited = static_cast<ListItem*>(itemFromIndex(at))) finish_label_edit(edited, text);
+    }, Qt::QueuedConnection);
+}
+
+void ListView::end_label_edit() {
+    ListItem* item = std::exchange(editing_, nullptr);
+    if (!item) return;
+    QSignalBlocker quiet(this);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    // A box still open on the label (the edit ended from code) closes.
+    if (QWidget* box = itemWidget(item, 0); box && !isPersistentEditorOpen(item, 0))
+        QTreeWidget::closeEditor(box, QAbstractItemDelegate::NoHint);
 }
 
 void ListView::finish_label_edit(ListItem* item, const QString& new_text) {
     if (!item) return;
     if (item == editing_) {
-        editing_ = nullptr;
-        QSignalBlocker quiet(this);
-        if (isPersistentEditorOpen(item, 0)) closePersistentEditor(item, 0);
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        typed_.reset();
+        end_label_edit();
     }
     const QString kept = after_label_edit_ ? after_label_edit_(item, new_text) : new_text;
     QSignalBlocker quiet(this);

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
 class QAbstractItemView;
 
@@ -106,11 +107,13 @@ public:
     void setSortOrder(int order);
 
     // --- in-place label editing ------------------------------------------------
-    // Begins editing the label (text) of `item`. When the edit is confirmed,
-    // the after-edit hook receives the item and the new text and returns the
-    // text the label keeps (without a hook the new text stays). The hook runs
-    // after the editor has finished committing and is closed, so it may show
-    // a message box. An edit left with Esc changes nothing and calls no hook.
+    // Begins editing the label (text) of `item` in a box over it. Enter, or
+    // the focus leaving the box, confirms the edit (the text unchanged
+    // included): the box closes and the after-edit hook receives the item and
+    // the text typed and returns the text the label keeps (without a hook the
+    // new text stays). The hook runs after the box has finished committing
+    // and is closed, so it may show a message box. Escape closes the box and
+    // changes nothing: the label stays, no hook.
     using AfterLabelEdit = std::function<QString(ListItem* item, const QString& new_text)>;
     void set_after_label_edit(AfterLabelEdit hook) { after_label_edit_ = std::move(hook); }
     void StartLabelEdit(ListItem* item);
@@ -129,12 +132,16 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void sort_now();
+    // The label's edit ends (its box closed when still open), no hook.
+    void end_label_edit();
     AfterLabelEdit after_label_edit_;
     ListItem* editing_ = nullptr;
-    QString text_before_edit_;
+    std::optional<QString> typed_;  // the text the open edit's box committed
     bool checkboxes_ = false;
     bool sorted_ = false;
     int sort_key_ = 0;

@@ -1085,6 +1085,61 @@ private slots:
         QVERIFY2(!w->controllo_sistemi_esistenti("xyz1"), "the plain names follow the rename");
     }
 
+    // "Rinomina" opens the system's name for editing in the list: Enter (or
+    // the keypad's Enter) commits what is typed, the name unchanged
+    // included, Escape cancels; either way the box closes and the list takes
+    // the keys again.
+    void rename_in_the_list_ends_by_enter_and_escape_data() {
+        QTest::addColumn<QString>("typed");  // empty: the name left as it is
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("a new name, Enter") << "nuovo" << int(Qt::Key_Return) << "nuovo" << "nuovonus.dat";
+        QTest::newRow("a new name, the keypad's Enter") << "nuovo" << int(Qt::Key_Enter) << "nuovo" << "nuovonus.dat";
+        QTest::newRow("the name unchanged, Enter") << "" << int(Qt::Key_Return) << "prova" << "provanus.dat";
+        QTest::newRow("a new name, Escape") << "nuovo" << int(Qt::Key_Escape) << "prova" << "provanus.dat";
+        QTest::newRow("the name unchanged, Escape") << "" << int(Qt::Key_Escape) << "prova" << "provanus.dat";
+    }
+    void rename_in_the_list_ends_by_enter_and_escape() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, label);
+        QFETCH(QString, file);
+        for (const auto& e : fs::directory_iterator(systems_)) fs::remove_all(e.path());
+        put(systems_ / "provanus.dat", "n");
+        frmapri* w = open("apri");
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QApplication::setActiveWindow(w->window());
+        qd::ui::ListItem* it = w->ListView1->ListItems(1);
+        QVERIFY(it);
+        w->ListView1->select_item(1);
+        const int boxes = messages();
+        w->mnuRinomina->trigger();
+        auto* editor = qobject_cast<QLineEdit*>(w->ListView1->itemWidget(it, 0));
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(QApplication::focusWidget(), editor);
+        if (!typed.isEmpty()) {
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+        }
+        QTest::keyClick(editor, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_VERIFY2(!w->ListView1->itemWidget(it, 0), "the box closes");
+        QCoreApplication::processEvents();
+        QCOMPARE(it->Text(), label);
+        QVERIFY2(fs::exists(systems_ / file.toStdString()), qPrintable(file));
+        QCOMPARE(std::distance(fs::directory_iterator(systems_), fs::directory_iterator()), 1);
+        QCOMPARE(messages(), boxes);
+        QVERIFY2(w->ListView1->hasFocus(), "the list takes the keys again");
+        // A second rename opens as the first did.
+        w->mnuRinomina->trigger();
+        QVERIFY(w->ListView1->itemWidget(it, 0));
+        QTest::keyClick(w->ListView1->itemWidget(it, 0), Qt::Key_Escape);
+        QTRY_VERIFY(!w->ListView1->itemWidget(it, 0));
+        w->Unload();
+        QCoreApplication::processEvents();
+    }
+
     void delete_import_and_send_work_on_one_file() {
         put(systems_ / "abcnus.dat", "mine");
         qd::test::TempDir other;
