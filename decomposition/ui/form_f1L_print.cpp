@@ -111,6 +111,8 @@ void form_f1L::build_print_controls() {
     connect(Command1, &QPushButton::clicked, this, guarded(this, &form_f1L::Command1_Click));
     connect(cmdstampa, &QPushButton::clicked, this, guarded(this, &form_f1L::cmdstampa_Click));
     connect(cmdannullastampa, &QPushButton::clicked, this, guarded(this, &form_f1L::cmdannullastampa_Click));
+    // Every way out of the window leaves the print options, as their "Annulla" does.
+    set_panel_exit(pic_stampa, cmdannullastampa);
 }
 
 void form_f1L::Command1_Click() {

@@ -235,6 +235,8 @@ void form_scomp::build_commands() {
     pic_stampa->hide();
     connect(cmdstampa, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdstampa_Click));
     connect(cmdannullastampa, &QPushButton::clicked, this, guarded(this, &form_scomp::cmdannullastampa_Click));
+    // Every way out of the window leaves the print options, as their "Annulla" does.
+    set_panel_exit(pic_stampa, cmdannullastampa);
 }
 
 void form_scomp::show_commands() {

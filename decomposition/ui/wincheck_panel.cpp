@@ -198,6 +198,9 @@ void WinCheckControls::show_panel(QWidget* window, DecompositionKind kind, doubl
     pic_vincite->show();
     pic_vincite->raise();
     MSFlexGrid2->show();
+    // The keys go to the panel's grid at once (the frame's Ctrl+W with
+    // them): the control pressed to open it is hidden.
+    qd::ui::set_focus_when_enabled(MSFlexGrid2);
     mod_dichiarazioni::center_in_main_window(window);
     qd::ui::do_events();
     mod_dichiarazioni::unlock_window_update();

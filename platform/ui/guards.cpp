@@ -695,6 +695,19 @@ bool finished_by_user(const QLineEdit* box) {
 
 }  // namespace detail
 
+namespace {
+// The control the work of a BusyCommands guard gave the focus to while the
+// guard kept it disabled.
+QPointer<QWidget> g_focus_when_enabled;
+}  // namespace
+
+void set_focus_when_enabled(QWidget* control) {
+    g_focus_when_enabled = nullptr;
+    if (!control) return;
+    if (control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
+    else g_focus_when_enabled = control;
+}
+
 BusyCommands::BusyCommands(QWidget* window, const QList<QWidget*>& also) {
     // A disabled control with the focus passes it to the next control of the
     // chain, and a frame that scrolls its window brings that one into view:
@@ -739,6 +752,14 @@ BusyCommands::~BusyCommands() {
         if (w) w->setEnabled(true);
     for (auto& a : actions_)
         if (a) a->setEnabled(true);
+    // The control the work gave the focus to, enabled again now.
+    if (QWidget* wanted = g_focus_when_enabled.data(); wanted && wanted->isEnabled()) {
+        g_focus_when_enabled = nullptr;
+        if (wanted->isVisible()) {
+            wanted->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     // Unless the work moved it on purpose.
     if (focus_ && focus_->isEnabled() && focus_->isVisible() && !focus_->window()->focusWidget())
         focus_->setFocus(Qt::OtherFocusReason);

@@ -193,6 +193,11 @@ QMetaObject::Connection on_editing_finished(QLineEdit* box, const QObject* conte
     });
 }
 
+// Gives `control` the keyboard focus now; while it is disabled (a
+// BusyCommands guard holds it), as soon as the guard enables it again. A
+// later call, or the control hidden or deleted meanwhile, forgets it.
+void set_focus_when_enabled(QWidget* control);
+
 // Disables the commands of a window while long work runs and restores them
 // when destroyed (also on an exception): every enabled button, combo box,
 // list, grid and action inside `window` (and the extra widgets given) that
@@ -200,6 +205,10 @@ QMetaObject::Connection on_editing_finished(QLineEdit* box, const QObject* conte
 // control holding the focus (the button just pressed) gets it back; the
 // focus does not move on to another control meanwhile, so a window that
 // scrolls in its frame stays where the user sees it.
+//
+// The work may give the focus to a control it shows (a panel's grid) with
+// set_focus_when_enabled: that control gets it once the guard has enabled
+// it again, in place of the control that held it before.
 class BusyCommands {
 public:
     explicit BusyCommands(QWidget* window, const QList<QWidget*>& also = {});

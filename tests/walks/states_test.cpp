@@ -1962,7 +1962,8 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
 // loaded and shown, the same active window with the same title (a panel in
 // a window's place titles it), the same menus. Answered "stay", a question
 // keeps everything as it was. A panel shown in a window's place (a bet
-// viewer, the probability print options, a winnings panel) is left by its
+// viewer, the probability print options, a winnings panel, a decomposition's
+// print options) is left by its
 // own exit, also by Ctrl+W and by Close in the frame's menu, and once left
 // it opens again as after its exit; where the
 // exit is disabled (the odds panel's entry in progress) a press on it does
@@ -2118,6 +2119,10 @@ const std::vector<ExitCase>& exit_cases()
          simulated_win_panel("form_scomp"), true, true},
         {"formula1_decomposition_win_panel", "formula1_decomposition", "form_f1L", "Command16",
          simulated_win_panel("form_f1L"), false, true},
+        {"decomposition_print_panel", "decomposition_unsaved", "form_scomp", "cmdannullastampa",
+         then_press("form_scomp", "Command1", "pic_stampa"), false, true},
+        {"formula1_decomposition_print_panel", "formula1_decomposition", "form_f1L", "cmdannullastampa",
+         then_press("form_f1L", "Command1", "pic_stampa"), false, true},
         // The exit disabled while an entry of odds is in progress.
         {"odds_panel", "odds_panel", "frmquadrivo", "cmdesci"},
         {"odds_panel_english", "odds_panel", "frmquadrivo", "cmdesci", {}, true},

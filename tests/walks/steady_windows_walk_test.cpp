@@ -458,6 +458,12 @@ const std::map<QString, PanelInPlace>& panels_in_place()
         {"formula1_decomposition_viewer", {"form_f1L", "pctvisualizzazione",
                                            [](Walk& w) { return decomposition_of(w, formula1_betting_with_events(w), "form_f1L"); },
                                            pressing("cmdsviluppo_0"), {"cmdescivis"}}},
+        {"decomposition_print", {"form_scomp", "pic_stampa",
+                                 [](Walk& w) { return decomposition_of(w, betting_with_events(w, false), "form_scomp"); },
+                                 pressing("Command1"), {"cmdannullastampa"}}},
+        {"formula1_decomposition_print", {"form_f1L", "pic_stampa",
+                                          [](Walk& w) { return decomposition_of(w, formula1_betting_with_events(w), "form_f1L"); },
+                                          pressing("Command1"), {"cmdannullastampa"}}},
         {"formula1_decomposition_winnings", {"form_f1L", "pic_vincite",
                                              [](Walk& w) {
                                                  return simulating_every_event_won(
@@ -518,6 +524,8 @@ private slots:
     void a_saved_system_left_unchanged_asks_nothing();
     void a_panel_gives_its_window_back_at_its_own_size_data();
     void a_panel_gives_its_window_back_at_its_own_size();
+    void a_panel_takes_the_keys_when_it_opens_data();
+    void a_panel_takes_the_keys_when_it_opens();
     void the_league_window_keeps_its_place_through_its_standings_data();
     void the_league_window_keeps_its_place_through_its_standings();
 };
@@ -1294,6 +1302,53 @@ void SteadyWindows::a_panel_gives_its_window_back_at_its_own_size()
             // Back as it was, so that the next way starts from the window's own place.
             if (frame->geometry() != own) frame->setGeometry(own);
         }
+    }
+    WALK_FINISH(walk);
+}
+
+void SteadyWindows::a_panel_takes_the_keys_when_it_opens_data()
+{
+    QTest::addColumn<QString>("panel");
+    for (const auto& [name, c] : panels_in_place()) QTest::newRow(qPrintable(name)) << name;
+}
+
+// A panel in a window's place opened by its command, with no click into it:
+// the keys go to its window (the control that opened it may be hidden by
+// it; a decomposition's winnings grid takes them), so Ctrl+W, pressed where
+// the focus is, leaves the panel as its exit does and the window stays.
+void SteadyWindows::a_panel_takes_the_keys_when_it_opens()
+{
+    QFETCH(QString, panel);
+    const PanelInPlace& c = panels_in_place().at(panel);
+    Walk walk(QStringLiteral("panel_keys_%1").arg(panel));
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    walk.start();
+    walk.step(QStringLiteral("reach %1").arg(c.window));
+    const QPointer<qd::ui::Form> w = c.reach(walk);
+    WALK_REQUIRE(walk, w, QStringLiteral("%1 shows").arg(c.window));
+    walk.step(QStringLiteral("%1 opened").arg(c.panel));
+    WALK_REQUIRE(walk, c.open(walk, w), QStringLiteral("the command that opens %1").arg(c.panel));
+    QWidget* shown = walk.control(w, c.panel);
+    WALK_REQUIRE(walk, shown && shown->isVisible(), QStringLiteral("%1 shows").arg(c.panel));
+    QApplication::setActiveWindow(&walk.main());
+    walk.settle();
+    QWidget* focus = QApplication::focusWidget();
+    const auto describe = [](const QWidget* f) {
+        return f ? QStringLiteral("%1 %2").arg(QLatin1String(f->metaObject()->className()), f->objectName())
+                 : QStringLiteral("nothing");
+    };
+    QWidget* frame = qd::ui::mdi_frame_of(w);
+    walk.check(focus && focus->isVisible() && frame && (focus == frame || frame->isAncestorOf(focus)),
+               "the keys go to the window", describe(focus));
+    // The decomposition's winnings grid takes them itself.
+    if (QString(c.panel) == "pic_vincite" && QString(c.window).startsWith("form_"))
+        walk.check(focus && focus->objectName() == "MSFlexGrid2", "the winnings grid takes the keys", describe(focus));
+    if (c.closes) {
+        walk.step("Ctrl+W where the focus is");
+        QTest::keySequence(focus ? focus : static_cast<QWidget*>(&walk.main()), QKeySequence(Qt::CTRL | Qt::Key_W));
+        walk.settle(50);
+        WALK_REQUIRE(walk, w && w->is_loaded(), "the window stays");
+        walk.check(!shown->isVisibleTo(w), "Ctrl+W leaves the panel");
     }
     WALK_FINISH(walk);
 }
