@@ -525,8 +525,9 @@ QWidget* MDIForm1::load_fresh(const QString& name)
 
 namespace {
 
-// The text a hidden main menu title had, given back when it shows again.
-constexpr const char* kHiddenTitleText = "qd_hidden_title_text";
+// The text a main menu title had before it lost its Alt letter, given back
+// when it shows enabled again.
+constexpr const char* kTitleText = "qd_title_text";
 
 // A caption without its Alt letter ("&&", a shown '&', stays).
 QString without_mnemonic(const QString& caption)
@@ -541,6 +542,23 @@ QString without_mnemonic(const QString& caption)
         }
     }
     return out;
+}
+
+// A title hidden, or shown disabled, keeps no Alt letter: the bar would still
+// claim it, and a button of the active window with that letter would only
+// take the focus (or the bar would take the keys to a menu that cannot open)
+// instead of the button being pressed. The letter comes back with the title.
+void keep_alt_letter(QAction* title, bool keep)
+{
+    const QVariant text = title->property(kTitleText);
+    if (keep) {
+        if (!text.isValid()) return;
+        title->setText(text.toString());
+        title->setProperty(kTitleText, QVariant());
+    } else if (!text.isValid()) {
+        title->setProperty(kTitleText, title->text());
+        title->setText(without_mnemonic(title->text()));
+    }
 }
 
 }  // namespace
@@ -560,23 +578,12 @@ void MDIForm1::update_main_menus()
             for (QAction* a : menuBar()->actions())
                 if (a != child_menu_title && a->isVisible()) {
                     a->setVisible(false);
-                    // A hidden title keeps no Alt letter: the bar would still
-                    // claim it, and a button of the child with that letter
-                    // would only take the focus instead of being pressed.
-                    a->setProperty(kHiddenTitleText, a->text());
-                    a->setText(without_mnemonic(a->text()));
                     menus_under_child_title_.push_back(a);
                 }
             child_menu_title->setText(title);
         } else {
-            for (const QPointer<QAction>& a : menus_under_child_title_) {
-                if (!a) continue;
-                if (const QVariant text = a->property(kHiddenTitleText); text.isValid()) {
-                    a->setText(text.toString());
-                    a->setProperty(kHiddenTitleText, QVariant());
-                }
-                a->setVisible(true);
-            }
+            for (const QPointer<QAction>& a : menus_under_child_title_)
+                if (a) a->setVisible(true);
             menus_under_child_title_.clear();
         }
         child_menu_title->setVisible(own);
@@ -589,6 +596,8 @@ void MDIForm1::update_main_menus()
         m->menuAction()->setEnabled(enabled);  // the title in the menu bar
         m->setEnabled(enabled);
     }
+    for (QAction* a : menuBar()->actions())
+        if (a != child_menu_title && !a->isSeparator()) keep_alt_letter(a, a->isVisible() && a->isEnabled());
 }
 
 bool MDIForm1::main_menus_enabled() const
@@ -655,6 +664,10 @@ void MDIForm1::language_switch(const char* language)
     const bool it = mod_var::current_language == "italiano";
     mnuItaliano->setChecked(it);
     mnuInglese->setChecked(!it);
+    // The titles are translated with their Alt letters; those of titles
+    // that show disabled go again afterwards.
+    for (QAction* a : menuBar()->actions())
+        if (a != child_menu_title && !a->isSeparator()) keep_alt_letter(a, true);
     initialize();
     // Every open window is translated again, whole: its captions from their
     // Italian sources, then the texts it sets itself.
@@ -662,6 +675,7 @@ void MDIForm1::language_switch(const char* language)
         qd::shell::ui::translate_captions(f);
         f->translate_texts();
     }
+    update_main_menus();
 }
 
 void MDIForm1::mnuItaliano_Click()

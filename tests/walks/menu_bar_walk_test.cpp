@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <fstream>
 
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
@@ -328,6 +329,117 @@ void alt_letters(bool english)
     WALK_FINISH(walk);
 }
 
+// The titles of the main menu bar that show disabled and still claim an Alt
+// letter.
+QStringList disabled_titles_with_a_letter(MDIForm1& main)
+{
+    QStringList out;
+    for (QAction* a : main.menuBar()->actions())
+        if (a->isVisible() && !a->isEnabled() && !QKeySequence::mnemonic(a->text()).isEmpty()) out << a->text();
+    return out;
+}
+
+// The windows that keep the main menus disabled (File, Archivi, Gestione
+// Scommesse), reached as the user reaches them, by object names so that
+// either language takes the same road: the league window, the analysis
+// chooser, the handicap, the football betting window and its
+// decomposition, or the Formula 1 betting window and its decomposition.
+// Over each, the disabled titles claim no Alt letter, and every shown,
+// enabled button with a letter of its own is pressed by it; the letter of
+// the decomposition's link filter ("Filtro AND/LINK" Alt+F beside "File",
+// "AND/LINK Filter" Alt+A beside "Archives") opens the link editor.
+void alt_letters_over_disabled_main_menus(bool english, bool football)
+{
+    Walk walk(QStringLiteral("alt_letters_disabled_menus_%1_%2").arg(football ? "football" : "formula1",
+                                                                      english ? "english" : "italiano"));
+    if (!walk.has_archives()) QSKIP("shared match data missing");
+    if (english) std::ofstream(walk.folder() / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    walk.start();
+    MDIForm1& main = walk.main();
+    const auto over = [&](qd::ui::Form* window, const QString& name) {
+        if (!walk.check(window, QStringLiteral("%1 shows").arg(name))) return;
+        walk.check(!walk.main_menus_enabled(), QStringLiteral("the main menus are disabled over %1").arg(name));
+        walk.check_equal(disabled_titles_with_a_letter(main).join(", "), "",
+                         QStringLiteral("no disabled main menu claims an Alt letter over %1").arg(name));
+        walk.check_equal(buttons_not_pressed_by_their_letter(walk, window).join(", "), "",
+                         QStringLiteral("every button of %1 is pressed by its Alt letter").arg(name));
+    };
+    qd::ui::Form* bet = nullptr;
+    if (football) {
+        walk.step("the league window");
+        walk.menu("Archivi > Gestione  Campionato e Classifica");
+        qd::ui::Form* league = walk.window("frmcampionati");
+        over(league, "the league window");
+        if (league) walk.click(league, "Command4");
+        walk.step("the handicap");
+        walk.menu("File > Configurazione Handicap");
+        qd::ui::Form* handicap = walk.window("Form_handicap");
+        over(handicap, "the handicap");
+        if (handicap) walk.click(handicap, "cmdannulla");
+        walk.step("the analysis chooser");
+        walk.menu("Gestione Scommesse > Calcio");
+        qd::ui::Form* chooser = walk.window("Form_scelta_camp");
+        over(chooser, "the analysis chooser");
+        WALK_REQUIRE(walk, chooser, "the analysis chooser opens");
+        walk.step("the football betting window, three events");
+        walk.click(chooser, "Option1_0");
+        walk.click(chooser, "cmdconferma_camp");
+        bet = walk.window("frmquadrivo");
+        WALK_REQUIRE(walk, bet, "the betting window opens");
+        auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        for (int i = 0; i < 3; ++i) {
+            walk.click_cell(grid, grid->FixedRows() + i, 2);
+            walk.type(walk.control(bet, "cmbquota"), "1,85");
+            walk.click(walk.control(bet, "picquote"), "Command4");
+        }
+        over(bet, "the football betting window");
+    } else {
+        walk.step("the Formula 1 betting window, three events");
+        walk.menu("Gestione Scommesse > Formula 1 e Motomondiale");
+        qd::ui::Form* picker = walk.window("Form_f1e");
+        WALK_REQUIRE(walk, picker, "the grand prix picker opens");
+        walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+        walk.click(picker, "cmdconferma");
+        bet = walk.window("Form_f1g");
+        WALK_REQUIRE(walk, bet, "the Formula 1 betting window opens");
+        auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+        const std::pair<const char*, const char*> picks[] = {{"Vettel", "1001"}, {"Hamilton", "1002"}, {"Alonso", "1003"}};
+        for (const auto& [driver, code] : picks) {
+            int row = -1;
+            for (int r = 1; r < grid->Rows(); ++r)
+                if (grid->TextMatrix(r, 3) == driver) row = r;
+            walk.click_cell(grid, row, 5);
+            QWidget* panel = walk.control(bet, "picquote2");
+            walk.type(walk.control(panel, "cmbevento2"), code);
+            walk.type(walk.control(panel, "cmbquota2"), "2,50");
+            walk.click(panel, "Command1");
+        }
+        over(bet, "the Formula 1 betting window");
+    }
+    walk.step("the decomposition, its pairs ticked");
+    walk.click(bet, "Cmdscomposizione");
+    const QString name = football ? "form_scomp" : "form_f1L";
+    qd::ui::Form* scomp = walk.window(name);
+    WALK_REQUIRE(walk, scomp, "the decomposition opens");
+    if (QAbstractButton* pairs = walk.button(scomp, "Check1_0"); pairs && !pairs->isChecked()) walk.click(scomp, "Check1_0");
+    over(scomp, "the decomposition");
+
+    walk.step("the link filter's Alt letter");
+    QAbstractButton* filter = walk.button(scomp, "cmdfiltro");
+    WALK_REQUIRE(walk, filter && filter->isVisible() && filter->isEnabled(), "the link filter can be pressed");
+    const QKeySequence letter = QKeySequence::mnemonic(filter->text());
+    walk.check_equal(letter.toString(QKeySequence::PortableText), english ? "Alt+A" : "Alt+F", "the link filter's letter");
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keySequence(focus && scomp->isAncestorOf(focus) ? focus : static_cast<QWidget*>(scomp), letter);
+    // The button pressed by its letter goes down, then up: its click comes then.
+    const char* editor = football ? "form_ANDLINK" : "Form_f1h";
+    walk.check(QTest::qWaitFor([&] { return walk.window(editor) != nullptr; }, 10000), "the letter opens the link editor",
+               walk.shown_windows().join(", "));
+    walk.check(!QApplication::activePopupWidget() && QApplication::focusWidget() != main.menuBar(),
+               "the menu bar takes no keys");
+    WALK_FINISH(walk);
+}
+
 // The provisional row of a new cup match as the archive holds it: its
 // teams and its tick (nullopt when there is no row of that date without teams).
 std::optional<bool> provisional_tick(const fs::path& archive, const QString& date)
@@ -351,6 +463,21 @@ private slots:
     void own_menu_bars_stand_in_for_the_main_menus_in_english() { own_menu_bars(true); }
     void alt_letters_press_buttons_over_the_hidden_main_menus() { alt_letters(false); }
     void alt_letters_press_buttons_over_the_hidden_main_menus_in_english() { alt_letters(true); }
+    void alt_letters_press_buttons_over_the_disabled_main_menus_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("football");
+        QTest::newRow("football") << false << true;
+        QTest::newRow("football_english") << true << true;
+        QTest::newRow("formula1") << false << false;
+        QTest::newRow("formula1_english") << true << false;
+    }
+    void alt_letters_press_buttons_over_the_disabled_main_menus()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, football);
+        alt_letters_over_disabled_main_menus(english, football);
+    }
     void a_maximised_creation_window_leaves_its_archive_window_as_it_was();
     void ctrl_f6_goes_through_the_open_windows();
     void ctrl_f4_closes_the_active_window_after_its_question();
