@@ -429,6 +429,48 @@ private slots:
         QVERIFY(qd::ui::find_form("Form_msg") == nullptr);
     }
 
+    // The update's message window as the update shows it (modal, waiting
+    // for the user): its OK holds the focus, and Return or the keypad's
+    // Enter, pressed where the focus is, closes it as a click does.
+    void the_message_window_closes_by_enter_on_its_ok_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter);
+    }
+    void the_message_window_closes_by_enter_on_its_ok()
+    {
+        QFETCH(int, key);
+        QString focus;
+        bool pressed = false;
+        bool left_by_the_key = true;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* w = qobject_cast<Form_msg*>(qd::ui::find_form("Form_msg"));
+            if (!w || !w->isVisible()) return;
+            if (pressed) {
+                // The key left it open: closed here so that the test ends.
+                left_by_the_key = false;
+                w->Command1->click();
+                return;
+            }
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            if (QApplication::activeWindow() != w) return;
+            QWidget* f = QApplication::focusWidget();
+            focus = f ? f->objectName() : QStringLiteral("nothing");
+            pressed = true;
+            QTest::keyClick(f ? f : static_cast<QWidget*>(w), Qt::Key(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        });
+        poll.start(20);
+        Form_msg::show_message("Benvenuti nel nuovo archivio");
+        poll.stop();
+        QCOMPARE(focus, QString("Command1"));
+        QVERIFY2(left_by_the_key, "the key closes the window");
+        QVERIFY(qd::ui::find_form("Form_msg") == nullptr);
+    }
+
     // The whole message in the interface language.
     void without_a_server_the_command_says_so_and_changes_nothing_data()
     {

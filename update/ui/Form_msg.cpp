@@ -27,6 +27,9 @@ Form_msg::Form_msg(QWidget* parent) : qd::ui::Form("Form_msg", parent)
     Command1->setObjectName("Command1");
     move_twips(Command1, 1733, 2025, 1215, 495);
     connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_msg::Command1_Click));
+    // A message for the user to read and close, as a message box is: its
+    // OK holds the focus when the window shows, so Return closes it.
+    Command1->setFocus(Qt::OtherFocusReason);
 
     // Initialisation: the captions, then the window's caption, translated.
     qd::shell::ui::translate_captions(this);
