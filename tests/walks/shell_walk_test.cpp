@@ -201,9 +201,12 @@ public:
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty() ||
             QStandardPaths::findExecutable("xprop").isEmpty())
             return;
-        // A display number no other server holds; a server started at the
-        // same moment by another test takes it first, and this one exits:
-        // the next number then.
+        // A display number no other server holds. A server started at the
+        // same moment by another program (another test, another run of
+        // the suite) may take it first: the display is ours only once its
+        // lock file names our server; otherwise our server exits, and the
+        // next number is tried. A screen shared with another program's
+        // windows would give the focus and the keys to them.
         QString display;
         for (int n = 170; n < 400 && display.isEmpty(); ++n) {
             if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
@@ -211,11 +214,19 @@ public:
                 continue;
             xvfb_.start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
             if (!xvfb_.waitForStarted()) return;
-            const auto ready = [&] {
-                return xvfb_.state() != QProcess::Running || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+            const auto ours = [&] {
+                QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(n));
+                return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == xvfb_.processId() &&
+                       QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
             };
-            if (QTest::qWaitFor(ready, 20000) && xvfb_.state() == QProcess::Running) display = QStringLiteral(":%1").arg(n);
-            else if (xvfb_.state() == QProcess::Running) return;
+            const auto decided = [&] { return xvfb_.state() != QProcess::Running || ours(); };
+            if (QTest::qWaitFor(decided, 60000) && xvfb_.state() == QProcess::Running) {
+                display = QStringLiteral(":%1").arg(n);
+            } else if (xvfb_.state() == QProcess::Running) {
+                xvfb_.kill();
+                xvfb_.waitForFinished();
+                return;
+            }
         }
         if (display.isEmpty()) return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -604,16 +615,31 @@ void ShellWalks::the_about_window_takes_the_focus_under_a_window_manager()
     Walk walk("about_focus");
     if (!walk.has_archives()) QSKIP("shared match data missing");
     walk.start();
-    WALK_REQUIRE(walk, QTest::qWaitForWindowActive(&walk.main()), "the main window takes the focus");
+    // The window the window manager holds active (where it sends Alt+F4),
+    // as the program's own windows know it: the program and the window
+    // manager may tell the focus apart for a while on a busy machine.
+    const auto active_for_the_window_manager = [](const QWidget* w) {
+        QProcess xprop;
+        xprop.start("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+        if (!xprop.waitForFinished() || !w) return false;
+        const QString said = QString::fromLatin1(xprop.readAllStandardOutput()).trimmed().section(' ', -1);
+        bool ok = false;
+        return said.toULongLong(&ok, 16) == w->winId() && ok;
+    };
+    const auto active = [&](QWidget* w) {
+        return w && QTest::qWaitFor([&] { return w->isActiveWindow() && active_for_the_window_manager(w); }, 60000);
+    };
+    WALK_REQUIRE(walk, active(&walk.main()), "the main window takes the focus");
     walk.step("Guida > Info");
     walk.menu("Guida > Info");
     QPointer<qd::ui::Form> about = qd::ui::find_form("frmSplash");
     WALK_REQUIRE(walk, about && about->isVisible(), "the About window shows");
-    walk.check(QTest::qWaitForWindowActive(about, 10000), "the About window takes the focus",
+    walk.check(active(about), "the About window takes the focus",
                QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"));
     walk.step("Alt+F4");
+    WALK_REQUIRE(walk, about, "the About window is still open");
     QVERIFY(QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"}) == 0);
-    const bool closed = QTest::qWaitFor([&] { return !about || !walk.main().isVisible(); }, 10000);
+    const bool closed = QTest::qWaitFor([&] { return !about || !walk.main().isVisible(); }, 60000);
     walk.check(closed, "Alt+F4 closes a window");
     walk.check(!mod_dichiarazioni::is_form_loaded("frmSplash"), "Alt+F4 closes the About window");
     walk.check(walk.main().isVisible(), "the program goes on");
