@@ -130,6 +130,8 @@ void form_scomp::OddsReductionPart::build_odds_panel() {
     connect(Command6, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command6_Click(); }); });
     connect(Command7, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(w_, [&] { Command7_Click(); }); });
     Framequote->hide();
+    // Every way out of the window leaves the odds panel, as its "Annulla" does.
+    w_->set_panel_exit(Framequote, Command7);
 
     for (int r = 1; r <= 20; ++r) {
         QLabel* desc = w_->lbldesc[static_cast<std::size_t>(r)];

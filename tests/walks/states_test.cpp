@@ -1963,7 +1963,7 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
 // a window's place titles it), the same menus. Answered "stay", a question
 // keeps everything as it was. A panel shown in a window's place (a bet
 // viewer, the probability print options, a winnings panel, a decomposition's
-// print options) is left by its
+// print options or odds panel) is left by its
 // own exit, also by Ctrl+W and by Close in the frame's menu, and once left
 // it opens again as after its exit; where the
 // exit is disabled (the odds panel's entry in progress) a press on it does
@@ -2119,6 +2119,15 @@ const std::vector<ExitCase>& exit_cases()
          simulated_win_panel("form_scomp"), true, true},
         {"formula1_decomposition_win_panel", "formula1_decomposition", "form_f1L", "Command16",
          simulated_win_panel("form_f1L"), false, true},
+        {"decomposition_odds_panel", "decomposition_unsaved", "form_scomp", "Command7",
+         [](Context& c) {
+             qd::ui::Form* w = c.walk.window("form_scomp");
+             if (!c.walk.check(w, "form_scomp shows")) return false;
+             c.walk.click_on(c.walk.control(w, "lbldesc_1"), "the first match", true);
+             QWidget* panel = c.walk.control(w, "Framequote");
+             return c.walk.check(panel && panel->isVisible(), "the odds panel shows");
+         },
+         false, true},
         {"decomposition_print_panel", "decomposition_unsaved", "form_scomp", "cmdannullastampa",
          then_press("form_scomp", "Command1", "pic_stampa"), false, true},
         {"formula1_decomposition_print_panel", "formula1_decomposition", "form_f1L", "cmdannullastampa",
