@@ -46,8 +46,11 @@ inline QString language_shown(const MDIForm1& main, const std::string& language)
         return QStringLiteral("asked for %1, File > Lingua ticks %2")
             .arg(QString::fromStdString(language), main.mnuInglese->isChecked() ? "Inglese" : "Italiano");
     const QString shown = main.mnuarchivi->title().trimmed();
-    if (main.mnuarchivi->menuAction()->isVisible() &&
-        shown != (english ? QStringLiteral("&Archives") : QStringLiteral("&Archivi")))
+    // A title shown disabled (a window that keeps the main menus disabled is
+    // open) claims no Alt letter: it reads without its '&'.
+    QString want = english ? QStringLiteral("&Archives") : QStringLiteral("&Archivi");
+    if (!main.mnuarchivi->menuAction()->isEnabled()) want.remove(QLatin1Char('&'));
+    if (main.mnuarchivi->menuAction()->isVisible() && shown != want)
         return QStringLiteral("asked for %1, the main window's menu reads \"%2\"")
             .arg(QString::fromStdString(language), shown);
     return {};
