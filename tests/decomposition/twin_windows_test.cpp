@@ -1,0 +1,491 @@
+// The two decomposition windows, football (form_scomp) and Formula 1
+// (form_f1L), given the same seven events at the same odds and driven by the
+// same commands, show the same thing: the same bets (stake, total odds, win
+// and the odds of their events, as the viewer lists them), the same figures
+// of the bets in force, the same "%" column, the same bet-count caption, the
+// same group counts and ticks, the same winners of a simulated check, and the
+// same window after the simulation is cancelled; and each window, saved in
+// that state and reopened, shows it again. Where the windows differ by
+// design it is said in the row: the Formula 1 window ticks and develops
+// every group (after "Elimina Filtro" the football user ticks the groups the
+// filter had left unticked), and only the football window reduces.
+//
+// Reached as a user reaches them: matches of a real season (drivers of a
+// championship) priced on the betting grid, "Scomposizione", every group
+// ticked, the link editor, "Elimina Filtro" answered Yes, the guarantee list
+// and "Riduzione", "Stabilizza Resa", "Controllo Vincita (Simulato)" with
+// its boxes, "Controllo" and "Annulla Simulazione", "Salva Scommessa" with
+// the systems manager, "Esci", File > Apri Scommessa.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QtTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "betting/ui/frmquadrivo.h"
+#include "betting/ui/link_editor_window.h"
+#include "decomposition/ui/form_f1L.h"
+#include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/services.h"
+#include "shell/mod_var.h"
+#include "shell/program_windows.h"
+#include "shell/ui/MDIForm1.h"
+#include "systems/ui/frmapri.h"
+#include "tests/analysis/search_fixture.h"
+#include "tests/decomposition/f1_handover.h"
+#include "tests/decomposition/football_handover.h"
+#include "tests/decomposition/football_program.h"
+
+using qd::betting::ui::LinkEditorWindow;
+using qd::decomposition::ui::form_f1L;
+using qd::decomposition::ui::form_scomp;
+using qd::systems::ui::frmapri;
+
+namespace {
+
+// Seven events; among the products of two of them 3,50 x 3,51 = 12,285,
+// 4,50 x 4,55 = 20,475 and 3,85 x 3,90 = 15,015, which lie half-way between
+// two cents.
+const char* const kOdds[7] = {"3,50", "3,51", "4,50", "4,55", "3,85", "3,90", "6,30"};
+
+enum class Step {
+    FilterOneOfFirstThree,  // a bet holds exactly one of the first three events (no six or seven does)
+    FilterFirstTwo,         // a bet holds the first two events (some bet of every group does)
+    RemoveFilter,           // "Elimina Filtro", Yes
+    TickLeftUnticked,       // every enabled group with bets that is unticked ticked
+    Reduce,                 // football: the first guarantee of the fours, "Riduzione"
+    CancelReduction,        // football: "Annulla Riduzione"
+    Stabilise,              // "Stabilizza Resa"
+    SimulatedCheck,         // the simulation opened, four events ticked, "Controllo", the winners, "Esci"
+    CancelSimulation,       // "Annulla Simulazione": the window as before the simulation opened
+};
+
+const char* step_name(Step s) {
+    switch (s) {
+        case Step::FilterOneOfFirstThree: return "filter on one of the first three";
+        case Step::FilterFirstTwo: return "filter on the first two";
+        case Step::RemoveFilter: return "Elimina Filtro";
+        case Step::TickLeftUnticked: return "the unticked groups ticked";
+        case Step::Reduce: return "reduction";
+        case Step::CancelReduction: return "its cancel";
+        case Step::Stabilise: return "Stabilizza Resa";
+        case Step::SimulatedCheck: return "simulated check";
+        case Step::CancelSimulation: return "Annulla Simulazione";
+    }
+    return "";
+}
+
+bool football_only(Step s) { return s == Step::Reduce || s == Step::CancelReduction; }
+
+struct Row {
+    const char* language;
+    std::vector<Step> steps;
+    // The football window ends with a reduction in force, which the Formula
+    // 1 window has not: each window is checked against itself only.
+    bool reduction_in_force = false;
+};
+
+// clang-format off
+const Row kRows[] = {
+    {"italiano", {}},
+    {"italiano", {Step::FilterOneOfFirstThree}},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::RemoveFilter, Step::TickLeftUnticked}},
+    {"inglese",  {Step::FilterOneOfFirstThree, Step::RemoveFilter, Step::TickLeftUnticked}},
+    {"italiano", {Step::FilterFirstTwo, Step::RemoveFilter}},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce}, true},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::RemoveFilter, Step::TickLeftUnticked}},
+    {"italiano", {Step::Reduce, Step::CancelReduction}},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::CancelReduction}},
+    {"italiano", {Step::FilterFirstTwo, Step::Stabilise, Step::RemoveFilter}},
+    {"italiano", {Step::SimulatedCheck}},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::SimulatedCheck, Step::CancelSimulation}},
+    {"italiano", {Step::SimulatedCheck, Step::CancelSimulation, Step::FilterFirstTwo}},
+};
+// clang-format on
+
+QString row_name(const Row& r) {
+    QStringList steps;
+    for (Step s : r.steps) steps << step_name(s);
+    QString name = steps.isEmpty() ? QString("developed") : steps.join(", ");
+    if (QString(r.language) != "italiano") name += QString(" (%1)").arg(r.language);
+    return name;
+}
+
+QString plain(QString caption) { return caption.remove('&').trimmed(); }
+
+// What a window shows of its decomposition, each part a list of lines.
+struct Shown {
+    QStringList rows;       // each event row: odds and "%"
+    QString heading;        // the bet-count caption, blanks aside
+    QStringList groups;     // each group: count, filtered count, tick
+    QStringList figures;    // the win panel
+    QStringList commands;   // the development buttons and the stakes' state
+    QStringList bets;       // the development in force, bet by bet, as the viewer lists it
+    QStringList winners;    // the winnings panel of the last simulated check
+};
+
+QString differences(const QStringList& a, const QStringList& b, const char* left, const char* right) {
+    QStringList out;
+    const qsizetype n = std::max(a.size(), b.size());
+    for (qsizetype i = 0; i < n && out.size() < 16; ++i) {
+        const QString x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
+        if (x != y) out << QString("  %1 %2\n  %3 %4").arg(left, x, right, y);
+    }
+    return out.join("\n");
+}
+
+// Every part of `a` against `b`; the failure names the part and its lines.
+void compare(const Shown& a, const Shown& b, const char* left, const char* right, const QString& what) {
+    const struct {
+        const char* part;
+        const QStringList& x;
+        const QStringList& y;
+    } parts[] = {{"event rows", a.rows, b.rows},     {"groups", a.groups, b.groups},
+                 {"win figures", a.figures, b.figures}, {"commands", a.commands, b.commands},
+                 {"bets", a.bets, b.bets},           {"winners", a.winners, b.winners}};
+    QVERIFY2(a.heading == b.heading, qPrintable(QString("%1: bet-count caption: %2 \"%3\", %4 \"%5\"")
+                                                    .arg(what, left, a.heading, right, b.heading)));
+    for (const auto& p : parts)
+        QVERIFY2(p.x == p.y, qPrintable(QString("%1: %2:\n%3").arg(what, p.part, differences(p.x, p.y, left, right))));
+}
+
+}  // namespace
+
+class TwinWindowsTest : public QObject {
+    Q_OBJECT
+    qd::test::FootballProgram program_;
+    qd::test::FootballSeason season_;
+
+    static QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
+        return out;
+    }
+
+    // --- the two roads
+
+    form_scomp* football() {
+        auto* w = qd::test::search_by_match_day(5);
+        if (!w) return nullptr;
+        for (int r = 2; r <= 8; ++r)
+            qd::test::price_event(*w, r, 2, QString::number(10 + r), QString::number(100 + r), kOdds[r - 2]);
+        return qd::test::decompose(*w);
+    }
+
+    form_f1L* formula1() {
+        std::vector<std::string> names, odds(std::begin(kOdds), std::end(kOdds));
+        for (int i = 1; i <= 7; ++i) names.push_back("Pilota" + std::to_string(i));
+        return qd::test::decompose_f1(*program_.main, mod_var::archive_folder, qd::test::f1_win_picks(names, odds, 100));
+    }
+
+    // --- the commands
+
+    template <class W>
+    static void tick_left_unticked(W* w) {
+        for (std::size_t g = 0; g < w->Check1.size(); ++g) {
+            QCheckBox* box = w->Check1[g];
+            if (box->isEnabled() && !box->isChecked() && w->model().groups[g].count > 0)
+                QTest::mouseClick(box, Qt::LeftButton);
+        }
+    }
+
+    // "Filtro AND/LINK" (through the reduction's notice when it comes), the
+    // events of `rows` in one panel that admits `hits` of them, "Conferma",
+    // the editor's apply.
+    template <class W>
+    void link(W* w, const char* editor_name, std::initializer_list<std::size_t> rows, int hits) {
+        QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+        if (auto* notice = w->template findChild<QWidget*>("Frame_msg"); notice && notice->isVisible())
+            QTest::mouseClick(w->template findChild<QAbstractButton*>("Command4"), Qt::LeftButton);
+        auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
+        QVERIFY2(e && e->isVisible(), editor_name);
+        for (std::size_t row : rows) {
+            if (!e->ChTipo.empty()) {
+                QTest::mouseClick(e->ChTipo[row], Qt::LeftButton);
+                continue;
+            }
+            // A Formula 1 line lists its driver's event after the blank entry.
+            qd::ui::ComboBox* list = e->cmbtipo[row];
+            QVERIFY(list->count() >= 2);
+            list->setCurrentIndex(1);
+            emit list->activated(1);
+        }
+        QTest::mouseClick(e->lblammessi[static_cast<std::size_t>(hits)], Qt::LeftButton);
+        QTest::mouseClick(e->cmdandlik[2], Qt::LeftButton);
+        QTest::mouseClick(e->Command1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!qd::ui::find_form(editor_name));
+        QCOMPARE(qd::decomposition::defined_links(), 1);
+    }
+
+    void remove_filter(QAbstractButton* command2) {
+        program_.services->message_answers.push_back(qd::ui::vbYes);
+        QTest::mouseClick(command2, Qt::LeftButton);
+        program_.services->message_answers.clear();
+        QCOMPARE(messages(), QStringList{tr_it("Eliminare tutti i filtri AND/LINK?")});
+        program_.services->calls.clear();
+        QCOMPARE(qd::decomposition::defined_links(), 0);
+    }
+
+    static void reduce(form_scomp* s) {
+        auto& part = s->odds_reduction();
+        int item = -1;
+        for (std::size_t i = 0; i < part.state.choices.size() && item < 0; ++i)
+            if (part.state.choices[i].k == 4) item = static_cast<int>(i + 1);
+        QVERIFY2(item > 0, "a guarantee of the fours");
+        part.Combo1->setListIndex(item);
+        QTest::mouseClick(part.cmdriduzione, Qt::LeftButton);
+        if (s->Frame_msg->isVisible()) QTest::mouseClick(s->Command4, Qt::LeftButton);  // the notice's "Ok"
+        QCOMPARE(part.state.reduction, qd::decomposition::ReductionMode::Applied);
+    }
+
+    static void cancel_reduction(form_scomp* s) {
+        QTest::mouseClick(s->odds_reduction().cmdriduzione, Qt::LeftButton);
+        QCOMPARE(s->odds_reduction().state.reduction, qd::decomposition::ReductionMode::None);
+    }
+
+    template <class W>
+    void stabilise(W* w) {
+        QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
+        QVERIFY2(w->panel.Command18->isVisible(), qPrintable(messages().join(" / ")));
+    }
+
+    // The winners as the panel lists them, then its "Esci".
+    template <class W>
+    static QStringList simulated_check(W* w) {
+        auto& c = w->wincheck;
+        QTest::mouseClick(c.Command3, Qt::LeftButton);
+        for (std::size_t i : {0u, 1u, 3u, 4u}) QTest::mouseClick(c.Checksimul[i], Qt::LeftButton);
+        QTest::mouseClick(c.lblctrlsimul[1], Qt::LeftButton);
+        QStringList out;
+        if (!c.pic_vincite->isVisible()) return {"the winnings panel does not show"};
+        for (int r = 1; r < c.MSFlexGrid2->Rows(); ++r)
+            out << QString("%1 | %2 | %3")
+                       .arg(c.MSFlexGrid2->TextMatrix(r, 0), c.MSFlexGrid2->TextMatrix(r, 1), c.MSFlexGrid2->TextMatrix(r, 2));
+        out << "winners " + c.lbltotalevincenti->text() << "total " + c.lbltotalevincita->text();
+        QTest::mouseClick(c.Command16, Qt::LeftButton);
+        return out;
+    }
+
+    // "Annulla Simulazione" gives the window back as it was before the
+    // simulation opened.
+    template <class W>
+    static void cancel_simulation(W* w, QSize before) {
+        QVERIFY2(w->wincheck.frameSimul->isVisible(), "the simulation is open");
+        QTest::mouseClick(w->wincheck.lblctrlsimul[0], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!w->wincheck.frameSimul->isVisible());
+        QVERIFY2(w->size() == before, qPrintable(QString("the window was %1 x %2 before the simulation, is %3 x %4 after it")
+                                                     .arg(before.width()).arg(before.height())
+                                                     .arg(w->size().width()).arg(w->size().height())));
+    }
+
+    // --- what a window shows
+
+    // The bets of the development in force as the viewer lists them, group
+    // by group, "Avanti" after "Avanti".
+    template <class W>
+    static QStringList viewer_bets(W* w) {
+        const auto& m = w->model();
+        std::size_t kind = 0;
+        if (qd::decomposition::caption_count(m.lblridotte12) > 0) kind = 2;
+        else if (qd::decomposition::caption_count(m.lblfiltrate12) > 0) kind = 1;
+        QPushButton* open = w->cmdsviluppo[kind];
+        if (!open->isEnabled()) return {"the viewer of the development in force cannot be opened"};
+        QTest::mouseClick(open, Qt::LeftButton);
+        if (!w->pctvisualizzazione->isVisible()) return {"the viewer does not open"};
+        QStringList bets;
+        for (QPushButton* group : w->cmdtipovis) {
+            if (!group->isVisible() || !group->isEnabled()) continue;
+            QTest::mouseClick(group, Qt::LeftButton);
+            for (int guard = 0; guard < 5000; ++guard) {
+                QStringList odds;
+                for (std::size_t r = 1; r < w->lblquota.size(); ++r)
+                    if (w->lblquota[r]->isVisible() && !w->lblquota[r]->text().startsWith(". ."))
+                        odds << w->lblquota[r]->text().trimmed();
+                bets << QString("%1: %2 | stake %3 | odds %4 | win %5")
+                            .arg(w->lblnscomm->text(), odds.join(" "), w->lblnimporto->text(), w->lblquotatot->text(),
+                                 w->lblvalore->text());
+                if (!w->Cmdavantivideo->isEnabled()) break;
+                QTest::mouseClick(w->Cmdavantivideo, Qt::LeftButton);
+            }
+        }
+        QTest::mouseClick(w->cmdescivis, Qt::LeftButton);
+        return bets;
+    }
+
+    template <class W>
+    static Shown shown(W* w) {
+        QCoreApplication::processEvents();
+        Shown s;
+        for (int r = 1; r <= w->model().n(); ++r)
+            s.rows << w->lblquote[static_cast<std::size_t>(r)]->text().trimmed() + " | " + w->lblperc[static_cast<std::size_t>(r)]->text();
+        s.heading = w->panel.Label8_0->text().simplified();
+        for (std::size_t g = 0; g < w->Check1.size(); ++g) {
+            const QCheckBox* box = w->Check1[g];
+            s.groups << QString("%1 | %2 | %3%4")
+                            .arg(w->lblint[g]->text(), w->lblfiltrate[g]->text(), box->isChecked() ? "[x]" : "[ ]",
+                                 box->isEnabled() ? "" : " (off)");
+        }
+        s.groups << "total " + w->lblint[12]->text() + " | " + w->lblfiltrate[12]->text();
+        const auto& p = w->panel;
+        for (QLabel* l : {p.lblscomgen, p.lbltotoalescomm0, p.lblvinmin, p.lblvinmax, p.lblresamin, p.lblresamax,
+                          p.lblvinmaxott, p.lblresatotale})
+            s.figures << l->objectName() + " " + l->text();
+        for (std::size_t i = 0; i < 2; ++i)
+            s.commands << plain(w->cmdsviluppo[i]->text()) + (w->cmdsviluppo[i]->isEnabled() ? "" : " (off)");
+        s.commands << (p.Command18->isVisible() ? "stabilised stakes" : "unit stakes");
+        s.bets = viewer_bets(w);
+        return s;
+    }
+
+    // Differences by design, set aside before the two windows are compared:
+    // the Formula 1 window writes "%" after the yields of stabilised stakes.
+    static Shown as_compared(Shown s) {
+        for (QString& f : s.figures)
+            if (f.endsWith('%')) f.chop(1);
+        return s;
+    }
+
+    // --- save and reopen
+
+    void save(QAbstractButton* salva, const char* name) {
+        QTest::mouseClick(salva, Qt::LeftButton);
+        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(manager);
+        QTest::keyClicks(manager->txtsistema, name);
+        QTest::mouseClick(manager->Command4, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!qd::ui::find_form("frmapri"));
+    }
+
+    // The saved decomposition left by its "Esci", then every other window by
+    // its own (a question answered "leave"), until the main menus are back.
+    void leave_every_window(QAbstractButton* esci) {
+        QTest::mouseClick(esci, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int guard = 0; guard < 6 && !qd::ui::Forms().empty(); ++guard) {
+            qd::ui::Form* front = nullptr;
+            for (qd::ui::Form* f : qd::ui::Forms())
+                if (f->isVisible()) front = f;
+            if (!front) break;
+            auto* esci = front->findChild<QAbstractButton*>("cmdesci");
+            if (!esci) esci = front->findChild<QAbstractButton*>("Command4");  // the race chooser's
+            QVERIFY2(esci, qPrintable(front->objectName()));
+            program_.services->message_answers.push_back(qd::ui::vbYes);
+            QTest::mouseClick(esci, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            program_.services->message_answers.clear();
+        }
+        program_.services->calls.clear();
+        QVERIFY(program_.main->main_menus_enabled());
+    }
+
+    // File > Apri Scommessa, the system of this Tag chosen in the list, "Apri".
+    void apri(const QString& tag) {
+        program_.main->mnuapri->trigger();
+        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+        QVERIFY(manager && manager->isVisible());
+        int index = 0;
+        for (int i = 1; i <= manager->ListView1->count(); ++i)
+            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
+        QVERIFY(index > 0);
+        qd::ui::ListItem* item = manager->ListView1->ListItems(index);
+        const QRect r = manager->ListView1->visualItemRect(item);
+        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // --- one window through a row
+
+    // The window reached, every group ticked, the row's steps run; what it
+    // shows then, and the same after it was saved and reopened.
+    template <class W>
+    void run(W* w, const Row& row, const char* editor, const char* name, const QString& tag, Shown& out) {
+        const bool f1 = std::is_same_v<W, form_f1L>;
+        QVERIFY(w);
+        QCOMPARE(w->model().n(), 7);
+        for (int r = 1; r <= 7; ++r) QCOMPARE(w->lblquote[static_cast<std::size_t>(r)]->text().trimmed(), QString(kOdds[r - 1]));
+        program_.services->calls.clear();  // the betting window's own questions
+        tick_left_unticked(w);
+        QSize before_simulation;
+        QStringList winners;
+        for (Step s : row.steps) {
+            if (f1 && football_only(s)) continue;
+            switch (s) {
+                case Step::FilterOneOfFirstThree: link(w, editor, {0, 1, 2}, 1); break;
+                case Step::FilterFirstTwo: link(w, editor, {0, 1}, 2); break;
+                case Step::RemoveFilter: remove_filter(w->Command2); break;
+                case Step::TickLeftUnticked: tick_left_unticked(w); break;
+                case Step::Reduce:
+                    if constexpr (!std::is_same_v<W, form_f1L>) reduce(w);
+                    break;
+                case Step::CancelReduction:
+                    if constexpr (!std::is_same_v<W, form_f1L>) cancel_reduction(w);
+                    break;
+                case Step::Stabilise: stabilise(w); break;
+                case Step::SimulatedCheck:
+                    before_simulation = w->size();
+                    winners = simulated_check(w);
+                    break;
+                case Step::CancelSimulation: cancel_simulation(w, before_simulation); break;
+            }
+            if (QTest::currentTestFailed()) return;
+        }
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        out = shown(w);
+        out.winners = winners;
+        if (QTest::currentTestFailed()) return;
+
+        save(w->cmdsalva, name);
+        if (QTest::currentTestFailed()) return;
+        leave_every_window(w->cmdesci);
+        if (QTest::currentTestFailed()) return;
+        apri(tag);
+        if (QTest::currentTestFailed()) return;
+        W* r = qobject_cast<W*>(qd::ui::find_form(f1 ? "form_f1L" : "form_scomp"));
+        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        Shown reopened = shown(r);
+        reopened.winners = winners;
+        compare(out, reopened, "saved ", "opened", QString(f1 ? "Formula 1" : "football") + " saved and reopened");
+    }
+
+private slots:
+    void initTestCase() {
+        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
+        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
+        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
+        qd::shell::register_program_windows();
+    }
+    void cleanup() { program_.close(); }
+
+    void the_twins_show_the_same_for_the_same_commands_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < std::size(kRows); ++i) QTest::newRow(qPrintable(row_name(kRows[i]))) << static_cast<int>(i);
+    }
+    void the_twins_show_the_same_for_the_same_commands() {
+        QFETCH(int, row);
+        const Row& r = kRows[row];
+        Shown football_shown, f1_shown;
+        program_.open(season_, r.language, QD_LANG_MDB);
+        run(football(), r, "form_ANDLINK", "gemello", "gemello#", football_shown);
+        if (QTest::currentTestFailed()) return;
+        program_.close();
+        program_.open(season_, r.language, QD_LANG_MDB);
+        run(formula1(), r, "Form_f1h", "gemello", "gemello###", f1_shown);
+        if (QTest::currentTestFailed()) return;
+        if (!r.reduction_in_force)
+            compare(as_compared(football_shown), as_compared(f1_shown), "football ", "Formula 1", "the twins");
+    }
+};
+
+QTEST_MAIN(TwinWindowsTest)
+#include "twin_windows_test.moc"
