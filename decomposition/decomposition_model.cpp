@@ -330,6 +330,31 @@ void DecompositionModel::controllo_filtro() {
     });
 }
 
+void DecompositionModel::remove_link_filter() {
+    run_chain([&] {
+        // Stakes stabilised over the kept bets are no stakes of every bet.
+        give_up_stabilisation();
+        mod_var::reset_system_conditions();
+        for (GroupState& g : groups) g.lblfiltrate.clear();
+        lblfiltrate12.clear();
+        for (auto& list : filtered_bet_lists) list.clear();
+        label8_0 = kGeneratedHeading;
+        if (kind == DecompositionKind::Formula1) {
+            // The counters held the kept bets only: every bet is counted again.
+            hooks_or_none().develop_all_f1(*this);
+            for (int g = 0; g < kGroupCount; ++g) set_tick(g, groups[static_cast<std::size_t>(g)].count > 0);
+        } else if (!cmdsviluppo2_enabled) {
+            develop_ticked();
+        }
+        if (frame_rid_visible) hooks_or_none().cancel_reduction(*this);
+        // No link keeps a group from being ticked any more.
+        for (GroupState& g : groups)
+            if (g.count > 0) g.enabled = true;
+        cmdsviluppo1_enabled = false;
+        requests_.coverage = requests_.win_range = true;
+    });
+}
+
 void DecompositionModel::develop_ticked() {
     for (int g = 0; g < kGroupCount; ++g)
         if (groups[static_cast<std::size_t>(g)].ticked) elabora_int(g);

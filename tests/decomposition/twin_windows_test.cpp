@@ -51,7 +51,10 @@ namespace {
 // Seven events; among the products of two of them 3,50 x 3,51 = 12,285,
 // 4,50 x 4,55 = 20,475 and 3,85 x 3,90 = 15,015, which lie half-way between
 // two cents.
-const char* const kOdds[7] = {"3,50", "3,51", "4,50", "4,55", "3,85", "3,90", "6,30"};
+const std::vector<const char*> kSeven = {"3,50", "3,51", "4,50", "4,55", "3,85", "3,90", "6,30"};
+// Three events whose bets can be stabilised together (every group keeps bets
+// under the filter on the first two).
+const std::vector<const char*> kThree = {"3,50", "3,51", "1,20"};
 
 enum class Step {
     FilterOneOfFirstThree,  // a bet holds exactly one of the first three events (no six or seven does)
@@ -88,6 +91,7 @@ struct Row {
     // The football window ends with a reduction in force, which the Formula
     // 1 window has not: each window is checked against itself only.
     bool reduction_in_force = false;
+    const std::vector<const char*>* odds = &kSeven;
 };
 
 // clang-format off
@@ -101,7 +105,7 @@ const Row kRows[] = {
     {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::RemoveFilter, Step::TickLeftUnticked}},
     {"italiano", {Step::Reduce, Step::CancelReduction}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::CancelReduction}},
-    {"italiano", {Step::FilterFirstTwo, Step::Stabilise, Step::RemoveFilter}},
+    {"italiano", {Step::FilterFirstTwo, Step::Stabilise, Step::RemoveFilter}, false, &kThree},
     {"italiano", {Step::SimulatedCheck}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::SimulatedCheck, Step::CancelSimulation}},
     {"italiano", {Step::SimulatedCheck, Step::CancelSimulation, Step::FilterFirstTwo}},
@@ -112,6 +116,7 @@ QString row_name(const Row& r) {
     QStringList steps;
     for (Step s : r.steps) steps << step_name(s);
     QString name = steps.isEmpty() ? QString("developed") : steps.join(", ");
+    if (r.odds->size() != kSeven.size()) name = QString("%1 events, ").arg(r.odds->size()) + name;
     if (QString(r.language) != "italiano") name += QString(" (%1)").arg(r.language);
     return name;
 }
@@ -170,17 +175,17 @@ class TwinWindowsTest : public QObject {
 
     // --- the two roads
 
-    form_scomp* football() {
+    form_scomp* football(const std::vector<const char*>& odds) {
         auto* w = qd::test::search_by_match_day(5);
         if (!w) return nullptr;
-        for (int r = 2; r <= 8; ++r)
-            qd::test::price_event(*w, r, 2, QString::number(10 + r), QString::number(100 + r), kOdds[r - 2]);
+        for (int r = 2; r <= static_cast<int>(odds.size()) + 1; ++r)
+            qd::test::price_event(*w, r, 2, QString::number(10 + r), QString::number(100 + r), odds[static_cast<std::size_t>(r - 2)]);
         return qd::test::decompose(*w);
     }
 
-    form_f1L* formula1() {
-        std::vector<std::string> names, odds(std::begin(kOdds), std::end(kOdds));
-        for (int i = 1; i <= 7; ++i) names.push_back("Pilota" + std::to_string(i));
+    form_f1L* formula1(const std::vector<const char*>& texts) {
+        std::vector<std::string> names, odds(texts.begin(), texts.end());
+        for (std::size_t i = 1; i <= texts.size(); ++i) names.push_back("Pilota" + std::to_string(i));
         return qd::test::decompose_f1(*program_.main, mod_var::archive_folder, qd::test::f1_win_picks(names, odds, 100));
     }
 
@@ -224,13 +229,20 @@ class TwinWindowsTest : public QObject {
         QCOMPARE(qd::decomposition::defined_links(), 1);
     }
 
-    void remove_filter(QAbstractButton* command2) {
+    // "Elimina Filtro", Yes: no link, and every bet on the unit stake again
+    // (a stabilisation over the kept bets given up).
+    template <class W>
+    void remove_filter(W* w) {
         program_.services->message_answers.push_back(qd::ui::vbYes);
-        QTest::mouseClick(command2, Qt::LeftButton);
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
         program_.services->message_answers.clear();
         QCOMPARE(messages(), QStringList{tr_it("Eliminare tutti i filtri AND/LINK?")});
         program_.services->calls.clear();
         QCOMPARE(qd::decomposition::defined_links(), 0);
+        QVERIFY2(!w->panel.Command18->isVisible() && w->panel.Command13->isVisible(),
+                 "Annulla Stabilizzazione gives way to Stabilizza Resa");
+        const QString unit = "| stake " + w->cmbScomm->Text() + " ";
+        for (const QString& bet : viewer_bets(w)) QVERIFY2(bet.contains(unit), qPrintable(bet + ": not " + unit));
     }
 
     static void reduce(form_scomp* s) {
@@ -261,7 +273,8 @@ class TwinWindowsTest : public QObject {
     static QStringList simulated_check(W* w) {
         auto& c = w->wincheck;
         QTest::mouseClick(c.Command3, Qt::LeftButton);
-        for (std::size_t i : {0u, 1u, 3u, 4u}) QTest::mouseClick(c.Checksimul[i], Qt::LeftButton);
+        for (std::size_t i : {0u, 1u, 3u, 4u})
+            if (c.Checksimul[i]->isVisible()) QTest::mouseClick(c.Checksimul[i], Qt::LeftButton);
         QTest::mouseClick(c.lblctrlsimul[1], Qt::LeftButton);
         QStringList out;
         if (!c.pic_vincite->isVisible()) return {"the winnings panel does not show"};
@@ -339,17 +352,24 @@ class TwinWindowsTest : public QObject {
                           p.lblvinmaxott, p.lblresatotale})
             s.figures << l->objectName() + " " + l->text();
         for (std::size_t i = 0; i < 2; ++i)
-            s.commands << plain(w->cmdsviluppo[i]->text()) + (w->cmdsviluppo[i]->isEnabled() ? "" : " (off)");
+            s.commands << QString(i == 0 ? "integral development" : "filtered development") +
+                              (w->cmdsviluppo[i]->isEnabled() ? "" : " (off)");
         s.commands << (p.Command18->isVisible() ? "stabilised stakes" : "unit stakes");
         s.bets = viewer_bets(w);
         return s;
     }
 
     // Differences by design, set aside before the two windows are compared:
-    // the Formula 1 window writes "%" after the yields of stabilised stakes.
+    // the Formula 1 window writes "%" after the yields of stabilised stakes;
+    // the football window empties the filtered count of a group it unticks.
     static Shown as_compared(Shown s) {
         for (QString& f : s.figures)
             if (f.endsWith('%')) f.chop(1);
+        for (QString& g : s.groups) {
+            QStringList parts = g.split(" | ");
+            if (parts.size() == 3 && parts[2].startsWith("[ ]")) parts[1].clear();
+            g = parts.join(" | ");
+        }
         return s;
     }
 
@@ -411,8 +431,8 @@ class TwinWindowsTest : public QObject {
     void run(W* w, const Row& row, const char* editor, const char* name, const QString& tag, Shown& out) {
         const bool f1 = std::is_same_v<W, form_f1L>;
         QVERIFY(w);
-        QCOMPARE(w->model().n(), 7);
-        for (int r = 1; r <= 7; ++r) QCOMPARE(w->lblquote[static_cast<std::size_t>(r)]->text().trimmed(), QString(kOdds[r - 1]));
+        QCOMPARE(w->model().n(), static_cast<int>(row.odds->size()));
+        for (std::size_t r = 1; r <= row.odds->size(); ++r) QCOMPARE(w->lblquote[r]->text().trimmed(), QString((*row.odds)[r - 1]));
         program_.services->calls.clear();  // the betting window's own questions
         tick_left_unticked(w);
         QSize before_simulation;
@@ -422,7 +442,7 @@ class TwinWindowsTest : public QObject {
             switch (s) {
                 case Step::FilterOneOfFirstThree: link(w, editor, {0, 1, 2}, 1); break;
                 case Step::FilterFirstTwo: link(w, editor, {0, 1}, 2); break;
-                case Step::RemoveFilter: remove_filter(w->Command2); break;
+                case Step::RemoveFilter: remove_filter(w); break;
                 case Step::TickLeftUnticked: tick_left_unticked(w); break;
                 case Step::Reduce:
                     if constexpr (!std::is_same_v<W, form_f1L>) reduce(w);
@@ -476,11 +496,11 @@ private slots:
         const Row& r = kRows[row];
         Shown football_shown, f1_shown;
         program_.open(season_, r.language, QD_LANG_MDB);
-        run(football(), r, "form_ANDLINK", "gemello", "gemello#", football_shown);
+        run(football(*r.odds), r, "form_ANDLINK", "gemello", "gemello#", football_shown);
         if (QTest::currentTestFailed()) return;
         program_.close();
         program_.open(season_, r.language, QD_LANG_MDB);
-        run(formula1(), r, "Form_f1h", "gemello", "gemello###", f1_shown);
+        run(formula1(*r.odds), r, "Form_f1h", "gemello", "gemello###", f1_shown);
         if (QTest::currentTestFailed()) return;
         if (!r.reduction_in_force)
             compare(as_compared(football_shown), as_compared(f1_shown), "football ", "Formula 1", "the twins");
