@@ -226,6 +226,12 @@ public:
     // development, " Sviluppo Filtrato" off; then the totals, the coverage
     // and the win range of the bets in force.
     void remove_link_filter();
+    // The link editor left with no link while a filtered development was in
+    // force (its links deleted there): the filtered development is gone as
+    // after "&Elimina Filtro", but the ticks stay and a reduction in force is
+    // computed again over the bets developed anew. Nothing when no filtered
+    // development was in force.
+    void link_filter_gone();
 
     // --- set-up
     // ridimensiona_quote: sizes and empties the per-row arrays for N.
@@ -315,6 +321,11 @@ private:
     void finish_chain();
     void drain_pending();
     void develop_ticked();
+    // The common part of the two above: the filtered counts and lists
+    // emptied, the bets counted again (football: the ticked groups, unless a
+    // reduction is in force; Formula 1: every group), every group with bets
+    // enabled, the heading of the bets generated, " Sviluppo Filtrato" off.
+    void drop_filtered_development();
     // Formula 1, after all groups were developed anew: the link filter when
     // links exist, then the ticks the user had (the filter ticks every group
     // that kept bets).

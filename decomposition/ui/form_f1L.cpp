@@ -353,6 +353,10 @@ void form_f1L::controllo_filtro() {
     run_chain([&] { model_.controllo_filtro(); });
 }
 
+void form_f1L::link_filter_gone() {
+    run_chain([&] { model_.link_filter_gone(); });
+}
+
 namespace {
 F1LinkEditorOpener& link_editor_opener() {
     static F1LinkEditorOpener opener;

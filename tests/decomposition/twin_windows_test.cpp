@@ -28,7 +28,9 @@
 #include "betting/ui/link_editor_window.h"
 #include "decomposition/ui/form_f1L.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/development.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
+#include "platform/runtime/text_format.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
@@ -60,7 +62,10 @@ enum class Step {
     FilterOneOfFirstThree,  // a bet holds exactly one of the first three events (no six or seven does)
     FilterFirstTwo,         // a bet holds the first two events (some bet of every group does)
     RemoveFilter,           // "Elimina Filtro", Yes
+    DeleteLink,             // the link deleted in the link editor ("Elimina Link"), the editor left by "Esci"
+    SortByOdds,             // the column heading "Quota" (football: the link conditions back to their defaults)
     TickLeftUnticked,       // every enabled group with bets that is unticked ticked
+    UntickTriples,          // the triples' tick cleared
     Reduce,                 // football: the first guarantee of the fours, "Riduzione"
     CancelReduction,        // football: "Annulla Riduzione"
     Stabilise,              // "Stabilizza Resa"
@@ -73,7 +78,10 @@ const char* step_name(Step s) {
         case Step::FilterOneOfFirstThree: return "filter on one of the first three";
         case Step::FilterFirstTwo: return "filter on the first two";
         case Step::RemoveFilter: return "Elimina Filtro";
+        case Step::DeleteLink: return "the link deleted in the editor";
+        case Step::SortByOdds: return "rows sorted by odds";
         case Step::TickLeftUnticked: return "the unticked groups ticked";
+        case Step::UntickTriples: return "the triples unticked";
         case Step::Reduce: return "reduction";
         case Step::CancelReduction: return "its cancel";
         case Step::Stabilise: return "Stabilizza Resa";
@@ -88,25 +96,32 @@ bool football_only(Step s) { return s == Step::Reduce || s == Step::CancelReduct
 struct Row {
     const char* language;
     std::vector<Step> steps;
-    // The football window ends with a reduction in force, which the Formula
-    // 1 window has not: each window is checked against itself only.
-    bool reduction_in_force = false;
+    // The windows end in states that differ by design (the football window
+    // with a reduction in force, which the Formula 1 window has not; after a
+    // sort, which gives the football filter up and keeps the Formula 1 one):
+    // each window is checked against itself only.
+    bool twins_differ = false;
     const std::vector<const char*>* odds = &kSeven;
+    // Run on the window once saved, and on the window reopened.
+    std::vector<Step> after_saving = {};
 };
 
 // clang-format off
 const Row kRows[] = {
     {"italiano", {}},
-    {"italiano", {Step::FilterOneOfFirstThree}},
+    {"italiano", {Step::FilterOneOfFirstThree}, false, &kSeven, {Step::UntickTriples}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::RemoveFilter, Step::TickLeftUnticked}},
     {"inglese",  {Step::FilterOneOfFirstThree, Step::RemoveFilter, Step::TickLeftUnticked}},
     {"italiano", {Step::FilterFirstTwo, Step::RemoveFilter}},
-    {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce}, true},
+    {"italiano", {Step::FilterFirstTwo, Step::DeleteLink}},
+    {"inglese",  {Step::FilterOneOfFirstThree, Step::Reduce, Step::DeleteLink, Step::CancelReduction, Step::TickLeftUnticked}},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce}, true, &kSeven, {Step::UntickTriples}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::RemoveFilter, Step::TickLeftUnticked}},
     {"italiano", {Step::Reduce, Step::CancelReduction}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::CancelReduction}},
     {"italiano", {Step::FilterFirstTwo, Step::Stabilise, Step::RemoveFilter}, false, &kThree},
     {"italiano", {Step::SimulatedCheck}},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::SortByOdds}, true},
     {"italiano", {Step::FilterOneOfFirstThree, Step::SimulatedCheck, Step::CancelSimulation}},
     {"italiano", {Step::SimulatedCheck, Step::CancelSimulation, Step::FilterFirstTwo}},
 };
@@ -117,6 +132,11 @@ QString row_name(const Row& r) {
     for (Step s : r.steps) steps << step_name(s);
     QString name = steps.isEmpty() ? QString("developed") : steps.join(", ");
     if (r.odds->size() != kSeven.size()) name = QString("%1 events, ").arg(r.odds->size()) + name;
+    if (!r.after_saving.empty()) {
+        QStringList after;
+        for (Step s : r.after_saving) after << step_name(s);
+        name += "; saved, then " + after.join(", ");
+    }
     if (QString(r.language) != "italiano") name += QString(" (%1)").arg(r.language);
     return name;
 }
@@ -171,6 +191,14 @@ class TwinWindowsTest : public QObject {
         QStringList out;
         for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
         return out;
+    }
+
+    // The program opened in `language`, chosen in its menu as a user does
+    // (a program folder holds Italian at first).
+    void open_program(const char* language) {
+        program_.open(season_, language, QD_LANG_MDB);
+        if (QString(language) == "inglese" && mod_var::current_language != "inglese") program_.main->mnuInglese_Click();
+        QCOMPARE(QString::fromStdString(mod_var::current_language), QString(language));
     }
 
     // --- the two roads
@@ -229,6 +257,52 @@ class TwinWindowsTest : public QObject {
         QCOMPARE(qd::decomposition::defined_links(), 1);
     }
 
+    // "Filtro AND/LINK", "Elimina Link" (a question answered Yes), "Esci".
+    template <class W>
+    void delete_link(W* w, const char* editor_name) {
+        QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+        if (auto* notice = w->template findChild<QWidget*>("Frame_msg"); notice && notice->isVisible())
+            QTest::mouseClick(w->template findChild<QAbstractButton*>("Command4"), Qt::LeftButton);
+        auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
+        QVERIFY2(e && e->isVisible(), editor_name);
+        program_.services->message_answers.push_back(qd::ui::vbYes);
+        QTest::mouseClick(e->cmdandlik[6], Qt::LeftButton);
+        program_.services->message_answers.clear();
+        QCOMPARE(qd::decomposition::defined_links(), 0);
+        QTest::mouseClick(e->cmdandlik[8], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!qd::ui::find_form(editor_name));
+        QVERIFY(w->isVisible());
+        program_.services->calls.clear();
+        no_filter_shown(w);
+    }
+
+    // With no link nothing speaks of a filter: the filtered column is empty,
+    // its development cannot be viewed, and (the reduction aside, which
+    // stays in force when the links are deleted in the editor) the caption is
+    // that of the bets generated and each row's "%" its share of the bets of
+    // the ticked groups.
+    template <class W>
+    static void no_filter_shown(W* w) {
+        QCoreApplication::processEvents();
+        for (QLabel* l : w->lblfiltrate) QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName() + " " + l->text()));
+        QVERIFY(!w->cmdsviluppo[1]->isEnabled());
+        if (w->model().frame_rid_visible) {
+            QCOMPARE(w->panel.Label8_0->text().simplified(), tr_it("Scommesse Ridotte N."));
+            return;
+        }
+        QCOMPARE(w->panel.Label8_0->text().simplified(), tr_it("Scommesse Generate N."));
+        const int n = w->model().n();
+        std::int64_t bets = 0, with_row = 0;
+        for (int g = 0; g < 12; ++g) {
+            if (!w->Check1[static_cast<std::size_t>(g)]->isChecked()) continue;
+            bets += qd::decomposition::group_count(n, g + 2);
+            with_row += qd::decomposition::group_count(n - 1, g + 1);
+        }
+        const QString share = QString::fromStdString(qd::rt::format_number(with_row * 100.0 / bets, "###,##0.0"));
+        for (int r = 1; r <= n; ++r) QCOMPARE(w->lblperc[static_cast<std::size_t>(r)]->text(), share);
+    }
+
     // "Elimina Filtro", Yes: no link, and every bet on the unit stake again
     // (a stabilisation over the kept bets given up).
     template <class W>
@@ -243,6 +317,7 @@ class TwinWindowsTest : public QObject {
                  "Annulla Stabilizzazione gives way to Stabilizza Resa");
         const QString unit = "| stake " + w->cmbScomm->Text() + " ";
         for (const QString& bet : viewer_bets(w)) QVERIFY2(bet.contains(unit), qPrintable(bet + ": not " + unit));
+        no_filter_shown(w);
     }
 
     static void reduce(form_scomp* s) {
@@ -385,11 +460,13 @@ class TwinWindowsTest : public QObject {
         QVERIFY(!qd::ui::find_form("frmapri"));
     }
 
-    // The saved decomposition left by its "Esci", then every other window by
-    // its own (a question answered "leave"), until the main menus are back.
+    // The decomposition left by its "Esci" (a question answered as queued),
+    // then every other window by its own (a question answered "leave"),
+    // until the main menus are back.
     void leave_every_window(QAbstractButton* esci) {
         QTest::mouseClick(esci, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program_.services->message_answers.clear();
         for (int guard = 0; guard < 6 && !qd::ui::Forms().empty(); ++guard) {
             qd::ui::Form* front = nullptr;
             for (qd::ui::Form* f : qd::ui::Forms())
@@ -425,25 +502,27 @@ class TwinWindowsTest : public QObject {
 
     // --- one window through a row
 
-    // The window reached, every group ticked, the row's steps run; what it
-    // shows then, and the same after it was saved and reopened.
+    // The steps of a row, in order, on window `w`.
     template <class W>
-    void run(W* w, const Row& row, const char* editor, const char* name, const QString& tag, Shown& out) {
+    void run_steps(W* w, const std::vector<Step>& steps, const char* editor, QStringList& winners) {
         const bool f1 = std::is_same_v<W, form_f1L>;
-        QVERIFY(w);
-        QCOMPARE(w->model().n(), static_cast<int>(row.odds->size()));
-        for (std::size_t r = 1; r <= row.odds->size(); ++r) QCOMPARE(w->lblquote[r]->text().trimmed(), QString((*row.odds)[r - 1]));
-        program_.services->calls.clear();  // the betting window's own questions
-        tick_left_unticked(w);
         QSize before_simulation;
-        QStringList winners;
-        for (Step s : row.steps) {
+        for (Step s : steps) {
             if (f1 && football_only(s)) continue;
             switch (s) {
                 case Step::FilterOneOfFirstThree: link(w, editor, {0, 1, 2}, 1); break;
                 case Step::FilterFirstTwo: link(w, editor, {0, 1}, 2); break;
                 case Step::RemoveFilter: remove_filter(w); break;
+                case Step::DeleteLink: delete_link(w, editor); break;
+                case Step::SortByOdds:
+                    QTest::mouseClick(w->cmdord[5], Qt::LeftButton);
+                    if (!f1) no_filter_shown(w);  // the football sort gives the filter up
+                    break;
                 case Step::TickLeftUnticked: tick_left_unticked(w); break;
+                case Step::UntickTriples:
+                    QVERIFY2(w->Check1[1]->isEnabled() && w->Check1[1]->isChecked(), "the triples ticked, their tick enabled");
+                    QTest::mouseClick(w->Check1[1], Qt::LeftButton);
+                    break;
                 case Step::Reduce:
                     if constexpr (!std::is_same_v<W, form_f1L>) reduce(w);
                     break;
@@ -460,12 +539,37 @@ class TwinWindowsTest : public QObject {
             if (QTest::currentTestFailed()) return;
         }
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+    }
+
+    // The window reached, every group ticked, the row's steps run: what it
+    // shows then; and the same after it was saved and reopened. The row's
+    // further steps, run on the window as saved and on the window reopened,
+    // give the same again.
+    template <class W>
+    void run(W* w, const Row& row, const char* editor, const char* name, const QString& tag, Shown& out) {
+        const bool f1 = std::is_same_v<W, form_f1L>;
+        QVERIFY(w);
+        QCOMPARE(w->model().n(), static_cast<int>(row.odds->size()));
+        for (std::size_t r = 1; r <= row.odds->size(); ++r) QCOMPARE(w->lblquote[r]->text().trimmed(), QString((*row.odds)[r - 1]));
+        program_.services->calls.clear();  // the betting window's own questions
+        tick_left_unticked(w);
+        QStringList winners;
+        run_steps(w, row.steps, editor, winners);
+        if (QTest::currentTestFailed()) return;
         out = shown(w);
         out.winners = winners;
         if (QTest::currentTestFailed()) return;
 
         save(w->cmdsalva, name);
         if (QTest::currentTestFailed()) return;
+        Shown continued;
+        if (!row.after_saving.empty()) {
+            run_steps(w, row.after_saving, editor, continued.winners);
+            if (QTest::currentTestFailed()) return;
+            continued = shown(w);
+            // Left without saving what followed.
+            program_.services->message_answers.push_back(qd::ui::vbYes);
+        }
         leave_every_window(w->cmdesci);
         if (QTest::currentTestFailed()) return;
         apri(tag);
@@ -476,6 +580,12 @@ class TwinWindowsTest : public QObject {
         Shown reopened = shown(r);
         reopened.winners = winners;
         compare(out, reopened, "saved ", "opened", QString(f1 ? "Formula 1" : "football") + " saved and reopened");
+        if (QTest::currentTestFailed() || row.after_saving.empty()) return;
+        QStringList reopened_winners;
+        run_steps(r, row.after_saving, editor, reopened_winners);
+        if (QTest::currentTestFailed()) return;
+        compare(continued, shown(r), "saved ", "opened",
+                QString(f1 ? "Formula 1" : "football") + " saved, then the same steps on it and on it reopened");
     }
 
 private slots:
@@ -495,14 +605,14 @@ private slots:
         QFETCH(int, row);
         const Row& r = kRows[row];
         Shown football_shown, f1_shown;
-        program_.open(season_, r.language, QD_LANG_MDB);
+        open_program(r.language);
         run(football(*r.odds), r, "form_ANDLINK", "gemello", "gemello#", football_shown);
         if (QTest::currentTestFailed()) return;
         program_.close();
-        program_.open(season_, r.language, QD_LANG_MDB);
+        open_program(r.language);
         run(formula1(*r.odds), r, "Form_f1h", "gemello", "gemello###", f1_shown);
         if (QTest::currentTestFailed()) return;
-        if (!r.reduction_in_force)
+        if (!r.twins_differ)
             compare(as_compared(football_shown), as_compared(f1_shown), "football ", "Formula 1", "the twins");
     }
 };
