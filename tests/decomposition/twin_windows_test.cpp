@@ -1,21 +1,27 @@
 // The two decomposition windows, football (form_scomp) and Formula 1
-// (form_f1L), given the same seven events at the same odds and driven by the
-// same commands, show the same thing: the same bets (stake, total odds, win
-// and the odds of their events, as the viewer lists them), the same figures
-// of the bets in force, the same "%" column, the same bet-count caption, the
+// (form_f1L), given the same events at the same odds and driven by the same
+// commands, show the same thing: the same bets (stake, total odds, win and
+// the odds of their events, as the viewer lists them), the same figures of
+// the bets in force, the same "%" column, the same bet-count caption, the
 // same group counts and ticks, the same winners of a simulated check, and the
 // same window after the simulation is cancelled; and each window, saved in
-// that state and reopened, shows it again. Where the windows differ by
-// design it is said in the row: the Formula 1 window ticks and develops
-// every group (after "Elimina Filtro" the football user ticks the groups the
-// filter had left unticked), and only the football window reduces.
+// that state and reopened, shows it again (and, where the row says so, goes
+// on from there as the window saved does). Whenever no link is left
+// ("Elimina Filtro", the link deleted in the editor, the football sort)
+// nothing speaks of a filter any more, and "Elimina Filtro" gives a
+// stabilisation of the kept bets up. Where the windows differ by design it
+// is said in the row: the Formula 1 window ticks and develops every group
+// (after "Elimina Filtro" the football user ticks the groups the filter had
+// left unticked), only the football window reduces, and its sort gives the
+// filter up.
 //
 // Reached as a user reaches them: matches of a real season (drivers of a
 // championship) priced on the betting grid, "Scomposizione", every group
-// ticked, the link editor, "Elimina Filtro" answered Yes, the guarantee list
-// and "Riduzione", "Stabilizza Resa", "Controllo Vincita (Simulato)" with
-// its boxes, "Controllo" and "Annulla Simulazione", "Salva Scommessa" with
-// the systems manager, "Esci", File > Apri Scommessa.
+// ticked, English chosen in the main menu, the link editor, "Elimina Filtro"
+// answered Yes, the guarantee list and "Riduzione", "Stabilizza Resa",
+// "Controllo Vincita (Simulato)" with its boxes, "Controllo" and "Annulla
+// Simulazione", "Salva Scommessa" with the systems manager, "Esci", File >
+// Apri Scommessa.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QtTest>
@@ -24,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "betting/ui/frmquadrivo.h"
 #include "betting/ui/link_editor_window.h"
 #include "decomposition/ui/form_f1L.h"
 #include "decomposition/ui/form_scomp.h"
