@@ -13,7 +13,10 @@
 // is said in the row: the Formula 1 window ticks and develops every group
 // (after "Elimina Filtro" the football user ticks the groups the filter had
 // left unticked), only the football window reduces, and its sort gives the
-// filter up.
+// filter up. The two betting windows (frmquadrivo, Form_f1g) likewise:
+// the same matches and drivers priced alike, the same commands ("Integrali",
+// "Filtro And/Link", "Stabilizza Resa" and its cancel), the same summary,
+// and each the same again once saved and reopened.
 //
 // Reached as a user reaches them: matches of a real season (drivers of a
 // championship) priced on the betting grid, "Scomposizione", every group
@@ -27,9 +30,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "betting/ui/Form_f1g.h"
+#include "betting/ui/frmquadrivo.h"
 #include "betting/ui/link_editor_window.h"
 #include "decomposition/ui/form_f1L.h"
 #include "decomposition/ui/form_scomp.h"
@@ -183,6 +189,22 @@ void compare(const Shown& a, const Shown& b, const char* left, const char* right
     for (const auto& p : parts)
         QVERIFY2(p.x == p.y, qPrintable(QString("%1: %2:\n%3").arg(what, p.part, differences(p.x, p.y, left, right))));
 }
+
+enum class BetStep { Integral, LinkOneOfThree, LinkFirstTwo, Stabilise, CancelStabilisation };
+
+struct BettingRow {
+    const char* name;
+    std::vector<BetStep> steps;
+};
+
+const BettingRow kBettingRows[] = {
+    {"integral", {BetStep::Integral}},
+    {"link filter", {BetStep::Integral, BetStep::LinkOneOfThree}},
+    {"link filter, Stabilizza Resa", {BetStep::Integral, BetStep::LinkFirstTwo, BetStep::Stabilise}},
+    {"Stabilizza Resa", {BetStep::Integral, BetStep::Stabilise}},
+    {"Stabilizza Resa, its cancel", {BetStep::Integral, BetStep::Stabilise, BetStep::CancelStabilisation}},
+    {"Stabilizza Resa, link filter", {BetStep::Integral, BetStep::Stabilise, BetStep::LinkOneOfThree}},
+};
 
 }  // namespace
 
@@ -593,6 +615,112 @@ class TwinWindowsTest : public QObject {
                 QString(f1 ? "Formula 1" : "football") + " saved, then the same steps on it and on it reopened");
     }
 
+
+    // --- the betting windows
+
+    // Three matches (drivers), two events each at the same odds in both
+    // windows: eight bets of three events.
+    static constexpr std::array<std::array<const char*, 2>, 3> kBettingOdds = {
+        {{"1,85", "3,40"}, {"2,05", "3,10"}, {"1,75", "4,20"}}};
+
+    qd::betting::ui::frmquadrivo* football_betting() {
+        auto* w = qd::test::search_by_match_day(5);
+        if (!w) return nullptr;
+        for (int r = 2; r <= 4; ++r)
+            for (int e = 0; e < 2; ++e)
+                qd::test::price_event(*w, r, 2 + e, QString::number(10 + r), QString::number(100 + 10 * e + r),
+                                      kBettingOdds[static_cast<std::size_t>(r - 2)][static_cast<std::size_t>(e)]);
+        return w;
+    }
+
+    qd::betting::ui::Form_f1g* formula1_betting() {
+        std::vector<qd::test::F1Pick> picks;
+        std::vector<std::string> drivers;
+        for (std::size_t d = 0; d < kBettingOdds.size(); ++d) {
+            drivers.push_back("Pilota" + std::to_string(d + 1));
+            for (int e = 0; e < 2; ++e) {
+                qd::test::F1Pick p;
+                p.driver = drivers.back();
+                p.odds = kBettingOdds[d][static_cast<std::size_t>(e)];
+                p.code = 100 + 10 * e + static_cast<int>(d);
+                p.column = 5 + e;
+                picks.push_back(p);
+            }
+        }
+        qd::test::archive_f1_championship(mod_var::archive_folder, drivers);
+        auto* w = qd::test::open_f1_betting(*program_.main);
+        if (!w || !qd::test::price_f1_picks(*w, picks)) return nullptr;
+        return w;
+    }
+
+    // "Filtro And/Link", the first event of each of `rows` in one panel that
+    // admits `hits` of them, "Conferma", the editor's apply.
+    template <class W>
+    void betting_link(W* w, const char* editor_name, std::initializer_list<std::size_t> rows, int hits) {
+        QTest::mouseClick(w->Command8, Qt::LeftButton);
+        auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
+        QVERIFY2(e && e->isVisible(), editor_name);
+        for (std::size_t row : rows) {
+            QVERIFY(row < e->cmbtipo.size());
+            qd::ui::ComboBox* list = e->cmbtipo[row];
+            QVERIFY(list->count() >= 2);
+            list->setCurrentIndex(1);
+            emit list->activated(1);
+        }
+        QTest::mouseClick(e->lblammessi[static_cast<std::size_t>(hits)], Qt::LeftButton);
+        QTest::mouseClick(e->cmdandlik[2], Qt::LeftButton);
+        QTest::mouseClick(e->Command1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!qd::ui::find_form(editor_name));
+        QVERIFY(w->isVisible());
+    }
+
+    // The betting window's summary and stake commands.
+    template <class W>
+    static QStringList betting_shown(W* w) {
+        QCoreApplication::processEvents();
+        QStringList out;
+        out << "caption " + w->Label8_0->text().simplified();
+        for (QLabel* l : {w->lblscomgen, w->lbltotoalescomm_0, w->lblvinmin, w->lblvinmax, w->lblresamin, w->lblresamax})
+            out << l->objectName() + " " + l->text().trimmed();
+        out << QString("unit stake %1").arg(w->cmbScomm->isVisible() ? w->cmbScomm->currentText() : QString("(hidden)"));
+        out << QString(w->Command18->isVisible() ? "Annulla Stabilizzazione" : "Stabilizza Resa");
+        return out;
+    }
+
+    template <class W>
+    void run_betting(W* w, const std::vector<BetStep>& steps, const char* editor, const QString& tag, QStringList& shown_out,
+                     QStringList& reopened_out) {
+        QVERIFY(w);
+        w->show();
+        program_.services->calls.clear();
+        for (BetStep s : steps) {
+            switch (s) {
+                case BetStep::Integral: QTest::mouseClick(w->Command12, Qt::LeftButton); break;
+                case BetStep::LinkOneOfThree: betting_link(w, editor, {0, 1, 2}, 1); break;
+                case BetStep::LinkFirstTwo: betting_link(w, editor, {0, 1}, 2); break;
+                case BetStep::Stabilise:
+                    QTest::mouseClick(w->Command13, Qt::LeftButton);
+                    QVERIFY2(w->Command18->isVisible(), qPrintable(messages().join(" / ")));
+                    break;
+                case BetStep::CancelStabilisation: QTest::mouseClick(w->Command18, Qt::LeftButton); break;
+            }
+            if (QTest::currentTestFailed()) return;
+        }
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        shown_out = betting_shown(w);
+        save(w->Command9, "gemello");
+        if (QTest::currentTestFailed()) return;
+        leave_every_window(w->cmdesci);
+        if (QTest::currentTestFailed()) return;
+        apri(tag);
+        if (QTest::currentTestFailed()) return;
+        W* r = qobject_cast<W*>(qd::ui::find_form(std::is_same_v<W, qd::betting::ui::Form_f1g> ? "Form_f1g" : "frmquadrivo"));
+        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        reopened_out = betting_shown(r);
+    }
+
 private slots:
     void initTestCase() {
         const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
@@ -602,6 +730,31 @@ private slots:
     }
     void cleanup() { program_.close(); }
 
+
+    // The betting windows: the same commands over the same bets show the
+    // same summary, saved and reopened.
+    void the_betting_twins_show_the_same_for_the_same_commands_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < std::size(kBettingRows); ++i) QTest::newRow(kBettingRows[i].name) << static_cast<int>(i);
+    }
+    void the_betting_twins_show_the_same_for_the_same_commands() {
+        QFETCH(int, row);
+        const std::vector<BetStep>& steps = kBettingRows[row].steps;
+        QStringList football_shown, football_reopened, f1_shown, f1_reopened;
+        open_program("italiano");
+        run_betting(football_betting(), steps, "form_ANDLINK2", "gemello", football_shown, football_reopened);
+        if (QTest::currentTestFailed()) return;
+        program_.close();
+        open_program("italiano");
+        run_betting(formula1_betting(), steps, "Form_f1h", "gemello##", f1_shown, f1_reopened);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(football_shown == f1_shown,
+                 qPrintable("the twins:\n" + differences(football_shown, f1_shown, "football ", "Formula 1")));
+        QVERIFY2(football_shown == football_reopened,
+                 qPrintable("football reopened:\n" + differences(football_shown, football_reopened, "saved ", "opened")));
+        QVERIFY2(f1_shown == f1_reopened,
+                 qPrintable("Formula 1 reopened:\n" + differences(f1_shown, f1_reopened, "saved ", "opened")));
+    }
     void the_twins_show_the_same_for_the_same_commands_data() {
         QTest::addColumn<int>("row");
         for (std::size_t i = 0; i < std::size(kRows); ++i) QTest::newRow(qPrintable(row_name(kRows[i]))) << static_cast<int>(i);
