@@ -435,6 +435,17 @@ class TwinWindowsTest : public QObject {
         return bets;
     }
 
+    // The window once the layout changes its last command posted are done
+    // (a window resized by its layout posts a change of its own).
+    static void settle(QWidget* w) {
+        for (int round = 0; round < 8; ++round) {
+            const QSize before = w->size();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            if (w->size() == before) break;
+        }
+    }
+
     template <class W>
     static Shown shown(W* w) {
         QCoreApplication::processEvents();
@@ -457,7 +468,15 @@ class TwinWindowsTest : public QObject {
             s.commands << QString(i == 0 ? "integral development" : "filtered development") +
                               (w->cmdsviluppo[i]->isEnabled() ? "" : " (off)");
         s.commands << (p.Command18->isVisible() ? "stabilised stakes" : "unit stakes");
+        // The viewer stands in the window's place and gives it back as it was.
+        settle(w);
+        const QSize before_viewer = w->size();
         s.bets = viewer_bets(w);
+        settle(w);
+        s.commands << (w->size() == before_viewer ? QString("the window's size kept by the viewer")
+                                                   : QString("the viewer left the window %1 x %2, it was %3 x %4")
+                                                         .arg(w->size().width()).arg(w->size().height())
+                                                         .arg(before_viewer.width()).arg(before_viewer.height()));
         return s;
     }
 
@@ -657,6 +676,7 @@ class TwinWindowsTest : public QObject {
     // admits `hits` of them, "Conferma", the editor's apply.
     template <class W>
     void betting_link(W* w, const char* editor_name, std::initializer_list<std::size_t> rows, int hits) {
+        const QSize before = w->size();
         QTest::mouseClick(w->Command8, Qt::LeftButton);
         auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
         QVERIFY2(e && e->isVisible(), editor_name);
@@ -673,6 +693,7 @@ class TwinWindowsTest : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(!qd::ui::find_form(editor_name));
         QVERIFY(w->isVisible());
+        QCOMPARE(w->size(), before);
     }
 
     // The betting window's summary and stake commands.
