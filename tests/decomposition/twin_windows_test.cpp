@@ -20,7 +20,7 @@
 //
 // Reached as a user reaches them: matches of a real season (drivers of a
 // championship) priced on the betting grid, "Scomposizione", every group
-// ticked, English chosen in the main menu, the link editor, "Elimina Filtro"
+// ticked, the program started in English, the link editor, "Elimina Filtro"
 // answered Yes, the guarantee list and "Riduzione", "Stabilizza Resa",
 // "Controllo Vincita (Simulato)" with its boxes, "Controllo" and "Annulla
 // Simulazione", "Salva Scommessa" with the systems manager, "Esci", File >
@@ -152,8 +152,6 @@ QString row_name(const Row& r) {
     return name;
 }
 
-QString plain(QString caption) { return caption.remove('&').trimmed(); }
-
 // What a window shows of its decomposition, each part a list of lines.
 struct Shown {
     QStringList rows;       // each event row: odds and "%"
@@ -220,11 +218,10 @@ class TwinWindowsTest : public QObject {
         return out;
     }
 
-    // The program opened in `language`, chosen in its menu as a user does
-    // (a program folder holds Italian at first).
+    // The program started in `language`, as it starts.
     void open_program(const char* language) {
-        program_.open(season_, language, QD_LANG_MDB);
-        if (QString(language) == "inglese" && mod_var::current_language != "inglese") program_.main->mnuInglese_Click();
+        const QString wrong = program_.open(season_, language, QD_LANG_MDB);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(QString::fromStdString(mod_var::current_language), QString(language));
     }
 
@@ -763,10 +760,12 @@ private slots:
         const std::vector<BetStep>& steps = kBettingRows[row].steps;
         QStringList football_shown, football_reopened, f1_shown, f1_reopened;
         open_program("italiano");
+        if (QTest::currentTestFailed()) return;
         run_betting(football_betting(), steps, "form_ANDLINK2", "gemello", football_shown, football_reopened);
         if (QTest::currentTestFailed()) return;
         program_.close();
         open_program("italiano");
+        if (QTest::currentTestFailed()) return;
         run_betting(formula1_betting(), steps, "Form_f1h", "gemello##", f1_shown, f1_reopened);
         if (QTest::currentTestFailed()) return;
         QVERIFY2(football_shown == f1_shown,
@@ -785,10 +784,12 @@ private slots:
         const Row& r = kRows[row];
         Shown football_shown, f1_shown;
         open_program(r.language);
+        if (QTest::currentTestFailed()) return;
         run(football(*r.odds), r, "form_ANDLINK", "gemello", "gemello#", football_shown);
         if (QTest::currentTestFailed()) return;
         program_.close();
         open_program(r.language);
+        if (QTest::currentTestFailed()) return;
         run(formula1(*r.odds), r, "Form_f1h", "gemello", "gemello###", f1_shown);
         if (QTest::currentTestFailed()) return;
         if (!r.twins_differ)
