@@ -55,15 +55,16 @@ TEST(WinRange, IntegralPanelFollowsTheGroupsThatTakePart) {
         {"tax 10 on 190 bets at 1,00", "10", "0",
          [](DecompositionModel& m) { set_group(m, 0, std::vector<FixtureBet>(190, {2.0f, 1.1f})); },
          {"2,00", "2,00", "190", "209,00", "209", "-99,04", "-99,04", "380,00", "81,82"}},
-        // The least and greatest yields from the wins themselves; the total
-        // possible win adds the wins as listed, to the cent (129,17).
-        {"yields from the wins themselves, not from their captions to the cent", "0", "0",
+        // Every yield from the win and the total to pay as shown (129,17 on
+        // 26,00: 396,81, not 396,80 from the unrounded 129,168); the total
+        // possible win adds the wins as listed, to the cent.
+        {"yields from the wins as shown, not from the unrounded wins", "0", "0",
          [](DecompositionModel& m) {
              std::vector<FixtureBet> bets(25, {2.0f, 1.0f});
              bets.push_back({129.168f, 1.0f});
              set_group(m, 0, bets);
          },
-         {"2,00", "129,17", "26", "26,00", "26", "-92,31", "396,80", "179,17", "589,12"}},
+         {"2,00", "129,17", "26", "26,00", "26", "-92,31", "396,81", "179,17", "589,12"}},
         {"bonus added once on the total possible win", "0", "10",
          [](DecompositionModel& m) { set_group(m, 0, {{2.0f, 1.0f}, {4.0f, 1.0f}}); },
          {"2,00", "4,00", "2", "2,00", "2", "0,00", "100,00", "6,60", "230,00"}},
