@@ -277,6 +277,20 @@ GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& 
     return out;
 }
 
+bool stakes_a_stabilisation_makes(const GroupStakes& stakes, double tax_percent) {
+    double total = 0.0;
+    for (const std::vector<float>& group : stakes)
+        for (const float s : group) {
+            // Positive (NaN fails too) and a whole number of cents as a
+            // single-precision stake holds one.
+            if (!(s > 0.0f) || !std::isfinite(s)) return false;
+            if (static_cast<float>(std::round(static_cast<double>(s) * 100.0) / 100.0) != s) return false;
+            total += betting::amount_to_cent(s);
+        }
+    if (!(tax_percent >= 0.0) || !std::isfinite(tax_percent)) return false;
+    return betting::taxed_total(total, tax_percent) <= kLargestTotalToPay;
+}
+
 bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, const GroupStakes& stakes) {
     BetSource bets(m);
     GroupStakes fits;
@@ -285,6 +299,7 @@ bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, con
     });
     for (int g = 0; g < kGroupCount; ++g)
         if (fits[static_cast<std::size_t>(g)].size() != stakes[static_cast<std::size_t>(g)].size()) return false;
+    if (!stakes_a_stabilisation_makes(stakes, leading(m.cmbtassap_text))) return false;
     std::array<std::size_t, kGroupCount> next{};
     walk.each([&](int g, std::int64_t n) {
         const auto gi = static_cast<std::size_t>(g);

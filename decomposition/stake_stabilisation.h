@@ -115,8 +115,19 @@ void cancel_stake_stabilisation(DecompositionModel& m, StabilisationHost& host);
 using GroupStakes = std::array<std::vector<float>, kGroupCount>;
 GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& walk);
 // The walked bets given these stakes; false, nothing changed, when they do
-// not fit the walk's bets one for one.
+// not fit the walk's bets one for one or are not stakes a stabilisation
+// makes (stakes_a_stabilisation_makes, with the stake tax in force).
 bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, const GroupStakes& stakes);
+
+// The largest total to pay the windows show to the cent: they add their
+// amounts in double precision, which tells every cent apart far beyond
+// thirteen digits before the decimal comma.
+inline constexpr double kLargestTotalToPay = 9'999'999'999'999.99;
+// Whether these are stakes a stabilisation can have made, whichever window
+// and development: every stake positive and to the cent, and the total to
+// pay they add to, with the stake tax (percent), no more than the windows
+// show (kLargestTotalToPay). Stakes read from a file are taken only then.
+bool stakes_a_stabilisation_makes(const GroupStakes& stakes, double tax_percent);
 
 // A stabilisation of the integral or filtered development (the kept bets
 // when the filter kept some) entered again as it was saved: the saved

@@ -672,6 +672,50 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
     return f;
 }
 
+// ---- the unit stake chosen before a stabilisation ------------------------------
+
+namespace {
+
+bool stake_index_fits(long long index) { return index >= 0 && index < betting_list_sizes().stake; }
+
+}  // namespace
+
+std::optional<int> stake_index_before_stabilisation(const FootballSystemFile& f) {
+    if (!f.bet_block || !f.bet_block->stabilised || f.bet_block->bets.empty()) return std::nullopt;
+    std::string_view item = f.bet_block->bets.front().schedule;
+    const std::string_view mark = kStakeIndexMark;
+    if (item.substr(0, mark.size()) != mark) return std::nullopt;
+    item.remove_prefix(mark.size());
+    long long index = -1;
+    const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), index);
+    if (item.empty() || ec != std::errc() || end != item.data() + item.size() || !stake_index_fits(index))
+        return std::nullopt;
+    return static_cast<int>(index);
+}
+
+void keep_stake_index_before_stabilisation(FootballSystemFile& f, std::optional<int> index) {
+    if (!index || !stake_index_fits(*index) || !f.bet_block || !f.bet_block->stabilised || f.bet_block->bets.empty())
+        return;
+    f.bet_block->bets.front().schedule = kStakeIndexMark + std::to_string(*index);
+}
+
+std::optional<int> stake_index_before_stabilisation(const F1SystemFile& f) {
+    if (!f.bet_block || !f.bet_block->stabilised || f.rows.empty()) return std::nullopt;
+    const std::optional<double>& index = f.rows.front()[0];
+    const std::optional<double>& in_force = f.rows.front()[1];
+    if (!index || !in_force || *in_force != static_cast<double>(f.amounts.stake_index)) return std::nullopt;
+    if (*index != std::nearbyint(*index) || !stake_index_fits(static_cast<long long>(*index))) return std::nullopt;
+    return static_cast<int>(*index);
+}
+
+void keep_stake_index_before_stabilisation(F1SystemFile& f, std::optional<int> index) {
+    // Fields "9".."11" are the window's to leave without a value.
+    for (auto& row : f.rows) row[0] = row[1] = row[2] = std::nullopt;
+    if (!index || !stake_index_fits(*index) || !f.bet_block || !f.bet_block->stabilised || f.rows.empty()) return;
+    f.rows.front()[0] = static_cast<double>(*index);
+    f.rows.front()[1] = static_cast<double>(f.amounts.stake_index);
+}
+
 // ---- stabilised stakes ---------------------------------------------------------
 
 std::string stakes_tag(const std::vector<float>& stakes) {

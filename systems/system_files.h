@@ -228,6 +228,28 @@ struct F1SystemFile {
 std::string write_f1_system(const F1SystemFile& file);
 F1SystemFile parse_f1_system(std::string_view bytes);
 
+// ---- the unit stake chosen before a stabilisation (both betting files) -------
+// While the bets of a betting system are stabilised, its file keeps the index
+// of the unit stake chosen before the stabilisation (lblvalorescommessainiziale,
+// where "Annulla Stabilizzazione" and a new generation go back to), in items
+// that every reader reads and leaves unused and that earlier versions wrote,
+// as they are still written when there is no such index:
+// - football: the schedule item of the first bet line (the per-bet schedules
+//   are read and then replaced by the list that follows the bets), holding
+//   kStakeIndexMark followed by the index;
+// - Formula 1: fields "9" and "10" of the first row, which the window never
+//   sets (written blank): the index, then the index of the unit stake in
+//   force when saved. An earlier version keeps these fields as it read them
+//   and writes them again: they count only while the second still names the
+//   unit stake in force.
+// A file without them (of an earlier version) opens as before: the undo
+// stays at the unit stake in force.
+inline constexpr const char* kStakeIndexMark = "unit stake index ";
+std::optional<int> stake_index_before_stabilisation(const FootballSystemFile& f);
+void keep_stake_index_before_stabilisation(FootballSystemFile& f, std::optional<int> index);
+std::optional<int> stake_index_before_stabilisation(const F1SystemFile& f);
+void keep_stake_index_before_stabilisation(F1SystemFile& f, std::optional<int> index);
+
 // ---- the two decomposition files --------------------------------------------
 struct DecompositionGroup {
     std::string count, count_tag;        // lblint(g)

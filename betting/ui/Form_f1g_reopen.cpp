@@ -190,6 +190,9 @@ void Form_f1g::restore_saved_state(const F1SystemFile& f) {
         if (b.stabilised) {
             // Variable stakes: the unit stake hidden, "Annulla Stabilizzazione" offered.
             model_.Command13_tag = "stab";
+            // The unit stake chosen before the stabilisation, where its undo goes back to.
+            if (const std::optional<int> before = systems::stake_index_before_stabilisation(f))
+                model_.lblvalorescommessainiziale = std::to_string(*before);
             show_variable_stake_controls(s);
             const QSignalBlocker quiet(cmbstabilizza);
             cmbstabilizza->setListIndex(b.multiples_of_3 ? 1 : 0);

@@ -2,6 +2,9 @@
 
 #include <QPushButton>
 
+#include <cmath>
+#include <optional>
+
 #include "betting/link_conditions.h"
 #include "betting/ui/Form_f1g.h"
 #include "platform/runtime/error.h"
@@ -96,6 +99,11 @@ F1SystemFile f1_system_file(Form_f1g& w) {
         }
         f.bet_block = std::move(b);
     }
+    // Stabilised: the unit stake chosen before, for the undo after a reopening.
+    std::optional<int> before;
+    if (!m.lblvalorescommessainiziale.empty())
+        before = static_cast<int>(std::lround(label_number(m.lblvalorescommessainiziale)));
+    systems::keep_stake_index_before_stabilisation(f, before);
     if (link_condition_tables().link_panel_counts[0] >= 1) f.links = link_condition_tables();
     return f;
 }

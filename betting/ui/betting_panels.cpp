@@ -386,7 +386,13 @@ void BettingPanels::cancel_stabilisation(const StakeFields& f) {
         restore_stabilisation_values(s, *f.saved_values);
     } else {
         // A stabilisation this window did not make (a reopened system): no
-        // texts of its own to put back; the amounts of the unit stake.
+        // texts of its own to put back; the unit stake chosen before it, when
+        // the file kept it, and the amounts of the unit stake.
+        if (!f.initial_stake_index.empty()) {
+            const int index = static_cast<int>(std::lround(box_number(f.initial_stake_index)));
+            if (index >= 0 && index < cmbScomm->ListCount() && index != cmbScomm->ListIndex())
+                cmbScomm->setListIndex(index);
+        }
         if (s.max_total_odds > 0.0f)
             stake_with_range(s, amounts_in_controls());
         else

@@ -177,9 +177,14 @@ void apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgr
         const TotalOddsRange odds = total_odds_range(m.bets.bet_total_odds);
         s.min_total_odds = odds.min_total_odds;
         s.max_total_odds = odds.max_total_odds;
+        m.lblvalorescommessainiziale.clear();
+        m.stabilisation_saved_values.reset();
         if (b.stabilised) {
             m.Command13_tag = "stab";
             m.stabilisation_mode = b.multiples_of_3 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
+            // The unit stake chosen before the stabilisation, where its undo goes back to.
+            if (const std::optional<int> before = systems::stake_index_before_stabilisation(f))
+                m.lblvalorescommessainiziale = std::to_string(*before);
             const QSignalBlocker quiet(w.cmbstabilizza);
             w.cmbstabilizza->setListIndex(b.multiples_of_3 ? 1 : 0);
             show_variable_stake_controls(s);

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <cmath>
+
 #include "analysis/search_plan.h"
 #include "betting/link_conditions.h"
 #include "betting/stabilisation.h"
@@ -109,6 +111,10 @@ FootballSystemFile football_system_file(frmquadrivo& w) {
         // The schedules stand beside the bets: one entry per bet when the bets outnumber the matches.
         if (b.match_schedules.size() < b.bets.size()) b.match_schedules.resize(b.bets.size());
         f.bet_block = std::move(b);
+        // Stabilised: the unit stake chosen before, for the undo after a reopening.
+        if (!m.lblvalorescommessainiziale.empty())
+            systems::keep_stake_index_before_stabilisation(
+                f, static_cast<int>(std::lround(label_number(m.lblvalorescommessainiziale))));
     }
     if (link_condition_tables().link_panel_counts[0] >= 1) f.links = link_condition_tables();
 

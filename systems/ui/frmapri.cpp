@@ -543,7 +543,12 @@ void frmapri::Command4_Click() {
         tell_system_failure(SystemOperation::Save, name.toStdString(), std::current_exception());
         return;
     }
-    if (auto* main = MDIForm1::instance()) main->setTag(name);
+    if (auto* main = MDIForm1::instance()) {
+        // A caption naming the system in force names it under its new name.
+        if (!main->Tag().isEmpty() && main->windowTitle() == system_caption(main->Tag()))
+            main->setWindowTitle(system_caption(name));
+        main->setTag(name);
+    }
     close_manager();
 }
 

@@ -3,6 +3,8 @@
 // unit-stake list.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "decomposition/development.h"
 #include "tests/decomposition/stakes_fixture.h"
 
@@ -442,4 +444,40 @@ TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
         EXPECT_TRUE(shown.cancel_stabilisation);
         EXPECT_FALSE(shown.stabilise || shown.unit_stake_list);
     }
+}
+
+// Stakes read from a file are taken only when a stabilisation can have made
+// them: each positive and to the cent, their total to pay with the tax no
+// more than the windows show to the cent.
+TEST(StakeStabilisation, OnlyStakesAStabilisationMakesAreTaken) {
+    const auto groups = [](std::vector<float> g0, std::vector<float> g1 = {}) {
+        GroupStakes s;
+        s[0] = std::move(g0);
+        s[1] = std::move(g1);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        GroupStakes stakes;
+        double tax;
+        bool taken;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"stakes of a stabilisation", groups({1.05f, 2.35f, 13.85f}, {3.0f, 6.0f}), 3, true},
+        {"no stakes at all", groups({}), 0, true},
+        {"a total below the largest shown", groups({1'000'000.0f}, {9'999'000'000'000.0f}), 0, true},
+        {"a total past the largest shown", groups({1'000'000.0f}, {10'000'000'000'000.0f}), 0, false},
+        {"a total the tax takes past it", groups({9'000'000'000'000.0f}), 20, false},
+        {"3e38", groups({3e38f, 2.0f}), 0, false},
+        {"1e30", groups({1e30f}), 0, false},
+        {"0", groups({0.0f, 2.0f}), 0, false},
+        {"1e-7", groups({1e-7f, 2.0f}), 0, false},
+        {"negative", groups({2.0f}, {-1.5f}), 0, false},
+        {"off the cent", groups({2.354f}), 0, false},
+        {"a cent", groups({0.01f}), 0, true},
+        {"NaN", groups({nan}), 0, false},
+        {"infinite", groups({inf}), 0, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stakes_a_stabilisation_makes(c.stakes, c.tax), c.taken) << c.what;
 }

@@ -22,6 +22,7 @@
 #include "shell/ui/single_program.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "tests/support/read_only_folder.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -946,6 +947,33 @@ private slots:
         QCOMPARE(h->Combo1->currentIndex(), -1);
         h->cmdconferma_Click();
         QCOMPARE(read_bytes(hnd), std::string("2\r\n\"0\"\r\n"));
+    }
+
+    // Confirmed unchanged, the handicap is not written: on an archive folder
+    // that cannot be written the window closes without a word and hnd.dat
+    // keeps its bytes and its time of change.
+    void handicap_confirmed_unchanged_on_a_read_only_folder_writes_nothing()
+    {
+        const fs::path hnd = fs::path(mod_var::archive_folder) / "hnd.dat";
+        qd::rt::write_file_atomic(hnd.string(), "2\r\n\"2.5\"\r\n");
+        const auto written = fs::last_write_time(hnd);
+        qd::test::ReadOnlyFolder read_only(mod_var::archive_folder);
+        if (!read_only.made()) QSKIP("the archive folder cannot be made read-only here");
+        services_->calls.clear();
+        main_->mnuhandicap->trigger();
+        auto* h = qobject_cast<Form_handicap*>(qd::ui::find_form("Form_handicap"));
+        QVERIFY(h && h->isVisible());
+        QVERIFY(h->Option1[1]->isChecked());
+        QCOMPARE(h->Combo1->currentText(), QString("2.5"));
+        QTest::mouseClick(h->cmdconferma, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(services_->calls_of("message_box").empty(),
+                 qPrintable(services_->calls_of("message_box").empty() ? QString()
+                                                                       : services_->calls_of("message_box").front().text));
+        QVERIFY(!qd::ui::find_form("Form_handicap"));
+        QCOMPARE(read_bytes(QString::fromStdString(hnd.string())), std::string("2\r\n\"2.5\"\r\n"));
+        QVERIFY(fs::last_write_time(hnd) == written);
+        QVERIFY(main_->mnufile->isEnabled());
     }
 
     void busy_window_shows_completion_only_when_unloaded()

@@ -109,7 +109,16 @@ private slots:
                             {4, std::nullopt, std::nullopt, std::nullopt}};  // Webber: "Non Classificato" only
         for (const Row& r : rows) {
             const auto& got = f.rows[r.index];
-            QVERIFY(!got[0] && !got[1] && !got[2]);
+            // Fields "9".."11" the window leaves without value; the stabilised
+            // system's first row keeps in "9" and "10" the unit stake chosen
+            // before the stabilisation and the one in force.
+            if (r.index == 0) {
+                QCOMPARE(got[0], std::optional<double>(1));
+                QCOMPARE(got[1], std::optional<double>(w->cmbScomm->ListIndex()));
+                QVERIFY(!got[2]);
+            } else {
+                QVERIFY(!got[0] && !got[1] && !got[2]);
+            }
             QCOMPARE(got[3], r.pos_odds);
             QCOMPARE(got[5], r.win_odds);
             if (r.code) QCOMPARE(got[8], r.code);
@@ -119,6 +128,7 @@ private slots:
         QCOMPARE(f.drivers_in_play, w->lblpartsel->text().toDouble());
         QCOMPARE(f.events_selected, w->lbleventisel->text().toDouble());
         QCOMPARE(f.amounts.stake_index, w->cmbScomm->ListIndex());
+        QCOMPARE(qd::systems::stake_index_before_stabilisation(f), std::optional<int>(1));
         QCOMPARE(f.amounts.tax_index, w->cmbtassap->ListIndex());
         QCOMPARE(QString::fromStdString(f.amounts.bet_count), w->lblscomgen->text());
         QCOMPARE(QString::fromStdString(f.amounts.total_to_pay), w->lbltotoalescomm_0->text());

@@ -123,6 +123,50 @@ const std::vector<State>& states() {
     return rows;
 }
 
+// Stakes no stabilisation makes, written by hand into the Tags that keep a
+// saved decomposition's stabilised stakes (the stakes saved in, the Tag
+// out): a stake too large to add up, an absurd total, a stake of nothing,
+// a fraction of a cent, a negative one, a stake off the cent, no number at
+// all, and a list one longer or one shorter than the bets (each stake
+// changed, so that stakes taken for the wrong bets show).
+struct OddStakes {
+    const char* name;
+    std::function<std::string(std::vector<float>)> tag;
+};
+
+std::string with_first(std::vector<float> stakes, float first) {
+    stakes.front() = first;
+    return qd::systems::stakes_tag(stakes);
+}
+
+const std::vector<OddStakes>& odd_stakes() {
+    static const std::vector<OddStakes> rows = {
+        {"3e38", [](std::vector<float> v) { return with_first(v, 3e38f); }},
+        {"1e30 each", [](std::vector<float> v) { return qd::systems::stakes_tag(std::vector<float>(v.size(), 1e30f)); }},
+        {"a total past 9.999.999.999.999,99",
+         [](std::vector<float> v) { return qd::systems::stakes_tag(std::vector<float>(v.size(), 5e12f)); }},
+        {"0", [](std::vector<float> v) { return with_first(v, 0.0f); }},
+        {"1e-7", [](std::vector<float> v) { return with_first(v, 1e-7f); }},
+        {"negative", [](std::vector<float> v) { return with_first(v, -v.front()); }},
+        {"not to the cent", [](std::vector<float> v) { return with_first(v, v.front() + 0.004f); }},
+        {"NaN", [](std::vector<float> v) { return "nan;" + qd::systems::stakes_tag({v.begin() + 1, v.end()}); }},
+        {"inf", [](std::vector<float> v) { return "inf;" + qd::systems::stakes_tag({v.begin() + 1, v.end()}); }},
+        {"one longer than the bets",
+         [](std::vector<float> v) {
+             for (float& s : v) s += 1.0f;
+             v.push_back(1.0f);
+             return qd::systems::stakes_tag(v);
+         }},
+        {"one shorter than the bets",
+         [](std::vector<float> v) {
+             for (float& s : v) s += 1.0f;
+             v.pop_back();
+             return qd::systems::stakes_tag(v);
+         }},
+    };
+    return rows;
+}
+
 QString plain(QString caption) { return caption.remove('&').trimmed(); }
 
 // What a window shows: every control shown, in the order of the window's
@@ -227,6 +271,8 @@ class DecompositionStatesReopenTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
     qd::test::FootballSeason season_;
+    int odd_ = 0;                           // the row of odd_stakes() under test
+    bool odd_at_first_unit_stake_ = false;  // its file mended to the first unit stake too
 
     QString tr_it(const char* italian) const { return QString::fromStdString(mod_var::translate_text(italian)); }
     QStringList messages() const {
@@ -510,6 +556,74 @@ class DecompositionStatesReopenTest : public QObject {
         QVERIFY2(bets_after == unit_bets, qPrintable("\n" + differences(unit_bets, bets_after)));
     }
 
+    // A stabilised file whose stakes were written over by odd ones (every
+    // stabilised group's Tag): reopened, the stakes no stabilisation makes
+    // are set aside as those of a file that holds none. At the unit stake
+    // saved, the stabilisation's own stakes come back and the window is the
+    // one saved, without a word; at the first unit stake, where the
+    // stabilisation has to raise it, the window opens at unit stakes, as
+    // "Annulla Stabilizzazione" leaves it, and says so once.
+    template <class W>
+    void odd_stakes_reopened(W* w, const State& state, const char* name, const QString& tag) {
+        QCoreApplication::processEvents();
+        QStringList unit, unit_bets;
+        if (odd_at_first_unit_stake_) {
+            unit = shown(w);
+            unit_bets = viewer_bets(w);
+            QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
+            QVERIFY2(w->panel.Command18->isVisible(), qPrintable(messages().join(" / ")));
+            QVERIFY(messages().isEmpty());
+        }
+        const QStringList before = shown(w);
+        const QString state_before = model_state(w);
+        const QStringList bets_before = viewer_bets(w);
+        save(w->cmdsalva, name);
+        if (QTest::currentTestFailed()) return;
+        const bool football = state.window == Window::Football;
+        const std::string path =
+            (fs::path(mod_var::systems_folder) / (std::string(name) + (football ? "scp.dat" : "scf.dat"))).string();
+        const OddStakes& odd = odd_stakes()[static_cast<std::size_t>(odd_)];
+        const bool first_unit = odd_at_first_unit_stake_;
+        int mended_groups = 0;
+        const auto mended = [&](auto f) {
+            for (auto& g : f.groups)
+                if (const auto stakes = qd::systems::stakes_of_tag(g.count_tag)) {
+                    g.count_tag = odd.tag(*stakes);
+                    ++mended_groups;
+                }
+            if (first_unit) f.totals.stake_index = 0;
+            return f;
+        };
+        const std::string bytes = qd::rt::read_file_bytes(path);
+        qd::rt::write_file_atomic(path, football ? qd::systems::write_football_decomposition(
+                                                       mended(qd::systems::parse_football_decomposition(bytes)))
+                                                 : qd::systems::write_f1_decomposition(
+                                                       mended(qd::systems::parse_f1_decomposition(bytes))));
+        QVERIFY2(mended_groups > 0, "the file keeps the stakes of its stabilised groups");
+        leave_every_window(w->cmdesci);
+        if (QTest::currentTestFailed()) return;
+        apri(tag);
+        if (QTest::currentTestFailed()) return;
+        W* r = qobject_cast<W*>(qd::ui::find_form(football ? "form_scomp" : "form_f1L"));
+        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
+        QCoreApplication::processEvents();
+        const QStringList after = shown(r);
+        if (first_unit) {
+            QCOMPARE(messages(), QStringList{tr_it(qd::systems::kStabilisationNotRestored)});
+            QVERIFY2(after == unit, qPrintable("\n" + differences(unit, after)));
+            QCOMPARE(model_state(r), QString("unit stakes"));
+            const QStringList bets_after = viewer_bets(r);
+            QVERIFY2(bets_after == unit_bets, qPrintable("\n" + differences(unit_bets, bets_after)));
+        } else {
+            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+            QVERIFY2(after == before, qPrintable("\n" + differences(before, after)));
+            QCOMPARE(model_state(r), state_before);
+            const QStringList bets_after = viewer_bets(r);
+            QVERIFY2(bets_after == bets_before, qPrintable("\n" + differences(bets_before, bets_after)));
+            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        }
+    }
+
     // The rows of one part of the table.
     static void rows(const std::function<bool(const State&)>& part) {
         QTest::addColumn<int>("row");
@@ -555,6 +669,39 @@ private slots:
         state.stabilise = Stabilise::No;  // stabilised by the test itself
         reach_and(state, "mendata", &DecompositionStatesReopenTest::opens_at_unit_stakes<form_scomp>,
                   &DecompositionStatesReopenTest::opens_at_unit_stakes<form_f1L>);
+    }
+
+    void stakes_no_stabilisation_makes_are_set_aside_on_reopening_data() {
+        QTest::addColumn<int>("odd");
+        QTest::addColumn<bool>("formula1");
+        QTest::addColumn<bool>("first_unit_stake");
+        for (const bool f1 : {false, true}) {
+            const char* window = f1 ? "Formula 1" : "football";
+            for (std::size_t i = 0; i < odd_stakes().size(); ++i)
+                QTest::newRow(qPrintable(QString("%1, %2").arg(window, odd_stakes()[i].name)))
+                    << static_cast<int>(i) << f1 << false;
+            for (std::size_t i : {std::size_t(0), std::size_t(9)})
+                QTest::newRow(qPrintable(QString("%1, %2, at the first unit stake").arg(window, odd_stakes()[i].name)))
+                    << static_cast<int>(i) << f1 << true;
+        }
+    }
+    void stakes_no_stabilisation_makes_are_set_aside_on_reopening() {
+        QFETCH(int, odd);
+        QFETCH(bool, formula1);
+        QFETCH(bool, first_unit_stake);
+        // The states a file of an earlier version is tried on: stabilised,
+        // tax 3, where the first unit stake needs a raise.
+        const State* base = nullptr;
+        for (const State& s : states())
+            if (s.earlier_file && (s.window == Window::Formula1) == formula1 && !s.links && !s.reduced) base = &s;
+        QVERIFY(base);
+        State state = *base;
+        state.earlier_file = false;
+        if (first_unit_stake) state.stabilise = Stabilise::No;  // stabilised by the test itself
+        odd_ = odd;
+        odd_at_first_unit_stake_ = first_unit_stake;
+        reach_and(state, "strane", &DecompositionStatesReopenTest::odd_stakes_reopened<form_scomp>,
+                  &DecompositionStatesReopenTest::odd_stakes_reopened<form_f1L>);
     }
 
 private:

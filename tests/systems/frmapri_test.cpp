@@ -701,13 +701,33 @@ private slots:
         } else if (way == "the manager closed") {
             w->close();
         } else if (way == "the list's commands that write") {
-            // Not offered while importing ("Invia a" only reads the folder).
-            QVERIFY(select_tag(w, "alfa"));
+            // Not offered while importing ("Invia a" only reads the folder):
+            // the list's pop-up menu, opened by the right button on a
+            // system, shows them disabled; a click on each, or its letter,
+            // does nothing (every question would be answered yes).
+            qd::ui::ListItem* item = select_tag(w, "alfa");
+            QVERIFY(item);
+            const QPoint on_item = w->ListView1->visualItemRect(item).center();
             for (QAction* a : {w->mnuduplica, w->mnuRinomina, w->mnuelimina, w->mnututti}) {
+                services_->message_answers = {qd::ui::vbYes, qd::ui::vbYes};
+                QTest::mouseClick(w->ListView1->viewport(), Qt::RightButton, {}, on_item);
+                QTRY_VERIFY(w->mnu->isVisible());
                 QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-                services_->message_answers = {qd::ui::vbYes};
-                a->trigger();
+                QTest::mouseClick(w->mnu, Qt::LeftButton, {}, w->mnu->actionGeometry(a).center());
+                QCoreApplication::processEvents();
+                const QString text = a->text();
+                const qsizetype amp = text.indexOf('&');
+                if (w->mnu->isVisible() && amp >= 0 && amp + 1 < text.size())
+                    QTest::keyClick(w->mnu, text.at(amp + 1).toLower().toLatin1());
+                QCoreApplication::processEvents();
+                if (w->mnu->isVisible()) QTest::keyClick(w->mnu, Qt::Key_Escape);
+                QTRY_VERIFY(!w->mnu->isVisible());
+                QVERIFY2(!w->picduplica->isVisibleTo(w), qPrintable(a->objectName()));
+                QVERIFY2(!w->ListView1->findChild<QLineEdit*>(), qPrintable(a->objectName()));
+                QVERIFY2(messages() == boxes, qPrintable(a->objectName()));
+                QCOMPARE(tags(w), QStringList({"alfa", "beta"}));
             }
+            services_->message_answers.clear();
             QVERIFY(w->mnuinvia->isEnabled());
             QVERIFY(w->mnuimporta->isEnabled());
             QVERIFY(!w->picduplica->isVisibleTo(w));

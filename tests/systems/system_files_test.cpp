@@ -332,3 +332,72 @@ TEST(SystemFiles, stabilised_stakes_read_back_from_their_tag_exactly) {
     for (const char* none : {"", "abc", "1.5;", ";1.5", "1,5", "-1", "1.5;x", "nan", "inf", "1.5 ;2", "SVE"})
         EXPECT_FALSE(stakes_of_tag(none)) << none;
 }
+
+// The unit stake chosen before a stabilisation rides in items every reader
+// reads and leaves unused (the first bet's schedule in the football file,
+// fields "9" and "10" of the first row in the Formula 1 one): a file holding
+// it reads back to the same struct and bytes with the same readers as an
+// earlier version's, and differs from what that version wrote only there; a
+// file without it (an earlier version's, one saved unstabilised, or an item
+// that does not hold such an index) gives none.
+TEST(SystemFiles, the_unit_stake_before_a_stabilisation_rides_in_items_readers_leave_unused) {
+    {
+        const FootballSystemFile earlier = full_football_system();  // stabilised
+        EXPECT_FALSE(stake_index_before_stabilisation(earlier)) << "its first bet's schedule, \"101\"";
+        FootballSystemFile f = earlier;
+        keep_stake_index_before_stabilisation(f, 4);
+        EXPECT_EQ(f.bet_block->bets.front().schedule, std::string(kStakeIndexMark) + "4");
+        FootballSystemFile only_there = f;
+        only_there.bet_block->bets.front().schedule = earlier.bet_block->bets.front().schedule;
+        EXPECT_EQ(only_there, earlier);
+        const std::string bytes = write_football_system(f);
+        const FootballSystemFile back = parse_football_system(bytes);
+        EXPECT_EQ(back, f);
+        EXPECT_EQ(write_football_system(back), bytes);
+        EXPECT_EQ(stake_index_before_stabilisation(back), 4);
+        for (const char* odd : {"", "-1", "2000", "4x", " 4", "4.0"}) {
+            FootballSystemFile o = f;
+            o.bet_block->bets.front().schedule = std::string(kStakeIndexMark) + odd;
+            EXPECT_FALSE(stake_index_before_stabilisation(o)) << odd;
+        }
+        FootballSystemFile unit = earlier;
+        unit.bet_block->stabilised = false;
+        keep_stake_index_before_stabilisation(unit, 4);
+        FootballSystemFile unit_earlier = earlier;
+        unit_earlier.bet_block->stabilised = false;
+        EXPECT_EQ(unit, unit_earlier) << "nothing kept without a stabilisation";
+        EXPECT_FALSE(stake_index_before_stabilisation(unit));
+    }
+    {
+        F1SystemFile earlier = f1_system();
+        earlier.bet_block->stabilised = true;
+        EXPECT_FALSE(stake_index_before_stabilisation(earlier)) << "fields 9 and 10 blank";
+        F1SystemFile f = earlier;
+        keep_stake_index_before_stabilisation(f, 0);
+        EXPECT_EQ(f.rows.front()[0], 0.0);
+        EXPECT_EQ(f.rows.front()[1], static_cast<double>(f.amounts.stake_index));
+        F1SystemFile only_there = f;
+        only_there.rows.front()[0] = only_there.rows.front()[1] = std::nullopt;
+        EXPECT_EQ(only_there, earlier);
+        const std::string bytes = write_f1_system(f);
+        const F1SystemFile back = parse_f1_system(bytes);
+        EXPECT_EQ(back, f);
+        EXPECT_EQ(write_f1_system(back), bytes);
+        EXPECT_EQ(stake_index_before_stabilisation(back), 0);
+        // Written again by an earlier version after its unit stake changed:
+        // the fields no longer name the unit stake in force.
+        F1SystemFile moved = back;
+        moved.amounts.stake_index = 3;
+        EXPECT_FALSE(stake_index_before_stabilisation(moved));
+        // A writer of this version leaves the window's fields blank but these.
+        F1SystemFile stale = f;
+        stale.rows.back()[2] = 7;
+        keep_stake_index_before_stabilisation(stale, std::nullopt);
+        EXPECT_EQ(stale, earlier);
+        F1SystemFile unit = earlier;
+        unit.bet_block->stabilised = false;
+        keep_stake_index_before_stabilisation(unit, 0);
+        EXPECT_FALSE(stake_index_before_stabilisation(unit));
+        EXPECT_FALSE(unit.rows.front()[0]);
+    }
+}

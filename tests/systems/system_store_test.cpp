@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
@@ -25,6 +27,14 @@ std::vector<std::string> files(const fs::path& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The entries of a folder, name -> bytes ("(folder)" for a folder).
+std::map<std::string, std::string> contents(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out[e.path().filename().string()] = e.is_directory() ? std::string("(folder)") : get(e.path());
     return out;
 }
 
@@ -245,4 +255,46 @@ TEST(SystemStore, import_and_send_copy_one_file_and_never_touch_the_same_file) {
     EXPECT_THROW(failing.send_to(dest.path(), "abc", SystemKind::FootballDecomposition), qd::FileError);
     EXPECT_EQ(get(dest.path() / "abcscp.dat"), "other s") << "a failed copy keeps the old destination";
     EXPECT_THROW(store.import_from(other.path(), "missing", SystemKind::F1System), qd::FileError);
+}
+
+// Every writer of the store refuses a name that something other than a
+// system file holds in the folder it writes (a folder in the kind's place,
+// or in another kind's place in other capitals) before it changes anything,
+// whoever calls it: the manager asks first, but the store is the last word.
+TEST(SystemStore, every_writer_refuses_a_name_held_by_a_folder_and_changes_nothing) {
+    using Write = std::function<void(const SystemStore& systems, const fs::path& other)>;
+    const std::pair<const char*, Write> writers[] = {
+        {"save", [](const SystemStore& s, const fs::path&) { s.save("new", SystemKind::FootballSystem, "mine"); }},
+        {"duplicate", [](const SystemStore& s, const fs::path&) { s.duplicate("abc", "new"); }},
+        {"rename", [](const SystemStore& s, const fs::path&) { s.rename("abc", SystemKind::FootballSystem, "new"); }},
+        {"import", [](const SystemStore& s, const fs::path& other) { s.import_from(other, "new", SystemKind::FootballSystem); }},
+        {"send", [](const SystemStore& s, const fs::path& other) { s.send_to(other, "new", SystemKind::FootballSystem); }},
+    };
+    for (const auto& [what, write] : writers) {
+        for (const char* holder : {"newnus.dat", "NEWscp.dat"}) {
+            SCOPED_TRACE(std::string(what) + ", a folder named " + holder);
+            qd::test::TempDir systems, other;
+            put(systems.path() / "abcnus.dat", "abc");
+            if (std::string(what) == "import") put(other.path() / "newnus.dat", "theirs");
+            if (std::string(what) == "send") put(systems.path() / "newnus.dat", "mine");
+            // The folder is in the place the system would take.
+            const fs::path held = (std::string(what) == "send" ? other.path() : systems.path()) / holder;
+            fs::create_directory(held);
+            put(held / "inside.txt", "the user's");
+            const auto systems_before = contents(systems.path());
+            const auto other_before = contents(other.path());
+            try {
+                write(SystemStore(systems.path()), other.path());
+                ADD_FAILURE() << "written";
+            } catch (const NameHeldError& e) {
+                EXPECT_EQ(e.name(), "new");
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "refused otherwise: " << e.what();
+            }
+            EXPECT_EQ(contents(systems.path()), systems_before);
+            EXPECT_EQ(contents(other.path()), other_before);
+            EXPECT_TRUE(fs::is_directory(held));
+            EXPECT_EQ(get(held / "inside.txt"), "the user's");
+        }
+    }
 }

@@ -1,7 +1,7 @@
 // Unsaved work is asked about on every way out. A table: the window holding
 // the work (football and Formula 1 betting and decomposition windows; work
 // changed since it was last saved, opened or handed over, saved, reopened
-// and left as it opened) x every way the program has to close it: the
+// and left as it opened, reopened and changed) x every way the program has to close it: the
 // window's own Esci, its close box and Ctrl+F4; the ways through the
 // systems manager that reopen it alone (the import panel's Annulla, an
 // import done, an import the full disk refuses, "Invia a"); the main menu's
@@ -158,6 +158,16 @@ qd::ui::Form* sorted(Walk& walk, qd::ui::Form* w, const char* heading)
     return w;
 }
 
+// The group of `tick` developed too: the groups in play change.
+qd::ui::Form* developed(Walk& walk, qd::ui::Form* w, const char* tick)
+{
+    if (!w) return nullptr;
+    const QString before = walk.text(w, "lblscomgen");
+    walk.click(w, tick);
+    walk.check(walk.text(w, "lblscomgen") != before, "the groups in play change", walk.text(w, "lblscomgen"));
+    return w;
+}
+
 struct Holder {
     const char* name;
     const char* window;  // the window holding the work
@@ -221,6 +231,19 @@ const Holder kHolders[] = {
      [](Walk& walk) {
          return sorted(walk, reopened(walk, decomposition(walk, formula1_betting(walk), "form_f1L", "Check1_1"), "scompf1"),
                        "cmdord_2");
+     }},
+    // Reopened alone, then another group developed: its own work, with no
+    // betting window beneath to ask for it on the ways that close every
+    // window.
+    {"football_decomposition_reopened_changed", "form_scomp", "lblscomgen", true, true,
+     [](Walk& walk) {
+         return developed(walk, reopened(walk, decomposition(walk, football_betting(walk), "form_scomp", "Check1_0"), "scomp"),
+                          "Check1_1");
+     }},
+    {"formula1_decomposition_reopened_changed", "form_f1L", "lblscomgen", true, true,
+     [](Walk& walk) {
+         return developed(walk, reopened(walk, decomposition(walk, formula1_betting(walk), "form_f1L", "Check1_1"), "scompf1"),
+                          "Check1_0");
      }},
 };
 
@@ -454,6 +477,8 @@ private slots:
     void formula1_decomposition_saved() { walk_holder(kHolders[9]); }
     void football_decomposition_reopened() { walk_holder(kHolders[10]); }
     void formula1_decomposition_reopened() { walk_holder(kHolders[11]); }
+    void football_decomposition_reopened_changed() { walk_holder(kHolders[12]); }
+    void formula1_decomposition_reopened_changed() { walk_holder(kHolders[13]); }
 };
 
 QTEST_MAIN(UnsavedWalks)
