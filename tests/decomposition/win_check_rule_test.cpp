@@ -2,7 +2,8 @@
 // football and the Formula 1 decomposition windows (the real check against
 // the archived results and the simulated check on ticked events) and the
 // football and Formula 1 betting windows ("Controllo Vincita"), with a stake
-// tax of 0 and 10, a bonus of 0 and 10, unit and stabilised stakes.
+// tax of 0 and 10, a bonus of 0 and 10, unit and stabilised stakes, and the
+// football decomposition reduced or developed on the best bookmakers.
 //
 // One rule in every window: a winning bet's win is listed as the viewer and
 // the printed development give that bet's win (with the bonus, to the
@@ -30,6 +31,7 @@
 #include "betting/ui/frmquadrivo.h"
 #include "decomposition/ui/form_f1L.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/print/printer_service.h"
 #include "platform/print/recording_surface.h"
 #include "shell/mod_var.h"
@@ -60,6 +62,9 @@ QString as_amount(const QString& text) { return amount(value_of_amount(text)); }
 enum class Window { FootballDecomposition, F1Decomposition, FootballBetting, F1Betting };
 enum class Check { Real, Simulated };
 enum class Stakes { Unit, Normal, MultiplesOf3 };
+// The football decomposition's own developments: none, a reduction of the
+// fours, the best-bookmaker development ("SVE").
+enum class Development { Plain, Reduced, BestBookmakers };
 
 struct Row {
     Window window;
@@ -68,6 +73,7 @@ struct Row {
     int bonus;
     Stakes stakes;
     const char* language;
+    Development development = Development::Plain;
 };
 
 // clang-format off
@@ -82,6 +88,10 @@ const Row kRows[] = {
     {Window::FootballDecomposition, Check::Simulated, 10, 10, Stakes::Unit, "italiano"},
     {Window::FootballDecomposition, Check::Simulated, 10, 5, Stakes::MultiplesOf3, "italiano"},
     {Window::FootballDecomposition, Check::Simulated, 10, 10, Stakes::Normal, "inglese"},
+    {Window::FootballDecomposition, Check::Simulated, 10, 10, Stakes::Unit, "italiano", Development::Reduced},
+    {Window::FootballDecomposition, Check::Simulated, 10, 10, Stakes::Normal, "italiano", Development::Reduced},
+    {Window::FootballDecomposition, Check::Simulated, 10, 10, Stakes::Unit, "italiano", Development::BestBookmakers},
+    {Window::FootballDecomposition, Check::Simulated, 10, 0, Stakes::Normal, "italiano", Development::BestBookmakers},
     {Window::F1Decomposition, Check::Real, 0, 0, Stakes::Unit, "italiano"},
     {Window::F1Decomposition, Check::Real, 10, 0, Stakes::Unit, "italiano"},
     {Window::F1Decomposition, Check::Real, 0, 10, Stakes::Unit, "italiano"},
@@ -108,6 +118,7 @@ const Row kRows[] = {
 const char* kWindows[] = {"football decomposition", "Formula 1 decomposition", "football betting window",
                           "Formula 1 betting window"};
 const char* kStakes[] = {"unit stakes", "stabilised", "stabilised Multipli di 3"};
+const char* kDevelopments[] = {"", ", reduced", ", best bookmakers"};
 
 // What a check listed: each winning bet's number and win, and the total.
 struct Listed {
@@ -206,10 +217,17 @@ class WinCheckRuleTest : public QObject {
     // ---- the viewers -------------------------------------------------------------------------
 
     // Every bet of the development in force, group by group, "Avanti" after "Avanti".
+    static QPushButton* development_button(form_scomp& s) {
+        if (s.odds_reduction().state.reduction == qd::decomposition::ReductionMode::Applied) return s.cmdsviluppo[2];
+        return s.cmdsviluppo[qd::decomposition::defined_links() > 0 ? 1 : 0];
+    }
+    static QPushButton* development_button(form_f1L& w) {
+        return w.cmdsviluppo[qd::decomposition::defined_links() > 0 ? 1 : 0];
+    }
     template <class W>
     static Shown decomposition_viewed(W& w) {
         Shown out;
-        QPushButton* open = w.cmdsviluppo[qd::decomposition::defined_links() > 0 ? 1 : 0];
+        QPushButton* open = development_button(w);
         if (!open->isEnabled()) return out;
         QTest::mouseClick(open, Qt::LeftButton);
         for (QPushButton* group : w.cmdtipovis) {
@@ -373,6 +391,18 @@ class WinCheckRuleTest : public QObject {
         decomposition_yields(w, texts);
     }
 
+    // "1 [4] con 5 Risultati su 6" chosen and "Riduzione" pressed.
+    void reduce(form_scomp& s) {
+        auto& part = s.odds_reduction();
+        int item = -1;
+        for (std::size_t i = 0; i < part.state.choices.size(); ++i)
+            if (part.state.choices[i].k == 4 && part.state.choices[i].g == 5) item = static_cast<int>(i + 1);
+        if (item <= 0) return fail("no reduction of the fours");
+        part.Combo1->setListIndex(item);
+        QTest::mouseClick(part.cmdriduzione, Qt::LeftButton);
+        if (part.state.reduction != qd::decomposition::ReductionMode::Applied) fail("no reduction applied");
+    }
+
     static constexpr const char* kUnitOdds[] = {"1,85", "2,15", "3,35", "1,65", "2,45", "2,95"};
     static constexpr const char* kStabilisedOdds[] = {"3,10", "3,45", "2,95", "3,80", "3,25", "3,60"};
 
@@ -393,8 +423,20 @@ class WinCheckRuleTest : public QObject {
         }
         form_scomp* s = qd::test::decompose(*w);
         if (!s) return fail("no decomposition window");
-        tick_groups(*s, stabilised ? std::vector<int>{2, 3} : std::vector<int>{0, 1});
+        const bool fours = stabilised || r.development == Development::Reduced;
+        tick_groups(*s, fours ? std::vector<int>{2, 3} : std::vector<int>{0, 1});
+        if (r.development == Development::BestBookmakers &&
+            !qd::test::type_two_bookmakers_odds(*s, {"3,20", "3,40", "3,05", "3,70", "3,35", "3,55"},
+                                                {"3,00", "3,55", "2,90", "3,90", "3,15", "3,75"}))
+            return fail("the bookmakers' odds not typed");
         amounts(*s, r);
+        if (QTest::currentTestFailed()) return;
+        if (r.development == Development::Reduced) reduce(*s);
+        if (r.development == Development::BestBookmakers) {
+            QTest::mouseClick(s->odds_reduction().Command5, Qt::LeftButton);
+            if (s->odds_reduction().Command5->text() != tr_it("Annulla SVE")) return fail("no best-bookmaker development");
+        }
+        if (QTest::currentTestFailed()) return;
         stabilise_decomposition(*s, r);
         if (QTest::currentTestFailed()) return;
         if (r.check == Check::Real)
@@ -531,12 +573,13 @@ private slots:
         QTest::addColumn<int>("row");
         for (std::size_t i = 0; i < std::size(kRows); ++i) {
             const Row& r = kRows[i];
-            QTest::newRow(qPrintable(QString("%1, %2 check, tax %3, bonus %4, %5, %6")
+            QTest::newRow(qPrintable(QString("%1, %2 check, tax %3, bonus %4, %5%6, %7")
                                          .arg(kWindows[static_cast<int>(r.window)])
                                          .arg(r.check == Check::Real ? "real" : "simulated")
                                          .arg(r.tax)
                                          .arg(r.bonus)
                                          .arg(kStakes[static_cast<int>(r.stakes)])
+                                         .arg(kDevelopments[static_cast<int>(r.development)])
                                          .arg(r.language)))
                 << static_cast<int>(i);
         }
