@@ -83,23 +83,27 @@ ShownArchive show_cup_archive(const std::string& folder, CupArchiveItem& item)
     out.rows.reserve(stored.size());
     std::vector<bool> ticks(stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) ticks[i] = shown_tick(stored[i], open, item.seen);
-    // An archive that cannot be written (a read-only folder) is only read:
-    // the ticks are shown and chosen all the same.
+    // An archive that cannot be written (a read-only folder, a full disk) is
+    // only read: the ticks are shown and chosen all the same.
     if (db::database_writable(database.path())) {
-        // The ticks stored at once, one transaction; rows not listed keep theirs.
-        db::Transaction t(database);
-        db::Recordset rs = database.open_table("archivio");
-        const db::Field an = rs.field("analizza");
-        std::size_t i = 0;
-        for (std::size_t place = 0; !rs.eof() && i < places.size(); rs.move_next(), ++place) {
-            if (places[i] != place) continue;
-            const bool tick = ticks[i++];
-            if (an.value().to_bool() == tick) continue;
-            rs.edit();
-            an.set(db::Value(tick));
-            rs.update();
+        try {
+            // The ticks stored at once, one transaction; rows not listed keep theirs.
+            db::Transaction t(database);
+            db::Recordset rs = database.open_table("archivio");
+            const db::Field an = rs.field("analizza");
+            std::size_t i = 0;
+            for (std::size_t place = 0; !rs.eof() && i < places.size(); rs.move_next(), ++place) {
+                if (places[i] != place) continue;
+                const bool tick = ticks[i++];
+                if (an.value().to_bool() == tick) continue;
+                rs.edit();
+                an.set(db::Value(tick));
+                rs.update();
+            }
+            t.commit();
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::DbErrorKind::DiskFull) throw;
         }
-        t.commit();
     }
     for (std::size_t k = stored.size(); k-- > 0;) {
         const StoredCupMatch& m = stored[k];
@@ -116,20 +120,25 @@ void write_back_ticks(const std::string& folder, std::string_view file_name, con
 {
     db::Database database = db::Database::open(archive_path(folder, file_name));
     if (!db::database_writable(database.path())) return;  // a read-only folder: the ticks stay the window's
-    db::Transaction t(database);
-    db::Recordset rs = database.open_table("archivio");
-    rs.set_index("datapart");
-    const db::Field an = rs.field("analizza");
-    for (const PickerMatch& m : rows) {
-        const auto d = rt::parse_date_dmy(m.date);
-        if (!d || m.team_a.empty() || m.team_b.empty()) continue;
-        if (!rs.seek("=", {db::Value(*d), db::Value(m.team_a), db::Value(m.team_b)})) continue;
-        if (an.value().to_bool() == m.ticked) continue;
-        rs.edit();
-        an.set(db::Value(m.ticked));
-        rs.update();
+    try {
+        db::Transaction t(database);
+        db::Recordset rs = database.open_table("archivio");
+        rs.set_index("datapart");
+        const db::Field an = rs.field("analizza");
+        for (const PickerMatch& m : rows) {
+            const auto d = rt::parse_date_dmy(m.date);
+            if (!d || m.team_a.empty() || m.team_b.empty()) continue;
+            if (!rs.seek("=", {db::Value(*d), db::Value(m.team_a), db::Value(m.team_b)})) continue;
+            if (an.value().to_bool() == m.ticked) continue;
+            rs.edit();
+            an.set(db::Value(m.ticked));
+            rs.update();
+        }
+        t.commit();
+    } catch (const db::DbError& e) {
+        // A full disk: the ticks stay the window's, as on a read-only folder.
+        if (e.kind() != db::DbErrorKind::DiskFull) throw;
     }
-    t.commit();
 }
 
 std::optional<std::string> chosen_match_refusal(const CupChoice& c)

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,49 +160,68 @@ bool empty_folder(int folder, int depth = 0)
     return empty;
 }
 
-// The process's own work folder: made once, held while the process runs (a
-// lock on the folder, which the system drops with the process however it
-// ends) and marked as a work folder once held; removed with everything in
-// it when the process ends. A folder a process killed left behind is
-// removed by a later start (remove_abandoned_work_folders).
+// The process's own work folder: made when first needed, held while the
+// process runs (a lock on the folder, which the system drops with the
+// process however it ends) and marked as a work folder once held; removed
+// with everything in it when the process ends. A folder a process killed
+// left behind is removed by a later start (remove_abandoned_work_folders).
+// Should the folder held no longer be at its place (removed by hand or by a
+// cleaner of the temporary folder), the next use makes a new one: a running
+// analysis never writes into a folder that is gone.
 class OwnWorkFolder {
 public:
     ~OwnWorkFolder()
     {
         if (path_.empty()) return;
         std::error_code ec;
-        fs::remove_all(path_, ec);
+        if (still_in_place()) fs::remove_all(path_, ec);
         if (fd_ >= 0) ::close(fd_);
     }
     std::string get()
     {
         const std::lock_guard guard(mutex_);
-        if (path_.empty()) {
-            const std::string base = system_temp_folder();
-            std::string pattern = (fs::path(base) / (std::string(kWorkFolderPrefix) + "XXXXXX")).string();
-            if (::mkdtemp(pattern.data()) == nullptr) {
-                const int err = errno;
-                throw FileError("Cannot make a work folder in " + base + ": " + std::strerror(err), err);
-            }
-            // Held before it is marked: a start that finds the mark and
-            // takes the lock knows its holder has ended. Where the folder
-            // cannot be held (a file system without locks) it is left
-            // unmarked, for no start to remove.
-            fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd_ >= 0 && lock_folder(fd_, LOCK_EX) == 0) {
-                const int mark = ::openat(fd_, kWorkFolderMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-                if (mark >= 0) {
-                    const std::string pid = std::to_string(::getpid()) + "\n";
-                    (void)!::write(mark, pid.data(), pid.size());
-                    ::close(mark);
-                }
-            }
-            path_ = pattern;
+        if (!path_.empty() && !still_in_place()) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = -1;
+            path_.clear();
         }
+        if (path_.empty()) make();
         return path_ + "/";
     }
 
 private:
+    // The folder held is the one at its path.
+    bool still_in_place() const
+    {
+        struct stat held {}, named {};
+        if (fd_ < 0) return ::lstat(path_.c_str(), &named) == 0 && S_ISDIR(named.st_mode);
+        return ::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+               held.st_ino == named.st_ino;
+    }
+    void make()
+    {
+        const std::string base = system_temp_folder();
+        std::string pattern = (fs::path(base) / (std::string(kWorkFolderPrefix) + "XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            const int err = errno;
+            throw FileError("Cannot make a work folder in " + base + ": " + std::strerror(err), err);
+        }
+        // Held before it is marked: a start that finds the mark and takes
+        // the lock knows its holder has ended. Where the folder cannot be
+        // held (a file system without locks) it is left unmarked, for no
+        // start to remove.
+        fd_ = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ >= 0 && lock_folder(fd_, LOCK_EX) == 0) {
+            const int mark = ::openat(fd_, kWorkFolderMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (mark >= 0) {
+                const std::string pid = std::to_string(::getpid()) + "\n";
+                (void)!::write(mark, pid.data(), pid.size());
+                ::close(mark);
+            }
+        }
+        path_ = pattern;
+    }
+
     std::mutex mutex_;
     std::string path_;
     int fd_ = -1;
@@ -255,10 +275,19 @@ int remove_abandoned_work_folders(const std::string& temp_folder)
     return removed;
 }
 
+bool folder_has_room_for_work(const std::string& folder)
+{
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return true;   // unknown: the work files themselves tell
+    const unsigned long long free_bytes =
+        static_cast<unsigned long long>(disk.f_bavail) * static_cast<unsigned long long>(disk.f_frsize);
+    return free_bytes >= work_room_bytes;
+}
+
 std::string work_folder(const std::string& archive_folder)
 {
     const std::string folder = archive_folder.empty() ? std::string(".") : archive_folder;
-    if (!folder_refuses_writing(folder)) return archive_folder;
+    if (!folder_refuses_writing(folder) && folder_has_room_for_work(folder)) return archive_folder;
     static OwnWorkFolder own;
     return own.get();
 }

@@ -25,9 +25,17 @@ std::string file_in_folder(const std::string& folder, std::string_view name);
 // Whether such a file exists (any spelling).
 bool file_exists_nocase(const std::string& folder, std::string_view name);
 
+// The room an analysis's work files need at least on the archive folder's
+// disk for them to be made there.
+inline constexpr unsigned long long work_room_bytes = 16ull * 1024 * 1024;
+
+// Whether the disk of `folder` has that room (true when it cannot be told).
+bool folder_has_room_for_work(const std::string& folder);
+
 // The folder of the analysis work databases (tmp.mdb): the archive folder,
-// or, when this process cannot write there (a read-only disk or folder), a
-// folder of the process's own, made once under the system's temporary folder
+// or, when this process cannot write there (a read-only disk or folder) or
+// its disk is full (less than work_room_bytes free), a folder of the
+// process's own, made once under the system's temporary folder
 // (quadrivo-work-XXXXXX, readable by its user only, held by the process
 // while it runs) and removed when the process ends, so that the archives of
 // a read-only folder are analysed all the same. Throws FileError when that

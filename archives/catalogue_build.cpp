@@ -96,6 +96,21 @@ CatalogueScan scan_archive_folder(const std::string& folder)
     return scan;
 }
 
+std::vector<std::string> archives_waiting_for_their_folder(const CatalogueReport& report)
+{
+    std::vector<std::string> out;
+    for (const SkippedArchive& s : report.skipped) {
+        if (!s.error) continue;
+        try {
+            std::rethrow_exception(s.error);
+        } catch (const db::DbError& e) {
+            if (e.kind() == db::DbErrorKind::Unfinished) out.push_back(s.file_name);
+        } catch (...) {
+        }
+    }
+    return out;
+}
+
 CatalogueReport rebuild_catalogue_lists(const std::string& folder)
 {
     CatalogueScan scan = scan_archive_folder(folder);

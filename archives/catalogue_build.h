@@ -39,6 +39,11 @@ struct CatalogueReport {
     bool ok() const { return skipped.empty() && unwritten_files.empty(); }
 };
 
+// The archives of a report left out because a change a crash cut short
+// waits to be undone in them and their folder cannot be written to undo it
+// (db::DbErrorKind::Unfinished), by file name.
+std::vector<std::string> archives_waiting_for_their_folder(const CatalogueReport& report);
+
 // mod_var.build_archive_lists followed by mod_var.sort_archive_lists, in one
 // pass: writes list.dat, list2.dat and list3.dat in their sorted form and
 // list_day.dat in listing order, each file replaced whole; writes the default

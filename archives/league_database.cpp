@@ -273,8 +273,18 @@ OpenLeague apri(const std::string& folder, std::string_view file_name, int teams
     db::Database& database = league.league_database;
     league.writable = db::database_writable(database.path());
 
-    // Date fields, once in the life of an archive.
-    if (league.writable) append_missing_date_fields(database);
+    // Date fields, once in the life of an archive: all of them or none.
+    if (league.writable) {
+        try {
+            db::Transaction tx(database);
+            append_missing_date_fields(database);
+            tx.commit();
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::DbErrorKind::DiskFull) throw;
+            // A full disk is read as a folder that cannot be written.
+            league.writable = false;
+        }
+    }
 
     league.calendar_recordset = database.open_table("calendario");
     league.teams_recordset = database.open_table("squadre");
@@ -302,16 +312,22 @@ OpenLeague apri(const std::string& folder, std::string_view file_name, int teams
     // one match day never holds them all).
     league.team_rows = match_day_team_names(league);
     if (league.writable && !teams_table_holds(database, league.team_rows)) {
-        db::Transaction tx(database);
-        db::Recordset& teams_rs = league.teams_recordset;
-        teams_rs.delete_all();
-        for (const std::string& name : league.team_rows) {
-            teams_rs.add_new();
-            teams_rs.set(0, name);
-            for (int i = 1; i <= standings_values; ++i) teams_rs.set(i, -1);
-            teams_rs.update();
+        try {
+            db::Transaction tx(database);
+            db::Recordset& teams_rs = league.teams_recordset;
+            teams_rs.delete_all();
+            for (const std::string& name : league.team_rows) {
+                teams_rs.add_new();
+                teams_rs.set(0, name);
+                for (int i = 1; i <= standings_values; ++i) teams_rs.set(i, -1);
+                teams_rs.update();
+            }
+            tx.commit();
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::DbErrorKind::DiskFull) throw;
+            // The table stays as it was; the team rows are kept here.
+            league.writable = false;
         }
-        tx.commit();
     }
     if (league.teams_recordset.record_count() > 0) league.teams_recordset.move_first();
     if (cal.record_count() > 0) cal.move_first();

@@ -97,8 +97,10 @@ struct OpenLeague {
     // found in the match days, in the order found. The standings rank these
     // (squadre itself may be out of date when the file cannot be written).
     std::vector<std::string> team_rows;
-    // The archive and its folder could be written when it was opened: the
-    // opening and the standings write only then.
+    // The archive and its folder could be written when it was opened, and
+    // its disk had room for what the opening wrote: the opening and the
+    // standings write only then (a full disk is read as a folder that cannot
+    // be written).
     bool writable = false;
 
     // Match day `number` (row whose c1 is its number as text); nullopt when
@@ -128,8 +130,9 @@ int append_missing_date_fields(db::Database& database);
 // of the match days in stored order until T names are found, each with
 // cl1..cl17 = -1; binds the field arrays. Writes only what differs from what
 // the file holds (squadre is rewritten when its rows are not those names with
-// -1), and nothing when the file or its folder cannot be written: the league
-// is then read as it is (no date fields, the team rows kept in team_rows).
+// -1), and nothing when the file or its folder cannot be written or its disk
+// is full: the league is then read as it is (no date fields, the team rows
+// kept in team_rows).
 OpenLeague apri(const std::string& folder, std::string_view file_name, int teams);
 
 // Deletes the league archive and rebuilds the catalogue lists. Throws

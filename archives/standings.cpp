@@ -196,6 +196,13 @@ void store_standings(OpenLeague& league, std::span<const StandingsRow> rows)
         fields[static_cast<std::size_t>(k - 1)] = rs.field("cl" + std::to_string(k));
     for (const StandingsRow& row : rows) {
         if (!rs.seek("=", {row.team})) continue;
+        // A row that holds these values already is not written again.
+        bool same = true;
+        for (int k = 0; k < standings_value_count && same; ++k) {
+            const db::Value v = fields[static_cast<std::size_t>(k)].value();
+            same = !v.is_null() && v.to_int() == row.cl[k];
+        }
+        if (same) continue;
         rs.edit();
         for (int k = 0; k < standings_value_count; ++k) fields[static_cast<std::size_t>(k)].set(row.cl[k]);
         rs.update();
@@ -208,8 +215,14 @@ std::vector<StandingsRow> league_standings(OpenLeague& league, std::int64_t matc
     const std::vector<MatchDay> days = read_match_days_for_standings(league, match_days);
     std::vector<StandingsRow> rows = compute_standings(days, league.team_rows, league.teams);
     // A file that cannot be written keeps its values; the standings are
-    // shown all the same.
-    if (league.writable) store_standings(league, rows);
+    // shown all the same. So on a full disk.
+    if (league.writable) {
+        try {
+            store_standings(league, rows);
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::DbErrorKind::DiskFull) throw;
+        }
+    }
     return rows;
 }
 

@@ -25,6 +25,7 @@
 #include "systems/ui/frmapri.h"
 #include "update/maker/maker.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 namespace qd::shell {
@@ -56,13 +57,30 @@ void lay_out_shipped_archives(const std::string& program_folder)
     }
 }
 
+// The start's rebuild of the catalogue lists. An archive whose change a
+// crash cut short is made whole before it is read (the change undone); where
+// the archive folder cannot be written it cannot be, and the user is told
+// which archives wait (the lists keep what they held).
+void rebuild_lists_at_start(const std::string& archive_folder)
+{
+    const qd::archives::CatalogueReport report = qd::archives::rebuild_catalogue_lists(archive_folder);
+    const std::vector<std::string> waiting = qd::archives::archives_waiting_for_their_folder(report);
+    if (waiting.empty()) return;
+    QStringList names;
+    for (const std::string& name : waiting) names << QString::fromStdString(name);
+    qd::ui::MsgBox(qd::shell::ui::tr_text("Archivi che attendono che sia annullata una modifica lasciata a metà da un "
+                                          "arresto del programma o del computer: la cartella degli archivi non può "
+                                          "essere scritta e fino ad allora non si possono leggere.") +
+                       "\n" + names.join(", "),
+                   qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()));
+}
+
 }  // namespace
 
 void register_program_windows()
 {
     // The start routine rebuilds the catalogue lists of the archive folder.
-    mod_var::set_catalogue_rebuild(
-        [](const std::string& archive_folder) { qd::archives::rebuild_catalogue_lists(archive_folder); });
+    mod_var::set_catalogue_rebuild(rebuild_lists_at_start);
     // Before it, the seasons shipped beside the program on a first start.
     mod_var::set_shipped_archive_layout(lay_out_shipped_archives);
     qd::archives::ui::register_frmcampionati();

@@ -103,7 +103,7 @@ Form_coppa::Form_coppa(QWidget* parent, const QString& name) : Form(name, parent
             carica_campionato(selected_file());
         } catch (const qd::Error& e) {
             MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
-                   vbInformation, title_2012(), this);
+                   vbExclamation, title_2012(), this);
         }
     }
     mod_dichiarazioni::center_in_main_window(this);
@@ -439,7 +439,7 @@ bool Form_coppa::compatta_riprstina(const std::string& nomedb)
         return true;
     } catch (const qd::Error& e) {
         MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         model_.loaded_archive_name.clear();
         MSFlexGrid1->setRows(1);
         return false;
@@ -448,7 +448,7 @@ bool Form_coppa::compatta_riprstina(const std::string& nomedb)
 
 void Form_coppa::report_write_failure(const QString& heading, const std::exception& e, const std::string& file)
 {
-    MsgBox(heading + "\n" + qd::ui::write_failure_sentence(e, archive_label(ListView1, file)) + ".", vbInformation,
+    MsgBox(heading + "\n" + qd::ui::write_failure_sentence(e, archive_label(ListView1, file)) + ".", vbExclamation,
            title_2012(), this);
 }
 
@@ -469,7 +469,7 @@ void Form_coppa::ListView1_Click()
         close_archive();
         model_.loaded_archive_name.clear();
         MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
     }
     ListView1->setEnabled(true);
     do_events();
@@ -521,7 +521,7 @@ void Form_coppa::mnuannulladett_Click()
         carica_campionato(model_.loaded_archive_name);
     } catch (const qd::Error& e) {
         MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
     }
 }
 
@@ -541,7 +541,7 @@ void Form_coppa::team_detail(int column, const std::string& team)
                                               column == 2 ? archives::TeamSide::A : archives::TeamSide::B, team));
     } catch (const qd::Error& e) {
         MsgBox(tr_it("Impossibile leggere le partite della squadra.") + "\n" + qd::ui::error_text(e),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         return;
     }
     model_.team_detail_flag = true;
@@ -711,7 +711,7 @@ void Form_coppa::MSFlexGrid1_DblClick()
             boxes.reset();
         }
         if (!boxes) {
-            MsgBox(tr_it("La partita non è più in archivio."), vbInformation, title_2012(), this);
+            MsgBox(tr_it("La partita non è più in archivio."), vbExclamation, title_2012(), this);
             cmdannulla_Click();
             return;
         }
@@ -767,7 +767,7 @@ void Form_coppa::reload_after_change(const std::string& file)
         carica_campionato(file);
     } catch (const qd::Error& e) {
         MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         return;
     }
     if (top < MSFlexGrid1->Rows()) MSFlexGrid1->setTopRow(top);
@@ -794,7 +794,7 @@ void Form_coppa::cmdsalva_Click()
     case archives::CupSaveResult::UnreadableDate:
         MsgBox(tr_it("Impossibile salvare la partita.") + " " +
                    tr_it("La data \"%1\" non è valida (gg/mm/aa o gg/mm/aaaa).").arg(txtarchivio[1]->Text()),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         txtarchivio[1]->setFocus();
         return;
     case archives::CupSaveResult::BadScore: {
@@ -807,7 +807,7 @@ void Form_coppa::cmdsalva_Click()
         if (!a.isEmpty() || !b.isEmpty()) match += " (" + a + " - " + b + ")";
         MsgBox(tr_it("Impossibile salvare la partita.") + " " + match + ", " +
                    q(archives::score_refusal_text(*refusal, archives::cup_match_scores(boxes), mod_var::translate_text)),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         const std::size_t first = refusal->part == archives::ScorePart::FullTime    ? 6
                                   : refusal->part == archives::ScorePart::HalfTime  ? 4
                                   : refusal->part == archives::ScorePart::ExtraTime ? 8
@@ -819,7 +819,7 @@ void Form_coppa::cmdsalva_Click()
         MsgBox(tr_it("Partita già inserita in archivio."), vbOKOnly, title_2012(), this);
         return;
     case archives::CupSaveResult::RowGone:
-        MsgBox(tr_it("La partita non è più in archivio."), vbInformation, title_2012(), this);
+        MsgBox(tr_it("La partita non è più in archivio."), vbExclamation, title_2012(), this);
         break;
     case archives::CupSaveResult::Saved:
         break;
@@ -901,7 +901,7 @@ void Form_coppa::cmdelimina_Click()
         return;
     }
     if (!deleted) {
-        MsgBox(tr_it("La partita non è più in archivio."), vbInformation, title_2012(), this);
+        MsgBox(tr_it("La partita non è più in archivio."), vbExclamation, title_2012(), this);
         return;
     }
     const std::string file = model_.loaded_archive_name;
@@ -910,7 +910,7 @@ void Form_coppa::cmdelimina_Click()
         carica_campionato(file);
     } catch (const qd::Error& e) {
         MsgBox(tr_it("Impossibile aprire l'archivio della competizione.") + "\n" + qd::ui::error_text(e),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
     }
 }
 

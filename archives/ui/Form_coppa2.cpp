@@ -178,7 +178,7 @@ bool Form_coppa2::creazione_campionato()
     } catch (const qd::Error& e) {
         const QString competition = archive_label(QString::fromStdString(name), Cmbstagione->Text(), e);
         MsgBox(tr_it("Impossibile creare la competizione.") + "\n" + qd::ui::write_failure_sentence(e, competition) + ".",
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         return false;
     }
     scrivi_lista();

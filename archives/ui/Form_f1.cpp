@@ -924,7 +924,7 @@ void Form_f1::invalid_grand_prix_date(TextBox* date_box)
 {
     MsgBox(tr_text("Impossibile creare il gran premio.") + " " +
                tr_text("La data \"%1\" non è valida (gg/mm/aa o gg/mm/aaaa).").arg(date_box->text()),
-           vbInformation, title_2012(), this);
+           vbExclamation, title_2012(), this);
     date_box->selectAll();
     date_box->setFocus();
 }
@@ -970,7 +970,7 @@ void Form_f1::cmdsalva_Click()
         MsgBox(tr_text("Impossibile salvare.") + " " + tr_text("Pilota") + " " + txtarchivio[3]->text().trimmed() + ", " +
                    tr_text(kBoxLabels[r.box]) + " (\"" + box->text() + "\"): " +
                    tr_text(typed_position_rule(kind)),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         box->setFocus();
         return;
     }
@@ -982,7 +982,7 @@ void Form_f1::cmdsalva_Click()
         // Named, and kept as typed: never emptied or stored as another date.
         MsgBox(tr_text("Impossibile salvare.") + " " +
                    tr_text("La data \"%1\" non è valida (gg/mm/aa o gg/mm/aaaa).").arg(txtarchivio[1]->text()),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         txtarchivio[1]->setFocus();
         return;
     case SaveResult::Outcome::Missing:

@@ -258,7 +258,7 @@ bool Form_f1b::Text1_Change(int g)
                    QString::fromStdString(editing_driver_[static_cast<std::size_t>(g)]) + ", " +
                    tr_text(g == 0 ? "Posizione di partenza" : "Posizione di arrivo") + " (\"" + text + "\"): " +
                    tr_text(typed_position_rule(kind_of(g))),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         return false;
     }
     try {

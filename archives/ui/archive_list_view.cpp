@@ -24,7 +24,7 @@ QString q(const std::optional<std::string>& s)
 
 void tell(const QString& what, const QString& detail, QWidget* parent)
 {
-    qd::ui::MsgBox(what + "\n" + detail, qd::ui::vbInformation,
+    qd::ui::MsgBox(what + "\n" + detail, qd::ui::vbExclamation,
                    QString::fromStdString(mod_var::program_title()), parent);
 }
 

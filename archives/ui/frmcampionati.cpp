@@ -999,7 +999,7 @@ void frmcampionati::Command2_Click()
         if (!d.valid) {
             MsgBox(tr_it("Impossibile salvare!") + " " + tr_it("La data della partita") + " " + QString::number(a) +
                        " (\"" + text + "\") " + tr_it("non è una data valida (gg/mm/aaaa)."),
-                   vbInformation, title_2012(), this);
+                   vbExclamation, title_2012(), this);
             return;
         }
         day.matches[static_cast<std::size_t>(a - 1)].date = d.date;
@@ -1021,23 +1021,9 @@ void frmcampionati::Command2_Click()
         if (!home.isEmpty() || !away.isEmpty()) match += " (" + home + " - " + away + ")";
         MsgBox(tr_it("Impossibile salvare!") + " " + match + ", " +
                    q(archives::score_refusal_text(*refusal, scores, tr_std)),
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
         (refusal->part == archives::ScorePart::HalfTime ? txtgolcasa1[ua] : txtgolcasa1[ua + 15])->setFocus();
         return;
-    }
-
-    // 4. Master list: the names of the first match day (not when the league
-    // itself cannot be written: its save is refused below).
-    if (index == 0 && model_.team_names_database.is_open() && model_.league && model_.league->writable) {
-        // The match day is saved all the same; the master list is left as it
-        // was (one transaction) and the user is told.
-        try {
-            archives::add_missing_team_names(model_.team_names_database, model_.team_names, cells);
-        } catch (const qd::Error& e) {
-            report_failure(tr_it("Impossibile aggiornare l'elenco dei nomi delle squadre") + " (" +
-                               q(std::string(archives::team_names_file)) + ").",
-                           e);
-        }
     }
 
     // 5./6. Write the row, in the form every writer of league archives stores.
@@ -1069,13 +1055,29 @@ void frmcampionati::Command2_Click()
         }
     }
     if (!written) {
-        // Nothing was written: the user is told and the match day stays unsaved.
-        QString text = tr_it("Impossibile trovare la") + " " + List1->List(index).trimmed();
-        if (!failure.isEmpty()) text = tr_it("Impossibile salvare!") + " " + failure;
-        MsgBox(text, vbInformation, title_2012(), this);
+        // Nothing was written (the master list neither): the user is told
+        // once and the match day stays unsaved.
+        if (!failure.isEmpty())
+            MsgBox(tr_it("Impossibile salvare!") + " " + failure, vbExclamation, title_2012(), this);
+        else
+            MsgBox(tr_it("Impossibile trovare la") + " " + List1->List(index).trimmed(), vbInformation, title_2012(),
+                   this);
         return;
     }
     set_unsaved(false);
+
+    // 4. Master list: the names of the first match day, once the match day
+    // is saved (a save refused changes nothing). It is left as it was (one
+    // transaction) when it cannot take them, and the user is told.
+    if (index == 0 && model_.team_names_database.is_open()) {
+        try {
+            archives::add_missing_team_names(model_.team_names_database, model_.team_names, cells);
+        } catch (const qd::Error& e) {
+            report_failure(tr_it("Impossibile aggiornare l'elenco dei nomi delle squadre") + " (" +
+                               q(std::string(archives::team_names_file)) + ").",
+                           e);
+        }
+    }
 }
 
 void frmcampionati::Command3_Click()
@@ -1162,7 +1164,7 @@ void frmcampionati::creazione_campionato()
     } catch (const qd::Error& e) {
         const QString league = archive_label(q(archives::sigla_nazione(choice.code)), q(choice.season), e);
         MsgBox(tr_it("Impossibile creare il campionato.") + " " + qd::ui::write_failure_sentence(e, league) + ".",
-               vbInformation, title_2012(), this);
+               vbExclamation, title_2012(), this);
     }
 }
 
@@ -1315,7 +1317,7 @@ void frmcampionati::Command7_Click()
         } catch (const qd::Error& e) {
             const QString league = archive_label(item->SubItems(1), item->SubItems(2), s(item->Tag()));
             MsgBox(tr_it("Impossibile eliminare il campionato.") + " " + qd::ui::write_failure_sentence(e, league) + ".",
-                   vbInformation, title_2012(), this);
+                   vbExclamation, title_2012(), this);
         }
         Unload();
         do_events();

@@ -17,6 +17,7 @@
 #include "analysis/working_table.h"
 #include "archives/archive_folder.h"
 #include "betting/link_conditions.h"
+#include "platform/db/db_error.h"
 #include "platform/runtime/text_format.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/flex_grid.h"
@@ -266,8 +267,11 @@ bool frmquadrivo::Command6_Click(const analysis::ChooserState& state, SearchChoo
         // library's own words go to the log only.
         qWarning("search failed: %s", e.what());
         qd::ui::set_normal_pointer();
-        qd::ui::MsgBox(tr_q("La ricerca non è riuscita: un archivio o il file di lavoro della ricerca non si può "
-                            "leggere o scrivere."),
+        qd::ui::MsgBox(qd::db::is_disk_full(e)
+                           ? tr_q("La ricerca non è riuscita: lo spazio sul disco non basta per il file di lavoro della "
+                                  "ricerca.")
+                           : tr_q("La ricerca non è riuscita: un archivio o il file di lavoro della ricerca non si può "
+                                  "leggere o scrivere."),
                        qd::ui::vbCritical, q(mod_var::program_title()), this);
     }
     return false;

@@ -1,5 +1,9 @@
 #include "platform/db/database.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -902,10 +906,30 @@ Database Database::create(const fs::path& path, std::string_view, OpenOptions op
     if (int rc = impl->lock.acquire(real, options.exclusive ? detail::LockUse::Exclusive : detail::LockUse::Shared); rc != 0)
         detail::throw_lock_error(impl->lock, rc, real);
     remove_stale_side_files(real);
-    impl->db = detail::open_connection(real, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_set_authorizer(impl->db, note_deletes, impl.get());
-    apply_options(*impl);
-    impl->exec("PRAGMA application_id=" + std::to_string(detail::kApplicationId));
+    // The file is made here, and only if no file of that name exists, so
+    // that a creation that fails (a full disk: its first page cannot be
+    // written) takes away what it made and nothing else: no empty file is
+    // left for the next creation to step over.
+    const int fd = ::open(real.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == EEXIST) throw DbError(err::database_exists, "Database '" + real.string() + "' already exists");
+        throw DbError(err::io_error, "Cannot create '" + real.string() + "': " + std::strerror(e),
+                      kind_of_file_error(e, real.string()), real.filename().string());
+    }
+    ::close(fd);
+    try {
+        impl->db = detail::open_connection(real, SQLITE_OPEN_READWRITE);
+        sqlite3_set_authorizer(impl->db, note_deletes, impl.get());
+        apply_options(*impl);
+        impl->exec("PRAGMA application_id=" + std::to_string(detail::kApplicationId));
+    } catch (...) {
+        impl->close();
+        std::error_code ignored;
+        fs::remove(real, ignored);
+        remove_stale_side_files(real);
+        throw;
+    }
     return Database(impl);
 }
 
@@ -928,6 +952,9 @@ Database Database::open(const fs::path& path, OpenOptions options) {
     // Holding the lock, no compaction of this file is running: a temporary
     // copy beside it is the leftover of one that was killed.
     detail::remove_compaction_leftovers(real);
+    // A read-only connection cannot undo a change a crash cut short: it is
+    // undone first wherever the file can be written.
+    if (options.read_only) detail::undo_unfinished_change(real);
     impl->db = detail::open_connection(real, options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     sqlite3_set_authorizer(impl->db, note_deletes, impl.get());
     apply_options(*impl);

@@ -29,6 +29,9 @@ DbErrorKind kind_of_code(int code) {
 }
 
 DbErrorKind kind_of_sqlite(int sqlite_code) {
+    // A read-only connection met the journal of a change a writer left half
+    // done: it cannot undo it, and no reader may read the file before.
+    if (sqlite_code == SQLITE_READONLY_ROLLBACK) return DbErrorKind::Unfinished;
     switch (sqlite_code & 0xFF) {
         case SQLITE_READONLY: return DbErrorKind::ReadOnly;   // also the file moved or replaced (READONLY_DBMOVED)
         case SQLITE_BUSY:
@@ -103,6 +106,11 @@ KindText kind_text(DbErrorKind kind) {
                     "L'archivio non accetta i dati (valore doppio, mancante o troppo lungo)"};
         case DbErrorKind::NoLock:
             return {"Impossibile bloccare l'archivio %1 per l'uso: %2", "Impossibile bloccare l'archivio per l'uso: %2"};
+        case DbErrorKind::Unfinished:
+            return {"L'archivio %1 attende che sia annullata una modifica lasciata a metà da un arresto del programma "
+                    "o del computer, ma la sua cartella non può essere scritta",
+                    "L'archivio attende che sia annullata una modifica lasciata a metà da un arresto del programma o "
+                    "del computer, ma la sua cartella non può essere scritta"};
         case DbErrorKind::Other: break;
     }
     return {"Errore nell'archivio %1 (errore n. %2)", "Errore nell'archivio (errore n. %2)"};
@@ -121,6 +129,12 @@ const char* lock_reason(int sys_error) {
 }
 
 }  // namespace
+
+bool is_disk_full(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const DbError*>(&e)) return d->kind() == DbErrorKind::DiskFull;
+    if (const auto* f = dynamic_cast<const FileError*>(&e)) return f->kind() == FileErrorKind::DiskFull;
+    return false;
+}
 
 DbErrorMessage db_error_message(const DbError& e) {
     DbErrorMessage m;

@@ -58,6 +58,7 @@ enum class DbErrorKind {
     Io,           // a read or write of the disk failed
     Constraint,   // a value the table refuses (duplicate key, missing value, too long ...)
     NoLock,       // the lock could not be taken for another reason than another holder
+    Unfinished,   // a change a crash cut short waits to be undone, and the file's folder cannot be written to undo it
     Other,        // anything else (a fault of the program)
 };
 
@@ -97,6 +98,10 @@ private:
     std::string subject_;
     int sys_error_ = 0;
 };
+
+// True when `e` says that the disk is full: a DbError of kind DiskFull or a
+// FileError of kind DiskFull.
+bool is_disk_full(const std::exception& e);
 
 // What the user is told about a DbError: an Italian text whose %1, %2 stand
 // for `values` (the table or archive, a number), translated by the window

@@ -85,6 +85,24 @@ bool sync_path(const fs::path& p, bool directory) {
     return ok;
 }
 
+// True when the database has pages it does not use (rows or tables
+// deleted), which a compaction gives back to the disk. A file that cannot
+// be read this way is compacted (the compaction then says what is wrong).
+bool has_free_pages(const fs::path& real) {
+    sqlite3* c = nullptr;
+    if (sqlite3_open_v2(real.c_str(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(c);
+        return true;
+    }
+    sqlite3_stmt* s = nullptr;
+    long long free_pages = -1;
+    if (sqlite3_prepare_v2(c, "PRAGMA freelist_count", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        free_pages = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close_v2(c);
+    return free_pages != 0;
+}
+
 }  // namespace
 
 void delete_database(const fs::path& path) {
@@ -126,6 +144,15 @@ fs::path compaction_temp_path(const fs::path& real) {
     return real.parent_path() / ("~compact-" + real.filename().string() + ".tmp");
 }
 
+void undo_unfinished_change(const fs::path& real) {
+    std::error_code ec;
+    const auto journal = fs::file_size(fs::path(real.string() + "-journal"), ec);
+    if (ec || journal == 0) return;   // no journal, or one that holds no change
+    if (!database_writable(real)) return;
+    sqlite3* c = open_connection(real, SQLITE_OPEN_READWRITE);   // reads the schema: the rollback
+    sqlite3_close_v2(c);
+}
+
 void remove_compaction_leftovers(const fs::path& real) {
     const fs::path temp = compaction_temp_path(real);
     std::error_code ec;
@@ -150,6 +177,11 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
     try {
         step(CompactStep::Lock);
         if (int rc = lock.acquire(real, detail::LockUse::Alone); rc != 0) detail::throw_lock_error(lock, rc, real);
+
+        // A change a crash cut short is undone before anything is read.
+        detail::undo_unfinished_change(real);
+        // Nothing to reclaim: the file is left as it is, not a byte written.
+        if (!has_free_pages(real)) return;
 
         step(CompactStep::Copy);
         detail::remove_compaction_leftovers(real);

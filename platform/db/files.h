@@ -50,6 +50,9 @@ struct CompactOptions {
 // fails the original file is left byte-identical, the temporary file is
 // removed and DbError is thrown (exclusive_held / file_in_use when the
 // database is open elsewhere, file_not_found, compact_failed otherwise).
+// A database without free pages (nothing deleted since it was last
+// compacted) has nothing to give back: it is left as it is, not a byte of it
+// written. A change a crash cut short is undone first.
 // A compaction killed midway leaves the temporary file
 // ("~compact-<name>.tmp") and its journal; the next Database::open of the
 // file, or its deletion, removes them.

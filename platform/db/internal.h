@@ -76,6 +76,16 @@ sqlite3* open_connection(const std::filesystem::path& path, int flags);
 inline constexpr const char* kRowNumbersTable = "qd_row_numbers";
 bool has_counter(const TableDef& def);
 
+// A change that a writer left half done (a process ended mid-transaction
+// leaves its rollback journal "<name>-journal" beside the file) undone into
+// the file, where the file and its folder can be written: a read-write
+// connection rolls a hot journal back as it first reads. SQLite's own locks
+// tell a live writer's journal from a dead one's, which alone is undone.
+// Nothing when there is no journal, or where the file cannot be written (a
+// read-only connection then refuses the file: DbErrorKind::Unfinished).
+// Throws DbError when the rollback fails.
+void undo_unfinished_change(const std::filesystem::path& real);
+
 // The temporary copy a compaction of `real` writes beside it.
 std::filesystem::path compaction_temp_path(const std::filesystem::path& real);
 // Removes that copy and its journal, left by a compaction that was killed.

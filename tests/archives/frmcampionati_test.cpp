@@ -1213,6 +1213,39 @@ private slots:
         QCOMPARE(names.scalar("SELECT COUNT(*) FROM squadre").to_int(), 0);
     }
 
+    // Opening a league in the window, once it is whole (its date fields and
+    // team table made by a first opening, nothing deleted since its last
+    // compaction), writes nothing: the file keeps its bytes and its time.
+    // An opening after rows were deleted gives their room back.
+    void an_opening_writes_only_what_differs()
+    {
+        const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto time_of = [&] { return fs::last_write_time(in_folder(file)); };
+        auto w = open_window();   // the first opening: the league made whole
+        w->Command4_Click();
+        for (int opening = 2; opening <= 3; ++opening) {
+            const std::string bytes = bytes_of(file);
+            const auto time = time_of();
+            auto again = open_window();
+            QCOMPARE(again->model().open_file, file);
+            QVERIFY(again->model().league.has_value());
+            again->Command4_Click();
+            QVERIFY2(bytes_of(file) == bytes, qPrintable(QString("opening %1 changed the file").arg(opening)));
+            QVERIFY(time_of() == time);
+        }
+        // Rows deleted (here by another program): the room goes back.
+        {
+            auto database = qd::db::Database::open(in_folder(file));
+            database.execute("CREATE TABLE scratch (t TEXT)");
+            for (int i = 0; i < 200; ++i) database.execute("INSERT INTO scratch VALUES (?)", {std::string(200, 'x')});
+            database.execute("DROP TABLE scratch");
+        }
+        const auto size = fs::file_size(in_folder(file));
+        open_window()->Command4_Click();
+        QVERIFY(fs::file_size(in_folder(file)) < size);
+        QVERIFY(messages().empty());
+    }
+
     void team_performance_view_opens_the_standings_of_the_named_league()
     {
         make_league("A", "2020/2021", 4, {m("Old", "Team", "1", "0"), m("Gamma", "Delta", "1", "1")});

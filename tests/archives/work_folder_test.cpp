@@ -8,9 +8,11 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "archives/archive_folder.h"
+#include "platform/db/db.h"
 #include "tests/archives/working_program.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
@@ -118,4 +120,108 @@ TEST(WorkFolder, a_start_removes_the_work_folders_of_ended_programs_alone)
         if (!c.removed && fs::is_directory(fs::symlink_status(left.looked_at)))
             EXPECT_TRUE(fs::exists(left.looked_at / "tmp.mdb"));
     }
+}
+
+// Programs in the middle of an analysis, each on a folder it cannot write
+// (its work database made anew and filled again and again in its own work
+// folder, as a search does), while other programs of the same user start
+// (each start removes the work folders of ended programs): no running
+// program's work folder, nor a file of it, goes. Some programs make their
+// work folder while the starts run.
+TEST(WorkFolder, a_start_never_removes_the_work_folder_of_a_running_program)
+{
+    qd::test::TempDir dir;
+    const fs::path archives = dir.path() / "archivi";
+    const fs::path temp = dir.path() / "tmp";
+    fs::create_directories(archives);
+    fs::create_directories(temp);
+    qd::test::ReadOnlyFolder read_only(archives);
+    if (!read_only.made()) GTEST_SKIP() << "the archive folder cannot be made read-only here";
+
+    constexpr int programs = 6, starts = 40, rounds = 150;
+    // A program: its analysis, `rounds` times; exit status 0 when its work
+    // folder and database were there every time.
+    auto analysing = [&](int delay_rounds) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        for (int i = 0; i < delay_rounds; ++i) ::usleep(1000);
+        int status = 0;
+        try {
+            std::string folder;
+            for (int round = 0; round < rounds && status == 0; ++round) {
+                const std::string now = qd::archives::work_folder(archives.string() + "/");
+                if (folder.empty()) folder = now;
+                if (now != folder) status = 3;
+                qd::db::Database work = qd::db::Database::create_fresh(fs::path(now) / "tmp.mdb", {.scratch = true});
+                work.execute("CREATE TABLE t (n INTEGER)");
+                for (int n = 0; n < 20; ++n) work.execute("INSERT INTO t VALUES (?)", {n});
+                if (work.scalar("SELECT count(*) FROM t").to_int() != 20) status = 4;
+                work.close();
+                if (!fs::exists(fs::path(now) / "tmp.mdb")) status = 5;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "analysis failed: %s\n", e.what());
+            status = 2;
+        }
+        ::_exit(status);
+    };
+    std::vector<pid_t> running;
+    for (int p = 0; p < programs; ++p) running.push_back(analysing(p % 2 ? 0 : 5 * p));
+    std::vector<pid_t> starting;
+    for (int s = 0; s < starts; ++s) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            qd::archives::remove_abandoned_work_folders(temp.string());
+            ::_exit(0);
+        }
+        starting.push_back(pid);
+        ::usleep(500);
+    }
+    for (pid_t pid : starting) ::waitpid(pid, nullptr, 0);
+    for (pid_t pid : running) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "a running program lost its work folder (status " << WEXITSTATUS(status) << ")";
+    }
+}
+
+// A running program whose work folder is taken away (by hand, by a cleaner
+// of the temporary folder) makes a new one for its next analysis, and
+// never writes into the place of the one that went.
+TEST(WorkFolder, a_running_program_whose_work_folder_went_makes_a_new_one)
+{
+    qd::test::TempDir dir;
+    const fs::path archives = dir.path() / "archivi";
+    const fs::path temp = dir.path() / "tmp";
+    fs::create_directories(archives);
+    fs::create_directories(temp);
+    qd::test::ReadOnlyFolder read_only(archives);
+    if (!read_only.made()) GTEST_SKIP() << "the archive folder cannot be made read-only here";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        int status = 0;
+        try {
+            const std::string first = qd::archives::work_folder(archives.string() + "/");
+            qd::db::Database::create_fresh(fs::path(first) / "tmp.mdb", {.scratch = true}).close();
+            fs::remove_all(first);
+            const std::string second = qd::archives::work_folder(archives.string() + "/");
+            qd::db::Database work = qd::db::Database::create_fresh(fs::path(second) / "tmp.mdb", {.scratch = true});
+            work.execute("CREATE TABLE t (n INTEGER)");
+            work.close();
+            if (!fs::exists(fs::path(second) / "tmp.mdb")) status = 3;
+            // The new folder is held as the first was: no start removes it.
+            if (qd::archives::remove_abandoned_work_folders(temp.string()) != 0 || !fs::exists(second)) status = 4;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the analysis failed: %s\n", e.what());
+            status = 2;
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the analysis after the folder went failed";
 }

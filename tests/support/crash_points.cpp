@@ -109,6 +109,19 @@ ssize_t writev(int fd, const struct iovec* iov, int count) {
     return f(fd, iov, count);
 }
 
+// The database engine writes its pages at their offsets.
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
+    static const auto f = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    if (plan().armed) step("write", fd_path(fd));
+    return f(fd, data, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
+    static const auto f = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    if (plan().armed) step("write", fd_path(fd));
+    return f(fd, data, size, offset);
+}
+
 int fsync(int fd) {
     static const auto f = real<int (*)(int)>("fsync");
     if (plan().armed) step("fsync", fd_path(fd));

@@ -1,8 +1,9 @@
 #pragma once
 // Ends a process at a numbered step of its file work, as a crash, a kill or a
 // power cut would end it there. A step is a call of the C library that
-// changes or flushes a file under one folder: write, fsync, fdatasync,
-// rename, unlink, remove (their *at forms too). The process is killed
+// changes or flushes a file under one folder: write (pwrite, as the database
+// engine writes its pages, too), fsync, fdatasync, rename, unlink, remove
+// (their *at forms too). The process is killed
 // (SIGKILL) just before the call: what the calls before it did stays, the
 // call and everything after it never happen, no destructor or handler runs.
 //

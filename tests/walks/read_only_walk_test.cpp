@@ -13,6 +13,13 @@
 // league, competition or championship with its file, the settings file, the
 // archive folder) and says that the folder cannot be written; nothing of
 // the folder changes and the program goes on.
+//
+// A full disk (a small file system of the folder's own, filled to the brim)
+// is read as such a folder is: every reader fills its window and says
+// nothing (the analysis keeps its work files where there is room), and
+// every writer is refused whole, saying once that the disk is full; no file
+// of the folder is created, changed or left empty. Deleting an archive,
+// which gives room back, is done whole.
 #include <QtTest>
 
 #include <filesystem>
@@ -26,12 +33,15 @@
 #include <QComboBox>
 #include <QMenu>
 
+#include "archives/league_database.h"
 #include "archives/ui/Form_f1.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/list_view.h"
+#include "tests/support/crash_points.h"
 #include "tests/support/file_server.h"
+#include "tests/support/full_disk_folder.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/walks/walk_harness.h"
 #include "update/maker/maker.h"
@@ -549,6 +559,146 @@ const Writer kWriters[] = {
      true},
 };
 
+// --- a full disk ----------------------------------------------------------------
+
+// An archive that cannot be written for want of room, named as the archive
+// windows list it.
+Refusal archive_on_a_full_disk(const char* archive)
+{
+    return {u("Lo spazio sul disco non basta per scrivere l'archivio %1").arg(u(archive)),
+            u("There is not enough disk space to write the archive %1").arg(u(archive))};
+}
+
+// A file of the archive folder that cannot be written for want of room.
+Refusal file_on_a_full_disk(const char* file)
+{
+    return {u("Il file %1 non può essere scritto: lo spazio sul disco non basta").arg(u(file)),
+            u("The file %1 cannot be written: there is not enough space on the disk").arg(u(file))};
+}
+
+// The steps of the writer of that name in the table above.
+WriterSteps steps_of(const char* name)
+{
+    for (const Writer& w : kWriters)
+        if (QString(w.name) == name) return w.write;
+    return {};
+}
+
+// The league window's save of its first match day: its teams go to the
+// master list of names (drawtc.mdb) too, once the match day is saved.
+void saving_the_first_match_day(Walk& walk, const QString& refusal)
+{
+    qd::ui::Form* league = open_league(walk);
+    if (!league) return;
+    walk.step("a result of the first match day changed, Salva");
+    walk.type(walk.control(league, "txtgolcasa1_16"), "9");
+    walk.expect_message(refusal);
+    walk.click(league, "Command2");
+    walk.check_equal(walk.text(league, "txtgolcasa1_16"), "9", "the typed result stays");
+    walk.step("Esci, the change given up");
+    walk.expect_message({}, qd::ui::vbNo);
+    walk.click(league, "Command4");
+}
+
+// A whole archive deleted from its window's list (`open` leads to it) by
+// the item's menu, Si: no message follows.
+WriterSteps deleting_the_archive_given_room(WindowOpener open)
+{
+    return [=](Walk& walk, const QString&) {
+        qd::ui::Form* window = open(walk);
+        if (!window) return;
+        walk.step("Elimina Competizione Selezionata, Si");
+        walk.expect_message({}, qd::ui::vbYes);
+        choose_from_item_menu(walk, window, 1, "mnueliminasel");
+        walk.click(window, "cmdesci");
+    };
+}
+
+// Every writer of the archive folder on a full disk; a deletion of a whole
+// archive (`deleted`: its file) gives room back and is done.
+struct FullDiskWriter {
+    const char* name;
+    Refusal refusal;
+    WriterSteps write;
+    bool update = false;
+    const char* deleted = nullptr;
+    const char* list = nullptr;  // the list that named the deleted archive
+};
+
+const FullDiskWriter kFullDiskWriters[] = {
+    {"league save", archive_on_a_full_disk("Fra - Le Championnat 2019/2020 (ca0001.mdb)"), saving_the_first_match_day},
+    {"league creation", archive_on_a_full_disk("Ita - A 2019/2020 (ca0003.mdb)"), steps_of("league creation")},
+    {"league deletion", {},
+     [](Walk& walk, const QString&) {
+         qd::ui::Form* league = open_league(walk);
+         if (!league) return;
+         walk.step("Elimina Campionato, Si");
+         walk.expect_message({}, qd::ui::vbYes);
+         walk.click(league, "Command7");
+         if (qd::ui::Form* shown = walk.window("frmcampionati")) walk.click(shown, "Command4");
+     },
+     false, "ca0001.mdb", "list.dat"},
+    {"cup match save", archive_on_a_full_disk("Uefa Champions League 2019/2020 (cl0001.mdb)"),
+     steps_of("cup match save")},
+    {"cup new match", archive_on_a_full_disk("Uefa Champions League 2019/2020 (cl0001.mdb)"), steps_of("cup new match")},
+    {"cup match deletion", archive_on_a_full_disk("Uefa Champions League 2019/2020 (cl0001.mdb)"),
+     steps_of("cup match deletion")},
+    {"cup deletion", {}, deleting_the_archive_given_room(open_cup), false, "cl0001.mdb", "list2.dat"},
+    {"cup creation", archive_on_a_full_disk("Uefa Champions League 1990/1991 (cl0002.mdb)"), steps_of("cup creation")},
+    {"formula1 grand prix", archive_on_a_full_disk("Formula 1 2011 (f10001.mdb)"), steps_of("formula1 grand prix")},
+    {"formula1 grand prix view position", archive_on_a_full_disk("Formula 1 2011 (f10001.mdb)"),
+     steps_of("formula1 grand prix view position")},
+    {"formula1 row save", archive_on_a_full_disk("Formula 1 2011 (f10001.mdb)"), steps_of("formula1 row save")},
+    {"formula1 new row", archive_on_a_full_disk("Formula 1 2011 (f10001.mdb)"), steps_of("formula1 new row")},
+    {"formula1 row deletion", archive_on_a_full_disk("Formula 1 2011 (f10001.mdb)"), steps_of("formula1 row deletion")},
+    {"formula1 deletion", {}, deleting_the_archive_given_room(open_formula1), false, "f10001.mdb", "list3.dat"},
+    {"formula1 creation", archive_on_a_full_disk("Formula 1 1990 (f10002.mdb)"), steps_of("formula1 creation")},
+    {"handicap", file_on_a_full_disk("hnd.dat"), steps_of("handicap")},
+    {"maximum payable win football", file_on_a_full_disk("maxsc.dat"), steps_of("maximum payable win football")},
+    {"maximum payable win formula1", file_on_a_full_disk("maxsc.dat"), steps_of("maximum payable win formula1")},
+    {"update",
+     {u("La cartella degli archivi non può essere scritta: il disco è pieno. Nessun archivio è stato modificato."),
+      u("The archive folder cannot be written: the disk is full. No archive has been changed.")},
+     steps_of("update"), true},
+};
+
+// A refusal shows the warning icon, as every refusal of the program does.
+void check_refusal_icon(Walk& walk, const QString& refusal)
+{
+    if (refusal.isEmpty()) return;
+    for (const qd::walks::WalkServices::Seen& seen : walk.take_seen())
+        if (seen.kind == "message_box" && seen.prompt.contains(refusal))
+            walk.check((seen.buttons & 0x70) == qd::ui::vbExclamation, "the refusal shows the warning icon",
+                       QString::number(seen.buttons));
+}
+
+// Every window of the program closed, as its close box closes it.
+void close_every_window(Walk& walk)
+{
+    for (int guard = 0; guard < 20 && !qd::ui::Forms().empty(); ++guard)
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+    walk.settle();
+}
+
+// The program started on its archive folder laid on a disk of its own.
+struct FullDiskWalk {
+    Walk walk;
+    std::optional<qd::test::FullDiskFolder> disk;
+    explicit FullDiskWalk(const QString& name) : walk(name) {}
+    fs::path archivi() const { return walk.folder() / "archivi"; }
+    // False (with the reason) when the disk cannot be made here.
+    bool start(QString& why)
+    {
+        disk.emplace(archivi());
+        if (!disk->made()) {
+            why = QString::fromStdString(disk->why());
+            return false;
+        }
+        walk.start();
+        return true;
+    }
+};
+
 // The table's rows: every writer in either language.
 struct Language {
     const char* name;  // the file `lang` the program reads at its start
@@ -588,6 +738,173 @@ private slots:
         WALK_FINISH(walk);
     }
 
+    // The readers on a full disk (the save is a writer there).
+    void a_full_disk_is_read_as_a_folder_that_cannot_be_written_data()
+    {
+        QTest::addColumn<int>("reader");
+        for (std::size_t i = 0; i < std::size(kReaders); ++i)
+            if (QString(kReaders[i].name) != "league save") QTest::newRow(kReaders[i].name) << static_cast<int>(i);
+    }
+    void a_full_disk_is_read_as_a_folder_that_cannot_be_written()
+    {
+        QFETCH(int, reader);
+        FullDiskWalk full(QString("full_disk_") + kReaders[reader].name);
+        Walk& walk = full.walk;
+        if (!walk.has_archives()) QSKIP("shared match data missing");
+        QString why;
+        if (!full.start(why)) QSKIP(qPrintable(why));
+        if (kReaders[reader].before) kReaders[reader].before(walk);
+        QVERIFY2(full.disk->fill(), "the disk is full");
+        const auto before = qd::test::FolderSnapshot::of(full.archivi());
+        kReaders[reader].read(walk);
+        walk.check_screen();
+        // The windows closed: an archive open there keeps its lock file
+        // beside it until then.
+        close_every_window(walk);
+        const auto after = qd::test::FolderSnapshot::of(full.archivi());
+        walk.check(after == before, "no file of the archive folder changed",
+                   QString::fromStdString(qd::test::FolderSnapshot::differences(before, after)));
+        WALK_FINISH(walk);
+    }
+
+    void a_writer_on_a_full_disk_is_refused_whole_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<int>("language");
+        for (std::size_t i = 0; i < std::size(kFullDiskWriters); ++i)
+            for (std::size_t l = 0; l < std::size(kLanguages); ++l)
+                QTest::newRow(QStringLiteral("%1 %2").arg(kFullDiskWriters[i].name, kLanguages[l].name).toUtf8())
+                    << static_cast<int>(i) << static_cast<int>(l);
+    }
+    void a_writer_on_a_full_disk_is_refused_whole()
+    {
+        QFETCH(int, writer);
+        QFETCH(int, language);
+        const FullDiskWriter& w = kFullDiskWriters[writer];
+        const Language& l = kLanguages[language];
+        FullDiskWalk full(QStringLiteral("full_disk_%1_%2").arg(w.name, l.name));
+        Walk& walk = full.walk;
+        if (!walk.has_archives()) QSKIP("shared match data missing");
+        std::ofstream(walk.folder() / "lang", std::ios::binary) << "\"" << l.name << "\"\r\n";
+        QString why;
+        if (!full.start(why)) QSKIP(qPrintable(why));
+        std::optional<ServedUpdate> update;
+        if (w.update) update.emplace(walk);
+        QVERIFY2(full.disk->fill(), "the disk is full");
+        const fs::path archivi = full.archivi();
+        const auto before = qd::test::FolderSnapshot::of(archivi);
+        const QString refusal = l.english ? w.refusal.english : w.refusal.italian;
+        w.write(walk, refusal);
+        walk.step("the program goes on: the league archive read");
+        check_refusal_icon(walk, refusal);
+        walk.check(walk.shown_windows().isEmpty() || walk.shown_windows() == QStringList{"frmquadrivo"} ||
+                       walk.shown_windows() == QStringList{"Form_f1g"},
+                   "the writer's window is left", walk.shown_windows().join(", "));
+        for (const char* bet : {"frmquadrivo", "Form_f1g"})
+            if (qd::ui::Form* f = walk.window(bet)) walk.click(f, "cmdesci");
+        walk.check(walk.main_menus_enabled(), "the main menus are enabled");
+        // Still a full disk (a deletion gave room back: the first opening of
+        // another league may then bring it up to its layout).
+        if (!w.deleted)
+            if (qd::ui::Form* league = open_league(walk)) walk.click(league, "Command4");
+        walk.check_screen();
+        close_every_window(walk);
+        const auto after = qd::test::FolderSnapshot::of(archivi);
+        for (const auto& [name, file] : after.files)
+            walk.check(!file.first.empty() || (before.files.count(name) && before.files.at(name).first.empty()) ||
+                           (w.deleted && name == w.list),
+                       "no file is left empty", QString::fromStdString(name));
+        if (w.deleted) {
+            // Done whole: the archive gone, its list without it, no file
+            // made. (The league window opens again on the first league left,
+            // which the room given back lets it bring up to its layout.)
+            walk.check(!after.files.count(w.deleted), "the archive is deleted", w.deleted);
+            const auto list = after.files.find(w.list);
+            walk.check(list != after.files.end() && list->second.first.find(w.deleted) == std::string::npos,
+                       "its list no longer names it", w.list);
+            for (const auto& [name, file] : after.files)
+                walk.check(before.files.count(name), "no file is made", QString::fromStdString(name));
+        } else {
+            walk.check(after == before, "no file of the archive folder changed",
+                       QString::fromStdString(qd::test::FolderSnapshot::differences(before, after)));
+        }
+        WALK_FINISH(walk);
+    }
+
+    // A league saved while the program died (killed once the save's
+    // journal was whole, before the archive was written): the next start
+    // lists it and its window shows it as it was before the save, the
+    // journal gone. On a folder that cannot be written the start names it
+    // as waiting, and its window says why it cannot show it.
+    void a_league_saved_while_the_program_died_is_listed_at_the_next_start_data()
+    {
+        QTest::addColumn<bool>("read_only");
+        QTest::newRow("writable folder") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void a_league_saved_while_the_program_died_is_listed_at_the_next_start()
+    {
+        QFETCH(bool, read_only);
+        Walk walk(read_only ? "crash_read_only" : "crash_writable");
+        if (!walk.has_archives()) QSKIP("shared match data missing");
+        const fs::path archivi = walk.folder() / "archivi";
+        const std::string folder = archivi.string() + "/";
+        // An earlier program opened the league, then died in the middle of
+        // a save of its first match day.
+        std::string shown;
+        {
+            qd::archives::OpenLeague league = qd::archives::apri(folder, "ca0001.mdb", 20);
+            shown = *league.read_match_day(1)->matches[0].ft_home;
+        }
+        const auto files = qd::test::folder_files(archivi);
+        bool cut = false;
+        for (int step = 1; step < 200 && !cut; ++step) {
+            qd::test::put_folder_files(archivi, files);
+            const qd::test::CrashOutcome o = qd::test::run_killed_at_step(archivi, step, [&] {
+                qd::archives::OpenLeague league = qd::archives::apri(folder, "ca0001.mdb", 20);
+                qd::archives::MatchDay day = *league.read_match_day(1);
+                day.matches[0].ft_home = shown == "9" ? "8" : "9";
+                league.write_match_day(day);
+            });
+            if (o.run != qd::test::CrashRun::Killed) break;
+            cut = o.step == "write ca0001.mdb";
+        }
+        QVERIFY2(cut, "the save was cut short after its journal");
+        QVERIFY(fs::file_size(archivi / "ca0001.mdb-journal") > 0);
+        std::optional<qd::test::ReadOnlyFolder> locked;
+        if (read_only) {
+            locked.emplace(archivi);
+            if (!locked->made()) QSKIP("the archive folder cannot be made read-only here");
+            walk.expect_message(u("ca0001.mdb"));
+        }
+        walk.start();
+        walk.step("the league window");
+        const QString list = QString::fromStdString(qd::rt::read_file_bytes((archivi / "list.dat").string()));
+        walk.check(list.contains("ca0001.mdb"), "the league is listed", list);
+        if (read_only) {
+            const auto seen = walk.messages_seen();
+            walk.check(!seen.isEmpty() && seen.first().contains(u("Archivi che attendono che sia annullata una "
+                                                                  "modifica lasciata a metà")),
+                       "the start names the archive that waits", seen.join(" / "));
+            // The window opens on its first league, which it cannot read.
+            walk.expect_message(u("Impossibile aprire l'archivio Fra - Le Championnat 2019/2020 (ca0001.mdb)"));
+            walk.menu(u("Archivi > Gestione  Campionato e Classifica"));
+            if (qd::ui::Form* league = walk.window("frmcampionati")) walk.click(league, "Command4");
+            const QString told = walk.messages_seen().last();
+            walk.check(told.contains(u("attende che sia annullata una modifica lasciata a metà")), "the window says why",
+                       told);
+            walk.check(fs::exists(archivi / "ca0001.mdb-journal"), "the journal waits for the folder");
+        } else {
+            if (qd::ui::Form* league = open_league(walk)) {
+                walk.check_equal(walk.text(league, "txtgolcasa1_16"), QString::fromStdString(shown),
+                                 "the result as it was before the save");
+                walk.click(league, "Command4");
+            }
+            walk.check(!fs::exists(archivi / "ca0001.mdb-journal"), "the journal is gone");
+        }
+        WALK_FINISH(walk);
+    }
+
     void a_writer_of_a_folder_that_cannot_be_written_says_why_data()
     {
         QTest::addColumn<int>("writer");
@@ -614,8 +931,10 @@ private slots:
         {
             qd::test::ReadOnlyFolder read_only(archivi);
             if (!read_only.made()) QSKIP("the archive folder cannot be made read-only here");
-            w.write(walk, l.english ? w.refusal.english : w.refusal.italian);
+            const QString refusal = l.english ? w.refusal.english : w.refusal.italian;
+            w.write(walk, refusal);
             walk.step("the program goes on: the league archive read");
+            check_refusal_icon(walk, refusal);
             walk.check(walk.shown_windows().isEmpty() || walk.shown_windows() == QStringList{"frmquadrivo"} ||
                            walk.shown_windows() == QStringList{"Form_f1g"},
                        "the writer's window is left", walk.shown_windows().join(", "));

@@ -839,6 +839,9 @@ TEST(DbFiles, the_leftovers_of_a_killed_compaction_go_when_the_archive_is_next_o
         auto db = Database::create(p);
         db.create_table(TableDef{"archivio"}.add(FieldDef::text("squadra")));
         db.execute("INSERT INTO archivio VALUES ('Inter')");
+        // Rows deleted: pages for the compaction to give back.
+        for (int i = 0; i < 300; ++i) db.execute("INSERT INTO archivio VALUES (?)", {"Team " + std::to_string(i)});
+        db.execute("DELETE FROM archivio WHERE squadra <> 'Inter'");
     }
     const fs::path temp = dir.path() / "~compact-cl0001.mdb.tmp";
     pid_t pid = fork();
