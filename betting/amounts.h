@@ -18,7 +18,7 @@ float read_amount_single(std::string_view text);
 // The plain number text kept in a label's Tag: the shortest single-precision
 // form with a decimal comma, no thousands ("14,175").
 std::string single_tag(float value);
-// A yield of a win on a total as both are shown (shown_yield,
+// A yield of a win as it is shown on a total to pay (shown_yield,
 // betting/listed_wins.h), "###,##0.00" followed by "%"; "" when the total
 // is 0.
 std::string yield_text(double win, double total);

@@ -10,7 +10,7 @@ namespace qd::betting {
 double shown_amount(double value) { return read_amount(amount_text(value)); }
 
 double shown_yield(double win, double total_to_pay) {
-    return shown_amount(win) * 100.0 / shown_amount(total_to_pay) - 100.0;
+    return shown_amount(win) * 100.0 / total_to_pay - 100.0;
 }
 
 double ListedWins::list(float win) {

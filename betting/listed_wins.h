@@ -2,9 +2,9 @@
 // One rule for every win figure a window lists and the figures taken from
 // them, in both betting windows and both decomposition windows, on screen
 // and on paper: a win is listed to the cent ("###,##0.00"), a total of wins
-// is the sum of the amounts as listed, and a yield is taken from a win and a
-// total to pay as they are shown, so that the user's own sums and quotients
-// of the figures on the page give the figures printed beside them.
+// is the sum of the amounts as listed, and a yield is taken from a win as it
+// is shown and the total to pay, so that the sums and quotients of the wins
+// on the page give the figures printed beside them.
 #include <cstdint>
 
 namespace qd::betting {
@@ -13,9 +13,10 @@ namespace qd::betting {
 // read back: the value the user reads.
 double shown_amount(double value);
 
-// The yield in percent of a win on a total to pay, both as shown:
-// win x 100 / total - 100 on the amounts to the cent. The caller sees to a
-// total shown other than 0.
+// The yield in percent of a win, as it is shown (to the cent), on the total
+// to pay: win x 100 / total - 100. The total is taken at its value, the
+// amount the user pays for the bets (unit stake x bets, with the tax, which
+// may end in half a cent); the caller sees to a total other than 0.
 double shown_yield(double win, double total_to_pay);
 
 // The wins a list shows: each listed to the cent, the total the sum of the

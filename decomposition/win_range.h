@@ -11,7 +11,7 @@
 // bet in play at the unit stake with the tax; the total possible win is the
 // sum of the wins as the bets are listed (each to the cent), and its yield
 // is on the same total to pay as the least and the greatest yield; every
-// yield is taken from the win and the total to pay as the panel shows them
+// yield is taken from the win as the panel shows it, on the total to pay
 // (betting/listed_wins.h). While the stakes are stabilised both ranges show
 // the stabilised bets' figures.
 #include <array>

@@ -137,9 +137,8 @@ private slots:
         dir_.reset();
     }
 
-    // The yields of the win range are taken on the win and the total to pay
-    // as the panel shows them, to the cent, so that the user's own quotient
-    // of the two figures gives the yield beside them: 12-folds of thirteen
+    // The yields of the win range are taken on the win as the panel shows
+    // it, to the cent, on the total to pay: 12-folds of thirteen
     // drivers (13 bets) at a unit stake of 2,00 with a 30 % bonus, a total to
     // pay of 26,00; integral, filtered by a link that keeps every bet, and
     // with the stakes stabilised (the total to pay their sum).

@@ -126,10 +126,10 @@ Figures expected(const std::vector<const BetRecord*>& bets, int tax, double bonu
     e.total = amount(pay);
     e.min = amount(lo);
     e.max = amount(hi);
-    // Each yield from the win and the total to pay as shown.
+    // Each yield the win as shown on the total paid.
     const auto shown_value = [](double v) { return qd::test::amount_of(amount(v).toStdString()); };
-    e.yield_min = amount(shown_value(lo) * 100.0 / shown_value(pay) - 100.0);
-    e.yield_max = amount(shown_value(hi) * 100.0 / shown_value(pay) - 100.0);
+    e.yield_min = amount(shown_value(lo) * 100.0 / pay - 100.0);
+    e.yield_max = amount(shown_value(hi) * 100.0 / pay - 100.0);
     return e;
 }
 

@@ -18,7 +18,7 @@
 // the bets in force as the viewer lists them: the number of bets, the total
 // to pay, the least and the greatest win with their yields on that total,
 // and the "Totale Vincita Possibile", the sum of the wins listed, with its
-// yield on the same total, every yield from the win and the total as shown;
+// yield on the same total, every yield the win as shown on the total paid;
 // on screen, in the viewer and on paper (the printed summary and the printed
 // development).
 #include <QCheckBox>
@@ -131,12 +131,12 @@ Figures expected(const std::vector<Bet>& bets, double tax, double bonus, bool st
     e.total = amount(pay);
     e.min = amount(lo);
     e.max = amount(hi);
-    // Every yield from the win and the total to pay as shown.
+    // Every yield the win as shown on the total paid.
     const auto shown_value = [](double v) { return amount_of(amount(v).toStdString()); };
-    e.yield_min = amount(shown_value(lo) * 100.0 / shown_value(pay) - 100.0) + sign;
-    e.yield_max = amount(shown_value(hi) * 100.0 / shown_value(pay) - 100.0) + sign;
+    e.yield_min = amount(shown_value(lo) * 100.0 / pay - 100.0) + sign;
+    e.yield_max = amount(shown_value(hi) * 100.0 / pay - 100.0) + sign;
     e.total_win = amount(wins);
-    e.total_yield = amount(wins * 100.0 / shown_value(pay) - 100.0);
+    e.total_yield = amount(wins * 100.0 / pay - 100.0);
     return e;
 }
 
@@ -161,7 +161,7 @@ Figures figures_of(const Listed& l, double tax, bool stabilised, const Figures& 
     // Yields are compared on the panel itself (their percent sign aside).
     f.yield_min = shown_now.yield_min;
     f.yield_max = shown_now.yield_max;
-    f.total_yield = amount(wins * 100.0 / amount_of(amount(pay).toStdString()) - 100.0);
+    f.total_yield = amount(wins * 100.0 / pay - 100.0);
     return f;
 }
 

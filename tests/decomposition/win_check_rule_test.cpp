@@ -8,8 +8,8 @@
 // One rule in every window: a winning bet's win is listed as the viewer and
 // the printed development give that bet's win (with the bonus, to the
 // cent); the check's total is the sum of the wins as listed; and every yield
-// the window shows beside a win (least, greatest, total possible) follows
-// the win and the total to pay as they are shown, on screen and on paper.
+// the window shows beside a win (least, greatest, total possible) is the
+// win as shown on the total paid, on screen and on paper.
 // The printed development writes its stakes as every amount is written
 // ("###,##0.00", decimal comma), in either language.
 #include <QCheckBox>
@@ -152,10 +152,8 @@ Shown printed_development(const std::vector<std::string>& texts) {
     return out;
 }
 
-// A yield as the window shows it: from the win and the total to pay shown.
-QString yield_of(const QString& win, const QString& total) {
-    return amount(value_of_amount(win) * 100.0 / value_of_amount(total) - 100.0);
-}
+// A yield as the window shows it: from the win as shown, on the total paid.
+QString yield_of(const QString& win, double paid) { return amount(value_of_amount(win) * 100.0 / paid - 100.0); }
 
 QString strip_percent(QString s) { return s.remove('%').trimmed(); }
 
@@ -166,6 +164,20 @@ class WinCheckRuleTest : public QObject {
     qd::test::FootballProgram program_;
     qd::test::FootballSeason season_;
     QString step_;
+    // The row's stake tax and stakes, and the total the user pays for the
+    // bets: at unit stakes the total to pay as the window shows it (the unit
+    // stake x the bets, with the tax, to the cent); stabilised, the sum of the
+    // printed stakes with the tax, which may end in a fraction of a cent.
+    int tax_ = 0;
+    bool stabilised_ = false;
+    std::optional<double> paid_;
+
+    void total_paid(const Shown& printed) {
+        if (!stabilised_) return paid_.reset();
+        double sum = 0;
+        for (const QString& s : printed.stakes) sum += value_of_amount(s);
+        paid_ = sum + sum / 100.0 * tax_;
+    }
 
     void fail(const QString& what) { QFAIL(qPrintable(step_ + ": " + what)); }
 
@@ -283,7 +295,7 @@ class WinCheckRuleTest : public QObject {
 
     void yield_follows(const QString& what, const QString& win, const QString& total, const QString& yield) {
         if (win.isEmpty() || total.isEmpty()) return;
-        const QString want = yield_of(win, total);
+        const QString want = yield_of(win, paid_ ? *paid_ : value_of_amount(total));
         if (strip_percent(yield) != want)
             fail(QString("%1 %2 on a total of %3 shows %4, the amounts shown give %5").arg(what, win, total, yield, want));
     }
@@ -386,8 +398,10 @@ class WinCheckRuleTest : public QObject {
         w.Option1[1]->setChecked(true);
         QTest::mouseClick(w.cmdstampa, Qt::LeftButton);
         const std::vector<std::string> texts = qd::test::printed(*rec);
-        compare(listed, viewed, printed_development(texts));
+        const Shown printed = printed_development(texts);
+        compare(listed, viewed, printed);
         if (QTest::currentTestFailed()) return;
+        total_paid(printed);
         decomposition_yields(w, texts);
     }
 
@@ -519,8 +533,10 @@ class WinCheckRuleTest : public QObject {
         w.Option1[1]->setChecked(true);
         QTest::mouseClick(w.cmdstampa, Qt::LeftButton);
         const std::vector<std::string> texts = qd::test::printed(*rec);
-        compare(listed, viewed, printed_development(texts));
+        const Shown printed = printed_development(texts);
+        compare(listed, viewed, printed);
         if (QTest::currentTestFailed()) return;
+        total_paid(printed);
         betting_yields(w, texts);
     }
 
@@ -588,6 +604,8 @@ private slots:
         QFETCH(int, row);
         const Row& r = kRows[row];
         step_ = QString("row %1").arg(row);
+        tax_ = r.tax;
+        stabilised_ = r.stakes != Stakes::Unit;
         program_.open(season_, r.language, QD_LANG_MDB);
         switch (r.window) {
             case Window::FootballDecomposition: football_decomposition(r); break;
