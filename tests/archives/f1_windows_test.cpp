@@ -22,6 +22,7 @@
 #include "shell/ui/window_registry.h"
 #include "shell/translation.h"
 #include "tests/support/grid_cells.h"
+#include "tests/support/program_language.h"
 
 namespace fs = std::filesystem;
 using namespace qd::archives;
@@ -93,17 +94,21 @@ class F1WindowsTest : public QObject {
                      {{"1", "27/03/2011", "Australia"}, {"2", "10/04/2011", "Malesia"}, {"3", "17/04/2011", "Cina"},
                       {"4", "08/05/2011", "Turchia"}},
                      drivers);
-        if (language == "inglese") {
-            fs::copy_file(QD_LANG_MDB, folder_ + "lang.mdb", fs::copy_options::overwrite_existing);
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        // The program started in `language`: the program folder's `lang`
+        // read by the start, then by the main window's loading.
+        const QString started = qd::test::start_in_language(dir_->path().toStdString(), language.toStdString(),
+                                                            language == "inglese" ? QD_LANG_MDB : "");
         qd::archives::ui::register_f1_windows();
         main_ = std::make_unique<MDIForm1>();
         main_->load();
         main_->resize(1300, 900);
         main_->show();
         if (!QTest::qWaitForWindowExposed(main_.get())) return nullptr;
+        if (const QString fault = started.isEmpty() ? qd::test::language_shown(*main_, language.toStdString()) : started;
+            !fault.isEmpty()) {
+            QTest::qFail(qPrintable(fault), __FILE__, __LINE__);
+            return nullptr;
+        }
         main_->mnuformula1_Click();
         return qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
     }
@@ -283,11 +288,7 @@ private slots:
         QFETCH(bool, closed);
         QFETCH(int, rows);
         const bool english = QByteArray(QTest::currentDataTag()).contains("English");
-        if (english) {
-            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         const std::string file =
             championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}}, {{"Vettel", "Red Bull"}});
         auto w = open_window();
@@ -331,10 +332,7 @@ private slots:
         const auto drivers = d.scalar("SELECT COUNT(*) FROM archivio").to_int();
         if (grand_prix) QCOMPARE(int(grands_prix), rows);
         else QCOMPARE(int(drivers), rows);
-        if (english) {
-            mod_var::current_language = "italiano";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 
     void cancelling_a_new_row_removes_only_the_provisional_row()
@@ -685,11 +683,8 @@ private slots:
         QFETCH(QString, expected);
         const std::string file = championship("Formula 1", "2011", {{"1", "27/03/2011", "Australia"}},
                                               {{"Vettel", "Red Bull"}, {"Alonso", "Ferrari"}});
-        if (language == "inglese") {
-            fs::copy_file(QD_LANG_MDB, folder_ + "lang.mdb", fs::copy_options::overwrite_existing);
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (language == "inglese")
+            QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         QPointer<Form_f1> w = new Form_f1();
         w->show();
         w->MSFlexGrid1->setRow(column(*w, 3).indexOf("Alonso") + 1);

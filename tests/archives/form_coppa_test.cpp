@@ -21,6 +21,7 @@
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "tests/support/grid_cells.h"
+#include "tests/support/program_language.h"
 
 namespace fs = std::filesystem;
 using namespace qd::archives;
@@ -105,14 +106,20 @@ class FormCoppaTest : public QObject {
         }
         add_matches(file, ms);
     }
-    static void use_language(const QString& language, const std::string& program_folder)
+    // The language as a user chooses it, with File > Lingua, every window
+    // closed first: English with the program's translations, Italian without
+    // them (the texts as the windows write them). Empty when the program then
+    // speaks it.
+    QString use_language(const QString& language)
     {
+        unload_all();
+        const std::string program_folder = dir_.path().toStdString();
         if (language == "inglese")
             fs::copy_file(QD_LANG_MDB, program_folder + "/lang.mdb", fs::copy_options::overwrite_existing);
         else
             fs::remove(program_folder + "/lang.mdb");
-        mod_var::current_language = language.toStdString();
         mod_var::reload_translations();
+        return qd::test::switch_language(*main_, language.toStdString());
     }
     static bool highlighted(const qd::ui::FlexGrid& g, int row)
     {
@@ -150,7 +157,7 @@ private slots:
     void cleanup()
     {
         unload_all();
-        use_language("italiano", dir_.path().toStdString());
+        QCOMPARE(use_language("italiano"), QString());
         for (const auto& e : fs::directory_iterator(folder())) fs::remove_all(e.path());
     }
 
@@ -307,11 +314,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, stored);
         const bool english = QByteArray(QTest::currentDataTag()).contains("English");
-        if (english) {
-            fs::copy_file(QD_LANG_MDB, dir_.path().toStdString() + "/lang.mdb", fs::copy_options::overwrite_existing);
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(use_language("inglese"), QString());
         create_cup_archive(folder(), "Coppa Uefa", "2024/2025");
         main_->mnucompetizioni_Click();
         Form_coppa* w = archive_window();
@@ -343,11 +346,7 @@ private slots:
         }
         auto db = qd::db::Database::open(fs::path(folder()) / "cl0001.mdb");
         QCOMPARE(read_cup_matches(db).size(), std::size_t(stored.isEmpty() ? 0 : 1));
-        if (english) {
-            fs::remove(dir_.path().toStdString() + "/lang.mdb");
-            mod_var::current_language = "italiano";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(use_language("italiano"), QString());
     }
 
     // Closing the window with a match open in the editor asks first: Yes
@@ -427,9 +426,7 @@ private slots:
 
     void windows_in_english_show_translated_captions_and_headings()
     {
-        fs::copy_file(QD_LANG_MDB, dir_.path().toStdString() + "/lang.mdb", fs::copy_options::overwrite_existing);
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(use_language("inglese"), QString());
         main_->mnucompetizioni_Click();
         Form_coppa* w = archive_window();
         QCOMPARE(w->Command1->text(), QString("New &Match"));
@@ -440,9 +437,7 @@ private slots:
         QCOMPARE(c->ListView1->column_text(0), QString("Competition"));
         QCOMPARE(c->Combo2->List(2), QString("Altro"));  // the offered names stay as they are
         c->Command1_Click();
-        mod_var::current_language = "italiano";
-        fs::remove(dir_.path().toStdString() + "/lang.mdb");
-        mod_var::reload_translations();
+        QCOMPARE(use_language("italiano"), QString());
     }
 
     void a_competition_held_elsewhere_is_not_deleted_and_the_user_is_told()
@@ -570,7 +565,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, col);
         QFETCH(int, opened);
-        use_language(language, dir_.path().toStdString());
+        QCOMPARE(use_language(language), QString());
         long_season();
         main_->mnucompetizioni_Click();
         Form_coppa* w = archive_window();
@@ -675,7 +670,7 @@ private slots:
         QFETCH(QString, part);
         QFETCH(QString, shown);
         QFETCH(QString, reason);
-        use_language(language, dir_.path().toStdString());
+        QCOMPARE(use_language(language), QString());
         const std::string file = create_cup_archive(folder(), "Coppa Uefa", "2011/2012");
         add_matches(file, {m(qd::rt::Date{2012, 3, 1}, "Milan", "Ajax"), m(qd::rt::Date{2012, 3, 12}, "Porto", "Roma")});
         std::vector<CupMatch> before;

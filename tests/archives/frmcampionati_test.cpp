@@ -23,6 +23,7 @@
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
 #include "shell/ui/translate_captions.h"
+#include "tests/support/program_language.h"
 
 namespace fs = std::filesystem;
 using namespace qd::archives;
@@ -314,11 +315,7 @@ private slots:
     {
         QFETCH(bool, english);
         QFETCH(QString, expected);
-        if (english) {
-            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         const std::string file = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
         // The copy another program puts in its place: the same league.
         const std::string replacement = bytes_of(file);
@@ -343,8 +340,7 @@ private slots:
         w->model().league.reset();
         OpenLeague league = apri(folder_, file, 4);
         QCOMPARE(*league.read_match_day(1)->matches[0].ft_away, std::string("0"));
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 
     // A score the standings cannot count is refused at "Salva" as the user
@@ -382,11 +378,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, typed);
         QFETCH(QString, said);
-        if (english) {
-            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         const std::string file =
             make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
         MatchDay before;
@@ -419,8 +411,7 @@ private slots:
         w->model().league.reset();
         OpenLeague league = apri(folder_, file, 4);
         QCOMPARE(*league.read_match_day(1), before);
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
     // A score as stored is saved back as it is, unchecked, when the user
     // edits another match of its match day: scores an earlier version stored
@@ -590,9 +581,9 @@ private slots:
         make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
         const QImage italian = open_window()->imgtit->pixmap().toImage();
         QCOMPARE(italian, standings_heading_picture(false).toImage());
-        mod_var::current_language = "inglese";
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         const QImage english = open_window()->imgtit->pixmap().toImage();
-        mod_var::current_language = "italiano";
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
         QCOMPARE(english, standings_heading_picture(true).toImage());
     }
 
@@ -605,7 +596,7 @@ private slots:
         make_league("A", "2021/2022", 4,
                     {m("Paris Saint-Germain", "Borussia Mönchengladbach", "1", "0"), m("Lens", "Lyon", "2", "2")});
         for (const char* language : {"italiano", "inglese"}) {
-            mod_var::current_language = language;
+            QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), language, QD_LANG_MDB), QString());
             auto w = open_window();
             w->Command1_Click();  // "Classifica"
             QVERIFY(w->picclssifica->isVisibleTo(w.get()));
@@ -635,7 +626,7 @@ private slots:
             QVERIFY(img.width() <= w->imgtit->width());
             QCOMPARE(w->imgtit->width(), w->picclssifica->width());
         }
-        mod_var::current_language = "italiano";
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 
     void heading_letters_contrast_with_their_background_and_fit_their_cells()
@@ -743,11 +734,7 @@ private slots:
         QFETCH(QString, move);
         QFETCH(int, answer);
         QFETCH(bool, english);
-        if (english) {
-            fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         const std::string a = make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")},
                                           {m("Alfa", "Gamma", "2", "2"), m("Beta", "Delta", "3", "1")});
         make_league("B", "2021/2022", 4, {m("Uno", "Due", "1", "1"), m("Tre", "Quattro", "0", "1")});
@@ -825,10 +812,7 @@ private slots:
             w->Unload();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (english) {
-            mod_var::current_language = "italiano";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 
     void delete_asks_and_only_yes_deletes()
@@ -853,9 +837,7 @@ private slots:
 
     void english_window_shows_whole_match_day_names_and_an_english_deletion_prompt()
     {
-        fs::copy_file(QD_LANG_MDB, fs::path(dir_->path().toStdString()) / "lang.mdb");
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         creazione_campionato(folder_, {"A", "2021/2022", 20, 38});
         auto w = open_window();
         w->show();
@@ -871,8 +853,7 @@ private slots:
         const QString ask = services_->calls_of("message_box").at(0).text;
         QVERIFY2(ask.contains("Ita - A season 2021/2022\r\n"), qPrintable(ask));
         QVERIFY2(!ask.contains("stagione"), qPrintable(ask));
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 
     // Every league of the creation panel's list reads whole in its combo box

@@ -187,9 +187,7 @@ private slots:
     void headings_read_whole_in_the_users_language() {
         QFETCH(QString, language);
         QFETCH(QString, championship);
-        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
-        mod_var::current_language = language.toStdString();
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::switch_language(*main_, language.toStdString(), QD_LANG_MDB), QString());
         Form_f1g* w = open_window();
         QVERIFY(w);
         QCoreApplication::processEvents();
@@ -365,9 +363,7 @@ private slots:
     }
 
     void in_english_event_texts_and_captions_translate() {
-        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::switch_language(*main_, "inglese", QD_LANG_MDB), QString());
         struct Case {
             int code;
             const char *value, *abbr;
@@ -401,9 +397,7 @@ private slots:
     }
 
     void in_english_the_summary_printout_names_the_events_in_english() {
-        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::switch_language(*main_, "inglese", QD_LANG_MDB), QString());
         Form_f1g* w = open_window();
         QVERIFY(w);
         choose(w, "Vettel", 4, "1,50");
@@ -483,11 +477,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, drivers_limit);
         QFETCH(QString, bets_limit);
-        if (language == "inglese") {
-            QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese", QD_LANG_MDB), QString());
         Form_f1g* w = open_window();
         QVERIFY(w);
         // Thirteen more entries in play besides the grid's: written as a reopened system would.

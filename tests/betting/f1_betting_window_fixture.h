@@ -21,6 +21,7 @@
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "tests/support/program_language.h"
 
 namespace qd::test {
 

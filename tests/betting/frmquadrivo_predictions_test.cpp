@@ -128,7 +128,7 @@ private slots:
     void a_team_press_shows_the_teams_and_keeps_the_system()
     {
         QFETCH(QString, language);
-        if (language == "inglese") program_.main->mnuInglese->trigger();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*program_.main, "inglese"), QString());
         frmquadrivo* w = betting_window();
         QVERIFY(w);
         QCOMPARE(program_.standing(w), QString());
@@ -274,7 +274,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, advice);
-        if (language == "inglese") program_.main->mnuInglese->trigger();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*program_.main, "inglese"), QString());
         frmquadrivo* w = betting_window();
         QVERIFY(w);
         program_.take_messages();

@@ -11,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/support/program_language.h"
 
 using namespace qd::betting;
 using qd::betting::ui::frmquadrivo;
@@ -272,9 +273,7 @@ private slots:
     }
 
     void in_english_the_messages_and_captions_are_translated_but_event_texts_are_not() {
-        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         std::unique_ptr<frmquadrivo> w(open_window({match_with("A", events(10)), match_with("B", events(10)),
                                                     match_with("C", events(8)), match_with("D", events(5)),
                                                     match_with("E", events(6))}));
@@ -285,8 +284,7 @@ private slots:
         QCOMPARE(w->Command12->text(), QString("Integral Bets"));
         QCOMPARE(w->Label8_0->text(), QString("Generated Bets No. "));
         QCOMPARE(frmquadrivo::evento_tipologia(29), std::string("Und./Over"));
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 };
 

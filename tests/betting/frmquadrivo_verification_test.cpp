@@ -13,6 +13,7 @@
 #include "shell/mod_var.h"
 #include "tests/betting/betting_window_env.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/support/program_language.h"
 
 using namespace qd::betting;
 using qd::betting::ui::frmquadrivo;
@@ -148,9 +149,7 @@ private slots:
 
     // In English the list's heading names the season as the chooser shows it.
     void the_missing_results_heading_reads_in_english() {
-        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         write_league(" ");
         std::unique_ptr<frmquadrivo> w(open_window({{3, "2,00"}}, {{3, "1,50"}}));
         w->Command14->click();

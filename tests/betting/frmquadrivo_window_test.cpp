@@ -40,6 +40,7 @@
 #include "tests/analysis/search_fixture.h"
 #include "tests/archives/season_data.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -960,9 +961,7 @@ private slots:
     // In English every group heading over the grid's columns that is shown
     // translated reads in English (none left in Italian for want of a row).
     void group_headings_read_in_english() {
-        QVERIFY(QFile::copy(QD_LANG_MDB, QString::fromStdString(dir_->str()) + "/lang.mdb"));
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->str(), "inglese", QD_LANG_MDB), QString());
         auto w = open_fixture({{"A", "B", {{3, "2,00"}}, {}, {}}, {"C", "D", {}, {}, {}}});
         for (const auto& grp : EventCatalogue::football_groups()) {
             if (!grp.heading_translated) continue;
@@ -972,9 +971,7 @@ private slots:
     }
 
     void toggles_switch_back_and_forth_in_english() {
-        QVERIFY(QFile::copy(QD_LANG_MDB, QString::fromStdString(dir_->str()) + "/lang.mdb"));
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->str(), "inglese", QD_LANG_MDB), QString());
         auto w = open_fixture({{"A", "B", {{3, "2,00"}}, {}, {}}, {"C", "D", {}, {}, {}}});
         QCOMPARE(w->Command19->text(), QString("Odds Entered"));
         QCOMPARE(w->Command20->text(), QString("Matches in Play"));

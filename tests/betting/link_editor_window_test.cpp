@@ -21,6 +21,7 @@
 #include "shell/ui/window_registry.h"
 #include "platform/ui/twips.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/support/program_language.h"
 
 using namespace qd::betting;
 using namespace qd::betting::ui;
@@ -121,8 +122,7 @@ private slots:
     }
     void cleanup() {
         unload_all();
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        if (mod_var::current_language != "italiano") QCOMPARE(qd::test::switch_language(*main_, "italiano"), QString());
     }
 
     // "Applica Filtro" while the range pop-up of "Chiudi Link" is still open:
@@ -417,11 +417,9 @@ private slots:
     // The editor's rows name each event as the betting window's grid does,
     // in the user's language, and a chosen event keeps its code.
     void betting_editor_rows_show_events_in_the_users_language() {
-        QVERIFY(QFile::copy(QD_LANG_MDB, dir_.path() + "/lang.mdb"));
         const auto back_to_italian = qScopeGuard([this] {
             unload_all();
             QFile::remove(dir_.path() + "/lang.mdb");
-            mod_var::current_language = "italiano";
             mod_var::reload_translations();
         });
         struct Case {
@@ -430,8 +428,7 @@ private slots:
         };
         for (const Case& c : {Case{"italiano", " R.F.(90°) - X", " GG/NG     - GG"},
                               Case{"inglese", " F.T.(90') - X", " GG/NG     - GG"}}) {
-            mod_var::current_language = c.language;
-            mod_var::reload_translations();
+            QCOMPARE(qd::test::switch_language(*main_, c.language, QD_LANG_MDB), QString());
             frmquadrivo* w = betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}),
                                              match_with("Epsilon", {{19, "1,75"}, {20, "2,00"}})});
             w->Command8_Click();
@@ -446,9 +443,7 @@ private slots:
     }
 
     void formula_1_editor_in_english_writes_its_range_in_english() {
-        QVERIFY(QFile::copy(QD_LANG_MDB, dir_.path() + "/lang.mdb"));
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::switch_language(*main_, "inglese", QD_LANG_MDB), QString());
         auto host = std::make_shared<FakeHost>();
         host->rows = 2;
         const std::string classified = mod_var::translate_text("Classificato");

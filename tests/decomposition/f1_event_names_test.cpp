@@ -22,6 +22,7 @@
 #include "shell/mod_var.h"
 #include "tests/betting/f1_betting_window_fixture.h"
 #include "tests/decomposition/f1_handover.h"
+#include "tests/support/program_language.h"
 
 using qd::betting::ui::Form_f1g;
 using qd::betting::ui::LinkEditorWindow;
@@ -107,16 +108,15 @@ class F1EventNamesTest : public QObject, qd::test::F1BettingWindowFixture {
     Q_OBJECT
 
     // The program folder with its translations, the main window, and the
-    // interface language of the windows that open from now on.
-    void start_in(bool english) {
+    // interface language chosen with its menu File > Lingua: empty when the
+    // program then speaks it.
+    QString start_in(bool english) {
         start([] {
             qd::decomposition::ui::register_form_f1L();
             qd::betting::ui::register_link_editors();
             qd::betting::ui::register_f1_decomposition_link_editor();
         });
-        QVERIFY(QFile::copy(QD_LANG_MDB, dir_->path() + "/lang.mdb"));
-        mod_var::current_language = english ? "inglese" : "italiano";
-        mod_var::reload_translations();
+        return qd::test::switch_language(*main_, english ? "inglese" : "italiano", QD_LANG_MDB);
     }
 
 private slots:
@@ -148,7 +148,7 @@ private slots:
         QFETCH(int, place);
         QFETCH(bool, english);
         const auto where = static_cast<Place>(place);
-        start_in(english);
+        QCOMPARE(start_in(english), QString());
         std::vector<qd::test::F1Pick> picks = one_event_each();
         // A filter has bets to choose from: Alonso's win priced as well.
         if (where == Place::BettingLinks) picks.push_back({"Alonso", "4,00", std::nullopt, 7});

@@ -18,24 +18,27 @@
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "tests/analysis/search_fixture.h"
+#include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
 
 namespace qd::test {
 
 class FootballProgram {
 public:
-    // `lang_mdb`: the translations copied into the program folder (none:
-    // the texts stay Italian whatever the language).
-    void open(const FootballSeason& season, const std::string& language = "italiano",
-              const std::filesystem::path& lang_mdb = {}) {
+    // The program started in `language` as it starts: the program folder's
+    // `lang` read by the start's language step before the main window loads.
+    // `lang_mdb`: the translations copied into the program folder (none: the
+    // texts stay Italian, so English needs them). Empty when the main window
+    // then speaks the language asked; otherwise what is wrong (a test checks
+    // it: a road "in English" run in Italian covers nothing).
+    [[nodiscard]] QString open(const FootballSeason& season, const std::string& language = "italiano",
+                               const std::filesystem::path& lang_mdb = {}) {
         dir = std::make_unique<TempDir>();
         std::filesystem::create_directories(dir->path() / "sistemi");
         if (!lang_mdb.empty()) std::filesystem::copy_file(lang_mdb, dir->path() / "lang.mdb");
-        mod_var::program_folder = dir->str();
         mod_var::systems_folder = dir->str() + "/sistemi/";
         mod_var::archive_folder = dir->str() + "/";
-        mod_var::current_language = language;
-        mod_var::reload_translations();
+        const QString started = start_in_language(dir->str(), language);
         services = std::make_shared<ui::ScriptedUiServices>();
         scope_ = std::make_unique<ui::ScopedServices>(services);
         mod_var::reset_system_conditions();
@@ -47,6 +50,7 @@ public:
         main->show();
         mod_var::archive_folder = dir->str() + "/";
         mod_var::systems_folder = dir->str() + "/sistemi/";
+        return started.isEmpty() ? language_shown(*main, language) : started;
     }
     void close() {
         for (ui::Form* f : std::vector<ui::Form*>(ui::Forms())) f->Unload();

@@ -26,6 +26,7 @@
 #include "tests/decomposition/f1_handover.h"
 #include "tests/shell/language_check.h"
 #include "tests/shell/layout_audit.h"
+#include "tests/support/program_language.h"
 
 namespace fs = std::filesystem;
 using namespace qd::archives;
@@ -160,8 +161,8 @@ private slots:
         start(started_in.toStdString());
         QVERIFY(main_);
         QVERIFY(archive_championship(grand_prix.toStdString()));
-        if (english && mod_var::current_language != "inglese") main_->mnuInglese_Click();
-        QCOMPARE(QString::fromStdString(mod_var::current_language), english ? QString("inglese") : QString("italiano"));
+        if (english && started_in != "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
+        QCOMPARE(qd::test::language_shown(*main_, english ? "inglese" : "italiano"), QString());
 
         auto* w = qd::test::open_f1_betting(*main_);
         QVERIFY(w);

@@ -23,6 +23,7 @@
 #include "shell/mod_var.h"
 #include "shell/ui/window_registry.h"
 #include "tests/archives/season_data.h"
+#include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -265,9 +266,7 @@ private slots:
 
     void winning_bets_header_in_both_languages() {
         for (const auto& [language, bet, win] : {std::tuple{"italiano", "Scommessa", "Vincita"}, std::tuple{"inglese", "Bet", "Win"}}) {
-            mod_var::program_folder = QFileInfo(QD_LANG_MDB).absolutePath().toStdString();
-            mod_var::current_language = language;
-            mod_var::reload_translations();
+            QCOMPARE(qd::test::start_in_language(dir_->str(), language, QD_LANG_MDB), QString());
             qd::ui::FlexGrid grid;
             grid.setCols(2);
             grid.setRows(3);
@@ -283,8 +282,7 @@ private slots:
             QCOMPARE(grid.Row(), 0);
             QCOMPARE(grid.Col(), 1);
         }
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->str(), "italiano"), QString());
     }
 };
 

@@ -127,7 +127,7 @@ private slots:
         season_ = qd::test::as_stored(qd::test::load_football_season(it1));
         qd::test::register_football_road();
     }
-    void init() { program_.open(season_); }
+    void init() { QCOMPARE(program_.open(season_), QString()); }
     void cleanup() { program_.close(); }
 
     // The summary of the integral development, then of the reduction with its

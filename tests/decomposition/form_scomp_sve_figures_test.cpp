@@ -324,7 +324,7 @@ private slots:
         QFETCH(bool, stabilised);
         QFETCH(int, road);
         const auto way = static_cast<Road>(road);
-        program_.open(season_, language.toStdString(), QD_LANG_MDB);
+        QCOMPARE(program_.open(season_, language.toStdString(), QD_LANG_MDB), QString());
         form_scomp* s = decomposed();
         QVERIFY(s);
         QCOMPARE(s->model().n(), 6);
@@ -435,7 +435,7 @@ private slots:
     }
     void sve_with_no_group_ticked_is_refused() {
         QFETCH(int, events);
-        program_.open(season_, "italiano", QD_LANG_MDB);
+        QCOMPARE(program_.open(season_, "italiano", QD_LANG_MDB), QString());
         form_scomp* s = opened(events);
         QVERIFY(s);
         QCOMPARE(s->model().n(), events);

@@ -16,6 +16,7 @@
 #include "shell/mod_var.h"
 #include "platform/ui/forms.h"
 #include "tests/decomposition/f1_handover.h"
+#include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -192,9 +193,7 @@ private slots:
         main_->resize(1400, 900);
         main_->show();
         mod_var::archive_folder = folder;
-        mod_var::program_folder = QFileInfo(QD_LANG_MDB).absolutePath().toStdString();
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::switch_language(*main_, "inglese", QD_LANG_MDB), QString());
         // Winner (won), not classified (won), winner (lost), priced in the betting window.
         std::vector<qd::test::F1Pick> picks = {{"Alonso", "2,00", std::nullopt, 7},
                                                {"Button", "2,00", std::nullopt, 6},
@@ -239,8 +238,7 @@ private slots:
         QCOMPARE(w->model().f1_tables[0].at(1).won_flag, std::int16_t{-1});
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::switch_language(*main_, "italiano"), QString());
     }
 };
 

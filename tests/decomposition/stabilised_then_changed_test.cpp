@@ -577,7 +577,7 @@ private slots:
     void figures_and_state_follow_the_bets() {
         QFETCH(int, row);
         const Row& r = kRows[row];
-        program_.open(season_, r.language, QD_LANG_MDB);
+        QCOMPARE(program_.open(season_, r.language, QD_LANG_MDB), QString());
         if (r.window == Window::Football)
             football_row(r);
         else

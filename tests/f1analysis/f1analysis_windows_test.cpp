@@ -22,6 +22,7 @@
 #include "shell/mod_var.h"
 #include "shell/translation.h"
 #include "shell/ui/MDIForm1.h"
+#include "tests/support/program_language.h"
 
 using namespace qd::archives;
 using qd::betting::ui::Form_f1g;
@@ -401,9 +402,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // In English: headers, legend rows, chooser entries and buttons.
-        mod_var::program_folder = QFileInfo(QD_LANG_MDB).absolutePath().toStdString();
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
         auto* c = new Form_f1c();
         c->show();
         QCOMPARE(c->MSFlexGrid1->TextMatrix(0, 1), QString("Driver"));
@@ -414,8 +413,7 @@ private slots:
         d->Form_Activate();
         QCOMPARE(d->cmbvisualizza->List(2), QString("Points"));
         QCOMPARE(d->Label1->text(), QString("View"));
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 };
 

@@ -55,6 +55,7 @@
 #include "tests/shell/language_check.h"
 #include "tests/shell/layout_audit.h"
 #include "tests/shell/program_session.h"
+#include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
 #include "tests/support/pointer.h"
 #include "update/ui/Form_msg.h"
@@ -200,8 +201,11 @@ class LayoutAuditTest : public QObject {
     void language(const char* lang)
     {
         if (mod_var::current_language == lang) return;
+        // The menu's command, also where a window on screen holds the main
+        // menus (every window is relabelled whatever the way of the switch).
         if (std::string(lang) == "inglese") main_->mnuInglese_Click();
         else main_->mnuItaliano_Click();
+        QCOMPARE(qd::test::language_shown(*main_, lang), QString());
     }
 
     // A statistics grid of a few matches in the football betting window.

@@ -33,6 +33,7 @@
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
 #include "tests/shell/demo_archives.h"
+#include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
 
 namespace qd::test {
@@ -44,7 +45,8 @@ public:
     std::unique_ptr<ui::ScopedServices> scope;
     MDIForm1* main = nullptr;
 
-    // False when the shared match data for the demo archives are missing.
+    // False when the shared match data for the demo archives are missing, or
+    // (a test failure recorded) when the program does not speak `language`.
     // `more_archives` writes further archives into the archive folder before
     // the program starts (the start rebuilds the catalogue lists).
     bool start(const std::string& lang_mdb, const char* language = "italiano",
@@ -76,6 +78,12 @@ public:
         QTest::mouseClick(splash->Command1, Qt::LeftButton);  // "Entra"
         main = MDIForm1::instance();
         if (!main) return false;
+        // The program speaks the language its `lang` file gave it (a failure,
+        // not a missing data set).
+        if (const QString fault = language_shown(*main, language); !fault.isEmpty()) {
+            QTest::qFail(qPrintable(fault), __FILE__, __LINE__);
+            return false;
+        }
         // The main window on a 1366 x 768 screen: its client area as tall as
         // the screen less the menu bar.
         main->setWindowState(Qt::WindowNoState);

@@ -22,6 +22,7 @@
 #include "shell/ui/single_program.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "tests/support/program_language.h"
 #include "tests/support/read_only_folder.h"
 
 #include <QComboBox>
@@ -1139,7 +1140,7 @@ private slots:
         };
         qd::ui::QtUiServices real_boxes;
         for (const Case& c : cases) {
-            mod_var::current_language = c.language;
+            QCOMPARE(qd::test::switch_language(*main_, c.language), QString());
             const auto answers = qd::ui::message_box_answers(c.buttons);
             QCOMPARE(answers.size(), std::size_t(c.texts.size()));
             for (std::size_t i = 0; i < answers.size(); ++i)
@@ -1161,7 +1162,7 @@ private slots:
 
         // The input box's two buttons.
         for (const char* language : {"inglese", "italiano"}) {
-            mod_var::current_language = language;
+            QCOMPARE(qd::test::switch_language(*main_, language), QString());
             QStringList shown;
             on_modal<QInputDialog>([&](QInputDialog* box) {
                 for (QPushButton* b : box->findChildren<QPushButton*>()) shown << b->text();

@@ -29,6 +29,7 @@
 #include "systems/ui/frmapri.h"
 #include "tests/shell/demo_archives.h"
 #include "tests/support/test_support.h"
+#include "tests/support/program_language.h"
 
 namespace fs = std::filesystem;
 using qd::betting::ui::frmquadrivo;
@@ -224,6 +225,8 @@ private slots:
         QCOMPARE(questions(), QStringList{});
         QVERIFY(!form<frmquadrivo>("frmquadrivo"));
 
+        // File > Lingua > Inglese, then the system reopened.
+        QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
         main_->mnuapri_Click();
         manager = form<qd::systems::ui::frmapri>("frmapri");
         manager->ListView1->select_item(item);
@@ -231,7 +234,6 @@ private slots:
         click(manager->cmdapri);
         w = form<frmquadrivo>("frmquadrivo");
         QVERIFY(w);
-        main_->mnuInglese_Click();
         choose_event(*w, 5, 2, "1,9");
         services_->calls.clear();
         services_->message_answers = {qd::ui::vbYes};
@@ -239,7 +241,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(questions(), QStringList{kQuestionEnglish});
         QVERIFY(!form<frmquadrivo>("frmquadrivo"));
-        main_->mnuItaliano_Click();
+        QCOMPARE(qd::test::switch_language(*main_, "italiano"), QString());
     }
 
     void decomposition_asks_only_once_its_own_work_changed()

@@ -174,11 +174,7 @@ private slots:
     }
     void a_failing_systems_folder_is_told_in_the_users_language() {
         QFETCH(bool, english);
-        if (english) {
-            std::filesystem::copy_file(QD_LANG_MDB, dir_->path().toStdString() + "/lang.mdb");
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(qd::test::switch_language(*main_, "inglese", QD_LANG_MDB), QString());
         const std::string systems = dir_->path().toStdString() + "/sistemi";
         auto clean = [](const QString& box) {
             for (const char* leak : {"/", ".tmp", ".dat", "nuf", "Cannot ", "Read-only file system", "ends early"})
@@ -229,8 +225,8 @@ private slots:
         QCOMPARE(box, heading + reason);
         QVERIFY(clean(box));
         if (english) {
-            mod_var::current_language = "italiano";
-            mod_var::reload_translations();
+            for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+            QCOMPARE(qd::test::switch_language(*main_, "italiano"), QString());
         }
     }
 };

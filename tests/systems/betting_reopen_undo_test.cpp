@@ -226,9 +226,9 @@ private slots:
     void a_reopened_stabilisation_is_undone_as_before_the_save() {
         QFETCH(bool, formula1);
         QFETCH(QString, language);
-        program_.open(season_, "italiano", QD_LANG_MDB);
+        QCOMPARE(program_.open(season_, "italiano", QD_LANG_MDB), QString());
         // The language as a user chooses it: the main window's menu.
-        if (language == "inglese") program_.main->mnuInglese->trigger();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*program_.main, "inglese"), QString());
         QCOMPARE(QString::fromStdString(mod_var::current_language), language);
         if (formula1) {
             Form_f1g* w = formula1_bets();

@@ -717,7 +717,7 @@ private:
     using Step = void (DecompositionStatesReopenTest::*)(form_scomp*, const State&, const char*, const QString&);
     using F1Step = void (DecompositionStatesReopenTest::*)(form_f1L*, const State&, const char*, const QString&);
     void reach_and(const State& state, const char* name, Step football, F1Step formula1) {
-        program_.open(season_, state.language, QD_LANG_MDB);
+        QCOMPARE(program_.open(season_, state.language, QD_LANG_MDB), QString());
         if (state.window == Window::Football) {
             form_scomp* s = football_decomposition(state.long_odds);
             QVERIFY(s);

@@ -34,6 +34,7 @@
 #include "systems/ui/system_windows.h"
 #include "tests/support/crash_points.h"
 #include "tests/support/file_faults.h"
+#include "tests/support/program_language.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
 #include "tests/systems/system_fixtures.h"
@@ -102,10 +103,10 @@ class FrmapriTest : public QObject {
     }
     int messages() const { return static_cast<int>(services_->calls_of("message_box").size()); }
     QString last_message() const { return services_->calls_of("message_box").back().text; }
-    void speak(bool english) {
-        if (english && !fs::exists(dir_->path() / "lang.mdb")) fs::copy_file(QD_LANG_MDB, dir_->path() / "lang.mdb");
-        mod_var::current_language = english ? "inglese" : "italiano";
-        mod_var::reload_translations();
+    // The language the windows opened from now on speak, as the program's
+    // start takes it; empty when the program then speaks it.
+    QString speak(bool english) {
+        return qd::test::start_in_language(dir_->str(), english ? "inglese" : "italiano", QD_LANG_MDB);
     }
     // Every file of a folder with its bytes.
     static std::map<std::string, std::string> folder_contents(const fs::path& folder) {
@@ -254,16 +255,13 @@ private slots:
     }
 
     void the_name_rule_is_said_in_english() {
-        fs::copy_file(QD_LANG_MDB, dir_->path() / "lang.mdb");
-        mod_var::current_language = "inglese";
-        mod_var::reload_translations();
+        QCOMPARE(speak(true), QString());
         frmapri* w = open("nuovo");
         w->txtsistema->setFocus();
         QTest::keyClicks(w->txtsistema, "abcdefghijk");
         QCOMPARE(w->txtsistema->text(), QString("abcdefghij"));
         QCOMPARE(last_message(), QString("The bet name may have at most 10 characters: letters (written in lower case), digits and @."));
-        mod_var::current_language = "italiano";
-        mod_var::reload_translations();
+        QCOMPARE(speak(false), QString());
     }
 
     void a_name_set_otherwise_that_breaks_the_rule_is_refused_not_cut() {
@@ -394,11 +392,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, english);
         QFETCH(QString, expected);
-        if (english) {
-            fs::copy_file(QD_LANG_MDB, dir_->path() / "lang.mdb");
-            mod_var::current_language = "inglese";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(speak(true), QString());
         // The window of the kind, whose "Salva Scommessa" opens the manager.
         const SystemKind kind = *qd::systems::kind_of_file(suffix.toStdString() + ".dat");
         const char* window_of[] = {"frmquadrivo", "form_scomp", "Form_f1g", "form_f1L"};
@@ -457,10 +451,7 @@ private slots:
         QCOMPARE(get(systems_ / other), std::string("other kind"));
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
         QCoreApplication::processEvents();
-        if (english) {
-            mod_var::current_language = "italiano";
-            mod_var::reload_translations();
-        }
+        if (english) QCOMPARE(speak(false), QString());
     }
 
     // A duplicate or an import that fails midway (a full disk, a file too
@@ -857,7 +848,7 @@ private slots:
         QFETCH(QString, holder);
         QFETCH(QString, kind);
         QFETCH(bool, english);
-        speak(english);
+        QCOMPARE(speak(english), QString());
         new qd::ui::Form("frmquadrivo");  // the open system a save writes
         qd::test::TempDir other;
         put(systems_ / "abcnus.dat", "abc");
@@ -934,7 +925,7 @@ private slots:
         QCOMPARE(messages(), boxes + 1);
         QCOMPARE(get(systems_ / "othernus.dat"), system_->bytes);
         QVERIFY(!fs::exists(systems_ / "sistemi.jnl"));
-        speak(false);
+        QCOMPARE(speak(false), QString());
     }
 
     // "Elimina Tutti" on a folder where some files cannot be deleted tells
@@ -981,7 +972,7 @@ private slots:
         QFETCH(QStringList, failing);
         QFETCH(bool, english);
         QFETCH(QString, expected);
-        speak(english);
+        QCOMPARE(speak(english), QString());
         put(systems_ / "alfanus.dat", "x");
         put(systems_ / "alfanuf.dat", "x");
         put(systems_ / "betascp.dat", "x");
@@ -1003,7 +994,7 @@ private slots:
         for (const auto& [name, bytes] : folder_contents(systems_)) left.insert(name);
         QCOMPARE(left, refused);
         QCOMPARE(w->ListView1->count(), static_cast<int>(refused.size()));
-        speak(false);
+        QCOMPARE(speak(false), QString());
     }
 
     // Every failure of the systems folder is told with the same icon, the

@@ -12,6 +12,7 @@
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "tests/support/file_server.h"
+#include "tests/support/program_language.h"
 #include "tests/update/update_fixture.h"
 #include "update/maker/maker.h"
 #include "update/ui/update_wiring.h"
@@ -404,7 +405,7 @@ private slots:
                              throw fs::filesystem_error("write", folder,
                                                         std::make_error_code(std::errc::no_space_on_device));
                      }});
-        if (language == "inglese") main_->mnuInglese_Click();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
         // A season held (replaced, so kept aside) and a new one.
         const QByteArray file = update_file({shipped_seasons / "2023-24" / "de.1.json", shipped_seasons / "2024-25" / "de.1.json"});
         const auto before = test::folder_snapshot(folder);
@@ -505,7 +506,7 @@ private slots:
         const update::UpdateText served = update::parse_update_text(update::read_update_container(body.toStdString()));
         const fs::path folder = new_program();
         const auto before = test::folder_snapshot(folder);
-        if (language == "inglese") main_->mnuInglese_Click();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
         const auto boxes = update_command(body);
         main_->mnuItaliano_Click();
         QCOMPARE(boxes.size(), std::size_t(1));

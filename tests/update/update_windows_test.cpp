@@ -13,6 +13,7 @@
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/frmSplash.h"
 #include "shell/ui/program_start.h"
+#include "tests/support/program_language.h"
 #include "tests/update/update_fixture.h"
 #include "update/ui/Form_msg.h"
 #include "update/ui/update_wiring.h"
@@ -445,7 +446,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, message);
-        if (language == "inglese") main_->mnuInglese_Click();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
         QTcpServer closed;
         closed.listen(QHostAddress::LocalHost);
         const QUrl url(QString("http://127.0.0.1:%1/download/quad100.zlb").arg(closed.serverPort()));
@@ -534,7 +535,7 @@ private slots:
         QFETCH(QString, note);
         QFETCH(QString, refused);
         QFETCH(QString, unwritten);
-        if (language == "inglese") main_->mnuInglese_Click();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
         fs::remove(archives() + "lstupd");
         fs::create_directories(archives() + "lstupd");
         server_.mode = TinyHttpServer::Mode::Body;
@@ -702,7 +703,7 @@ private slots:
         server_.mode = TinyHttpServer::Mode::Body;
         install_archive_update(*main_, {server_.url(), nullptr});
         for (const bool english : {false, true}) {
-            if (english) main_->mnuInglese_Click();
+            if (english) QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
             const QString headline = english ? QString("The update file is not valid: no archive has been changed.")
                                              : QString::fromUtf8("Il file di aggiornamento non è valido: nessun archivio "
                                                                  "è stato modificato.");
@@ -940,7 +941,7 @@ private slots:
         server.on_closed = [&](int connection) {
             closed_while_updating[connection] = c->state() == UpdateState::Applying;
         };
-        if (language == "inglese") main_->mnuInglese_Click();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
         const OnExit back_to_italian{[this] { main_->mnuItaliano_Click(); }};
         for (int round = 1; round <= 2; ++round) {
             const int check = 2 * round - 1;
@@ -1011,7 +1012,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, told);
-        if (language == "inglese") main_->mnuInglese_Click();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
         main_->Timer1->stop();
         const std::string ini = (folder() + "/quadrivo.ini").toStdString();
         qd::rt::write_file_atomic(ini, "update_url=http://127.0.0.1:8080/mirror/quad100.zlb\r\n");
@@ -1068,7 +1069,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, message);
-        if (language == "inglese") main_->mnuInglese_Click();
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
         server_.mode = TinyHttpServer::Mode::Body;
         server_.body = bytes(update_file("21/01/2025", ""));
         install_archive_update(*main_, {server_.url(), nullptr});

@@ -51,6 +51,7 @@
 #include "shell/ui/window_registry.h"
 #include "tests/shell/demo_archives.h"
 #include "tests/shell/language_check.h"
+#include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
 #include "update/ui/update_wiring.h"
 #include "update/update_download.h"
@@ -398,6 +399,8 @@ void Walk::start()
     qd::shell::register_program_windows();
     const QString folder = QString::fromStdString(folder_.string());
     qd::update::ui::recover_archive_update_at_start(folder_.string());
+    // The language the program folder's `lang` asks for (Italian without it).
+    const std::string language = mod_var::start_language(folder_.string());
     frmSplash* splash = qd::shell::ui::start_program(folder);
     // The archive update asks an address on this machine where nothing
     // answers: it fails as without a connection, and a walk sends nothing
@@ -416,6 +419,10 @@ void Walk::start()
     click_button(splash->Command1, "Entra");
     main_ = MDIForm1::instance();
     if (!require(main_ && main_->isVisible(), "the main window shows after \"Entra\"")) return;
+    {
+        const QString fault = qd::test::language_shown(*main_, language);
+        check(fault.isEmpty(), QStringLiteral("the program speaks the language of its language file"), fault);
+    }
     // A 1366 x 768 screen: the main window maximised on it.
     main_->setGeometry(QRect(0, 0, 1366, 768 - 40));
     main_->activateWindow();
@@ -698,6 +705,11 @@ bool Walk::menu(const QString& path)
     }
     found->trigger();
     settle();
+    // File > Lingua: the program then speaks the language chosen.
+    if (found == main_->mnuInglese || found == main_->mnuItaliano) {
+        const QString fault = qd::test::language_shown(*main_, found == main_->mnuInglese ? "inglese" : "italiano");
+        check(fault.isEmpty(), QStringLiteral("the program speaks the language chosen"), fault);
+    }
     return true;
 }
 
