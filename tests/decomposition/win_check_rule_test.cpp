@@ -606,7 +606,7 @@ private slots:
         step_ = QString("row %1").arg(row);
         tax_ = r.tax;
         stabilised_ = r.stakes != Stakes::Unit;
-        program_.open(season_, r.language, QD_LANG_MDB);
+        QCOMPARE(program_.open(season_, r.language, QD_LANG_MDB), QString());
         switch (r.window) {
             case Window::FootballDecomposition: football_decomposition(r); break;
             case Window::F1Decomposition: f1_decomposition(r); break;
