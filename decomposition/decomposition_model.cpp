@@ -330,6 +330,51 @@ void DecompositionModel::controllo_filtro() {
     });
 }
 
+void DecompositionModel::remove_link_filter() {
+    run_chain([&] {
+        // Stakes stabilised over the kept bets are no stakes of every bet.
+        give_up_stabilisation();
+        mod_var::reset_system_conditions();
+        drop_filtered_development();
+        // The Formula 1 window ticks every group that has bets.
+        if (kind == DecompositionKind::Formula1)
+            for (int g = 0; g < kGroupCount; ++g) set_tick(g, groups[static_cast<std::size_t>(g)].count > 0);
+        if (frame_rid_visible) hooks_or_none().cancel_reduction(*this);
+        // No link keeps a group from being ticked any more.
+        for (GroupState& g : groups)
+            if (g.count > 0) g.enabled = true;
+    });
+}
+
+void DecompositionModel::link_filter_gone() {
+    bool filtered = cmdsviluppo1_enabled || !lblfiltrate12.empty();
+    for (int g = 0; g < kGroupCount; ++g)
+        filtered = filtered || !groups[static_cast<std::size_t>(g)].lblfiltrate.empty() ||
+                   !filtered_bet_lists[static_cast<std::size_t>(g)].empty();
+    if (!filtered) return;
+    run_chain([&] {
+        give_up_stabilisation();
+        drop_filtered_development();
+        requests_.reduction = true;
+    });
+}
+
+void DecompositionModel::drop_filtered_development() {
+    for (GroupState& g : groups) g.lblfiltrate.clear();
+    lblfiltrate12.clear();
+    for (auto& list : filtered_bet_lists) list.clear();
+    label8_0 = kGeneratedHeading;
+    // The counters held the kept bets only: every bet is counted again.
+    if (kind == DecompositionKind::Formula1)
+        hooks_or_none().develop_all_f1(*this);
+    else if (!cmdsviluppo2_enabled)
+        develop_ticked();
+    for (GroupState& g : groups)
+        if (g.count > 0) g.enabled = true;
+    cmdsviluppo1_enabled = false;
+    requests_.coverage = requests_.win_range = true;
+}
+
 void DecompositionModel::develop_ticked() {
     for (int g = 0; g < kGroupCount; ++g)
         if (groups[static_cast<std::size_t>(g)].ticked) elabora_int(g);

@@ -141,6 +141,11 @@ enum class Stabilisation { None, Normal, MultiplesOf3 };
 // bookmaker that pays it most.
 enum class SveMode { Off, On };
 
+// The bet-count caption (Label8(0)) of the integral and of the filtered
+// development, the same in both windows (shown in the interface language).
+inline constexpr const char* kGeneratedHeading = "Scommesse Generate N. ";
+inline constexpr const char* kFilteredHeading = "Scommesse Filtrate N. ";
+
 inline constexpr const char* kUnitStakeCaption = "Importo Unitario Scommessa           ";
 inline constexpr const char* kVariableStakeCaption = "Scommesse ad Importo Variabile";
 
@@ -205,12 +210,28 @@ public:
     // filtered_bet_lists: per group g the bet numbers kept by the link filter,
     // ascending; position p of the filtered development is element p - 1.
     std::array<std::vector<std::uint32_t>, kGroupCount> filtered_bet_lists;
-    std::string label8_0 = "Scommesse Generate N. ";  // Label8(0)
+    std::string label8_0 = kGeneratedHeading;  // Label8(0)
     bool cmdsviluppo1_enabled = false;  // " Sviluppo Filtrato"
     // controllo_filtro: one run of the link filter, whatever the links; inside
     // a chain it runs once at the chain's end, otherwise in a chain of its own
     // (ticks it changes start no second run).
     void controllo_filtro();
+    // "&Elimina Filtro" once the user said Yes, in both windows: a
+    // stabilisation in force given up, the link conditions back to their
+    // defaults, the filtered counts and lists emptied and the bets of the
+    // integral development counted again (the football window develops its
+    // ticked groups again unless a reduction is in force, which is cancelled;
+    // the Formula 1 window develops every group and ticks each that has
+    // bets), every group with bets enabled, the heading of the integral
+    // development, " Sviluppo Filtrato" off; then the totals, the coverage
+    // and the win range of the bets in force.
+    void remove_link_filter();
+    // The link editor left with no link while a filtered development was in
+    // force (its links deleted there): the filtered development is gone as
+    // after "&Elimina Filtro", but the ticks stay and a reduction in force is
+    // computed again over the bets developed anew. Nothing when no filtered
+    // development was in force.
+    void link_filter_gone();
 
     // --- set-up
     // ridimensiona_quote: sizes and empties the per-row arrays for N.
@@ -300,6 +321,11 @@ private:
     void finish_chain();
     void drain_pending();
     void develop_ticked();
+    // The common part of the two above: the filtered counts and lists
+    // emptied, the bets counted again (football: the ticked groups, unless a
+    // reduction is in force; Formula 1: every group), every group with bets
+    // enabled, the heading of the bets generated, " Sviluppo Filtrato" off.
+    void drop_filtered_development();
     // Formula 1, after all groups were developed anew: the link filter when
     // links exist, then the ticks the user had (the filter ticks every group
     // that kept bets).

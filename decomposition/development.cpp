@@ -4,6 +4,7 @@
 
 #include "betting/bet_generation.h"
 #include "decomposition/combinations.h"
+#include "decomposition/total_odds.h"
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -14,15 +15,6 @@ namespace qd::decomposition {
 std::int64_t group_count(int n, int k) {
     if (k < 0 || k > n) return 0;
     return mod_dichiarazioni::combinations(n, k);
-}
-
-static float rounded_odds(float total) {
-    // Rounded half to even to two decimals, then as the text gives it back.
-    const double r = rt::round_half_even(static_cast<double>(total) * 100.0) / 100.0;
-    // Up to six significant digits the Single reads back from its text
-    // unchanged; beyond, the text's seven digits decide.
-    if (std::fabs(r) < 10000.0) return static_cast<float>(r);
-    return read_number(short_number(static_cast<float>(r)));
 }
 
 GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, const Amounts& amounts,
@@ -53,6 +45,10 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
     const float net = betting::net_stake(proto.stake, t);
     const float bonus = static_cast<float>(b);
 
+    // The odds as the rows show them: the total odds are their decimal
+    // product rounded to the cent.
+    std::vector<DecimalOdds> decimal(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) decimal[static_cast<std::size_t>(r)] = decimal_odds_of_single(rows[static_cast<std::size_t>(r)].odds);
     std::array<double, 32> prefix{};
     std::int64_t c = 0;
     bool first = true;
@@ -61,14 +57,13 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
     for_each_combination_from(n, k, [&](std::uint32_t mask, std::span<const int> xs, int changed) {
         double p = changed == 0 ? 1.0 : prefix[static_cast<std::size_t>(changed - 1)];
         for (int j = changed; j < k; ++j) {
-            p *= static_cast<double>(rows[static_cast<std::size_t>(xs[static_cast<std::size_t>(j)] - 1)].odds);
+            p *= decimal[static_cast<std::size_t>(xs[static_cast<std::size_t>(j)] - 1)].value;
             prefix[static_cast<std::size_t>(j)] = p;
         }
-        const float total_odds = static_cast<float>(p);
         BetRecord rec = proto;
         rec.rows = mask;
         if ((mask & ~won_mask) == 0) rec.flags = BetRecord::kWon;
-        rec.odds = rounded_odds(total_odds);
+        rec.odds = total_odds_single(rounded_total_odds(decimal, xs, p));
         out_rec[c] = rec;
         const float w = betting::win_on_net_stake(net, rec.odds, bonus);
         if (w > max_win) max_win = w;

@@ -7,6 +7,7 @@
 #include "betting/bet_generation.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
+#include "decomposition/total_odds.h"
 #include "platform/runtime/characters.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -97,11 +98,15 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
     const float bonus = static_cast<float>(locale_number(amounts.bonus, "the bonus"));
     const double tax = rt::val(amounts.tax);
     if (u < 0 || tax < 0) throw Error("the unit stake or the tax is below 0");
-    std::vector<double> odds(static_cast<std::size_t>(n));
+    // The odds as the rows show them: the total odds are their decimal
+    // product rounded to the cent.
+    std::vector<DecimalOdds> odds(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
-        odds[static_cast<std::size_t>(r)] = odds_value(rows[static_cast<std::size_t>(r)].odds);
-        if (!std::isfinite(odds[static_cast<std::size_t>(r)]))
+        const std::string& caption = rows[static_cast<std::size_t>(r)].odds;
+        const double value = odds_value(caption);
+        if (!std::isfinite(value))
             throw Error("the odds of event row " + std::to_string(r + 1) + " are not a number");
+        odds[static_cast<std::size_t>(r)] = decimal_odds(caption, value);
     }
 
     const std::int64_t count = group_count(n, k);
@@ -121,12 +126,12 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
         for (int j = 0; j < k; ++j) {
             const int r = xs[static_cast<std::size_t>(j)];
             event_rows[static_cast<std::size_t>(c * k + j)] = static_cast<std::uint8_t>(r);
-            p *= odds[static_cast<std::size_t>(r - 1)];
+            p *= odds[static_cast<std::size_t>(r - 1)].value;
         }
-        const double rounded = rt::round_half_even(p * 100.0) / 100.0;
+        const double rounded = rounded_total_odds(odds, xs, p);
         if (!(std::fabs(rounded) <= FLT_MAX)) throw Error("total odds beyond the single-precision range");
         F1BetTotals& t = totals[static_cast<std::size_t>(c)];
-        t.total_odds = static_cast<float>(rounded);
+        t.total_odds = total_odds_single(rounded);
         t.won_flag = (mask & ~won_mask) == 0 ? -1 : 0;
         const bool keep = stabilised && !fresh;
         t.stake = keep ? table.totals[static_cast<std::size_t>(c)].stake : generated;

@@ -83,21 +83,6 @@ bool f1_refresh_ticked_groups(DecompositionModel& m) {
     return ok;
 }
 
-void f1_remove_link_filter(DecompositionModel& m) {
-    // Stakes stabilised over the kept bets are no stakes of every bet.
-    m.give_up_stabilisation();
-    mod_var::reset_system_conditions();
-    for (int g = 0; g < kGroupCount; ++g) {
-        GroupState& grp = m.groups[static_cast<std::size_t>(g)];
-        grp.lblfiltrate.clear();
-        const bool has_bets = grp.count > 0;
-        grp.enabled = has_bets;
-        m.set_tick(g, has_bets);
-    }
-    m.lblfiltrate12.clear();
-    m.sum_ticked_totals();
-}
-
 std::int64_t F1TableRowMasks::bet_count(int k) const {
     if (k < kMinGroup || k > kMaxGroup) return 0;
     return model_.f1_tables[static_cast<std::size_t>(k - 2)].bets();

@@ -1,8 +1,7 @@
 #pragma once
 // The Formula 1 decomposition window's development: every group of k of its
 // N event rows (k = 2..13) into the model's f1_tables, the per-row group
-// counters, the group extremes, then coverage and the win range; and the
-// removal of every link condition ("&Elimina Filtro").
+// counters, the group extremes, then coverage and the win range.
 #include <functional>
 #include <vector>
 
@@ -33,11 +32,6 @@ void f1_elabora_int(DecompositionModel& m, const std::function<void(int g)>& aft
 // again on its table (won flags, odds; a stabilised stake is kept), the
 // counters left as they are. Returns false when some group failed.
 bool f1_refresh_ticked_groups(DecompositionModel& m);
-
-// "&Elimina Filtro" once the user said Yes: link conditions to their
-// defaults, filtered counts emptied, every group with bets ticked and
-// enabled, the others unticked and disabled (tick handlers run).
-void f1_remove_link_filter(DecompositionModel& m);
 
 // The Formula 1 bets as the link filter reads them: each bet the mask of its
 // event rows.

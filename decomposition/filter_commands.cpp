@@ -30,24 +30,7 @@ NoticeResume command4_step(const NoticeState& notice) {
 
 void hide_notice(NoticeState& notice) { notice.visible = false; }
 
-void elimina_filtro(DecompositionModel& model) {
-    // Stakes stabilised over the kept bets are no stakes of every bet.
-    model.give_up_stabilisation();
-    mod_var::reset_system_conditions();
-    for (GroupState& g : model.groups) g.lblfiltrate.clear();
-    model.lblfiltrate12.clear();
-    for (auto& list : model.filtered_bet_lists) list.clear();
-    if (!model.cmdsviluppo2_enabled) {
-        for (int g = 0; g < kGroupCount; ++g) {
-            GroupState& grp = model.groups[static_cast<std::size_t>(g)];
-            if (grp.count > 0) grp.enabled = true;
-            if (grp.ticked) model.elabora_int(g);
-        }
-    }
-    if (model.frame_rid_visible && model.hooks) model.hooks->cancel_reduction(model);
-    model.sum_ticked_totals();
-    model.cmdsviluppo1_enabled = false;
-}
+void elimina_filtro(DecompositionModel& model) { model.remove_link_filter(); }
 
 void cmdinverti_Click(DecompositionModel& model) {
     for (int g = 0; g < kGroupCount; ++g) {

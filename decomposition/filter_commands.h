@@ -32,10 +32,8 @@ enum class NoticeResume { Nothing, Filter, Reduction };
 NoticeResume command4_step(const NoticeState& notice);
 void hide_notice(NoticeState& notice);
 
-// "&Elimina Filtro" after a Yes: every link condition back to its default;
-// the filtered counts and lists emptied; without a reduction in force each
-// group with bets enabled and each ticked group developed again; with the
-// reduction frame shown the reduction cancelled; " Sviluppo Filtrato" disabled.
+// "&Elimina Filtro" after a Yes, in either window
+// (DecompositionModel::remove_link_filter).
 void elimina_filtro(DecompositionModel& model);
 
 // "Inverti": every enabled group's tick inverted through its handler.

@@ -354,6 +354,49 @@ std::vector<std::pair<int, std::int64_t>> filter_groups(const DecompositionModel
     return out;
 }
 
+bool keeps_some_bet(const LinkConditionTables& t, int n, int k) {
+    const DecompositionLinkFilter filter(t, n);
+    // The bets of group k are the groups of k of the n rows, developed or not.
+    std::vector<std::uint32_t> batch;
+    batch.reserve(static_cast<std::size_t>(kFilterProgressStep));
+    std::vector<std::uint8_t> pass(static_cast<std::size_t>(kFilterProgressStep));
+    bool kept = false;
+    const auto test = [&] {
+        filter.passes(batch.data(), batch.size(), pass.data());
+        for (std::size_t i = 0; i < batch.size() && !kept; ++i) kept = pass[i] != 0;
+        batch.clear();
+    };
+    for_each_combination(n, k, [&](std::uint32_t mask, std::span<const int>) {
+        if (kept) return;
+        batch.push_back(mask);
+        if (batch.size() == static_cast<std::size_t>(kFilterProgressStep)) test();
+    });
+    if (!kept && !batch.empty()) test();
+    return kept;
+}
+
+void enable_groups_keeping_bets(DecompositionModel& model) {
+    const betting::LinkConditionTables& t = betting::link_condition_tables();
+    const bool links = t.link_panel_counts[0] > 0;
+    const int n = model.n();
+    for (int g = 0; g < kGroupCount; ++g) {
+        GroupState& grp = model.groups[static_cast<std::size_t>(g)];
+        if (grp.count <= 0) continue;
+        if (!links) {
+            grp.enabled = true;
+        } else if (!grp.lblfiltrate.empty()) {
+            double kept = 0;
+            try {
+                kept = rt::val(grp.lblfiltrate);
+            } catch (const Error&) {
+            }
+            grp.enabled = kept > 0;
+        } else {
+            grp.enabled = keeps_some_bet(t, n, g + 2);
+        }
+    }
+}
+
 void controllo_filtro_steps(DecompositionModel& model, const BetRowMasks& bets,
                             const std::function<std::string(const std::string&)>& translate,
                             const FilterProgress& progress) {
@@ -387,20 +430,24 @@ void controllo_filtro_steps(DecompositionModel& model, const BetRowMasks& bets,
             model.groups[static_cast<std::size_t>(g)].enabled = false;
         }
     }
+    // Which groups can be ticked follows the links in force, in both windows
+    // and whether or not the run processed the group (the football run
+    // processes the ticked groups only, and leaves the saved ticks alone
+    // while a saved decomposition is reopened).
+    enable_groups_keeping_bets(model);
     model.sum_ticked_totals();
     const bool no_link = betting::link_condition_tables().link_panel_counts[0] < 1;
-    if (football) {
-        const auto tr = [&](const char* s) { return translate ? translate(s) : std::string(s); };
-        model.label8_0 = tr(no_link ? "Scommesse Generate N." : "Scommesse Filtrate N.") + " ";
-        double total = 0;
-        try {
-            total = rt::val(model.lblfiltrate12);
-        } catch (const Error&) {
-        }
-        if (total > 0) model.cmdsviluppo1_enabled = true;
-    } else {
-        model.label8_0 = no_link ? "Scommesse Generate   N." : "Scommesse Filtrate N. ";
+    model.label8_0 = no_link ? kGeneratedHeading : kFilteredHeading;
+    if (translate) {
+        const std::string italian = model.label8_0;
+        model.label8_0 = translate(italian.substr(0, italian.size() - 1)) + " ";
     }
+    double total = 0;
+    try {
+        total = rt::val(model.lblfiltrate12);
+    } catch (const Error&) {
+    }
+    if (total > 0) model.cmdsviluppo1_enabled = true;
 }
 
 void LinkFilterPart::link_filter(DecompositionModel& model) {

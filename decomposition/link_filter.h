@@ -98,10 +98,19 @@ std::vector<std::pair<int, std::int64_t>> filter_groups(const DecompositionModel
 // filtered counts, ticks (through set_tick: inside a chain their handlers
 // start no run), the total, "Label8(0)" and the development buttons. The win
 // range and the coverage are left to the chain's end. `translate` gives the
-// football captions their language.
+// bet-count caption its language.
 void controllo_filtro_steps(DecompositionModel& model, const BetRowMasks& bets,
                             const std::function<std::string(const std::string&)>& translate,
                             const FilterProgress& progress = {});
+
+// Whether the links of `t` keep some bet of group k over n rows (a bet of
+// the group is a group of k of the rows, developed or not).
+bool keeps_some_bet(const betting::LinkConditionTables& t, int n, int k);
+
+// A group with bets can be ticked unless the links in force keep none of its
+// bets: every group with bets enabled when no link is defined; otherwise a
+// group the filter processed by its filtered count, any other by its bets.
+void enable_groups_keeping_bets(DecompositionModel& model);
 
 // The filter as a part of a decomposition window: its link_filter step runs
 // controllo_filtro_steps over the football tables or over the source given

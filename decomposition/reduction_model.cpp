@@ -188,8 +188,9 @@ void cancel_reduction(DecompositionModel& model, ReductionState& state, const Tr
             model.hooks->win_range(model, true);
         }
     }
-    for (GroupState& g : model.groups)
-        if (g.count > 0) g.enabled = true;
+    // Every group with bets can be ticked again, but those the links in
+    // force keep no bet of.
+    enable_groups_keeping_bets(model);
     model.calcolo_percentuale();
 }
 

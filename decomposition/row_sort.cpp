@@ -174,6 +174,9 @@ void after_football_sort(DecompositionModel& model) {
     }
     model.lblfiltrate12.clear();
     for (auto& list : model.filtered_bet_lists) list.clear();
+    // No filter any more: the caption of the bets generated (a reduction
+    // computed again below writes its own).
+    model.label8_0 = kGeneratedHeading;
     for (int g = 0; g < kGroupCount; ++g)
         if (model.groups[static_cast<std::size_t>(g)].ticked) model.elabora_int(g);
     model.sum_ticked_totals();

@@ -60,12 +60,10 @@ void register_f1_decomposition_link_editor() {
             host->is_decomposition = true;
             host->closed = [w](bool links_defined) {
                 if (!w) return;
-                if (!links_defined) {
-                    for (auto& g : w->model().groups) g.lblfiltrate.clear();
-                    w->model().lblfiltrate12.clear();
-                }
                 if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
                 w->show();
+                // Its links deleted there: no filtered development any more.
+                if (!links_defined) w->link_filter_gone();
                 w->show_model();
             };
             host->apply = [w] {

@@ -14,6 +14,7 @@
 
 #include "decomposition/development.h"
 #include "decomposition/f1_development.h"
+#include "decomposition/filter_commands.h"
 #include "decomposition/stake_stabilisation.h"
 #include "decomposition/win_range.h"
 #include "platform/ui/guards.h"
@@ -327,7 +328,7 @@ void form_f1L::cmbtassap_Click() {
 void form_f1L::Command2_Click() {
     if (qd::ui::MsgBox(tr_text("Eliminare tutti i filtri AND/LINK?"), qd::ui::vbYesNo, {}, this) != qd::ui::vbYes)
         return;
-    run_chain([&] { f1_remove_link_filter(model_); });
+    run_chain([&] { elimina_filtro(model_); });
 }
 
 void form_f1L::Command13_Click() {
@@ -350,6 +351,10 @@ void form_f1L::vincita_max_min_filtrate() {
 
 void form_f1L::controllo_filtro() {
     run_chain([&] { model_.controllo_filtro(); });
+}
+
+void form_f1L::link_filter_gone() {
+    run_chain([&] { model_.link_filter_gone(); });
 }
 
 namespace {
@@ -389,6 +394,8 @@ void form_f1L::show_model() {
         cmdtipovis[static_cast<std::size_t>(g)]->setEnabled(viewer_.visible ? grp.cmdtipovis
                                                                             : grp.ticked && grp.count > 0);
     }
+    // The filtered development can be viewed while a filter keeps bets.
+    cmdsviluppo[1]->setEnabled(model_.cmdsviluppo1_enabled);
     panel.show(model_);
     show_stake_controls(model_, Label21, {cmbScomm, Label8_6}, cmbstabilizza);
     show_ticks();

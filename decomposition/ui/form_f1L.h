@@ -69,6 +69,8 @@ public:
     void vincita_max_min_filtrate();
     // The link filter over every developed group (controllo_filtro).
     void controllo_filtro();
+    // The link editor left with its links deleted (DecompositionModel::link_filter_gone).
+    void link_filter_gone();
     // "&Filtro AND/LINK": the Formula 1 link editor (Form_f1h) for this window.
     void cmdfiltro_Click();
     Q_INVOKABLE void cmdesci_Click();

@@ -69,10 +69,7 @@ void form_f1L::Command16_Click() { wincheck.leave_panel(this); }
 
 void form_f1L::Command3_Click()
 {
-    wincheck.simulation.open_for(model_.n());
-    wincheck.simulation.blink.image_visible = true;  // the picture shows at once
-    wincheck.show_simulation();
-    wincheck.Timer1->start();
+    wincheck.open_simulation(this, model_.n(), true);  // the picture shows at once
 }
 
 void form_f1L::lblctrlsimul_Click(int index)
@@ -83,9 +80,7 @@ void form_f1L::lblctrlsimul_Click(int index)
     }
     if (index != 0) return;
     cancel_simulation_marks(model_);  // the bets keep their flags
-    wincheck.simulation.close();
-    wincheck.Timer1->stop();
-    wincheck.show_simulation();
+    wincheck.close_simulation(this);
     show_model();
 }
 

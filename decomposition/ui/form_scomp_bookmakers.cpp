@@ -384,8 +384,8 @@ void form_scomp::OddsReductionPart::Command5_Click() {
         tax_list_held_ = true;
         Command5->setText(kSveOn);
         // After the pass over the kept bets the integral development is not
-        // offered; after the pass over every bet it is viewed as developed.
-        if (filtered) w_->cmdsviluppo[0]->setEnabled(false);
+        // offered; after the pass over every bet it is viewed as developed
+        // (show_reduction).
     } else {
         {
             const QSignalBlocker block(w_->cmbtassap);
@@ -395,7 +395,6 @@ void form_scomp::OddsReductionPart::Command5_Click() {
         tax_list_held_ = false;
         chain([&] { switch_sve_off(m, state); });
         Command5->setText(kSveOff);
-        w_->cmdsviluppo[0]->setEnabled(true);
     }
     show_reduction();
 }

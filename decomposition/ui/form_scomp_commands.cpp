@@ -454,13 +454,9 @@ void form_scomp::cmdfiltro_Click() {
         if (!self) return;
         self->model_.link_editor_loaded = false;
         if (!links_defined) {
-            for (GroupState& g : self->model_.groups) g.lblfiltrate.clear();
-            self->model_.lblfiltrate12.clear();
+            // Its links deleted there: no filtered development any more.
             self->cmdfiltro_tag.clear();
-            self->run_step([&] {
-                if (self->model_.frame_rid_visible && self->model_.hooks) self->model_.hooks->recompute_reduction(self->model_);
-            });
-            self->model_.cmdsviluppo1_enabled = false;
+            self->run_step([&] { self->model_.link_filter_gone(); });
         }
         self->show_model();
     };

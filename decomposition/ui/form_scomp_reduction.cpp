@@ -147,9 +147,6 @@ void form_scomp::OddsReductionPart::cmdriduzione_Click(bool reapply) {
         return;
     }
     chain([&] { cancel_reduction(m, state, translate); });
-    // The integral development can be viewed again (the reduction had
-    // disabled its button).
-    if (state.reduction == ReductionMode::None) w_->cmdsviluppo[0]->setEnabled(true);
 }
 
 void form_scomp::OddsReductionPart::Command4_Click() {
@@ -204,17 +201,15 @@ void form_scomp::OddsReductionPart::show_reduction() {
         const QSignalBlocker block(w_->cmbtassap);
         w_->cmbtassap->setListIndex(state.sve_saved_tax_index);
         w_->cmbtassap->setEnabled(true);
-        if (!reduced) w_->cmdsviluppo[0]->setEnabled(true);
     }
     // The summary figures and the stabilised state are the model's panel,
-    // which the window's stake part shows.
-    if (reduced) {
-        w_->cmdsviluppo[0]->setEnabled(false);
-        w_->cmdsviluppo[1]->setEnabled(false);
-        w_->cmdsviluppo[2]->setEnabled(true);
-    } else {
-        w_->cmdsviluppo[2]->setEnabled(false);
-    }
+    // which the window's stake part shows. The developments that can be
+    // viewed follow the state, whichever command reached it: the reduced one
+    // alone while a reduction is in force; else the integral one, unless the
+    // best-bookmaker development went over the kept bets only.
+    w_->cmdsviluppo[0]->setEnabled(!reduced && !(m.best_bookmakers() && state.sve_filtered));
+    if (reduced) w_->cmdsviluppo[1]->setEnabled(false);
+    w_->cmdsviluppo[2]->setEnabled(reduced);
     show_dots();
 }
 

@@ -79,9 +79,7 @@ void form_scomp::Command16_Click()
 
 void form_scomp::Command3_Click()
 {
-    wincheck.simulation.open_for(model_.n());
-    wincheck.show_simulation();
-    wincheck.Timer1->start();
+    wincheck.open_simulation(this, model_.n(), false);
     model_.frame7_visible = false;
     Frame7->hide();
 }
@@ -94,10 +92,8 @@ void form_scomp::lblctrlsimul_Click(int index)
     }
     if (index != 0) return;
     cancel_simulation_marks(model_);
-    wincheck.simulation.close();
-    wincheck.Timer1->stop();
     model_.frame7_visible = model_.n() < 14;
-    wincheck.show_simulation();
+    wincheck.close_simulation(this);
     show_model();
 }
 

@@ -219,6 +219,25 @@ void WinCheckControls::leave_panel(QWidget* window)
     qd::ui::do_events();
 }
 
+void WinCheckControls::open_simulation(QWidget* window, int n, bool picture_at_once)
+{
+    simulation_place.keep(window);
+    simulation.open_for(n);
+    if (picture_at_once) simulation.blink.image_visible = true;
+    show_simulation();
+    Timer1->start();
+}
+
+void WinCheckControls::close_simulation(QWidget* window)
+{
+    simulation.close();
+    Timer1->stop();
+    show_simulation();
+    // The window shrinks only once its layout knows the commands are hidden.
+    if (window->layout()) window->layout()->activate();
+    simulation_place.give_back(window);
+}
+
 void WinCheckControls::show_simulation()
 {
     for (std::size_t i = 0; i < Checksimul.size(); ++i) {

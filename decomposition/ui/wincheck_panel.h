@@ -65,6 +65,13 @@ struct WinCheckControls {
     void leave_panel(QWidget* window);
     std::vector<QPointer<QWidget>> hidden_by_panel;
 
+    // "Controllo Vincita (Simulato)": the boxes of rows 1..n, the labels and
+    // the blinking picture (shown at once when `picture_at_once`), the window's
+    // place kept. "Annulla Simulazione": all hidden again and the window given
+    // back its place, whatever its commands and checks grew it to meanwhile.
+    void open_simulation(QWidget* window, int n, bool picture_at_once);
+    void close_simulation(QWidget* window);
+    qd::ui::WindowPlace simulation_place;
     // The boxes, labels, picture and frame as the simulation holds them.
     void show_simulation();
     // One tick of the blink; the timer stops after the 51st.

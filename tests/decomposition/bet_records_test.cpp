@@ -2,6 +2,8 @@
 // same texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "decomposition/bet_records.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
@@ -81,16 +83,21 @@ TEST(BetRecords, store_texts_equal_texts_built_field_by_field_for_eight_rows) {
         for_each_combination(8, k, [&](std::uint32_t, std::span<const int> xs) {
             std::string state = "#T";
             std::string ev = fit_cell(k < 10 ? "0" + std::to_string(k) : std::to_string(k));
-            double product = 1.0;
+            // The total odds: the product of the odds as the rows show them
+            // (in cents), rounded to the cent, an exact half to the even cent.
+            __int128 product = 1, below_cent = 1;
             for (std::size_t p = 0; p < xs.size(); ++p) {
                 const int r = xs[p];
                 const std::string digits = std::to_string(r);
                 ev.replace(2 * p + 2, digits.size(), digits);
-                product *= static_cast<double>(rows[static_cast<std::size_t>(r - 1)].odds);
+                product *= std::llround(static_cast<double>(rows[static_cast<std::size_t>(r - 1)].odds) * 100.0);
+                if (p > 0) below_cent *= 100;
                 if (!rows[static_cast<std::size_t>(r - 1)].won) state = "#F";
             }
-            const float total = static_cast<float>(product);
-            const float rounded = static_cast<float>(qd::rt::round_half_even(static_cast<double>(total) * 100) / 100);
+            __int128 cents = product / below_cent;
+            const __int128 rest = product % below_cent;
+            if (2 * rest > below_cent || (2 * rest == below_cent && cents % 2 == 1)) ++cents;
+            const float rounded = static_cast<float>(static_cast<double>(cents) / 100.0);
             state = fit_cell(state + "#" + short_number(rounded) + "#" + short_number(static_cast<float>(s)));
             const BetRecord& bet = dev.table.at(c);
             ASSERT_EQ(state_string(bet), state) << "k=" << k << " bet " << c + 1;

@@ -366,3 +366,35 @@ TEST_F(FilterRunTest, formula_one_filters_every_group_and_ticks_those_that_keep_
     EXPECT_FALSE(m.groups[2].enabled);
     EXPECT_EQ(m.label8_0, "Scommesse Filtrate N. ");
 }
+
+// In both windows a group with bets can be ticked exactly when the links keep
+// some of its bets, whether the run processed it or not (the football run
+// processes the ticked groups only, and leaves the ticks of a reopened
+// decomposition alone).
+TEST_F(FilterRunTest, a_group_the_links_keep_no_bet_of_cannot_be_ticked_whether_the_run_filtered_it_or_not) {
+    for (const bool reopening : {false, true}) {
+        DecompositionModel m;
+        LinkFilterPart part;
+        m.hooks = &part;
+        load(m, 5);
+        m.groups[0].ticked = true;
+        m.elabora_int(0);
+        m.lblaprisistema = reopening ? "si" : "";
+        exact_hits_link(2);  // exactly two of rows 1..3
+        m.controllo_filtro();
+        // Pairs, processed, keep 3; triples and fours, unticked, keep some;
+        // fives (rows 1..5 all) keep none.
+        EXPECT_TRUE(m.groups[0].enabled) << reopening;
+        EXPECT_TRUE(m.groups[1].enabled) << reopening;
+        EXPECT_TRUE(m.groups[2].enabled) << reopening;
+        EXPECT_FALSE(m.groups[3].enabled) << reopening;
+        EXPECT_FALSE(m.groups[3].ticked) << reopening;
+        EXPECT_EQ(m.groups[1].lblfiltrate, "") << "an unticked group is not filtered";
+        // Without a link every group with bets can be ticked again.
+        qd::betting::link_condition_tables() = one_link({{1}}, 0, 5);
+        qd::betting::link_condition_tables().link_panel_counts[0] = 0;
+        enable_groups_keeping_bets(m);
+        EXPECT_TRUE(m.groups[3].enabled) << reopening;
+        EXPECT_FALSE(m.groups[4].enabled) << "no group of six of five rows";
+    }
+}

@@ -251,7 +251,8 @@ TEST(Commands, elimina_filtro_with_and_without_a_reduction) {
         EXPECT_TRUE(m.filtered_bet_lists[0].empty());
         EXPECT_FALSE(m.cmdsviluppo1_enabled);
         EXPECT_EQ(m.groups[0].table.size(), reduction ? 0u : 6u) << "developed again only without a reduction";
-        EXPECT_EQ(m.groups[1].enabled, !reduction);
+        EXPECT_TRUE(m.groups[1].enabled) << "no link keeps a group from being ticked";
+        EXPECT_EQ(m.label8_0, kGeneratedHeading);
         EXPECT_EQ(hooks.cancels, reduction ? 1 : 0);
     }
     mod_var::reset_system_conditions();

@@ -273,9 +273,9 @@ TEST(DecompositionTotalOdds, worked_examples_read_to_the_cent_in_both_windows) {
         const char *football_odds, *football_win, *f1_odds, *f1_win;
     };
     const Example examples[] = {
-        // The football rows' odds are singles: 14.1749996... records 14,17. The
-        // Formula 1 rows' are doubles: 14.175 exactly, half to even 14,18.
-        {{{"1,80", "4,50", "1,75"}, "1,00", "0", "0"}, "14,17", "14,17", "14,18", "14,18"},
+        // 1,80 x 4,50 x 1,75 is 14,175 exactly, half to even 14,18 in both
+        // windows (whatever the singles or doubles the rows' odds are held in).
+        {{{"1,80", "4,50", "1,75"}, "1,00", "0", "0"}, "14,18", "14,18", "14,18", "14,18"},
         {{{"1,80", "3,20", "4,50", "1,75"}, "1,00", "0", "0"}, "45,36", "45,36", "45,36", "45,36"},
         {{{"1,80", "3,20", "4,50", "1,75"}, "10,00", "0", "10"}, "45,36", "498,96", "45,36", "498,96"},
         // Tax 10 on a stake of 2: the win is paid on the net stake 2.

@@ -1,0 +1,158 @@
+#include "decomposition/total_odds.h"
+
+#include <cmath>
+#include <string>
+
+#include "decomposition/bet_records.h"
+#include "platform/runtime/numbers.h"
+
+namespace qd::decomposition {
+
+namespace {
+
+constexpr int kMaxDecimals = 9;
+constexpr std::uint64_t kMaxUnits = 1'000'000'000'000ULL;  // 10^12: a limb times it fits in 128 bits
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The exact product of the rows' units as decimal digits.
+std::string exact_product(const std::vector<DecimalOdds>& odds, std::span<const int> rows) {
+    constexpr std::uint32_t kBase = 1'000'000'000u;
+    std::vector<std::uint32_t> limbs{1};  // little-endian, base 10^9
+    for (int r : rows) {
+        const std::uint64_t f = odds[static_cast<std::size_t>(r - 1)].units;
+        unsigned __int128 carry = 0;
+        for (std::uint32_t& limb : limbs) {
+            const unsigned __int128 v = static_cast<unsigned __int128>(limb) * f + carry;
+            limb = static_cast<std::uint32_t>(v % kBase);
+            carry = v / kBase;
+        }
+        while (carry > 0) {
+            limbs.push_back(static_cast<std::uint32_t>(carry % kBase));
+            carry /= kBase;
+        }
+    }
+    std::string digits = std::to_string(limbs.back());
+    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+        const std::string part = std::to_string(limbs[i]);
+        digits.append(9 - part.size(), '0');
+        digits += part;
+    }
+    return digits;
+}
+
+// Adds one to a string of decimal digits.
+void increment(std::string& digits) {
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// The exact product rounded to the cent, half to even.
+double exact_rounded(const std::vector<DecimalOdds>& odds, std::span<const int> rows) {
+    int decimals = 0;
+    for (int r : rows) decimals += odds[static_cast<std::size_t>(r - 1)].decimals;
+    std::string digits = exact_product(odds, rows);
+    const int dropped = decimals - 2;  // digits below the cent
+    if (dropped <= 0) {
+        digits.append(static_cast<std::size_t>(-dropped), '0');
+        return std::stod(digits) / 100.0;
+    }
+    if (digits.size() <= static_cast<std::size_t>(dropped))
+        digits = std::string(static_cast<std::size_t>(dropped) + 1 - digits.size(), '0') + digits;
+    std::string cents = digits.substr(0, digits.size() - static_cast<std::size_t>(dropped));
+    const std::string below = digits.substr(cents.size());
+    std::string half(static_cast<std::size_t>(dropped), '0');
+    half.front() = '5';
+    const int order = below.compare(half);
+    if (order > 0 || (order == 0 && (cents.back() - '0') % 2 == 1)) increment(cents);
+    return std::stod(cents) / 100.0;
+}
+
+}  // namespace
+
+std::optional<DecimalOdds> decimal_odds(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && is_blank(text[b])) ++b;
+    while (e > b && is_blank(text[e - 1])) --e;
+    DecimalOdds d;
+    bool digits = false, point = false;
+    for (std::size_t i = b; i < e; ++i) {
+        const char c = text[i];
+        if (c == ',' || c == '.') {
+            if (point) return std::nullopt;
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        digits = true;
+        if (point) {
+            if (d.decimals == kMaxDecimals) {
+                if (c != '0') return std::nullopt;  // beyond what the rows show
+                continue;
+            }
+            ++d.decimals;
+        }
+        if (d.units > (kMaxUnits - 9) / 10) return std::nullopt;
+        d.units = d.units * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (!digits) return std::nullopt;
+    // Trailing zeros of the decimals say nothing: 3,50 is 3,5.
+    while (d.decimals > 0 && d.units % 10 == 0) {
+        d.units /= 10;
+        --d.decimals;
+    }
+    d.value = static_cast<double>(d.units) / std::pow(10.0, d.decimals);
+    d.exact = true;
+    return d;
+}
+
+DecimalOdds decimal_odds(std::string_view text, double value) {
+    if (std::optional<DecimalOdds> d = decimal_odds(text)) {
+        // The double the caller read stands for the same number: keep it.
+        if (d->value == value || std::fabs(d->value - value) <= std::fabs(value) * 1e-15) {
+            d->value = value;
+            return *d;
+        }
+    }
+    DecimalOdds d;
+    d.value = value;
+    return d;
+}
+
+DecimalOdds decimal_odds_of_single(float value) {
+    // The decimal the single was read from, when its short text gives it.
+    if (std::optional<DecimalOdds> d = decimal_odds(short_number(value)); d && static_cast<float>(d->value) == value)
+        return *d;
+    DecimalOdds d;
+    d.value = static_cast<double>(value);
+    return d;
+}
+
+double rounded_total_odds(const std::vector<DecimalOdds>& odds, std::span<const int> rows, double product) {
+    const double q = product * 100.0;
+    if (!std::isfinite(q)) return product;
+    const double whole = std::floor(q);
+    const double fraction = q - whole;
+    // The double product is within (2k + 2) rounding errors of the decimal
+    // one; further than that from a half-cent it rounds as the decimal does.
+    const double error = std::fabs(q) * 4e-15 * static_cast<double>(rows.size() + 1) + 1e-12;
+    if (std::fabs(fraction - 0.5) > error) return (fraction < 0.5 ? whole : whole + 1.0) / 100.0;
+    for (int r : rows)
+        if (!odds[static_cast<std::size_t>(r - 1)].exact) return rt::round_half_even(q) / 100.0;
+    return exact_rounded(odds, rows);
+}
+
+float total_odds_single(double rounded) {
+    // Up to six significant digits the single reads back from its text
+    // unchanged; beyond, the text's seven digits decide.
+    if (std::fabs(rounded) < 10000.0) return static_cast<float>(rounded);
+    return read_number(short_number(static_cast<float>(rounded)));
+}
+
+}  // namespace qd::decomposition
