@@ -66,7 +66,7 @@ void BM_winnings_grid_of_all_winners(benchmark::State& state)
         qd::ui::FlexGrid grid;
         grid.setCols(3);
         grid.setRows(static_cast<int>(r.count()) + 1);
-        grid.set_cell_source(ui::winners_cell_source(r.winners, 10.0), 1, 0, 2);
+        grid.set_cell_source(ui::winners_cell_source(r.winners), 1, 0, 2);
         for (int row = 1; row <= 40; ++row) benchmark::DoNotOptimize(grid.TextMatrix(row, 2));
         state.counters["grid_MB"] = static_cast<double>(grid.memory_bytes() +
                                                         r.winners.size() * sizeof(Winner)) / (1024.0 * 1024.0);

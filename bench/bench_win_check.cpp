@@ -59,7 +59,7 @@ static void BM_JudgeTwentyThousandBetsOfTwentyMatches(benchmark::State& state)
 {
     static const JudgeFixture f;
     for (auto _ : state) {
-        auto r = judge_bets(f.bets, f.won, f.odds, {}, "2,00");
+        auto r = judge_bets(f.bets, f.won, f.odds, {}, "2,00", "0");
         benchmark::DoNotOptimize(r);
     }
 }
@@ -179,7 +179,7 @@ static void BM_F1CheckFortyDriversTwentyThousandBets(benchmark::State& state)
                                              "Driver" + std::to_string(d % 24));
             flags[static_cast<std::size_t>(d) + 1] = judge_f1(f.positions.start, f.positions.arrival);
         }
-        auto r = judge_bets(read_bet_codes(codes, 40), flags, odds, {}, "1,00");
+        auto r = judge_bets(read_bet_codes(codes, 40), flags, odds, {}, "1,00", "0");
         benchmark::DoNotOptimize(r);
     }
     std::filesystem::remove_all(dir);

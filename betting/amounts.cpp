@@ -1,3 +1,4 @@
+#include "betting/listed_wins.h"
 #include "betting/amounts.h"
 
 #include "platform/runtime/numbers.h"
@@ -27,7 +28,7 @@ std::string single_tag(float value) { return rt::cstr(value); }
 
 std::string yield_text(double win, double total) {
     if (total == 0.0) return "";
-    return amount_text((win - total) * 100.0 / total) + "%";
+    return amount_text(shown_yield(win, total)) + "%";
 }
 
 }  // namespace qd::betting

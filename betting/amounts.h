@@ -18,8 +18,9 @@ float read_amount_single(std::string_view text);
 // The plain number text kept in a label's Tag: the shortest single-precision
 // form with a decimal comma, no thousands ("14,175").
 std::string single_tag(float value);
-// A yield: (win - total) * 100 / total, "###,##0.00" followed by "%";
-// "" when the total is 0.
+// A yield of a win as it is shown on a total to pay (shown_yield,
+// betting/listed_wins.h), "###,##0.00" followed by "%"; "" when the total
+// is 0.
 std::string yield_text(double win, double total);
 
 }  // namespace qd::betting

@@ -24,10 +24,8 @@ std::string taxed_caption(double before_tax, const AmountInputs& in) {
 void yields_on_caption(BettingSummary& s) {
     const double t = read_amount(s.total_caption);
     if (t == 0.0) return;
-    const double w_max = static_cast<double>(static_cast<float>(read_amount(s.lblvinmax) - t));
-    const double w_min = static_cast<double>(static_cast<float>(read_amount(s.lblvinmin) - t));
-    s.lblresamax = amount_text(w_max * 100.0 / t) + "%";
-    s.lblresamin = amount_text(w_min * 100.0 / t) + "%";
+    s.lblresamax = yield_text(read_amount(s.lblvinmax), t);
+    s.lblresamin = yield_text(read_amount(s.lblvinmin), t);
 }
 
 }  // namespace

@@ -262,8 +262,6 @@ float net_stake(float stake, double tax_percent) {
     return static_cast<float>(static_cast<double>(stake) / ((tax_percent + 100) / 100));
 }
 
-double yield_percent(double win, double total_to_pay) { return win * 100.0 / total_to_pay - 100.0; }
-
 double amount_to_cent(float amount) { return std::round(static_cast<double>(amount) * 100.0) / 100.0; }
 
 double taxed_total(double stakes, double tax_percent) { return stakes + stakes / 100.0 * tax_percent; }

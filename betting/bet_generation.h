@@ -161,10 +161,6 @@ float win_on_net_stake(float net_stake, float total_odds, double bonus_percent);
 // The stake net of the stake tax: the tax percent taken off (double quotient
 // held in single); the stake the decomposition windows' wins are paid on.
 float net_stake(float stake, double tax_percent);
-// The yield of a win on the total to pay, in percent: win x 100 / total - 100,
-// from the win as computed (not its caption rounded to the cent); every win
-// figure of both decomposition windows takes it.
-double yield_percent(double win, double total_to_pay);
 // An amount of a bet as the windows list it, to the cent: a stake a
 // stabilisation wrote (the total to pay of stabilised stakes is the sum of
 // these, the tax added on it), a bet's win (the total possible win is the

@@ -6,6 +6,8 @@
 #include "archives/archive_folder.h"
 #include "archives/archive_lookups.h"
 #include "archives/cup_archive.h"
+#include "betting/amounts.h"
+#include "betting/listed_wins.h"
 #include "platform/db/db.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -221,12 +223,14 @@ BetCodeTable read_bet_codes(const GeneratedBetList& bets, int match_count)
 
 WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& won_by_position,
                          const std::vector<float>& total_odds, const std::vector<float>& stakes,
-                         std::string_view unit_stake_text)
+                         std::string_view unit_stake_text, std::string_view bonus_text)
 {
     WinnersResult out;
+    ListedWins wins;
+    const auto total_text = [&] { out.total_text = "€ " + amount_text(wins.total()); };
     const int n = bets.match_count;
     if (n <= 0 || static_cast<int>(won_by_position.size()) < n + 1) {
-        out.total_text = "€ " + rt::format_single(0.0f, "###,##0.00");
+        total_text();
         return out;
     }
     const bool stabilised = !stakes.empty();
@@ -236,32 +240,30 @@ WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& 
         if (u.size() >= 3) u[u.size() - 3] = '.';
         unit = static_cast<float>(rt::val(u));
     }
+    const float bonus = static_cast<float>(rt::parse_amount(bonus_text).value_or(0.0));
     const std::size_t count = bets.bet_count();
     const std::uint8_t* row = bets.codes.data();
     for (std::size_t b = 0; b < count; ++b, row += n) {
-        bool wins = true;
-        for (int p = 0; p < n && wins; ++p) {
+        bool wins_all = true;
+        for (int p = 0; p < n && wins_all; ++p) {
             const std::uint8_t c = row[p];
-            wins = c != 0 && ((won_by_position[static_cast<std::size_t>(p) + 1].bits() >> (c - 3)) & 1u);
+            wins_all = c != 0 && ((won_by_position[static_cast<std::size_t>(p) + 1].bits() >> (c - 3)) & 1u);
         }
-        if (!wins) continue;
+        if (!wins_all) continue;
         WinnerRow w;
         w.bet_number = static_cast<std::int64_t>(b) + 1;
         w.bet_text = "N. " + std::to_string(w.bet_number);
         const float odds = b < total_odds.size() ? total_odds[b] : 0.0f;
-        if (stabilised) {
-            // Bet b + 1's stake: the stabilisation counts its stakes from 1.
-            w.win = (b + 1 < stakes.size() ? stakes[b + 1] : 0.0f) * odds;
-            w.win_text = rt::format_single(w.win, "###,##0.00");
-        } else {
-            w.win = odds * unit;
-            w.win_text = "€ " + rt::format_single(w.win, "###,##0.00");
-        }
+        // Bet b + 1's stake (the stabilisation counts its stakes from 1), and
+        // its win as the viewer and the printouts show it, bonus included.
+        const float stake = stabilised ? (b + 1 < stakes.size() ? stakes[b + 1] : 0.0f) : unit;
+        w.win = wins.list(win_with_bonus(static_cast<double>(stake), odds, bonus));
+        w.win_text = stabilised ? amount_text(w.win) : "€ " + amount_text(w.win);
         w.background = out.rows.size() % 2 == 0 ? kWinnerOddColour : kWinnerEvenColour;
-        out.total += w.win;
         out.rows.push_back(std::move(w));
     }
-    out.total_text = "€ " + rt::format_single(out.total, "###,##0.00");
+    out.total = wins.total();
+    total_text();
     return out;
 }
 

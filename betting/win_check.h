@@ -98,24 +98,27 @@ BetCodeTable read_bet_codes(const GeneratedBetList& bets, int match_count);
 struct WinnerRow {
     std::int64_t bet_number = 0;  // 1-based
     std::string bet_text;         // "N. 7"
-    float win = 0;
+    double win = 0;               // as listed, to the cent
     std::string win_text;         // "€ 9,00", or "4,50" with stabilised stakes
     Rgb background;               // light yellow for odd winners, light pink for even
 };
 struct WinnersResult {
     std::vector<WinnerRow> rows;
-    float total = 0;
+    double total = 0;        // the sum of the wins as listed
     std::string total_text;  // "€ " and the total
 };
 
 // Judges every bet: it wins when the code of every position is won there.
 // `stakes` empty: every bet carries the unit stake (text with a decimal
 // comma, "2,50"); otherwise the stabilised stakes as the stabilisation
-// leaves them, element i the stake of bet i (element 0 unused). The bonus,
-// the stake tax and the maximum payable win play no part.
+// leaves them, element i the stake of bet i (element 0 unused). A win is
+// listed as the viewer and the printouts show that bet's win: stake x total
+// odds with the bonus (`bonus_text`, the bonus list's text), to the cent;
+// the stake tax and the maximum payable win play no part. The total is the
+// sum of the wins listed (betting/listed_wins.h).
 WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& won_by_position,
                          const std::vector<float>& total_odds, const std::vector<float>& stakes,
-                         std::string_view unit_stake_text);
+                         std::string_view unit_stake_text, std::string_view bonus_text);
 
 inline constexpr Rgb kWinnerOddColour{255, 255, 192};
 inline constexpr Rgb kWinnerEvenColour{255, 236, 236};

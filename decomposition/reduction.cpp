@@ -4,8 +4,9 @@
 #include <bit>
 #include <cmath>
 
-#include "betting/stabilisation.h"
 #include "betting/bet_generation.h"
+#include "betting/listed_wins.h"
+#include "betting/stabilisation.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
 #include "platform/runtime/error.h"
@@ -255,7 +256,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     float stake_sum = 0.0f;
     double stabilised_sum = 0.0;
     bool first = true;
-    double total_possible = 0.0;  // the wins as listed
+    betting::ListedWins listed;  // the total possible win: the wins as listed
     const double carried = in.carried_tax_percent.value_or(t);
     for (const ReducedBetAmounts& bet : in.bets) {
         // One rule with the other win ranges and the printouts: the bonus on
@@ -267,8 +268,9 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         first = false;
         stake_sum += bet.stake;
         stabilised_sum += betting::amount_to_cent(bet.stake);
-        total_possible += betting::amount_to_cent(w);
+        listed.list(w);
     }
+    const double total_possible = listed.total();
     double pay = 0;
     if (in.n > 0) {
         r.has_figures = true;
@@ -285,8 +287,8 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         r.total_tag = rt::cstr(pay);
         r.total_caption = amount_number(pay);
         if (pay != 0.0) {
-            const double ymin = betting::yield_percent(r.win_min, pay);
-            const double ymax = betting::yield_percent(r.win_max, pay);
+            const double ymin = betting::shown_yield(r.win_min, pay);
+            const double ymax = betting::shown_yield(r.win_max, pay);
             r.resamin_tag = rt::cstr(ymin);
             r.resamin_caption = amount_number(ymin);
             r.resamax_tag = rt::cstr(ymax);
@@ -296,7 +298,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         r.win_min = r.win_max = 0.0f;
     }
     if (total_possible != 0.0) r.lblvinmaxott = amount_number(total_possible);
-    if (pay != 0.0) r.lblresatotale = amount_number(betting::yield_percent(total_possible, pay));
+    if (pay != 0.0) r.lblresatotale = amount_number(betting::shown_yield(total_possible, pay));
     return r;
 }
 
@@ -376,8 +378,8 @@ ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
     r.lblvinmax = amount_number(w_max);
     r.lblvinmin = amount_number(w_min);
     if (taxed != 0.0) {
-        r.lblresamax = amount_number(betting::yield_percent(w_max, taxed));
-        r.lblresamin = amount_number(betting::yield_percent(w_min, taxed));
+        r.lblresamax = amount_number(betting::shown_yield(w_max, taxed));
+        r.lblresamin = amount_number(betting::shown_yield(w_min, taxed));
     }
     r.stakes.assign(stakes.begin(), stakes.end());
     r.outcome = ReducedStabilisationOutcome::Stabilised;

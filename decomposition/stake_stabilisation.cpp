@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "betting/amounts.h"
+#include "betting/listed_wins.h"
 #include "betting/bet_generation.h"
 #include "decomposition/bet_source.h"
 #include "decomposition/decomposition_model.h"
@@ -31,7 +32,7 @@ double unit_stake_value(std::string text) {
 }
 
 std::string yield_caption(double win, double total, bool percent_sign) {
-    std::string s = betting::amount_text(betting::yield_percent(win, total));
+    std::string s = betting::amount_text(betting::shown_yield(win, total));
     if (percent_sign) s += "%";
     return s;
 }
@@ -100,14 +101,15 @@ StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<cons
         r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
     }
     float max = 0.0f, min = 0.0f;
-    double wins = 0.0;
+    betting::ListedWins listed;
     for (std::size_t i = 0; i < n; ++i) {
         // A stabilised stake carries no tax: the win is on the stake itself.
         const float w = betting::win_on_net_stake(s[i], q[i], bonus);
         if (i == 0 || w > max) max = w;
         if (i == 0 || w < min) min = w;
-        wins += betting::amount_to_cent(w);
+        listed.list(w);
     }
+    const double wins = listed.total();
     if (wins != 0.0) r.vinmaxott = betting::amount_text(wins);
     // To the cent from the value, as the viewer and the printouts show a bet's win.
     r.vinmax_caption = betting::amount_text(static_cast<double>(max));

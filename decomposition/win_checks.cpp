@@ -9,7 +9,9 @@
 #include "archives/archive_lookups.h"
 #include "archives/cup_archive.h"
 #include "betting/event_catalogue.h"
+#include "betting/bet_generation.h"
 #include "betting/f1_win_check.h"
+#include "betting/listed_wins.h"
 #include "betting/win_check.h"
 #include "decomposition/handover.h"
 #include "platform/runtime/numbers.h"
@@ -336,10 +338,29 @@ RowMarks look_up_f1_rows(const std::string& archive_folder, const std::vector<F1
 
 // ---- the engine ------------------------------------------------------------------------------
 
-float amount_with_bonus(float amount, double bonus_percent)
+float BetWinRule::win(float stake, float odds, bool reduced) const
 {
-    const double a = amount;
-    return static_cast<float>(bonus_percent * a / 100.0 + a);
+    const bool stabilised = stakes == Stakes::Stabilised || (stakes == Stakes::ReducedStabilised && reduced);
+    const float net = stabilised ? stake : betting::net_stake(stake, tax_percent);
+    return betting::win_on_net_stake(net, odds, bonus_percent);
+}
+
+BetWinRule bet_win_rule(const DecompositionModel& model, bool reduction_applied, double kept_tax_percent)
+{
+    BetWinRule rule;
+    if (model.stabilised())
+        rule.stakes = reduction_applied ? BetWinRule::Stakes::ReducedStabilised : BetWinRule::Stakes::Stabilised;
+    if (model.best_bookmakers()) {
+        rule.tax_percent = kept_tax_percent;
+    } else {
+        try {
+            rule.tax_percent = rt::val(model.carried_tax_text());
+        } catch (const std::exception&) {
+            rule.tax_percent = 0.0;
+        }
+    }
+    rule.bonus_percent = model.win_bonus_percent();
+    return rule;
 }
 
 CheckResult run_check(DecompositionBetTables& tables, const CheckInputs& in, const std::function<void()>& progress)
@@ -371,13 +392,7 @@ CheckInputs check_inputs(const DecompositionModel& model, std::uint32_t won_rows
     }
     in.filtered_size = leading(model.lblfiltrate12);
     in.reduced_size = model.kind == DecompositionKind::Football ? leading(model.lblridotte12) : 0;
-    if (model.kind == DecompositionKind::Football) {
-        try {
-            in.bonus_percent = read_number(model.cmbbonus_text);
-        } catch (const std::exception&) {
-            in.bonus_percent = 0.0;
-        }
-    }
+    in.win_rule = bet_win_rule(model);
     return in;
 }
 
@@ -438,24 +453,26 @@ namespace {
 // The football store: BetRecords with their row masks.
 struct FootballStore {
     const GroupTables& tables;
+    const BetWinRule& rule;
     std::int64_t size(std::size_t g) const { return tables[g] ? static_cast<std::int64_t>(tables[g]->size()) : 0; }
     void refresh(std::size_t g, std::uint32_t won_rows) const
     {
         if (!tables[g]) return;
         for (BetRecord& bet : *tables[g]) bet.set_flag(BetRecord::kWon, (bet.rows & ~won_rows) == 0);
     }
-    // Stake x odds of bet n (1-based) when it is won.
-    std::optional<double> win(std::size_t g, std::int64_t n) const
+    // The win of bet n (1-based) when it is won, as the viewer shows it.
+    std::optional<float> win(std::size_t g, std::int64_t n) const
     {
         const BetRecord& bet = (*tables[g])[static_cast<std::size_t>(n - 1)];
         if (!bet.won()) return std::nullopt;
-        return static_cast<double>(bet.stake) * static_cast<double>(bet.odds);
+        return rule.win(bet.stake, bet.odds, bet.reduced());
     }
 };
 
 // The Formula 1 store: totals with the won flag -1 / 0.
 struct F1Store {
     F1BetTables& tables;
+    const BetWinRule& rule;
     std::int64_t size(std::size_t g) const { return tables[g].bets(); }
     void refresh(std::size_t g, std::uint32_t won_rows) const
     {
@@ -463,28 +480,34 @@ struct F1Store {
         for (std::int64_t n = 1; n <= t.bets(); ++n)
             t.at(n).won_flag = (t.row_mask(n) & ~won_rows) == 0 ? std::int16_t{-1} : std::int16_t{0};
     }
-    std::optional<double> win(std::size_t g, std::int64_t n) const
+    std::optional<float> win(std::size_t g, std::int64_t n) const
     {
         const F1BetTotals& b = tables[g].at(n);
         if (b.won_flag != -1) return std::nullopt;
-        return static_cast<double>(b.stake) * static_cast<double>(b.total_odds);
+        return rule.win(b.stake, b.total_odds);
     }
 };
 
+// One development's walk: its winners listed, its total the sum of the
+// wins as listed.
 struct Walk {
     CheckResult& out;
-    float& total;
+    double& total;
+    betting::ListedWins wins{};
     std::int64_t offset = 0;
     void start()
     {
         out.winners.clear();
+        wins = {};
+        total = 0.0;
         offset = 0;
     }
-    void add(std::optional<double> win, std::int64_t position, int k)
+    void add(std::optional<float> win, std::int64_t position, int k)
     {
         if (!win) return;
-        total = static_cast<float>(*win + static_cast<double>(total));
-        out.winners.push_back({static_cast<std::int32_t>(position + offset), k, static_cast<float>(*win)});
+        const double listed = wins.list(*win);
+        total = wins.total();
+        out.winners.push_back({static_cast<std::int32_t>(position + offset), k, listed});
     }
 };
 
@@ -554,10 +577,9 @@ CheckResult run_walks(const Store& store, const CheckInputs& in, const std::func
         out.listed = Development::Reduced;
     }
 
-    const float total = out.listed == Development::Reduced   ? out.reduced_total
-                        : out.listed == Development::Filtered ? out.filtered_total
-                                                              : out.integral_total;
-    out.shown_total = football && in.bonus_percent > 0 ? amount_with_bonus(total, in.bonus_percent) : total;
+    out.shown_total = out.listed == Development::Reduced   ? out.reduced_total
+                      : out.listed == Development::Filtered ? out.filtered_total
+                                                            : out.integral_total;
     return out;
 }
 
@@ -565,14 +587,14 @@ CheckResult run_walks(const Store& store, const CheckInputs& in, const std::func
 
 CheckResult run_check(const GroupTables& tables, const CheckInputs& in, const std::function<void()>& progress)
 {
-    return run_walks(FootballStore{tables}, in, progress);
+    return run_walks(FootballStore{tables, in.win_rule}, in, progress);
 }
 
 CheckResult run_check(F1BetTables& tables, const CheckInputs& in, const std::function<void()>& progress)
 {
     CheckInputs f1 = in;
     f1.kind = DecompositionKind::Formula1;
-    return run_walks(F1Store{tables}, f1, progress);
+    return run_walks(F1Store{tables, f1.win_rule}, f1, progress);
 }
 
 // ---- panels -----------------------------------------------------------------------------------

@@ -6,8 +6,10 @@
 //
 // The real checks look every row up first; only when every row has a result
 // do the rows' marks become exactly the looked-up ones. The checks set the
-// bets' won flags and nothing else: each win is the bet's own stake x odds
-// (best-bookmaker odds, stabilised stakes and reduction marks stay).
+// bets' won flags and nothing else (best-bookmaker odds, stabilised stakes
+// and reduction marks stay): each win is listed as the viewer and the
+// printouts show that bet's win, with the bonus, to the cent, and the total
+// is the sum of the wins listed (betting/listed_wins.h).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -128,10 +130,28 @@ inline constexpr const char* kUnusableArchiveMessage = "Impossibile leggere l'ar
 
 enum class Development { Integral, Filtered, Reduced };
 
+// A bet's win as the viewer and the printouts of a decomposition window show
+// it: the bonus on the win of the stake without its tax (a stabilised stake
+// carries none; under a reduction only the reduced bets carry stabilised
+// stakes), no bonus under the best-bookmaker development, whose stakes carry
+// the tax in force when it was applied.
+struct BetWinRule {
+    enum class Stakes { Unit, Stabilised, ReducedStabilised };
+    Stakes stakes = Stakes::Unit;
+    double tax_percent = 0.0;    // the tax a unit stake carries
+    double bonus_percent = 0.0;  // added to every win
+    float win(float stake, float odds, bool reduced = false) const;
+};
+// The rule of a window's model: its stakes, its tax (`kept_tax_percent`
+// under the best-bookmaker development, else the list's), its bonus;
+// `reduction_applied` when a reduction of the football window is in force.
+BetWinRule bet_win_rule(const DecompositionModel& model, bool reduction_applied = false,
+                        double kept_tax_percent = 0.0);
+
 // What the check reads of the window: per group g = k - 2 its count, tick,
 // filtered and reduced counts; the whole filtered and reduced sizes; the
 // filtered lists (bet numbers 1-based, per group) and the reduced list (row
-// numbers of the reduced group's table); the bonus percentage.
+// numbers of the reduced group's table); how a bet's win is listed.
 struct CheckInputs {
     DecompositionKind kind = DecompositionKind::Football;
     std::uint32_t won_rows = 0;
@@ -143,20 +163,21 @@ struct CheckInputs {
     std::int64_t reduced_size = 0;   // lblridotte(12)
     const std::array<std::vector<std::uint32_t>, kGroupCount>* filtered_lists = nullptr;
     const std::vector<std::uint32_t>* reduced_bets = nullptr;
-    double bonus_percent = 0.0;      // football only
+    BetWinRule win_rule;
 };
 
 struct Winner {
     std::int32_t number = 0;  // place in the development listed
     std::int32_t group = 0;   // k, 2..13
-    float amount = 0.0f;      // stake x odds, without bonus
+    double amount = 0.0;      // the win as listed: with the bonus, to the cent
 };
 
 struct CheckResult {
     std::vector<Winner> winners;  // of the development listed
     Development listed = Development::Integral;
-    float integral_total = 0.0f, filtered_total = 0.0f, reduced_total = 0.0f;
-    float shown_total = 0.0f;  // the listed development's total, with the bonus (football)
+    // Each development's total: the sum of its wins as listed.
+    double integral_total = 0.0, filtered_total = 0.0, reduced_total = 0.0;
+    double shown_total = 0.0;  // the listed development's total
     std::int64_t count() const { return static_cast<std::int64_t>(winners.size()); }
 };
 
@@ -169,14 +190,15 @@ CheckResult run_check(const GroupTables& tables, const CheckInputs& inputs,
                       const std::function<void()>& progress = {});
 CheckResult run_check(DecompositionBetTables& tables, const CheckInputs& inputs,
                       const std::function<void()>& progress = {});
-// The Formula 1 store: no reduced walk, no bonus.
+// The Formula 1 store: no reduced walk.
 CheckResult run_check(F1BetTables& tables, const CheckInputs& inputs, const std::function<void()>& progress = {});
 // The tables of a window's model.
 GroupTables tables_of(DecompositionModel& model);
 
 // What a check reads of a window's model (the lists are the caller's):
 // counts, ticks, the filtered and reduced labels read by their leading
-// number, the bonus of the football window.
+// number, the win rule of the model (bet_win_rule with no reduction and no
+// kept tax: the football window sets those).
 CheckInputs check_inputs(const DecompositionModel& model, std::uint32_t won_rows);
 // The number of the progress bar's steps of a check (13, 25 or 37).
 int progress_steps(const CheckInputs& inputs);
@@ -189,9 +211,6 @@ std::vector<F1CheckRow> f1_check_rows(const DecompositionModel& model,
 // every bet of every group not won, the Formula 1 window touches no bet
 // (its bets are in model.f1_tables).
 void cancel_simulation_marks(DecompositionModel& model);
-
-// A grid row's amount with the bonus, as the football panel shows it.
-float amount_with_bonus(float amount, double bonus_percent);
 
 // ---- panels -----------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "betting/amounts.h"
+#include "betting/listed_wins.h"
 #include "decomposition/bet_source.h"
 #include "decomposition/decomposition_model.h"
 #include "decomposition/stake_stabilisation.h"
@@ -47,10 +48,10 @@ void empty_summary(WinRangePanel& p) {
     p.resamax_caption.clear();
 }
 
-// A bet's win on its stake without the tax, with the bonus, to the cent as
-// it is listed: what the total possible win adds up.
-double listed_win(float stake, float odds, double tax, float bonus) {
-    return betting::amount_to_cent(betting::win_on_net_stake(betting::net_stake(stake, tax), odds, bonus));
+// A bet's win on its stake without the tax, with the bonus, as the viewer
+// shows it: what the total possible win lists.
+float bet_win(float stake, float odds, double tax, float bonus) {
+    return betting::win_on_net_stake(betting::net_stake(stake, tax), odds, bonus);
 }
 
 // Steps common to both ranges once the extremes are known: the summary over
@@ -75,10 +76,10 @@ void write_panel(DecompositionModel& m, double count, const std::string& count_c
             p.total_caption = betting::amount_text(total);
             const std::optional<double> v = locale_number(p.total_tag);
             if (v && *v != 0.0) {
-                const double ymin = betting::yield_percent(min, *v);
+                const double ymin = betting::shown_yield(min, *v);
                 p.resamin_tag = rt::cstr(ymin);
                 p.resamin_caption = betting::amount_text(ymin);
-                const double ymax = betting::yield_percent(max, *v);
+                const double ymax = betting::shown_yield(max, *v);
                 p.resamax_tag = rt::cstr(ymax);
                 p.resamax_caption = betting::amount_text(ymax);
             }
@@ -92,7 +93,7 @@ void write_panel(DecompositionModel& m, double count, const std::string& count_c
         p.vinmaxott.clear();
     p.resatotale.clear();
     const std::optional<double> v = locale_number(p.total_tag);
-    if (v && *v != 0.0) p.resatotale = betting::amount_text(betting::yield_percent(total_win, *v));
+    if (v && *v != 0.0) p.resatotale = betting::amount_text(betting::shown_yield(total_win, *v));
 }
 
 }  // namespace
@@ -112,17 +113,17 @@ void vincita_max_min(DecompositionModel& m, bool window_visible) {
     }
     const double t = leading(m.cmbtassap_text);
     const float bonus = m.win_bonus_percent();
-    double w = 0.0;
+    betting::ListedWins w;
     for (int g = 0; g < kGroupCount; ++g) {
         const GroupState& grp = m.groups[static_cast<std::size_t>(g)];
         if (!takes_part(grp)) continue;
         if (m.kind == DecompositionKind::Formula1)
             for (const F1BetTotals& b : m.f1_tables[static_cast<std::size_t>(g)].totals)
-                w += listed_win(b.stake, b.total_odds, t, bonus);
+                w.list(bet_win(b.stake, b.total_odds, t, bonus));
         else
-            for (const BetRecord& b : grp.table) w += listed_win(b.stake, b.odds, t, bonus);
+            for (const BetRecord& b : grp.table) w.list(bet_win(b.stake, b.odds, t, bonus));
     }
-    write_panel(m, leading(m.lblint12), m.lblint12, w);
+    write_panel(m, leading(m.lblint12), m.lblint12, w.total());
 }
 
 void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
@@ -133,7 +134,7 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
     const BetSource bets(m);
     const float b = m.win_bonus_percent();
     const double t = leading(m.cmbtassap_text);
-    double w = 0.0;
+    betting::ListedWins w;
     for (int g = 0; g < kGroupCount; ++g) {
         if (!takes_part(m.groups[static_cast<std::size_t>(g)])) continue;
         const std::int64_t size = bets.size(g);
@@ -141,14 +142,13 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
             const auto n = static_cast<std::int64_t>(u);
             if (n < 1 || n > size) continue;  // not a bet of the table: counts nowhere
             const float q = bets.odds(g, n), s = bets.stake(g, n);
-            // As the viewer and the printouts show the bet: bonus on the win of the net stake.
-            const float win = betting::win_on_net_stake(betting::net_stake(s, t), q, b);
+            const float win = bet_win(s, q, t, b);
             if (!m.decomposition_max_win || win > *m.decomposition_max_win) m.decomposition_max_win = win;
             if (!m.decomposition_min_win || win < *m.decomposition_min_win) m.decomposition_min_win = win;
-            w += betting::amount_to_cent(win);
+            w.list(win);
         }
     }
-    write_panel(m, leading(m.lblfiltrate12), m.lblfiltrate12, w);
+    write_panel(m, leading(m.lblfiltrate12), m.lblfiltrate12, w.total());
 }
 
 void vincita_max_min2(DecompositionModel& m) { stabilised_win_range(m, false); }

@@ -10,8 +10,10 @@
 // come from the generators, which take it so); the total to pay counts every
 // bet in play at the unit stake with the tax; the total possible win is the
 // sum of the wins as the bets are listed (each to the cent), and its yield
-// is on the same total to pay as the least and the greatest yield. While the
-// stakes are stabilised both ranges show the stabilised bets' figures.
+// is on the same total to pay as the least and the greatest yield; every
+// yield is taken from the win as the panel shows it, on the total to pay
+// (betting/listed_wins.h). While the stakes are stabilised both ranges show
+// the stabilised bets' figures.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "betting/amounts.h"
 #include "betting/bet_generation.h"
 #include "platform/print/text_fit.h"
 #include "platform/print/text_measurer.h"
@@ -162,7 +163,8 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
         // Title.
         p.set_font_size(12);
         const auto stake = view ? view->trova_importo(x, g, false) : std::nullopt;
-        const std::string stake_text = stake ? rt::cstr(*stake) : std::string(kUnreadable);
+        // As every amount is shown: "###,##0.00", decimal comma, in any language.
+        const std::string stake_text = stake ? betting::amount_text(static_cast<double>(*stake)) : std::string(kUnreadable);
         centra(p, t_bet + rt::str(static_cast<long long>(s.running)) + t_amount + stake_text, x0, x0 + offset,
                x0 + right, p.current_y());
         y = intestazione_scommessa(p, m, BoxStyle::Football, x0 + offset, p.current_y(), tr);

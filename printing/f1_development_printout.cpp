@@ -62,11 +62,9 @@ std::optional<float> trova_quotatot(const F1BetSource& b, std::int64_t x, int xy
     return s->total_odds;
 }
 
-std::string stake_number_text(float stake) {
-    std::string s = rt::str(stake);
-    if (!s.empty() && s.front() == ' ') s.erase(0, 1);
-    return s;
-}
+// A stake as every amount is shown, "###,##0.00" with a decimal comma,
+// whatever the language.
+std::string stake_number_text(float stake) { return betting::amount_text(static_cast<double>(stake)); }
 
 std::optional<std::string> trova_importo(const F1BetSource& b, std::int64_t x, int xy, bool tassa,
                                          const std::string& tax_text) {

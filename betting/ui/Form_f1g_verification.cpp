@@ -151,7 +151,8 @@ void Form_f1g::Command14_Click()
     won_event_flags = f1_won_by_driver(in_play);
     const BetCodeTable codes = read_bet_codes(model_.bets, static_cast<int>(in_play.size()));
     const WinnersResult winners = judge_bets(codes, won_event_flags, model_.bets.bet_total_odds,
-                                             model_.bets.bet_stakes, cmbScomm->currentText().toStdString());
+                                             model_.bets.bet_stakes, cmbScomm->currentText().toStdString(),
+                                             cmbbonus->currentText().toStdString());
     if (winners.rows.empty()) {
         qd::ui::MsgBox(shell::ui::tr_text("Non risultano scommesse vincenti."), qd::ui::vbInformation, title, this);
         won_event_flags.clear();

@@ -244,7 +244,8 @@ void frmquadrivo::Command14_Click()
 
     const BetCodeTable codes = read_bet_codes(model_.bets, static_cast<int>(matches.size()));
     const WinnersResult winners = judge_bets(codes, model_.won_event_flags, model_.bets.bet_total_odds,
-                                             model_.bets.bet_stakes, cmbScomm->currentText().toStdString());
+                                             model_.bets.bet_stakes, cmbScomm->currentText().toStdString(),
+                                             cmbbonus->currentText().toStdString());
     if (winners.rows.empty()) {
         qd::ui::MsgBox(tr_q("Non risultano scommesse vincenti."), qd::ui::vbInformation,
                        tr_q("Quadrivo Orbis") + " 2012", this);

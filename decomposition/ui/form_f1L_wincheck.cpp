@@ -1,6 +1,6 @@
 // The win checks of the Formula 1 decomposition window: the real check
 // against the Formula 1 archives, the simulated check, and the winnings panel
-// (no reduced development, no bonus, headings as they stand).
+// (no reduced development, headings as they stand).
 #include "decomposition/ui/form_f1L.h"
 #include "decomposition/win_checks.h"
 #include "platform/ui/forms.h"
@@ -61,7 +61,7 @@ void form_f1L::run_win_check(std::uint32_t won_rows)
         ProgressBar1->hide();
         for (QPushButton* b : cmdsviluppo) b->show();
         show_model();
-        c.show_panel(this, DecompositionKind::Formula1, 0.0);
+        c.show_panel(this, DecompositionKind::Formula1);
     }
 }
 

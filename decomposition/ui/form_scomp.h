@@ -227,6 +227,8 @@ public:
         std::shared_ptr<printing::MatchDateLookup> dates;
     };
     WindowSources window_sources() const;
+    // How the viewer, the printouts and the win checks take a bet's win.
+    BetWinRule bet_win_rule() const;
     // The print inputs as the window shows them.
     printing::DecompositionSummaryInput summary_input(const WindowSources& sources) const;
     printing::BetViewSource bet_view_source(const WindowSources& sources) const;

@@ -8,6 +8,7 @@
 #include "betting/ui/frmquadrivo_search.h"
 #include "decomposition/bet_records.h"
 #include "decomposition/ui/form_scomp.h"
+#include "decomposition/win_checks.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/error.h"
@@ -57,6 +58,16 @@ std::optional<rt::Date> chooser_analysis_date() {
     return std::nullopt;
 }
 
+// The tax in force when the best-bookmaker development was applied (0 without it).
+double kept_tax(const DecompositionModel& model, const ReductionState& state) {
+    if (!model.best_bookmakers()) return 0;
+    try {
+        return read_number(state.sve_saved_tax_text);
+    } catch (const Error&) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 form_scomp::WindowSources form_scomp::window_sources() const {
@@ -81,14 +92,14 @@ form_scomp::WindowSources form_scomp::window_sources() const {
         }
         src.bookmakers.names[i] = state.bookmaker_names[i - 1];
     }
-    if (model_.best_bookmakers()) {
-        try {
-            src.kept_tax = read_number(state.sve_saved_tax_text);
-        } catch (const Error&) {
-            src.kept_tax = 0;
-        }
-    }
+    src.kept_tax = kept_tax(model_, state);
     return src;
+}
+
+BetWinRule form_scomp::bet_win_rule() const {
+    if (!odds_reduction_) return decomposition::bet_win_rule(model_);
+    const ReductionState& state = odds_reduction_->state;
+    return decomposition::bet_win_rule(model_, state.reduction == ReductionMode::Applied, kept_tax(model_, state));
 }
 
 printing::DecompositionSummaryInput form_scomp::summary_input(const WindowSources& sources) const {

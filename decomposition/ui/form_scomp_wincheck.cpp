@@ -55,6 +55,7 @@ void form_scomp::run_win_check(std::uint32_t won_rows)
         const std::vector<std::uint32_t> no_reduced;
         in.filtered_lists = &model_.filtered_bet_lists;
         in.reduced_bets = odds_reduction_ ? &odds_reduction_->state.reduced_bets : &no_reduced;
+        in.win_rule = bet_win_rule();  // each win as the viewer shows it
         for (QPushButton* b : cmdsviluppo) b->hide();
         ProgressBar1->setMaximum(progress_steps(in));
         ProgressBar1->setValue(0);
@@ -67,7 +68,7 @@ void form_scomp::run_win_check(std::uint32_t won_rows)
         ProgressBar1->hide();
         for (QPushButton* b : cmdsviluppo) b->show();
         show_model();
-        c.show_panel(this, model_.kind, in.bonus_percent);
+        c.show_panel(this, model_.kind);
     }
 }
 

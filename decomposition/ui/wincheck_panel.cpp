@@ -18,30 +18,29 @@ using qd::shell::ui::tr_text;
 
 namespace {
 
-// The winners of a check as grid rows 1..count: number, group, amount with
-// the bonus; texts made only for the rows painted or read.
+// The winners of a check as grid rows 1..count: number, group, the win as
+// listed; texts made only for the rows painted or read.
 class WinnersSource : public qd::ui::FlexCellSource {
 public:
-    WinnersSource(std::vector<Winner> winners, double bonus) : winners_(std::move(winners)), bonus_(bonus) {}
+    explicit WinnersSource(std::vector<Winner> winners) : winners_(std::move(winners)) {}
     void cell(int row, int col, Cell& out) const override
     {
         if (row < 1 || static_cast<std::size_t>(row) > winners_.size()) return;
         const Winner& w = winners_[static_cast<std::size_t>(row) - 1];
         if (col == 0) out.text = std::to_string(w.number);
         else if (col == 1) out.text = std::to_string(w.group);
-        else out.text = "€ " + amount_number(amount_with_bonus(w.amount, bonus_));
+        else out.text = "€ " + amount_number(w.amount);
     }
 
 private:
     std::vector<Winner> winners_;
-    double bonus_;
 };
 
 }  // namespace
 
-std::shared_ptr<const qd::ui::FlexCellSource> winners_cell_source(std::vector<Winner> winners, double bonus_percent)
+std::shared_ptr<const qd::ui::FlexCellSource> winners_cell_source(std::vector<Winner> winners)
 {
-    return std::make_shared<WinnersSource>(std::move(winners), bonus_percent);
+    return std::make_shared<WinnersSource>(std::move(winners));
 }
 
 QString check_title() { return tr_text("Quadrivo Orbis") + " 2012"; }
@@ -172,12 +171,11 @@ void WinCheckControls::prepare_grid(DecompositionKind kind)
     }
 }
 
-void WinCheckControls::show_panel(QWidget* window, DecompositionKind kind, double bonus_percent)
+void WinCheckControls::show_panel(QWidget* window, DecompositionKind kind)
 {
     const std::int64_t count = last_check.count();
-    const double bonus = kind == DecompositionKind::Football ? bonus_percent : 0.0;
     MSFlexGrid2->setRows(static_cast<int>(std::min<std::int64_t>(count + 1, INT32_MAX)));
-    MSFlexGrid2->set_cell_source(winners_cell_source(last_check.winners, bonus), 1, 0, 2);
+    MSFlexGrid2->set_cell_source(winners_cell_source(last_check.winners), 1, 0, 2);
     const PanelLayout layout = winnings_panel_layout(count, kind);
     qd::ui::move_twips(MSFlexGrid2, 105, 60, layout.grid_width, 3165);
     qd::ui::move_twips(Frame6, layout.frame6_left, 0, 3855, 3285);

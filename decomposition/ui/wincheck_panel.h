@@ -54,10 +54,11 @@ struct WinCheckControls {
     // The grid back to its header row (hidden): the football headings pass
     // through the translation, the Formula 1 ones stand as they are.
     void prepare_grid(DecompositionKind kind);
-    // Lists the winners, shows the count and total, hides the window's other
+    // Lists the winners (each win as listed), shows the count and the total
+    // (their sum), hides the window's other
     // content (every shown child but the panel) and shrinks the window around
     // the panel, centred in the main window.
-    void show_panel(QWidget* window, DecompositionKind kind, double bonus_percent);
+    void show_panel(QWidget* window, DecompositionKind kind);
     // "Esci": the content hidden by the panel shown again, the panel hidden,
     // the grid at its header row, the window's place and size as before the
     // panel.

@@ -1,7 +1,7 @@
 #pragma once
 // The winnings grid's rows 1..count of a check as a cell source: bet number,
-// group, and "€ " with the amount plus the bonus; texts are made only for the
-// rows painted or read, so a grid of a million winners costs its records.
+// group, and "€ " with the win as listed; texts are made only for the rows
+// painted or read, so a grid of a million winners costs its records.
 #include <memory>
 #include <vector>
 
@@ -10,6 +10,6 @@
 
 namespace qd::decomposition::ui {
 
-std::shared_ptr<const qd::ui::FlexCellSource> winners_cell_source(std::vector<Winner> winners, double bonus_percent);
+std::shared_ptr<const qd::ui::FlexCellSource> winners_cell_source(std::vector<Winner> winners);
 
 }  // namespace qd::decomposition::ui

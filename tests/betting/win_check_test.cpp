@@ -188,18 +188,27 @@ TEST(WinCheck, bets_are_judged_with_their_wins_colours_and_total) {
         const char* what;
         std::vector<float> stakes;
         const char* unit;
+        const char* bonus;
         std::vector<std::string> texts;
         const char* total;
     };
     const std::vector<Case> cases = {
-        {"unit stake 2,00", {}, "2,00", {"€ 9,00", "€ 20,00", "€ 3,00"}, "€ 32,00"},
-        {"unit stake 1.000,50 reads the comma", {}, "1000,50", {"€ 4.502,25", "€ 10.005,00", "€ 1.500,75"},
+        {"unit stake 2,00", {}, "2,00", "0,00", {"€ 9,00", "€ 20,00", "€ 3,00"}, "€ 32,00"},
+        {"unit stake 1.000,50 reads the comma", {}, "1000,50", "0,00", {"€ 4.502,25", "€ 10.005,00", "€ 1.500,75"},
          "€ 16.008,00"},
+        // As the viewer and the printouts show each win: the bonus added.
+        {"a bonus of 10,00 on every win", {}, "2,00", "10,00", {"€ 9,90", "€ 22,00", "€ 3,30"}, "€ 35,20"},
+        {"a whole-number bonus (Formula 1 list)", {}, "2,00", "10", {"€ 9,90", "€ 22,00", "€ 3,30"}, "€ 35,20"},
         // As the stabilisation leaves them: element i the stake of bet i.
-        {"stabilised stakes without the sign", {0, 1.5f, 1, 1, 1, 1, 3}, "2,00", {"6,75", "10,00", "4,50"}, "€ 21,25"},
+        {"stabilised stakes without the sign", {0, 1.5f, 1, 1, 1, 1, 3}, "2,00", "0,00", {"6,75", "10,00", "4,50"},
+         "€ 21,25"},
+        // 4.5 x 0.25 and 1.5 x 0.75 are 1.125 each: listed 1,13, the total
+        // the sum of the wins listed (3,26, not 3,25 from the unrounded wins).
+        {"wins of half a cent add as listed", {0, 0.25f, 1, 0.1f, 1, 1, 0.75f}, "2,00", "0,00", {"1,13", "1,00", "1,13"},
+         "€ 3,26"},
     };
     for (const auto& c : cases) {
-        const auto r = judge_bets(bets, won, odds, c.stakes, c.unit);
+        const auto r = judge_bets(bets, won, odds, c.stakes, c.unit, c.bonus);
         ASSERT_EQ(r.rows.size(), 3u) << c.what;
         EXPECT_EQ(r.rows[0].bet_text, "N. 1");
         EXPECT_EQ(r.rows[1].bet_text, "N. 3");
@@ -211,5 +220,5 @@ TEST(WinCheck, bets_are_judged_with_their_wins_colours_and_total) {
         EXPECT_EQ(r.total_text, c.total) << c.what;
     }
     // No flag set at a position: nothing wins.
-    EXPECT_TRUE(judge_bets(bets, std::vector<WonCodes>(3), odds, {}, "2,00").rows.empty());
+    EXPECT_TRUE(judge_bets(bets, std::vector<WonCodes>(3), odds, {}, "2,00", "0,00").rows.empty());
 }

@@ -137,12 +137,12 @@ private slots:
         dir_.reset();
     }
 
-    // The yields of the win range are taken on the win itself, as the panel
-    // holds it, never on its caption to the cent: 12-folds of thirteen
+    // The yields of the win range are taken on the win as the panel shows
+    // it, to the cent, on the total to pay: 12-folds of thirteen
     // drivers (13 bets) at a unit stake of 2,00 with a 30 % bonus, a total to
     // pay of 26,00; integral, filtered by a link that keeps every bet, and
     // with the stakes stabilised (the total to pay their sum).
-    void greatest_yield_is_taken_on_the_win_itself_data() {
+    void greatest_yield_is_taken_on_the_win_as_shown_data() {
         QTest::addColumn<QStringList>("odds");
         QTest::addColumn<bool>("filtered");
         QTest::addColumn<bool>("stabilised");
@@ -153,19 +153,21 @@ private slots:
                                       "1,38", "1,39", "1,42", "1,47", "1,54", "1,56"};
         const QStringList odds8073 = {"1,25", "1,35", "1,37", "1,37", "1,41", "1,46",
                                       "1,46", "1,47", "1,51", "1,55", "1,57", "1,57"};
-        // 49,68 x 2,00 + 30 % = 129,168; 129,168 x 100 / 26 - 100 = 396,80.
-        QTest::newRow("odds 49,68") << odds4968 << false << false << "26,00" << "129,17" << "396,80";
-        QTest::newRow("odds 49,68, filtered") << odds4968 << true << false << "26,00" << "129,17" << "396,80";
-        // Stabilised: the greatest win 40,18 x 2,05 + 30 % = 107,0797; 107,0797 x 100 / 26,40 - 100 = 305,60
-        // (305,61 from 107,08).
-        QTest::newRow("odds 49,68, stabilised") << odds4968 << false << true << "26,40" << "107,08" << "305,60%";
-        // 80,73 x 2,00 + 30 % = 209,898; 209,898 x 100 / 26 - 100 = 707,30.
-        QTest::newRow("odds 80,73") << odds8073 << false << false << "26,00" << "209,90" << "707,30";
-        QTest::newRow("odds 80,73, filtered") << odds8073 << true << false << "26,00" << "209,90" << "707,30";
-        // Stabilised: the greatest win 167,9184 x 100 / 26,50 - 100 = 533,65 (533,66 from 167,92).
-        QTest::newRow("odds 80,73, stabilised") << odds8073 << false << true << "26,50" << "167,92" << "533,65%";
+        // 49,68 x 2,00 + 30 % = 129,168, shown 129,17; 129,17 x 100 / 26 - 100
+        // = 396,81 (396,80 from the unrounded win).
+        QTest::newRow("odds 49,68") << odds4968 << false << false << "26,00" << "129,17" << "396,81";
+        QTest::newRow("odds 49,68, filtered") << odds4968 << true << false << "26,00" << "129,17" << "396,81";
+        // Stabilised: the greatest win 40,18 x 2,05 + 30 % = 107,0797, shown
+        // 107,08; 107,08 x 100 / 26,40 - 100 = 305,61 (305,60 from 107,0797).
+        QTest::newRow("odds 49,68, stabilised") << odds4968 << false << true << "26,40" << "107,08" << "305,61%";
+        // 80,73 x 2,00 + 30 % = 209,898, shown 209,90: 707,31 (707,30 unrounded).
+        QTest::newRow("odds 80,73") << odds8073 << false << false << "26,00" << "209,90" << "707,31";
+        QTest::newRow("odds 80,73, filtered") << odds8073 << true << false << "26,00" << "209,90" << "707,31";
+        // Stabilised: the greatest win 167,9184, shown 167,92: 167,92 x 100 /
+        // 26,50 - 100 = 533,66 (533,65 unrounded).
+        QTest::newRow("odds 80,73, stabilised") << odds8073 << false << true << "26,50" << "167,92" << "533,66%";
     }
-    void greatest_yield_is_taken_on_the_win_itself() {
+    void greatest_yield_is_taken_on_the_win_as_shown() {
         QFETCH(QStringList, odds);
         QFETCH(bool, filtered);
         QFETCH(bool, stabilised);

@@ -235,7 +235,7 @@ private slots:
         for (const auto& t : printed(*rec))
             if (t.rfind("Scommessa n.", 0) == 0) titles << QString::fromStdString(t);
         // Running 36 is the last pair, 37 the first triple.
-        QCOMPARE(titles, QStringList({"Scommessa n. 36   -   Importo € 1", "Scommessa n. 37   -   Importo € 1"}));
+        QCOMPARE(titles, QStringList({"Scommessa n. 36   -   Importo € 1,00", "Scommessa n. 37   -   Importo € 1,00"}));
         QVERIFY(has(printed(*rec), "Sviluppo Scommesse - Totale Scommesse: 120"));
     }
 

@@ -126,8 +126,10 @@ Figures expected(const std::vector<const BetRecord*>& bets, int tax, double bonu
     e.total = amount(pay);
     e.min = amount(lo);
     e.max = amount(hi);
-    e.yield_min = amount(static_cast<double>(lo) * 100.0 / pay - 100.0);
-    e.yield_max = amount(static_cast<double>(hi) * 100.0 / pay - 100.0);
+    // Each yield the win as shown on the total paid.
+    const auto shown_value = [](double v) { return qd::test::amount_of(amount(v).toStdString()); };
+    e.yield_min = amount(shown_value(lo) * 100.0 / pay - 100.0);
+    e.yield_max = amount(shown_value(hi) * 100.0 / pay - 100.0);
     return e;
 }
 

@@ -212,6 +212,7 @@ TEST(ReducedWinRange, panel_figures) {
         // The bonus on the win of the stake without its tax, as on every
         // other panel, the viewer and the printed bets: 2 x 1,00 + 10 %.
         {"tax 5 and bonus 10", {{2, 1.05f}}, 1, 5, 10, false, "2,20", "2,20", "1,05", "109,52", "109,52", "2,20", "109,52"},
+        // The yields on the total paid, 4,05 with a 5 % tax: 4,2525 (shown 4,25).
         {"stabilised with tax", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 5, 0, true, "4,50", "4,50", "4,25", "5,82", "5,82", "9,00", "111,64"},
         {"a zero win is the least", {{5, 1}, {0, 1}, {7, 1}}, 1, 0, 0, false, "0,00", "7,00", "3,00", "-100,00", "133,33", "12,00", "300,00"},
         {"a zero total to pay leaves no yield", {{2, 0}}, 0, 0, 0, false, "0,00", "0,00", "0,00", "", "", "", ""},

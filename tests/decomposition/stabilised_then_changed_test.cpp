@@ -18,8 +18,9 @@
 // the bets in force as the viewer lists them: the number of bets, the total
 // to pay, the least and the greatest win with their yields on that total,
 // and the "Totale Vincita Possibile", the sum of the wins listed, with its
-// yield on the same total; on screen, in the viewer and on paper (the
-// printed summary and the printed development).
+// yield on the same total, every yield the win as shown on the total paid;
+// on screen, in the viewer and on paper (the printed summary and the printed
+// development).
 #include <QCheckBox>
 #include <QtTest>
 
@@ -130,8 +131,10 @@ Figures expected(const std::vector<Bet>& bets, double tax, double bonus, bool st
     e.total = amount(pay);
     e.min = amount(lo);
     e.max = amount(hi);
-    e.yield_min = amount(static_cast<double>(lo) * 100.0 / pay - 100.0) + sign;
-    e.yield_max = amount(static_cast<double>(hi) * 100.0 / pay - 100.0) + sign;
+    // Every yield the win as shown on the total paid.
+    const auto shown_value = [](double v) { return amount_of(amount(v).toStdString()); };
+    e.yield_min = amount(shown_value(lo) * 100.0 / pay - 100.0) + sign;
+    e.yield_max = amount(shown_value(hi) * 100.0 / pay - 100.0) + sign;
     e.total_win = amount(wins);
     e.total_yield = amount(wins * 100.0 / pay - 100.0);
     return e;

@@ -9,6 +9,7 @@
 #include "archives/cup_archive.h"
 #include "archives/f1_archive.h"
 #include "archives/league_database.h"
+#include "betting/amounts.h"
 #include "decomposition/development.h"
 #include "decomposition/win_checks.h"
 #include "tests/archives/season_data.h"
@@ -198,7 +199,7 @@ TEST(DecompositionCheckEngine, integral_numbering_runs_across_the_walked_groups_
     EXPECT_EQ(numbers(r), (std::vector<std::int32_t>{1, 2, 5, 11}));
     EXPECT_EQ(r.listed, Development::Integral);
     EXPECT_EQ(r.winners.back().group, 3);
-    EXPECT_FLOAT_EQ(r.shown_total, 3 * 4.0f + 8.0f);
+    EXPECT_DOUBLE_EQ(r.shown_total, 3 * 4.0 + 8.0);
 
     Fixture only3(5, {3});
     only3.in.won_rows = 0b00111;
@@ -218,27 +219,28 @@ TEST(DecompositionCheckEngine, the_panel_shows_the_last_development_walked_with_
     CheckResult r = run_check(f.tables, f.in);
     EXPECT_EQ(r.listed, Development::Filtered);
     EXPECT_EQ(numbers(r), (std::vector<std::int32_t>{1, 2, 4}));  // positions, offset by group 2's list
-    EXPECT_FLOAT_EQ(r.filtered_total, 16.0f);
-    EXPECT_FLOAT_EQ(r.integral_total, 20.0f);
+    EXPECT_DOUBLE_EQ(r.filtered_total, 16.0);
+    EXPECT_DOUBLE_EQ(r.integral_total, 20.0);
 
     // The reduced development replaces it, whatever the group's tick.
     f.reduce(4, {1, 2, 5});  // rows of group 4: (1,2,3,4) (1,2,3,5) (1,2,4,5)...
     f.in.won_rows = 0b01111;
-    f.in.bonus_percent = 10.0;
+    f.in.win_rule.bonus_percent = 10.0;
     r = run_check(f.tables, f.in);
     EXPECT_EQ(r.listed, Development::Reduced);
     EXPECT_EQ(numbers(r), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(r.winners[0].group, 4);
-    EXPECT_FLOAT_EQ(r.reduced_total, 16.0f);
-    EXPECT_FLOAT_EQ(r.shown_total, 17.6f);  // the bonus on the total only
-    EXPECT_FLOAT_EQ(r.winners[0].amount, 16.0f);
-    EXPECT_FLOAT_EQ(amount_with_bonus(12.5f, 10.0), 13.75f);
+    // The bonus on every win listed, and the total adds the wins as listed.
+    EXPECT_DOUBLE_EQ(r.winners[0].amount, 17.6);
+    EXPECT_DOUBLE_EQ(r.reduced_total, 17.6);
+    EXPECT_DOUBLE_EQ(r.shown_total, 17.6);
 
-    // Formula 1: no reduced walk, no bonus.
+    // Formula 1: no reduced walk; its wins take the bonus too.
     f.in.kind = DecompositionKind::Formula1;
     r = run_check(f.tables, f.in);
     EXPECT_EQ(r.listed, Development::Filtered);
-    EXPECT_FLOAT_EQ(r.shown_total, r.filtered_total);
+    EXPECT_DOUBLE_EQ(r.shown_total, r.filtered_total);
+    EXPECT_DOUBLE_EQ(r.winners[0].amount, 4.4);
 }
 
 TEST(DecompositionCheckEngine, a_check_sets_only_won_flags_and_refreshes_the_unticked_reduced_group)
@@ -268,7 +270,52 @@ TEST(DecompositionCheckEngine, a_check_sets_only_won_flags_and_refreshes_the_unt
     Fixture g(3, {2});
     set_odds_and_bookmaker(g.tables[0][0], 7.25, 3);
     g.in.won_rows = 0b011;
-    EXPECT_FLOAT_EQ(run_check(g.tables, g.in).integral_total, 7.25f * 1.0f);
+    EXPECT_DOUBLE_EQ(run_check(g.tables, g.in).integral_total, 7.25);
+}
+
+// Each win is listed as the viewer shows the bet's win (the stake without
+// its tax unless stabilised, the bonus added), to the cent, and the total is
+// the sum of the wins as listed, not the listed amounts' unrounded sum.
+TEST(DecompositionCheckEngine, each_win_is_listed_as_the_viewer_shows_it_and_the_total_adds_them)
+{
+    struct Case {
+        const char* what;
+        BetWinRule::Stakes stakes;
+        double tax, bonus;
+        float stake;          // every bet's recorded stake
+        bool reduced_mark;    // the bets carry the reduction mark
+        double listed;        // each of the three wins as listed
+    };
+    // Odds 2 x 2 = 4 per bet of group 2 (rows 1..3 won: three winners).
+    const Case cases[] = {
+        {"unit stake with a 10 % tax, no bonus", BetWinRule::Stakes::Unit, 10, 0, 1.1f, false, 4.00},
+        {"unit stake with a 10 % tax, 10 % bonus", BetWinRule::Stakes::Unit, 10, 10, 1.1f, false, 4.40},
+        {"stabilised stake: no tax taken off", BetWinRule::Stakes::Stabilised, 10, 5, 1.1f, false, 4.62},
+        {"reduced stabilised, the bet reduced", BetWinRule::Stakes::ReducedStabilised, 10, 0, 1.1f, true, 4.40},
+        {"reduced stabilised, the bet not reduced", BetWinRule::Stakes::ReducedStabilised, 10, 0, 1.1f, false, 4.00},
+        // 0.25 x 4 = 1 with a bonus of 12.5 % is 1.125 exactly: each listed
+        // 1,13, three of them 3,39 (not 3.375, shown 3,38).
+        {"wins of half a cent", BetWinRule::Stakes::Stabilised, 0, 12.5, 0.25f, false, 1.13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(3, {2});
+        for (BetRecord& b : f.tables[0]) {
+            set_stake(b, c.stake, NumberForm::Amount);
+            set_reduced(b, c.reduced_mark);
+        }
+        f.in.won_rows = 0b111;
+        f.in.win_rule = {c.stakes, c.tax, c.bonus};
+        const CheckResult r = run_check(f.tables, f.in);
+        ASSERT_EQ(r.count(), 3);
+        double sum = 0;
+        for (const Winner& w : r.winners) {
+            EXPECT_DOUBLE_EQ(w.amount, c.listed);
+            sum += w.amount;
+        }
+        EXPECT_NEAR(r.shown_total, sum, 1e-9);
+        EXPECT_EQ(qd::betting::amount_text(r.shown_total), qd::betting::amount_text(3 * c.listed));
+    }
 }
 
 TEST(DecompositionCheckEngine, simulation_marks_follow_shown_boxes_and_blink_counts_survive_a_cancel)

@@ -55,15 +55,16 @@ TEST(WinRange, IntegralPanelFollowsTheGroupsThatTakePart) {
         {"tax 10 on 190 bets at 1,00", "10", "0",
          [](DecompositionModel& m) { set_group(m, 0, std::vector<FixtureBet>(190, {2.0f, 1.1f})); },
          {"2,00", "2,00", "190", "209,00", "209", "-99,04", "-99,04", "380,00", "81,82"}},
-        // The least and greatest yields from the wins themselves; the total
-        // possible win adds the wins as listed, to the cent (129,17).
-        {"yields from the wins themselves, not from their captions to the cent", "0", "0",
+        // Every yield the win as shown on the total to pay (129,17 on
+        // 26,00: 396,81, not 396,80 from the unrounded 129,168); the total
+        // possible win adds the wins as listed, to the cent.
+        {"yields from the wins as shown, not from the unrounded wins", "0", "0",
          [](DecompositionModel& m) {
              std::vector<FixtureBet> bets(25, {2.0f, 1.0f});
              bets.push_back({129.168f, 1.0f});
              set_group(m, 0, bets);
          },
-         {"2,00", "129,17", "26", "26,00", "26", "-92,31", "396,80", "179,17", "589,12"}},
+         {"2,00", "129,17", "26", "26,00", "26", "-92,31", "396,81", "179,17", "589,12"}},
         {"bonus added once on the total possible win", "0", "10",
          [](DecompositionModel& m) { set_group(m, 0, {{2.0f, 1.0f}, {4.0f, 1.0f}}); },
          {"2,00", "4,00", "2", "2,00", "2", "0,00", "100,00", "6,60", "230,00"}},
@@ -75,6 +76,28 @@ TEST(WinRange, IntegralPanelFollowsTheGroupsThatTakePart) {
             vincita_max_min(m, true);
             EXPECT_EQ(texts(m), c.expected) << c.name << (kind == DecompositionKind::Formula1 ? " (F1)" : "");
         }
+    }
+}
+
+// A total to pay that ends in half a cent (227 bets at 0,55 with a 10 % tax:
+// 137,335): every yield is the win as shown (626,16, not the unrounded
+// 626,155) on the total paid, 355,94, in both windows.
+TEST(WinRange, AYieldTakesTheWinAsShownOnTheTotalPaid) {
+    for (const auto kind : {DecompositionKind::Football, DecompositionKind::Formula1}) {
+        DecompositionModel m = stakes_model(kind, "0,55", "10", "0");
+        std::vector<FixtureBet> bets(226, {2.0f, 0.605f});
+        bets.push_back({1138.4640f, 0.605f});
+        set_group(m, 0, bets);
+        vincita_max_min(m, true);
+        const PanelTexts t = texts(m);
+        const char* k = kind == DecompositionKind::Formula1 ? "F1" : "football";
+        EXPECT_EQ(t.vinmax, "626,16") << k;
+        EXPECT_EQ(t.resamax, "355,94") << k;
+        EXPECT_EQ(t.vinmin, "1,10") << k;
+        EXPECT_EQ(t.resamin, "-99,20") << k;
+        // 226 x 1,10 + 626,16 as listed.
+        EXPECT_EQ(t.vinmaxott, "874,76") << k;
+        EXPECT_EQ(t.resatotale, "536,95") << k;
     }
 }
 

@@ -130,7 +130,9 @@ TEST(BetStakeAndWin, unit_or_stabilised_stake_bonus_rounded_to_cents_without_tax
     }
 }
 
-TEST(F1StakeText, number_text_with_a_point_and_the_tax_taken_off) {
+// A stake is written as every amount is ("###,##0.00", decimal comma),
+// whatever the language.
+TEST(F1StakeText, amount_text_with_a_decimal_comma_and_the_tax_taken_off) {
     F1DecompositionBets bets;
     auto bet = [](float stake, float odds) {
         std::vector<F1DecompositionSlot> slots(3);
@@ -148,9 +150,9 @@ TEST(F1StakeText, number_text_with_a_point_and_the_tax_taken_off) {
         const char* tax;
         std::optional<std::string> text;
     } cases[] = {
-        {1, 0, false, "5", "1.05"}, {1, 0, true, "5", "1"},   {1, 0, true, "0", "1.05"},
-        {2, 0, false, "0", ".5"},   {3, 0, false, "0", "10"}, {4, 0, false, "0", "-.5"},
-        {5, 0, false, "0", "1234567"},
+        {1, 0, false, "5", "1,05"}, {1, 0, true, "5", "1,00"},   {1, 0, true, "0", "1,05"},
+        {2, 0, false, "0", "0,50"}, {3, 0, false, "0", "10,00"}, {4, 0, false, "0", "-0,50"},
+        {5, 0, false, "0", "1.234.567,00"},
         {6, 0, false, "0", std::nullopt},  // beyond the table
         {1, 1, false, "0", std::nullopt},  // a group never developed
         {1, 12, false, "0", "0"},          // no such group

@@ -513,8 +513,8 @@ TEST(F1Development, integral_numbers_bets_through_the_groups_and_pages) {
     EXPECT_EQ(print_f1_development(rec, in, untranslated), 31);
     const auto headings = texts_starting(rec, "Scommessa n.");
     ASSERT_EQ(headings.size(), 31u);
-    EXPECT_EQ(headings[0].text, "Scommessa n. 1   -   Importo € 1.05");
-    EXPECT_EQ(headings[30].text, "Scommessa n. 31   -   Importo € 1.05");
+    EXPECT_EQ(headings[0].text, "Scommessa n. 1   -   Importo € 1,05");
+    EXPECT_EQ(headings[30].text, "Scommessa n. 31   -   Importo € 1,05");
     EXPECT_EQ(texts_starting(rec, "Sviluppo in Gruppi da").size(), 2u);
     EXPECT_EQ(texts_starting(rec, "Sviluppo in Gruppi da 3   -   Numero Scommesse: 1").size(), 1u);
     // Win: stake net of the 5% tax (1) x odds 2, bonus 10%.

@@ -449,16 +449,16 @@ TEST(DevelopmentPrintout, prints_headings_titled_boxes_and_amounts_for_the_range
               (std::vector<std::string>{"Sviluppo in Gruppi da 2   -   Numero Scommesse: 6",
                                         "Sviluppo in Gruppi da 3   -   Numero Scommesse: 4"}));
     EXPECT_EQ(texts_starting(p, "Scommessa n."),
-              (std::vector<std::string>{"Scommessa n. 5   -   Importo € 1,1", "Scommessa n. 6   -   Importo € 1,1",
-                                        "Scommessa n. 7   -   Importo € 1,1", "Scommessa n. 8   -   Importo € 1,1"}));
+              (std::vector<std::string>{"Scommessa n. 5   -   Importo € 1,10", "Scommessa n. 6   -   Importo € 1,10",
+                                        "Scommessa n. 7   -   Importo € 1,10", "Scommessa n. 8   -   Importo € 1,10"}));
     // Net stake 1 (tax 10), odds 4 or 8, bonus 10 % in normal mode.
     EXPECT_EQ(texts_starting(p, "Vincita"),
               (std::vector<std::string>{"Vincita € 4,40", "Vincita € 4,40", "Vincita € 8,80", "Vincita € 8,80"}));
     EXPECT_EQ(texts_starting(p, "Pagina n."), std::vector<std::string>{"Pagina n. 1"});
     // Titles stand one unit right of the box middle; the right box beside the left.
     const auto titles = p.texts();
-    const TextOp* t5 = find_text(titles, "Scommessa n. 5   -   Importo € 1,1");
-    const TextOp* t6 = find_text(titles, "Scommessa n. 6   -   Importo € 1,1");
+    const TextOp* t5 = find_text(titles, "Scommessa n. 5   -   Importo € 1,10");
+    const TextOp* t6 = find_text(titles, "Scommessa n. 6   -   Importo € 1,10");
     const BoxMetrics m = BoxMetrics::measure(p);
     EXPECT_NEAR(mid(*t5), 2 + m.w[57] / 2, 1e-4);
     EXPECT_NEAR(mid(*t6), 2 + (m.w[60] + m.w[117]) / 2, 1e-4);
@@ -522,7 +522,7 @@ TEST(DevelopmentPrintout, filtered_and_reduced_lists_print_their_bets_and_titles
     auto q = make_printer();
     print_development(q, in, untranslated);
     EXPECT_EQ(texts_starting(q, "Scommessa n."),
-              (std::vector<std::string>{"Scommessa n. 1   -   Importo € 1,1", "Scommessa n. 2   -   Importo € 1,1"}));
+              (std::vector<std::string>{"Scommessa n. 1   -   Importo € 1,10", "Scommessa n. 2   -   Importo € 1,10"}));
     EXPECT_EQ(texts_starting(q, "Sviluppo in Gruppi da"),
               std::vector<std::string>{"Sviluppo in Gruppi da 3   -   Numero Scommesse: 2"});
 }

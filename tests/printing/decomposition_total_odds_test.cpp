@@ -1,7 +1,8 @@
 // A bet's total odds and win read the same, to the cent, in the viewer, in
 // the development printout, in the win ranges (integral and kept bets) and,
-// where their rules take the same stake, in the winnings grid and the total
-// possible win, for both decomposition windows, over many generated bets.
+// in the winnings grid of a win check, and, where its rule takes the same
+// stake, in the total possible win, for both decomposition windows, over
+// many generated bets.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -72,8 +73,7 @@ std::string grid_win(DecompositionModel& m, int n) {
             ? decomposition::run_check(decomposition::tables_of(m), in)
             : decomposition::run_check(m.f1_tables, in);
     if (r.winners.size() != 1) return "(no winner)";
-    const float bonus = m.kind == DecompositionKind::Football ? static_cast<float>(in.bonus_percent) : 0.0f;
-    return decomposition::amount_number(decomposition::amount_with_bonus(r.winners[0].amount, bonus));
+    return decomposition::amount_number(r.winners[0].amount);
 }
 
 // The football window: one group of k = N (a single bet) developed, its win
@@ -129,10 +129,10 @@ Shown football(const Case& c) {
 
     Shown shown{f.total_odds, without_euro(f.win), after(p, "Quota Tot. "), after(p, "Vincita € "),
                 integral.vinmin_caption, integral.vinmax_caption, m.panel.vinmin_caption, m.panel.vinmax_caption};
-    // The winnings grid pays stake x odds on the stake as stored (tax
-    // included): the same bet's win when there is no stake tax.
+    // The winnings grid lists the bet's win as the viewer shows it, whatever
+    // the tax and the bonus.
+    shown.grid_win = grid_win(m, n);
     if (c.tax == "0") {
-        shown.grid_win = grid_win(m, n);
         // The total possible win sums stake x odds on the stake as stored: one bet's win without tax.
         shown.total_win = integral.vinmaxott == m.panel.vinmaxott ? integral.vinmaxott : "(differs)";
     }
@@ -201,8 +201,8 @@ Shown formula1(const Case& c) {
     Shown shown{d.quota_totale.value_or("(none)"), without_euro(d.vincita.value_or("(none)")),
                 after(p, "Quota Tot. "), after(p, "Vincita € "), integral.vinmin_caption, integral.vinmax_caption,
                 m.panel.vinmin_caption, m.panel.vinmax_caption};
-    // The Formula 1 grid has no bonus and pays on the stake as stored.
-    if (c.tax == "0" && c.bonus == "0") shown.grid_win = grid_win(m, n);
+    // The Formula 1 grid lists the win as the viewer shows it, bonus included.
+    shown.grid_win = grid_win(m, n);
     if (c.tax == "0") shown.total_win = integral.vinmaxott == m.panel.vinmaxott ? integral.vinmaxott : "(differs)";
     return shown;
 }

@@ -546,8 +546,9 @@ void SheetWalks::new_formula1_system_prints_no_old_name_and_english_texts()
         const QString text = summary.text();
         walk.check_contains(text, "--------------- And/Link Panels ---------------", "the link section's title in English");
         walk.check_contains(text, "Admitted: 0,1", "the admitted hits in English");
-        walk.check_contains(text, "AND panels admitted for Link n. 1 from 1 to 1", "the admitted panels in English");
-        for (const char* italian : {"Quadri And/Link", "Ammessi", "Quadri AND ammessi", " da 1 a ", "Link n. 1\n", "Piloti"})
+        walk.check_contains(text, "Link no. 1\n", "the link's title in English");
+        walk.check_contains(text, "AND panels admitted for Link no. 1 from 1 to 1", "the admitted panels in English");
+        for (const char* italian : {"Quadri And/Link", "Ammessi", "Quadri AND ammessi", " da 1 a ", "Link n.", "Piloti"})
             walk.check(!text.contains(QString::fromUtf8(italian)), QStringLiteral("no \"%1\" left in the English printout").arg(italian),
                        summary.lines_with(QString::fromUtf8(italian)).join(" / "));
     }

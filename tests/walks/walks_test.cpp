@@ -416,8 +416,8 @@ void Walks::football_betting()
                        summary.lines_with("/20").join(" / "));
         const std::pair<const char*, const char*> beside[] = {
             {"Eventi Selezionati", "8"},        {"Scommesse Filtrate", "3"},    {"Partite in Gioco", "6"},
-            {"Importo Scommesse", "€ 9,55"},    {"Totale da Pagare", "€ 9,55"}, {"Resa", "2.593,47%"},
-            {"Resa", "2.685,29%"},              {"Bonus", "0,00%"}};
+            {"Importo Scommesse", "€ 9,55"},    {"Totale da Pagare", "€ 9,55"}, {"Resa", "2.593,51%"},
+            {"Resa", "2.685,24%"},              {"Bonus", "0,00%"}};
         for (const auto& [label, value] : beside)
             walk.check(printed_beside(summary, u(label), u(value)), QStringLiteral("the summary prints %1 %2").arg(u(label), u(value)),
                        summary.lines_with(u(label)).join(" / "));

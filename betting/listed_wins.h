@@ -1,0 +1,36 @@
+#pragma once
+// One rule for every win figure a window lists and the figures taken from
+// them, in both betting windows and both decomposition windows, on screen
+// and on paper: a win is listed to the cent ("###,##0.00"), a total of wins
+// is the sum of the amounts as listed, and a yield is taken from a win as it
+// is shown and the total to pay, so that the sums and quotients of the wins
+// on the page give the figures printed beside them.
+#include <cstdint>
+
+namespace qd::betting {
+
+// An amount as the windows show it ("###,##0.00", half away from zero),
+// read back: the value the user reads.
+double shown_amount(double value);
+
+// The yield in percent of a win, as it is shown (to the cent), on the total
+// to pay: win x 100 / total - 100. The total is taken at its value, the
+// amount the user pays for the bets (unit stake x bets, with the tax, which
+// may end in half a cent); the caller sees to a total other than 0.
+double shown_yield(double win, double total_to_pay);
+
+// The wins a list shows: each listed to the cent, the total the sum of the
+// amounts listed (kept in cents, so that it is exact however many).
+class ListedWins {
+public:
+    // Lists one win: its amount to the cent, which joins the total.
+    double list(float win);
+    double total() const { return static_cast<double>(cents_) / 100.0; }
+    std::int64_t count() const { return count_; }
+
+private:
+    std::int64_t cents_ = 0;
+    std::int64_t count_ = 0;
+};
+
+}  // namespace qd::betting
