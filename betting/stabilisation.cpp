@@ -1,5 +1,6 @@
 #include "betting/stabilisation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "betting/amounts.h"
@@ -96,15 +97,33 @@ StabilisationResult stabilise(const StabilisationInput& in) {
             }
     }
     step(++counter);
+    const StabilisationResult figures = stabilised_figures(q, s, in.tax, in.bonus);
+    r.total_tag = figures.total_tag;
+    r.total_caption = figures.total_caption;
+    r.lblvinmax = figures.lblvinmax;
+    r.lblvinmin = figures.lblvinmin;
+    r.lblresamax = figures.lblresamax;
+    r.lblresamin = figures.lblresamin;
+    r.stakes = std::move(s);
+    r.outcome = StabilisationOutcome::Stabilised;
+    return r;
+}
+
+StabilisationResult stabilised_figures(const std::vector<float>& q, const std::vector<float>& s, const std::string& tax,
+                                       float bonus) {
+    StabilisationResult r;
+    const std::size_t n = std::min(q.size(), s.empty() ? std::size_t{0} : s.size() - 1);
+    float sum = 0.0f;
+    for (std::size_t i = 1; i <= n; ++i) sum += s[i];
     r.total_caption = sum == 0.0f ? std::string() : amount_text(static_cast<double>(sum));
     r.total_tag = r.total_caption;
     double taxed = static_cast<double>(sum);
-    if (in.tax != "0") taxed = static_cast<double>(sum) + static_cast<double>(sum) / 100.0 * read_amount(in.tax);
+    if (tax != "0") taxed = static_cast<double>(sum) + static_cast<double>(sum) / 100.0 * read_amount(tax);
     r.total_caption = taxed == 0.0 ? std::string() : amount_text(taxed);
     float w_max = 0.0f, w_min = 0.0f;
     for (std::size_t i = 1; i <= n; ++i) {
         float w = q[i - 1] * s[i];
-        w = w + in.bonus * (w / 100.0f);
+        w = w + bonus * (w / 100.0f);
         if (i == 1 || w > w_max) w_max = w;
         if (i == 1 || w < w_min) w_min = w;
     }
@@ -112,9 +131,20 @@ StabilisationResult stabilise(const StabilisationInput& in) {
     r.lblvinmin = amount_text(static_cast<double>(w_min));
     r.lblresamax = yield_text(static_cast<double>(w_max), taxed);
     r.lblresamin = yield_text(static_cast<double>(w_min), taxed);
-    r.stakes = std::move(s);
-    r.outcome = StabilisationOutcome::Stabilised;
     return r;
+}
+
+bool stakes_a_stabilisation_makes(std::span<const float> stakes, double tax_percent) {
+    double total = 0.0;
+    for (const float s : stakes) {
+        // Positive (NaN fails too) and a whole number of cents as a
+        // single-precision stake holds one.
+        if (!(s > 0.0f) || !std::isfinite(s)) return false;
+        if (static_cast<float>(std::round(static_cast<double>(s) * 100.0) / 100.0) != s) return false;
+        total += amount_to_cent(s);
+    }
+    if (!(tax_percent >= 0.0) || !std::isfinite(tax_percent)) return false;
+    return taxed_total(total, tax_percent) <= kLargestTotalToPay;
 }
 
 StabilisationSavedValues save_stabilisation_values(const BettingSummary& s) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,26 @@ struct StabilisationResult {
 };
 
 StabilisationResult stabilise(const StabilisationInput& in);
+
+// The amounts panel's figures of stabilised bets (step 11 of "Stabilizza
+// Resa"): the total to pay of the stakes (Tag before the stake tax, caption
+// with it), the greatest and the least win with the bonus and their yields
+// on the total with the tax. `stakes` as the stabilisation leaves them:
+// element i the stake of bet i (total_odds[i - 1]), element 0 unused. Only
+// the texts of the result are filled.
+StabilisationResult stabilised_figures(const std::vector<float>& total_odds, const std::vector<float>& stakes,
+                                       const std::string& tax, float bonus);
+
+// The largest total to pay the windows show to the cent: they add their
+// amounts in double precision, which tells every cent apart far beyond
+// thirteen digits before the decimal comma.
+inline constexpr double kLargestTotalToPay = 9'999'999'999'999.99;
+// Whether these are stakes a stabilisation can have made, whichever window
+// (both betting windows, both decomposition windows) and development: every
+// stake positive and to the cent, and the total to pay they add to, with the
+// stake tax (percent), no more than the windows show (kLargestTotalToPay).
+// Stakes read from a file are taken only then.
+bool stakes_a_stabilisation_makes(std::span<const float> stakes, double tax_percent);
 
 // The amounts panel of a stabilised system (both betting windows): the
 // result's texts, "Scommesse ad Importo Variabile" for the unit stake, the

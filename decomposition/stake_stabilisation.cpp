@@ -278,17 +278,9 @@ GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& 
 }
 
 bool stakes_a_stabilisation_makes(const GroupStakes& stakes, double tax_percent) {
-    double total = 0.0;
-    for (const std::vector<float>& group : stakes)
-        for (const float s : group) {
-            // Positive (NaN fails too) and a whole number of cents as a
-            // single-precision stake holds one.
-            if (!(s > 0.0f) || !std::isfinite(s)) return false;
-            if (static_cast<float>(std::round(static_cast<double>(s) * 100.0) / 100.0) != s) return false;
-            total += betting::amount_to_cent(s);
-        }
-    if (!(tax_percent >= 0.0) || !std::isfinite(tax_percent)) return false;
-    return betting::taxed_total(total, tax_percent) <= kLargestTotalToPay;
+    std::vector<float> all;
+    for (const std::vector<float>& group : stakes) all.insert(all.end(), group.begin(), group.end());
+    return betting::stakes_a_stabilisation_makes(all, tax_percent);
 }
 
 bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, const GroupStakes& stakes) {

@@ -119,14 +119,9 @@ GroupStakes walked_stakes(const DecompositionModel& m, const StabilisationWalk& 
 // makes (stakes_a_stabilisation_makes, with the stake tax in force).
 bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, const GroupStakes& stakes);
 
-// The largest total to pay the windows show to the cent: they add their
-// amounts in double precision, which tells every cent apart far beyond
-// thirteen digits before the decimal comma.
-inline constexpr double kLargestTotalToPay = 9'999'999'999'999.99;
-// Whether these are stakes a stabilisation can have made, whichever window
-// and development: every stake positive and to the cent, and the total to
-// pay they add to, with the stake tax (percent), no more than the windows
-// show (kLargestTotalToPay). Stakes read from a file are taken only then.
+using betting::kLargestTotalToPay;
+// Whether these are stakes a stabilisation can have made
+// (betting::stakes_a_stabilisation_makes over every group's stakes).
 bool stakes_a_stabilisation_makes(const GroupStakes& stakes, double tax_percent);
 
 // A stabilisation of the integral or filtered development (the kept bets
