@@ -220,14 +220,14 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
     list.bet_total_odds.resize(n_bets);
     // Odometer over the event ranks: the last match varies fastest.
     std::vector<std::uint16_t> rank(n_matches, 0);
+    std::vector<float> picked(n_matches);
     std::uint16_t* out = list.rows_.data();
     for (std::size_t b = 0; b < n_bets; ++b, out += n_matches) {
-        float total = 1.0f;
         for (std::size_t j = 0; j < n_matches; ++j) {
             out[j] = rank[j];
-            total = total * odds[j][rank[j]];
+            picked[j] = odds[j][rank[j]];
         }
-        list.bet_total_odds[b] = total;
+        list.bet_total_odds[b] = bet_total_odds_of(picked);
         for (std::size_t j = n_matches; j-- > 0;) {
             if (++rank[j] < odds[j].size()) break;
             rank[j] = 0;
@@ -236,6 +236,21 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
     }
     if (progress) progress(n_bets, n_bets);
     return list;
+}
+
+float bet_total_odds_of(std::span<const float> odds) {
+    float total = 1.0f;
+    for (const float o : odds) total = total * o;
+    return total;
+}
+
+void rebuild_total_odds(GeneratedBetList& list) {
+    const std::size_t rows = std::min(list.row_count(), list.size());
+    std::vector<float> odds(list.positions());
+    for (std::size_t j = 0; j < rows; ++j) {
+        for (std::size_t m = 0; m < odds.size(); ++m) odds[m] = read_amount_single(list.piece(j, m).odds_text);
+        list.bet_total_odds[j] = bet_total_odds_of(odds);
+    }
 }
 
 TotalOddsRange total_odds_range(const std::vector<float>& total_odds) {

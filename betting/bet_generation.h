@@ -4,6 +4,7 @@
 // at least one (a match in play).
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,14 @@ using GenerationProgress = std::function<void(std::size_t done, std::size_t tota
 // The odds text of one event in a bet: "###,##0.00", blanks on the left up to
 // six characters.
 std::string bet_odds_text(float odds);
+
+// A bet's total odds: the product of the odds of its events in match order,
+// single precision, as the generation gives every bet its own.
+float bet_total_odds_of(std::span<const float> odds);
+// The total odds of every bet of `list` made again from the odds its texts
+// carry, each odds text read as the selection reads one (a list read back
+// from its texts gets the total odds the generation gave it).
+void rebuild_total_odds(GeneratedBetList& list);
 
 // Generates the bets of `rows` in their order (the caller chooses match order
 // or grid order). The bet of rank b takes from match j the event of rank

@@ -6,12 +6,17 @@
 // a system is saved, given back once when the panel closes or a system is
 // reopened. Giving back only ever enables.
 #include <array>
+#include <cstddef>
 #include <optional>
 
 namespace qd::betting {
 
 inline constexpr int kRememberedButtons = 13;
 using ButtonStates = std::array<bool, kRememberedButtons>;
+// Entries of the buttons that act on the bets.
+inline constexpr std::size_t kStabiliseButton = 4;  // Command13
+inline constexpr std::size_t kVideoButton = 8;      // cmdvideo
+inline constexpr std::size_t kPrintoutButton = 9;   // cmdtabulato
 
 class ButtonStateMemory {
 public:

@@ -36,6 +36,11 @@ constexpr int f1_grid_column(int code) { return code + 1; }      // 5..8
 constexpr int f1_code_of_column(int column) { return column - 1; }
 constexpr bool is_f1_event_column(int column) { return column >= 5 && column <= 8; }
 inline constexpr int kF1MaxDriversInPlay = 13;
+inline constexpr int kF1FirstEventCode = 4;
+inline constexpr int kF1LastEventCode = 7;
+constexpr bool is_f1_event_code(int code) { return code >= kF1FirstEventCode && code <= kF1LastEventCode; }
+// The bonus list of the window: the whole percentages 0 to 100.
+inline constexpr int kF1BonusItems = 101;
 inline constexpr const char* kF1EntryField = "16";   // the entry number, unique per row
 inline constexpr const char* kF1CodeField = "17";
 
