@@ -1,5 +1,5 @@
 // Saved systems at the sizes a user reaches: a football system of 450 rows,
-// 20,000 stabilised bets and 20 links of 50 panels; a football decomposition
+// 20,000 stabilised bets on five matches and 20 links of 50 panels; a football decomposition
 // of 20 rows with all 988,095 bets filtered, links and ten bookmakers; a
 // systems folder of 4,000 files listed with their dates.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,7 @@
 #include <QCheckBox>
 
 #include "bench/betting_rows.h"
+#include "betting/amounts.h"
 #include "betting/bet_generation.h"
 #include "betting/link_conditions.h"
 #include "decomposition/bookmakers.h"
@@ -51,35 +52,48 @@ qd::betting::LinkConditionTables full_links(int rows) {
     return t;
 }
 
+// Five matches in play of 10, 10, 8, 5 and 5 events among 450 rows (the
+// window's largest generation), their 20,000 bets stabilised.
 FootballSystemFile big_football_system() {
     FootballSystemFile f;
     for (int i = 0; i < 45; ++i) f.leagues[i] = {i % 2, std::to_string(i + 1)};
-    f.matches_in_play = 20;
-    f.events_selected = 20;
+    const std::vector<int> counts = {10, 10, 8, 5, 5};
+    const auto in_play = qd::bench::rows_with_counts(counts);
+    const qd::betting::GeneratedBetList generated = qd::betting::generate_bets(in_play);
+    f.matches_in_play = static_cast<double>(counts.size());
+    f.events_selected = 38;
     for (int r = 0; r < 450; ++r) {
         FootballSystemFile::Row row;
-        for (int e = 0; e < 84; e += 7) row.odds[e] = "1,85";
+        if (r < static_cast<int>(in_play.size()))
+            for (const auto& e : in_play[static_cast<std::size_t>(r)].events)
+                row.odds[static_cast<std::size_t>(e.code - 3)] = qd::betting::amount_text(static_cast<double>(e.odds));
         row.match_number = r + 1;
         row.schedule_code = std::to_string(1000 + r);
         f.rows.push_back(row);
-        f.match_event_counts.push_back(r < 20 ? 1 : 0);
+        f.match_event_counts.push_back(r < static_cast<int>(counts.size()) ? counts[static_cast<std::size_t>(r)] : 0);
     }
     f.amounts = {1, 2, 3, "20000", "20.000,00", "20000"};
     f.win = WinFigures{true, "1,00", "2,00", "3,00", "4,00"};
     f.links = full_links(20);
     FootballSystemFile::BetBlock b;
-    b.cmdtabulato_tag = "filtrate";
+    b.cmdtabulato_tag = "integrali";
     b.stabilised = true;
-    for (int j = 0; j < 20000; ++j)
-        b.bets.push_back({"0305030503050305030503050305030503050305", 1234.5678f, 1.25f,
-                          "  1,85  1,85  1,85  1,85  1,85  1,85  1,85", j < 20 ? "101" : ""});
-    for (int m = 0; m < 20; ++m) {
-        b.match_codes.push_back("1234");
-        b.match_events.push_back({3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        b.match_names.push_back("Squadra-Ospite");
-        b.match_numbers.push_back(m + 1);
+    qd::systems::put_saved_bets(b, generated);
+    for (std::size_t j = 0; j < b.bets.size(); ++j) {
+        b.bets[j].stake = 1.25f;
+        b.bets[j].schedule = j < counts.size() ? "101" : "";
     }
-    b.match_schedules.assign(20000, "");
+    for (const auto& m : generated.matches) {
+        b.match_codes.push_back("1234");
+        std::array<int, kMatchEventSlots> event_slots{};
+        for (std::size_t k = 0; k < m.events.size(); ++k) event_slots[k] = m.events[k];
+        b.match_events.push_back(event_slots);
+        b.match_names.push_back(m.name);
+        b.match_numbers.push_back(m.match_number);
+    }
+    b.max_events_per_match = generated.most_match_events;
+    b.match_schedules.assign(b.bets.size(), "");
+    for (std::size_t m = 0; m < generated.matches.size(); ++m) b.match_schedules[m] = "101";
     f.bet_block = b;
     return f;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
+#include <unordered_set>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +11,11 @@
 
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/dat_records.h"
+#include "analysis/event_codes.h"
+#include "betting/amounts.h"
 #include "betting/choice_lists.h"
+#include "betting/f1_betting.h"
+#include "betting/odds_entry.h"
 #include "decomposition/development.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -89,6 +94,12 @@ ListSizes betting_list_sizes() {
     return {betting::choice_list_size(betting::ChoiceList::Stake), betting::choice_list_size(betting::ChoiceList::Bonus),
             betting::choice_list_size(betting::ChoiceList::Tax)};
 }
+// The Formula 1 betting window's bonus list holds whole percentages.
+ListSizes f1_betting_list_sizes() {
+    ListSizes l = betting_list_sizes();
+    l.bonus = betting::kF1BonusItems;
+    return l;
+}
 ListSizes sizes_of(const decomposition::AmountLists& l) {
     return {static_cast<int>(l.unit_stakes.size()), static_cast<int>(l.bonuses.size()), static_cast<int>(l.taxes.size())};
 }
@@ -151,13 +162,38 @@ void write_match_events(DatWriter& out, const Block& b) {
         for (const auto& m : b.match_events) out.write_record({whole(m[static_cast<std::size_t>(s)])});
 }
 
+// The events of one kind of betting system and the limits the window keeps
+// a selection within (the odds panel's click rules): events a match
+// (a driver) may carry, matches in play, matches in play while one carries
+// two events or more.
+struct BettingKind {
+    bool (*is_event)(int code);
+    int most_events_per_match;
+    int most_in_play;
+    int most_in_play_multiple;
+};
+constexpr bool football_event(int code) { return analysis::is_event_code(code); }
+constexpr bool f1_event(int code) { return betting::is_f1_event_code(code); }
+constexpr BettingKind kFootballBetting{football_event, 10, 20, 13};
+constexpr BettingKind kF1Betting{f1_event, 4, betting::kF1MaxDriversInPlay, betting::kF1MaxDriversInPlay};
+
+// bet_match_events, slot by slot: each match's events, ascending, every
+// one an event of the kind, the unused slots 0 after them.
 template <class Block>
-void read_match_events(DatReader& in, Block& b, long long max_matches) {
+void read_match_events(DatReader& in, Block& b, long long max_matches, const BettingKind& kind) {
     read_whole(in, kMatchEventSlots, kMatchEventSlots, "event slots");
     long long m = read_whole(in, 0, max_matches, "matches of the bets");
     b.match_events.assign(static_cast<std::size_t>(m), {});
     for (int s = 0; s < kMatchEventSlots; ++s)
-        for (auto& row : b.match_events) row[static_cast<std::size_t>(s)] = read_int16(in, "event code");
+        for (auto& row : b.match_events) {
+            const int code = read_int16(in, "event code");
+            const auto su = static_cast<std::size_t>(s);
+            const int before = s == 0 ? -1 : row[su - 1];
+            const bool fits = code == 0 ? s > 0 : before != 0 && code > before && kind.is_event(code) &&
+                                                      s < kind.most_events_per_match;
+            if (!fits) fail(in, RecordFault::OutOfRange, "an event code the match cannot carry");
+            row[su] = code;
+        }
 }
 
 void write_texts(DatWriter& out, const std::vector<std::string>& list) {
@@ -165,8 +201,9 @@ void write_texts(DatWriter& out, const std::vector<std::string>& list) {
     for (const std::string& s : list) out.write_record({text(s)});
 }
 
-std::vector<std::string> read_texts(DatReader& in, long long bound, const char* what) {
+std::vector<std::string> read_texts(DatReader& in, long long bound, const char* what, long* count_line = nullptr) {
     long long n = read_whole(in, 0, bound, what);
+    if (count_line) *count_line = in.line_number();
     std::vector<std::string> out;
     for (long long i = 0; i < n; ++i) out.push_back(read_text(in));
     return out;
@@ -177,8 +214,9 @@ void write_ints(DatWriter& out, const std::vector<int>& list) {
     for (int v : list) out.write_record({whole(v)});
 }
 
-std::vector<int> read_ints(DatReader& in, long long bound, const char* what) {
+std::vector<int> read_ints(DatReader& in, long long bound, const char* what, long* count_line = nullptr) {
     long long n = read_whole(in, 0, bound, what);
+    if (count_line) *count_line = in.line_number();
     std::vector<int> out;
     for (long long i = 0; i < n; ++i) out.push_back(read_int16(in, what));
     return out;
@@ -359,6 +397,105 @@ void read_link_flags(DatReader& in, LinkConditionTables& t) {
         }
 }
 
+// ---- the values a betting window offers ------------------------------------------
+
+namespace {
+
+[[noreturn]] void refuse_at(long line, RecordFault fault, const std::string& what) {
+    throw RecordError(what, line, fault);
+}
+
+bool all_digits(std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A schedule event code as the odds panel stores it: "..." (none) or up to
+// four digits.
+bool schedule_code_text(std::string_view t) { return t == "..." || (!t.empty() && t.size() <= 4 && all_digits(t)); }
+
+// One odds of a bet as its odds texts carry it: six characters, an item of
+// the odds list padded on the left.
+bool bet_odds_piece(std::string_view piece) {
+    const std::size_t first = piece.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    const std::string_view item = piece.substr(first);
+    return item != betting::kNothingChosen && betting::choice_list_index(betting::ChoiceList::Odds, item).has_value();
+}
+
+// Every row's events count in the selection as the window lets it grow:
+// at most the events a match may carry, the matches in play within the
+// kind's limits, the integral bets within the most a system may have.
+// `events[i]`: the events of row i, read on line `lines[i]`.
+void check_selection(const std::vector<int>& events, const std::vector<long>& lines, const BettingKind& kind) {
+    long long in_play = 0;
+    bool multiple = false;
+    std::uint64_t bets = 1;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const int n = events[i];
+        if (n == 0) continue;
+        ++in_play;
+        multiple = multiple || n >= 2;
+        bets *= static_cast<std::uint64_t>(n);
+        if (n > kind.most_events_per_match || in_play > (multiple ? kind.most_in_play_multiple : kind.most_in_play) ||
+            bets > betting::kMaxIntegralBets)
+            refuse_at(lines[i], RecordFault::OutOfRange, "a selection the betting window does not allow");
+    }
+}
+
+// The lists of a bet block, one entry per match of the bets.
+template <class Block>
+void check_match_lists(const Block& b, long names_line, long numbers_line, long codes_line) {
+    const std::size_t m = b.match_events.size();
+    if (b.match_codes.size() != m) refuse_at(codes_line, RecordFault::BadLine, "match codes unlike the matches");
+    for (const std::string& code : b.match_codes)
+        if (!schedule_code_text(code)) refuse_at(codes_line, RecordFault::OutOfRange, "a schedule code out of range");
+    if (b.match_names.size() != m) refuse_at(names_line, RecordFault::BadLine, "match names unlike the matches");
+    if (b.match_numbers.size() != m) refuse_at(numbers_line, RecordFault::BadLine, "match numbers unlike the matches");
+    for (int n : b.match_numbers)
+        if (n < 0) refuse_at(numbers_line, RecordFault::OutOfRange, "a match number out of range");
+}
+
+// The bets of a bet block against its matches: every bet takes one event
+// of each match in match order, as two digits, at odds of the list (six
+// characters each), the same odds wherever a match's event recurs; no bet
+// twice; no more bets than the matches' events combine into, and all of
+// them unless they are the ones a link filter kept. `lines[j]`: bet j's
+// line; `count_line`: the line of the bet count.
+template <class Block>
+void check_bets(const Block& b, const std::vector<long>& lines, long count_line, bool filtered) {
+    const std::size_t matches = b.match_events.size();
+    std::uint64_t combinations = matches == 0 ? 0 : 1;
+    for (const auto& events : b.match_events) {
+        std::uint64_t n = 0;
+        for (int code : events) n += code != 0;
+        combinations *= n;
+    }
+    std::vector<std::unordered_map<int, std::string_view>> odds_of(matches);
+    std::unordered_set<std::string_view> seen;
+    for (std::size_t j = 0; j < b.bets.size(); ++j) {
+        const auto& bet = b.bets[j];
+        if (bet.event_codes.size() != 2 * matches || bet.odds_texts.size() != 6 * matches)
+            refuse_at(lines[j], RecordFault::BadLine, "a bet unlike its matches");
+        for (std::size_t m = 0; m < matches; ++m) {
+            const std::string_view pair = std::string_view(bet.event_codes).substr(2 * m, 2);
+            const std::string_view piece = std::string_view(bet.odds_texts).substr(6 * m, 6);
+            const auto& events = b.match_events[m];
+            const int code = all_digits(pair) ? (pair[0] - '0') * 10 + (pair[1] - '0') : 0;
+            if (code == 0 || std::find(events.begin(), events.end(), code) == events.end())
+                refuse_at(lines[j], RecordFault::OutOfRange, "a bet on an event its match does not carry");
+            if (!bet_odds_piece(piece)) refuse_at(lines[j], RecordFault::OutOfRange, "odds that are not odds of the list");
+            const auto [at, first] = odds_of[m].try_emplace(code, piece);
+            if (!first && at->second != piece)
+                refuse_at(lines[j], RecordFault::OutOfRange, "one event of a match at two odds");
+        }
+        if (!seen.insert(bet.event_codes).second) refuse_at(lines[j], RecordFault::BadLine, "a bet written twice");
+    }
+    if (b.bets.size() > combinations || (!filtered && !b.bets.empty() && b.bets.size() != combinations))
+        refuse_at(count_line, RecordFault::OutOfRange, "bets that are not the matches' events combined");
+}
+
+}  // namespace
+
 // ---- football system ----------------------------------------------------------
 
 bool is_cup_archive_name(std::string_view name) {
@@ -389,20 +526,29 @@ void write_betting_middle(DatWriter& out, const Amounts& amounts, const betting:
     }
 }
 
+// `in_play`: the matches (drivers) in play the file says, which the link
+// panels are read over. `count_line` receives the line of the bet count.
 void read_betting_middle(DatReader& in, Amounts& amounts, betting::ButtonStates& buttons,
                          std::optional<WinFigures>& win, std::optional<betting::LinkConditionTables>& links,
-                         int in_play) {
-    const ListSizes lists = betting_list_sizes();
+                         int in_play, const ListSizes& lists, long& count_line) {
     amounts.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
     amounts.tax_index = read_list_index(in, lists.tax, "tax choice");
     amounts.stake_index = read_list_index(in, lists.stake, "stake choice");
     read_amount_texts(in, amounts);
+    count_line = in.line_number();
     read_buttons(in, buttons);
     win = read_win(in);
     if (read_bool(in)) {
         links = default_link_tables();
         read_link_block(in, *links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows));
     }
+}
+
+// The Tag of "Tabulato": the bets a printout takes.
+std::string read_printout_tag(DatReader& in) {
+    std::string tag = read_text(in);
+    if (tag != "" && tag != "integrali" && tag != "filtrate") fail(in, RecordFault::OutOfRange, "an unknown bet list");
+    return tag;
 }
 
 DatValue nullable_as_blank(const std::optional<std::string>& v) { return text(v ? *v : std::string(" ")); }
@@ -466,32 +612,55 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
     f.events_selected = read_number(in);
     if (f.matches_in_play < 0 || f.matches_in_play > rows) fail(in, RecordFault::OutOfRange, "matches in play out of range");
     const int in_play = static_cast<int>(std::nearbyint(f.matches_in_play));
+    std::vector<int> row_events;
+    std::vector<long> row_lines;
     for (long long i = 0; i < rows; ++i) {
         FootballSystemFile::Row row;
-        for (auto& o : row.odds) o = blank_as_null(in);
+        int events = 0;
+        for (std::size_t e = 0; e < row.odds.size(); ++e) {
+            std::optional<std::string> odds = blank_as_null(in);
+            if (odds && odds->empty()) odds.reset();
+            // Odds only of the events of the grid, and only odds of the list.
+            if (odds && !(analysis::is_event_code(static_cast<int>(e) + 3) && betting::is_listed_odds_text(*odds)))
+                fail(in, RecordFault::OutOfRange, "odds that are not odds of the list");
+            events += odds.has_value();
+            row.odds[e] = std::move(odds);
+        }
         std::optional<std::string> number = blank_as_null(in);
         if (number) {
             std::string s = *number;
             DatItem probe{DatKind::Number, s};
-            row.match_number = static_cast<long long>(std::nearbyint(strict_number(in, probe)));
+            const double n = std::nearbyint(strict_number(in, probe));
+            if (n < 0 || n > kMaxAnalysisRows) fail(in, RecordFault::OutOfRange, "a match number out of range");
+            row.match_number = static_cast<long long>(n);
         }
         row.schedule_code = blank_as_null(in);
+        if (row.schedule_code && !row.schedule_code->empty() && !schedule_code_text(*row.schedule_code))
+            fail(in, RecordFault::OutOfRange, "a schedule code out of range");
+        row_lines.push_back(in.line_number());
+        row_events.push_back(events);
         row.schedule_number = blank_as_null(in);
+        if (row.schedule_number && !all_digits(*row.schedule_number))
+            fail(in, RecordFault::OutOfRange, "a schedule number that is not a number");
         f.rows.push_back(std::move(row));
     }
+    check_selection(row_events, row_lines, kFootballBetting);
     for (long long i = 0; i < rows; ++i) f.match_event_counts.push_back(read_int16(in, "events of a match"));
-    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, in_play);
+    long count_line = 0;
+    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, in_play, betting_list_sizes(), count_line);
     if (f.win) {
         FootballSystemFile::BetBlock b;
-        b.cmdtabulato_tag = read_text(in);
+        b.cmdtabulato_tag = read_printout_tag(in);
         b.max_events_per_match = read_int16(in, "events per match");
         b.stabilised = read_bool(in);
         if (b.stabilised) b.multiples_of_3 = read_bool(in);
         const long long bets = text_whole(f.amounts.bet_count);
         if (bets < 0 || bets > kMaxBets) fail(in, RecordFault::OutOfRange, "bets out of range");
+        std::vector<long> bet_lines;
         for (long long j = 0; j < bets; ++j) {
             FootballSystemFile::Bet bet;
             bet.event_codes = read_text(in);
+            bet_lines.push_back(in.line_number());
             bet.total_odds = read_single(in);
             if (b.stabilised) bet.stake = read_single(in);
             bet.odds_texts = read_text(in);
@@ -499,11 +668,23 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
             b.bets.push_back(std::move(bet));
         }
         const long long matches = std::max<long long>(rows, 0);
-        b.match_codes = read_texts(in, matches, "matches of the bets");
-        b.match_schedules = read_texts(in, std::max(matches, bets), "schedules of the bets");
-        read_match_events(in, b, matches);
-        b.match_names = read_texts(in, matches, "matches of the bets");
-        b.match_numbers = read_ints(in, matches, "matches of the bets");
+        long codes_line = 0, schedules_line = 0, names_line = 0, numbers_line = 0;
+        b.match_codes = read_texts(in, matches, "matches of the bets", &codes_line);
+        b.match_schedules = read_texts(in, std::max(matches, bets), "schedules of the bets", &schedules_line);
+        read_match_events(in, b, matches, kFootballBetting);
+        b.match_names = read_texts(in, matches, "matches of the bets", &names_line);
+        b.match_numbers = read_ints(in, matches, "matches of the bets", &numbers_line);
+        check_match_lists(b, names_line, numbers_line, codes_line);
+        // One schedule per match, then an empty one per bet beyond them.
+        const std::size_t m = b.match_events.size();
+        if (b.match_schedules.size() != std::max(m, b.bets.size()))
+            refuse_at(schedules_line, RecordFault::BadLine, "schedules unlike the matches");
+        for (std::size_t k = 0; k < b.match_schedules.size(); ++k) {
+            const std::string& t = b.match_schedules[k];
+            if (k < m ? !(t == "..." || all_digits(t)) : !t.empty())
+                refuse_at(schedules_line, RecordFault::OutOfRange, "a schedule number that is not a number");
+        }
+        check_bets(b, bet_lines, count_line, f.win->filtered);
         f.bet_block = std::move(b);
     }
     f.by_match_day = read_bool(in);
@@ -516,8 +697,13 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
         c.match = read_text(in);
         c.column = static_cast<int>(read_whole(in, 2, 65, "grid column"));
         c.odds = read_nullable(in);
+        if (c.odds && !betting::is_listed_odds_text(*c.odds)) fail(in, RecordFault::OutOfRange, "odds that are not odds of the list");
         c.schedule_code = read_nullable(in);
+        if (c.schedule_code && !schedule_code_text(*c.schedule_code))
+            fail(in, RecordFault::OutOfRange, "a schedule code out of range");
         c.schedule_number = read_nullable(in);
+        if (c.schedule_number && !all_digits(*c.schedule_number))
+            fail(in, RecordFault::OutOfRange, "a schedule number that is not a number");
         f.cells.push_back(std::move(c));
     }
     if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
@@ -634,38 +820,72 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
     f.drivers_in_play = read_number(in);
     f.events_selected = read_number(in);
     if (f.drivers_in_play < 0 || f.drivers_in_play > rows) fail(in, RecordFault::OutOfRange, "drivers in play out of range");
+    const int stakes = betting::choice_list_size(betting::ChoiceList::Stake);
+    std::vector<int> row_events;
+    std::vector<long> row_lines;
     for (long long i = 0; i < rows; ++i) {
         std::array<std::optional<double>, 9> row;
-        for (auto& v : row) {
+        int events = 0;
+        for (std::size_t k = 0; k < row.size(); ++k) {
             DatItem item = next(in);
             if (item.kind == DatKind::Text && item.text == " ") continue;
             double x = strict_number(in, item);
             if (std::fabs(x) > 3.4028234e38) fail(in, RecordFault::OutOfRange, "a number out of range");
-            v = static_cast<float>(x);
+            const float v = static_cast<float>(x);
+            // "9" and "10": the unit stake indexes a stabilisation keeps; "11"
+            // never set; "12".."15" odds of the list; "16" the entry; "17"
+            // the schedule code.
+            bool fits = false;
+            if (k <= 1) {
+                fits = v == std::nearbyint(v) && v >= 0 && v < static_cast<float>(stakes);
+            } else if (k >= 3 && k <= 6) {
+                const std::string item_text = betting::amount_text(static_cast<double>(v));
+                fits = item_text != betting::kNothingChosen &&
+                       betting::choice_list_index(betting::ChoiceList::Odds, item_text).has_value() &&
+                       betting::read_amount_single(item_text) == v;
+                events += fits;
+            } else if (k == 7) {
+                fits = v == std::nearbyint(v) && v >= 0;
+            } else if (k == 8) {
+                fits = v == std::nearbyint(v) && v >= 0 && v <= 9999;
+            }
+            if (!fits) fail(in, RecordFault::OutOfRange, k >= 3 && k <= 6 ? "odds that are not odds of the list"
+                                                                          : "a value out of range");
+            row[k] = v;
         }
+        row_events.push_back(events);
+        row_lines.push_back(in.line_number());
         f.rows.push_back(row);
     }
-    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, static_cast<int>(std::nearbyint(f.drivers_in_play)));
+    check_selection(row_events, row_lines, kF1Betting);
+    long count_line = 0;
+    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, static_cast<int>(std::nearbyint(f.drivers_in_play)),
+                        f1_betting_list_sizes(), count_line);
     if (f.win) {
         F1SystemFile::BetBlock b;
-        b.cmdtabulato_tag = read_text(in);
+        b.cmdtabulato_tag = read_printout_tag(in);
         b.max_events_per_match = read_int16(in, "events per driver");
         b.stabilised = read_bool(in);
         if (b.stabilised) b.multiples_of_3 = read_bool(in);
         const long long bets = text_whole(f.amounts.bet_count);
         if (bets < 0 || bets > kMaxBets) fail(in, RecordFault::OutOfRange, "bets out of range");
+        std::vector<long> bet_lines;
         for (long long j = 0; j < bets; ++j) {
             F1SystemFile::Bet bet;
             bet.event_codes = read_text(in);
+            bet_lines.push_back(in.line_number());
             bet.total_odds = read_single(in);
             if (b.stabilised) bet.stake = read_single(in);
             bet.odds_texts = read_text(in);
             b.bets.push_back(std::move(bet));
         }
-        b.match_codes = read_texts(in, rows, "drivers of the bets");
-        read_match_events(in, b, rows);
-        b.match_names = read_texts(in, rows, "drivers of the bets");
-        b.match_numbers = read_ints(in, rows, "drivers of the bets");
+        long codes_line = 0, names_line = 0, numbers_line = 0;
+        b.match_codes = read_texts(in, rows, "drivers of the bets", &codes_line);
+        read_match_events(in, b, rows, kF1Betting);
+        b.match_names = read_texts(in, rows, "drivers of the bets", &names_line);
+        b.match_numbers = read_ints(in, rows, "drivers of the bets", &numbers_line);
+        check_match_lists(b, names_line, numbers_line, codes_line);
+        check_bets(b, bet_lines, count_line, f.win->filtered);
         f.bet_block = std::move(b);
     }
     if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
