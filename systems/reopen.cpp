@@ -57,6 +57,7 @@ ReopenOutcome reopen_football_system(const FootballSystemFile& f, const std::str
     // Ends as the other kinds: the system's name in the caption, menus disabled.
     shell.show_system_caption(name);
     shell.disable_menus();
+    if (steps.stabilisation_set_aside()) shell.tell(kStabilisationNotRestored);
     return ReopenOutcome::Opened;
 }
 
@@ -73,7 +74,9 @@ ReopenOutcome reopen_f1_system(const F1SystemFile& f, ReopenShell& shell, F1Syst
     const bool filled = steps.carica_dati_scommessa(f);
     shell.release_redraw();
     shell.process_events();
-    return filled ? ReopenOutcome::Opened : ReopenOutcome::Declined;
+    if (!filled) return ReopenOutcome::Declined;
+    if (steps.stabilisation_set_aside()) shell.tell(kStabilisationNotRestored);
+    return ReopenOutcome::Opened;
 }
 
 std::array<int, kDecompositionGroups> kept_ticks(const DecompositionReopenSteps& w) {

@@ -57,6 +57,9 @@ public:
     virtual bool verifica_partite_scommessa() = 0;
     // The chooser's progress hidden, the betting window shown.
     virtual void show_betting_window() = 0;
+    // The file's stakes were no stakes a stabilisation makes: the bets
+    // carry the unit stake (told the user once the window shows).
+    virtual bool stabilisation_set_aside() const { return false; }
 };
 
 // A Formula 1 system ("nuf.dat").
@@ -71,6 +74,8 @@ public:
     // the rest of the file applied, the window shown. False when it could not
     // be filled (the user has been told).
     virtual bool carica_dati_scommessa(const F1SystemFile& file) = 0;
+    // As the football system's.
+    virtual bool stabilisation_set_aside() const { return false; }
 };
 
 // A stabilisation saved with a decomposition (stakes_tag): the stakes of each
@@ -84,7 +89,7 @@ struct SavedStakes {
 SavedStakes saved_stakes(const std::array<DecompositionGroup, kDecompositionGroups>& groups,
                          const DecompositionTotals& totals);
 
-// Said when a decomposition saved stabilised opens at unit stakes.
+// Said when a system saved stabilised (any kind) opens at unit stakes.
 inline constexpr const char* kStabilisationNotRestored =
     "La stabilizzazione salvata con la scommessa non si può ripristinare: le scommesse sono aperte con "
     "l'importo unitario.";

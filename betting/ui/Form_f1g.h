@@ -190,6 +190,9 @@ public:
     // saved ones: the user has been told and this window is closed
     // (Form_f1g_reopen.cpp).
     bool carica_dati_scommessa(const systems::F1SystemFile& file);
+    // The last carica_dati_scommessa set aside the stakes saved with a
+    // stabilisation (no stabilisation makes them): the bets carry the unit stake.
+    bool stabilisation_set_aside() const { return stakes_set_aside_; }
     void Command3_Click();   // "Nuova Ricerca"
     void cmdesci_Click();
     // The user's "Esci", close box or new search: false when the user chose
@@ -285,8 +288,10 @@ private:
     void set_progress_captions(const QString& text);
     int message(const QString& text, int buttons);
     bool ask_payable(float max_win);
-    void restore_saved_state(const systems::F1SystemFile& file);
+    // False when the stakes saved with a stabilisation were set aside.
+    bool restore_saved_state(const systems::F1SystemFile& file);
     bool annulla_running_ = false;
+    bool stakes_set_aside_ = false;
     F1BettingModel model_;
 };
 

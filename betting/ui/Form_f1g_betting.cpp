@@ -223,7 +223,7 @@ void Form_f1g::carica_quote() {
     }
     if (bar) bar->setValue(bar->value() + 2000);
     QStringList bonus;
-    for (int i = 0; i <= 100; ++i) bonus << QString::number(i);
+    for (int i = 0; i < kF1BonusItems; ++i) bonus << QString::number(i);
     fill_list(cmbbonus, bonus);
     if (bar) bar->setValue(std::min(bar->maximum() - 14, bar->value() + 101));
     fill_list(cmbtassap, list_items(ChoiceList::Tax));

@@ -19,6 +19,7 @@
 #include "betting/choice_lists.h"
 #include "betting/f1_betting.h"
 #include "betting/link_conditions.h"
+#include "betting/reopened_system.h"
 #include "betting/stabilisation.h"
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/Form_f1g_systems.h"
@@ -47,35 +48,9 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// The bonus list of the window holds the whole numbers 0 to 100.
-constexpr int kBonusItems = 101;
 // Field "16" of a row: its entry number, among the saved fields "9".."17".
 constexpr std::size_t kEntryField = 7;
 
-// A list index the window's list can show (-1: nothing chosen, as saved).
-bool index_fits(int index, int items) { return index >= -1 && index < items; }
-
-// What in the file no window list can show; empty when everything fits.
-std::string list_problem(const F1SystemFile& f) {
-    // Italian, told through translate_text.
-    if (!index_fits(f.amounts.bonus_index, kBonusItems)) return "la scelta del bonus non è tra quelle dell'elenco";
-    if (!index_fits(f.amounts.tax_index, choice_list_size(ChoiceList::Tax)))
-        return "la scelta della tassa non è tra quelle dell'elenco";
-    if (!index_fits(f.amounts.stake_index, choice_list_size(ChoiceList::Stake)))
-        return "la scelta dell'importo unitario non è tra quelle dell'elenco";
-    return {};
-}
-
-// The label text of a count read from the file: plain digits, empty for 0.
-std::string count_caption(double value) {
-    const long long n = std::llround(value);
-    return n == 0 ? std::string() : std::to_string(n);
-}
-
-std::string tag_of_caption(const std::string& caption) {
-    const std::optional<double> v = rt::parse_amount(caption);
-    return v ? single_tag(static_cast<float>(*v)) : std::string();
-}
 
 // The analysis rows in the file's order, each with its entry number.
 std::vector<std::int64_t> entries_in_file_order(db::Database& tmp) {
@@ -139,83 +114,82 @@ GeneratedBetList bet_list(const F1SystemFile::BetBlock& b) {
 }  // namespace
 
 // The rest of the file over the window whose rows were just restored: the
-// counts, amounts, labels, win figures, links, bets and buttons.
-void Form_f1g::restore_saved_state(const F1SystemFile& f) {
+// amounts, links, bets and buttons; every count, total, win and yield made
+// from the selection and the bets as the window's own commands make them.
+// False when the stakes saved with a stabilisation were set aside.
+bool Form_f1g::restore_saved_state(const F1SystemFile& f) {
     BettingSummary& s = model_.summary;
-    s.lblpartsel = count_caption(f.drivers_in_play);
-    s.lbleventisel = count_caption(f.events_selected);
     // The grid shows the restored odds; the counts follow the table.
     popola_griglia_tot();
-    // "Scomposizione" needs exactly one event per driver in play.
-    if (count_caption(f.drivers_in_play) != count_caption(f.events_selected)) s.Cmdscomposizione.enabled = false;
 
     // The amounts, set without running the lists' handlers.
-    for (auto [combo, index] : {std::pair{cmbbonus, f.amounts.bonus_index}, std::pair{cmbtassap, f.amounts.tax_index},
-                                std::pair{cmbScomm, f.amounts.stake_index}}) {
+    const auto choose = [](qd::ui::ComboBox* combo, int index) {
         const QSignalBlocker quiet(combo);
         combo->setListIndex(index);
-    }
-    // The unit stake shows (a stabilised system hides it again below).
-    s.Label7 = kF1UnitStakeCaption;
-    s.cmbScomm.visible = true;
-    s.Label8_6.visible = true;
-    s.lblscomgen = f.amounts.bet_count;
-    s.total_caption = f.amounts.total_to_pay;
-    s.total_tag = f.amounts.total_before_tax;
+    };
+    choose(cmbbonus, f.amounts.bonus_index);
+    choose(cmbtassap, f.amounts.tax_index);
+    choose(cmbScomm, f.amounts.stake_index);
 
-    // The win figures and the bets.
-    if (f.win) {
-        s.Label8_0 = f.win->filtered ? kFilteredCaption : kGeneratedCaption;
-        s.lblvinmin = f.win->min_win;
-        s.lblvinmax = f.win->max_win;
-        s.lblresamax = f.win->max_yield;
-        s.lblresamin = f.win->min_yield;
-        s.vinmin_tag = tag_of_caption(s.lblvinmin);
-        s.vinmax_tag = tag_of_caption(s.lblvinmax);
-    }
     if (f.links)
         link_condition_tables() = *f.links;
     else
         mod_var::reset_system_conditions();
-    if (f.win && f.bet_block) {
-        const F1SystemFile::BetBlock& b = *f.bet_block;
-        model_.cmdtabulato_tag = b.cmdtabulato_tag;
-        model_.bets = bet_list(b);
-        const TotalOddsRange odds = total_odds_range(model_.bets.bet_total_odds);
-        s.min_total_odds = odds.min_total_odds;
-        s.max_total_odds = odds.max_total_odds;
-        s.lblnumpartite = std::to_string(model_.bets.matches.size());
-        model_.lblvalorescommessainiziale.clear();
-        model_.stabilisation_saved_values.reset();
-        if (b.stabilised) {
+
+    // The bets as saved, their total odds made from their odds; stakes only
+    // such as a stabilisation makes.
+    GeneratedBetList bets;
+    bool stakes_kept = true;
+    const F1SystemFile::BetBlock* block = f.win && f.bet_block ? &*f.bet_block : nullptr;
+    if (block) {
+        bets = bet_list(*block);
+        rebuild_bet_figures(bets);
+        stakes_kept = keep_saved_stakes(bets, block->stabilised, cmbtassap->Text().toStdString());
+    }
+    const bool stabilised = block && block->stabilised && stakes_kept;
+    model_.lblvalorescommessainiziale.clear();
+    model_.stabilisation_saved_values.reset();
+    model_.Command13_tag.clear();
+    // The unit stake chosen before the stabilisation, where its undo goes
+    // back to (and where stakes set aside leave the bets).
+    const std::optional<int> before = systems::stake_index_before_stabilisation(f);
+    if (block && !stakes_kept && before) choose(cmbScomm, *before);
+
+    ReopenedSummaryInput in;
+    in.selection = count_f1_bets(model_.database);
+    in.bets = &bets;
+    in.filtered = f.win && f.win->filtered;
+    in.links_defined = link_condition_tables().link_panel_counts[0] > 0;
+    in.amounts = amount_inputs();
+    in.refresh = [](BettingSummary& summary) {
+        const std::int64_t drivers = static_cast<std::int64_t>(rt::parse_amount(summary.lblpartsel).value_or(0));
+        f1_refresh_start(summary, drivers);
+        f1_refresh_finish(summary);
+    };
+    reopened_summary(s, in);
+    model_.bets = std::move(bets);
+
+    if (block) {
+        model_.cmdtabulato_tag = block->cmdtabulato_tag;
+        if (stabilised) {
             // Variable stakes: the unit stake hidden, "Annulla Stabilizzazione" offered.
             model_.Command13_tag = "stab";
-            // The unit stake chosen before the stabilisation, where its undo goes back to.
-            if (const std::optional<int> before = systems::stake_index_before_stabilisation(f))
-                model_.lblvalorescommessainiziale = std::to_string(*before);
-            show_variable_stake_controls(s);
+            if (before) model_.lblvalorescommessainiziale = std::to_string(*before);
             const QSignalBlocker quiet(cmbstabilizza);
-            cmbstabilizza->setListIndex(b.multiples_of_3 ? 1 : 0);
-        } else {
-            model_.Command13_tag.clear();
+            cmbstabilizza->setListIndex(block->multiples_of_3 ? 1 : 0);
         }
     }
 
     // The buttons: those enabled at saving are enabled again, the others keep
     // the state the analysis gave them.
-    ControlState* states[kRememberedButtons] = {nullptr,     &s.Command11, &s.Command12, &s.Command8,
-                                                &s.Command13, &s.Command14, &s.Command9, nullptr,
-                                                &s.cmdvideo,  &s.cmdtabulato, nullptr,    nullptr,
-                                                nullptr};
-    for (int k = 0; k < kRememberedButtons; ++k)
-        if (f.buttons[static_cast<std::size_t>(k)] && states[k]) states[k]->enabled = true;
+    model_.saved_button_states.fill(give_back_remembered_buttons(s, f.buttons, model_.bets));
     show_summary();
-    model_.saved_button_states.fill(f.buttons);
     abilita_pulsanti();
-
+    return stakes_kept;
 }
 
 bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
+    stakes_set_aside_ = false;
     const QString title = q(mod_var::program_title());
     // Closes this window (and with it the picker) after telling the user why.
     auto refuse = [&](const QString& text) {
@@ -223,10 +197,6 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
         Unload();
         return false;
     };
-
-    if (const std::string problem = list_problem(f); !problem.empty())
-        return refuse(tr_text("File della scommessa danneggiato:") + "\n" +
-                      qd::ui::sentence_start(tr_text(problem.c_str())) + ".");
 
     // The saved grands prix and season choice, analysed again.
     auto* picker = qobject_cast<f1analysis::ui::Form_f1e*>(qd::ui::find_form("Form_f1e"));
@@ -257,7 +227,7 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
                                   "(archivio modificato dopo il salvataggio).") +
                           "\n" + tr_text("La scommessa non è stata aperta."));
         write_rows(model_.database, f, entries);
-        restore_saved_state(f);
+        stakes_set_aside_ = !restore_saved_state(f);
     } catch (const std::exception& e) {
         // Nothing half restored stays on screen.
         return refuse(tr_text("Impossibile ripristinare la scommessa.") + "\n" + qd::ui::error_text(e));
@@ -306,6 +276,8 @@ public:
         }
         return window_->carica_dati_scommessa(file);
     }
+
+    bool stabilisation_set_aside() const override { return window_ && window_->stabilisation_set_aside(); }
 
 private:
     QPointer<Form_f1g> window_;

@@ -17,6 +17,8 @@
 #include "analysis/cup_picker.h"
 #include "analysis/saved_choice.h"
 #include "betting/link_conditions.h"
+#include "betting/odds_entry.h"
+#include "betting/reopened_system.h"
 #include "betting/stabilisation.h"
 #include "betting/ui/frmquadrivo.h"
 #include "betting/ui/frmquadrivo_search.h"
@@ -98,101 +100,94 @@ GeneratedBetList saved_bets(const FootballSystemFile::BetBlock& b) {
     return bets;
 }
 
-// Section 10: the remembered buttons enabled again; the summary keeps the
-// states it shows so that its next showing does not take them back.
-void give_buttons_back(frmquadrivo& w, const ButtonStates& states) {
-    BettingSummary& s = w.model().summary;
-    ControlState* shown[kRememberedButtons] = {nullptr,     &s.Command11, &s.Command12, &s.Command8, &s.Command13,
-                                               &s.Command14, &s.Command9, nullptr,      &s.cmdvideo, &s.cmdtabulato,
-                                               nullptr,     nullptr,      nullptr};
-    for (int k = 0; k < kRememberedButtons; ++k)
-        if (states[static_cast<std::size_t>(k)] && shown[k]) shown[k]->enabled = true;
-    w.model().saved_button_states.fill(states);
-    w.show_summary();
-    w.abilita_pulsanti();
-}
-
 }  // namespace
 
-void apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgressView* view) {
+bool apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgressView* view) {
     BettingWindowModel& m = w.model();
     BettingSummary& s = m.summary;
     if (view) view->set_progress_captions(shell::ui::tr_text("Inizializzazione Scommesse"));
     progress(view, 0);
 
-    // Section 5.
-    s.lblpartsel = whole_text(f.matches_in_play);
-    s.lbleventisel = whole_text(f.events_selected);
-    if (s.lblpartsel != s.lbleventisel) s.Cmdscomposizione.enabled = false;
-
-    // Sections 6 and 7.
+    // Sections 5 to 7: the rows; the events of each match as the rows now hold them.
     apply_rows(m.working_database, f.rows);
     progress(view, 0.5);
     const std::size_t table_rows = m.match_event_counts.empty() ? 0 : m.match_event_counts.size() - 1;
+    const std::vector<int> counted = odds_field_counts(m.working_database);
     m.match_event_counts.assign(table_rows + 1, 0);
-    for (std::size_t r = 1; r <= table_rows && r <= f.match_event_counts.size(); ++r)
-        m.match_event_counts[r] = f.match_event_counts[r - 1];
+    for (std::size_t r = 1; r <= table_rows && r < counted.size(); ++r) m.match_event_counts[r] = counted[r];
     m.working_recordset = m.working_database.open_select(kWorkingTable, "", m.grid_order_by);
     progress(view, 1.0);
     w.popola_griglia_tot(false);
 
     // Section 8: the lists' choices, their handlers quiet.
-    for (auto [box, index] : {std::pair{w.cmbbonus, f.amounts.bonus_index}, std::pair{w.cmbtassap, f.amounts.tax_index},
-                              std::pair{w.cmbScomm, f.amounts.stake_index}}) {
+    const auto choose = [](qd::ui::ComboBox* box, int index) {
         const QSignalBlocker quiet(box);
         box->setListIndex(index);
-    }
-    // Section 9.
-    s.lblscomgen = f.amounts.bet_count;
-    s.total_caption = f.amounts.total_to_pay;
-    s.total_tag = f.amounts.total_before_tax;
+    };
+    choose(w.cmbbonus, f.amounts.bonus_index);
+    choose(w.cmbtassap, f.amounts.tax_index);
+    choose(w.cmbScomm, f.amounts.stake_index);
 
-    // Section 11.
-    if (f.win) {
-        if (f.win->filtered) s.Label8_0 = kFilteredCaption;
-        s.lblvinmin = f.win->min_win;
-        s.lblvinmax = f.win->max_win;
-        s.lblresamax = f.win->max_yield;
-        s.lblresamin = f.win->min_yield;
-    }
     // Section 12: the links into the process-wide tables.
     if (f.links) link_condition_tables() = *f.links;
 
-    // The unit stake is shown unless the bets carry stakes of their own.
-    s.cmbScomm.visible = true;
-    s.Label8_6.visible = true;
-
-    // Section 13: the bets as saved (neither generated nor filtered again).
-    if (f.win && f.bet_block) {
-        const FootballSystemFile::BetBlock& b = *f.bet_block;
-        m.cmdtabulato_tag = b.cmdtabulato_tag;
-        m.bets = saved_bets(b);
+    // Section 13: the bets as saved (neither generated nor filtered again),
+    // their total odds made from their odds; stakes only such as a
+    // stabilisation makes.
+    GeneratedBetList bets;
+    bool stakes_kept = true;
+    const FootballSystemFile::BetBlock* block = f.win && f.bet_block ? &*f.bet_block : nullptr;
+    if (block) {
+        bets = saved_bets(*block);
         try {
             // The file names its matches only; the grid's rows know their teams.
-            attach_team_names(m.bets, read_selection_rows(m.working_database));
+            attach_team_names(bets, read_selection_rows(m.working_database));
         } catch (const std::exception&) {
             // Without them the viewer cuts a match text at its first "-".
         }
-        s.lblnumpartite = std::to_string(m.bets.matches.size());
-        const TotalOddsRange odds = total_odds_range(m.bets.bet_total_odds);
-        s.min_total_odds = odds.min_total_odds;
-        s.max_total_odds = odds.max_total_odds;
-        m.lblvalorescommessainiziale.clear();
-        m.stabilisation_saved_values.reset();
-        if (b.stabilised) {
+        rebuild_bet_figures(bets);
+        stakes_kept = keep_saved_stakes(bets, block->stabilised, w.cmbtassap->Text().toStdString());
+    }
+    const bool stabilised = block && block->stabilised && stakes_kept;
+    m.lblvalorescommessainiziale.clear();
+    m.stabilisation_saved_values.reset();
+    m.Command13_tag.clear();
+    // The unit stake chosen before the stabilisation, where its undo goes
+    // back to (and where stakes set aside leave the bets).
+    const std::optional<int> before = systems::stake_index_before_stabilisation(f);
+    if (block && !stakes_kept && before) choose(w.cmbScomm, *before);
+
+    // Every count, total, win and yield made from the selection and the bets.
+    ReopenedSummaryInput in;
+    in.selection = count_bets(m.working_database);
+    in.bets = &bets;
+    in.filtered = f.win && f.win->filtered;
+    in.links_defined = link_condition_tables().link_panel_counts[0] > 0;
+    in.amounts = w.amount_inputs();
+    in.refresh = [&m](BettingSummary& summary) {
+        refresh_start(summary, m.match_event_counts);
+        refresh_finish(summary);
+    };
+    reopened_summary(s, in);
+    m.bets = std::move(bets);
+
+    if (block) {
+        m.cmdtabulato_tag = block->cmdtabulato_tag;
+        if (stabilised) {
             m.Command13_tag = "stab";
-            m.stabilisation_mode = b.multiples_of_3 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
-            // The unit stake chosen before the stabilisation, where its undo goes back to.
-            if (const std::optional<int> before = systems::stake_index_before_stabilisation(f))
-                m.lblvalorescommessainiziale = std::to_string(*before);
+            m.stabilisation_mode = block->multiples_of_3 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
+            if (before) m.lblvalorescommessainiziale = std::to_string(*before);
             const QSignalBlocker quiet(w.cmbstabilizza);
-            w.cmbstabilizza->setListIndex(b.multiples_of_3 ? 1 : 0);
-            show_variable_stake_controls(s);
+            w.cmbstabilizza->setListIndex(block->multiples_of_3 ? 1 : 0);
         }
     }
 
-    // Section 10 after the labels: the buttons the file remembers enabled.
-    give_buttons_back(w, f.buttons);
+    // Section 10 after the labels: the buttons the file remembers enabled;
+    // the summary keeps the states it shows so that its next showing does
+    // not take them back.
+    m.saved_button_states.fill(give_back_remembered_buttons(s, f.buttons, m.bets));
+    w.show_summary();
+    w.abilita_pulsanti();
 
     // Sections 17 and 18: the cells for verifica_partite_scommessa.
     m.saved_selected_cells.clear();
@@ -200,6 +195,7 @@ void apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgr
         if (c.column >= 2 && c.column <= 64)
             m.saved_selected_cells.push_back({c.match, c.column, c.odds, c.schedule_code, c.schedule_number});
     w.show_summary();
+    return stakes_kept;
 }
 
 namespace {
@@ -299,7 +295,7 @@ public:
             }
             {
                 qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-                apply_saved_system(*window_, file, chooser_form_ ? chooser : nullptr);
+                stakes_set_aside_ = !apply_saved_system(*window_, file, chooser_form_ ? chooser : nullptr);
             }
             window_->disegna();
             qd::ui::do_events();
@@ -322,6 +318,8 @@ public:
         }
         return window_ && window_->is_loaded();
     }
+
+    bool stabilisation_set_aside() const override { return stakes_set_aside_; }
 
     void show_betting_window() override {
         if (auto* reopening = dynamic_cast<ReopeningChooser*>(chooser_form_.data())) reopening->hide_reading_progress();
@@ -353,6 +351,7 @@ private:
     QPointer<qd::ui::Form> chooser_form_;
     QPointer<frmquadrivo> window_;
     std::exception_ptr cup_failure_;
+    bool stakes_set_aside_ = false;
 };
 
 }  // namespace

@@ -17,10 +17,13 @@ systems::FootballSystemFile football_system_file(frmquadrivo& window);
 void register_frmquadrivo_system_writer();
 
 // carica_dati_scommessa after the search: the rest of a parsed system laid
-// over the fresh working table and window (rows, counts, amounts, buttons,
-// win figures, links, bets, the cells for verifica_partite_scommessa). The
-// caller lays the window out. `progress` may be null.
-void apply_saved_system(frmquadrivo& window, const systems::FootballSystemFile& file, SearchProgressView* progress);
+// over the fresh working table and window (rows, amounts, links, bets,
+// buttons, the cells for verifica_partite_scommessa), every count, total,
+// win and yield made from the selection and the bets as the window's own
+// commands make them. The caller lays the window out. `progress` may be
+// null. False when the stakes saved with a stabilisation were set aside
+// (no stabilisation makes them): the bets carry the unit stake.
+bool apply_saved_system(frmquadrivo& window, const systems::FootballSystemFile& file, SearchProgressView* progress);
 
 // Registers the window's steps of the reopening of a football system.
 void register_frmquadrivo_system_reader();

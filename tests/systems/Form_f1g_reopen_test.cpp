@@ -196,8 +196,11 @@ private slots:
         QVERIFY(rewritten.amounts == file.amounts);
         QVERIFY(rewritten.win == file.win);
         QVERIFY(rewritten.links == file.links);
-        QVERIFY(rewritten.bet_block == file.bet_block);
-        QVERIFY(rewritten == file);
+        // The bets' total odds are their odds' products again, which the
+        // file writes to seven digits: the bets as the file holds them.
+        const F1SystemFile as_written = qd::systems::parse_f1_system(qd::systems::write_f1_system(rewritten));
+        QVERIFY(as_written.bet_block == file.bet_block);
+        QVERIFY(as_written == file);
         QCOMPARE(qd::systems::write_f1_system(rewritten), bytes);
         // And it shows what was shown.
         const Shown after = shown(again);
@@ -345,7 +348,7 @@ private slots:
     }
 
     // A list choice the window's lists cannot show (a file edited by hand):
-    // the user is told before the analysis runs, nothing stays loaded.
+    // the file is refused with its line before anything loads.
     void list_choice_out_of_range_opens_nothing() {
         Form_f1g* w = open_window();
         QVERIFY(w);
@@ -354,13 +357,13 @@ private slots:
         F1SystemFile f = qd::systems::parse_f1_system(qd::rt::read_file_bytes(file_of("fuori")));
         f.amounts.bonus_index = 101;
         qd::rt::write_file_atomic(file_of("fuori"), qd::systems::write_f1_system(f));
+        const int before = static_cast<int>(services_->calls_of("message_box").size());
         QVERIFY(reopen("fuori##"));
-        QVERIFY2(messages().join("|").contains("File della scommessa danneggiato:\n"
-                                               "La scelta del bonus non è tra quelle dell'elenco."),
-                 qPrintable(messages().join("|")));
+        const QStringList said = messages().mid(before);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith("Il file della scommessa \"fuori\" è danneggiato.\nRiga "), qPrintable(said[0]));
         QVERIFY(!form<Form_f1g>("Form_f1g"));
         QVERIFY(!form<Form_f1e>("Form_f1e"));
-        QVERIFY(!form<frmapri>("frmapri"));
         QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
     }
 

@@ -604,7 +604,8 @@ private slots:
         QVERIFY(w->Command12->isEnabled());
         QVERIFY(w->model().saved_button_states.empty());
         QCOMPARE(w->Label8_0->text(), QString("Scommesse Filtrate N. "));
-        QCOMPARE(w->lblvinmax->text(), QString("2,00"));
+        // The greatest win is the bets' own (6,00 x 1,00), not the saved caption.
+        QCOMPARE(w->lblvinmax->text(), QString("6,00"));
         QCOMPARE(w->lblscomgen->text(), QString("2"));
         QCOMPARE(qd::betting::link_condition_tables().link_panel_counts[1], std::int16_t{1});
         const auto& bets = w->model().bets;
