@@ -46,6 +46,8 @@ struct FakeFootballSystem : FootballSystemReopenSteps {
         return keep_after_check;
     }
     void show_betting_window() override { log.push_back("show_betting_window"); }
+    bool stakes_set_aside = false;
+    bool stabilisation_set_aside() const override { return stakes_set_aside; }
 };
 
 struct FakeF1System : F1SystemReopenSteps {
@@ -57,6 +59,8 @@ struct FakeF1System : F1SystemReopenSteps {
         log.push_back("carica_dati_scommessa");
         return true;
     }
+    bool stakes_set_aside = false;
+    bool stabilisation_set_aside() const override { return stakes_set_aside; }
 };
 
 // What a decomposition window holds, as the steps change it.
@@ -359,6 +363,27 @@ TEST_F(ReopenTest, FootballSystemRunsTheSearchWithTheSavedSettingsAndEndsNamed) 
                                                            log.begin()) - 1;
         EXPECT_GT(last_caption, at(log, "show_betting_window"));
         EXPECT_TRUE(shell.menus_disabled);
+    }
+}
+
+// A betting system whose stakes no stabilisation makes opens at the unit
+// stake, and the user is told once, when the window shows.
+TEST_F(ReopenTest, BettingStakesSetAsideAreToldOnceOverTheShownWindow) {
+    put("calcionus.dat", testing::full_football_system_bytes());
+    put("formulanuf.dat", testing::f1_system_bytes());
+    for (const bool set_aside : {false, true}) {
+        FakeShell football;
+        football.fs->stakes_set_aside = set_aside;
+        EXPECT_EQ(reopen_system("calcio", store(), football), ReopenOutcome::Opened);
+        FakeShell formula1;
+        formula1.f1s->stakes_set_aside = set_aside;
+        EXPECT_EQ(reopen_system("formula##", store(), formula1), ReopenOutcome::Opened);
+        for (const FakeShell* shell : {&football, &formula1}) {
+            EXPECT_EQ(shell->messages, set_aside ? std::vector<std::string>{kStabilisationNotRestored}
+                                                 : std::vector<std::string>{});
+            if (set_aside) EXPECT_LT(at(shell->log, "carica_dati_scommessa"), at(shell->log, "tell"));
+        }
+        if (set_aside) EXPECT_LT(at(football.log, "show_betting_window"), at(football.log, "tell"));
     }
 }
 

@@ -2,6 +2,7 @@
 // damaged files, and the bounds a reader holds them to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/runtime/error.h"
@@ -310,6 +311,58 @@ TEST(SystemFiles, saved_bets_pass_through_a_bet_list_byte_for_byte) {
             again.stabilised = stabilised;
             put_saved_bets(again, list);
             EXPECT_EQ(again.bets, block.bets);
+        }
+    }
+}
+
+// A betting system holds only what its window offers: odds of the list on
+// the fields of the events, codes and numbers as the odds panel stores them,
+// the lists' entries, and bets that each take one event of every match at
+// one odds of the list, all the combinations unless filtered. Any other
+// value is damage on its line.
+TEST(SystemFiles, values_no_betting_window_offers_are_damage_with_their_line) {
+    struct Case {
+        const char* what;
+        bool formula1;
+        std::string from, to;
+        const char* line_of;  // the text whose line is named (the edit's own when empty)
+    };
+    const std::vector<Case> cases = {
+        {"odds off the list on a row", false, "\"1,85\",\" \"", "\"0,50\",\" \"", ""},
+        {"absurd odds on a row", false, "\"1,85\",\" \"", "\"1e30\",\" \"", ""},
+        {"odds on a field of no event", false, "\" \",1,\"1234\"", "\"1,85\",1,\"1234\"", ""},
+        {"a schedule code of five digits", false, "1,\"1234\"\r\n", "1,\"12345\"\r\n", ""},
+        {"a schedule number that is no number", false, "\"1234\"\r\n\"101\"", "\"1234\"\r\n\"1x\"", "\"1x\""},
+        {"a bet on no event", false, "\"0305\",2.5", "\"0399\",2.5", ""},
+        {"a bet's odds off the list", false, "\"  1,85  2,50\"", "\"  1,85  0,50\"", ""},
+        {"a bet's odds unlike its event's in another bet", false, "\"  1,85  3,50\"", "\"  1,86  3,50\"", ""},
+        {"a bet list no printout takes", false, "\"filtrate\"\r\n2", "\"tutte\"\r\n2", ""},
+        {"a match carrying no event", false, "10,2\r\n3\r\n5\r\n", "10,2\r\n3\r\n70\r\n", "\r\n70\r\n"},
+        {"a cell's absurd odds", false, "2\r\n\"1,85\"\r\n#NULL#", "2\r\n\"1e30\"\r\n#NULL#", "\"1e30\""},
+        {"a driver's odds off the list", true, "1.85,\" \"", "1.234,\" \"", ""},
+        {"a value in a field no window sets", true, "\" \",\" \",\" \",1.85", "\" \",\" \",5,1.85", ""},
+        {"a bonus beyond the window's 0 to 100", true, "0,2,1\r\n", "101,2,1\r\n", "101,2,1"},
+        {"unfiltered bets fewer than their combinations", true, "10,1\r\n4\r\n5\r\n0\r\n",
+         "10,1\r\n4\r\n5\r\n6\r\n", "\"2\",\"4,00\""},
+    };
+    const auto line_at = [](const std::string& bytes, std::size_t at) {
+        return 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string golden = c.formula1 ? f1_system_bytes() : full_football_system_bytes();
+        const std::string damaged = replace_once(golden, c.from, c.to);
+        const std::string named = *c.line_of ? std::string(c.line_of) : c.to;
+        const std::size_t at = damaged.find(named);
+        ASSERT_NE(at, std::string::npos);
+        try {
+            if (c.formula1)
+                (void)parse_f1_system(damaged);
+            else
+                (void)parse_football_system(damaged);
+            ADD_FAILURE() << "parsed";
+        } catch (const qd::RecordError& e) {
+            EXPECT_EQ(e.line(), line_at(damaged, at + named.find_first_not_of("\r\n")));
         }
     }
 }
