@@ -703,6 +703,7 @@ private slots:
                 failures << row + "the file changed";
             fs::remove(file);
         }
+        for (const QString& f : failures) qInfo().noquote() << f;  // all of them, whatever the report cuts
         QVERIFY2(n > 50, "every value of the table is tried");
         QVERIFY2(failures.isEmpty(), qPrintable(QString("\n%1 of %2 values:\n").arg(failures.size()).arg(n) +
                                                 failures.join("\n")));
