@@ -15,18 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "betting/amounts.h"
-#include "betting/choice_lists.h"
 #include "betting/f1_betting.h"
 #include "betting/link_conditions.h"
-#include "betting/reopened_system.h"
 #include "betting/stabilisation.h"
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/Form_f1g_systems.h"
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/window_parts.h"
 #include "platform/db/db.h"
-#include "platform/runtime/numbers.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -118,74 +114,33 @@ GeneratedBetList bet_list(const F1SystemFile::BetBlock& b) {
 // from the selection and the bets as the window's own commands make them.
 // False when the stakes saved with a stabilisation were set aside.
 bool Form_f1g::restore_saved_state(const F1SystemFile& f) {
-    BettingSummary& s = model_.summary;
     // The grid shows the restored odds; the counts follow the table.
     popola_griglia_tot();
-
-    // The amounts, set without running the lists' handlers.
-    const auto choose = [](qd::ui::ComboBox* combo, int index) {
-        const QSignalBlocker quiet(combo);
-        combo->setListIndex(index);
-    };
-    choose(cmbbonus, f.amounts.bonus_index);
-    choose(cmbtassap, f.amounts.tax_index);
-    choose(cmbScomm, f.amounts.stake_index);
-
     if (f.links)
         link_condition_tables() = *f.links;
     else
         mod_var::reset_system_conditions();
 
-    // The bets as saved, their total odds made from their odds; stakes only
-    // such as a stabilisation makes.
-    GeneratedBetList bets;
-    bool stakes_kept = true;
-    const F1SystemFile::BetBlock* block = f.win && f.bet_block ? &*f.bet_block : nullptr;
-    if (block) {
-        bets = bet_list(*block);
-        rebuild_bet_figures(bets);
-        stakes_kept = keep_saved_stakes(bets, block->stabilised, cmbtassap->Text().toStdString());
+    SavedBettingSystem saved;
+    saved.bonus_index = f.amounts.bonus_index;
+    saved.tax_index = f.amounts.tax_index;
+    saved.stake_index = f.amounts.stake_index;
+    saved.stake_index_before = systems::stake_index_before_stabilisation(f);
+    saved.buttons = f.buttons;
+    saved.filtered = f.win && f.win->filtered;
+    if (f.win && f.bet_block) {
+        const F1SystemFile::BetBlock& b = *f.bet_block;
+        saved.bets = bet_list(b);
+        saved.stabilised = b.stabilised;
+        saved.multiples_of_3 = b.multiples_of_3;
+        saved.cmdtabulato_tag = b.cmdtabulato_tag;
     }
-    const bool stabilised = block && block->stabilised && stakes_kept;
-    model_.lblvalorescommessainiziale.clear();
-    model_.stabilisation_saved_values.reset();
-    model_.Command13_tag.clear();
-    // The unit stake chosen before the stabilisation, where its undo goes
-    // back to (and where stakes set aside leave the bets).
-    const std::optional<int> before = systems::stake_index_before_stabilisation(f);
-    if (block && !stakes_kept && before) choose(cmbScomm, *before);
-
-    ReopenedSummaryInput in;
-    in.selection = count_f1_bets(model_.database);
-    in.bets = &bets;
-    in.filtered = f.win && f.win->filtered;
-    in.links_defined = link_condition_tables().link_panel_counts[0] > 0;
-    in.amounts = amount_inputs();
-    in.refresh = [](BettingSummary& summary) {
-        const std::int64_t drivers = static_cast<std::int64_t>(rt::parse_amount(summary.lblpartsel).value_or(0));
-        f1_refresh_start(summary, drivers);
-        f1_refresh_finish(summary);
-    };
-    reopened_summary(s, in);
-    model_.bets = std::move(bets);
-
-    if (block) {
-        model_.cmdtabulato_tag = block->cmdtabulato_tag;
-        if (stabilised) {
-            // Variable stakes: the unit stake hidden, "Annulla Stabilizzazione" offered.
-            model_.Command13_tag = "stab";
-            if (before) model_.lblvalorescommessainiziale = std::to_string(*before);
-            const QSignalBlocker quiet(cmbstabilizza);
-            cmbstabilizza->setListIndex(block->multiples_of_3 ? 1 : 0);
-        }
-    }
-
-    // The buttons: those enabled at saving are enabled again, the others keep
-    // the state the analysis gave them.
-    model_.saved_button_states.fill(give_back_remembered_buttons(s, f.buttons, model_.bets));
-    show_summary();
-    abilita_pulsanti();
-    return stakes_kept;
+    const BetCount selection = count_f1_bets(model_.database);
+    return lay_saved_system(std::move(saved), stake_fields(), model_.cmdtabulato_tag, model_.saved_button_states,
+                            selection, [drivers = selection.matches_in_play](BettingSummary& summary) {
+                                f1_refresh_start(summary, drivers);
+                                f1_refresh_finish(summary);
+                            });
 }
 
 bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {

@@ -11,6 +11,7 @@
 #include "betting/amounts.h"
 #include "betting/amounts_panel.h"
 #include "betting/print_panels.h"
+#include "betting/reopened_system.h"
 #include "platform/runtime/numbers.h"
 #include "betting/link_conditions.h"
 #include "platform/ui/forms.h"
@@ -411,6 +412,60 @@ void BettingPanels::show_unit_stake(BettingSummary& s) {
     s.cmbScomm.visible = true;
     s.Label8_6.visible = true;
     show_summary_controls(s);
+}
+
+bool BettingPanels::lay_saved_system(SavedBettingSystem saved, const StakeFields& f, std::string& cmdtabulato_tag,
+                                     ButtonStateMemory& memory, const BetCount& selection,
+                                     const std::function<void(BettingSummary&)>& refresh) {
+    const auto choose = [](qd::ui::ComboBox* box, int index) {
+        const QSignalBlocker quiet(box);
+        box->setListIndex(index);
+    };
+    choose(cmbbonus, saved.bonus_index);
+    choose(cmbtassap, saved.tax_index);
+    choose(cmbScomm, saved.stake_index);
+
+    // The bets as saved (neither generated nor filtered again).
+    GeneratedBetList bets = saved.bets ? std::move(*saved.bets) : GeneratedBetList{};
+    bool stakes_kept = true;
+    if (saved.bets) {
+        rebuild_bet_figures(bets);
+        stakes_kept = keep_saved_stakes(bets, saved.stabilised, cmbtassap->Text().toStdString());
+    }
+    const bool stabilised = saved.bets && saved.stabilised && stakes_kept;
+    f.initial_stake_index.clear();
+    f.saved_values.reset();
+    f.Command13_tag.clear();
+    if (saved.bets && !stakes_kept && saved.stake_index_before) choose(cmbScomm, *saved.stake_index_before);
+
+    ReopenedSummaryInput in;
+    in.selection = selection;
+    in.bets = &bets;
+    in.filtered = saved.filtered;
+    in.links_defined = link_condition_tables().link_panel_counts[0] > 0;
+    in.amounts = amounts_in_controls();
+    in.refresh = refresh;
+    reopened_summary(f.summary, in);
+    f.bets = std::move(bets);
+
+    if (saved.bets) {
+        cmdtabulato_tag = saved.cmdtabulato_tag;
+        if (stabilised) {
+            // Variable stakes: the unit stake hidden, "Annulla Stabilizzazione" offered.
+            f.Command13_tag = "stab";
+            // Where its undo goes back to.
+            if (saved.stake_index_before) f.initial_stake_index = std::to_string(*saved.stake_index_before);
+            const QSignalBlocker quiet(cmbstabilizza);
+            cmbstabilizza->setListIndex(saved.multiples_of_3 ? 1 : 0);
+        }
+    }
+
+    // The buttons remembered enabled are enabled again; the summary keeps
+    // the states it shows so that its next showing does not take them back.
+    memory.fill(give_back_remembered_buttons(f.summary, saved.buttons, f.bets));
+    show_summary_controls(f.summary);
+    enable_remembered_buttons(memory);
+    return stakes_kept;
 }
 
 void BettingPanels::correct_range_box(qd::ui::TextBox* box, bool first) {

@@ -56,6 +56,18 @@ struct StakeFields {
     std::optional<StabilisationSavedValues>& saved_values;
 };
 
+// What a saved system gives the panels: the lists' choices, its bets with
+// their matches (none when it holds none) and how they were saved, the
+// buttons it remembers enabled.
+struct SavedBettingSystem {
+    int bonus_index = 0, tax_index = 0, stake_index = 0;
+    std::optional<int> stake_index_before;  // the unit stake chosen before its stabilisation
+    std::optional<GeneratedBetList> bets;
+    bool filtered = false, stabilised = false, multiples_of_3 = false;
+    std::string cmdtabulato_tag;
+    ButtonStates buttons{};
+};
+
 // What a stabilisation asks of its window: the busy panel on or off, the
 // caption of each step, a message to the user.
 struct StabilisationView {
@@ -88,6 +100,18 @@ private:
 class BettingPanels {
 public:
     virtual ~BettingPanels() = default;
+
+    // A reopened system over the panels, its rows and links already in
+    // place: the lists' choices (their handlers quiet), the bets with the
+    // total odds their odds give and only stakes a stabilisation makes,
+    // every figure made from the counted `selection` and the bets as the
+    // window's commands make them (`refresh`: the window's summary refresh
+    // after a count), the stabilised state, the remembered buttons. False
+    // when the saved stakes were set aside: the bets carry the unit stake
+    // chosen before the stabilisation.
+    bool lay_saved_system(SavedBettingSystem saved, const StakeFields& f, std::string& cmdtabulato_tag,
+                          ButtonStateMemory& memory, const BetCount& selection,
+                          const std::function<void(BettingSummary&)>& refresh);
 
     // Picture3: the counters.
     QWidget* Picture3 = nullptr;

@@ -11,19 +11,16 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "analysis/cup_picker.h"
 #include "analysis/saved_choice.h"
 #include "betting/link_conditions.h"
 #include "betting/odds_entry.h"
-#include "betting/reopened_system.h"
 #include "betting/stabilisation.h"
 #include "betting/ui/frmquadrivo.h"
 #include "betting/ui/frmquadrivo_search.h"
 #include "betting/ui/frmquadrivo_systems.h"
-#include "platform/runtime/numbers.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -42,12 +39,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString tr_q(std::string_view italian) { return q(mod_var::translate_text(italian)); }
-
-// A count as the labels show it: the saved number rounded to a whole one.
-std::string whole_text(double value) {
-    if (!(std::abs(value) < 1e15)) return "0";
-    return std::to_string(static_cast<long long>(rt::round_half_even(value)));
-}
 
 void progress(SearchProgressView* view, double fraction) {
     if (view) view->set_progress_bars(fraction);
@@ -104,7 +95,6 @@ GeneratedBetList saved_bets(const FootballSystemFile::BetBlock& b) {
 
 bool apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgressView* view) {
     BettingWindowModel& m = w.model();
-    BettingSummary& s = m.summary;
     if (view) view->set_progress_captions(shell::ui::tr_text("Inizializzazione Scommesse"));
     progress(view, 0);
 
@@ -119,75 +109,43 @@ bool apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgr
     progress(view, 1.0);
     w.popola_griglia_tot(false);
 
-    // Section 8: the lists' choices, their handlers quiet.
-    const auto choose = [](qd::ui::ComboBox* box, int index) {
-        const QSignalBlocker quiet(box);
-        box->setListIndex(index);
-    };
-    choose(w.cmbbonus, f.amounts.bonus_index);
-    choose(w.cmbtassap, f.amounts.tax_index);
-    choose(w.cmbScomm, f.amounts.stake_index);
-
     // Section 12: the links into the process-wide tables.
     if (f.links) link_condition_tables() = *f.links;
 
-    // Section 13: the bets as saved (neither generated nor filtered again),
-    // their total odds made from their odds; stakes only such as a
-    // stabilisation makes.
-    GeneratedBetList bets;
-    bool stakes_kept = true;
-    const FootballSystemFile::BetBlock* block = f.win && f.bet_block ? &*f.bet_block : nullptr;
-    if (block) {
-        bets = saved_bets(*block);
+    // Sections 8 to 11 and 13: the lists' choices, the bets as saved with
+    // the matches of their lists (their teams from the grid's rows), every
+    // figure made from the selection and the bets, the remembered buttons.
+    SavedBettingSystem saved;
+    saved.bonus_index = f.amounts.bonus_index;
+    saved.tax_index = f.amounts.tax_index;
+    saved.stake_index = f.amounts.stake_index;
+    saved.stake_index_before = systems::stake_index_before_stabilisation(f);
+    saved.buttons = f.buttons;
+    saved.filtered = f.win && f.win->filtered;
+    if (f.win && f.bet_block) {
+        const FootballSystemFile::BetBlock& b = *f.bet_block;
+        saved.bets = saved_bets(b);
         try {
             // The file names its matches only; the grid's rows know their teams.
-            attach_team_names(bets, read_selection_rows(m.working_database));
+            attach_team_names(*saved.bets, read_selection_rows(m.working_database));
         } catch (const std::exception&) {
             // Without them the viewer cuts a match text at its first "-".
         }
-        rebuild_bet_figures(bets);
-        stakes_kept = keep_saved_stakes(bets, block->stabilised, w.cmbtassap->Text().toStdString());
+        saved.stabilised = b.stabilised;
+        saved.multiples_of_3 = b.multiples_of_3;
+        saved.cmdtabulato_tag = b.cmdtabulato_tag;
     }
-    const bool stabilised = block && block->stabilised && stakes_kept;
-    m.lblvalorescommessainiziale.clear();
-    m.stabilisation_saved_values.reset();
-    m.Command13_tag.clear();
-    // The unit stake chosen before the stabilisation, where its undo goes
-    // back to (and where stakes set aside leave the bets).
-    const std::optional<int> before = systems::stake_index_before_stabilisation(f);
-    if (block && !stakes_kept && before) choose(w.cmbScomm, *before);
-
-    // Every count, total, win and yield made from the selection and the bets.
-    ReopenedSummaryInput in;
-    in.selection = count_bets(m.working_database);
-    in.bets = &bets;
-    in.filtered = f.win && f.win->filtered;
-    in.links_defined = link_condition_tables().link_panel_counts[0] > 0;
-    in.amounts = w.amount_inputs();
-    in.refresh = [&m](BettingSummary& summary) {
-        refresh_start(summary, m.match_event_counts);
-        refresh_finish(summary);
-    };
-    reopened_summary(s, in);
-    m.bets = std::move(bets);
-
-    if (block) {
-        m.cmdtabulato_tag = block->cmdtabulato_tag;
-        if (stabilised) {
-            m.Command13_tag = "stab";
-            m.stabilisation_mode = block->multiples_of_3 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
-            if (before) m.lblvalorescommessainiziale = std::to_string(*before);
-            const QSignalBlocker quiet(w.cmbstabilizza);
-            w.cmbstabilizza->setListIndex(block->multiples_of_3 ? 1 : 0);
-        }
-    }
-
-    // Section 10 after the labels: the buttons the file remembers enabled;
-    // the summary keeps the states it shows so that its next showing does
-    // not take them back.
-    m.saved_button_states.fill(give_back_remembered_buttons(s, f.buttons, m.bets));
-    w.show_summary();
-    w.abilita_pulsanti();
+    const bool stakes_kept =
+        w.lay_saved_system(std::move(saved),
+                           {m.summary, m.bets, m.lblvalorescommessainiziale, m.Command13_tag, m.stabilisation_saved_values},
+                           m.cmdtabulato_tag, m.saved_button_states,
+                           count_bets(m.working_database), [&m](BettingSummary& summary) {
+                               refresh_start(summary, m.match_event_counts);
+                               refresh_finish(summary);
+                           });
+    if (m.Command13_tag == "stab")
+        m.stabilisation_mode =
+            f.bet_block->multiples_of_3 ? StabilisationMode::MultiplesOf3 : StabilisationMode::Normal;
 
     // Sections 17 and 18: the cells for verifica_partite_scommessa.
     m.saved_selected_cells.clear();
