@@ -121,20 +121,7 @@ bool Form_f1g::restore_saved_state(const F1SystemFile& f) {
     else
         mod_var::reset_system_conditions();
 
-    SavedBettingSystem saved;
-    saved.bonus_index = f.amounts.bonus_index;
-    saved.tax_index = f.amounts.tax_index;
-    saved.stake_index = f.amounts.stake_index;
-    saved.stake_index_before = systems::stake_index_before_stabilisation(f);
-    saved.buttons = f.buttons;
-    saved.filtered = f.win && f.win->filtered;
-    if (f.win && f.bet_block) {
-        const F1SystemFile::BetBlock& b = *f.bet_block;
-        saved.bets = bet_list(b);
-        saved.stabilised = b.stabilised;
-        saved.multiples_of_3 = b.multiples_of_3;
-        saved.cmdtabulato_tag = b.cmdtabulato_tag;
-    }
+    SavedBettingSystem saved = saved_betting_system(f, [](const F1SystemFile::BetBlock& b) { return bet_list(b); });
     const BetCount selection = count_f1_bets(model_.database);
     return lay_saved_system(std::move(saved), stake_fields(), model_.cmdtabulato_tag, model_.saved_button_states,
                             selection, [drivers = selection.matches_in_play](BettingSummary& summary) {

@@ -23,6 +23,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/forms.h"
 #include "printing/betting_printouts.h"
+#include "systems/system_files.h"
 
 class QBoxLayout;
 class QGridLayout;
@@ -67,6 +68,26 @@ struct SavedBettingSystem {
     std::string cmdtabulato_tag;
     ButtonStates buttons{};
 };
+
+// The system of a saved file of either kind; `bets_of(block)` gives the
+// saved bets with their matches.
+template <class File, class BetsOf>
+SavedBettingSystem saved_betting_system(const File& f, BetsOf&& bets_of) {
+    SavedBettingSystem saved;
+    saved.bonus_index = f.amounts.bonus_index;
+    saved.tax_index = f.amounts.tax_index;
+    saved.stake_index = f.amounts.stake_index;
+    saved.stake_index_before = systems::stake_index_before_stabilisation(f);
+    saved.buttons = f.buttons;
+    saved.filtered = f.win && f.win->filtered;
+    if (f.win && f.bet_block) {
+        saved.bets = bets_of(*f.bet_block);
+        saved.stabilised = f.bet_block->stabilised;
+        saved.multiples_of_3 = f.bet_block->multiples_of_3;
+        saved.cmdtabulato_tag = f.bet_block->cmdtabulato_tag;
+    }
+    return saved;
+}
 
 // What a stabilisation asks of its window: the busy panel on or off, the
 // caption of each step, a message to the user.

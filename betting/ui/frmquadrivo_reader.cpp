@@ -115,26 +115,16 @@ bool apply_saved_system(frmquadrivo& w, const FootballSystemFile& f, SearchProgr
     // Sections 8 to 11 and 13: the lists' choices, the bets as saved with
     // the matches of their lists (their teams from the grid's rows), every
     // figure made from the selection and the bets, the remembered buttons.
-    SavedBettingSystem saved;
-    saved.bonus_index = f.amounts.bonus_index;
-    saved.tax_index = f.amounts.tax_index;
-    saved.stake_index = f.amounts.stake_index;
-    saved.stake_index_before = systems::stake_index_before_stabilisation(f);
-    saved.buttons = f.buttons;
-    saved.filtered = f.win && f.win->filtered;
-    if (f.win && f.bet_block) {
-        const FootballSystemFile::BetBlock& b = *f.bet_block;
-        saved.bets = saved_bets(b);
+    SavedBettingSystem saved = saved_betting_system(f, [&m](const FootballSystemFile::BetBlock& b) {
+        GeneratedBetList bets = saved_bets(b);
         try {
             // The file names its matches only; the grid's rows know their teams.
-            attach_team_names(*saved.bets, read_selection_rows(m.working_database));
+            attach_team_names(bets, read_selection_rows(m.working_database));
         } catch (const std::exception&) {
             // Without them the viewer cuts a match text at its first "-".
         }
-        saved.stabilised = b.stabilised;
-        saved.multiples_of_3 = b.multiples_of_3;
-        saved.cmdtabulato_tag = b.cmdtabulato_tag;
-    }
+        return bets;
+    });
     const bool stakes_kept =
         w.lay_saved_system(std::move(saved),
                            {m.summary, m.bets, m.lblvalorescommessainiziale, m.Command13_tag, m.stabilisation_saved_values},
