@@ -47,7 +47,6 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 // Field "16" of a row: its entry number, among the saved fields "9".."17".
 constexpr std::size_t kEntryField = 7;
 
-
 // The analysis rows in the file's order, each with its entry number.
 std::vector<std::int64_t> entries_in_file_order(db::Database& tmp) {
     std::vector<std::int64_t> out;
