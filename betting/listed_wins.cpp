@@ -22,7 +22,11 @@ float BetWinRule::paid_stake(float stake, bool reduced) const {
 }
 
 float BetWinRule::win(float stake, double total_odds, bool reduced) const {
-    return win_on_net_stake(paid_stake(stake, reduced), static_cast<float>(total_odds), bonus_percent);
+    return win_on_paid_stake(paid_stake(stake, reduced), total_odds);
+}
+
+float BetWinRule::win_on_paid_stake(float paid, double total_odds) const {
+    return win_on_net_stake(paid, static_cast<float>(total_odds), bonus_percent);
 }
 
 double ListedWins::list(float win) {

@@ -39,6 +39,9 @@ struct BetWinRule {
     bool carries_tax(bool reduced = false) const;
     float paid_stake(float stake, bool reduced = false) const;
     float win(float stake, double total_odds, bool reduced = false) const;
+    // The win of a bet whose win is paid on `paid` (paid_stake): for a loop
+    // over bets of one stake.
+    float win_on_paid_stake(float paid, double total_odds) const;
 };
 
 // The wins a list shows: each listed to the cent, the total the sum of the

@@ -45,6 +45,7 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
     proto.stake = read_number(short_number(static_cast<float>(u + u * t / 100.0)));
     // Each bet's win as the viewer and the printouts show it.
     const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, t, static_cast<float>(b)};
+    const float paid = win_rule.paid_stake(proto.stake);
 
     // The odds as the rows show them: the total odds are their decimal
     // product rounded to the cent.
@@ -66,7 +67,7 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
         if ((mask & ~won_mask) == 0) rec.flags = BetRecord::kWon;
         rec.odds = rounded_total_odds(decimal, xs, p);
         out_rec[c] = rec;
-        const float w = win_rule.win(rec.stake, rec.odds);
+        const float w = win_rule.win_on_paid_stake(paid, rec.odds);
         if (w > max_win) max_win = w;
         if (first || w < min_win) min_win = w;
         first = false;
