@@ -137,11 +137,7 @@ class OneTotalOddsTest : public QObject {
     template <class W>
     void listed(W& w, const QString& total, const char* check) {
         const QString where = QString("the %1 check").arg(check);
-        if (!w.wincheck.pic_vincite->isVisible()) {
-            QStringList said;
-            for (const auto& c : program_.services->calls_of("message_box")) said << c.text;
-            return expect(where, "no winnings panel: " + said.join(" | "), total);
-        }
+        if (!w.wincheck.pic_vincite->isVisible()) return expect(where, "no winnings panel: " + messages().join(" | "), total);
         auto* g = w.wincheck.MSFlexGrid2;
         expect(where + "'s winners", QString::number(g->Rows() - 1), "1");
         if (g->Rows() == 2) expect(where + "'s win", as_amount(g->TextMatrix(1, 2)), total);
