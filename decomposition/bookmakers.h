@@ -150,14 +150,16 @@ int multiple_bonus_percent(int k);
 bool earns_multiple_bonus(std::string_view name);
 
 struct BestBookmaker {
-    float total = 0.0f;   // as recorded: two decimals
+    double total = 0.0;   // as recorded: the bet's total odds, to the cent
     int bookmaker = 0;    // 0: no bookmaker quotes every event of the bet
 };
 // The bet with rows `rows` (display rows, bit r - 1): bookmakers 1..10 in
-// turn, the product of the odds of the entries its rows show
-// (`row_to_entry[r]`), plus the bonus by name and size; a candidate replaces
-// the choice only when strictly greater than the total recorded so far (two
-// decimals). Throws qd::Error when a product is not finite.
+// turn, the decimal product of the odds of the entries its rows show
+// (`row_to_entry[r]`) with the bonus by name and size; a candidate replaces
+// the choice only when strictly greater than the total recorded so far, its
+// total odds by their one rule (decomposition/total_odds.h: to the cent, an
+// exact half to the even cent). Throws qd::Error when a product is beyond
+// the range of a Single, in which the bet's text writes it.
 BestBookmaker best_bookmaker(std::uint32_t rows, const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
                              const std::array<std::string, kBookmakers>& names);
 

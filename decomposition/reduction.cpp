@@ -257,12 +257,12 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     double stabilised_sum = 0.0;
     bool first = true;
     betting::ListedWins listed;  // the total possible win: the wins as listed
-    const double carried = in.carried_tax_percent.value_or(t);
+    // One rule with the other win ranges and the printouts: the bonus on
+    // the win of the stake without its tax (a stabilised stake has none).
+    const betting::BetWinRule rule{in.stabilised ? betting::BetWinRule::Stakes::Stabilised : betting::BetWinRule::Stakes::Unit,
+                                   in.carried_tax_percent.value_or(t), b};
     for (const ReducedBetAmounts& bet : in.bets) {
-        // One rule with the other win ranges and the printouts: the bonus on
-        // the win of the stake without its tax (a stabilised stake has none).
-        const float net = in.stabilised ? bet.stake : betting::net_stake(bet.stake, carried);
-        const float w = betting::win_on_net_stake(net, bet.odds, b);
+        const float w = rule.win(bet.stake, bet.odds);
         if (first || w > r.win_max) r.win_max = w;
         if (first || w < r.win_min) r.win_min = w;
         first = false;

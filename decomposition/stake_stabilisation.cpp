@@ -104,7 +104,7 @@ StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<cons
     betting::ListedWins listed;
     for (std::size_t i = 0; i < n; ++i) {
         // A stabilised stake carries no tax: the win is on the stake itself.
-        const float w = betting::win_on_net_stake(s[i], q[i], bonus);
+        const float w = betting::BetWinRule{betting::BetWinRule::Stakes::Stabilised, 0.0, bonus}.win(s[i], q[i]);
         if (i == 0 || w > max) max = w;
         if (i == 0 || w < min) min = w;
         listed.list(w);
