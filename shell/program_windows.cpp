@@ -57,13 +57,15 @@ void lay_out_shipped_archives(const std::string& program_folder)
     }
 }
 
-// The start's rebuild of the catalogue lists. An archive whose change a
-// crash cut short is made whole before it is read (the change undone); where
-// the archive folder cannot be written it cannot be, and the user is told
-// which archives wait (the lists keep what they held).
+// The start's rebuild of the catalogue lists, once what the end of an
+// earlier program cut short left of a creation or of a list's replacement
+// is removed. An archive whose change a crash cut short is made whole
+// before it is read (the change undone); where the archive folder cannot be
+// written it cannot be, and the user is told which archives wait (the lists
+// keep what they held).
 void rebuild_lists_at_start(const std::string& archive_folder)
 {
-    const qd::archives::CatalogueReport report = qd::archives::rebuild_catalogue_lists(archive_folder);
+    const qd::archives::CatalogueReport report = qd::archives::rebuild_catalogue_lists_at_start(archive_folder);
     const std::vector<std::string> waiting = qd::archives::archives_waiting_for_their_folder(report);
     if (waiting.empty()) return;
     QStringList names;
