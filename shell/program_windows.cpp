@@ -4,6 +4,7 @@
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
+#include "archives/ui/archive_list_view.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/Form_f1g_systems.h"
@@ -66,15 +67,10 @@ void lay_out_shipped_archives(const std::string& program_folder)
 void rebuild_lists_at_start(const std::string& archive_folder)
 {
     const qd::archives::CatalogueReport report = qd::archives::rebuild_catalogue_lists_at_start(archive_folder);
-    const std::vector<std::string> waiting = qd::archives::archives_waiting_for_their_folder(report);
-    if (waiting.empty()) return;
     QStringList names;
-    for (const std::string& name : waiting) names << QString::fromStdString(name);
-    qd::ui::MsgBox(qd::shell::ui::tr_text("Archivi che attendono che sia annullata una modifica lasciata a metà da un "
-                                          "arresto del programma o del computer: la cartella degli archivi non può "
-                                          "essere scritta e fino ad allora non si possono leggere.") +
-                       "\n" + names.join(", "),
-                   qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()));
+    for (const std::string& name : qd::archives::archives_waiting_for_their_folder(report))
+        names << QString::fromStdString(name);
+    qd::archives::ui::tell_waiting_archives(names, nullptr);
 }
 
 }  // namespace

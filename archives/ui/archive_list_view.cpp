@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "archives/archive_folder.h"
 #include "archives/cup_archive.h"
 #include "platform/db/db_error.h"
 #include "platform/runtime/error.h"
@@ -91,6 +92,27 @@ void fit_season_column(qd::ui::ListView* list)
 }
 
 }  // namespace
+
+void tell_waiting_archives(const QStringList& labels, QWidget* parent)
+{
+    if (labels.isEmpty()) return;
+    qd::ui::MsgBox(qd::shell::ui::tr_text("Archivi che attendono che sia annullata una modifica lasciata a metà da un "
+                                          "arresto del programma o del computer: la cartella degli archivi non può "
+                                          "essere scritta e fino ad allora non si possono leggere.") +
+                       "\n" + labels.join(", "),
+                   qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()), parent);
+}
+
+int first_readable_item(const qd::ui::ListView* list, const std::vector<std::string>& waiting,
+                        const std::function<std::string(const qd::ui::ListItem*)>& file_of)
+{
+    for (int i = 1; list && i <= list->count(); ++i) {
+        const std::string file = ascii_lower(file_of(list->ListItems(i)));
+        if (std::none_of(waiting.begin(), waiting.end(), [&](const std::string& w) { return ascii_lower(w) == file; }))
+            return i;
+    }
+    return 0;
+}
 
 void inizializza_griglia(qd::ui::ListView* list, const ArchiveListStyle& style)
 {

@@ -3,9 +3,12 @@
 // control's columns, its refill from the list file rebuilt by
 // archives::refresh_archive_list, and the season column's width.
 #include <QString>
+#include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "archives/archive_list_panel.h"
 #include "platform/ui/list_view.h"
@@ -29,6 +32,19 @@ QString archive_label(const QString& name, const QString& season, const std::exc
 // The label of the archive `file` as the list `list` shows it (its name and
 // season); the file alone when the list does not hold it.
 QString archive_label(const qd::ui::ListView* list, const std::string& file);
+
+// Tells the user in one box that the archives `labels` (as the user knows
+// them: archive_label, or their files) wait for a change a crash cut short
+// to be undone, which cannot be while their folder cannot be written, and
+// that they cannot be read until then. Nothing when there is none.
+void tell_waiting_archives(const QStringList& labels, QWidget* parent);
+
+// The item of `list` (1-based) an archive window opens on when it loads:
+// the first whose file (`file_of` an item) is not one of `waiting`, which
+// the window does not try to read (it has told the user why they cannot
+// be); 0 when the list is empty or every archive waits.
+int first_readable_item(const qd::ui::ListView* list, const std::vector<std::string>& waiting,
+                        const std::function<std::string(const qd::ui::ListItem*)>& file_of);
 
 // inizializza_griglia: the columns "x1" name 2500, "x3" season 1500, "x32"
 // file name hidden (and "x34" type hidden), their headings in the interface
