@@ -97,14 +97,10 @@ Form_coppa::Form_coppa(QWidget* parent, const QString& name) : Form(name, parent
     inizializza_griglia();
     scrivi_lista();
     carica_griglia();
-    // The competitions that wait for a change a crash cut short to be undone
-    // (their folder cannot be written) are named once and stay listed; the
-    // window opens on the first one it can read.
-    const std::vector<std::string> waiting = archives_waiting_in(model_.archive_folder, cup_archive_prefix);
-    QStringList labels;
-    for (const std::string& file : waiting) labels << archive_label(ListView1, file);
-    tell_waiting_archives(labels, this);
-    const int first = first_readable_item(ListView1, waiting, [](const ListItem* item) { return s(item->SubItems(2)); });
+    // The first competition it can read (those that wait for their folder are named).
+    const int first = item_to_open(
+        ListView1, model_.archive_folder, cup_archive_prefix, [](const ListItem* item) { return s(item->SubItems(2)); },
+        [this](const ListItem* item) { return archive_label(ListView1, s(item->SubItems(2))); }, this);
     if (ListView1->count() > 0) ListView1->select_item(std::max(first, 1));
     if (first > 0) {
         try {

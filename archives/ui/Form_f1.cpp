@@ -141,13 +141,11 @@ Form_f1::Form_f1(QWidget* parent) : Form("Form_f1", parent)
     carica_griglia();
     for (int i = 2; i <= 30; ++i) Combo1->AddItem(QString::number(i));
     Combo1->setListIndex(0);
-    // The championships that wait for a change a crash cut short to be
-    // undone (their folder cannot be written) are named once and stay
-    // listed; the window opens on the first one it can read.
-    QStringList labels;
-    for (const std::string& file : waiting_) labels << archive_label(ListView1, file);
-    tell_waiting_archives(labels, this);
-    const int first = first_readable_item(ListView1, waiting_, [](const ListItem* item) { return item->SubItems(2).toStdString(); });
+    // The first championship it can read (those that wait for their folder are named).
+    const int first = item_to_open(
+        ListView1, model_.archive_folder, f1_archive_prefix,
+        [](const ListItem* item) { return item->SubItems(2).toStdString(); },
+        [this](const ListItem* item) { return archive_label(ListView1, item->SubItems(2).toStdString()); }, this);
     if (first > 0) {
         ListView1->select_item(first);
         if (const std::optional<ArchiveListRecord> e = selected_entry()) carica_campionato(e->file_name);
@@ -466,10 +464,10 @@ void Form_f1::scrivi_lista()
     try {
         ArchiveListRefresh list = refresh_archive_list(model_.archive_folder, ArchiveKind::Formula1);
         // Those that wait for their folder are named by the load, once.
-        waiting_ = archives_waiting_in(model_.archive_folder, f1_archive_prefix);
+        const std::vector<std::string> waiting = archives_waiting_in(model_.archive_folder, f1_archive_prefix);
         QStringList names;
         for (const SkippedArchive& a : list.skipped)
-            if (std::find(waiting_.begin(), waiting_.end(), a.file_name) == waiting_.end()) names << q(a.file_name);
+            if (std::find(waiting.begin(), waiting.end(), a.file_name) == waiting.end()) names << q(a.file_name);
         if (!names.isEmpty())
             MsgBox(tr_text("Archivi che non si possono leggere, non elencati:") + " " + names.join(", "),
                    vbOKOnly | vbExclamation, title_2012(), this);

@@ -206,9 +206,6 @@ private:
     F1WindowModel model_;
     QMenu* last_popup_ = nullptr;
     bool unloading_ = false;
-    // The championships that wait for a change a crash cut short to be
-    // undone, as the list was last written (their folder cannot be written).
-    std::vector<std::string> waiting_;
     bool centred_ = false;
     double asked_window_width_ = 0;  // twips, the width fit_columns last asked for
 };

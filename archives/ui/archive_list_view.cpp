@@ -103,15 +103,22 @@ void tell_waiting_archives(const QStringList& labels, QWidget* parent)
                    qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()), parent);
 }
 
-int first_readable_item(const qd::ui::ListView* list, const std::vector<std::string>& waiting,
-                        const std::function<std::string(const qd::ui::ListItem*)>& file_of)
+int item_to_open(const qd::ui::ListView* list, const std::string& folder, std::string_view prefix,
+                 const ItemFile& file_of, const ItemLabel& label_of, QWidget* parent)
 {
+    std::vector<std::string> waiting = archives_waiting_in(folder, prefix);
+    for (std::string& w : waiting) w = ascii_lower(w);
+    QStringList labels;
+    int first = 0;
     for (int i = 1; list && i <= list->count(); ++i) {
-        const std::string file = ascii_lower(file_of(list->ListItems(i)));
-        if (std::none_of(waiting.begin(), waiting.end(), [&](const std::string& w) { return ascii_lower(w) == file; }))
-            return i;
+        const qd::ui::ListItem* item = list->ListItems(i);
+        if (std::find(waiting.begin(), waiting.end(), ascii_lower(file_of(item))) != waiting.end())
+            labels << label_of(item);
+        else if (first == 0)
+            first = i;
     }
-    return 0;
+    tell_waiting_archives(labels, parent);
+    return first;
 }
 
 void inizializza_griglia(qd::ui::ListView* list, const ArchiveListStyle& style)

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archives/archive_list_panel.h"
@@ -39,12 +40,17 @@ QString archive_label(const qd::ui::ListView* list, const std::string& file);
 // that they cannot be read until then. Nothing when there is none.
 void tell_waiting_archives(const QStringList& labels, QWidget* parent);
 
-// The item of `list` (1-based) an archive window opens on when it loads:
-// the first whose file (`file_of` an item) is not one of `waiting`, which
-// the window does not try to read (it has told the user why they cannot
-// be); 0 when the list is empty or every archive waits.
-int first_readable_item(const qd::ui::ListView* list, const std::vector<std::string>& waiting,
-                        const std::function<std::string(const qd::ui::ListItem*)>& file_of);
+// The item of `list` (1-based) an archive window opens on as it loads, on
+// a folder where archives of its kind (`prefix`) may wait for a change a
+// crash cut short to be undone (archives_waiting_in): those it lists are
+// named once (tell_waiting_archives, each by `label_of` its item) and stay
+// listed, and the window opens on the first item whose file (`file_of` the
+// item) does not wait, which it can read. 0 when the list is empty or every
+// archive waits: the window then reads none.
+using ItemFile = std::function<std::string(const qd::ui::ListItem*)>;
+using ItemLabel = std::function<QString(const qd::ui::ListItem*)>;
+int item_to_open(const qd::ui::ListView* list, const std::string& folder, std::string_view prefix,
+                 const ItemFile& file_of, const ItemLabel& label_of, QWidget* parent);
 
 // inizializza_griglia: the columns "x1" name 2500, "x3" season 1500, "x32"
 // file name hidden (and "x34" type hidden), their headings in the interface

@@ -542,20 +542,11 @@ void frmcampionati::iniz_cmpionati(bool avvio)
     ListView2->setSortKey(1);
     ListView2->setSortOrder(lvwAscending);
     ListView2->setSorted(true);
-    // The leagues that wait for a change a crash cut short to be undone
-    // (their folder cannot be written) are named once and stay listed; the
-    // window opens on the first one it can read.
-    const std::vector<std::string> waiting = archives::archives_waiting_in(model_.archive_folder,
-                                                                           archives::league_archive_prefix);
-    QStringList labels;
-    for (int i = 1; i <= ListView1->count(); ++i) {
-        const ListItem* item = ListView1->ListItems(i);
-        const std::string file = s(item->Tag());
-        if (std::find(waiting.begin(), waiting.end(), file) != waiting.end())
-            labels << archive_label(item->SubItems(1), item->SubItems(2), file);
-    }
-    tell_waiting_archives(labels, this);
-    const int first = first_readable_item(ListView1, waiting, [](const ListItem* item) { return s(item->Tag()); });
+    // The first league it can read (those that wait for their folder are named).
+    const int first = item_to_open(
+        ListView1, model_.archive_folder, archives::league_archive_prefix,
+        [](const ListItem* item) { return s(item->Tag()); },
+        [](const ListItem* item) { return archive_label(item->SubItems(1), item->SubItems(2), s(item->Tag())); }, this);
     if (ListView1->count() > 0) ListView1->select_item(std::max(first, 1));
     if (first > 0) ListView1_Click();
 }
