@@ -140,22 +140,6 @@ const ArchiveKindCase kKinds[] = {
      }},
 };
 
-// Runs `save` in a process killed as it first writes the archive itself:
-// the journal of the change is whole (written and synced) beside it. False
-// when the save never wrote the archive.
-bool cut_short_after_its_journal(const fs::path& folder, const ArchiveKindCase& kind)
-{
-    const auto before = qd::test::folder_files(folder);
-    const std::string archive_write = std::string("write ") + kind.file;
-    for (int step = 1; step < 200; ++step) {
-        qd::test::put_folder_files(folder, before);
-        const qd::test::CrashOutcome cut = qd::test::run_killed_at_step(folder, step, [&] { kind.save(folder); });
-        if (cut.run != qd::test::CrashRun::Killed) return false;
-        if (cut.step == archive_write) return true;
-    }
-    return false;
-}
-
 // A folder holding the archive of the kind with its content, listed.
 struct Folder {
     qd::test::TempDir dir;
@@ -178,7 +162,8 @@ TEST(ArchiveCrash, a_save_cut_short_after_its_journal_is_undone_by_the_next_star
         ASSERT_NE(listed.find(kind.file), std::string::npos);
         const std::string content = kind.content(f.path());
 
-        ASSERT_TRUE(cut_short_after_its_journal(f.path(), kind)) << "the save never wrote the archive";
+        ASSERT_TRUE(qd::test::cut_short_after_its_journal(f.path(), kind.file, [&] { kind.save(f.path()); }))
+            << "the save never wrote the archive";
         const fs::path journal = f.path() / (std::string(kind.file) + "-journal");
         ASSERT_GT(fs::file_size(journal), 0u) << "the change's journal lies beside the archive";
 
@@ -213,7 +198,7 @@ TEST(ArchiveCrash, on_a_folder_that_cannot_be_written_the_archive_waits_and_is_n
         rebuild_catalogue_lists(f.path().string());
         const std::string listed = file_text(f.path() / kind.list);
         const std::string content = kind.content(f.path());
-        ASSERT_TRUE(cut_short_after_its_journal(f.path(), kind));
+        ASSERT_TRUE(qd::test::cut_short_after_its_journal(f.path(), kind.file, [&] { kind.save(f.path()); }));
         const fs::path journal = f.path() / (std::string(kind.file) + "-journal");
         {
             qd::test::ReadOnlyFolder read_only(f.path());

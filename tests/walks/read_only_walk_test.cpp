@@ -709,21 +709,6 @@ struct Language {
 };
 const Language kLanguages[] = {{"italiano", false}, {"inglese", true}};
 
-// An earlier program died in the middle of `save`, a change of the archive
-// `file` of `archivi`: killed once the change's journal was whole, as it
-// first wrote the archive itself. False when the save never wrote it.
-bool cut_short_after_its_journal(const fs::path& archivi, const std::string& file, const std::function<void()>& save)
-{
-    const auto files = qd::test::folder_files(archivi);
-    for (int step = 1; step < 200; ++step) {
-        qd::test::put_folder_files(archivi, files);
-        const qd::test::CrashOutcome o = qd::test::run_killed_at_step(archivi, step, save);
-        if (o.run != qd::test::CrashRun::Killed) return false;
-        if (o.step == "write " + file) return fs::file_size(archivi / (file + "-journal")) > 0;
-    }
-    return false;
-}
-
 // An archive of each kind whose change an earlier program's end cut short,
 // listed first or after another one of its kind: how it is cut short, the
 // window that lists it and the label the window names it by.
@@ -963,8 +948,9 @@ private slots:
             qd::archives::OpenLeague league = qd::archives::apri(folder, "ca0001.mdb", 20);
             shown = *league.read_match_day(1)->matches[0].ft_home;
         }
-        QVERIFY2(cut_short_after_its_journal(archivi, "ca0001.mdb", [&] { league_save(folder, "ca0001.mdb"); }),
+        QVERIFY2(qd::test::cut_short_after_its_journal(archivi, "ca0001.mdb", [&] { league_save(folder, "ca0001.mdb"); }),
                  "the save was cut short after its journal");
+        QVERIFY(fs::file_size(archivi / "ca0001.mdb-journal") > 0);
         std::optional<qd::test::ReadOnlyFolder> locked;
         if (read_only) {
             locked.emplace(archivi);
@@ -1023,8 +1009,9 @@ private slots:
             a.other(folder);
             qd::archives::rebuild_catalogue_lists(folder);
         }
-        QVERIFY2(cut_short_after_its_journal(archivi, a.file, [&] { a.save(folder); }),
+        QVERIFY2(qd::test::cut_short_after_its_journal(archivi, a.file, [&] { a.save(folder); }),
                  "the save was cut short after its journal");
+        QVERIFY(fs::file_size(archivi / (std::string(a.file) + "-journal")) > 0);
         qd::test::ReadOnlyFolder read_only(archivi);
         if (!read_only.made()) QSKIP("the archive folder cannot be made read-only here");
         walk.expect_message(u(a.file));
