@@ -542,10 +542,13 @@ void frmcampionati::iniz_cmpionati(bool avvio)
     ListView2->setSortKey(1);
     ListView2->setSortOrder(lvwAscending);
     ListView2->setSorted(true);
-    if (ListView1->count() > 0) {
-        ListView1->select_item(1);
-        ListView1_Click();
-    }
+    // The first league it can read (those that wait for their folder are named).
+    const int first = item_to_open(
+        ListView1, model_.archive_folder, archives::league_archive_prefix,
+        [](const ListItem* item) { return s(item->Tag()); },
+        [](const ListItem* item) { return archive_label(item->SubItems(1), item->SubItems(2), s(item->Tag())); }, this);
+    if (ListView1->count() > 0) ListView1->select_item(std::max(first, 1));
+    if (first > 0) ListView1_Click();
 }
 
 bool frmcampionati::may_leave_match_day()

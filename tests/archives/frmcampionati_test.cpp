@@ -1227,6 +1227,28 @@ private slots:
         QVERIFY(messages().empty());
     }
 
+    // Standings shown and left for a league whose team table holds them
+    // already (its teams typed, no result to count yet: every value as the
+    // opening stored it) write nothing: the file keeps its bytes and time.
+    void standings_the_team_table_holds_already_write_nothing()
+    {
+        const std::string file =
+            make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "", ""), m("Gamma", "Delta", "", "")});
+        auto w = open_window();   // the first opening: the league made whole
+        const std::string bytes = bytes_of(file);
+        const auto time = fs::last_write_time(in_folder(file));
+        w->Command1_Click();   // "Classifica"
+        QCOMPARE(w->Command1->text(), QString("Campionati"));
+        QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 1), QString("0"));
+        w->Command1_Click();   // "Campionati"
+        QCOMPARE(w->Command1->text(), QString("Classifica"));
+        w->Command4_Click();
+        QVERIFY2(bytes_of(file) == bytes, "the standings changed the file");
+        QVERIFY(fs::last_write_time(in_folder(file)) == time);
+        QVERIFY(messages().empty());
+    }
+
     void team_performance_view_opens_the_standings_of_the_named_league()
     {
         make_league("A", "2020/2021", 4, {m("Old", "Team", "1", "0"), m("Gamma", "Delta", "1", "1")});
