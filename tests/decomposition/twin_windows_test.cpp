@@ -775,6 +775,48 @@ private slots:
         QVERIFY2(f1_shown == f1_reopened,
                  qPrintable("Formula 1 reopened:\n" + differences(f1_shown, f1_reopened, "saved ", "opened")));
     }
+    // "Filtro AND/LINK" of each decomposition window opens the link editor
+    // with its apply button captioned "Applicazione" in the interface
+    // language (the betting windows keep "Applica Filtro"), disabled while
+    // no link exists. "Esci" then gives the window back unchanged, without a
+    // question.
+    void each_decomposition_window_captions_its_editors_apply_button_data() {
+        QTest::addColumn<bool>("f1");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("football") << false << "italiano" << "Applicazione";
+        QTest::newRow("football, in English") << false << "inglese" << "Apply";
+        QTest::newRow("Formula 1") << true << "italiano" << "Applicazione";
+        QTest::newRow("Formula 1, in English") << true << "inglese" << "Apply";
+    }
+    void each_decomposition_window_captions_its_editors_apply_button() {
+        QFETCH(bool, f1);
+        QFETCH(QString, language);
+        QFETCH(QString, caption);
+        open_program(qPrintable(language));
+        if (QTest::currentTestFailed()) return;
+        auto check = [&](auto* w, const char* editor_name) {
+            QVERIFY(w);
+            program_.services->calls.clear();  // the betting window's own questions
+            tick_left_unticked(w);
+            const Shown before = shown(w);
+            QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+            auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
+            QVERIFY2(e && e->isVisible(), editor_name);
+            QVERIFY(!w->isVisible());
+            QCOMPARE(e->Command1->text(), caption);
+            QVERIFY2(!e->Command1->isEnabled(), "no link to apply");
+            QTest::mouseClick(e->cmdandlik[8], Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(!qd::ui::find_form(editor_name));
+            QVERIFY(w->isVisible());
+            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+            compare(before, shown(w), "before", "after ", "the editor left by Esci");
+        };
+        if (f1) check(formula1(kSeven), "Form_f1h");
+        else check(football(kSeven), "form_ANDLINK");
+    }
+
     void the_twins_show_the_same_for_the_same_commands_data() {
         QTest::addColumn<int>("row");
         for (std::size_t i = 0; i < std::size(kRows); ++i) QTest::newRow(qPrintable(row_name(kRows[i]))) << static_cast<int>(i);
