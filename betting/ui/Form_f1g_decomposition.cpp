@@ -10,6 +10,7 @@
 #include "betting/ui/Form_f1g.h"
 #include "decomposition/f1_development.h"
 #include "decomposition/ui/form_f1L.h"
+#include "decomposition/ui/link_editor_host.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -48,24 +49,10 @@ void register_f1_decomposition_link_editor() {
     qd::decomposition::ui::set_f1_link_editor_opener([](qd::decomposition::ui::form_f1L& window) {
         if (bring_open_link_editor_forward("Form_f1h")) return;
         QPointer<qd::decomposition::ui::form_f1L> w(&window);
-        auto host = std::make_shared<FunctionLinkEditorHost>();
-        host->rows = [w] { return w ? w->model().n() : 0; };
-        host->is_decomposition = true;
-        host->closed = [w](bool links_defined) {
-            if (!w) return;
-            if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
-            w->show();
-            // Its links deleted there: no filtered development any more.
-            if (!links_defined) w->link_filter_gone();
-            w->show_model();
-        };
-        host->apply = [w] {
-            if (!w) return;
-            if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
-            w->show();
+        auto host = qd::decomposition::ui::decomposition_link_editor_host(&window, [w] {
             qd::ui::do_events();
-            w->controllo_filtro();
-        };
+            if (w) w->controllo_filtro();
+        });
         // "Applica Filtro" reads "Applicazione" here, as in the football
         // decomposition: the editor filters this window, not the betting one.
         QWidget* editor = open_link_editor(

@@ -74,6 +74,7 @@ enum class Step {
     FilterFirstTwo,         // a bet holds the first two events (some bet of every group does)
     RemoveFilter,           // "Elimina Filtro", Yes
     DeleteLink,             // the link deleted in the link editor ("Elimina Link"), the editor left by "Esci"
+    LeaveEditor,            // the link editor opened and left by "Esci" (its question answered Yes): nothing changes
     SortByOdds,             // the column heading "Quota" (football: the link conditions back to their defaults)
     TickLeftUnticked,       // every enabled group with bets that is unticked ticked
     UntickTriples,          // the triples' tick cleared
@@ -90,6 +91,7 @@ const char* step_name(Step s) {
         case Step::FilterFirstTwo: return "filter on the first two";
         case Step::RemoveFilter: return "Elimina Filtro";
         case Step::DeleteLink: return "the link deleted in the editor";
+        case Step::LeaveEditor: return "the editor left as it was";
         case Step::SortByOdds: return "rows sorted by odds";
         case Step::TickLeftUnticked: return "the unticked groups ticked";
         case Step::UntickTriples: return "the triples unticked";
@@ -125,6 +127,7 @@ const Row kRows[] = {
     {"inglese",  {Step::FilterOneOfFirstThree, Step::RemoveFilter, Step::TickLeftUnticked}},
     {"italiano", {Step::FilterFirstTwo, Step::RemoveFilter}},
     {"italiano", {Step::FilterFirstTwo, Step::DeleteLink}},
+    {"italiano", {Step::FilterFirstTwo, Step::LeaveEditor}},
     {"inglese",  {Step::FilterOneOfFirstThree, Step::Reduce, Step::DeleteLink, Step::CancelReduction, Step::TickLeftUnticked}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce}, true, &kSeven, {Step::UntickTriples}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::RemoveFilter, Step::TickLeftUnticked}},
@@ -299,6 +302,26 @@ class TwinWindowsTest : public QObject {
         QVERIFY(w->isVisible());
         program_.services->calls.clear();
         no_filter_shown(w);
+    }
+
+    // "Filtro AND/LINK", "Esci" (the question answered Yes): the window is
+    // back as it was, its links kept.
+    template <class W>
+    void leave_editor(W* w, const char* editor_name) {
+        const Shown before = shown(w);
+        QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+        auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
+        QVERIFY2(e && e->isVisible(), editor_name);
+        program_.services->message_answers.push_back(qd::ui::vbYes);
+        QTest::mouseClick(e->cmdandlik[8], Qt::LeftButton);
+        program_.services->message_answers.clear();
+        QCOMPARE(messages(), QStringList{tr_it("Uscire senza applicare il filtro?")});
+        program_.services->calls.clear();
+        QCoreApplication::processEvents();
+        QVERIFY(!qd::ui::find_form(editor_name));
+        QVERIFY(w->isVisible());
+        QCOMPARE(qd::decomposition::defined_links(), 1);
+        compare(before, shown(w), "before", "after ", "the editor left by Esci");
     }
 
     // With no link nothing speaks of a filter: the filtered column is empty,
@@ -557,6 +580,7 @@ class TwinWindowsTest : public QObject {
                 case Step::FilterFirstTwo: link(w, editor, {0, 1}, 2); break;
                 case Step::RemoveFilter: remove_filter(w); break;
                 case Step::DeleteLink: delete_link(w, editor); break;
+                case Step::LeaveEditor: leave_editor(w, editor); break;
                 case Step::SortByOdds:
                     QTest::mouseClick(w->cmdord[5], Qt::LeftButton);
                     if (!f1) no_filter_shown(w);  // the football sort gives the filter up
