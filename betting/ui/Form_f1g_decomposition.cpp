@@ -65,7 +65,7 @@ void register_f1_decomposition_link_editor() {
                     rows.set_editor_line(static_cast<int>(i), lines[i]);
                 return true;
             },
-            tr_text("Applicazione"));
+            "Applicazione");
         if (!editor || !w) return;
         if (QWidget* frame = qd::ui::window_frame(w); frame && frame != w) frame->hide();
         w->hide();

@@ -467,7 +467,7 @@ void form_scomp::cmdfiltro_Click() {
                 rows.set_editor_line(r, lines[static_cast<std::size_t>(r)]);
             return true;
         },
-        tr_text("Applicazione"));
+        "Applicazione");
     if (!editor) {
         model_.link_editor_loaded = false;
         return;

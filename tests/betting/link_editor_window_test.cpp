@@ -458,7 +458,7 @@ private slots:
                 rows.set_editor_line(1, EditorLine{"", {{kNoEventItem, 0}, {winner, 6}}, "Altro", "Squadra", "", true});
                 return true;
             },
-            qd::shell::ui::tr_text("Applicazione")));
+            "Applicazione"));
         QVERIFY(e && e->isVisible());
         QVERIFY(!e->Command1->isEnabled());
         QCOMPARE(e->Command1->text(), QString("Apply"));

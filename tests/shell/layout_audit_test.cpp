@@ -557,6 +557,16 @@ class LayoutAuditTest : public QObject {
             QCoreApplication::processEvents();
             return QStringList{"Form_f1h"};
         });
+        add("form_ANDLINK (from form_scomp)", [](LayoutAuditTest& t) {
+            // The football decomposition's "Filtro AND/LINK" on its pairs:
+            // the editor's "Applica Filtro" reads "Applicazione".
+            if (auto* w = t.decomposition_window()) {
+                QTest::mouseClick(w->Check1[0], Qt::LeftButton);
+                QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+            return QStringList{"form_ANDLINK"};
+        });
         add("form_scomp (Stabilizza Resa)", [](LayoutAuditTest& t) {
             if (auto* w = t.decomposition_window()) {
                 // The largest group alone (its one bet yields).
