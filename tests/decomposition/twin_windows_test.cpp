@@ -68,6 +68,8 @@ const std::vector<const char*> kSeven = {"3,50", "3,51", "4,50", "4,55", "3,85",
 // Three events whose bets can be stabilised together (every group keeps bets
 // under the filter on the first two).
 const std::vector<const char*> kThree = {"3,50", "3,51", "1,20"};
+// Three events whose bets, every group ticked, can be stabilised.
+const std::vector<const char*> kThreeDear = {"3,50", "3,51", "4,50"};
 
 enum class Step {
     FilterOneOfFirstThree,  // a bet holds exactly one of the first three events (no six or seven does)
@@ -136,6 +138,7 @@ const Row kRows[] = {
     {"italiano", {Step::FilterFirstTwo, Step::Stabilise, Step::RemoveFilter}, false, &kThree},
     {"italiano", {Step::SimulatedCheck}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::SortByOdds}, true},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::SortByOdds}, true},
     {"italiano", {Step::FilterOneOfFirstThree, Step::SimulatedCheck, Step::CancelSimulation}},
     {"italiano", {Step::SimulatedCheck, Step::CancelSimulation, Step::FilterFirstTwo}},
 };
@@ -190,6 +193,20 @@ void compare(const Shown& a, const Shown& b, const char* left, const char* right
     for (const auto& p : parts)
         QVERIFY2(p.x == p.y, qPrintable(QString("%1: %2:\n%3").arg(what, p.part, differences(p.x, p.y, left, right))));
 }
+
+// A development given up by the football sort and by "Elimina Filtro".
+struct SortRow {
+    const char* name;
+    std::vector<Step> steps;
+    const std::vector<const char*>* odds = &kSeven;
+};
+
+const SortRow kSortRows[] = {
+    {"filtered", {Step::FilterOneOfFirstThree}},
+    {"filtered, reduced", {Step::FilterOneOfFirstThree, Step::Reduce}},
+    {"filtered, stabilised", {Step::FilterFirstTwo, Step::Stabilise}, &kThree},
+    {"the pairs stabilised", {Step::UntickTriples, Step::Stabilise}, &kThreeDear},
+};
 
 enum class BetStep { Integral, LinkOneOfThree, LinkFirstTwo, Stabilise, CancelStabilisation };
 
@@ -839,6 +856,46 @@ private slots:
         };
         if (f1) check(formula1(kSeven), "Form_f1h");
         else check(football(kSeven), "form_ANDLINK");
+    }
+
+    // The football column sort gives the link filter up as "Elimina Filtro"
+    // does, but keeps a reduction in force, computed again where "Elimina
+    // Filtro" cancels it (so "Riduzione" follows "Elimina Filtro" here): a
+    // sort by "Partite", the first of the window, keeps the rows in their
+    // order, and the window then shows what it shows after "Elimina Filtro".
+    void the_football_sort_gives_the_filter_up_as_elimina_filtro_does_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < std::size(kSortRows); ++i) QTest::newRow(kSortRows[i].name) << static_cast<int>(i);
+    }
+    void the_football_sort_gives_the_filter_up_as_elimina_filtro_does() {
+        QFETCH(int, row);
+        const SortRow& r = kSortRows[row];
+        Shown removed, sorted;
+        for (bool sort : {false, true}) {
+            open_program("italiano");
+            if (QTest::currentTestFailed()) return;
+            form_scomp* w = football(*r.odds);
+            QVERIFY(w);
+            program_.services->calls.clear();  // the betting window's own questions
+            tick_left_unticked(w);
+            QStringList winners;
+            run_steps(w, r.steps, "form_ANDLINK", winners);
+            if (QTest::currentTestFailed()) return;
+            const bool reduced = w->odds_reduction().state.reduction == qd::decomposition::ReductionMode::Applied;
+            if (sort) {
+                QTest::mouseClick(w->cmdord[7], Qt::LeftButton);  // "Partite"
+                QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+                QCOMPARE(qd::decomposition::defined_links(), 0);
+                no_filter_shown(w);
+            } else {
+                remove_filter(w);
+                if (reduced) reduce(w);
+            }
+            if (QTest::currentTestFailed()) return;
+            (sort ? sorted : removed) = shown(w);
+            program_.close();
+        }
+        compare(removed, sorted, "Elimina Filtro", "sorted        ", "the sort against Elimina Filtro");
     }
 
     void the_twins_show_the_same_for_the_same_commands_data() {
