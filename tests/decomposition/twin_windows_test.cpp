@@ -43,12 +43,10 @@
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/text_format.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
-#include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/f1_handover.h"
 #include "tests/decomposition/football_handover.h"
@@ -57,7 +55,6 @@
 using qd::betting::ui::LinkEditorWindow;
 using qd::decomposition::ui::form_f1L;
 using qd::decomposition::ui::form_scomp;
-using qd::systems::ui::frmapri;
 
 namespace {
 
@@ -232,11 +229,7 @@ class TwinWindowsTest : public QObject {
     qd::test::FootballSeason season_;
 
     static QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
-        return out;
-    }
+    QStringList messages() const { return program_.messages(); }
 
     // The program started in `language`, as it starts.
     void open_program(const char* language) {
@@ -533,56 +526,6 @@ class TwinWindowsTest : public QObject {
 
     // --- save and reopen
 
-    void save(QAbstractButton* salva, const char* name) {
-        QTest::mouseClick(salva, Qt::LeftButton);
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager);
-        QTest::keyClicks(manager->txtsistema, name);
-        QTest::mouseClick(manager->Command4, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!qd::ui::find_form("frmapri"));
-    }
-
-    // The decomposition left by its "Esci" (a question answered as queued),
-    // then every other window by its own (a question answered "leave"),
-    // until the main menus are back.
-    void leave_every_window(QAbstractButton* esci) {
-        QTest::mouseClick(esci, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        program_.services->message_answers.clear();
-        for (int guard = 0; guard < 6 && !qd::ui::Forms().empty(); ++guard) {
-            qd::ui::Form* front = nullptr;
-            for (qd::ui::Form* f : qd::ui::Forms())
-                if (f->isVisible()) front = f;
-            if (!front) break;
-            auto* esci = front->findChild<QAbstractButton*>("cmdesci");
-            if (!esci) esci = front->findChild<QAbstractButton*>("Command4");  // the race chooser's
-            QVERIFY2(esci, qPrintable(front->objectName()));
-            program_.services->message_answers.push_back(qd::ui::vbYes);
-            QTest::mouseClick(esci, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            program_.services->message_answers.clear();
-        }
-        program_.services->calls.clear();
-        QVERIFY(program_.main->main_menus_enabled());
-    }
-
-    // File > Apri Scommessa, the system of this Tag chosen in the list, "Apri".
-    void apri(const QString& tag) {
-        program_.main->mnuapri->trigger();
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager && manager->isVisible());
-        int index = 0;
-        for (int i = 1; i <= manager->ListView1->count(); ++i)
-            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
-        QVERIFY(index > 0);
-        qd::ui::ListItem* item = manager->ListView1->ListItems(index);
-        const QRect r = manager->ListView1->visualItemRect(item);
-        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
-        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // --- one window through a row
 
     // The steps of a row, in order, on window `w`.
@@ -644,7 +587,7 @@ class TwinWindowsTest : public QObject {
         out.winners = winners;
         if (QTest::currentTestFailed()) return;
 
-        save(w->cmdsalva, name);
+        program_.save_system(w->cmdsalva, name);
         if (QTest::currentTestFailed()) return;
         Shown continued;
         if (!row.after_saving.empty()) {
@@ -654,9 +597,9 @@ class TwinWindowsTest : public QObject {
             // Left without saving what followed.
             program_.services->message_answers.push_back(qd::ui::vbYes);
         }
-        leave_every_window(w->cmdesci);
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::Any);
         if (QTest::currentTestFailed()) return;
-        apri(tag);
+        program_.open_saved_system(tag);
         if (QTest::currentTestFailed()) return;
         W* r = qobject_cast<W*>(qd::ui::find_form(f1 ? "form_f1L" : "form_scomp"));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
@@ -768,11 +711,11 @@ class TwinWindowsTest : public QObject {
         }
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
         shown_out = betting_shown(w);
-        save(w->Command9, "gemello");
+        program_.save_system(w->Command9, "gemello");
         if (QTest::currentTestFailed()) return;
-        leave_every_window(w->cmdesci);
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::Any);
         if (QTest::currentTestFailed()) return;
-        apri(tag);
+        program_.open_saved_system(tag);
         if (QTest::currentTestFailed()) return;
         W* r = qobject_cast<W*>(qd::ui::find_form(std::is_same_v<W, qd::betting::ui::Form_f1g> ? "Form_f1g" : "frmquadrivo"));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
