@@ -966,6 +966,38 @@ private slots:
         w.release()->deleteLater();
     }
 
+    // In English the creation list offers every league by its English name
+    // (in the catalogue's order), and the league chosen is the one created
+    // and named: a Brazilian season already there is refused by its name,
+    // the next one is created under the Brazilian code.
+    void creation_list_reads_in_english_and_creates_the_league_chosen()
+    {
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
+        make_league("BRA", "2012/2013", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        const auto names = qd::archives::creation_list();
+        QCOMPARE(w->cmbserie->ListCount(), static_cast<int>(names.size()));
+        for (std::size_t i = 0; i < names.size(); ++i)
+            QCOMPARE(w->cmbserie->List(static_cast<int>(i)), QString::fromStdString(mod_var::translate_text(names[i])));
+        w->Command1->setText(tr_it("&Crea"));
+        for (int y = 2011; y <= 2013; ++y) w->Cmbstagione->AddItem(QString("%1/%2").arg(y).arg(y + 1));
+        w->cmbserie->setText("Brazil (Serie A)");
+        QCOMPARE(w->cmbserie->Text(), QString("Brazil (Serie A)"));
+        w->Cmbstagione->setText("2012/2013");
+        w->Command1_Click();
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, QString("The league Brazil (Serie A) for the season 2012/2013 is already in the archive."));
+        w->Cmbstagione->setText("2013/2014");
+        w->Command1_Click();
+        QVERIFY(!w->is_loaded());
+        const auto leagues = read_league_list(folder_);
+        QVERIFY(leagues);
+        QCOMPARE(leagues->size(), std::size_t{2});
+        for (const auto& league : *leagues) QCOMPARE(QString::fromStdString(league.desc.serie.value_or("")), QString("BRA"));
+        w.release()->deleteLater();
+    }
+
     void standings_view_fills_the_grid_leader_first()
     {
         make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "10", "2"), m("Gamma", "Delta", "1", "1")},

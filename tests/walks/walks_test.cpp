@@ -1260,7 +1260,7 @@ void Walks::formula1()
     walk.click_on(walk.control(links, "lblammessi_0"), "neither admitted");
     walk.click_on(walk.control(links, "lblammessi_1"), "one admitted");
     walk.click(links, "Conferma");
-    walk.click(links, "Applica Filtro");
+    walk.click(links, "Applicazione");  // "Applica Filtro", as the decompositions caption it
     walk.check(!walk.loaded("Form_f1h"), "the link editor closes");
     scomp = walk.window("form_f1L");
     WALK_REQUIRE(walk, scomp, "the decomposition window is back");
