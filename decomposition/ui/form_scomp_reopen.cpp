@@ -43,8 +43,6 @@ using systems::FootballDecompositionFile;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 // The number a caption begins with; 0 when it begins with none.
 double leading(const std::string& text) {
     try {
@@ -141,28 +139,17 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
     restore_row_teams(m.rows, n, mod_var::archive_folder);
     m.carica_strPartite(0);
 
-    // Groups: captions, ticks and their enabling, win tags. Setting a tick
-    // here raises no handler; the reopening develops the groups itself.
-    for (std::size_t g = 0; g < m.groups.size(); ++g) {
-        const systems::DecompositionGroup& s = f.groups[g];
-        GroupState& grp = m.groups[g];
-        grp.count = static_cast<std::int64_t>(std::clamp(leading(s.count), 0.0, static_cast<double>(group_count(n, static_cast<int>(g) + 2))));
-        grp.lblfiltrate = s.filtered;
-        grp.ticked = s.tick != 0;
-        grp.min_win_tag = s.min_win;
-        grp.lblsvil = s.developed;
-        grp.max_win_tag = s.max_win;
-        grp.cmdtipovis = grp.ticked && grp.count > 0;
-        grp.enabled = leading(s.filtered) != 0;
-    }
-
-    // Totals, headings and win figures.
+    // Groups: the ticks. Setting a tick here raises no handler; the
+    // reopening counts, develops, filters and ranges the groups itself.
+    restore_groups(m, f.groups, n);
+    // A positive number on the Tag of the kept bets' total (which this
+    // window never writes) keeps the groups that kept no bet disabled.
     const systems::DecompositionTotals& t = f.totals;
-    if (leading(t.filtered_tag) <= 0)
-        for (GroupState& grp : m.groups)
-            if (grp.count > 0) grp.enabled = true;
-    // The totals, win figures, links with their kept bets and the
-    // stabilisation's undo values, as both decomposition windows read them.
+    if (leading(t.filtered_tag) > 0)
+        for (std::size_t g = 0; g < m.groups.size(); ++g)
+            if (leading(f.groups[g].filtered) == 0) m.groups[g].enabled = false;
+
+    // The links with their kept bets and the stabilised state.
     restore_decomposition_parts(m, t, f.links, f.stabilisation, n);
 
     // The four list choices by index (the lists were filled before), without
@@ -240,11 +227,6 @@ public:
         qd::ui::do_events();
     }
     void carica_quote() override { win().carica_quote(); }
-    std::string total_count_caption() const override { return win().model().lblint12; }
-    void set_total_count_caption(const std::string& text) override {
-        win().model().lblint12 = text;
-        win().lblint[12]->setText(q(text));
-    }
     void calcolo_gruppi_int() override { win().calcolo_gruppi_int(); }
     void Check1_Click(int group) override { win().Check1_Click(group); }
     int tick(int group) const override {
@@ -259,6 +241,9 @@ public:
     void sum_ticked_totals() override {
         auto& w = win();
         w.model().sum_ticked_totals();
+        // A reduction in force shows its own totals, as "Riduzione" leaves them.
+        auto& state = w.odds_reduction().state;
+        if (state.reduction == ReductionMode::Applied) show_reduced_totals(w.model(), state);
         w.show_model();
     }
     int link_count() const override { return defined_links(); }
@@ -323,14 +308,6 @@ public:
         w.model().leave_stabilised();
     }
     void elabora_int(int group) override { win().elabora_int(group); }
-    std::string total_to_pay_tag() const override { return win().model().panel.total_tag; }
-    void set_total_to_pay(double amount) override {
-        form_scomp& w = win();
-        WinRangePanel& p = w.model().panel;
-        p.total_tag = rt::cstr(amount);
-        p.total_caption = betting::amount_text(amount);
-        w.show_model();
-    }
     int reduction_index() const override { return win().odds_reduction().Combo1->ListIndex(); }
     void reduce() override {
         form_scomp& w = win();
