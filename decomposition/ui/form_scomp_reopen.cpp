@@ -62,22 +62,37 @@ void select_saved(qd::ui::ComboBox* list, int index) {
 
 // bkm3.dat and bkm.dat of the program folder from the file's copy of the
 // bookmaker columns; without a copy, bkm.dat becomes a copy of bkm3.dat.
-// Each file is replaced whole or left as it was.
+// Each file is replaced whole or left as it was; a file that already holds
+// those columns is left as it is.
 void restore_bookmaker_files(const FootballDecompositionFile& f, ReductionState& state) {
     if (mod_var::program_folder.empty()) return;
     const std::filesystem::path folder(mod_var::program_folder);
     const std::filesystem::path bkm3 = folder / "bkm3.dat", bkm = folder / "bkm.dat";
+    const auto holds = [](const std::filesystem::path& file, const BookmakerColumns& columns) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return false;
+        try {
+            return read_bookmaker_file(file, empty_bookmaker_columns()) == columns;
+        } catch (const Error&) {
+            return false;  // unreadable: written anew
+        }
+    };
+    const auto put = [&](const std::filesystem::path& file, const BookmakerColumns& columns) {
+        if (!holds(file, columns)) save_bookmaker_columns(file, columns, ReservedForm::Quoted);
+    };
+    BookmakerColumns columns;
     if (f.bookmaker_file) {
-        save_bookmaker_columns(bkm3, *f.bookmaker_file, ReservedForm::Quoted);
-        save_bookmaker_columns(bkm, *f.bookmaker_file, ReservedForm::Quoted);
-        for (int b = 0; b < kBookmakers; ++b)
-            state.bookmaker_names[static_cast<std::size_t>(b)] = (*f.bookmaker_file)[static_cast<std::size_t>(b)].name;
-        return;
+        columns = *f.bookmaker_file;
+        put(bkm3, columns);
+        put(bkm, columns);
+    } else {
+        std::error_code ec;
+        if (!std::filesystem::exists(bkm3, ec)) return;
+        columns = read_bookmaker_file(bkm3, empty_bookmaker_columns());
+        const std::string bytes = rt::read_file_bytes(bkm3.string());
+        if (!std::filesystem::exists(bkm, ec) || rt::read_file_bytes(bkm.string()) != bytes)
+            rt::write_file_atomic(bkm.string(), bytes);
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(bkm3, ec)) return;
-    const BookmakerColumns columns = read_bookmaker_file(bkm3, empty_bookmaker_columns());
-    rt::write_file_atomic(bkm.string(), rt::read_file_bytes(bkm3.string()));
     for (int b = 0; b < kBookmakers; ++b)
         state.bookmaker_names[static_cast<std::size_t>(b)] = columns[static_cast<std::size_t>(b)].name;
 }
