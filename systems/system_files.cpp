@@ -780,7 +780,7 @@ void read_groups(DatReader& in, std::array<DecompositionGroup, kDecompositionGro
         g.count_tag = read_text(in);
         g.filtered = read_text(in);
         g.filtered_tag = read_text(in);
-        g.tick = static_cast<int>(read_whole(in, 0, 1, "group tick"));
+        g.tick = static_cast<int>(read_exact_whole(in, 0, 1, "group tick"));
         g.min_win = read_text(in);
         g.developed = read_text(in);
         g.max_win = read_text(in);
@@ -1007,13 +1007,13 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
     read_totals(in, f.totals, lists);
     read_links_part(in, f, n, n);
     if (read_bool(in)) {
-        // A guarantee of the list the ticked groups give (0: none chosen),
-        // which the window offers up to kMaxReducedRows events.
+        // A reduction in force: a guarantee of the list the ticked groups
+        // give, which the window offers up to kMaxReducedRows events.
         std::array<bool, kDecompositionGroups> ticks{};
         for (std::size_t g = 0; g < ticks.size(); ++g) ticks[g] = f.groups[g].tick != 0;
         const auto choices = static_cast<long long>(decomposition::reduction_choices(n, ticks).size());
         f.reduction_index = static_cast<int>(
-            read_exact_whole(in, 0, n <= decomposition::kMaxReducedRows ? choices : -1, "reduction choice"));
+            read_exact_whole(in, 1, n <= decomposition::kMaxReducedRows ? choices : 0, "reduction choice"));
     }
     f.stabilisation = read_stabilisation(in, lists.stake);
     f.bookmakers.resize(static_cast<std::size_t>(n));

@@ -43,15 +43,6 @@ using systems::FootballDecompositionFile;
 
 namespace {
 
-// The number a caption begins with; 0 when it begins with none.
-double leading(const std::string& text) {
-    try {
-        return rt::val(text);
-    } catch (const Error&) {
-        return 0.0;
-    }
-}
-
 // Selects a saved list index without raising the list's handler; an index
 // the list does not hold leaves the list as it is.
 void select_saved(qd::ui::ComboBox* list, int index) {
@@ -157,14 +148,9 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
     // Groups: the ticks. Setting a tick here raises no handler; the
     // reopening counts, develops, filters and ranges the groups itself.
     restore_groups(m, f.groups, n);
-    // A positive number on the Tag of the kept bets' total (which this
-    // window never writes) keeps the groups that kept no bet disabled.
-    const systems::DecompositionTotals& t = f.totals;
-    if (leading(t.filtered_tag) > 0)
-        for (std::size_t g = 0; g < m.groups.size(); ++g)
-            if (leading(f.groups[g].filtered) == 0) m.groups[g].enabled = false;
 
     // The links with their kept bets and the stabilised state.
+    const systems::DecompositionTotals& t = f.totals;
     restore_decomposition_parts(m, t, f.links, f.stabilisation, n);
 
     // The four list choices by index (the lists were filled before), without

@@ -317,7 +317,9 @@ private slots:
             bool group1_enabled;
         } cases[] = {
             {"usual: empty total Tag", "", "", true, true, true},
-            {"a positive total Tag keeps a group without kept bets disabled", "2", "", false, true, false},
+            // The Tags and captions of the counts are the window's to make:
+            // a number on the total's Tag enables or disables nothing.
+            {"a positive total Tag leaves a group without kept bets enabled", "2", "", false, true, true},
             {"a positive total Tag, a group with kept bets", "2", "1", true, false, true},
         };
         for (const Case& c : cases) {
