@@ -114,8 +114,8 @@ const ListSizes& f1_decomposition_list_sizes() {
     static const ListSizes s = sizes_of(decomposition::f1_amount_lists());
     return s;
 }
-int read_list_index(DatReader& in, int size, const char* what, int lowest = -1) {
-    return static_cast<int>(read_whole(in, lowest, size - 1, what));
+int read_list_index(DatReader& in, int size, const char* what) {
+    return static_cast<int>(read_whole(in, -1, size - 1, what));
 }
 
 float read_single(DatReader& in) {
@@ -802,10 +802,10 @@ void read_totals(DatReader& in, DecompositionTotals& t, const ListSizes& lists) 
                            &t.max_win, &t.max_win_tag, &t.min_yield, &t.min_yield_tag, &t.max_yield, &t.max_yield_tag})
         *s = read_text(in);
     // A decomposition window's four lists always hold a choice.
-    t.stake_index = read_list_index(in, lists.stake, "stake choice", 0);
-    t.bonus_index = read_list_index(in, lists.bonus, "bonus choice", 0);
-    t.tax_index = read_list_index(in, lists.tax, "tax choice", 0);
-    t.stabilisation_index = read_list_index(in, 2, "stabilisation choice", 0);
+    t.stake_index = static_cast<int>(read_exact_whole(in, 0, lists.stake - 1, "stake choice"));
+    t.bonus_index = static_cast<int>(read_exact_whole(in, 0, lists.bonus - 1, "bonus choice"));
+    t.tax_index = static_cast<int>(read_exact_whole(in, 0, lists.tax - 1, "tax choice"));
+    t.stabilisation_index = static_cast<int>(read_exact_whole(in, 0, 1, "stabilisation choice"));
     for (std::string* s : {&t.stake_heading, &t.bet_count, &t.bet_count_tag, &t.total_to_pay, &t.total_to_pay_tag})
         *s = read_text(in);
     t.currency_visible = read_bool(in);
@@ -861,7 +861,7 @@ void write_filtered(DatWriter& out, const DecompositionLinks& l, EntryForm form)
 void read_filtered(DatReader& in, DecompositionLinks& l, int rows) {
     for (int g = 0; g < kDecompositionGroups; ++g) {
         const long long bound = mod_dichiarazioni::combinations(rows, g + 2);
-        const long long m = read_whole(in, 0, bound, "filtered bets");
+        const long long m = read_exact_whole(in, 0, bound, "filtered bets");
         auto& list = l.filtered[static_cast<std::size_t>(g)];
         list.reserve(static_cast<std::size_t>(m));  // at most C(20, 10) entries
         for (long long i = 0; i < m; ++i) {
@@ -1020,7 +1020,9 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
     for (auto& row : f.bookmakers)
         for (auto& b : row) {
             // A code and odds the odds panel takes (0: none).
-            b.code = static_cast<float>(read_exact_whole(in, 0, decomposition::kLargestBookmakerCode, "bookmaker code"));
+            // The file holds a code as a Single: the largest rounds up to 10^15.
+            b.code = static_cast<float>(read_exact_whole(
+                in, 0, static_cast<long long>(static_cast<float>(decomposition::kLargestBookmakerCode)), "bookmaker code"));
             b.odds = read_single(in);
             if (!decomposition::bookmaker_odds_fit(b.odds)) fail(in, RecordFault::OutOfRange, "bookmaker odds out of range");
         }
