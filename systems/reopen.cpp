@@ -204,12 +204,6 @@ SavedStakes saved_stakes(const std::array<DecompositionGroup, kDecompositionGrou
     return saved;
 }
 
-std::int64_t caption_count(std::string_view caption) {
-    const std::optional<double> v = rt::parse_amount(trimmed(caption));
-    if (!v || !(*v >= -9.0e18 && *v <= 9.0e18)) return 0;
-    return static_cast<std::int64_t>(rt::round_half_even(*v));
-}
-
 double caption_number(std::string_view caption) {
     const std::string_view t = trimmed(caption);
     if (t.empty()) return 0;

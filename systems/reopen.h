@@ -199,8 +199,6 @@ enum class ReopenOutcome {
 // frmapri.cmdapri_Click's pipeline for the list item whose Tag is `tag`.
 ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, ReopenShell& shell);
 
-// The whole number a count caption shows; 0 when it shows none.
-std::int64_t caption_count(std::string_view caption);
 // The number a caption or Tag holds (decimal comma or period); 0 when none.
 double caption_number(std::string_view caption);
 

@@ -228,8 +228,8 @@ const std::vector<ValueRow>& value_rows() {
         for (const Base b : {Base::Integral, Base::F1Integral}) {
             const bool f1 = formula1(b);
             const int group = f1 ? 15 : 25;  // the line of the group tried (ticked)
-            const std::string stakes = f1 ? "\"2000\"" : "\"11518\"";  // the unit stakes listed
-            const std::string bonuses = f1 ? "101" : "11901";
+            const char* const stakes = f1 ? "2000" : "11518";  // the entries of the unit-stake list
+            const char* const bonuses = f1 ? "101" : "11901";  // of the bonus list
             r.push_back({b, "event rows N", [](const Layout&) { return at(1, 0); },
                          all_refused("\"1e30\"", "\"-6\"", "\"0\"", "\"6,5\"", f1 ? "\"14\"" : "\"21\"")});
             r.push_back({b, "event rows N, a row more than the rows filled", [](const Layout&) { return at(1, 0); },
@@ -240,7 +240,7 @@ const std::vector<ValueRow>& value_rows() {
                          all_refused("\"1e30\"", "\"-1\"", "\"0\"", "\"12a4\"", "\"10000\"")});
             r.push_back({b, "unit stake choice", [](const Layout& l) { return at(l.head + 1, 0); },
                          {refused("absurd", "1e30"), refused("negative", "-1"), opens("zero", "0"),
-                          refused("off the list", "2.5"), refused("one too many", unquoted(stakes))}});
+                          refused("off the list", "2.5"), refused("one too many", stakes)}});
             r.push_back({b, "bonus choice", [](const Layout& l) { return at(l.head + 1, 1); },
                          {refused("absurd", "1e30"), refused("negative", "-1"), same("zero", "0"),
                           refused("off the list", "0.5"), refused("one too many", bonuses)}});
@@ -265,16 +265,17 @@ const std::vector<ValueRow>& value_rows() {
             r.push_back({b, "development mark of a group", [group](const Layout&) { return at(group, 6); },
                          {same("absurd", "\"1e30\""), same("negative", "\"-5\""), same("zero", "\"0\""),
                           same("off the list", "\"Forse\""), same("one too many", "\"Si Si\"")}});
-            const char* totals[] = {"total count",   "its Tag",          "total of the kept bets", "its Tag",
-                                    "bet count heading", "least win",    "its Tag",                "greatest win",
-                                    "its Tag",       "least yield",      "its Tag",                "greatest yield",
-                                    "its Tag"};
+            const char* totals[] = {"total count",       "Tag of the total count", "total of the kept bets",
+                                    "Tag of the total of the kept bets", "bet count heading", "least win",
+                                    "Tag of the least win", "greatest win", "Tag of the greatest win", "least yield",
+                                    "Tag of the least yield", "greatest yield", "Tag of the greatest yield"};
             for (std::size_t item = 0; item < 13; ++item) {
                 std::vector<Variant> v = all_same("16");
                 for (Variant& x : v) x.text = "\"" + x.text + "\"";
                 r.push_back({b, totals[item], [item](const Layout& l) { return at(l.head, item); }, v});
             }
-            const char* amounts[] = {"unit stake heading", "bets shown", "its Tag", "total to pay", "its Tag"};
+            const char* amounts[] = {"unit stake heading", "bets shown", "Tag of the bets shown", "total to pay",
+                                     "Tag of the total to pay"};
             for (std::size_t item = 0; item < 5; ++item) {
                 std::vector<Variant> v = all_same("99.999.999,00");
                 for (Variant& x : v) x.text = "\"" + x.text + "\"";
@@ -291,11 +292,14 @@ const std::vector<ValueRow>& value_rows() {
                          {refused("absurd", "\"1e30\""), refused("negative", "\"-1\""), opens("zero", "\"0\""),
                           refused("off the list", "\"2,5\""),
                           refused("one too many", formula1(b) ? "\"2000\"" : "\"11518\"")}});
-            for (std::size_t item : {std::size_t(0), std::size_t(2), std::size_t(8), std::size_t(9)}) {
+            const std::pair<const char*, std::size_t> undo[] = {{"least win kept for the undo", 0},
+                                                                  {"greatest yield kept for the undo", 2},
+                                                                  {"Tag of the total to pay kept for the undo", 8},
+                                                                  {"total to pay kept for the undo", 9}};
+            for (const auto& [name, item] : undo) {
                 std::vector<Variant> v = all_same("99.999.999,00");
                 for (Variant& x : v) x.text = "\"" + x.text + "\"";
-                r.push_back({b, "a figure kept for the undo of the stabilisation",
-                             [item](const Layout& l) { return at(l.stabilisation + 1, item); }, v});
+                r.push_back({b, name, [item = item](const Layout& l) { return at(l.stabilisation + 1, item); }, v});
             }
             // The stakes the stabilisation gave (the Tag of the group's count):
             // stakes no stabilisation makes are made again from the bets.

@@ -265,10 +265,6 @@ TEST(SplitSystemTag, MarkerDecidesTheKindLongestFirst) {
 }
 
 TEST(CaptionNumbers, ReadAsShownOrAsTagsAndZeroWhenNone) {
-    EXPECT_EQ(caption_count("184756"), 184756);
-    EXPECT_EQ(caption_count(""), 0);
-    EXPECT_EQ(caption_count(". . . . . ."), 0);
-    EXPECT_EQ(caption_count("5000000000"), 5000000000LL);  // beyond 32 bits
     EXPECT_DOUBLE_EQ(caption_number("1234.5"), 1234.5);
     EXPECT_DOUBLE_EQ(caption_number("1.234,50"), 1234.5);
     EXPECT_DOUBLE_EQ(caption_number("12,5"), 12.5);
