@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "betting/choice_lists.h"
 #include "betting/listed_wins.h"
 #include "decomposition/total_odds.h"
 #include "platform/db/jet_text.h"
@@ -186,6 +187,26 @@ void save_suggestion_list(const std::filesystem::path& file, const std::vector<s
 
 // --- the odds panel -----------------------------------------------------------------
 
+double largest_bookmaker_odds() {
+    static const double largest = [] {
+        using betting::ChoiceList;
+        return rt::parse_amount(betting::choice_list_item(ChoiceList::Odds, betting::choice_list_size(ChoiceList::Odds) - 1))
+            .value_or(0.0);
+    }();
+    return largest;
+}
+
+bool bookmaker_odds_fit(double odds) { return odds == 0.0 || (odds >= 1.0 && odds <= largest_bookmaker_odds()); }
+
+bool bookmaker_column_fits(const BookmakerColumns& columns, std::size_t i) {
+    if (i >= columns.size()) return false;
+    const BookmakerColumn& c = columns[i];
+    if (!std::all_of(c.name.begin(), c.name.end(), [](char ch) { return name_key_accepted(ch); })) return false;
+    for (std::size_t j = 0; j < i; ++j)
+        if (!c.name.empty() && columns[j].name == c.name) return false;
+    return true;
+}
+
 OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
     OddsPanelConfirm out;
     for (int b = 0; b < kBookmakers; ++b) {
@@ -196,11 +217,17 @@ OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
             out.refusal = {"La quota inserita non è un numero:", "BookMaker " + std::to_string(b + 1)};
             return out;
         }
+        // As the box leaving the focus shows it: odds below 1 are none.
+        if (*v < 1.0) v = 0.0;
+        if (!bookmaker_odds_fit(*v)) {
+            out.refusal = {"La quota inserita è più alta di 200,00:", "BookMaker " + std::to_string(b + 1)};
+            return out;
+        }
         out.odds[i] = static_cast<float>(*v);
         const std::string& code = in.codes[i];
         const bool digits = std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
         const double cv = code.empty() ? 0.0 : rt::val(code);
-        if (!digits || code.size() > 15 || cv > 999999999999999.0) {
+        if (!digits || code.size() > 15 || cv > kLargestBookmakerCode) {
             out.refusal = {"Il codice inserito non è valido:", "BookMaker " + std::to_string(b + 1)};
             return out;
         }

@@ -113,6 +113,17 @@ struct OddsPanelConfirm {
     bool accepted() const { return refusal.empty(); }
 };
 OddsPanelConfirm check_odds_panel(const OddsPanelInput& in);
+
+// What the panel stores, as a saved decomposition must hold it too: odds of
+// 0 (none) or from 1,00 to the highest odds of the betting windows' odds
+// list (200,00) and a code of at most fifteen digits.
+inline constexpr double kLargestBookmakerCode = 999999999999999.0;
+double largest_bookmaker_odds();
+bool bookmaker_odds_fit(double odds);
+// Whether column i (0..9) is one the panel writes: a name of the characters
+// its name box takes, not the name of an earlier column (the reserved value
+// goes back as it was read, whatever it holds).
+bool bookmaker_column_fits(const BookmakerColumns& columns, std::size_t i);
 // The suggestion list after "Conferma": every name not in it (exactly)
 // appended in column order, an empty name too.
 std::vector<std::string> updated_suggestions(std::vector<std::string> list, const BookmakerColumns& columns);

@@ -17,10 +17,6 @@ namespace qd::decomposition {
 
 namespace {
 
-std::string word(const Translate& translate, std::string_view italian) {
-    return translate ? translate(italian) : std::string(italian);
-}
-
 std::uint32_t mask_of_row_text(std::string_view text) {
     std::uint32_t mask = 0;
     std::size_t i = 0;
@@ -48,23 +44,6 @@ void check_reduction(int n, int k, int g) {
 }  // namespace
 
 // --- the guarantee list -------------------------------------------------------
-
-std::string reduction_choice_text(int k, int g, int n, const Translate& translate) {
-    return " 1 [" + std::to_string(k) + " ] " + word(translate, "con") + " " + std::to_string(g) + " " +
-           word(translate, "Risultati") + " " + word(translate, "su") + " " + std::to_string(n);
-}
-
-std::vector<ReductionChoice> reduction_choices(int n, const std::array<bool, kGroupCount>& ticks,
-                                               const Translate& translate) {
-    std::vector<ReductionChoice> items;
-    const int start = (n >= 3 && n <= 13) ? n : 13;
-    for (int g = start; g >= 3; --g) {
-        if (!ticks[static_cast<std::size_t>(g - 2)]) continue;
-        for (int k = g; k >= 3; --k)
-            if (ticks[static_cast<std::size_t>(k - 2)]) items.push_back({k, g, reduction_choice_text(k, g, n, translate)});
-    }
-    return items;
-}
 
 // --- the covering --------------------------------------------------------------
 
