@@ -57,15 +57,6 @@ std::string odds_box_text(const std::optional<std::string>& stored) {
     return choice_list_index(ChoiceList::Odds, s) ? s : std::string(kNothingChosen);
 }
 
-bool is_listed_odds_text(std::string_view stored) {
-    if (stored.size() < 4) return false;
-    const char point = stored[stored.size() - 3];
-    if (point != ',' && point != '.') return false;
-    std::string item(stored);
-    item[item.size() - 3] = ',';
-    return item != kNothingChosen && odds_box_text(std::string(stored)) == item;
-}
-
 std::string code_box_text(const std::optional<std::string>& stored) {
     if (!stored || *stored == "...") return kNothingChosen;
     return choice_list_index(ChoiceList::EventCode, *stored) ? *stored : std::string(kNothingChosen);

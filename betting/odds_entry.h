@@ -24,10 +24,6 @@ std::string normalise_code(std::string_view typed);
 // its third character from the end made "," and, when the list holds it,
 // that item, else "------" (1.50 and 1,50 both give "1,50").
 std::string odds_box_text(const std::optional<std::string>& stored);
-// Whether a stored odds text is odds of the list as the odds box takes it:
-// an item of the list ("1,50"; not "------") or the same with a decimal
-// point ("1.50"). "1e30", "-2", "0,50", "1,5" are not.
-bool is_listed_odds_text(std::string_view stored);
 // The code box for a stored "172": Null, "..." or a text not in the list give
 // "------".
 std::string code_box_text(const std::optional<std::string>& stored);

@@ -16,7 +16,11 @@
 #include "betting/choice_lists.h"
 #include "betting/f1_betting.h"
 #include "betting/odds_entry.h"
+#include "decomposition/bookmakers.h"
 #include "decomposition/development.h"
+#include "decomposition/reduction.h"
+#include "decomposition/reduction_model.h"
+#include "decomposition/stake_stabilisation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 
@@ -81,6 +85,15 @@ long long read_whole(DatReader& in, long long lo, long long hi, const char* what
     if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
         fail(in, RecordFault::OutOfRange, std::string(what) + " out of range");
     return static_cast<long long>(r);
+}
+
+// A whole number in [lo, hi] as written, without a fraction.
+long long read_exact_whole(DatReader& in, long long lo, long long hi, const char* what) {
+    DatItem item = next(in);
+    const double v = strict_number(in, item);
+    if (v != std::floor(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi))
+        fail(in, RecordFault::OutOfRange, std::string(what) + " out of range");
+    return static_cast<long long>(v);
 }
 
 int read_int16(DatReader& in, const char* what) { return static_cast<int>(read_whole(in, -32768, 32767, what)); }
@@ -258,6 +271,23 @@ std::optional<WinFigures> read_win(DatReader& in) {
     return w;
 }
 
+bool digits_only(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view without_blanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// Odds as a window shows them (blanks around, as a bet's six characters or
+// a row's column): an item of the odds list ("1,85"; not "------").
+bool listed_odds(std::string_view shown) {
+    const std::string listed(without_blanks(shown));
+    return listed != betting::kNothingChosen && betting::odds_box_text(listed) == listed;
+}
+
 // The bet count a reader sizes the bet lines by (the caption of lblscomgen).
 void check_bet_count(const Amounts& a, std::size_t bets) {
     if (text_whole(a.bet_count) != static_cast<long long>(bets))
@@ -405,22 +435,9 @@ namespace {
     throw RecordError(what, line, fault);
 }
 
-bool all_digits(std::string_view t) {
-    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A schedule event code as the odds panel stores it: "..." (none) or up to
 // four digits.
-bool schedule_code_text(std::string_view t) { return t == "..." || (!t.empty() && t.size() <= 4 && all_digits(t)); }
-
-// One odds of a bet as its odds texts carry it: six characters, an item of
-// the odds list padded on the left.
-bool bet_odds_piece(std::string_view piece) {
-    const std::size_t first = piece.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    const std::string_view item = piece.substr(first);
-    return item != betting::kNothingChosen && betting::choice_list_index(betting::ChoiceList::Odds, item).has_value();
-}
+bool schedule_code_text(std::string_view t) { return t == "..." || (t.size() <= 4 && digits_only(t)); }
 
 // Every row's events count in the selection as the window lets it grow:
 // at most the events a match may carry, the matches in play within the
@@ -480,10 +497,10 @@ void check_bets(const Block& b, const std::vector<long>& lines, long count_line,
             const std::string_view pair = std::string_view(bet.event_codes).substr(2 * m, 2);
             const std::string_view piece = std::string_view(bet.odds_texts).substr(6 * m, 6);
             const auto& events = b.match_events[m];
-            const int code = all_digits(pair) ? (pair[0] - '0') * 10 + (pair[1] - '0') : 0;
+            const int code = digits_only(pair) ? (pair[0] - '0') * 10 + (pair[1] - '0') : 0;
             if (code == 0 || std::find(events.begin(), events.end(), code) == events.end())
                 refuse_at(lines[j], RecordFault::OutOfRange, "a bet on an event its match does not carry");
-            if (!bet_odds_piece(piece)) refuse_at(lines[j], RecordFault::OutOfRange, "odds that are not odds of the list");
+            if (!listed_odds(piece)) refuse_at(lines[j], RecordFault::OutOfRange, "odds that are not odds of the list");
             const auto [at, first] = odds_of[m].try_emplace(code, piece);
             if (!first && at->second != piece)
                 refuse_at(lines[j], RecordFault::OutOfRange, "one event of a match at two odds");
@@ -621,7 +638,7 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
             std::optional<std::string> odds = blank_as_null(in);
             if (odds && odds->empty()) odds.reset();
             // Odds only of the events of the grid, and only odds of the list.
-            if (odds && !(analysis::is_event_code(static_cast<int>(e) + 3) && betting::is_listed_odds_text(*odds)))
+            if (odds && !(analysis::is_event_code(static_cast<int>(e) + 3) && listed_odds(*odds)))
                 fail(in, RecordFault::OutOfRange, "odds that are not odds of the list");
             events += odds.has_value();
             row.odds[e] = std::move(odds);
@@ -640,7 +657,7 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
         row_lines.push_back(in.line_number());
         row_events.push_back(events);
         row.schedule_number = blank_as_null(in);
-        if (row.schedule_number && !all_digits(*row.schedule_number))
+        if (row.schedule_number && !row.schedule_number->empty() && !digits_only(*row.schedule_number))
             fail(in, RecordFault::OutOfRange, "a schedule number that is not a number");
         f.rows.push_back(std::move(row));
     }
@@ -681,7 +698,7 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
             refuse_at(schedules_line, RecordFault::BadLine, "schedules unlike the matches");
         for (std::size_t k = 0; k < b.match_schedules.size(); ++k) {
             const std::string& t = b.match_schedules[k];
-            if (k < m ? !(t == "..." || all_digits(t)) : !t.empty())
+            if (k < m ? !(t == "..." || t.empty() || digits_only(t)) : !t.empty())
                 refuse_at(schedules_line, RecordFault::OutOfRange, "a schedule number that is not a number");
         }
         check_bets(b, bet_lines, count_line, f.win->filtered);
@@ -697,12 +714,12 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
         c.match = read_text(in);
         c.column = static_cast<int>(read_whole(in, 2, 65, "grid column"));
         c.odds = read_nullable(in);
-        if (c.odds && !betting::is_listed_odds_text(*c.odds)) fail(in, RecordFault::OutOfRange, "odds that are not odds of the list");
+        if (c.odds && !listed_odds(*c.odds)) fail(in, RecordFault::OutOfRange, "odds that are not odds of the list");
         c.schedule_code = read_nullable(in);
         if (c.schedule_code && !schedule_code_text(*c.schedule_code))
             fail(in, RecordFault::OutOfRange, "a schedule code out of range");
         c.schedule_number = read_nullable(in);
-        if (c.schedule_number && !all_digits(*c.schedule_number))
+        if (c.schedule_number && !c.schedule_number->empty() && !digits_only(*c.schedule_number))
             fail(in, RecordFault::OutOfRange, "a schedule number that is not a number");
         f.cells.push_back(std::move(c));
     }
@@ -986,7 +1003,7 @@ void read_groups(DatReader& in, std::array<DecompositionGroup, kDecompositionGro
         g.count_tag = read_text(in);
         g.filtered = read_text(in);
         g.filtered_tag = read_text(in);
-        g.tick = static_cast<int>(read_whole(in, 0, 1, "group tick"));
+        g.tick = static_cast<int>(read_exact_whole(in, 0, 1, "group tick"));
         g.min_win = read_text(in);
         g.developed = read_text(in);
         g.max_win = read_text(in);
@@ -1007,10 +1024,11 @@ void read_totals(DatReader& in, DecompositionTotals& t, const ListSizes& lists) 
     for (std::string* s : {&t.count, &t.count_tag, &t.filtered, &t.filtered_tag, &t.heading, &t.min_win, &t.min_win_tag,
                            &t.max_win, &t.max_win_tag, &t.min_yield, &t.min_yield_tag, &t.max_yield, &t.max_yield_tag})
         *s = read_text(in);
-    t.stake_index = read_list_index(in, lists.stake, "stake choice");
-    t.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
-    t.tax_index = read_list_index(in, lists.tax, "tax choice");
-    t.stabilisation_index = read_list_index(in, 2, "stabilisation choice");
+    // A decomposition window's four lists always hold a choice.
+    t.stake_index = static_cast<int>(read_exact_whole(in, 0, lists.stake - 1, "stake choice"));
+    t.bonus_index = static_cast<int>(read_exact_whole(in, 0, lists.bonus - 1, "bonus choice"));
+    t.tax_index = static_cast<int>(read_exact_whole(in, 0, lists.tax - 1, "tax choice"));
+    t.stabilisation_index = static_cast<int>(read_exact_whole(in, 0, 1, "stabilisation choice"));
     for (std::string* s : {&t.stake_heading, &t.bet_count, &t.bet_count_tag, &t.total_to_pay, &t.total_to_pay_tag})
         *s = read_text(in);
     t.currency_visible = read_bool(in);
@@ -1063,17 +1081,20 @@ void write_filtered(DatWriter& out, const DecompositionLinks& l, EntryForm form)
     }
 }
 
-void read_filtered(DatReader& in, DecompositionLinks& l, int rows, EntryForm form) {
+void read_filtered(DatReader& in, DecompositionLinks& l, int rows) {
     for (int g = 0; g < kDecompositionGroups; ++g) {
         const long long bound = mod_dichiarazioni::combinations(rows, g + 2);
-        const long long m = read_whole(in, 0, bound, "filtered bets");
+        const long long m = read_exact_whole(in, 0, bound, "filtered bets");
         auto& list = l.filtered[static_cast<std::size_t>(g)];
         list.reserve(static_cast<std::size_t>(m));  // at most C(20, 10) entries
         for (long long i = 0; i < m; ++i) {
+            // A bet of the group (the football file writes it as a Single)
+            // and a stake the windows can show, or 0 for a bet they lack.
             FilteredEntry e;
-            e.bet = form == EntryForm::F1 ? static_cast<float>(read_whole(in, 1, bound, "bet number"))
-                                          : read_single(in);
+            e.bet = static_cast<float>(read_exact_whole(in, 1, bound, "bet number"));
             e.stake = read_single(in);
+            if (!(e.stake >= 0.0f) || e.stake > decomposition::kLargestTotalToPay)
+                fail(in, RecordFault::OutOfRange, "the stake of a kept bet out of range");
             list.push_back(e);
         }
     }
@@ -1088,14 +1109,43 @@ void write_stabilisation(DatWriter& out, const std::optional<Stabilisation>& s) 
     out.write_items(v);
 }
 
-std::optional<Stabilisation> read_stabilisation(DatReader& in) {
+// `unit_stakes`: the entries of the window's unit-stake list, one of which
+// the stabilisation started from.
+std::optional<Stabilisation> read_stabilisation(DatReader& in, int unit_stakes) {
     DatItem flag = next(in);
     if (flag.kind != DatKind::Boolean) fail(in, RecordFault::BooleanExpected, "a Boolean was expected");
     if (flag.text != "#TRUE#") return std::nullopt;
     Stabilisation s;
     s.initial_stake_index = read_text(in);
+    const std::string& index = s.initial_stake_index;
+    if (!digits_only(index) || index.size() > 9 || std::stoi(index) >= unit_stakes)
+        fail(in, RecordFault::OutOfRange, "the unit stake before the stabilisation out of range");
     for (auto& x : s.saved_values) x = read_text(in);
     return s;
+}
+
+// ---- the event rows of a decomposition --------------------------------------
+
+// N as the window writes it: its digits, from one event row to the rows of
+// the window.
+int read_rows_tag(DatReader& in, std::string& tag, int bound) {
+    tag = read_text(in);
+    if (!digits_only(tag) || tag.size() > 2 || std::stoi(tag) < 1 || std::stoi(tag) > bound)
+        fail(in, RecordFault::OutOfRange, "event rows out of range");
+    return std::stoi(tag);
+}
+
+// An event row as a betting window hands it over: its code "..." (none) or
+// four digits, its odds an item of the odds list (right-aligned in six
+// characters, or as a column sort leaves them), and (football) its schedule
+// number "..." (none) or digits. The row's line is the last one read.
+void check_event_row(const DatReader& in, std::string_view code, std::string_view odds,
+                     const std::string* schedule = nullptr) {
+    if (code != "..." && !(code.size() == 4 && digits_only(code)))
+        fail(in, RecordFault::OutOfRange, "an event code out of range");
+    if (!listed_odds(odds)) fail(in, RecordFault::OutOfRange, "odds off the list");
+    if (schedule && *schedule != "..." && !schedule->empty() && !digits_only(*schedule))
+        fail(in, RecordFault::OutOfRange, "a schedule number out of range");
 }
 
 void check_rows_tag(const std::string& tag, int bound) {
@@ -1113,12 +1163,12 @@ void write_links_part(DatWriter& out, const File& f, int rows, EntryForm form) {
 }
 
 template <class File>
-void read_links_part(DatReader& in, File& f, int rows, int max_rows, EntryForm form) {
+void read_links_part(DatReader& in, File& f, int rows, int max_rows) {
     if (!read_bool(in)) return;
     DecompositionLinks l;
     l.tables = default_link_tables();
     read_link_block(in, l.tables, LinkLayout::Decomposition, max_rows);
-    read_filtered(in, l, rows, form);
+    read_filtered(in, l, rows);
     read_link_flags(in, l.tables);
     f.links = std::move(l);
 }
@@ -1157,34 +1207,49 @@ std::string write_football_decomposition(const FootballDecompositionFile& f) {
 FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
     DatReader in = DatReader::from_bytes(bytes);
     FootballDecompositionFile f;
-    f.rows_tag = read_text(in);
-    {
-        long long n = text_whole(f.rows_tag);
-        if (n < 0 || n > kFootballDecompositionRows) fail(in, RecordFault::OutOfRange, "event rows out of range");
-    }
-    const int n = f.row_count();
-    for (auto& row : f.rows)
+    const int n = read_rows_tag(in, f.rows_tag, kFootballDecompositionRows);
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        auto& row = f.rows[i];
         for (auto& s : row) s = read_text(in);
+        if (static_cast<int>(i) < n) check_event_row(in, row[0], row[7], &row[8]);
+    }
     read_groups(in, f.groups);
-    read_totals(in, f.totals, football_decomposition_list_sizes());
-    read_links_part(in, f, n, n, EntryForm::Football);
-    if (read_bool(in)) f.reduction_index = read_int16(in, "reduction choice");
-    f.stabilisation = read_stabilisation(in);
+    const ListSizes& lists = football_decomposition_list_sizes();
+    read_totals(in, f.totals, lists);
+    read_links_part(in, f, n, n);
+    if (read_bool(in)) {
+        // A reduction in force: a guarantee of the list the ticked groups
+        // give, which the window offers up to kMaxReducedRows events.
+        std::array<bool, kDecompositionGroups> ticks{};
+        for (std::size_t g = 0; g < ticks.size(); ++g) ticks[g] = f.groups[g].tick != 0;
+        const auto choices = static_cast<long long>(decomposition::reduction_choices(n, ticks).size());
+        f.reduction_index = static_cast<int>(
+            read_exact_whole(in, 1, n <= decomposition::kMaxReducedRows ? choices : 0, "reduction choice"));
+    }
+    f.stabilisation = read_stabilisation(in, lists.stake);
     f.bookmakers.resize(static_cast<std::size_t>(n));
     for (auto& row : f.bookmakers)
         for (auto& b : row) {
-            b.code = read_single(in);
+            // A code and odds the odds panel takes (0: none).
+            // The file holds a code as a Single: the largest rounds up to 10^15.
+            b.code = static_cast<float>(read_exact_whole(
+                in, 0, static_cast<long long>(static_cast<float>(decomposition::kLargestBookmakerCode)), "bookmaker code"));
             b.odds = read_single(in);
+            if (!decomposition::bookmaker_odds_fit(b.odds)) fail(in, RecordFault::OutOfRange, "bookmaker odds out of range");
         }
     if (read_bool(in)) {
         decomposition::BookmakerColumns columns;
-        for (auto& c : columns) {
-            c.name = read_text(in);
-            c.reserved = read_text(in);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns[i].name = read_text(in);
+            columns[i].reserved = read_text(in);
+            if (!decomposition::bookmaker_column_fits(columns, i))
+                fail(in, RecordFault::OutOfRange, "a bookmaker column the odds panel does not write");
         }
         f.bookmaker_file = columns;
     }
     f.sve_caption = read_text(in);
+    if (f.sve_caption != decomposition::kSveOn && f.sve_caption != decomposition::kSveOff)
+        fail(in, RecordFault::OutOfRange, "the best-bookmaker button's caption is neither of its two");
     if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
     return f;
 }
@@ -1209,18 +1274,17 @@ std::string write_f1_decomposition(const F1DecompositionFile& f) {
 F1DecompositionFile parse_f1_decomposition(std::string_view bytes) {
     DatReader in = DatReader::from_bytes(bytes);
     F1DecompositionFile f;
-    f.rows_tag = read_text(in);
-    {
-        long long n = text_whole(f.rows_tag);
-        if (n < 0 || n > kF1DecompositionRows) fail(in, RecordFault::OutOfRange, "event rows out of range");
-    }
-    const int n = f.row_count();
-    for (auto& row : f.rows)
+    const int n = read_rows_tag(in, f.rows_tag, kF1DecompositionRows);
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        auto& row = f.rows[i];
         for (auto& s : row) s = read_text(in);
+        if (static_cast<int>(i) < n) check_event_row(in, row[0], row[7]);
+    }
     read_groups(in, f.groups);
-    read_totals(in, f.totals, f1_decomposition_list_sizes());
-    read_links_part(in, f, n, kF1DecompositionRows, EntryForm::F1);
-    f.stabilisation = read_stabilisation(in);
+    const ListSizes& lists = f1_decomposition_list_sizes();
+    read_totals(in, f.totals, lists);
+    read_links_part(in, f, n, kF1DecompositionRows);
+    f.stabilisation = read_stabilisation(in, lists.stake);
     if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
     return f;
 }

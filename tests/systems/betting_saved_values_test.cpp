@@ -364,11 +364,7 @@ class BettingSavedValuesTest : public QObject {
     qd::test::FootballProgram program_;
     qd::test::FootballSeason season_;
 
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
-        return out;
-    }
+    QStringList messages() const { return program_.messages(); }
     static QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
 
     // The amounts panel as the user reads it.
@@ -477,17 +473,6 @@ class BettingSavedValuesTest : public QObject {
         QVERIFY(!qd::ui::find_form(editor_name));
     }
 
-    // "Salva Scommessa", the name typed in the systems manager, its "Salva Scommessa".
-    static void save(QAbstractButton* salva, const char* name) {
-        click(salva);
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager);
-        QTest::keyClicks(manager->txtsistema, name);
-        QTest::mouseClick(manager->Command4, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!qd::ui::find_form("frmapri"));
-    }
-
     // Every window left by its own way out ("Esci", the race chooser's
     // "Esci", the manager's "Chiudi"), asking nothing, until the main menus
     // are back.
@@ -508,24 +493,8 @@ class BettingSavedValuesTest : public QObject {
         QVERIFY(program_.main->main_menus_enabled());
     }
 
-    // File > Apri Scommessa, the system of this Tag chosen in the list, "Apri".
-    void apri(const QString& tag) {
-        QVERIFY(program_.main->mnuapri->isEnabled());
-        program_.main->mnuapri->trigger();
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager && manager->isVisible());
-        int index = 0;
-        for (int i = 1; i <= manager->ListView1->count(); ++i)
-            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
-        QVERIFY2(index > 0, qPrintable(tag));
-        qd::ui::ListItem* item = manager->ListView1->ListItems(index);
-        manager->ListView1->scrollToItem(item);
-        const QRect r = manager->ListView1->visualItemRect(item);
-        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
-        QCOMPARE(manager->ListView1->SelectedItem(), item);
-        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // File > Apri Scommessa, the system listed with this Tag, "Apri".
+    void apri(const QString& tag) { program_.open_saved_system(tag); }
 
     static const char* window_of(Kind k) { return k == Kind::Football ? "frmquadrivo" : "Form_f1g"; }
     static QString marker(Kind k) { return k == Kind::Football ? "" : "##"; }
@@ -571,7 +540,7 @@ class BettingSavedValuesTest : public QObject {
         }
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
         base.shown = panel(*w);
-        save(salva, "base");
+        qd::test::FootballProgram::save_system(salva, "base");
         if (QTest::currentTestFailed()) return;
         leave_every_window();
         base.bytes = qd::rt::read_file_bytes(mod_var::systems_folder + "base" + (kind == Kind::Football ? "nus.dat" : "nuf.dat"));
