@@ -125,6 +125,30 @@ public:
         QVERIFY(main->main_menus_enabled());
     }
 
+    // Every window shown left by its own way out, the front one first
+    // ("Esci", the race chooser's "Command4", the systems manager's
+    // "Chiudi"), a question answered "leave", until none is shown. The texts
+    // of the boxes shown meanwhile; the calls are cleared.
+    QStringList leave_shown_windows() {
+        const qsizetype before = messages().size();
+        for (int guard = 0; guard < 8 && !ui::Forms().empty(); ++guard) {
+            ui::Form* front = nullptr;
+            for (ui::Form* f : ui::Forms())
+                if (f->isVisible()) front = f;
+            if (!front) break;
+            auto* out = front->findChild<QAbstractButton*>("cmdesci");
+            if (!out) out = front->findChild<QAbstractButton*>(front->objectName() == "frmapri" ? "Command2" : "Command4");
+            if (!out) break;
+            services->message_answers.push_back(ui::vbYes);
+            QTest::mouseClick(out, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            services->message_answers.clear();
+        }
+        const QStringList asked = messages().mid(before);
+        services->calls.clear();
+        return asked;
+    }
+
     // File > Apri Scommessa, the system listed with this Tag chosen in the
     // list, "Apri".
     void open_saved_system(const QString& tag) {

@@ -473,23 +473,11 @@ class BettingSavedValuesTest : public QObject {
         QVERIFY(!qd::ui::find_form(editor_name));
     }
 
-    // Every window left by its own way out ("Esci", the race chooser's
-    // "Esci", the manager's "Chiudi"), asking nothing, until the main menus
-    // are back.
+    // Every window left by its own way out, asking nothing, until the main
+    // menus are back.
     void leave_every_window() {
-        const int before = static_cast<int>(messages().size());
-        for (int guard = 0; guard < 6 && !qd::ui::Forms().empty(); ++guard) {
-            qd::ui::Form* front = nullptr;
-            for (qd::ui::Form* f : qd::ui::Forms())
-                if (f->isVisible()) front = f;
-            if (!front) break;
-            QAbstractButton* out = front->findChild<QAbstractButton*>("cmdesci");
-            if (!out) out = front->findChild<QAbstractButton*>(front->objectName() == "frmapri" ? "Command2" : "Command4");
-            QVERIFY2(out, qPrintable(front->objectName()));
-            QTest::mouseClick(out, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        QVERIFY2(messages().size() == before, qPrintable(messages().mid(before).join(" / ")));
+        const QStringList asked = program_.leave_shown_windows();
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(" / ")));
         QVERIFY(program_.main->main_menus_enabled());
     }
 
@@ -662,11 +650,9 @@ private slots:
             case Seen::NotApplicable: break;
             }
             // Left as it opened, nothing is asked.
-            const qsizetype before_leaving = messages().size();
-            leave_every_window();
-            if (QTest::currentTestFailed()) return;
-            if (messages().size() != before_leaving)
-                failures << row + "asked on leaving: " + messages().mid(before_leaving).join(" / ");
+            if (const QStringList asked = program_.leave_shown_windows(); !asked.isEmpty())
+                failures << row + "asked on leaving: " + asked.join(" / ");
+            if (!program_.main->main_menus_enabled()) failures << row + "a window stays";
             // The opening wrote nothing.
             if (qd::rt::read_file_bytes(file.string()) != bytes || fs::last_write_time(file) != written_at)
                 failures << row + "the file changed";

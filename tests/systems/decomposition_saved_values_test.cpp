@@ -504,22 +504,7 @@ class DecompositionSavedValuesTest : public QObject {
 
     // Every window left by its own "Esci", an unsaved one's question
     // answered "leave", until the main menus are back.
-    void leave_every_window() {
-        for (int guard = 0; guard < 8 && !qd::ui::Forms().empty(); ++guard) {
-            qd::ui::Form* front = nullptr;
-            for (qd::ui::Form* f : qd::ui::Forms())
-                if (f->isVisible()) front = f;
-            if (!front) break;
-            auto* esci = front->findChild<QAbstractButton*>("cmdesci");
-            if (!esci) esci = front->findChild<QAbstractButton*>(front->objectName() == "frmapri" ? "Command2" : "Command4");
-            if (!esci) break;
-            program_.services->message_answers.push_back(qd::ui::vbYes);
-            QTest::mouseClick(esci, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            program_.services->message_answers.clear();
-        }
-        program_.services->calls.clear();
-    }
+    void leave_every_window() { program_.leave_shown_windows(); }
 
     // The state reached and saved; its file's bytes.
     std::string reach(Base b) {
