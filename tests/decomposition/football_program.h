@@ -107,21 +107,9 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (questions != Questions::Any) QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
         services->message_answers.clear();
-        for (int guard = 0; guard < 6 && !ui::Forms().empty(); ++guard) {
-            ui::Form* front = nullptr;
-            for (ui::Form* f : ui::Forms())
-                if (f->isVisible()) front = f;
-            if (!front) break;
-            auto* other = front->findChild<QAbstractButton*>("cmdesci");
-            if (!other) other = front->findChild<QAbstractButton*>("Command4");  // the race chooser's
-            QVERIFY2(other, qPrintable(front->objectName()));
-            services->message_answers.push_back(ui::vbYes);
-            QTest::mouseClick(other, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            services->message_answers.clear();
-        }
-        if (questions == Questions::None) QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
         services->calls.clear();
+        const QStringList asked = leave_shown_windows();
+        if (questions == Questions::None) QVERIFY2(asked.isEmpty(), qPrintable(asked.join(" / ")));
         QVERIFY(main->main_menus_enabled());
     }
 
