@@ -2,14 +2,17 @@
 
 #include "platform/runtime/numbers.h"
 #include "platform/ui/double_clicks.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/twips.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -748,6 +751,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), d(std::make_unique<Imp
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes to the next control; the arrows move inside the grid.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -1294,6 +1299,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* e) {
     // right click leaves the cell made current by the last left click or by
     // code (context menus act on it).
     if (e->button() == Qt::LeftButton) QTableView::mousePressEvent(e);
+    const PressPlace place(e->globalPosition().toPoint());
     emit MouseDown(vb_button(e->button()), vb_shift(e->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
 }
 
@@ -1329,6 +1335,12 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* e) {
+    const bool unmodified = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (unmodified && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (e->isAutoRepeat() || press_current_cell(vbLeftButton)) e->accept();
+        else e->ignore();
+        return;
+    }
     // A current cell in a fixed column (a row's number or name pressed) has
     // no place in the view, whose keys would start from its first cell: the
     // arrows move from the current cell itself, and the other keys from the
@@ -1364,6 +1376,45 @@ void FlexGrid::keyPressEvent(QKeyEvent* e) {
         scrollTo(d->model->index(r - d->fixed_rows, c - d->fixed_cols));
     else
         scrollTo(d->model->index(r - d->fixed_rows, std::max(0, columnAt(0))));
+}
+
+void FlexGrid::contextMenuEvent(QContextMenuEvent* e) {
+    // A right click is handled as its press and release come; the keyboard's
+    // menu presses the current cell with the right button.
+    if (e->reason() != QContextMenuEvent::Keyboard) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    press_current_cell(vbRightButton);
+}
+
+bool FlexGrid::press_current_cell(int button) {
+    if (d->structure_dirty || d->selection_dirty) d->flush();
+    const int r = d->row, c = d->col;
+    if (r < 0 || c < 0 || r >= d->rows || c >= d->cols) return false;
+    // Brought into view, where a click would find it.
+    const int vr = r - d->fixed_rows, vc = c - d->fixed_cols;
+    if (vr >= 0 && vr < d->model->rows_ && d->model->cols_ > 0)
+        scrollTo(d->model->index(vr, vc >= 0 ? vc : std::max(0, columnAt(0))));
+    else if (vc >= 0 && vc < d->model->cols_ && d->model->rows_ > 0)
+        scrollTo(d->model->index(std::max(0, rowAt(0)), vc));
+    const double x = CellLeft() + CellWidth() / 2, y = CellTop() + CellHeight() / 2;
+    d->mouse_row = d->press_row = r;
+    d->mouse_col = d->press_col = c;
+    const QPointer<FlexGrid> self(this);
+    // The mouse's release does not reach a grid its press disabled or hid,
+    // nor one under a pop-up menu the press opened.
+    const auto released = [&] { return self && isEnabled() && isVisible() && !QApplication::activePopupWidget(); };
+    {
+        const PressPlace place(mapToGlobal(QPoint(twips_to_px(x), twips_to_px(y))));
+        emit MouseDown(button, 0, x, y);
+    }
+    if (!released()) return true;
+    emit MouseUp(button, 0, x, y);
+    if (!released()) return true;
+    emit Click();
+    return true;
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -1455,6 +1506,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
                 if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
                 d->move_current_cell(d->mouse_row, d->mouse_col);
             }
+            const PressPlace place(me->globalPosition().toPoint());
             emit MouseDown(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
         } else if (type == QEvent::MouseButtonRelease) {
             emit MouseUp(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));

@@ -1,6 +1,8 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/double_clicks.h"
 #include "platform/ui/enter_key.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -80,6 +82,7 @@ Form::Form(const QString& name, QWidget* parent) : QWidget(parent) {
     // presses its focused button.
     install_double_click_rule();
     install_enter_key_rule();
+    install_keyboard_rule();
     setObjectName(name);
     registry().push_back(this);
     notify_observer();
@@ -210,15 +213,70 @@ void Form::set_exit_button(QAbstractButton* exit, WhileExitDisabled while_disabl
 
 QAbstractButton* Form::exit_button() const { return exit_button_.data(); }
 
+namespace {
+constexpr const char* kPanelTakesFocus = "qd_panel_takes_focus";
+
+// A panel in its window's place takes the focus as it opens, once the
+// command that opened it has ended, unless that command gave it to one of
+// the panel's controls or the focus is in another window.
+class PanelTakesFocus : public QObject {
+public:
+    PanelTakesFocus(Form* form, QWidget* panel) : QObject(panel), form_(form), panel_(panel) {
+        setObjectName(QString::fromLatin1(kPanelTakesFocus));
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == panel_ && e->type() == QEvent::Show) {
+            when_no_command_runs(this, [form = form_, panel = panel_] {
+                if (!form || !panel || !panel->isVisible() || form->panel_in_force() != panel) return;
+                QWidget* focus = QApplication::focusWidget();
+                if (focus && (focus == panel || panel->isAncestorOf(focus))) return;
+                QWidget* frame = mdi_frame_of(form);
+                QWidget* own = frame ? frame : form.data();
+                if (focus && focus != own && !own->isAncestorOf(focus)) return;
+                move_focus_within(panel, true);
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<Form> form_;
+    QPointer<QWidget> panel_;
+};
+}  // namespace
+
 void Form::set_panel_exit(QWidget* panel, QAbstractButton* exit) {
     std::erase_if(panel_exits_, [panel](const PanelExit& p) { return !p.panel || p.panel == panel; });
-    if (panel && exit) panel_exits_.push_back({panel, exit});
+    if (panel && exit) {
+        panel_exits_.push_back({panel, exit});
+        if (!panel->findChild<QObject*>(QString::fromLatin1(kPanelTakesFocus), Qt::FindDirectChildrenOnly))
+            new PanelTakesFocus(this, panel);
+    }
+}
+
+const Form::PanelExit* Form::shown_panel_exit() const {
+    for (const PanelExit& p : panel_exits_)
+        if (p.panel && p.exit && p.panel->isVisibleTo(this)) return &p;
+    return nullptr;
+}
+
+QWidget* Form::panel_in_force() const {
+    const PanelExit* p = shown_panel_exit();
+    return p ? p->panel.data() : nullptr;
 }
 
 QAbstractButton* Form::exit_in_force() const {
-    for (const PanelExit& p : panel_exits_)
-        if (p.panel && p.exit && p.panel->isVisibleTo(this)) return p.exit.data();
-    return exit_button_.data();
+    const PanelExit* p = shown_panel_exit();
+    return p ? p->exit.data() : exit_button_.data();
+}
+
+bool Form::focusNextPrevChild(bool next) {
+    // A panel in the window's place keeps Tab among its own controls.
+    if (QWidget* panel = panel_in_force(); panel && move_focus_within(panel, next)) return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Form::leave_by_exit() {

@@ -9,7 +9,10 @@ namespace {
 const char* const kSkinProperty = "qd_skinned";
 
 // Light grey surfaces, blue accents, square corners: close to the original
-// skin's proportions without copying any of its artwork.
+// skin's proportions without copying any of its artwork. A control with the
+// focus shows it however it got it: a dotted frame inside a button or round
+// a box's caption, a blue border round a text box, a blue border and a
+// tinted face on a list box.
 const char* const kCommonSheet = R"(
 QWidget { color: #1c2a3a; }
 QMainWindow, QMdiArea, QDialog, QWidget[qd_skin_root="true"] { background-color: #e9edf2; }
@@ -24,15 +27,19 @@ QPushButton:hover { border-color: #2f6fbd; background-color: #e6eef8; }
 QPushButton:pressed { background-color: #bccde2; }
 QPushButton:disabled { color: #8a96a3; border-color: #b7c2cf; background-color: #e4e8ed; }
 QPushButton:default { border: 2px solid #2f6fbd; }
+QPushButton:focus, QCheckBox:focus, QRadioButton:focus { outline: 1px dotted #1c2a3a; }
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit {
     background-color: #ffffff; border: 1px solid #9fb0c4; border-radius: 2px; padding: 1px 3px;
     selection-background-color: #2f6fbd; selection-color: #ffffff;
 }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: #2f6fbd; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QDateEdit:focus {
+    border-color: #2f6fbd;
+}
 QLineEdit:disabled { background-color: #eef1f4; color: #8a96a3; }
 QComboBox {
     background-color: #ffffff; border: 1px solid #9fb0c4; border-radius: 2px; padding: 1px 18px 1px 4px;
 }
+QComboBox:focus { border-color: #2f6fbd; background-color: #e3edf9; }
 QComboBox:disabled { background-color: #eef1f4; color: #8a96a3; }
 QComboBox QAbstractItemView { selection-background-color: #2f6fbd; selection-color: #ffffff; }
 QCheckBox, QRadioButton { spacing: 5px; }
