@@ -386,8 +386,10 @@ void Form_scelta_camp::build_cup_panel()
     connect(cmdconferma, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdconferma_Click));
     connect(cmdannulla, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdannulla_Click));
     connect(Command4, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command5_Click));
-    // In the league panel's place, its "&Esci" is the way out.
+    // In the league panel's place, its "&Esci" is the way out; Escape brings
+    // the league panel back, as "&Annulla" does.
     set_panel_exit(Frame_comp, Command4);
+    qd::ui::set_cancel_button(Frame_comp, cmdannulla);
     v->addLayout(buttons);
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include "archives/ui/unsaved_question.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTimer>
@@ -634,7 +633,7 @@ void Form_f1::MSFlexGrid1_Click()
 void Form_f1::popup(QMenu* menu)
 {
     last_popup_ = menu;
-    if (!QApplication::platformName().startsWith("offscreen")) qd::ui::popup_menu(menu);
+    qd::ui::popup_menu(menu);
 }
 
 void Form_f1::MSFlexGrid1_MouseDown(int b)

@@ -124,13 +124,16 @@ void frmquadrivo::build_window_controls() {
     pq->addWidget(named_label("Label1", "Palinsesto", picquote), 1, 0);
     pq->addWidget(txtPalinsesto, 1, 1);
     pq->addWidget(named_label("Label5", "Codice Partita", picquote), 2, 0);
-    cmbevento->setParent(picquote);
+    // The panel's boxes are made with it, in the order Tab goes through them.
+    cmbevento = new qd::ui::ComboBox(picquote);
+    cmbevento->setObjectName("cmbevento");
     cmbevento->setEditable(true);
     cmbevento->setCompleter(nullptr);
     cmbevento->setInsertPolicy(QComboBox::NoInsert);
     pq->addWidget(cmbevento, 2, 1);
     pq->addWidget(named_label("Label6", "Quota", picquote), 3, 0);
-    cmbquota->setParent(picquote);
+    cmbquota = new qd::ui::ComboBox(picquote);
+    cmbquota->setObjectName("cmbquota");
     cmbquota->setEditable(true);
     cmbquota->setCompleter(nullptr);
     cmbquota->setInsertPolicy(QComboBox::NoInsert);

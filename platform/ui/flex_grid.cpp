@@ -1347,7 +1347,22 @@ void FlexGrid::keyPressEvent(QKeyEvent* e) {
     // row's first scrolling cell.
     if (d->structure_dirty || d->selection_dirty) d->flush();
     const int vr = d->row - d->fixed_rows;
-    if (d->col >= d->fixed_cols || vr < 0 || vr >= d->model->rows_ || d->model->cols_ <= 0) {
+    const bool in_rows = vr >= 0 && vr < d->model->rows_ && d->model->cols_ > 0;
+    // Left from the first scrolling cell of a row goes on into its fixed
+    // columns (the row's number or name), as a click there does.
+    if (in_rows && unmodified && e->key() == Qt::Key_Left && d->fixed_cols > 0 && d->col >= d->fixed_cols) {
+        int first = d->fixed_cols;
+        while (first < d->cols && d->col_width_px(first) <= 0) ++first;
+        int into = d->fixed_cols - 1;
+        while (into > 0 && d->col_width_px(into) <= 0) --into;
+        if (d->col <= first && d->col_width_px(into) > 0) {
+            e->accept();
+            d->move_current_cell(d->row, into);
+            scrollTo(d->model->index(vr, std::max(0, columnAt(0))));
+            return;
+        }
+    }
+    if (d->col >= d->fixed_cols || !in_rows) {
         QTableView::keyPressEvent(e);
         return;
     }

@@ -19,7 +19,8 @@
 // a scrolling row (the row's number or name belongs to the row); a press on
 // the fixed rows (the headings) leaves the current cell where it is.
 //
-// Keys: the arrows move the current cell; Tab and Shift+Tab leave the grid
+// Keys: the arrows move the current cell, Left from a row's first scrolling
+// cell into its fixed columns and Right back; Tab and Shift+Tab leave the grid
 // for the next or previous control. Space and Return (the keypad's Enter
 // too) press the current cell as a left click on it does, and the
 // keyboard's menu (the Menu key, Shift+F10: see keyboard.h) as a right click

@@ -213,47 +213,11 @@ void Form::set_exit_button(QAbstractButton* exit, WhileExitDisabled while_disabl
 
 QAbstractButton* Form::exit_button() const { return exit_button_.data(); }
 
-namespace {
-constexpr const char* kPanelTakesFocus = "qd_panel_takes_focus";
-
-// A panel in its window's place takes the focus as it opens, once the
-// command that opened it has ended, unless that command gave it to one of
-// the panel's controls or the focus is in another window.
-class PanelTakesFocus : public QObject {
-public:
-    PanelTakesFocus(Form* form, QWidget* panel) : QObject(panel), form_(form), panel_(panel) {
-        setObjectName(QString::fromLatin1(kPanelTakesFocus));
-        panel->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == panel_ && e->type() == QEvent::Show) {
-            when_no_command_runs(this, [form = form_, panel = panel_] {
-                if (!form || !panel || !panel->isVisible() || form->panel_in_force() != panel) return;
-                QWidget* focus = QApplication::focusWidget();
-                if (focus && (focus == panel || panel->isAncestorOf(focus))) return;
-                QWidget* frame = mdi_frame_of(form);
-                QWidget* own = frame ? frame : form.data();
-                if (focus && focus != own && !own->isAncestorOf(focus)) return;
-                move_focus_within(panel, true);
-            });
-        }
-        return false;
-    }
-
-private:
-    QPointer<Form> form_;
-    QPointer<QWidget> panel_;
-};
-}  // namespace
-
 void Form::set_panel_exit(QWidget* panel, QAbstractButton* exit) {
     std::erase_if(panel_exits_, [panel](const PanelExit& p) { return !p.panel || p.panel == panel; });
     if (panel && exit) {
         panel_exits_.push_back({panel, exit});
-        if (!panel->findChild<QObject*>(QString::fromLatin1(kPanelTakesFocus), Qt::FindDirectChildrenOnly))
-            new PanelTakesFocus(this, panel);
+        watch_panel_focus(panel, true);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/keyboard.h"
 
 #include "platform/ui/forms.h"
+#include "platform/ui/guards.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,9 +12,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace qd::ui {
 
@@ -107,6 +111,22 @@ public:
     using QObject::QObject;
 
     void take(QObject* o) const {
+        // A scrolling panel of a window whose content holds controls is no
+        // stop of Tab: its controls are, and it scrolls to the one reached;
+        // nor is one the user does not scroll (no scroll bar ever). One that
+        // shows only texts to scroll through is a stop, and shows the focus
+        // (the skin marks it).
+        if (auto* area = qobject_cast<QScrollArea*>(o); area && form_of(area->parentWidget())) {
+            const auto inside = area->widget() ? area->widget()->findChildren<QWidget*>() : QList<QWidget*>();
+            const bool controls = std::ranges::any_of(inside, [](const QWidget* c) {
+                return (c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+            });
+            const bool fixed = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                               area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+            if (controls || fixed) area->setFocusPolicy(Qt::NoFocus);
+            else if (area->focusPolicy() & Qt::TabFocus) area->setProperty("qd_tab_stop", true);
+            return;
+        }
         auto* form = qobject_cast<Form*>(o);
         if (!form || form->property(kHasKeys).toBool() || !stands_alone(form)) return;
         form->setProperty(kHasKeys, true);
@@ -153,6 +173,81 @@ QPointer<KeyboardRule>& installed_rule() {
     return rule;
 }
 
+constexpr const char* kPanelFocus = "qd_panel_focus";
+
+bool holds_focus(const QWidget* w) {
+    const QWidget* focus = QApplication::focusWidget();
+    return w && focus && (focus == w || w->isAncestorOf(focus));
+}
+
+// The focus of a panel (watch_panel_focus).
+class PanelFocus : public QObject {
+public:
+    PanelFocus(QWidget* panel, bool takes_focus) : QObject(panel), panel_(panel), takes_focus_(takes_focus) {
+        setObjectName(QString::fromLatin1(kPanelFocus));
+        panel->installEventFilter(this);
+    }
+    void set_takes_focus(bool on) { takes_focus_ = takes_focus_ || on; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != panel_) return false;
+        if (e->type() == QEvent::Show) opened();
+        else if (e->type() == QEvent::Hide) closed();
+        return false;
+    }
+
+private:
+    // The window the panel belongs to, with its frame: where the focus stays.
+    QWidget* own_window() const {
+        Form* form = form_of(panel_);
+        if (!form) return panel_->window();
+        QWidget* frame = mdi_frame_of(form);
+        return frame ? frame : form;
+    }
+    bool in_own_window(const QWidget* w) const {
+        const QWidget* own = own_window();
+        return w && own && (w == own || own->isAncestorOf(w));
+    }
+
+    void opened() {
+        QWidget* focus = QApplication::focusWidget();
+        opener_ = focus && !holds_focus(panel_) && in_own_window(focus) ? focus : nullptr;
+        if (!takes_focus_) return;
+        when_no_command_runs(this, [this] {
+            if (!panel_ || !panel_->isVisible() || holds_focus(panel_)) return;
+            const Form* form = form_of(panel_);
+            if (form && form->panel_in_force() != panel_) return;
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && !in_own_window(focus)) return;
+            move_focus_within(panel_, true);
+        });
+    }
+
+    void closed() {
+        if (!holds_focus(panel_) || !opener_ || panel_->isAncestorOf(opener_)) return;
+        if (opener_->isVisible() && opener_->isEnabled()) {
+            opener_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        // The control that opened it waits for the command to enable it
+        // again (a grid kept disabled while the panel was open): the focus
+        // is taken off the panel now and given back then, unless the command
+        // gave it to another control meanwhile.
+        QApplication::focusWidget()->clearFocus();
+        when_no_command_runs(this, [this] {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && focus != own_window()) return;
+            if (opener_ && opener_->isVisible() && opener_->isEnabled() && in_own_window(opener_))
+                opener_->setFocus(Qt::OtherFocusReason);
+        });
+    }
+
+    QPointer<QWidget> panel_;
+    QPointer<QWidget> opener_;
+    bool takes_focus_;
+};
+
 // Whether Tab stops at `w` (as the toolkit's own Tab chain judges it).
 bool is_tab_stop(const QWidget* w, const QWidget* container) {
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
@@ -174,8 +269,18 @@ void install_keyboard_rule() {
 
 bool keyboard_rule_installed() { return !installed_rule().isNull(); }
 
+void watch_panel_focus(QWidget* panel, bool takes_focus) {
+    if (!panel) return;
+    if (auto* w = static_cast<PanelFocus*>(
+            panel->findChild<QObject*>(QString::fromLatin1(kPanelFocus), Qt::FindDirectChildrenOnly)))
+        w->set_takes_focus(takes_focus);
+    else
+        new PanelFocus(panel, takes_focus);
+}
+
 void set_cancel_button(QWidget* scope, QAbstractButton* button) {
     if (!scope) return;
+    if (button && !qobject_cast<Form*>(scope)) watch_panel_focus(scope, false);
     if (CancelOf* c = cancel_of(scope)) {
         if (button) c->button = button;
         else delete c;
@@ -224,11 +329,27 @@ PressPlace::PressPlace(const QPoint& global) : previous_(g_press_place) { g_pres
 PressPlace::~PressPlace() { g_press_place = previous_; }
 
 QList<QWidget*> tab_stops(const QWidget* container) {
-    QList<QWidget*> stops;
-    if (!container) return stops;
+    QList<QWidget*> all;
+    if (!container) return all;
     auto* start = const_cast<QWidget*>(container);
     for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
-        if (is_tab_stop(w, container)) stops.push_back(w);
+        if (is_tab_stop(w, container)) all.push_back(w);
+    // The options of one group are one stop: the chosen one, else the first.
+    const auto option = [](const QWidget* w) {
+        auto* r = qobject_cast<const QRadioButton*>(w);
+        return r && r->autoExclusive() ? r : nullptr;
+    };
+    QList<QWidget*> stops;
+    for (QWidget* w : all) {
+        if (const QRadioButton* r = option(w)) {
+            const auto same_group = [&](const QWidget* o) { return option(o) && o->parentWidget() == r->parentWidget(); };
+            const bool chosen_in_group = std::ranges::any_of(all, [&](const QWidget* o) {
+                return same_group(o) && option(o)->isChecked();
+            });
+            if (chosen_in_group ? !r->isChecked() : std::ranges::any_of(stops, same_group)) continue;
+        }
+        stops.push_back(w);
+    }
     return stops;
 }
 

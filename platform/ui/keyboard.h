@@ -82,9 +82,22 @@ private:
     std::optional<QPoint> previous_;
 };
 
+// The focus of a panel of a window: when the panel closes with the focus in
+// it, the focus goes back to the control that had it when the panel opened
+// (the command that opened it), when that control still shows and can take
+// it, at once or once the command that closed the panel has ended and gave
+// it to no other control. With `takes_focus` the panel also takes the focus
+// when it opens, once the command that opened it has ended, unless that
+// command gave it to one of the panel's controls or the focus is in another
+// window. Form::set_panel_exit and set_cancel_button (for a panel) call it.
+void watch_panel_focus(QWidget* panel, bool takes_focus);
+
 // The controls of `container` that Tab reaches now, in the order it reaches
 // them: shown, enabled, taking the focus by Tab (a control that passes its
-// focus on to another, as an editable combo box's text box, is none).
+// focus on to another, as an editable combo box's text box, is none); the
+// options of one group are one stop, the chosen option (the arrows move
+// among them). A scrolling panel of a window whose content holds controls
+// is no stop (the rule above gives it no focus by Tab).
 QList<QWidget*> tab_stops(const QWidget* container);
 
 // Moves the focus to the next (or, with `next` false, the previous) of the

@@ -472,6 +472,41 @@ private slots:
         QVERIFY(qd::ui::find_form("Form_msg") == nullptr);
     }
 
+    // Escape closes the update's message window as its OK does, as it closes
+    // a message box; its OK, holding the focus the window gives it, shows it.
+    void the_message_window_closes_by_escape_and_its_ok_shows_the_focus()
+    {
+        bool marked = false;
+        bool pressed = false;
+        bool left_by_the_key = true;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* w = qobject_cast<Form_msg*>(qd::ui::find_form("Form_msg"));
+            if (!w || !w->isVisible()) return;
+            if (pressed) {
+                left_by_the_key = false;
+                w->Command1->click();
+                return;
+            }
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            if (QApplication::activeWindow() != w || QApplication::focusWidget() != w->Command1) return;
+            const QImage with = w->Command1->grab().toImage();
+            w->txtmessaggio->setFocus(Qt::OtherFocusReason);
+            const QImage without = w->Command1->grab().toImage();
+            w->Command1->setFocus(Qt::OtherFocusReason);
+            marked = with != without;
+            pressed = true;
+            QTest::keyClick(w->Command1, Qt::Key_Escape);
+        });
+        poll.start(20);
+        Form_msg::show_message("Benvenuti nel nuovo archivio");
+        poll.stop();
+        QVERIFY2(marked, "the focused OK shows the focus");
+        QVERIFY2(left_by_the_key, "Escape closes the window");
+        QVERIFY(qd::ui::find_form("Form_msg") == nullptr);
+    }
+
     // The whole message in the interface language.
     void without_a_server_the_command_says_so_and_changes_nothing_data()
     {

@@ -22,7 +22,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -416,6 +418,66 @@ TEST(Keyboard, a_panel_in_the_windows_place_keeps_tab_and_takes_the_focus_when_i
     EXPECT_EQ(QApplication::focusWidget(), w.list) << "the panel closed, Tab goes through the window again";
 }
 
+TEST(Keyboard, a_panel_closed_with_the_focus_in_it_gives_the_focus_back_to_the_control_that_opened_it) {
+    for (const bool kept_disabled : {false, true}) {
+        SCOPED_TRACE(kept_disabled ? "the grid disabled while the panel is open" : "the grid enabled");
+        Window w;
+        w.panel->hide();
+        // The grid's press opens the panel with the focus in its box, as the
+        // odds panel opens; its "Annulla" closes it.
+        QObject::connect(w.grid, &FlexGrid::MouseDown, w.form, [&](int, int, double, double) {
+            run_handler(w.grid, QString(), [&] {
+                w.panel->show();
+                w.box->setFocus();
+                if (kept_disabled) w.grid->setEnabled(false);
+            });
+        });
+        QObject::connect(w.cancel, &QAbstractButton::clicked, w.form, [&] {
+            run_handler(w.cancel, QString(), [&] {
+                w.panel->hide();
+                w.grid->setEnabled(true);
+            });
+        });
+        w.current_cell(2, 2);
+        key(w.grid, Qt::Key_Space);
+        ASSERT_TRUE(w.panel->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), w.box);
+        key(w.box, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.cancels.count(), 1);
+        EXPECT_FALSE(w.panel->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w.grid) << "back on the grid, at its cell";
+        EXPECT_EQ(w.grid->Row(), 2);
+    }
+}
+
+TEST(Keyboard, tab_goes_into_a_scrolling_panel_of_controls_and_stops_at_one_of_texts) {
+    QPointer<Form> form = new Form("scrolling_panels");
+    auto* layout = new QVBoxLayout(form);
+    auto* before = new QPushButton("Prima", form);
+    auto* leagues = new QScrollArea(form);
+    auto* list = new QWidget;
+    auto* ticks = new QVBoxLayout(list);
+    auto* first = new QCheckBox("Serie A", list);
+    ticks->addWidget(first);
+    ticks->addWidget(new QCheckBox("Serie B", list));
+    leagues->setWidget(list);
+    auto* sheet = new QScrollArea(form);
+    sheet->setWidget(new QLabel("Piramide"));
+    auto* after = new QPushButton("Dopo", form);
+    for (QWidget* w : std::initializer_list<QWidget*>{before, leagues, sheet, after}) layout->addWidget(w);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    before->setFocus(Qt::TabFocusReason);
+    key(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first) << "into the panel of controls, not onto it";
+    key(first, Qt::Key_Tab);
+    key(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet) << "onto the panel of texts, which scrolls by the keys";
+    delete form.data();
+}
+
 TEST(Keyboard, every_control_with_the_focus_shows_it) {
     QPointer<Form> form = new Form("focus_marks");
     Skin().ApplySkin(form);
@@ -439,6 +501,11 @@ TEST(Keyboard, every_control_with_the_focus_shows_it) {
     auto* text = new QTextEdit(form);
     text->setReadOnly(true);
     text->setPlainText("Messaggio");
+    auto* sheet = new QScrollArea(form);
+    sheet->setFrameShape(QFrame::NoFrame);
+    auto* texts = new QLabel("Piramide\n\n\n\n\n\n\n\n\n\n\n\nStatistica");
+    sheet->setWidget(texts);
+    sheet->setMaximumHeight(60);
     const std::vector<std::pair<const char*, QWidget*>> controls = {
         {"a button", new QPushButton("OK", form)},
         {"a check box", new QCheckBox("Riepilogo", form)},
@@ -451,6 +518,7 @@ TEST(Keyboard, every_control_with_the_focus_shows_it) {
         {"a grid", grid},
         {"a list view", list},
         {"a read-only text", text},
+        {"a scrolling panel of texts", sheet},
     };
     for (const auto& [name, c] : controls) layout->addWidget(c);
     layout->addWidget(away);
