@@ -155,6 +155,38 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
+    // Escape in the range pop-up of "Chiudi Link" leaves it as its
+    // "Annulla" does: the range stays as it was, the editor stays.
+    void escape_leaves_the_range_pop_up_as_its_annulla_does() {
+        betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}), match_with("Gamma", {{5, "4,50"}, {3, "1,50"}}),
+                        match_with("Epsilon", {{19, "1,75"}, {20, "2,00"}})})
+            ->Command8_Click();
+        LinkEditorWindow* e = editor("form_ANDLINK2");
+        QVERIFY(e);
+        choose(e->cmbtipo[0], 2);
+        choose(e->cmbtipo[2], 1);
+        press(e->lblammessi[1], Qt::RightButton);
+        press(e->cmdandlik[2]);
+        choose(e->cmbtipo[1], 2);
+        press(e->lblcosecutivi[1]);
+        press(e->cmdandlik[2]);
+        const QString range = e->lblnlink->text();
+        press(e->cmdframelink_ok);
+        LinkPopupWindow* p = popup("and_link2_tot2");
+        QVERIFY(p && p->isVisible() && p->frame1->isVisible());
+        QSignalSpy cancels(p->cmdandlik[0], &QAbstractButton::clicked);
+        p->UpDown1->setValue(1);
+        p->activateWindow();
+        QApplication::setActiveWindow(p);
+        QVERIFY(QTest::qWaitForWindowActive(p));
+        p->UpDown1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(cancels.count(), 1);
+        QTRY_VERIFY(!mod_dichiarazioni::is_form_loaded("and_link2_tot2"));
+        QCOMPARE(e->lblnlink->text(), range);
+        QVERIFY(mod_dichiarazioni::is_form_loaded("form_ANDLINK2"));
+    }
+
     void betting_window_builds_two_links_with_a_range_and_totals_and_applies() {
         frmquadrivo* w = betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}),
                                          match_with("Gamma", {{5, "4,50"}, {3, "1,50"}}),
