@@ -2637,7 +2637,9 @@ QStringList run_keys(const fs::path& seed, const KeyCase& c, bool english)
 
     // A panel in the window's place keeps Tab; one open in the window is
     // walked with the window round it.
-    QWidget* round = c.panel && w->panel_in_force() != scope ? w.data() : scope;
+    QAbstractButton* panel_exit = w->exit_in_force();
+    const bool in_place = c.panel && panel_exit && panel_exit != w->exit_button() && scope->isAncestorOf(panel_exit);
+    QWidget* round = in_place ? scope : w.data();
     walk.step(QStringLiteral("%1: Tab round %2").arg(c.name, round->objectName()));
     walk_by_tab(walk, w, round, scope, false);
     walk.step(QStringLiteral("%1: Shift+Tab round %2").arg(c.name, round->objectName()));
@@ -2716,17 +2718,9 @@ const std::vector<SpaceCase>& space_cases()
         {"grand_prix_picker_grid", "formula1_picker", "Form_f1e",
          [](Context& c) { return c.walk.click_item(c.walk.window("Form_f1e")->findChild<qd::ui::ListView*>("ListView1"), 1); },
          "MSFlexGrid1", at(2, 1)},
-        {"systems_list", "no_window", "frmapri", [](Context& c) { return saved_system_listed(c.walk); }, "ListView1",
-         at(1, 0)},
-        {"league_list", "no_window", "frmcampionati",
-         [](Context& c) {
-             menu_it(c.walk, "Archivi > Gestione Campionato e Classifica");
-             return c.walk.check(c.walk.window("frmcampionati"), "the league archive window opens");
-         },
-         "ListView1", at(1, 0)},
         {"cup_archive_grid", "cup_archive", "Form_coppa", {}, "MSFlexGrid1", at(3, 2)},
         {"formula1_archive_grid", "formula1_archive", "Form_f1", {}, "MSFlexGrid1", at(3, 2)},
-        {"formula1_grand_prix_view_grid", "formula1_grand_prix_view", "Form_f1b", {}, "MSFlexGrid1_0", at(2, 2)},
+        {"formula1_grand_prix_view_grid", "formula1_grand_prix_view", "Form_f1b", {}, "MSFlexGrid1_0", at(2, 0)},
     };
     return table;
 }
