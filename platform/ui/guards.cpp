@@ -240,28 +240,26 @@ void run_waiting_tasks() {
     }
 }
 
-void run_waiting_tasks_later() {
-    if (g_waiting_tasks.empty() || g_waiting_tasks_due) return;
-    g_waiting_tasks_due = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+// Posts `run` to the event loop once (`due` while it is posted); when a
+// command runs by then, it is left for the end of that command.
+void post_once_no_command_runs(bool& due, void (*run)()) {
+    if (due) return;
+    due = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&due, run] {
         if (!g_commands.empty()) {
-            g_waiting_tasks_due = false;  // again when that command ends
+            due = false;  // again when that command ends
             return;
         }
-        run_waiting_tasks();
+        run();
     });
 }
 
+void run_waiting_tasks_later() {
+    if (!g_waiting_tasks.empty()) post_once_no_command_runs(g_waiting_tasks_due, run_waiting_tasks);
+}
+
 void deliver_held_focus_later() {
-    if (g_held_focus.empty() || g_focus_delivery_due) return;
-    g_focus_delivery_due = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        if (!g_commands.empty()) {
-            g_focus_delivery_due = false;  // again when that command ends
-            return;
-        }
-        deliver_held_focus();
-    });
+    if (!g_held_focus.empty()) post_once_no_command_runs(g_focus_delivery_due, deliver_held_focus);
 }
 
 // The program's window a widget belongs to.

@@ -79,6 +79,7 @@
 
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
@@ -1518,6 +1519,16 @@ void answer_stay(Walk& walk)
     walk.allow_messages("", 0);
 }
 
+// A copy of the seed's program folder in `dir`, the program to start in
+// English when asked.
+fs::path program_copy(const qd::test::TempDir& dir, const fs::path& seed, bool english)
+{
+    const fs::path folder = dir.path() / "program";
+    fs::copy(seed, folder, fs::copy_options::recursive);
+    if (english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    return folder;
+}
+
 // What the screen shows, to tell whether a command left the state as it was:
 // the windows shown, the one in front and the buttons it offers, the menus,
 // the unsaved work.
@@ -1859,12 +1870,16 @@ int fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
     const QString work_before = state.guard.window ? fingerprint(state.guard) : QString();
     if (cmd.id.startsWith("press:") || cmd.id.startsWith("dclick:") || cmd.id.startsWith("qclick:"))
         return fire_button(walk, ctx, state, cmd, work_before);
+    bool by_button = false;
     if (cmd.id == "close box") {
         walk.close_box(front_window(walk));
     } else if (cmd.id == "Esc") {
         qd::ui::Form* f = front_window(walk);
         QWidget* target = QApplication::focusWidget();
         if (!target || !f || (target != f && !f->isAncestorOf(target))) target = f;
+        // Esc presses the cancel of where the focus is: checked as its press.
+        const QAbstractButton* cancel = target ? qd::ui::cancel_in_force(target) : nullptr;
+        by_button = cancel && cancel->isVisible() && cancel->isEnabled();
         if (walk.check(target, "a window to press Esc in")) walk.key(target, Qt::Key_Escape);
     } else if (cmd.id == "other window") {
         // A click on its title makes it the active child.
@@ -1894,7 +1909,7 @@ int fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
         menu_by_id(walk, cmd.id);
     }
     walk.settle();
-    check_after(walk, ctx, state, work_before);
+    check_after(walk, ctx, state, work_before, by_button);
     if ((cmd.id.endsWith("mnuInglese") || cmd.id.endsWith("mnuItaliano")) && walk.main().isVisible())
         check_window_language(walk);
     return false;
@@ -1905,9 +1920,7 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
 {
     PairResult result;
     qd::test::TempDir dir;
-    const fs::path folder = dir.path() / "program";
-    fs::copy(seed, folder, fs::copy_options::recursive);
-    if (state.english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    const fs::path folder = program_copy(dir, seed, state.english);
     Walk walk(QStringLiteral("states-%1-%2").arg(state.name).arg(index), folder, false);
     walk.start();
     MenuWatch menus(walk);
@@ -2003,6 +2016,14 @@ const State* state_named(const QString& name)
     for (const State& s : states())
         if (name == s.name) return &s;
     return nullptr;
+}
+
+// A state of the table above and the steps after it, reached.
+bool reach(Context& ctx, const char* state_name, const std::function<bool(Context&)>& then, const QString& what)
+{
+    const State* state = state_named(state_name);
+    ctx.walk.step(QStringLiteral("reach \"%1\"").arg(what));
+    return state && state->reach(ctx) && (!then || then(ctx));
 }
 
 // Steps after a state: a command of its window that opens a panel in the
@@ -2192,6 +2213,19 @@ struct ExitResult {
     QString after;            // what leaving left
 };
 
+// Every question a way out asks answered so that the user stays: the link
+// editor's, the archive editors', the unsaved work's; any other box by its
+// Escape answer.
+void answer_every_question_stay(Walk& walk)
+{
+    walk.forget_allowed_messages();
+    for (const char* q : kFilterQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
+    walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbCancel);
+    walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbCancel);
+    for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
+    walk.allow_messages("", 0);
+}
+
 QStringList questions_asked(Walk& walk)
 {
     QStringList out;
@@ -2234,15 +2268,11 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
 {
     ExitResult result;
     qd::test::TempDir dir;
-    const fs::path folder = dir.path() / "program";
-    fs::copy(seed, folder, fs::copy_options::recursive);
-    if (c.english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    const fs::path folder = program_copy(dir, seed, c.english);
     Walk walk(QStringLiteral("exits-%1-%2").arg(c.name, QString(route).replace(' ', '_').replace('+', '_')), folder, false);
     walk.start();
     Context ctx{walk};
-    const State* state = state_named(c.state);
-    walk.step(QStringLiteral("reach \"%1\"").arg(c.name));
-    result.reached = state && state->reach(ctx) && (!c.then || c.then(ctx));
+    result.reached = reach(ctx, c.state, c.then, c.name);
     walk.take_seen();
     QPointer<qd::ui::Form> w = result.reached ? walk.window(c.window) : nullptr;
     result.reached = result.reached && walk.check(w, QStringLiteral("%1 shows").arg(c.window), walk.shown_windows().join(", "));
@@ -2256,12 +2286,7 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
             result.offered = false;
         } else {
             walk.step(QStringLiteral("%1: %2, every question answered \"stay\"").arg(c.name, route));
-            walk.forget_allowed_messages();
-            for (const char* q : kFilterQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
-            walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbCancel);
-            walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbCancel);
-            for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
-            walk.allow_messages("", 0);
+            answer_every_question_stay(walk);
             take_exit(walk, w, route, c.exit);
             result.asked_stay = questions_asked(walk);
             result.after_stay = exit_picture(walk);
@@ -2604,11 +2629,7 @@ QStringList buttons_pressed_by_escape(Walk& walk, qd::ui::Form* w)
     auto pressed = std::make_shared<QStringList>();
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
         QObject::connect(b, &QAbstractButton::clicked, b, [pressed, name = b->objectName()] { *pressed << name; });
-    walk.forget_allowed_messages();
-    for (const char* q : kFilterQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
-    walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbCancel);
-    walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbCancel);
-    for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
+    answer_every_question_stay(walk);
     press_keys(walk, w, QKeySequence(Qt::Key_Escape));
     walk.settle(50);
     return *pressed;
@@ -2617,16 +2638,11 @@ QStringList buttons_pressed_by_escape(Walk& walk, qd::ui::Form* w)
 QStringList run_keys(const fs::path& seed, const KeyCase& c, bool english)
 {
     qd::test::TempDir dir;
-    const fs::path folder = dir.path() / "program";
-    fs::copy(seed, folder, fs::copy_options::recursive);
-    if (english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    const fs::path folder = program_copy(dir, seed, english);
     Walk walk(QStringLiteral("keys-%1%2").arg(c.name, english ? "-english" : ""), folder, false);
     walk.start();
     Context ctx{walk};
-    const State* state = state_named(c.state);
-    walk.step(QStringLiteral("reach \"%1\"").arg(c.name));
-    const bool reached = state && state->reach(ctx) && (!c.then || c.then(ctx));
-    QPointer<qd::ui::Form> w = reached ? walk.window(c.window) : nullptr;
+    QPointer<qd::ui::Form> w = reach(ctx, c.state, c.then, c.name) ? walk.window(c.window) : nullptr;
     if (!walk.check(w, QStringLiteral("%1 shows").arg(c.window), walk.shown_windows().join(", "))) return walk.finish();
     // The window is the active one, as the user works in it.
     if (QMdiSubWindow* frame = qd::ui::mdi_frame_of(w); frame && walk.main().mdiArea->activeSubWindow() != frame)
@@ -2751,17 +2767,12 @@ SpaceResult run_space(const fs::path& seed, const SpaceCase& c, bool by_key, boo
 {
     SpaceResult result;
     qd::test::TempDir dir;
-    const fs::path folder = dir.path() / "program";
-    fs::copy(seed, folder, fs::copy_options::recursive);
-    if (english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    const fs::path folder = program_copy(dir, seed, english);
     Walk walk(QStringLiteral("space-%1-%2%3").arg(c.name, by_key ? "key" : "click", english ? "-english" : ""), folder,
               false);
     walk.start();
     Context ctx{walk};
-    const State* state = state_named(c.state);
-    walk.step(QStringLiteral("reach \"%1\"").arg(c.name));
-    const bool reached = state && state->reach(ctx) && (!c.then || c.then(ctx));
-    QPointer<qd::ui::Form> w = reached ? walk.window(c.window) : nullptr;
+    QPointer<qd::ui::Form> w = reach(ctx, c.state, c.then, c.name) ? walk.window(c.window) : nullptr;
     QWidget* control = w ? walk.control(w, c.control) : nullptr;
     auto* grid = qobject_cast<qd::ui::FlexGrid*>(control);
     auto* list = qobject_cast<qd::ui::ListView*>(control);
@@ -2984,9 +2995,7 @@ AgainResult run_again(const fs::path& seed, const AgainCase& c, bool english, bo
 {
     AgainResult result;
     qd::test::TempDir dir;
-    const fs::path folder = dir.path() / "program";
-    fs::copy(seed, folder, fs::copy_options::recursive);
-    if (english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    const fs::path folder = program_copy(dir, seed, english);
     Walk walk(QStringLiteral("again-%1%2").arg(c.name, repeat ? "" : "-reference"), folder, false);
     walk.start();
     Context ctx{walk};
@@ -3450,43 +3459,40 @@ void States::asked_again()
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
 }
 
-void States::keys_data()
+namespace {
+// A row for each case of a table, and again with the program in English.
+template <class Case>
+void rows_in_either_language(const std::vector<Case>& table)
 {
-    QTest::addColumn<int>("key_case");
+    QTest::addColumn<int>("index");
     QTest::addColumn<bool>("english");
-    for (std::size_t i = 0; i < key_cases().size(); ++i) {
-        const QString name = QString::fromLatin1(key_cases()[i].name);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const QString name = QString::fromLatin1(table[i].name);
         QTest::newRow(qPrintable(name)) << static_cast<int>(i) << false;
         QTest::newRow(qPrintable(name + "_english")) << static_cast<int>(i) << true;
     }
 }
+}  // namespace
+
+void States::keys_data() { rows_in_either_language(key_cases()); }
 
 // Tab, the focus marks, the Menu key and Escape in every window and panel.
 void States::keys()
 {
-    QFETCH(int, key_case);
+    QFETCH(int, index);
     QFETCH(bool, english);
-    const QStringList failures = run_keys(seed_, key_cases()[static_cast<std::size_t>(key_case)], english);
+    const QStringList failures = run_keys(seed_, key_cases()[static_cast<std::size_t>(index)], english);
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
 }
 
-void States::space_data()
-{
-    QTest::addColumn<int>("space_case");
-    QTest::addColumn<bool>("english");
-    for (std::size_t i = 0; i < space_cases().size(); ++i) {
-        const QString name = QString::fromLatin1(space_cases()[i].name);
-        QTest::newRow(qPrintable(name)) << static_cast<int>(i) << false;
-        QTest::newRow(qPrintable(name + "_english")) << static_cast<int>(i) << true;
-    }
-}
+void States::space_data() { rows_in_either_language(space_cases()); }
 
 // Space or Return on a cell or item leaves the program as a click on it does.
 void States::space()
 {
-    QFETCH(int, space_case);
+    QFETCH(int, index);
     QFETCH(bool, english);
-    const SpaceCase& c = space_cases()[static_cast<std::size_t>(space_case)];
+    const SpaceCase& c = space_cases()[static_cast<std::size_t>(index)];
     const SpaceResult click = run_space(seed_, c, false, english);
     const SpaceResult key = run_space(seed_, c, true, english);
     QStringList failures;
