@@ -251,16 +251,18 @@ void ListView::press_current_item(int button) {
     }
     const QPoint p = viewport()->mapTo(this, at);
     const QPointer<ListView> self(this);
+    // The item pressed, unless its press takes it out of the list.
+    const QPersistentModelIndex pressed(item ? indexFromItem(item, 0) : QModelIndex());
     {
         const PressPlace place(viewport()->mapToGlobal(at));
         emit MouseDown(button, 0, px_to_twips(p.x()), px_to_twips(p.y()));
     }
     // A right click raises no click; the mouse's release does not reach a
     // list its press disabled or hid, nor one under a pop-up menu it opened.
-    if (button != vbLeftButton || !item || !self || !isEnabled() || !isVisible() || QApplication::activePopupWidget())
+    if (button != vbLeftButton || !self || !pressed.isValid() || !isEnabled() || !isVisible() ||
+        QApplication::activePopupWidget())
         return;
-    const QModelIndex index = indexFromItem(item, 0);
-    if (index.isValid()) emit clicked(index);  // ItemClick and Click, as the release raises them
+    emit clicked(pressed);  // ItemClick and Click, as the release raises them
 }
 
 void ListView::add_column(const QString& key, const QString& text, double width_twips, int alignment) {
