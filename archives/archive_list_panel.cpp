@@ -45,6 +45,10 @@ ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind k
         out.skipped.push_back({out.records[*it].file_name, nullptr, unlistable_value_reason});
         out.records.erase(out.records.begin() + static_cast<std::ptrdiff_t>(*it));
     }
+    // A folder that cannot be written is only read: its list stays as it is
+    // (an archive whose change a crash cut short waits there, unread, and
+    // keeps its record), and no write is tried.
+    if (folder_refuses_writing(folder.empty() ? std::string(".") : folder)) return out;
     try {
         rt::write_file_if_changed(file_in_folder(folder, list_file_of(kind)), bytes);
     } catch (const Error&) {

@@ -34,8 +34,10 @@ struct ArchiveListRefresh {
 // (season descending, then name ascending, both case-insensitive; a value
 // missing sorts last in the season order, first in the name order as the
 // database sorted them) and the list file replaced whole. An archive that
-// cannot be opened or read is skipped. Throws FileError when the folder cannot
-// be listed, and then writes nothing.
+// cannot be opened or read is skipped. On a folder that cannot be written
+// the list file is left as it is, unwritten and untried (write_error stays
+// empty). Throws FileError when the folder cannot be listed, and then writes
+// nothing.
 ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind kind);
 
 // The sort alone (season descending, name ascending).

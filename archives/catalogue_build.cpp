@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "archives/archive_creation.h"
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
+#include "archives/cup_archive.h"
 #include "archives/league_catalogue.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
@@ -109,6 +111,37 @@ std::vector<std::string> archives_waiting_for_their_folder(const CatalogueReport
         }
     }
     return out;
+}
+
+std::vector<std::string> archives_waiting_in(const std::string& folder, std::string_view prefix)
+{
+    std::vector<std::string> out;
+    std::vector<std::string> names;
+    try {
+        names = list_folder(folder, std::string(prefix) + "*.mdb");
+    } catch (const Error&) {
+        return out;   // a folder that cannot be listed: its readers say so
+    }
+    for (const std::string& name : names) {
+        if (!is_archive_file_name(name, prefix)) continue;
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
+        std::error_code ec;
+        const auto journal = std::filesystem::file_size(path.string() + "-journal", ec);
+        if (ec || journal == 0 || db::database_writable(path)) continue;
+        try {
+            open_for_reading(folder, name);
+        } catch (const db::DbError& e) {
+            if (e.kind() == db::DbErrorKind::Unfinished) out.push_back(name);
+        } catch (const Error&) {
+        }
+    }
+    return out;
+}
+
+CatalogueReport rebuild_catalogue_lists_at_start(const std::string& folder)
+{
+    remove_interrupted_writes(folder);
+    return rebuild_catalogue_lists(folder);
 }
 
 CatalogueReport rebuild_catalogue_lists(const std::string& folder)

@@ -2,6 +2,7 @@
 // Rebuilding the catalogue list files from the archives of the folder.
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archives/catalogue_lists.h"
@@ -44,11 +45,25 @@ struct CatalogueReport {
 // (db::DbErrorKind::Unfinished), by file name.
 std::vector<std::string> archives_waiting_for_their_folder(const CatalogueReport& report);
 
+// The archives named "<prefix>####.mdb" of `folder` that wait, as above:
+// a change a crash cut short lies in their journal, and neither they nor
+// their folder can be written to undo it (a reader undoes it wherever it
+// can be written, so that none waits there). Read only: nothing is written.
+// None when the folder cannot be listed.
+std::vector<std::string> archives_waiting_in(const std::string& folder, std::string_view prefix);
+
 // mod_var.build_archive_lists followed by mod_var.sort_archive_lists, in one
 // pass: writes list.dat, list2.dat and list3.dat in their sorted form and
 // list_day.dat in listing order, each file replaced whole; writes the default
 // hnd.dat when none exists. Throws FileError when the folder cannot be listed.
 CatalogueReport rebuild_catalogue_lists(const std::string& folder);
+
+// The start's work on the archive folder: what the end of an earlier
+// program cut short left of its own writes is removed
+// (remove_interrupted_writes: a creation's work file, a list's temporary
+// copy), then the lists are rebuilt (an archive whose change a crash cut
+// short is made whole as it is read, where its folder can be written).
+CatalogueReport rebuild_catalogue_lists_at_start(const std::string& folder);
 
 // The two steps apart, as files between them hold them: the build writes the
 // lists in listing order with the league sort key quoted; the sort rewrites

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "archives/archive_creation.h"
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
 #include "archives/league_database.h"
@@ -113,7 +114,7 @@ std::string create_cup_archive(const std::string& folder, std::string_view name,
 {
     std::optional<std::string> file = next_free_archive_name(folder, cup_archive_prefix);
     if (!file) throw ArchiveLimitError();
-    create_cup_database(file_in_folder(folder, *file), name, season);
+    create_archive_whole(folder, *file, [&](const fs::path& path) { create_cup_database(path, name, season); });
     return *file;
 }
 

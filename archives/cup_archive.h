@@ -62,8 +62,9 @@ struct CupMatch {
 void create_cup_database(const std::filesystem::path& path, std::string_view name, std::string_view season);
 
 // Creates the next free cl####.mdb of `folder` (lowest number 1..9998 not in
-// use, gaps first) and returns its file name. ArchiveLimitError when all are
-// taken (nothing created); other failures throw and leave no file.
+// use, gaps first), whole (create_archive_whole), and returns its file name.
+// ArchiveLimitError when all are taken (nothing created); other failures
+// throw and leave no file.
 std::string create_cup_archive(const std::string& folder, std::string_view name, std::string_view season);
 
 // The matches ordered by date (Null first), then by ID.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "archives/archive_creation.h"
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
 #include "archives/league_database.h"
@@ -300,10 +301,10 @@ std::string create_f1_archive(const std::string& folder, const F1Creation& choic
         throw Error(std::string(list_text_refusal));
     std::optional<std::string> file = next_free_archive_name(folder, f1_archive_prefix);
     if (!file) throw ArchiveLimitError();
-    create_f1_database(fs::path(folder) / *file,
-                       {text_or_null(name).is_null() ? Cell{} : Cell{name},
-                        choice.season.empty() ? Cell{} : Cell{choice.season},
-                        choice.motorbike() ? Cell{"moto"} : Cell{}});
+    const DescRow desc{text_or_null(name).is_null() ? Cell{} : Cell{name},
+                       choice.season.empty() ? Cell{} : Cell{choice.season},
+                       choice.motorbike() ? Cell{"moto"} : Cell{}};
+    create_archive_whole(folder, *file, [&](const fs::path& path) { create_f1_database(path, desc); });
     return *file;
 }
 

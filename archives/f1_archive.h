@@ -140,8 +140,9 @@ db::TableDef f1_dictionary_table_def();
 // and the desc row; a failed step removes the partial file and throws.
 void create_f1_database(const std::filesystem::path& path, const DescRow& desc);
 // Form_f1a.creazione_campionato: creates the next free f1####.mdb in
-// `folder`; returns its name. ArchiveLimitError when all 9998 are taken;
-// any other failure throws (no partial file is left).
+// `folder`, whole (create_archive_whole); returns its name.
+// ArchiveLimitError when all 9998 are taken; any other failure throws (no
+// partial file is left).
 std::string create_f1_archive(const std::string& folder, const F1Creation& choice);
 
 // ---- list of archives ---------------------------------------------------------

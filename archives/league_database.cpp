@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "archives/archive_creation.h"
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
 #include "archives/catalogue_build.h"
@@ -117,7 +118,7 @@ CreationResult creazione_campionato(const std::string& folder, const LeagueCreat
     check_choice(choice);
     std::optional<std::string> name = next_free_archive_name(folder, league_archive_prefix);
     if (!name) throw ArchiveLimitError();
-    create_league_database(fs::path(folder) / *name, choice);
+    create_archive_whole(folder, *name, [&](const fs::path& path) { create_league_database(path, choice); });
     return {*name, rebuild_catalogue_lists(folder)};
 }
 

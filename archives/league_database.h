@@ -48,9 +48,10 @@ void create_league_database(const std::filesystem::path& path, const LeagueCreat
                             const std::function<void(CreationStep)>& before_step = {});
 
 // frmcampionati.creazione_campionato: creates the next free ca####.mdb in
-// `folder` and rebuilds the catalogue lists. Returns the new file name and the
-// report of the lists' rebuild (the window tells the user when a list could
-// not be written). ArchiveLimitError when all names are taken (nothing
+// `folder`, whole (create_archive_whole: built under a work name, then put
+// in place), and rebuilds the catalogue lists. Returns the new file name and
+// the report of the lists' rebuild (the window tells the user when a list
+// could not be written). ArchiveLimitError when all names are taken (nothing
 // created, lists not rebuilt); any other failure throws and leaves no
 // partial file.
 struct CreationResult {

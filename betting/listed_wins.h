@@ -19,6 +19,31 @@ double shown_amount(double value);
 // may end in half a cent); the caller sees to a total other than 0.
 double shown_yield(double win, double total_to_pay);
 
+// A bet's win in a decomposition window, the one rule that the viewer, the
+// development printouts, the win ranges and the win checks of both windows
+// call: the bet's total odds (held in single precision) times the stake the
+// win is paid on, held in single precision, plus the bonus percent of it.
+// The win is paid on the stake without the tax it carries: a stake the unit
+// stake gives carries the tax of the list (under the best-bookmaker
+// development, the tax in force when it was applied); a stabilised stake
+// carries none (under a reduction only the reduced bets' stakes are
+// stabilised). Under the best-bookmaker development the bonus is 0: the
+// odds carry the bookmakers' own.
+struct BetWinRule {
+    enum class Stakes { Unit, Stabilised, ReducedStabilised };
+    Stakes stakes = Stakes::Unit;
+    double tax_percent = 0.0;    // the tax a unit stake carries
+    double bonus_percent = 0.0;  // added to every win
+    // Whether a bet's stake carries the tax (a unit stake's), and the stake
+    // its win is paid on.
+    bool carries_tax(bool reduced = false) const;
+    float paid_stake(float stake, bool reduced = false) const;
+    float win(float stake, double total_odds, bool reduced = false) const;
+    // The win of a bet whose win is paid on `paid` (paid_stake): for a loop
+    // over bets of one stake.
+    float win_on_paid_stake(float paid, double total_odds) const;
+};
+
 // The wins a list shows: each listed to the cent, the total the sum of the
 // amounts listed (kept in cents, so that it is exact however many).
 class ListedWins {

@@ -144,7 +144,7 @@ int BetRecord::size() const { return std::popcount(rows); }
 
 std::string state_string(const BetRecord& bet) {
     std::string s = bet.won() ? "#T#" : "#F#";
-    s += number_text(bet.odds, bet.odds_form());
+    s += number_text(static_cast<float>(bet.odds), bet.odds_form());
     s += '#';
     s += number_text(bet.stake, bet.stake_form());
     if (bet.bookmaker != 0) {

@@ -62,11 +62,13 @@ std::vector<int> rows_of_event_string(std::string_view text);
 // How a number field of a record is written.
 enum class NumberForm : std::uint8_t { Short, Amount };
 
-// One bet of a group, 16 bytes. odds and stake hold the Singles that a
-// reader gets back from the record's text.
+// One bet of a group, 24 bytes. The stake holds the Single that a reader
+// gets back from the record's text; the total odds are the bet's by their
+// one rule (decomposition/total_odds.h), to the cent, which the text writes
+// as a Single.
 struct BetRecord {
+    double odds = 0.0;       // total odds
     std::uint32_t rows = 0;  // bit r - 1 for event row r
-    float odds = 0.0f;       // total odds
     float stake = 0.0f;
     std::uint8_t flags = 0;
     std::uint8_t bookmaker = 0;  // 0 none, 1..10
@@ -80,7 +82,7 @@ struct BetRecord {
     void set_flag(std::uint8_t f, bool on) { flags = on ? static_cast<std::uint8_t>(flags | f) : static_cast<std::uint8_t>(flags & ~f); }
     int size() const;  // k, the number of rows
 };
-static_assert(sizeof(BetRecord) == 16, "a bet record holds in 16 bytes");
+static_assert(sizeof(BetRecord) == 24, "a bet record holds in 24 bytes");
 
 // --- the store's operations, giving the same records as the text procedures
 // The state text: the record's fields as written, blanks up to 28. A record

@@ -19,7 +19,7 @@ public:
         return f1_ ? m_.f1_tables[static_cast<std::size_t>(g)].bets()
                    : static_cast<std::int64_t>(m_.groups[static_cast<std::size_t>(g)].table.size());
     }
-    float odds(int g, std::int64_t n) const {
+    double odds(int g, std::int64_t n) const {
         return f1_ ? m_.f1_tables[static_cast<std::size_t>(g)].totals[static_cast<std::size_t>(n - 1)].total_odds
                    : m_.groups[static_cast<std::size_t>(g)].table[static_cast<std::size_t>(n - 1)].odds;
     }

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
+#include "betting/choice_lists.h"
+#include "betting/listed_wins.h"
+#include "decomposition/total_odds.h"
 #include "platform/db/jet_text.h"
 #include "platform/runtime/characters.h"
 #include "platform/runtime/codepage.h"
@@ -182,6 +187,26 @@ void save_suggestion_list(const std::filesystem::path& file, const std::vector<s
 
 // --- the odds panel -----------------------------------------------------------------
 
+double largest_bookmaker_odds() {
+    static const double largest = [] {
+        using betting::ChoiceList;
+        return rt::parse_amount(betting::choice_list_item(ChoiceList::Odds, betting::choice_list_size(ChoiceList::Odds) - 1))
+            .value_or(0.0);
+    }();
+    return largest;
+}
+
+bool bookmaker_odds_fit(double odds) { return odds == 0.0 || (odds >= 1.0 && odds <= largest_bookmaker_odds()); }
+
+bool bookmaker_column_fits(const BookmakerColumns& columns, std::size_t i) {
+    if (i >= columns.size()) return false;
+    const BookmakerColumn& c = columns[i];
+    if (!std::all_of(c.name.begin(), c.name.end(), [](char ch) { return name_key_accepted(ch); })) return false;
+    for (std::size_t j = 0; j < i; ++j)
+        if (!c.name.empty() && columns[j].name == c.name) return false;
+    return true;
+}
+
 OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
     OddsPanelConfirm out;
     for (int b = 0; b < kBookmakers; ++b) {
@@ -192,11 +217,17 @@ OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
             out.refusal = {"La quota inserita non è un numero:", "BookMaker " + std::to_string(b + 1)};
             return out;
         }
+        // As the box leaving the focus shows it: odds below 1 are none.
+        if (*v < 1.0) v = 0.0;
+        if (!bookmaker_odds_fit(*v)) {
+            out.refusal = {"La quota inserita è più alta di 200,00:", "BookMaker " + std::to_string(b + 1)};
+            return out;
+        }
         out.odds[i] = static_cast<float>(*v);
         const std::string& code = in.codes[i];
         const bool digits = std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
         const double cv = code.empty() ? 0.0 : rt::val(code);
-        if (!digits || code.size() > 15 || cv > 999999999999999.0) {
+        if (!digits || code.size() > 15 || cv > kLargestBookmakerCode) {
             out.refusal = {"Il codice inserito non è valido:", "BookMaker " + std::to_string(b + 1)};
             return out;
         }
@@ -289,19 +320,6 @@ CompletionResult complete_name(const std::vector<std::string>& list, std::string
 
 // --- best bookmaker -----------------------------------------------------------------
 
-namespace {
-
-// A total as its amount text "###,##0.00" reads back; the text is built only
-// near a half cent, where the product by 100 could round the other way.
-float two_decimals(float p) {
-    const double x = static_cast<double>(p) * 100.0;
-    const double frac = x - std::floor(x);
-    if (std::fabs(frac - 0.5) < 1e-6 || std::fabs(x) >= 1e13) return read_number(amount_number(p));
-    return static_cast<float>(std::round(x) / 100.0);
-}
-
-}  // namespace
-
 int multiple_bonus_percent(int k) {
     static const int table[14] = {0, 0, 0, 0, 5, 5, 10, 15, 21, 27, 34, 40, 47, 55};
     return k >= 0 && k <= 13 ? table[k] : 0;
@@ -323,14 +341,14 @@ BonusNames bonus_names(const std::array<std::string, kBookmakers>& names) {
 }
 
 // The odds of each bookmaker by displayed row (bit r - 1 of a bet), the
-// entry each row shows looked up once.
+// entry each row shows looked up once, as the decimals the panel shows.
 struct OddsByRow {
-    std::array<std::array<float, 32>, kBookmakers> odds{};
+    std::array<std::array<DecimalOdds, 32>, kBookmakers> odds{};
     OddsByRow(const BookmakerOdds& o, const std::vector<int>& row_to_entry) {
         for (int r = 1; r <= 32; ++r) {
             const int e = static_cast<std::size_t>(r) < row_to_entry.size() ? row_to_entry[static_cast<std::size_t>(r)] : r;
             for (int b = 1; b <= kBookmakers; ++b)
-                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = o.odds(e, b);
+                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = decimal_odds_of_single(o.odds(e, b));
         }
     }
 };
@@ -342,15 +360,26 @@ BestBookmaker choose(std::uint32_t rows, const OddsByRow& by_row, const BonusNam
     int count = 0;
     for (std::uint32_t x = rows; x != 0; x &= x - 1) slots[static_cast<std::size_t>(count++)] = std::countr_zero(x);
     const int bonus = multiple_bonus_percent(k);
+    // The odds the bet carries with a bookmaker, its bonus last.
+    std::array<DecimalOdds, 33> carried{};
+    std::array<int, 33> positions{};
+    for (int j = 0; j < 33; ++j) positions[static_cast<std::size_t>(j)] = j + 1;
+    carried[static_cast<std::size_t>(count)] = bonus_factor(bonus);
     for (int b = 1; b <= kBookmakers; ++b) {
         const auto& line = by_row.odds[static_cast<std::size_t>(b - 1)];
-        float p = 1.0f;
-        for (int j = 0; j < count; ++j) p = p * line[static_cast<std::size_t>(slots[static_cast<std::size_t>(j)])];
-        if (k >= 4 && bonus != 0 && bonus_name[static_cast<std::size_t>(b - 1)])
-            p = p + p * static_cast<float>(bonus) / 100.0f;
-        if (!std::isfinite(p)) throw Error("the total odds of bookmaker " + std::to_string(b) + " are too large");
-        if (p > best.total) {
-            best.total = two_decimals(p);
+        double p = 1.0;
+        for (int j = 0; j < count; ++j) {
+            carried[static_cast<std::size_t>(j)] = line[static_cast<std::size_t>(slots[static_cast<std::size_t>(j)])];
+            p *= carried[static_cast<std::size_t>(j)].value;
+        }
+        const bool with_bonus = k >= 4 && bonus != 0 && bonus_name[static_cast<std::size_t>(b - 1)];
+        if (with_bonus) p *= carried[static_cast<std::size_t>(count)].value;
+        // The record writes its total odds as a Single.
+        if (!(std::fabs(p) <= FLT_MAX)) throw Error("the total odds of bookmaker " + std::to_string(b) + " are too large");
+        const std::span<const int> used(positions.data(), static_cast<std::size_t>(count + (with_bonus ? 1 : 0)));
+        // Measured against the total recorded so far, to the cent.
+        if (compare_total_odds(carried, used, p, best.total) > 0) {
+            best.total = rounded_total_odds(carried, used, p);
             best.bookmaker = b;
         }
     }
@@ -369,7 +398,8 @@ BestBookmakerPass best_bookmaker_pass(const std::array<const GroupTable*, kGroup
                                       const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
                                       const std::array<std::string, kBookmakers>& names, double kept_tax_percent) {
     BestBookmakerPass pass;
-    const double divisor = 1.0 + kept_tax_percent / 100.0;
+    // Each bet's win as the viewer shows it: on its stake without the tax kept.
+    const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, kept_tax_percent, 0.0};
     const BonusNames bonus_name = bonus_names(names);
     const OddsByRow by_row(odds, row_to_entry);
     bool first = true;
@@ -377,11 +407,10 @@ BestBookmakerPass best_bookmaker_pass(const std::array<const GroupTable*, kGroup
         if (b < 1 || b > table.size()) return;
         BetRecord& bet = table[b - 1];
         const BestBookmaker best = choose(bet.rows, by_row, bonus_name);
-        // The total is already as its two-decimal text reads back.
         bet.odds = best.total;
         bet.set_flag(BetRecord::kOddsAmount, true);
         bet.bookmaker = static_cast<std::uint8_t>(best.bookmaker);
-        const float w = static_cast<float>(static_cast<double>(bet.odds) * bet.stake / divisor);
+        const float w = win_rule.win(bet.stake, bet.odds);
         if (first || w > pass.win_max) pass.win_max = w;
         if (first || w < pass.win_min) pass.win_min = w;
         first = false;

@@ -113,6 +113,17 @@ struct OddsPanelConfirm {
     bool accepted() const { return refusal.empty(); }
 };
 OddsPanelConfirm check_odds_panel(const OddsPanelInput& in);
+
+// What the panel stores, as a saved decomposition must hold it too: odds of
+// 0 (none) or from 1,00 to the highest odds of the betting windows' odds
+// list (200,00) and a code of at most fifteen digits.
+inline constexpr double kLargestBookmakerCode = 999999999999999.0;
+double largest_bookmaker_odds();
+bool bookmaker_odds_fit(double odds);
+// Whether column i (0..9) is one the panel writes: a name of the characters
+// its name box takes, not the name of an earlier column (the reserved value
+// goes back as it was read, whatever it holds).
+bool bookmaker_column_fits(const BookmakerColumns& columns, std::size_t i);
 // The suggestion list after "Conferma": every name not in it (exactly)
 // appended in column order, an empty name too.
 std::vector<std::string> updated_suggestions(std::vector<std::string> list, const BookmakerColumns& columns);
@@ -150,14 +161,16 @@ int multiple_bonus_percent(int k);
 bool earns_multiple_bonus(std::string_view name);
 
 struct BestBookmaker {
-    float total = 0.0f;   // as recorded: two decimals
+    double total = 0.0;   // as recorded: the bet's total odds, to the cent
     int bookmaker = 0;    // 0: no bookmaker quotes every event of the bet
 };
 // The bet with rows `rows` (display rows, bit r - 1): bookmakers 1..10 in
-// turn, the product of the odds of the entries its rows show
-// (`row_to_entry[r]`), plus the bonus by name and size; a candidate replaces
-// the choice only when strictly greater than the total recorded so far (two
-// decimals). Throws qd::Error when a product is not finite.
+// turn, the decimal product of the odds of the entries its rows show
+// (`row_to_entry[r]`) with the bonus by name and size; a candidate replaces
+// the choice only when strictly greater than the total recorded so far, its
+// total odds by their one rule (decomposition/total_odds.h: to the cent, an
+// exact half to the even cent). Throws qd::Error when a product is beyond
+// the range of a Single, in which the bet's text writes it.
 BestBookmaker best_bookmaker(std::uint32_t rows, const BookmakerOdds& odds, const std::vector<int>& row_to_entry,
                              const std::array<std::string, kBookmakers>& names);
 

@@ -330,16 +330,18 @@ void DecompositionModel::controllo_filtro() {
     });
 }
 
-void DecompositionModel::remove_link_filter() {
+void DecompositionModel::remove_link_filter(ReductionInForce reduction) {
+    const bool computed_again = reduction == ReductionInForce::ComputedAgain;
     run_chain([&] {
         // Stakes stabilised over the kept bets are no stakes of every bet.
         give_up_stabilisation();
         mod_var::reset_system_conditions();
-        drop_filtered_development();
+        drop_filtered_development(computed_again);
         // The Formula 1 window ticks every group that has bets.
         if (kind == DecompositionKind::Formula1)
             for (int g = 0; g < kGroupCount; ++g) set_tick(g, groups[static_cast<std::size_t>(g)].count > 0);
-        if (frame_rid_visible) hooks_or_none().cancel_reduction(*this);
+        if (computed_again) requests_.reduction = true;
+        else if (frame_rid_visible) hooks_or_none().cancel_reduction(*this);
         // No link keeps a group from being ticked any more.
         for (GroupState& g : groups)
             if (g.count > 0) g.enabled = true;
@@ -359,7 +361,7 @@ void DecompositionModel::link_filter_gone() {
     });
 }
 
-void DecompositionModel::drop_filtered_development() {
+void DecompositionModel::drop_filtered_development(bool developing_under_reduction) {
     for (GroupState& g : groups) g.lblfiltrate.clear();
     lblfiltrate12.clear();
     for (auto& list : filtered_bet_lists) list.clear();
@@ -367,7 +369,7 @@ void DecompositionModel::drop_filtered_development() {
     // The counters held the kept bets only: every bet is counted again.
     if (kind == DecompositionKind::Formula1)
         hooks_or_none().develop_all_f1(*this);
-    else if (!cmdsviluppo2_enabled)
+    else if (!cmdsviluppo2_enabled || developing_under_reduction)
         develop_ticked();
     for (GroupState& g : groups)
         if (g.count > 0) g.enabled = true;

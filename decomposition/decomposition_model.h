@@ -216,6 +216,11 @@ public:
     // a chain it runs once at the chain's end, otherwise in a chain of its own
     // (ticks it changes start no second run).
     void controllo_filtro();
+    // What becomes of a reduction in force when the link filter goes.
+    enum class ReductionInForce {
+        Cancelled,      // "&Elimina Filtro"
+        ComputedAgain,  // the football column sort: over the bets of the rows' new order
+    };
     // "&Elimina Filtro" once the user said Yes, in both windows: a
     // stabilisation in force given up, the link conditions back to their
     // defaults, the filtered counts and lists emptied and the bets of the
@@ -224,8 +229,10 @@ public:
     // the Formula 1 window develops every group and ticks each that has
     // bets), every group with bets enabled, the heading of the integral
     // development, " Sviluppo Filtrato" off; then the totals, the coverage
-    // and the win range of the bets in force.
-    void remove_link_filter();
+    // and the win range of the bets in force. The football column sort
+    // drops the filter the same way, but develops the ticked groups whatever
+    // is in force and computes a reduction in force again over them.
+    void remove_link_filter(ReductionInForce reduction = ReductionInForce::Cancelled);
     // The link editor left with no link while a filtered development was in
     // force (its links deleted there): the filtered development is gone as
     // after "&Elimina Filtro", but the ticks stay and a reduction in force is
@@ -323,9 +330,10 @@ private:
     void develop_ticked();
     // The common part of the two above: the filtered counts and lists
     // emptied, the bets counted again (football: the ticked groups, unless a
-    // reduction is in force; Formula 1: every group), every group with bets
-    // enabled, the heading of the bets generated, " Sviluppo Filtrato" off.
-    void drop_filtered_development();
+    // reduction is in force and `developing_under_reduction` is false;
+    // Formula 1: every group), every group with bets enabled, the heading of
+    // the bets generated, " Sviluppo Filtrato" off.
+    void drop_filtered_development(bool developing_under_reduction = false);
     // Formula 1, after all groups were developed anew: the link filter when
     // links exist, then the ticks the user had (the filter ticks every group
     // that kept bets).

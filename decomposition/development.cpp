@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "betting/bet_generation.h"
+#include "betting/listed_wins.h"
 #include "decomposition/combinations.h"
 #include "decomposition/total_odds.h"
 #include "platform/runtime/combinatorics.h"
@@ -42,8 +43,9 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
 
     BetRecord proto;
     proto.stake = read_number(short_number(static_cast<float>(u + u * t / 100.0)));
-    const float net = betting::net_stake(proto.stake, t);
-    const float bonus = static_cast<float>(b);
+    // Each bet's win as the viewer and the printouts show it.
+    const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, t, static_cast<float>(b)};
+    const float paid = win_rule.paid_stake(proto.stake);
 
     // The odds as the rows show them: the total odds are their decimal
     // product rounded to the cent.
@@ -63,9 +65,9 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
         BetRecord rec = proto;
         rec.rows = mask;
         if ((mask & ~won_mask) == 0) rec.flags = BetRecord::kWon;
-        rec.odds = total_odds_single(rounded_total_odds(decimal, xs, p));
+        rec.odds = rounded_total_odds(decimal, xs, p);
         out_rec[c] = rec;
-        const float w = betting::win_on_net_stake(net, rec.odds, bonus);
+        const float w = win_rule.win_on_paid_stake(paid, rec.odds);
         if (w > max_win) max_win = w;
         if (first || w < min_win) min_win = w;
         first = false;

@@ -35,11 +35,10 @@ using DevelopmentProgress = std::function<void(std::int64_t done, std::int64_t t
 
 // Checks the inputs first (2 <= k <= N <= 20, odds finite and above 0,
 // amounts finite and not negative) and throws qd::Error before building
-// anything; then builds the whole table. Total odds: the product of the rows'
-// odds left to right in double, held in single; recorded rounded half to even
-// to two decimals. Stake u + u*t/100; the extremes are the bets' wins as
-// the viewer and the printouts show each bet: betting::win_on_net_stake of
-// the net stake (betting::net_stake) and the recorded total odds.
+// anything; then builds the whole table. Total odds: the decimal product of
+// the odds the rows show, to the cent, an exact half to the even cent
+// (rounded_total_odds). Stake u + u*t/100; the extremes are the bets' wins
+// as the viewer and the printouts show each bet (betting::BetWinRule).
 GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, const Amounts& amounts,
                                const DevelopmentProgress& progress = {});
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "betting/bet_generation.h"
+#include "betting/listed_wins.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
 #include "decomposition/total_odds.h"
@@ -118,6 +119,7 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
     for (int r = 0; r < n; ++r)
         if (rows[static_cast<std::size_t>(r)].won) won_mask |= 1u << r;
     const float generated = f1_generated_stake(u, tax);
+    const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, tax, bonus};
 
     F1GroupResult out;
     std::int64_t c = 0;
@@ -131,12 +133,12 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
         const double rounded = rounded_total_odds(odds, xs, p);
         if (!(std::fabs(rounded) <= FLT_MAX)) throw Error("total odds beyond the single-precision range");
         F1BetTotals& t = totals[static_cast<std::size_t>(c)];
-        t.total_odds = total_odds_single(rounded);
+        t.total_odds = rounded;
         t.won_flag = (mask & ~won_mask) == 0 ? -1 : 0;
         const bool keep = stabilised && !fresh;
         t.stake = keep ? table.totals[static_cast<std::size_t>(c)].stake : generated;
         // The bet's win as the viewer and the printout show it: on the stake net of the tax.
-        const float w = betting::win_on_net_stake(betting::net_stake(t.stake, tax), t.total_odds, bonus);
+        const float w = win_rule.win(t.stake, t.total_odds);
         if (!out.max_win || w > *out.max_win) out.max_win = w;
         if (!out.min_win || w < *out.min_win) out.min_win = w;
         ++c;

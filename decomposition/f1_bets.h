@@ -44,7 +44,7 @@ struct f1_bet_slot {
     std::string event_name;
     std::string bet_type;  // 10, never written: blank
     std::int16_t event_row = 0;  // 1..N (slots 1..k)
-    float total_odds = 0.0f;     // slot 0
+    double total_odds = 0.0;     // slot 0, to the cent (decomposition/total_odds.h)
     float stake = 0.0f;          // slot 0, stake tax included
     std::int16_t won_flag = 0;   // slot 0: -1 every row won, else 0
 };
@@ -56,7 +56,7 @@ struct F1RowTexts {
 };
 
 struct F1BetTotals {
-    float total_odds = 0.0f;
+    double total_odds = 0.0;  // to the cent (decomposition/total_odds.h)
     float stake = 0.0f;
     std::int16_t won_flag = 0;
 };

@@ -17,10 +17,6 @@ namespace qd::decomposition {
 
 namespace {
 
-std::string word(const Translate& translate, std::string_view italian) {
-    return translate ? translate(italian) : std::string(italian);
-}
-
 std::uint32_t mask_of_row_text(std::string_view text) {
     std::uint32_t mask = 0;
     std::size_t i = 0;
@@ -48,23 +44,6 @@ void check_reduction(int n, int k, int g) {
 }  // namespace
 
 // --- the guarantee list -------------------------------------------------------
-
-std::string reduction_choice_text(int k, int g, int n, const Translate& translate) {
-    return " 1 [" + std::to_string(k) + " ] " + word(translate, "con") + " " + std::to_string(g) + " " +
-           word(translate, "Risultati") + " " + word(translate, "su") + " " + std::to_string(n);
-}
-
-std::vector<ReductionChoice> reduction_choices(int n, const std::array<bool, kGroupCount>& ticks,
-                                               const Translate& translate) {
-    std::vector<ReductionChoice> items;
-    const int start = (n >= 3 && n <= 13) ? n : 13;
-    for (int g = start; g >= 3; --g) {
-        if (!ticks[static_cast<std::size_t>(g - 2)]) continue;
-        for (int k = g; k >= 3; --k)
-            if (ticks[static_cast<std::size_t>(k - 2)]) items.push_back({k, g, reduction_choice_text(k, g, n, translate)});
-    }
-    return items;
-}
 
 // --- the covering --------------------------------------------------------------
 
@@ -257,12 +236,12 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     double stabilised_sum = 0.0;
     bool first = true;
     betting::ListedWins listed;  // the total possible win: the wins as listed
-    const double carried = in.carried_tax_percent.value_or(t);
+    // One rule with the other win ranges and the printouts: the bonus on
+    // the win of the stake without its tax (a stabilised stake has none).
+    const betting::BetWinRule rule{in.stabilised ? betting::BetWinRule::Stakes::Stabilised : betting::BetWinRule::Stakes::Unit,
+                                   in.carried_tax_percent.value_or(t), b};
     for (const ReducedBetAmounts& bet : in.bets) {
-        // One rule with the other win ranges and the printouts: the bonus on
-        // the win of the stake without its tax (a stabilised stake has none).
-        const float net = in.stabilised ? bet.stake : betting::net_stake(bet.stake, carried);
-        const float w = betting::win_on_net_stake(net, bet.odds, b);
+        const float w = rule.win(bet.stake, bet.odds);
         if (first || w > r.win_max) r.win_max = w;
         if (first || w < r.win_min) r.win_min = w;
         first = false;

@@ -105,7 +105,7 @@ ReducedFilterResult filter_reduced(const GroupTable& table, const ReducedBets& r
 
 // --- win range of the reduced bets ---------------------------------------------
 struct ReducedBetAmounts {
-    float odds = 0.0f;   // field 2 of the record
+    double odds = 0.0;   // field 2 of the record: the total odds, to the cent
     float stake = 0.0f;  // field 3: u (1 + t / 100), or the stabilised stake
 };
 struct ReducedWinRangeInput {

@@ -143,6 +143,13 @@ bool apply_reduction(DecompositionModel& model, ReductionState& state, const Tra
     if (defined_links() > 0) filter_reduced_bets(model, state);
     reduced_win_range(model, state, false);
     model.label8_0 = translated(translate, "Scommesse Ridotte N.") + "  ";
+    show_reduced_totals(model, state);
+    model.cmdsviluppo2_enabled = true;
+    model.calcolo_percentuale();
+    return true;
+}
+
+void show_reduced_totals(DecompositionModel& model, ReductionState& state) {
     state.saved_integral_total = model.lblint12;
     std::int64_t integral = 0;
     double filtered = 0;
@@ -152,9 +159,6 @@ bool apply_reduction(DecompositionModel& model, ReductionState& state, const Tra
     }
     model.lblint12 = std::to_string(integral);
     model.lblfiltrate12 = filtered == 0 ? std::string() : rt::cstr(filtered);
-    model.cmdsviluppo2_enabled = true;
-    model.calcolo_percentuale();
-    return true;
 }
 
 void reapply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate) {
@@ -377,10 +381,7 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
     if (state.reduction != ReductionMode::Applied || !request.unit_stakes || request.unit_stakes->empty()) return failed;
     const std::vector<std::string>& list = *request.unit_stakes;
     if (model.lblvalorescommessainiziale.empty()) {
-        const WinRangePanel& p = model.panel;
-        model.stabilisation_saved_values = {p.vinmin_caption, p.vinmax_caption, p.resamax_caption, p.resamin_caption,
-                                            p.vinmin_tag,     p.vinmax_tag,     p.resamax_tag,     p.resamin_tag,
-                                            p.total_tag,      p.total_caption};
+        keep_figures_for_undo(model);
         model.lblvalorescommessainiziale = std::to_string(request.position);
     }
     ReducedStabilisationInput in;

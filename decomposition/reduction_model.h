@@ -56,6 +56,10 @@ void build_guarantee_list(const DecompositionModel& model, ReductionState& state
 // more rows refuse (false) and leave everything as it was.
 inline constexpr int kMaxReducedRows = 13;
 bool apply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate = {});
+// The totals a reduction in force shows: lblint(12) the bets of every
+// group, lblfiltrate(12) the kept bets of every group; the totals shown
+// before (the ticked groups') are kept for the reduction's cancel.
+void show_reduced_totals(DecompositionModel& model, ReductionState& state);
 // The reduction computed again after its group tables were rebuilt.
 void reapply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate = {});
 // Cancels the reduction (a stabilisation first): marks removed, groups

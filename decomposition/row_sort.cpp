@@ -162,33 +162,22 @@ void move_panel_rows(betting::LinkConditionTables& t, const std::vector<int>& ol
 void after_football_sort(DecompositionModel& model) {
     model.carica_strPartite(1);
     rebuild_row_map(model);
-    mod_var::reset_system_conditions();
-    for (GroupState& g : model.groups) {
-        g.lblfiltrate.clear();
-        if (g.count > 0) {
-            g.enabled = true;
-        } else {
+    for (GroupState& g : model.groups)
+        if (g.count <= 0) {
             g.ticked = false;
             g.enabled = false;
         }
-    }
-    model.lblfiltrate12.clear();
-    for (auto& list : model.filtered_bet_lists) list.clear();
-    // No filter any more: the caption of the bets generated (a reduction
-    // computed again below writes its own).
-    model.label8_0 = kGeneratedHeading;
-    for (int g = 0; g < kGroupCount; ++g)
-        if (model.groups[static_cast<std::size_t>(g)].ticked) model.elabora_int(g);
-    model.sum_ticked_totals();
-    DecompositionHooks* hooks = model.hooks;
-    if (model.frame_rid_visible && hooks) hooks->recompute_reduction(model);
-    model.cmdsviluppo1_enabled = false;
+    // No link any more, as after "Elimina Filtro"; the ticked groups hold
+    // the bets of the new row order, and a reduction in force is computed
+    // again over them ...
+    model.remove_link_filter(DecompositionModel::ReductionInForce::ComputedAgain);
+    // ... and once more while a reduced total stands.
     std::int64_t reduced = 0;
     try {
         reduced = static_cast<std::int64_t>(rt::val(model.lblridotte12));
     } catch (const Error&) {
     }
-    if (reduced > 0 && hooks) hooks->recompute_reduction(model);
+    if (reduced > 0 && model.hooks) model.hooks->recompute_reduction(model);
 }
 
 void after_f1_sort(DecompositionModel& model) {

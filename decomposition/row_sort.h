@@ -69,10 +69,11 @@ void rebuild_row_map(DecompositionModel& model);
 void move_panel_rows(betting::LinkConditionTables& t, const std::vector<int>& old_rows, int rows);
 
 // The football steps after the rows: event strings (keeping the load-order
-// copy), row map, links reset, filtered counts emptied, groups with bets
-// enabled (others unticked and disabled), ticked groups developed again, the
-// reduction recomputed when it is shown and once more when a reduced total
-// stands, " Sviluppo Filtrato" disabled.
+// copy), row map, groups without bets unticked and disabled, then the link
+// filter given up as "Elimina Filtro" gives it up
+// (DecompositionModel::remove_link_filter), save that the ticked groups are
+// developed again whatever is in force and a reduction in force is computed
+// again, and once more when a reduced total stands.
 void after_football_sort(DecompositionModel& model);
 // The Formula 1 steps: every group developed again and, when there were
 // filtered bets, the link filter run on the rows as they now stand.

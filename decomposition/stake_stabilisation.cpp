@@ -104,7 +104,7 @@ StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<cons
     betting::ListedWins listed;
     for (std::size_t i = 0; i < n; ++i) {
         // A stabilised stake carries no tax: the win is on the stake itself.
-        const float w = betting::win_on_net_stake(s[i], q[i], bonus);
+        const float w = betting::BetWinRule{betting::BetWinRule::Stakes::Stabilised, 0.0, bonus}.win(s[i], q[i]);
         if (i == 0 || w > max) max = w;
         if (i == 0 || w < min) min = w;
         listed.list(w);
@@ -217,13 +217,17 @@ void win_range_now(DecompositionModel& m, bool filtered) {
 
 }  // namespace
 
+void keep_figures_for_undo(DecompositionModel& m) {
+    const WinRangePanel& p = m.panel;
+    m.stabilisation_saved_values = {p.vinmin_caption, p.vinmax_caption, p.resamax_caption, p.resamin_caption,
+                                    p.vinmin_tag,     p.vinmax_tag,     p.resamax_tag,     p.resamin_tag,
+                                    p.total_tag,      p.total_caption};
+}
+
 void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool filtered) {
     const bool f1 = m.kind == DecompositionKind::Formula1;
     if (m.lblvalorescommessainiziale.empty()) {
-        const WinRangePanel& p = m.panel;
-        m.stabilisation_saved_values = {p.vinmin_caption, p.vinmax_caption, p.resamax_caption, p.resamin_caption,
-                                        p.vinmin_tag,     p.vinmax_tag,     p.resamax_tag,     p.resamin_tag,
-                                        p.total_tag,      p.total_caption};
+        keep_figures_for_undo(m);
         m.lblvalorescommessainiziale = rt::cstr(host.unit_stake_index());
     }
     const StabilisationWalk walk = stabilisation_walk(m, filtered);

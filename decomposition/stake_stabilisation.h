@@ -140,6 +140,10 @@ bool stakes_a_stabilisation_makes(const GroupStakes& stakes, double tax_percent)
 bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, const GroupStakes& saved,
                            Stabilisation mode);
 
+// The figures of the panel that "Annulla Stabilizzazione" gives back, kept
+// from the panel as it stands (the figures before the first stabilisation).
+void keep_figures_for_undo(DecompositionModel& m);
+
 // While it lives, a "Normale" stabilisation raises the unit stake: the
 // development that follows the list keeps the ticks (and, Formula 1, the
 // stakes), and gives no stabilisation up.

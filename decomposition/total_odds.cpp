@@ -16,7 +16,7 @@ constexpr std::uint64_t kMaxUnits = 1'000'000'000'000ULL;  // 10^12: a limb time
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The exact product of the rows' units as decimal digits.
-std::string exact_product(const std::vector<DecimalOdds>& odds, std::span<const int> rows) {
+std::string exact_product(std::span<const DecimalOdds> odds, std::span<const int> rows) {
     constexpr std::uint32_t kBase = 1'000'000'000u;
     std::vector<std::uint32_t> limbs{1};  // little-endian, base 10^9
     for (int r : rows) {
@@ -53,10 +53,21 @@ void increment(std::string& digits) {
     digits.insert(digits.begin(), '1');
 }
 
-// The exact product rounded to the cent, half to even.
-double exact_rounded(const std::vector<DecimalOdds>& odds, std::span<const int> rows) {
+int product_decimals(std::span<const DecimalOdds> odds, std::span<const int> rows) {
     int decimals = 0;
     for (int r : rows) decimals += odds[static_cast<std::size_t>(r - 1)].decimals;
+    return decimals;
+}
+
+bool all_exact(std::span<const DecimalOdds> odds, std::span<const int> rows) {
+    for (int r : rows)
+        if (!odds[static_cast<std::size_t>(r - 1)].exact) return false;
+    return true;
+}
+
+// The exact product rounded to the cent, half to even.
+double exact_rounded(std::span<const DecimalOdds> odds, std::span<const int> rows) {
+    const int decimals = product_decimals(odds, rows);
     std::string digits = exact_product(odds, rows);
     const int dropped = decimals - 2;  // digits below the cent
     if (dropped <= 0) {
@@ -134,7 +145,21 @@ DecimalOdds decimal_odds_of_single(float value) {
     return d;
 }
 
-double rounded_total_odds(const std::vector<DecimalOdds>& odds, std::span<const int> rows, double product) {
+DecimalOdds bonus_factor(int percent) {
+    DecimalOdds d;
+    d.value = (100.0 + percent) / 100.0;
+    if (percent < 0) return d;  // no bonus takes away: only the value counts
+    d.units = static_cast<std::uint64_t>(100 + percent);
+    d.decimals = 2;
+    while (d.decimals > 0 && d.units % 10 == 0) {
+        d.units /= 10;
+        --d.decimals;
+    }
+    d.exact = true;
+    return d;
+}
+
+double rounded_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product) {
     const double q = product * 100.0;
     if (!std::isfinite(q)) return product;
     const double whole = std::floor(q);
@@ -143,16 +168,37 @@ double rounded_total_odds(const std::vector<DecimalOdds>& odds, std::span<const 
     // one; further than that from a half-cent it rounds as the decimal does.
     const double error = std::fabs(q) * 4e-15 * static_cast<double>(rows.size() + 1) + 1e-12;
     if (std::fabs(fraction - 0.5) > error) return (fraction < 0.5 ? whole : whole + 1.0) / 100.0;
-    for (int r : rows)
-        if (!odds[static_cast<std::size_t>(r - 1)].exact) return rt::round_half_even(q) / 100.0;
+    if (!all_exact(odds, rows)) return rt::round_half_even(q) / 100.0;
     return exact_rounded(odds, rows);
 }
 
-float total_odds_single(double rounded) {
-    // Up to six significant digits the single reads back from its text
-    // unchanged; beyond, the text's seven digits decide.
-    if (std::fabs(rounded) < 10000.0) return static_cast<float>(rounded);
-    return read_number(short_number(static_cast<float>(rounded)));
+int compare_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product, double total) {
+    const auto sign = [](double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; };
+    const double difference = product - total;
+    if (!std::isfinite(difference)) return product < total ? -1 : product > total ? 1 : 0;
+    // Both within a few rounding errors of their decimals: further apart,
+    // the doubles order them as the decimals are ordered.
+    const double error = std::fabs(product) * 4e-15 * static_cast<double>(rows.size() + 1) + std::fabs(total) * 1e-15 + 1e-14;
+    if (std::fabs(difference) > error || !all_exact(odds, rows)) return sign(difference);
+    // The cents of a total this large lie beyond a double's digits.
+    if (std::fabs(total) >= 1e13) return sign(difference);
+    if (total < 0) return 1;  // exact odds are no negative numbers
+    std::string product_digits = exact_product(odds, rows);
+    std::string total_digits = std::to_string(std::llround(total * 100.0));
+    const int decimals = product_decimals(odds, rows);
+    if (decimals >= 2)
+        total_digits.append(static_cast<std::size_t>(decimals - 2), '0');
+    else
+        product_digits.append(static_cast<std::size_t>(2 - decimals), '0');
+    const auto strip = [](std::string& d) {
+        const std::size_t first = d.find_first_not_of('0');
+        d.erase(0, first == std::string::npos ? d.size() : first);
+    };
+    strip(product_digits);
+    strip(total_digits);
+    if (product_digits.size() != total_digits.size()) return product_digits.size() < total_digits.size() ? -1 : 1;
+    const int order = product_digits.compare(total_digits);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 }  // namespace qd::decomposition

@@ -1,12 +1,19 @@
 #pragma once
-// The total odds of a bet in both decomposition windows: the product of its
-// events' odds rounded to the cent, a product exactly half-way between two
-// cents going to the even one. "Exactly" is meant of the decimal odds the
-// rows show: 3,50 x 3,51 is 12,285 and gives 12,28, although neither 3,51
-// nor 12,285 has an exact binary value (the nearest doubles would round it
-// either way, and the nearest singles the other). The product is formed in
-// double precision; only when it lies within its own rounding error of a
-// half-cent is it formed again exactly from the odds' decimal digits.
+// The one rule of a bet's total odds, whichever development (integral,
+// filtered, reduced, on the best bookmakers), window, check or printout of
+// the decomposition windows shows it: the decimal product of the odds the
+// bet carries (with the multiple-bet bonus of its bookmaker, a factor
+// (100 + p) / 100), rounded to the cent, a product exactly half-way between
+// two cents going to the even one. "Exactly" is meant of the decimal odds
+// the rows show: 3,50 x 3,51 is 12,285 and gives 12,28, although neither
+// 3,51 nor 12,285 has an exact binary value (the nearest doubles would round
+// it either way, and the nearest singles the other). The product is formed
+// in double precision; only when it lies within its own rounding error of a
+// half-cent (or of the total it is measured against) is it formed again
+// exactly from the odds' decimal digits. A bet keeps its total odds as the
+// double nearest to that number of cents: a single would change a total of
+// 100.000 or more (149.011,61 read back from its seven digits is
+// 149.011,59375) and cannot hold every cent above 131.072.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,13 +40,17 @@ DecimalOdds decimal_odds(std::string_view text, double value);
 // digits, as the row shows it).
 DecimalOdds decimal_odds_of_single(float value);
 
-// The product of the odds of `rows` (1-based positions in `odds`), given as
-// `product` (the double product of their values, formed by the caller in any
-// order), rounded to the cent, an exact half to the even cent.
-double rounded_total_odds(const std::vector<DecimalOdds>& odds, std::span<const int> rows, double product);
+// The multiple-bet bonus of `percent` as a factor of the product:
+// (100 + percent) / 100, an exact decimal.
+DecimalOdds bonus_factor(int percent);
 
-// The total odds as a bet record keeps them, a single: the rounded product,
-// read back as its seven-digit text gives it beyond six significant digits.
-float total_odds_single(double rounded);
+// A bet's total odds: the product of the odds of `rows` (1-based positions
+// in `odds`), given as `product` (the double product of their values, formed
+// by the caller in any order), rounded to the cent, an exact half to the
+// even cent.
+double rounded_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product);
+// The same product (unrounded) measured against `total`, a total to the
+// cent such as rounded_total_odds gives: -1 below it, 0 equal, 1 above.
+int compare_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product, double total);
 
 }  // namespace qd::decomposition

@@ -338,13 +338,6 @@ RowMarks look_up_f1_rows(const std::string& archive_folder, const std::vector<F1
 
 // ---- the engine ------------------------------------------------------------------------------
 
-float BetWinRule::win(float stake, float odds, bool reduced) const
-{
-    const bool stabilised = stakes == Stakes::Stabilised || (stakes == Stakes::ReducedStabilised && reduced);
-    const float net = stabilised ? stake : betting::net_stake(stake, tax_percent);
-    return betting::win_on_net_stake(net, odds, bonus_percent);
-}
-
 BetWinRule bet_win_rule(const DecompositionModel& model, bool reduction_applied, double kept_tax_percent)
 {
     BetWinRule rule;

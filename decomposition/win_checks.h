@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "betting/listed_wins.h"
 #include "betting/won_events.h"
 #include "decomposition/bet_records.h"
 #include "decomposition/combinations.h"
@@ -131,17 +132,8 @@ inline constexpr const char* kUnusableArchiveMessage = "Impossibile leggere l'ar
 enum class Development { Integral, Filtered, Reduced };
 
 // A bet's win as the viewer and the printouts of a decomposition window show
-// it: the bonus on the win of the stake without its tax (a stabilised stake
-// carries none; under a reduction only the reduced bets carry stabilised
-// stakes), no bonus under the best-bookmaker development, whose stakes carry
-// the tax in force when it was applied.
-struct BetWinRule {
-    enum class Stakes { Unit, Stabilised, ReducedStabilised };
-    Stakes stakes = Stakes::Unit;
-    double tax_percent = 0.0;    // the tax a unit stake carries
-    double bonus_percent = 0.0;  // added to every win
-    float win(float stake, float odds, bool reduced = false) const;
-};
+// it: the one rule of betting/listed_wins.h.
+using BetWinRule = betting::BetWinRule;
 // The rule of a window's model: its stakes, its tax (`kept_tax_percent`
 // under the best-bookmaker development, else the list's), its bonus;
 // `reduction_applied` when a reduction of the football window is in force.

@@ -50,8 +50,8 @@ void empty_summary(WinRangePanel& p) {
 
 // A bet's win on its stake without the tax, with the bonus, as the viewer
 // shows it: what the total possible win lists.
-float bet_win(float stake, float odds, double tax, float bonus) {
-    return betting::win_on_net_stake(betting::net_stake(stake, tax), odds, bonus);
+float bet_win(float stake, double odds, double tax, float bonus) {
+    return betting::BetWinRule{betting::BetWinRule::Stakes::Unit, tax, bonus}.win(stake, odds);
 }
 
 // Steps common to both ranges once the extremes are known: the summary over
@@ -141,7 +141,8 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
         for (const std::uint32_t u : m.filtered_bet_lists[static_cast<std::size_t>(g)]) {
             const auto n = static_cast<std::int64_t>(u);
             if (n < 1 || n > size) continue;  // not a bet of the table: counts nowhere
-            const float q = bets.odds(g, n), s = bets.stake(g, n);
+            const double q = bets.odds(g, n);
+            const float s = bets.stake(g, n);
             const float win = bet_win(s, q, t, b);
             if (!m.decomposition_max_win || win > *m.decomposition_max_win) m.decomposition_max_win = win;
             if (!m.decomposition_min_win || win < *m.decomposition_min_win) m.decomposition_min_win = win;

@@ -102,28 +102,15 @@ BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, 
                 BetViewLine{r.schedule, std::to_string(r.code), r.match, r.type, r.value, r.odds};
         }
 
-        const float T = bet->odds;
-        const float A = bet->stake;
-        f.total_odds = amount(T);
-        f.stake = amount(A) + " €";
+        f.total_odds = amount(bet->odds);
+        f.stake = amount(bet->stake) + " €";
         f.won = bet->won();
+        // The win as the window's win range, the printouts and the checks give it.
+        f.win = amount(view.win_rule(bonus_text).win(bet->stake, bet->odds, bet->reduced())) + " €";
         if (best) {
-            const float net = view.trova_importo(ind, g, true).value_or(A);
-            f.win = amount(betting::win_on_net_stake(net, T, 0.0f)) + " €";
             if (has_bookmaker) f.bookmaker = src.bookmakers->names[static_cast<std::size_t>(b)];
             const int percent = multiple_bonus_percent(f.bookmaker, k);
             if (percent > 0) f.bonus = std::to_string(percent) + "%";
-        } else {
-            // The stake carries the stake tax; the win is paid on the net stake,
-            // as in the window's win range and the printouts.
-            double bonus = 0;
-            try {
-                bonus = rt::cdbl_text(bonus_text);
-            } catch (...) {
-                bonus = 0;
-            }
-            const float net = view.trova_importo(ind, g, true).value_or(A);
-            f.win = amount(betting::win_on_net_stake(net, T, static_cast<float>(bonus))) + " €";
         }
     }
     for (int r = shown + 1; r <= 13; ++r) {

@@ -54,8 +54,7 @@ struct BetViewPlace {
 // (tables, event rows, row map, bookmaker tables and the best-bookmaker
 // mode). `bonus_text` is the window's bonus percent, applied outside
 // best-bookmaker mode only: there the stored odds already carry the
-// bookmaker's bonus. The win is total odds x the stake net of its tax (the
-// tax shown, or the kept tax in best-bookmaker mode), plus the bonus.
+// bookmaker's bonus. The win is the view's win rule (win_rule).
 // An index outside the table gives an empty bet (every line dotted, empty
 // totals). `rows` is the row table the bet's rows are sorted in.
 BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, int k, const BetViewPlace& place,

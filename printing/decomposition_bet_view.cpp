@@ -50,11 +50,46 @@ std::optional<std::string> DecompositionBetView::row_field(std::int64_t x, int y
     return decomposition::es_dati_str(s_.event_strings[static_cast<std::size_t>(*r)], field);
 }
 
-std::optional<float> DecompositionBetView::trova_quotatot(std::int64_t x, int xy) const {
-    if (xy < 0 || xy > 11) return 0.0f;
+std::optional<double> DecompositionBetView::trova_quotatot(std::int64_t x, int xy) const {
+    if (xy < 0 || xy > 11) return 0.0;
     const decomposition::BetRecord* b = bet(x, xy);
     if (!b) return std::nullopt;
     return b->odds;
+}
+
+namespace {
+
+// The tax the unit stakes carry; nullopt when the tax shown is no number or
+// leaves nothing to divide by.
+std::optional<double> carried_tax(const BetViewSource& s) {
+    double t = s.kept_tax;
+    if (!s.best_bookmaker) {
+        try {
+            t = rt::val(s.tax_text);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    if ((t + 100) / 100 == 0) return std::nullopt;
+    return t;
+}
+
+}  // namespace
+
+betting::BetWinRule DecompositionBetView::win_rule(std::string_view bonus_text) const {
+    betting::BetWinRule rule;
+    rule.stakes = s_.stakes == BetViewSource::Stakes::Stabilised          ? betting::BetWinRule::Stakes::Stabilised
+                  : s_.stakes == BetViewSource::Stakes::ReducedStabilised ? betting::BetWinRule::Stakes::ReducedStabilised
+                                                                          : betting::BetWinRule::Stakes::Unit;
+    rule.tax_percent = carried_tax(s_).value_or(0.0);
+    if (!s_.best_bookmaker) {
+        try {
+            rule.bonus_percent = static_cast<float>(rt::cdbl_text(bonus_text));
+        } catch (...) {
+            rule.bonus_percent = 0;
+        }
+    }
+    return rule;
 }
 
 std::optional<float> DecompositionBetView::trova_importo(std::int64_t x, int xy, bool tassa) const {
@@ -62,21 +97,17 @@ std::optional<float> DecompositionBetView::trova_importo(std::int64_t x, int xy,
     const decomposition::BetRecord* b = bet(x, xy);
     if (!b) return std::nullopt;
     if (!tassa) return b->stake;
-    if (s_.stakes == BetViewSource::Stakes::Stabilised ||
-        (s_.stakes == BetViewSource::Stakes::ReducedStabilised && b->reduced()))
-        return b->stake;
-    double t = 0;
-    if (s_.best_bookmaker) {
-        t = s_.kept_tax;
-    } else {
-        try {
-            t = rt::val(s_.tax_text);
-        } catch (...) {
-            return std::nullopt;
-        }
-    }
-    if ((t + 100) / 100 == 0) return std::nullopt;
-    return betting::net_stake(b->stake, t);
+    const betting::BetWinRule rule = win_rule("0");
+    if (rule.carries_tax(b->reduced()) && !carried_tax(s_)) return std::nullopt;
+    return rule.paid_stake(b->stake, b->reduced());
+}
+
+std::optional<float> DecompositionBetView::bet_win(std::int64_t x, int xy, std::string_view bonus_text) const {
+    const decomposition::BetRecord* b = bet(x, xy);
+    if (!b) return std::nullopt;
+    const betting::BetWinRule rule = win_rule(bonus_text);
+    if (rule.carries_tax(b->reduced()) && !carried_tax(s_)) return std::nullopt;
+    return rule.win(b->stake, b->odds, b->reduced());
 }
 
 std::optional<std::int64_t> DecompositionBetView::trova_xfiltr(std::int64_t x, int xy) const {

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "betting/listed_wins.h"
 #include "decomposition/bet_records.h"
 #include "printing/decomposition_walker.h"
 
@@ -67,11 +69,19 @@ public:
     std::optional<std::string> row_field(std::int64_t x, int y, int xy, int field) const;
 
     // Total odds; 0 for a group index outside 0..11.
-    std::optional<float> trova_quotatot(std::int64_t x, int xy) const;
-    // The stake as stored, or (tassa) net of the stake tax: the tax shown in
-    // cmbtassap, or the kept tax while the best-bookmaker development is
-    // applied; a stabilised stake is already net.
+    std::optional<double> trova_quotatot(std::int64_t x, int xy) const;
+    // The stake as stored, or (tassa) the stake its win is paid on (win_rule);
+    // nullopt with `tassa` when the tax shown is no number.
     std::optional<float> trova_importo(std::int64_t x, int xy, bool tassa) const;
+    // The rule of a bet's win here, for the window's bonus percent
+    // `bonus_text` (a text of its list, "12,50"; 0 when none): the stakes of
+    // the source, the tax shown in cmbtassap or the kept tax while the
+    // best-bookmaker development is applied, and no bonus under it (the
+    // stored odds carry the bookmaker's own).
+    betting::BetWinRule win_rule(std::string_view bonus_text) const;
+    // A bet's win by that rule; nullopt when the bet does not exist or the
+    // tax shown is no number.
+    std::optional<float> bet_win(std::int64_t x, int xy, std::string_view bonus_text) const;
     std::optional<float> trova_importo_fil(std::int64_t x, int xy, bool tassa) const { return trova_importo(x, xy, tassa); }
     // Entry x of group xy's filtered list; 0 for a group index outside 0..11.
     std::optional<std::int64_t> trova_xfiltr(std::int64_t x, int xy) const;

@@ -73,13 +73,6 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
     print::PrintJob job(p);
     const DecompositionBetView* view = in.view;
     const bool best = view && view->source().best_bookmaker;
-    // The bonus list holds decimals ("12,50"): read as the viewer reads it.
-    double bonus_percent = 0;
-    try {
-        bonus_percent = rt::cdbl_text(in.bonus_text);
-    } catch (...) {
-        bonus_percent = 0;
-    }
 
     // First page: header, page label, title.
     intestazione_licenza(p, true, tr);
@@ -189,12 +182,13 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
                 r.odds = view->trova_quota(x, j, g).value_or("");
             }
         }
-        // Amounts: in best-bookmaker mode the stored odds carry the bonus.
-        const auto net = view ? view->trova_importo(x, g, true) : std::nullopt;
+        // Amounts: the win as the viewer shows it (in best-bookmaker mode the
+        // stored odds carry the bonus).
         const auto odds = view ? view->trova_quotatot(x, g) : std::nullopt;
         std::optional<double> win;
+        if (const auto w = view ? view->bet_win(x, g, in.bonus_text) : std::nullopt)
+            win = static_cast<double>(*w);
         std::string bonus_text;
-        if (net && odds) win = betting::win_on_net_stake(*net, *odds, best ? 0.0f : static_cast<float>(bonus_percent));
         std::optional<std::string> bookmaker;
         if (best) {
             bookmaker = view->trova_cod_quota(g, x, 0, 5);

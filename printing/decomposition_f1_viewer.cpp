@@ -1,7 +1,7 @@
 #include "printing/decomposition_f1_viewer.h"
 
 #include "betting/amounts.h"
-#include "betting/bet_generation.h"
+#include "betting/listed_wins.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 
@@ -32,7 +32,6 @@ F1ViewerDisplay f1_visualizza(const std::vector<F1ViewerSlot>& slots, int k, std
     F1ViewerDisplay d;
     const std::string filler = ". . . . . .";
     for (auto& row : d.rows) row = {filler, filler, filler, filler};
-    float product = 0;
     if (k >= 2 && k <= 13) {
         const int available = static_cast<int>(slots.size()) - 1;
         for (int r = 1; r <= k && r <= available; ++r) {
@@ -44,13 +43,11 @@ F1ViewerDisplay f1_visualizza(const std::vector<F1ViewerSlot>& slots, int k, std
             d.quota_totale = betting::amount_text(static_cast<double>(totals.total_odds));
             d.importo = rt::format_single(totals.stake, "###,##0.00") + " €";
             d.vincita_red = totals.won_flag == -1;
-            const float net = betting::net_stake(totals.stake, number_or_zero(tax_text));
-            product = totals.total_odds * net;
-            if (product != 0)
-                d.vincita = betting::amount_text(static_cast<double>(
-                                betting::win_on_net_stake(net, totals.total_odds,
-                                                        static_cast<float>(number_or_zero(bonus_text))))) +
-                            " €";
+            // The win as the development printout, the win range and the checks give it.
+            const betting::BetWinRule rule{betting::BetWinRule::Stakes::Unit, number_or_zero(tax_text),
+                                           static_cast<float>(number_or_zero(bonus_text))};
+            if (static_cast<float>(totals.total_odds) * rule.paid_stake(totals.stake) != 0)
+                d.vincita = betting::amount_text(static_cast<double>(rule.win(totals.stake, totals.total_odds))) + " €";
         }
     }
     d.running = offset + (filtered ? position : bet);

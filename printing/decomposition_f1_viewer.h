@@ -14,7 +14,8 @@ namespace qd::printing {
 struct F1ViewerSlot {
     std::string code, driver, odds;  // fixed-width texts as stored
     std::string event;               // the event's whole name
-    float total_odds = 0, stake = 0;        // slot 0
+    double total_odds = 0;                  // slot 0, to the cent
+    float stake = 0;                        // slot 0
     int won_flag = 0;                       // slot 0: -1 when every event won
 };
 

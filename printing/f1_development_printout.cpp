@@ -4,6 +4,7 @@
 
 #include "betting/amounts.h"
 #include "betting/bet_generation.h"
+#include "betting/listed_wins.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 #include "platform/print/print_helpers.h"
@@ -55,8 +56,8 @@ std::optional<std::string> trova_quota(const F1BetSource& b, std::int64_t x, std
     return text_field(b, x, y, xy, [](const F1DecompositionSlot& s) { return s.odds; });
 }
 
-std::optional<float> trova_quotatot(const F1BetSource& b, std::int64_t x, int xy) {
-    if (!group_ok(xy)) return 0.0f;
+std::optional<double> trova_quotatot(const F1BetSource& b, std::int64_t x, int xy) {
+    if (!group_ok(xy)) return 0.0;
     const auto s = b.slot(xy, x, 0);
     if (!s) return std::nullopt;
     return s->total_odds;
@@ -144,7 +145,9 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
     std::int64_t printed = 0, cumulative = 0, running = 0;
     const double from = number(in.from), to = number(in.to);
     const double rows_n = number(in.frame2_tag);
-    const auto bonus = static_cast<float>(number(in.bonus_text));
+    // Each bet's win as the viewer, the win range and the checks give it.
+    const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, number(in.tax_text),
+                                       static_cast<float>(number(in.bonus_text))};
     double pair_top = y;
     const std::string unread = kUnreadValue;
 
@@ -221,10 +224,8 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
             const std::string odds_text = q ? betting::amount_text(static_cast<double>(*q)) : unread;
             std::string win_text = unread;
             const auto totals = bets.slot(g, b, 0);
-            if (q && net && totals) {
-                const float net_stake = betting::net_stake(totals->stake, number(in.tax_text));
-                win_text = betting::amount_text(static_cast<double>(betting::win_on_net_stake(net_stake, *q, bonus)));
-            }
+            if (q && net && totals)
+                win_text = betting::amount_text(static_cast<double>(win_rule.win(totals->stake, *q)));
             y = l_riga_small(p, m, margin + bf, y, t("Quota Tot.") + " " + odds_text);
             p.line(margin + tf, y, margin + bt, y);
             y = l_riga_small(p, m, margin + bf, y, t("Vincita €") + " " + win_text);

@@ -20,7 +20,8 @@ inline constexpr const char* kUnreadValue = " . . . ";
 
 struct F1DecompositionSlot {
     std::string code, driver, odds, event, bet_type;  // event-row slots 1..k (the event's whole name)
-    float total_odds = 0, stake = 0;                   // slot 0 (stake with the stake tax)
+    double total_odds = 0;                             // slot 0, to the cent
+    float stake = 0;                                   // slot 0 (stake with the stake tax)
 };
 
 // The bets of the decomposition as the printouts read them.
@@ -51,7 +52,7 @@ std::optional<std::string> trova_partite(const F1BetSource& b, std::int64_t x, s
 std::optional<std::string> trova_evento(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy);
 std::optional<std::string> trova_tipo(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy);
 std::optional<std::string> trova_quota(const F1BetSource& b, std::int64_t x, std::int64_t y, int xy);
-std::optional<float> trova_quotatot(const F1BetSource& b, std::int64_t x, int xy);
+std::optional<double> trova_quotatot(const F1BetSource& b, std::int64_t x, int xy);
 // The stake as number text with a point (".5", "1.05", "10"); with `tassa`
 // the stake less the stake tax of `tax_text` ("5").
 std::optional<std::string> trova_importo(const F1BetSource& b, std::int64_t x, int xy, bool tassa,

@@ -4,6 +4,7 @@
 #include "archives/catalogue_build.h"
 #include "archives/ui/Form_coppa.h"
 #include "archives/ui/Form_f1.h"
+#include "archives/ui/archive_list_view.h"
 #include "archives/ui/frmcampionati.h"
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/Form_f1g_systems.h"
@@ -57,22 +58,19 @@ void lay_out_shipped_archives(const std::string& program_folder)
     }
 }
 
-// The start's rebuild of the catalogue lists. An archive whose change a
-// crash cut short is made whole before it is read (the change undone); where
-// the archive folder cannot be written it cannot be, and the user is told
-// which archives wait (the lists keep what they held).
+// The start's rebuild of the catalogue lists, once what the end of an
+// earlier program cut short left of a creation or of a list's replacement
+// is removed. An archive whose change a crash cut short is made whole
+// before it is read (the change undone); where the archive folder cannot be
+// written it cannot be, and the user is told which archives wait (the lists
+// keep what they held).
 void rebuild_lists_at_start(const std::string& archive_folder)
 {
-    const qd::archives::CatalogueReport report = qd::archives::rebuild_catalogue_lists(archive_folder);
-    const std::vector<std::string> waiting = qd::archives::archives_waiting_for_their_folder(report);
-    if (waiting.empty()) return;
+    const qd::archives::CatalogueReport report = qd::archives::rebuild_catalogue_lists_at_start(archive_folder);
     QStringList names;
-    for (const std::string& name : waiting) names << QString::fromStdString(name);
-    qd::ui::MsgBox(qd::shell::ui::tr_text("Archivi che attendono che sia annullata una modifica lasciata a metà da un "
-                                          "arresto del programma o del computer: la cartella degli archivi non può "
-                                          "essere scritta e fino ad allora non si possono leggere.") +
-                       "\n" + names.join(", "),
-                   qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()));
+    for (const std::string& name : qd::archives::archives_waiting_for_their_folder(report))
+        names << QString::fromStdString(name);
+    qd::archives::ui::tell_waiting_archives(names, nullptr);
 }
 
 }  // namespace

@@ -87,18 +87,17 @@ void put_ticks_back(DecompositionReopenSteps& w, const std::array<int, kDecompos
 }
 
 // Both kinds, once every group is developed, filtered and reduced as saved:
-// the saved ticks back, and the totals of the ticked groups with them (the
-// group count has shown the sum of every group; the Formula 1 filter ticks
-// every group that keeps bets), the bet count as saved, all before anything
-// reads them; the coverage of the ticked groups, the restoring state off,
-// and the win range of the development in force at its unit stake
-// (reduced, filtered or integral): what the window showed before any
-// stabilisation.
-void bring_up_to_date(DecompositionReopenSteps& w, const std::array<int, kDecompositionGroups>& ticks,
-                      std::int64_t total_count) {
+// the saved ticks back, and the totals of the development in force with them
+// (the group count has shown the sum of every group; the Formula 1 filter
+// ticks every group that keeps bets), before anything reads them; the
+// coverage of the ticked groups, the restoring state off, and the win range
+// of the development in force at its unit stake (reduced, filtered or
+// integral): what the window showed before any stabilisation. Every count,
+// total, win and yield is the window's own, made from the bets: none is
+// taken from the file's captions.
+void bring_up_to_date(DecompositionReopenSteps& w, const std::array<int, kDecompositionGroups>& ticks) {
     put_ticks_back(w, ticks);
     w.sum_ticked_totals();
-    w.set_total_count_caption(std::to_string(total_count));
     w.calcolo_percentuale();
     w.set_restoring(false);
     if (caption_number(w.reduced_total_caption()) > 0)
@@ -125,10 +124,6 @@ ReopenOutcome reopen_football_decomposition(const FootballDecompositionFile& f, 
     w.show_window();
     w.carica_quote();
     w.carica_dati(f);
-    // The totals as saved: the group count overwrites the bet count, the win
-    // range the total to pay.
-    const double total_to_pay = caption_number(w.total_to_pay_tag());
-    const std::int64_t total_count = caption_count(w.total_count_caption());
     w.calcolo_gruppi_int();
     w.Check1_Click(0);
     w.process_events();
@@ -141,8 +136,7 @@ ReopenOutcome reopen_football_decomposition(const FootballDecompositionFile& f, 
     }
     if (w.link_count() > 0) w.controllo_filtro();
     if (w.reduction_index() > 0) w.reduce();
-    bring_up_to_date(w, ticks, total_count);
-    w.set_total_to_pay(total_to_pay);
+    bring_up_to_date(w, ticks);
     // Stakes fitted to the best bookmakers' odds need those odds first;
     // otherwise the development goes on the bets as they stand, last.
     const SavedStakes saved = saved_stakes(f.groups, f.totals);
@@ -163,14 +157,13 @@ ReopenOutcome reopen_f1_decomposition(const F1DecompositionFile& f, F1Decomposit
     w.carica_quote();
     w.set_restoring(true);
     w.carica_dati(f);
-    const std::int64_t total_count = caption_count(w.total_count_caption());
     w.calcolo_gruppi_int();
     w.Check1_Click(0);
     w.process_events();
     const std::array<int, kDecompositionGroups> ticks = kept_ticks(w);
     w.elabora_int();
     if (w.link_count() > 0) w.controllo_filtro();
-    bring_up_to_date(w, ticks, total_count);
+    bring_up_to_date(w, ticks);
     if (f.stabilisation) restore_stabilisation(w, saved_stakes(f.groups, f.totals), shell);
     return ReopenOutcome::Opened;
 }
@@ -209,12 +202,6 @@ SavedStakes saved_stakes(const std::array<DecompositionGroup, kDecompositionGrou
         if (std::optional<std::vector<float>> stakes = stakes_of_tag(groups[g].count_tag)) saved.stakes[g] = std::move(*stakes);
     saved.on_best_bookmakers = totals.count_tag == kStakesOnBestBookmakers;
     return saved;
-}
-
-std::int64_t caption_count(std::string_view caption) {
-    const std::optional<double> v = rt::parse_amount(trimmed(caption));
-    if (!v || !(*v >= -9.0e18 && *v <= 9.0e18)) return 0;
-    return static_cast<std::int64_t>(rt::round_half_even(*v));
 }
 
 double caption_number(std::string_view caption) {

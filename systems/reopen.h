@@ -102,14 +102,13 @@ public:
     virtual void show_window() = 0;
     // The unit-stake, bonus and stake-tax lists filled.
     virtual void carica_quote() = 0;
-    // lblint(12): the total bet count shown.
-    virtual std::string total_count_caption() const = 0;
-    virtual void set_total_count_caption(const std::string& text) = 0;
     virtual void calcolo_gruppi_int() = 0;
     virtual void Check1_Click(int group) = 0;
     virtual int tick(int group) const = 0;
     virtual void set_tick(int group, int value) = 0;
-    // lblint(12) and lblfiltrate(12): the sums of the ticked groups' counts.
+    // lblint(12) and lblfiltrate(12): the totals of the development in
+    // force, as the window's commands leave them (the sums of the ticked
+    // groups' counts; what the reduction shows while one is in force).
     virtual void sum_ticked_totals() = 0;
     // link_panel_counts(0): the links defined.
     virtual int link_count() const = 0;
@@ -139,9 +138,6 @@ class FootballDecompositionReopenSteps : public DecompositionReopenSteps {
 public:
     virtual void carica_dati(const FootballDecompositionFile& file) = 0;
     virtual void elabora_int(int group) = 0;
-    // lbltotoalescomm(0).Tag, and both its Tag and caption written back.
-    virtual std::string total_to_pay_tag() const = 0;
-    virtual void set_total_to_pay(double amount) = 0;
     // Combo1's index: above 0 a reduction was chosen.
     virtual int reduction_index() const = 0;
     // The reduction computed directly, without the notice a filtered system
@@ -203,8 +199,6 @@ enum class ReopenOutcome {
 // frmapri.cmdapri_Click's pipeline for the list item whose Tag is `tag`.
 ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, ReopenShell& shell);
 
-// The whole number a count caption shows; 0 when it shows none.
-std::int64_t caption_count(std::string_view caption);
 // The number a caption or Tag holds (decimal comma or period); 0 when none.
 double caption_number(std::string_view caption);
 

@@ -11,7 +11,12 @@
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/dat_records.h"
 #include "betting/choice_lists.h"
+#include "betting/odds_entry.h"
+#include "decomposition/bookmakers.h"
 #include "decomposition/development.h"
+#include "decomposition/reduction.h"
+#include "decomposition/reduction_model.h"
+#include "decomposition/stake_stabilisation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 
@@ -76,6 +81,15 @@ long long read_whole(DatReader& in, long long lo, long long hi, const char* what
     if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
         fail(in, RecordFault::OutOfRange, std::string(what) + " out of range");
     return static_cast<long long>(r);
+}
+
+// A whole number in [lo, hi] as written, without a fraction.
+long long read_exact_whole(DatReader& in, long long lo, long long hi, const char* what) {
+    DatItem item = next(in);
+    const double v = strict_number(in, item);
+    if (v != std::floor(v) || v < static_cast<double>(lo) || v > static_cast<double>(hi))
+        fail(in, RecordFault::OutOfRange, std::string(what) + " out of range");
+    return static_cast<long long>(v);
 }
 
 int read_int16(DatReader& in, const char* what) { return static_cast<int>(read_whole(in, -32768, 32767, what)); }
@@ -766,7 +780,7 @@ void read_groups(DatReader& in, std::array<DecompositionGroup, kDecompositionGro
         g.count_tag = read_text(in);
         g.filtered = read_text(in);
         g.filtered_tag = read_text(in);
-        g.tick = static_cast<int>(read_whole(in, 0, 1, "group tick"));
+        g.tick = static_cast<int>(read_exact_whole(in, 0, 1, "group tick"));
         g.min_win = read_text(in);
         g.developed = read_text(in);
         g.max_win = read_text(in);
@@ -787,10 +801,11 @@ void read_totals(DatReader& in, DecompositionTotals& t, const ListSizes& lists) 
     for (std::string* s : {&t.count, &t.count_tag, &t.filtered, &t.filtered_tag, &t.heading, &t.min_win, &t.min_win_tag,
                            &t.max_win, &t.max_win_tag, &t.min_yield, &t.min_yield_tag, &t.max_yield, &t.max_yield_tag})
         *s = read_text(in);
-    t.stake_index = read_list_index(in, lists.stake, "stake choice");
-    t.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
-    t.tax_index = read_list_index(in, lists.tax, "tax choice");
-    t.stabilisation_index = read_list_index(in, 2, "stabilisation choice");
+    // A decomposition window's four lists always hold a choice.
+    t.stake_index = static_cast<int>(read_exact_whole(in, 0, lists.stake - 1, "stake choice"));
+    t.bonus_index = static_cast<int>(read_exact_whole(in, 0, lists.bonus - 1, "bonus choice"));
+    t.tax_index = static_cast<int>(read_exact_whole(in, 0, lists.tax - 1, "tax choice"));
+    t.stabilisation_index = static_cast<int>(read_exact_whole(in, 0, 1, "stabilisation choice"));
     for (std::string* s : {&t.stake_heading, &t.bet_count, &t.bet_count_tag, &t.total_to_pay, &t.total_to_pay_tag})
         *s = read_text(in);
     t.currency_visible = read_bool(in);
@@ -843,17 +858,20 @@ void write_filtered(DatWriter& out, const DecompositionLinks& l, EntryForm form)
     }
 }
 
-void read_filtered(DatReader& in, DecompositionLinks& l, int rows, EntryForm form) {
+void read_filtered(DatReader& in, DecompositionLinks& l, int rows) {
     for (int g = 0; g < kDecompositionGroups; ++g) {
         const long long bound = mod_dichiarazioni::combinations(rows, g + 2);
-        const long long m = read_whole(in, 0, bound, "filtered bets");
+        const long long m = read_exact_whole(in, 0, bound, "filtered bets");
         auto& list = l.filtered[static_cast<std::size_t>(g)];
         list.reserve(static_cast<std::size_t>(m));  // at most C(20, 10) entries
         for (long long i = 0; i < m; ++i) {
+            // A bet of the group (the football file writes it as a Single)
+            // and a stake the windows can show, or 0 for a bet they lack.
             FilteredEntry e;
-            e.bet = form == EntryForm::F1 ? static_cast<float>(read_whole(in, 1, bound, "bet number"))
-                                          : read_single(in);
+            e.bet = static_cast<float>(read_exact_whole(in, 1, bound, "bet number"));
             e.stake = read_single(in);
+            if (!(e.stake >= 0.0f) || e.stake > decomposition::kLargestTotalToPay)
+                fail(in, RecordFault::OutOfRange, "the stake of a kept bet out of range");
             list.push_back(e);
         }
     }
@@ -868,14 +886,55 @@ void write_stabilisation(DatWriter& out, const std::optional<Stabilisation>& s) 
     out.write_items(v);
 }
 
-std::optional<Stabilisation> read_stabilisation(DatReader& in) {
+bool digits_only(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// `unit_stakes`: the entries of the window's unit-stake list, one of which
+// the stabilisation started from.
+std::optional<Stabilisation> read_stabilisation(DatReader& in, int unit_stakes) {
     DatItem flag = next(in);
     if (flag.kind != DatKind::Boolean) fail(in, RecordFault::BooleanExpected, "a Boolean was expected");
     if (flag.text != "#TRUE#") return std::nullopt;
     Stabilisation s;
     s.initial_stake_index = read_text(in);
+    const std::string& index = s.initial_stake_index;
+    if (!digits_only(index) || index.size() > 9 || std::stoi(index) >= unit_stakes)
+        fail(in, RecordFault::OutOfRange, "the unit stake before the stabilisation out of range");
     for (auto& x : s.saved_values) x = read_text(in);
     return s;
+}
+
+// ---- the event rows of a decomposition --------------------------------------
+
+// N as the window writes it: its digits, from one event row to the rows of
+// the window.
+int read_rows_tag(DatReader& in, std::string& tag, int bound) {
+    tag = read_text(in);
+    if (!digits_only(tag) || tag.size() > 2 || std::stoi(tag) < 1 || std::stoi(tag) > bound)
+        fail(in, RecordFault::OutOfRange, "event rows out of range");
+    return std::stoi(tag);
+}
+
+std::string_view without_blanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// An event row as a betting window hands it over: its code "..." (none) or
+// four digits, its odds an item of the odds list (right-aligned in six
+// characters, or as a column sort leaves them), and (football) its schedule
+// number "..." (none) or digits. The row's line is the last one read.
+void check_event_row(const DatReader& in, std::string_view code, std::string_view odds,
+                     const std::string* schedule = nullptr) {
+    if (code != "..." && !(code.size() == 4 && digits_only(code)))
+        fail(in, RecordFault::OutOfRange, "an event code out of range");
+    const std::string listed(without_blanks(odds));
+    if (listed == betting::kNothingChosen || betting::odds_box_text(listed) != listed)
+        fail(in, RecordFault::OutOfRange, "odds off the list");
+    if (schedule && *schedule != "..." && !schedule->empty() && !digits_only(*schedule))
+        fail(in, RecordFault::OutOfRange, "a schedule number out of range");
 }
 
 void check_rows_tag(const std::string& tag, int bound) {
@@ -893,12 +952,12 @@ void write_links_part(DatWriter& out, const File& f, int rows, EntryForm form) {
 }
 
 template <class File>
-void read_links_part(DatReader& in, File& f, int rows, int max_rows, EntryForm form) {
+void read_links_part(DatReader& in, File& f, int rows, int max_rows) {
     if (!read_bool(in)) return;
     DecompositionLinks l;
     l.tables = default_link_tables();
     read_link_block(in, l.tables, LinkLayout::Decomposition, max_rows);
-    read_filtered(in, l, rows, form);
+    read_filtered(in, l, rows);
     read_link_flags(in, l.tables);
     f.links = std::move(l);
 }
@@ -937,34 +996,49 @@ std::string write_football_decomposition(const FootballDecompositionFile& f) {
 FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
     DatReader in = DatReader::from_bytes(bytes);
     FootballDecompositionFile f;
-    f.rows_tag = read_text(in);
-    {
-        long long n = text_whole(f.rows_tag);
-        if (n < 0 || n > kFootballDecompositionRows) fail(in, RecordFault::OutOfRange, "event rows out of range");
-    }
-    const int n = f.row_count();
-    for (auto& row : f.rows)
+    const int n = read_rows_tag(in, f.rows_tag, kFootballDecompositionRows);
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        auto& row = f.rows[i];
         for (auto& s : row) s = read_text(in);
+        if (static_cast<int>(i) < n) check_event_row(in, row[0], row[7], &row[8]);
+    }
     read_groups(in, f.groups);
-    read_totals(in, f.totals, football_decomposition_list_sizes());
-    read_links_part(in, f, n, n, EntryForm::Football);
-    if (read_bool(in)) f.reduction_index = read_int16(in, "reduction choice");
-    f.stabilisation = read_stabilisation(in);
+    const ListSizes& lists = football_decomposition_list_sizes();
+    read_totals(in, f.totals, lists);
+    read_links_part(in, f, n, n);
+    if (read_bool(in)) {
+        // A reduction in force: a guarantee of the list the ticked groups
+        // give, which the window offers up to kMaxReducedRows events.
+        std::array<bool, kDecompositionGroups> ticks{};
+        for (std::size_t g = 0; g < ticks.size(); ++g) ticks[g] = f.groups[g].tick != 0;
+        const auto choices = static_cast<long long>(decomposition::reduction_choices(n, ticks).size());
+        f.reduction_index = static_cast<int>(
+            read_exact_whole(in, 1, n <= decomposition::kMaxReducedRows ? choices : 0, "reduction choice"));
+    }
+    f.stabilisation = read_stabilisation(in, lists.stake);
     f.bookmakers.resize(static_cast<std::size_t>(n));
     for (auto& row : f.bookmakers)
         for (auto& b : row) {
-            b.code = read_single(in);
+            // A code and odds the odds panel takes (0: none).
+            // The file holds a code as a Single: the largest rounds up to 10^15.
+            b.code = static_cast<float>(read_exact_whole(
+                in, 0, static_cast<long long>(static_cast<float>(decomposition::kLargestBookmakerCode)), "bookmaker code"));
             b.odds = read_single(in);
+            if (!decomposition::bookmaker_odds_fit(b.odds)) fail(in, RecordFault::OutOfRange, "bookmaker odds out of range");
         }
     if (read_bool(in)) {
         decomposition::BookmakerColumns columns;
-        for (auto& c : columns) {
-            c.name = read_text(in);
-            c.reserved = read_text(in);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns[i].name = read_text(in);
+            columns[i].reserved = read_text(in);
+            if (!decomposition::bookmaker_column_fits(columns, i))
+                fail(in, RecordFault::OutOfRange, "a bookmaker column the odds panel does not write");
         }
         f.bookmaker_file = columns;
     }
     f.sve_caption = read_text(in);
+    if (f.sve_caption != decomposition::kSveOn && f.sve_caption != decomposition::kSveOff)
+        fail(in, RecordFault::OutOfRange, "the best-bookmaker button's caption is neither of its two");
     if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
     return f;
 }
@@ -989,18 +1063,17 @@ std::string write_f1_decomposition(const F1DecompositionFile& f) {
 F1DecompositionFile parse_f1_decomposition(std::string_view bytes) {
     DatReader in = DatReader::from_bytes(bytes);
     F1DecompositionFile f;
-    f.rows_tag = read_text(in);
-    {
-        long long n = text_whole(f.rows_tag);
-        if (n < 0 || n > kF1DecompositionRows) fail(in, RecordFault::OutOfRange, "event rows out of range");
-    }
-    const int n = f.row_count();
-    for (auto& row : f.rows)
+    const int n = read_rows_tag(in, f.rows_tag, kF1DecompositionRows);
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        auto& row = f.rows[i];
         for (auto& s : row) s = read_text(in);
+        if (static_cast<int>(i) < n) check_event_row(in, row[0], row[7]);
+    }
     read_groups(in, f.groups);
-    read_totals(in, f.totals, f1_decomposition_list_sizes());
-    read_links_part(in, f, n, kF1DecompositionRows, EntryForm::F1);
-    f.stabilisation = read_stabilisation(in);
+    const ListSizes& lists = f1_decomposition_list_sizes();
+    read_totals(in, f.totals, lists);
+    read_links_part(in, f, n, kF1DecompositionRows);
+    f.stabilisation = read_stabilisation(in, lists.stake);
     if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
     return f;
 }

@@ -307,6 +307,19 @@ std::string stakes_tag(const std::vector<float>& stakes);
 // text that is not such a list).
 std::optional<std::vector<float>> stakes_of_tag(std::string_view tag);
 
+// ---- reading a decomposition back ---------------------------------------------
+// Besides what any reader refuses, the readers of the two decomposition
+// files refuse (qd::RecordError, RecordFault::OutOfRange, with the line) a
+// value its window never writes: N outside 1 .. its rows; in an event row 1..N a code other than "..." or four
+// digits, odds that are no item of the odds list, a schedule number other
+// than "..." or digits; a list choice outside its list; a kept bet outside
+// its group or a stake the windows cannot show; the unit stake before a
+// stabilisation outside its list; a guarantee the ticked groups do not
+// offer; bookmaker odds, codes and columns the odds panel does not write
+// (decomposition/bookmakers.h); a best-bookmaker caption other than its
+// two. The captions and Tags of counts, totals, wins and yields are read
+// and left to the window, which makes them again from the bets.
+
 // ---- football decomposition (name & "scp.dat") ------------------------------
 struct FootballDecompositionFile {
     std::string rows_tag;  // Frame2.Tag: N

@@ -966,6 +966,8 @@ void Form_scelta_camp::show_matches()
             g.set_cell_fore_color(r, c, c < 2 ? white : navy);
         }
     }
+    // A date is read whole, never cut.
+    g.widen_col_to_texts(1);
     g.setRedraw(true);
 }
 
@@ -978,6 +980,7 @@ void Form_scelta_camp::show_chosen()
         const std::string cells[7] = {c.competition, c.season, c.archive_file, c.match_number, c.match_date, c.team_a, c.team_b};
         for (int k = 0; k < 7; ++k) g.setTextMatrix(static_cast<int>(i) + 1, k, cells[k]);
     }
+    g.widen_col_to_texts(4);  // the dates, whole
     lbltitologriglia->setText(q(chosen_caption(chosen_.size(), [](std::string_view t) { return mod_var::translate_text(t); })));
 }
 

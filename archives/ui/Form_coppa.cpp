@@ -98,8 +98,12 @@ Form_coppa::Form_coppa(QWidget* parent, const QString& name) : Form(name, parent
     inizializza_griglia();
     scrivi_lista();
     carica_griglia();
-    if (ListView1->count() > 0) {
-        ListView1->select_item(1);
+    // The first competition it can read (those that wait for their folder are named).
+    const int first = item_to_open(
+        ListView1, model_.archive_folder, cup_archive_prefix, [](const ListItem* item) { return s(item->SubItems(2)); },
+        [this](const ListItem* item) { return archive_label(ListView1, s(item->SubItems(2))); }, this);
+    if (ListView1->count() > 0) ListView1->select_item(std::max(first, 1));
+    if (first > 0) {
         try {
             carica_campionato(selected_file());
         } catch (const qd::Error& e) {

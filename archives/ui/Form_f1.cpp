@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "archives/archive_folder.h"
@@ -139,7 +140,15 @@ Form_f1::Form_f1(QWidget* parent) : Form("Form_f1", parent)
     carica_griglia();
     for (int i = 2; i <= 30; ++i) Combo1->AddItem(QString::number(i));
     Combo1->setListIndex(0);
-    if (const std::optional<ArchiveListRecord> e = selected_entry()) carica_campionato(e->file_name);
+    // The first championship it can read (those that wait for their folder are named).
+    const int first = item_to_open(
+        ListView1, model_.archive_folder, f1_archive_prefix,
+        [](const ListItem* item) { return item->SubItems(2).toStdString(); },
+        [this](const ListItem* item) { return archive_label(ListView1, item->SubItems(2).toStdString()); }, this);
+    if (first > 0) {
+        ListView1->select_item(first);
+        if (const std::optional<ArchiveListRecord> e = selected_entry()) carica_campionato(e->file_name);
+    }
     mod_dichiarazioni::center_in_main_window(this);
 }
 
@@ -457,12 +466,14 @@ void Form_f1::scrivi_lista()
     // The shared rebuild; the archives it had to leave out are named here.
     try {
         ArchiveListRefresh list = refresh_archive_list(model_.archive_folder, ArchiveKind::Formula1);
-        if (!list.skipped.empty()) {
-            QStringList names;
-            for (const SkippedArchive& a : list.skipped) names << q(a.file_name);
+        // Those that wait for their folder are named by the load, once.
+        const std::vector<std::string> waiting = archives_waiting_in(model_.archive_folder, f1_archive_prefix);
+        QStringList names;
+        for (const SkippedArchive& a : list.skipped)
+            if (std::find(waiting.begin(), waiting.end(), a.file_name) == waiting.end()) names << q(a.file_name);
+        if (!names.isEmpty())
             MsgBox(tr_text("Archivi che non si possono leggere, non elencati:") + " " + names.join(", "),
                    vbOKOnly | vbExclamation, title_2012(), this);
-        }
         if (list.write_error)
             MsgBox(tr_text("Impossibile scrivere l'elenco degli archivi") + " " + q(std::string(f1_list_file)),
                    vbOKOnly | vbExclamation, title_2012(), this);

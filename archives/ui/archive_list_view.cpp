@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "archives/archive_folder.h"
 #include "archives/cup_archive.h"
 #include "platform/db/db_error.h"
 #include "platform/runtime/error.h"
@@ -91,6 +92,34 @@ void fit_season_column(qd::ui::ListView* list)
 }
 
 }  // namespace
+
+void tell_waiting_archives(const QStringList& labels, QWidget* parent)
+{
+    if (labels.isEmpty()) return;
+    qd::ui::MsgBox(qd::shell::ui::tr_text("Archivi che attendono che sia annullata una modifica lasciata a metà da un "
+                                          "arresto del programma o del computer: la cartella degli archivi non può "
+                                          "essere scritta e fino ad allora non si possono leggere.") +
+                       "\n" + labels.join(", "),
+                   qd::ui::vbExclamation, QString::fromStdString(mod_var::program_title()), parent);
+}
+
+int item_to_open(const qd::ui::ListView* list, const std::string& folder, std::string_view prefix,
+                 const ItemFile& file_of, const ItemLabel& label_of, QWidget* parent)
+{
+    std::vector<std::string> waiting = archives_waiting_in(folder, prefix);
+    for (std::string& w : waiting) w = ascii_lower(w);
+    QStringList labels;
+    int first = 0;
+    for (int i = 1; list && i <= list->count(); ++i) {
+        const qd::ui::ListItem* item = list->ListItems(i);
+        if (std::find(waiting.begin(), waiting.end(), ascii_lower(file_of(item))) != waiting.end())
+            labels << label_of(item);
+        else if (first == 0)
+            first = i;
+    }
+    tell_waiting_archives(labels, parent);
+    return first;
+}
 
 void inizializza_griglia(qd::ui::ListView* list, const ArchiveListStyle& style)
 {

@@ -190,9 +190,10 @@ void frmcampionati::build_layout()
     paint_label(label(pic_crea, nullptr, "Campionato", 5550, 120, 4365, 225), {}, kWhite, false);
     cmbserie = new ComboBox(pic_crea);
     cmbserie->setObjectName("cmbserie");
-    cmbserie->setProperty("qd_no_translate", true);
     move_twips(cmbserie, 5550, 360, 4365, 330);
-    for (std::string_view name : archives::creation_list()) cmbserie->AddItem(q(std::string(name)));
+    // The names in the interface language; the chosen one is known by its place.
+    for (std::string_view name : archives::creation_list())
+        qd::shell::ui::add_combo_item(cmbserie, q(std::string(name)));
     connect(cmbserie, &ComboBox::Click, this, guarded(this, &frmcampionati::cmbserie_Click));
     Label5 = label(pic_crea, "Label5", {}, 315, 1150, 5040, 1125);
     Label5->setWordWrap(true);
@@ -542,10 +543,13 @@ void frmcampionati::iniz_cmpionati(bool avvio)
     ListView2->setSortKey(1);
     ListView2->setSortOrder(lvwAscending);
     ListView2->setSorted(true);
-    if (ListView1->count() > 0) {
-        ListView1->select_item(1);
-        ListView1_Click();
-    }
+    // The first league it can read (those that wait for their folder are named).
+    const int first = item_to_open(
+        ListView1, model_.archive_folder, archives::league_archive_prefix,
+        [](const ListItem* item) { return s(item->Tag()); },
+        [](const ListItem* item) { return archive_label(item->SubItems(1), item->SubItems(2), s(item->Tag())); }, this);
+    if (ListView1->count() > 0) ListView1->select_item(std::max(first, 1));
+    if (first > 0) ListView1_Click();
 }
 
 bool frmcampionati::may_leave_match_day()
@@ -1120,11 +1124,19 @@ void frmcampionati::Form_Unload(bool&)
     model_.team_names_database.close();
 }
 
+std::string frmcampionati::chosen_league_code() const
+{
+    const auto names = archives::creation_list();
+    const int i = cmbserie->ListIndex();
+    if (i < 0 || i >= static_cast<int>(names.size())) return {};
+    return archives::codice_serie_desc(names[static_cast<std::size_t>(i)]);
+}
+
 void frmcampionati::cmbserie_Click()
 {
     // The team count and the match days of the picked league, together.
     const archives::CreationPreset preset =
-        archives::creation_preset(model_.archive_folder, archives::codice_serie_desc(s(cmbserie->Text())));
+        archives::creation_preset(model_.archive_folder, chosen_league_code());
     const int teams = cmbsquadre->findText(QString::number(preset.teams));
     const int days = cmbGiornate->findText(QString::number(preset.match_days));
     if (teams >= 0) cmbsquadre->setListIndex(teams);
@@ -1140,7 +1152,7 @@ std::optional<bool> frmcampionati::ctrl_becmp()
     // A list that cannot be read never counts as "free": the league could be
     // archived twice.
     try {
-        return archives::ctrl_becmp(model_.archive_folder, archives::codice_serie_desc(s(cmbserie->Text())),
+        return archives::ctrl_becmp(model_.archive_folder, chosen_league_code(),
                                     s(Cmbstagione->Text()));
     } catch (const qd::Error& e) {
         report_failure(tr_it("Impossibile leggere l'elenco dei campionati") + " (" +
@@ -1153,7 +1165,7 @@ std::optional<bool> frmcampionati::ctrl_becmp()
 void frmcampionati::creazione_campionato()
 {
     archives::LeagueCreation choice;
-    choice.code = archives::codice_serie_desc(s(cmbserie->Text()));
+    choice.code = chosen_league_code();
     choice.season = s(Cmbstagione->Text());
     choice.teams = cmbsquadre->Text().toInt();
     choice.match_days = cmbGiornate->Text().toInt();

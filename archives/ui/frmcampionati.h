@@ -158,6 +158,9 @@ protected:
 
 private:
     void build_layout();
+    // The code of the league chosen in the creation panel (empty: none),
+    // whatever language its name is shown in.
+    std::string chosen_league_code() const;
     void set_unsaved(bool on);
     void set_text_by_program(qd::ui::TextBox* box, const QString& text);
     void close_league();

@@ -10,6 +10,7 @@
 #include "betting/ui/Form_f1g.h"
 #include "decomposition/f1_development.h"
 #include "decomposition/ui/form_f1L.h"
+#include "decomposition/ui/link_editor_host.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -48,43 +49,26 @@ void register_f1_decomposition_link_editor() {
     qd::decomposition::ui::set_f1_link_editor_opener([](qd::decomposition::ui::form_f1L& window) {
         if (bring_open_link_editor_forward("Form_f1h")) return;
         QPointer<qd::decomposition::ui::form_f1L> w(&window);
-        QWidget* editor = nullptr;
-        {
-            qd::ui::HourglassPointer hourglass;
-            qd::ui::RedrawFreeze freeze(qd::ui::main_window());
-            editor = shell::ui::create_window("Form_f1h");
-            auto* e = dynamic_cast<LinkEditorWindow*>(editor);
-            if (!e) return;
-            auto host = std::make_shared<FunctionLinkEditorHost>();
-            host->rows = [w] { return w ? w->model().n() : 0; };
-            host->is_decomposition = true;
-            host->closed = [w](bool links_defined) {
-                if (!w) return;
-                if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
-                w->show();
-                // Its links deleted there: no filtered development any more.
-                if (!links_defined) w->link_filter_gone();
-                w->show_model();
-            };
-            host->apply = [w] {
-                if (!w) return;
-                if (QWidget* frame = qd::ui::window_frame(w)) frame->show();
-                w->show();
-                qd::ui::do_events();
-                w->controllo_filtro();
-            };
-            e->set_host(host);
-            if (auto* rows = dynamic_cast<LinkEditorRows*>(editor)) {
+        auto host = qd::decomposition::ui::decomposition_link_editor_host(&window, [w] {
+            qd::ui::do_events();
+            if (w) w->controllo_filtro();
+        });
+        // "Applica Filtro" reads "Applicazione" here, as in the football
+        // decomposition: the editor filters this window, not the betting one.
+        QWidget* editor = open_link_editor(
+            "Form_f1h", host,
+            [w](LinkEditorRows& rows) {
+                if (!w) return false;
                 const auto lines = qd::decomposition::f1_decomposition_lines(
                     w->model(), [](const std::string& s) { return tr_text(s).toStdString(); });
-                for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows->editor_row_count(); ++i)
-                    rows->set_editor_line(static_cast<int>(i), lines[i]);
-            }
-            w->hide();
-            mod_dichiarazioni::center_in_main_window(editor);
-        }
-        if (QWidget* frame = qd::ui::window_frame(editor)) frame->show();
-        editor->show();
+                for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows.editor_row_count(); ++i)
+                    rows.set_editor_line(static_cast<int>(i), lines[i]);
+                return true;
+            },
+            "Applicazione");
+        if (!editor || !w) return;
+        if (QWidget* frame = qd::ui::window_frame(w); frame && frame != w) frame->hide();
+        w->hide();
         qd::ui::do_events();
     });
 }

@@ -893,7 +893,8 @@ QWidget* open_link_editor(const QString& name, std::shared_ptr<LinkEditorHost> h
         editor->Command1->setEnabled(false);
     }
     mod_dichiarazioni::center_in_main_window(editor);
-    if (!apply_caption.isEmpty()) editor->Command1->setText(apply_caption);
+    // Its Italian source kept: a language switch translates it again.
+    if (!apply_caption.isEmpty()) shell::ui::set_caption(editor->Command1, apply_caption);
     if (QWidget* frame = qd::ui::window_frame(editor)) frame->show();
     editor->show();
     qd::ui::do_events();

@@ -182,8 +182,9 @@ private:
 // a redraw freeze with the hourglass, makes `host` its host, fills its rows
 // (`fill` returns false when the opener gives up: the editor is unloaded and
 // nullptr returned), disables "Applica Filtro" while no link exists, centres
-// it, gives "Applica Filtro" the caption `apply_caption` when not empty, and
-// shows it. The opener then hides itself.
+// it, gives "Applica Filtro" the caption `apply_caption` (Italian, shown in
+// the interface language) when not empty, and shows it. The opener then
+// hides itself.
 QWidget* open_link_editor(const QString& name, std::shared_ptr<LinkEditorHost> host,
                           const std::function<bool(LinkEditorRows&)>& fill, const QString& apply_caption = {});
 

@@ -34,16 +34,6 @@ using qd::shell::ui::tr_text;
 
 namespace {
 
-// The whole number a count caption shows; 0 for a filler or an empty caption.
-std::int64_t caption_whole(const std::string& caption) {
-    try {
-        const double v = rt::val(caption);
-        return v > 0 && v < 9.0e18 ? static_cast<std::int64_t>(v) : 0;
-    } catch (const Error&) {
-        return 0;
-    }
-}
-
 // The model's share of the reader: everything but the list choices.
 void restore_model(DecompositionModel& m, const systems::F1DecompositionFile& f) {
     const int n = f.row_count();
@@ -67,19 +57,9 @@ void restore_model(DecompositionModel& m, const systems::F1DecompositionFile& f)
         }
         m.rows[i] = std::move(row);
     }
-    for (std::size_t g = 0; g < f.groups.size(); ++g) {
-        const systems::DecompositionGroup& s = f.groups[g];
-        GroupState& grp = m.groups[g];
-        grp.count = caption_whole(s.count);
-        grp.lblfiltrate = s.filtered;
-        grp.ticked = s.tick == 1;
-        grp.min_win_tag = s.min_win;
-        grp.lblsvil = s.developed;
-        grp.max_win_tag = s.max_win;
-        grp.cmdtipovis = grp.ticked;
-        // Nothing is developed here: the reopening regenerates every group.
-        m.f1_tables[g] = F1GroupTable{};
-    }
+    // Nothing is developed here: the reopening regenerates every group.
+    restore_groups(m, f.groups, n);
+    for (F1GroupTable& table : m.f1_tables) table = F1GroupTable{};
     restore_decomposition_parts(m, f.totals, f.links, f.stabilisation, n);
 }
 
@@ -150,12 +130,6 @@ public:
         w.show();
     }
     void carica_quote() override { window().carica_quote(); }
-    std::string total_count_caption() const override { return window().model().lblint12; }
-    void set_total_count_caption(const std::string& text) override {
-        form_f1L& w = window();
-        w.model().lblint12 = text;
-        w.show_model();
-    }
     void calcolo_gruppi_int() override { window().calcolo_gruppi_int(); }
     void Check1_Click(int group) override { window().Check1_Click(group); }
     int tick(int group) const override {

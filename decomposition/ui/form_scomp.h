@@ -158,6 +158,8 @@ public:
     void cmdstampa_Click();
     void cmdannullastampa_Click();
     Q_INVOKABLE void cmdfiltro_Click();
+    // The link editor left with its links deleted (DecompositionModel::link_filter_gone).
+    void link_filter_gone();
     void Command4_Click();
     void Command2_Click();
     void cmdsalva_Click();

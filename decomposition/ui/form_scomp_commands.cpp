@@ -17,6 +17,7 @@
 #include "decomposition/editor_lines.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
+#include "decomposition/ui/link_editor_host.h"
 #include "printing/decomposition_bet_frame.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -443,29 +444,9 @@ void form_scomp::cmdfiltro_Click() {
         return;
     }
     QPointer<form_scomp> self(this);
-    auto host = std::make_shared<betting::FunctionLinkEditorHost>();
-    host->is_decomposition = true;
-    host->rows = [self] { return self ? self->model_.n() : 0; };
-    auto show_again = [self] {
-        if (!self) return;
-        if (QWidget* frame = qd::ui::window_frame(self)) frame->show();
-        self->show();
-    };
-    host->closed = [self, show_again](bool links_defined) {
-        show_again();
-        if (!self) return;
-        self->model_.link_editor_loaded = false;
-        if (!links_defined) {
-            // Its links deleted there: no filtered development any more.
-            self->cmdfiltro_tag.clear();
-            self->run_step([&] { self->model_.link_filter_gone(); });
-        }
-        self->show_model();
-    };
-    host->apply = [self, show_again] {
-        show_again();
-        if (!self) return;
+    auto host = decomposition_link_editor_host(this, [self] {
         qd::ui::do_events();
+        if (!self) return;
         self->controllo_filtro();
         self->model_.link_editor_loaded = false;
         self->cmdfiltro_tag = "f";
@@ -476,7 +457,7 @@ void form_scomp::cmdfiltro_Click() {
             });
         }
         self->show_model();
-    };
+    });
     model_.link_editor_loaded = true;
     QWidget* editor = betting::ui::open_link_editor(
         "form_ANDLINK", host,
@@ -486,7 +467,7 @@ void form_scomp::cmdfiltro_Click() {
                 rows.set_editor_line(r, lines[static_cast<std::size_t>(r)]);
             return true;
         },
-        tr_text("Applicazione"));
+        "Applicazione");
     if (!editor) {
         model_.link_editor_loaded = false;
         return;
@@ -494,6 +475,11 @@ void form_scomp::cmdfiltro_Click() {
     if (QWidget* frame = qd::ui::window_frame(this); frame && frame != this) frame->hide();
     hide();
     qd::ui::do_events();
+}
+
+void form_scomp::link_filter_gone() {
+    cmdfiltro_tag.clear();
+    run_step([&] { model_.link_filter_gone(); });
 }
 
 void form_scomp::Command4_Click() {

@@ -43,17 +43,6 @@ using systems::FootballDecompositionFile;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// The number a caption begins with; 0 when it begins with none.
-double leading(const std::string& text) {
-    try {
-        return rt::val(text);
-    } catch (const Error&) {
-        return 0.0;
-    }
-}
-
 // Selects a saved list index without raising the list's handler; an index
 // the list does not hold leaves the list as it is.
 void select_saved(qd::ui::ComboBox* list, int index) {
@@ -64,22 +53,37 @@ void select_saved(qd::ui::ComboBox* list, int index) {
 
 // bkm3.dat and bkm.dat of the program folder from the file's copy of the
 // bookmaker columns; without a copy, bkm.dat becomes a copy of bkm3.dat.
-// Each file is replaced whole or left as it was.
+// Each file is replaced whole or left as it was; a file that already holds
+// those columns is left as it is.
 void restore_bookmaker_files(const FootballDecompositionFile& f, ReductionState& state) {
     if (mod_var::program_folder.empty()) return;
     const std::filesystem::path folder(mod_var::program_folder);
     const std::filesystem::path bkm3 = folder / "bkm3.dat", bkm = folder / "bkm.dat";
+    const auto holds = [](const std::filesystem::path& file, const BookmakerColumns& columns) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return false;
+        try {
+            return read_bookmaker_file(file, empty_bookmaker_columns()) == columns;
+        } catch (const Error&) {
+            return false;  // unreadable: written anew
+        }
+    };
+    const auto put = [&](const std::filesystem::path& file, const BookmakerColumns& columns) {
+        if (!holds(file, columns)) save_bookmaker_columns(file, columns, ReservedForm::Quoted);
+    };
+    BookmakerColumns columns;
     if (f.bookmaker_file) {
-        save_bookmaker_columns(bkm3, *f.bookmaker_file, ReservedForm::Quoted);
-        save_bookmaker_columns(bkm, *f.bookmaker_file, ReservedForm::Quoted);
-        for (int b = 0; b < kBookmakers; ++b)
-            state.bookmaker_names[static_cast<std::size_t>(b)] = (*f.bookmaker_file)[static_cast<std::size_t>(b)].name;
-        return;
+        columns = *f.bookmaker_file;
+        put(bkm3, columns);
+        put(bkm, columns);
+    } else {
+        std::error_code ec;
+        if (!std::filesystem::exists(bkm3, ec)) return;
+        columns = read_bookmaker_file(bkm3, empty_bookmaker_columns());
+        const std::string bytes = rt::read_file_bytes(bkm3.string());
+        if (!std::filesystem::exists(bkm, ec) || rt::read_file_bytes(bkm.string()) != bytes)
+            rt::write_file_atomic(bkm.string(), bytes);
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(bkm3, ec)) return;
-    const BookmakerColumns columns = read_bookmaker_file(bkm3, empty_bookmaker_columns());
-    rt::write_file_atomic(bkm.string(), rt::read_file_bytes(bkm3.string()));
     for (int b = 0; b < kBookmakers; ++b)
         state.bookmaker_names[static_cast<std::size_t>(b)] = columns[static_cast<std::size_t>(b)].name;
 }
@@ -141,28 +145,12 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
     restore_row_teams(m.rows, n, mod_var::archive_folder);
     m.carica_strPartite(0);
 
-    // Groups: captions, ticks and their enabling, win tags. Setting a tick
-    // here raises no handler; the reopening develops the groups itself.
-    for (std::size_t g = 0; g < m.groups.size(); ++g) {
-        const systems::DecompositionGroup& s = f.groups[g];
-        GroupState& grp = m.groups[g];
-        grp.count = static_cast<std::int64_t>(std::clamp(leading(s.count), 0.0, static_cast<double>(group_count(n, static_cast<int>(g) + 2))));
-        grp.lblfiltrate = s.filtered;
-        grp.ticked = s.tick != 0;
-        grp.min_win_tag = s.min_win;
-        grp.lblsvil = s.developed;
-        grp.max_win_tag = s.max_win;
-        grp.cmdtipovis = grp.ticked && grp.count > 0;
-        grp.enabled = leading(s.filtered) != 0;
-    }
+    // Groups: the ticks. Setting a tick here raises no handler; the
+    // reopening counts, develops, filters and ranges the groups itself.
+    restore_groups(m, f.groups, n);
 
-    // Totals, headings and win figures.
+    // The links with their kept bets and the stabilised state.
     const systems::DecompositionTotals& t = f.totals;
-    if (leading(t.filtered_tag) <= 0)
-        for (GroupState& grp : m.groups)
-            if (grp.count > 0) grp.enabled = true;
-    // The totals, win figures, links with their kept bets and the
-    // stabilisation's undo values, as both decomposition windows read them.
     restore_decomposition_parts(m, t, f.links, f.stabilisation, n);
 
     // The four list choices by index (the lists were filled before), without
@@ -240,11 +228,6 @@ public:
         qd::ui::do_events();
     }
     void carica_quote() override { win().carica_quote(); }
-    std::string total_count_caption() const override { return win().model().lblint12; }
-    void set_total_count_caption(const std::string& text) override {
-        win().model().lblint12 = text;
-        win().lblint[12]->setText(q(text));
-    }
     void calcolo_gruppi_int() override { win().calcolo_gruppi_int(); }
     void Check1_Click(int group) override { win().Check1_Click(group); }
     int tick(int group) const override {
@@ -259,6 +242,9 @@ public:
     void sum_ticked_totals() override {
         auto& w = win();
         w.model().sum_ticked_totals();
+        // A reduction in force shows its own totals, as "Riduzione" leaves them.
+        auto& state = w.odds_reduction().state;
+        if (state.reduction == ReductionMode::Applied) show_reduced_totals(w.model(), state);
         w.show_model();
     }
     int link_count() const override { return defined_links(); }
@@ -323,14 +309,6 @@ public:
         w.model().leave_stabilised();
     }
     void elabora_int(int group) override { win().elabora_int(group); }
-    std::string total_to_pay_tag() const override { return win().model().panel.total_tag; }
-    void set_total_to_pay(double amount) override {
-        form_scomp& w = win();
-        WinRangePanel& p = w.model().panel;
-        p.total_tag = rt::cstr(amount);
-        p.total_caption = betting::amount_text(amount);
-        w.show_model();
-    }
     int reduction_index() const override { return win().odds_reduction().Combo1->ListIndex(); }
     void reduce() override {
         form_scomp& w = win();

@@ -41,25 +41,28 @@ long long leading_whole(const std::string& caption) {
 
 }  // namespace
 
+void restore_groups(DecompositionModel& m, const std::array<systems::DecompositionGroup, systems::kDecompositionGroups>& groups,
+                    int rows) {
+    for (std::size_t g = 0; g < m.groups.size() && g < groups.size(); ++g) {
+        const systems::DecompositionGroup& s = groups[g];
+        const int k = static_cast<int>(g) + kMinGroup;
+        GroupState& grp = m.groups[g];
+        grp = GroupState{};
+        grp.count = k <= rows ? group_count(rows, k) : 0;
+        grp.ticked = s.tick != 0;
+        grp.enabled = grp.count > 0;
+        grp.cmdtipovis = grp.ticked && grp.count > 0;
+        // "Si" or "No" as the group was left, "..." above the rows.
+        grp.lblsvil = grp.count == 0                          ? "..."
+                      : s.developed == "Si" || s.developed == "No" ? s.developed
+                      : grp.ticked                                 ? "Si"
+                                                                   : "No";
+    }
+}
+
 void restore_decomposition_parts(DecompositionModel& m, const systems::DecompositionTotals& t,
                                  const std::optional<systems::DecompositionLinks>& links,
                                  const std::optional<systems::Stabilisation>& stabilisation, int rows) {
-    m.lblint12 = t.count;
-    m.lblfiltrate12 = t.filtered;
-    m.label8_0 = t.heading;
-    WinRangePanel& p = m.panel;
-    p.vinmin_caption = t.min_win;
-    p.vinmin_tag = t.min_win_tag;
-    p.vinmax_caption = t.max_win;
-    p.vinmax_tag = t.max_win_tag;
-    p.resamin_caption = t.min_yield;
-    p.resamin_tag = t.min_yield_tag;
-    p.resamax_caption = t.max_yield;
-    p.resamax_tag = t.max_yield_tag;
-    p.lblscomgen = t.bet_count;
-    p.total_caption = t.total_to_pay;
-    p.total_tag = t.total_to_pay_tag;
-
     if (links) {
         betting::link_condition_tables() = links->tables;
         for (std::size_t g = 0; g < m.filtered_bet_lists.size() && g < links->filtered.size(); ++g) {
@@ -75,7 +78,9 @@ void restore_decomposition_parts(DecompositionModel& m, const systems::Decomposi
         }
     }
     // The state the file was saved in (the reopening gives the bets their
-    // saved stakes again once they are developed).
+    // saved stakes again once they are developed). The figures "Annulla
+    // Stabilizzazione" puts back are kept as saved: it makes every figure it
+    // shows again from the bets at the unit stake it goes back to.
     if (stabilisation) {
         m.lblvalorescommessainiziale = stabilisation->initial_stake_index;
         m.stabilisation_saved_values = stabilisation->saved_values;
@@ -190,8 +195,14 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
         // The copy of bkm3.dat must be writable whole: a damaged file stops
         // the save with its name and line, and the user can mend it.
         try {
-            // Parsed here, so that the reader's fault stays with its line.
+            // Parsed here, so that the reader's fault stays with its line;
+            // a column the odds panel does not write (a file mended by hand)
+            // would make the system one that does not open.
             f.bookmaker_file = parse_bookmaker_columns(rt::read_file_bytes(bkm3.string()));
+            for (std::size_t i = 0; i < f.bookmaker_file->size(); ++i)
+                if (!bookmaker_column_fits(*f.bookmaker_file, i))
+                    throw RecordError("a bookmaker column the odds panel does not write", static_cast<long>(i) + 1,
+                                      RecordFault::OutOfRange);
         } catch (const RecordError& e) {
             // The user's words, with the file's name and line (its path and
             // the reader's English words go to the log).

@@ -43,10 +43,16 @@ void put_stabilised_stakes(std::array<systems::DecompositionGroup, systems::kDec
                            systems::DecompositionTotals& totals, const GroupStakes& stakes,
                            bool on_best_bookmakers);
 
-// Its reverse for a reopened window of N event rows: the totals' texts and
-// win figures, the link conditions with the kept bets (only whole bet
-// numbers 1..C(N, k) of their group), the stabilised state with its undo
-// values. The list choices, groups and rows are each window's own.
+// The reverse of decomposition_file_parts for a reopened window of N event
+// rows. The groups: the ticks saved, the counts and the enabling by the
+// window's rule, no bets, no filtered counts and no win figures (the
+// reopening makes them from the bets). The rest: the link conditions with
+// the kept bets (only whole bet numbers 1..C(N, k) of their group), the
+// stabilised state with its undo values. The captions of counts, totals,
+// wins and yields are not taken from the file. The list choices and rows
+// are each window's own.
+void restore_groups(DecompositionModel& model,
+                    const std::array<systems::DecompositionGroup, systems::kDecompositionGroups>& groups, int rows);
 void restore_decomposition_parts(DecompositionModel& model, const systems::DecompositionTotals& totals,
                                  const std::optional<systems::DecompositionLinks>& links,
                                  const std::optional<systems::Stabilisation>& stabilisation, int rows);

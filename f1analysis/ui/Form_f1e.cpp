@@ -310,6 +310,8 @@ void Form_f1e::carica_campionato(const std::string& nomedb)
         g.setTextMatrix(n, 1, q(r.date_text));
         g.setTextMatrix(n, 2, q(r.circuit));
     }
+    // A date is read whole, never cut.
+    g.widen_col_to_texts(1);
     g.setRedraw(true);
     if (model_.listing.auto_tick) {
         // Ticked as if by the user: the oldest grand prix without result.
@@ -414,6 +416,7 @@ void Form_f1e::show_chosen()
         const std::string* cells[] = {&c.championship, &c.season, &c.file, &c.gp_number, &c.date_text, &c.circuit};
         for (int col = 0; col < 6; ++col) g.setTextMatrix(static_cast<int>(i) + 1, col, q(*cells[col]));
     }
+    g.widen_col_to_texts(4);  // the dates, whole
     if (model_.picker.current() >= 0) g.setRow(model_.picker.current() + 1);
 }
 

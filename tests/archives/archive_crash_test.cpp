@@ -6,12 +6,16 @@
 // others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "archives/archive_desc.h"
+#include "archives/archive_folder.h"
+#include "archives/archive_list_panel.h"
 #include "archives/catalogue_build.h"
 #include "archives/cup_archive.h"
 #include "archives/f1_archive.h"
@@ -136,22 +140,6 @@ const ArchiveKindCase kKinds[] = {
      }},
 };
 
-// Runs `save` in a process killed as it first writes the archive itself:
-// the journal of the change is whole (written and synced) beside it. False
-// when the save never wrote the archive.
-bool cut_short_after_its_journal(const fs::path& folder, const ArchiveKindCase& kind)
-{
-    const auto before = qd::test::folder_files(folder);
-    const std::string archive_write = std::string("write ") + kind.file;
-    for (int step = 1; step < 200; ++step) {
-        qd::test::put_folder_files(folder, before);
-        const qd::test::CrashOutcome cut = qd::test::run_killed_at_step(folder, step, [&] { kind.save(folder); });
-        if (cut.run != qd::test::CrashRun::Killed) return false;
-        if (cut.step == archive_write) return true;
-    }
-    return false;
-}
-
 // A folder holding the archive of the kind with its content, listed.
 struct Folder {
     qd::test::TempDir dir;
@@ -174,7 +162,8 @@ TEST(ArchiveCrash, a_save_cut_short_after_its_journal_is_undone_by_the_next_star
         ASSERT_NE(listed.find(kind.file), std::string::npos);
         const std::string content = kind.content(f.path());
 
-        ASSERT_TRUE(cut_short_after_its_journal(f.path(), kind)) << "the save never wrote the archive";
+        ASSERT_TRUE(qd::test::cut_short_after_its_journal(f.path(), kind.file, [&] { kind.save(f.path()); }))
+            << "the save never wrote the archive";
         const fs::path journal = f.path() / (std::string(kind.file) + "-journal");
         ASSERT_GT(fs::file_size(journal), 0u) << "the change's journal lies beside the archive";
 
@@ -209,7 +198,7 @@ TEST(ArchiveCrash, on_a_folder_that_cannot_be_written_the_archive_waits_and_is_n
         rebuild_catalogue_lists(f.path().string());
         const std::string listed = file_text(f.path() / kind.list);
         const std::string content = kind.content(f.path());
-        ASSERT_TRUE(cut_short_after_its_journal(f.path(), kind));
+        ASSERT_TRUE(qd::test::cut_short_after_its_journal(f.path(), kind.file, [&] { kind.save(f.path()); }));
         const fs::path journal = f.path() / (std::string(kind.file) + "-journal");
         {
             qd::test::ReadOnlyFolder read_only(f.path());
@@ -235,5 +224,162 @@ TEST(ArchiveCrash, on_a_folder_that_cannot_be_written_the_archive_waits_and_is_n
         EXPECT_FALSE(fs::exists(journal));
         EXPECT_EQ(integrity(f.path() / kind.file), "ok");
         EXPECT_EQ(kind.content(f.path()), content);
+    }
+}
+
+// ---- creations and deletions cut short ----------------------------------------
+
+namespace {
+
+// A creation or a deletion of an archive as its window makes it: the
+// archive made or deleted, then the window's list rewritten.
+struct FolderChange {
+    const char* what;
+    std::string_view prefix;
+    const char* list;
+    const char* made;  // the archive a creation makes (empty for a deletion)
+    std::function<void(const std::string& folder)> change;
+};
+
+// A creation of the kind of `prefix` as its window makes it; returns the file.
+std::string create_one(const std::string& folder, std::string_view prefix)
+{
+    if (prefix == league_archive_prefix) return creazione_campionato(folder, {"A", "2025/2026", 6, 10}).file_name;
+    std::string file;
+    if (prefix == cup_archive_prefix) {
+        file = create_cup_archive(folder, "Coppa Uefa", "2025/2026");
+        refresh_archive_list(folder, ArchiveKind::Cup);
+    } else {
+        file = create_f1_archive(folder, {"Formula 1", std::nullopt, "2025"});
+        refresh_archive_list(folder, ArchiveKind::Formula1);
+    }
+    return file;
+}
+
+const FolderChange kChanges[] = {
+    {"league creation", league_archive_prefix, "list.dat", "ca0002.mdb",
+     [](const std::string& folder) { creazione_campionato(folder, {"A", "2024/2025", 6, 10}); }},
+    {"league deletion", league_archive_prefix, "list.dat", "",
+     [](const std::string& folder) { delete_league_archive(folder, "ca0001.mdb"); }},
+    {"cup creation", cup_archive_prefix, "list2.dat", "cl0002.mdb",
+     [](const std::string& folder) {
+         create_cup_archive(folder, "Uefa Champions League", "2024/2025");
+         refresh_archive_list(folder, ArchiveKind::Cup);
+     }},
+    {"cup deletion", cup_archive_prefix, "list2.dat", "",
+     [](const std::string& folder) {
+         delete_cup_archive(folder, "cl0001.mdb");
+         refresh_archive_list(folder, ArchiveKind::Cup);
+     }},
+    {"formula 1 creation", f1_archive_prefix, "list3.dat", "f10002.mdb",
+     [](const std::string& folder) {
+         create_f1_archive(folder, {"Motomondiale - MotoGP", std::nullopt, "2024"});
+         refresh_archive_list(folder, ArchiveKind::Formula1);
+     }},
+    {"formula 1 deletion", f1_archive_prefix, "list3.dat", "",
+     [](const std::string& folder) {
+         qd::db::delete_database(file_in_folder(folder, "f10001.mdb"));
+         refresh_archive_list(folder, ArchiveKind::Formula1);
+     }},
+};
+
+// The archives of the kind of `prefix` that the folder holds, and those its list names.
+std::set<std::string> archives_held(const std::string& folder, std::string_view prefix)
+{
+    std::set<std::string> out;
+    for (const std::string& name : list_folder(folder, std::string(prefix) + "*.mdb")) out.insert(name);
+    return out;
+}
+
+std::set<std::string> archives_listed(const std::string& folder, std::string_view prefix)
+{
+    std::set<std::string> out;
+    if (prefix == league_archive_prefix) {
+        for (const LeagueListRecord& r : read_league_list(folder).value_or(std::vector<LeagueListRecord>{}))
+            out.insert(r.file_name);
+    } else {
+        const std::string_view list = prefix == cup_archive_prefix ? cup_list_file : f1_list_file;
+        for (const ArchiveListRecord& r : read_archive_list(folder, list).value_or(std::vector<ArchiveListRecord>{}))
+            out.insert(r.file_name);
+    }
+    return out;
+}
+
+// The lowest number no listed archive of the kind holds, as its file name.
+std::string lowest_free_listed(const std::string& folder, std::string_view prefix)
+{
+    const std::set<std::string> listed = archives_listed(folder, prefix);
+    for (int i = 1; i <= max_archive_number; ++i)
+        if (!listed.count(archive_file_name(prefix, i))) return archive_file_name(prefix, i);
+    return {};
+}
+
+// Files the end of a program may leave and a start must not keep: journals,
+// temporary copies, work files and lock files.
+std::vector<std::string> leftovers(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, bytes] : qd::test::folder_files(folder))
+        for (std::string_view end : {"-journal", "-wal", "-shm", ".tmp", ".ldb"})
+            if (name.ends_with(end) || name.starts_with("~")) {
+                out.push_back(name);
+                break;
+            }
+    return out;
+}
+
+}  // namespace
+
+// A creation or a deletion of a league, cup or Formula 1 archive, killed
+// before each of its writes in turn (and once let to its end): the next
+// start leaves no file behind that its lists do not name, nor any journal,
+// work file or temporary copy; every archive it lists reads; and the next
+// creation of the kind takes the lowest number that no listed archive holds.
+// A creation cut short has made its archive whole, or made nothing.
+TEST(ArchiveCrash, a_creation_or_deletion_cut_short_at_any_write_leaves_the_folder_whole_after_the_next_start)
+{
+    for (const FolderChange& c : kChanges) {
+        SCOPED_TRACE(c.what);
+        qd::test::TempDir dir;
+        const std::string folder = dir.str();
+        // Two archives of every kind with a free number between them.
+        create_league_database(dir.path() / "ca0001.mdb", {"A", "2023/2024", 6, 10});
+        create_league_database(dir.path() / "ca0003.mdb", {"B", "2023/2024", 6, 10});
+        create_cup_database(dir.path() / "cl0001.mdb", "Uefa Champions League", "2023/2024");
+        create_cup_database(dir.path() / "cl0003.mdb", "Coppa Uefa", "2023/2024");
+        create_f1_database(dir.path() / "f10001.mdb", {"Formula 1", "2023", std::nullopt});
+        create_f1_database(dir.path() / "f10003.mdb", {"Formula 1", "2022", std::nullopt});
+        ASSERT_TRUE(rebuild_catalogue_lists(folder).ok());
+        const auto before = qd::test::folder_files(dir.path());
+
+        int killed = 0, made_whole = 0;
+        bool finished = false;
+        for (int step = 1; step < 400 && !finished; ++step) {
+            SCOPED_TRACE("killed before step " + std::to_string(step));
+            qd::test::put_folder_files(dir.path(), before);
+            const qd::test::CrashOutcome run = qd::test::run_killed_at_step(dir.path(), step, [&] { c.change(folder); });
+            ASSERT_NE(run.run, qd::test::CrashRun::Threw);
+            finished = run.run == qd::test::CrashRun::Finished;
+            if (!finished) ++killed;
+            SCOPED_TRACE(run.step);
+
+            const CatalogueReport start = rebuild_catalogue_lists_at_start(folder);
+            for (const SkippedArchive& s : start.skipped) ADD_FAILURE() << "an archive that does not read: " << s.file_name;
+            EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+            for (std::string_view prefix : {league_archive_prefix, cup_archive_prefix, f1_archive_prefix})
+                EXPECT_EQ(archives_held(folder, prefix), archives_listed(folder, prefix)) << prefix;
+            if (*c.made && fs::exists(dir.path() / c.made)) ++made_whole;
+            if (finished && *c.made) {
+                EXPECT_TRUE(fs::exists(dir.path() / c.made)) << "the creation let to its end";
+            }
+            const std::string expected = lowest_free_listed(folder, c.prefix);
+            EXPECT_EQ(create_one(folder, c.prefix), expected) << "the next creation";
+            EXPECT_NE(file_text(dir.path() / c.list).find(expected), std::string::npos) << "the next creation listed";
+        }
+        EXPECT_TRUE(finished) << "the change was let to its end";
+        EXPECT_GT(killed, 3);
+        if (*c.made) {
+            EXPECT_GT(made_whole, 1) << "some kills came once the archive was in place";
+        }
     }
 }

@@ -966,6 +966,38 @@ private slots:
         w.release()->deleteLater();
     }
 
+    // In English the creation list offers every league by its English name
+    // (in the catalogue's order), and the league chosen is the one created
+    // and named: a Brazilian season already there is refused by its name,
+    // the next one is created under the Brazilian code.
+    void creation_list_reads_in_english_and_creates_the_league_chosen()
+    {
+        QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "inglese", QD_LANG_MDB), QString());
+        make_league("BRA", "2012/2013", 4, {m("Alfa", "Beta", "1", "0"), m("Gamma", "Delta", "0", "0")});
+        auto w = open_window();
+        const auto names = qd::archives::creation_list();
+        QCOMPARE(w->cmbserie->ListCount(), static_cast<int>(names.size()));
+        for (std::size_t i = 0; i < names.size(); ++i)
+            QCOMPARE(w->cmbserie->List(static_cast<int>(i)), QString::fromStdString(mod_var::translate_text(names[i])));
+        w->Command1->setText(tr_it("&Crea"));
+        for (int y = 2011; y <= 2013; ++y) w->Cmbstagione->AddItem(QString("%1/%2").arg(y).arg(y + 1));
+        w->cmbserie->setText("Brazil (Serie A)");
+        QCOMPARE(w->cmbserie->Text(), QString("Brazil (Serie A)"));
+        w->Cmbstagione->setText("2012/2013");
+        w->Command1_Click();
+        const auto boxes = services_->calls_of("message_box");
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].text, QString("The league Brazil (Serie A) for the season 2012/2013 is already in the archive."));
+        w->Cmbstagione->setText("2013/2014");
+        w->Command1_Click();
+        QVERIFY(!w->is_loaded());
+        const auto leagues = read_league_list(folder_);
+        QVERIFY(leagues);
+        QCOMPARE(leagues->size(), std::size_t{2});
+        for (const auto& league : *leagues) QCOMPARE(QString::fromStdString(league.desc.serie.value_or("")), QString("BRA"));
+        w.release()->deleteLater();
+    }
+
     void standings_view_fills_the_grid_leader_first()
     {
         make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "10", "2"), m("Gamma", "Delta", "1", "1")},
@@ -1224,6 +1256,28 @@ private slots:
         const auto size = fs::file_size(in_folder(file));
         open_window()->Command4_Click();
         QVERIFY(fs::file_size(in_folder(file)) < size);
+        QVERIFY(messages().empty());
+    }
+
+    // Standings shown and left for a league whose team table holds them
+    // already (its teams typed, no result to count yet: every value as the
+    // opening stored it) write nothing: the file keeps its bytes and time.
+    void standings_the_team_table_holds_already_write_nothing()
+    {
+        const std::string file =
+            make_league("A", "2021/2022", 4, {m("Alfa", "Beta", "", ""), m("Gamma", "Delta", "", "")});
+        auto w = open_window();   // the first opening: the league made whole
+        const std::string bytes = bytes_of(file);
+        const auto time = fs::last_write_time(in_folder(file));
+        w->Command1_Click();   // "Classifica"
+        QCOMPARE(w->Command1->text(), QString("Campionati"));
+        QCOMPARE(w->MSFlexGrid1->Rows(), 4);
+        QCOMPARE(w->MSFlexGrid1->TextMatrix(0, 1), QString("0"));
+        w->Command1_Click();   // "Campionati"
+        QCOMPARE(w->Command1->text(), QString("Classifica"));
+        w->Command4_Click();
+        QVERIFY2(bytes_of(file) == bytes, "the standings changed the file");
+        QVERIFY(fs::last_write_time(in_folder(file)) == time);
         QVERIFY(messages().empty());
     }
 

@@ -11,6 +11,7 @@
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
 #include "tests/archives/season_data.h"
+#include "tests/support/full_disk_folder.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
 
@@ -207,6 +208,46 @@ TEST(LeagueOpening, a_second_opening_writes_the_team_table_only_when_it_differs)
         const auto after = qd::test::FolderSnapshot::of(dir.path());
         EXPECT_EQ(!(after == before), c.file_changes) << qd::test::FolderSnapshot::differences(before, after);
     }
+}
+
+// A league of an earlier version (made before the first opening added the
+// date fields), opened on a full disk: it is read as it is, its results
+// ranked, and not a byte nor the time of its file changes (no date field is
+// added, no team table rebuilt).
+TEST(LeagueOpening, a_league_without_its_date_fields_on_a_full_disk_is_read_as_it_is)
+{
+    qd::test::TempDir dir;
+    create_league_database(dir.path() / "ca0001.mdb", italy_a("2012/2013", 4, 2));
+    {
+        db::Database d = db::Database::open(dir.path() / "ca0001.mdb");
+        d.execute("UPDATE calendario SET c2 = ?, c3 = ?, c4 = '2', c5 = '1', c6 = '1', c7 = '0', c8 = ?, c9 = ?, "
+                  "c10 = '0', c11 = '0', c12 = '0', c13 = '0' WHERE c1 = '1'",
+                  {db::Value(std::string("Alfa")), db::Value(std::string("Beta")), db::Value(std::string("Gamma")),
+                   db::Value(std::string("Delta"))});
+        ASSERT_EQ(field_names(d, "calendario").back(), "c13");
+    }
+    qd::test::FullDiskFolder disk(dir.path());
+    if (!disk.made()) GTEST_SKIP() << disk.why();
+    ASSERT_TRUE(disk.fill());
+    const auto before = qd::test::FolderSnapshot::of(dir.path());
+    {
+        OpenLeague league = apri(dir.str(), "ca0001.mdb", 4);
+        EXPECT_FALSE(league.writable);
+        EXPECT_EQ(league.team_rows, (std::vector<std::string>{"Alfa", "Beta", "Gamma", "Delta"}));
+        const std::optional<MatchDay> day = league.read_match_day(1);
+        ASSERT_TRUE(day);
+        EXPECT_EQ(day->matches[0].home_team, Cell{"Alfa"});
+        EXPECT_EQ(day->matches[0].ft_home, Cell{"2"});
+        EXPECT_EQ(day->matches[1].away_team, Cell{"Delta"});
+        EXPECT_FALSE(day->matches[0].date);
+        const std::vector<StandingsRow> rows = league_standings(league, 2);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[0].team, "Alfa");
+        EXPECT_EQ(rows[0].value(1), 3);
+        EXPECT_EQ(field_names(league.league_database, "calendario").back(), "c13");
+    }
+    const auto after = qd::test::FolderSnapshot::of(dir.path());
+    EXPECT_TRUE(after == before) << qd::test::FolderSnapshot::differences(before, after);
 }
 
 TEST(LeagueOpening, league_counts_fall_back_to_the_archive_not_to_another_league)

@@ -8,6 +8,7 @@
 #include "archives/league_database.h"
 #include "archives/standings.h"
 #include "tests/archives/season_data.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::archives;
@@ -240,6 +241,47 @@ TEST(StandingsArchive, computed_on_an_archive_and_stored_into_its_team_table)
     for (const StandingsRow& r : rows) {
         ASSERT_TRUE(rs.seek("=", {r.team}));
         for (int k = 1; k <= 17; ++k) EXPECT_EQ(rs.value("cl" + std::to_string(k)).to_int(), r.cl[k - 1]);
+    }
+}
+
+// Standings shown again for a league whose team table holds them already
+// (ranked since the league was opened, or nothing to count yet, every value
+// -1 as the opening stored it): the same rows, and not a byte nor the time
+// of the file changes.
+TEST(StandingsArchive, standings_the_team_table_holds_already_write_nothing)
+{
+    struct Case {
+        const char* what;
+        bool played;   // the match day holds results
+        bool ranked;   // the standings were stored since the opening
+    };
+    const Case cases[] = {{"ranked since the opening", true, true}, {"no result to count yet", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qd::test::TempDir dir;
+        create_league_database(dir.path() / "ca0001.mdb", {"A", "2021/2022", 4, 2});
+        {
+            OpenLeague league = apri(dir.str(), "ca0001.mdb", 4);
+            MatchDay day{1, {match("Alfa", "Beta", c.played ? Cell{"2"} : Cell{}, c.played ? Cell{"1"} : Cell{}),
+                             match("Gamma", "Delta", c.played ? Cell{"0"} : Cell{}, c.played ? Cell{"0"} : Cell{})}};
+            ASSERT_TRUE(league.write_match_day(day));
+        }
+        OpenLeague league = apri(dir.str(), "ca0001.mdb", 4);
+        ASSERT_TRUE(league.writable);
+        std::vector<StandingsRow> shown;
+        if (c.ranked) shown = league_standings(league, 2);
+        const auto before = qd::test::FolderSnapshot::of(dir.path());
+        const std::vector<StandingsRow> again = league_standings(league, 2);
+        ASSERT_EQ(again.size(), 4u);
+        if (c.ranked) {
+            for (std::size_t i = 0; i < again.size(); ++i) {
+                EXPECT_EQ(again[i].team, shown[i].team);
+                EXPECT_EQ(again[i].cl, shown[i].cl);
+            }
+            EXPECT_EQ(row_of(again, "Alfa").value(1), 3);
+        }
+        const auto after = qd::test::FolderSnapshot::of(dir.path());
+        EXPECT_TRUE(after == before) << qd::test::FolderSnapshot::differences(before, after);
     }
 }
 

@@ -481,7 +481,7 @@ private slots:
         const std::string classified = mod_var::translate_text("Classificato");
         const std::string winner = mod_var::translate_text("Vincente GP");
         QCOMPARE(QString::fromStdString(classified), QString("Classified"));
-        // A Formula 1 decomposition window opens the editor, captioning "Applica Filtro" its way.
+        // A Formula 1 decomposition window opens the editor, captioning "Applica Filtro" "Applicazione".
         auto* e = qobject_cast<LinkEditorWindow*>(open_link_editor(
             "Form_f1h", host,
             [&](LinkEditorRows& rows) {
@@ -493,7 +493,7 @@ private slots:
             "Applicazione"));
         QVERIFY(e && e->isVisible());
         QVERIFY(!e->Command1->isEnabled());
-        QCOMPARE(e->Command1->text(), QString("Applicazione"));
+        QCOMPARE(e->Command1->text(), QString("Apply"));
         QVERIFY(!open_link_editor("Form_f1h", host, [](LinkEditorRows&) { return false; }));
         QVERIFY(mod_dichiarazioni::is_form_loaded("Form_f1h"));
         QCOMPARE(qd::ui::find_form("Form_f1h"), static_cast<qd::ui::Form*>(e));  // the refused one left nothing

@@ -102,7 +102,9 @@ TEST(BetRecords, store_texts_equal_texts_built_field_by_field_for_eight_rows) {
             const BetRecord& bet = dev.table.at(c);
             ASSERT_EQ(state_string(bet), state) << "k=" << k << " bet " << c + 1;
             ASSERT_EQ(event_string(bet), ev) << "k=" << k << " bet " << c + 1;
-            ASSERT_EQ(bet.odds, es_dati_single(state, 2));
+            // The record keeps the rounded product to the cent; its text writes it as a Single.
+            ASSERT_EQ(bet.odds, static_cast<double>(cents) / 100.0);
+            ASSERT_EQ(static_cast<float>(bet.odds), es_dati_single(state, 2));
             ASSERT_EQ(bet.stake, es_dati_single(state, 3));
 
             BetRecord changed = bet;

@@ -192,6 +192,12 @@ TEST(OddsPanel, confirm_refusals_and_accepted_values) {
          {"La quota inserita non è un numero:", "BookMaker 4"}},
         {"a code too large names the column", {{6, {"CBM", "99999999999999999999", "2"}}},
          {"Il codice inserito non è valido:", "BookMaker 6"}},
+        // The odds of the betting windows' list end at 200,00.
+        {"odds above the list's highest name the column", {{2, {"Snai", "", "1.234,50"}}},
+         {"La quota inserita è più alta di 200,00:", "BookMaker 2"}},
+        {"odds just above the list's highest", {{7, {"Snai", "", "200,01"}}},
+         {"La quota inserita è più alta di 200,00:", "BookMaker 7"}},
+        {"the list's highest odds", {{7, {"Snai", "", "200,00"}}}, {}},
         {"every column empty", {}, {}},
     };
     for (const Case& c : cases) {
@@ -206,10 +212,14 @@ TEST(OddsPanel, confirm_refusals_and_accepted_values) {
     OddsPanelInput in;
     in.names[0] = "Snai";
     in.codes[0] = "12";
-    in.odds[0] = "1.234,50";
+    in.odds[0] = "199,95";
+    in.names[1] = "Strike";
+    in.odds[1] = "0,50";  // as the box leaving the focus shows it: none
     const OddsPanelConfirm ok = check_odds_panel(in);
     ASSERT_TRUE(ok.accepted());
-    EXPECT_FLOAT_EQ(ok.odds[0], 1234.5f);
+    EXPECT_FLOAT_EQ(ok.odds[0], 199.95f);
+    EXPECT_EQ(ok.odds[1], 0.0f);
+    EXPECT_EQ(largest_bookmaker_odds(), 200.0);
     EXPECT_EQ(ok.codes[0], 12);
     EXPECT_EQ(ok.columns[0].reserved, "1");
     // The reserved value read with the names goes back as it came, even where

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "analysis/ui/Form_scelta_camp.h"
 #include "archives/archive_lookups.h"
@@ -93,23 +94,20 @@ inline decomposition::ui::form_scomp* decompose(betting::ui::frmquadrivo& w) {
 }
 
 // Two bookmakers ("Alfa" and "Beta") typed in the odds panel of each of the
-// first six matches of a decomposition (a double click on the match, the
-// odds, "Conferma"), each paying some matches better; false when the panel
-// did not open or close.
-using SixOdds = std::array<const char*, 6>;
-inline bool type_two_bookmakers_odds(decomposition::ui::form_scomp& s,
-                                     const SixOdds& first = {"1,85", "2,00", "2,05", "2,10", "1,75", "2,30"},
-                                     const SixOdds& second = {"1,90", "2,15", "1,90", "2,25", "1,65", "2,05"}) {
+// first matches of a decomposition, one for each odds of `first` (a double
+// click on the match, the odds, "Conferma"); false when the panel did not
+// open or close.
+inline bool type_bookmakers_odds(decomposition::ui::form_scomp& s, const std::vector<const char*>& first,
+                                 const std::vector<const char*>& second) {
     auto& part = s.odds_reduction();
-    for (int r = 1; r <= 6; ++r) {
-        double_click(s.lbldesc[static_cast<std::size_t>(r)]);
+    for (std::size_t r = 1; r <= first.size() && r <= second.size(); ++r) {
+        double_click(s.lbldesc[r]);
         if (!part.Framequote->isVisible()) return false;
         if (r == 1) {
             QTest::keyClicks(part.txtbkm[0], "Alfa");
             QTest::keyClicks(part.txtbkm[1], "Beta");
         }
-        for (auto [box, text] : {std::pair{part.txtquota[0], first[static_cast<std::size_t>(r - 1)]},
-                                 std::pair{part.txtquota[1], second[static_cast<std::size_t>(r - 1)]}}) {
+        for (auto [box, text] : {std::pair{part.txtquota[0], first[r - 1]}, std::pair{part.txtquota[1], second[r - 1]}}) {
             box->clear();
             QTest::keyClicks(box, text);
         }
@@ -117,6 +115,14 @@ inline bool type_two_bookmakers_odds(decomposition::ui::form_scomp& s,
         if (part.Framequote->isVisible()) return false;
     }
     return true;
+}
+// The first six matches, each bookmaker paying some matches better.
+using SixOdds = std::array<const char*, 6>;
+inline bool type_two_bookmakers_odds(decomposition::ui::form_scomp& s,
+                                     const SixOdds& first = {"1,85", "2,00", "2,05", "2,10", "1,75", "2,30"},
+                                     const SixOdds& second = {"1,90", "2,15", "1,90", "2,25", "1,65", "2,05"}) {
+    return type_bookmakers_odds(s, std::vector<const char*>(first.begin(), first.end()),
+                                std::vector<const char*>(second.begin(), second.end()));
 }
 
 // The season's match a decomposition row shows ("home-away", the names whole
@@ -129,6 +135,17 @@ inline const archives::Match* season_match(const FootballSeason& season, const s
                 return &m;
         }
     return nullptr;
+}
+
+// The result column (2 "1", 3 "X", 4 "2") of the match betting grid row
+// `row` shows, as the season ended it; -1 when the season has no result.
+inline int happened_column(const FootballSeason& season, betting::ui::frmquadrivo& w, int row) {
+    const std::string text =
+        w.MSFlexGrid1->TextMatrix(row, 0).toStdString() + "-" + w.MSFlexGrid1->TextMatrix(row, 1).toStdString();
+    const archives::Match* m = season_match(season, text);
+    if (!m || !m->ft_home || !m->ft_away) return -1;
+    const int h = std::stoi(*m->ft_home), a = std::stoi(*m->ft_away);
+    return h > a ? 2 : h == a ? 3 : 4;
 }
 
 }  // namespace qd::test

@@ -1,9 +1,15 @@
 #pragma once
 // The program as the decomposition window's road tests run it: a program
 // folder of its own holding a real league season archived and its lists,
-// answered message boxes, the main window shown; and the readers of a
-// printed summary.
+// answered message boxes, the main window shown; a system saved, every
+// window left and the system opened again as a user does it; and the
+// readers of a printed summary.
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QtTest>
 
 #include <algorithm>
 
@@ -14,9 +20,11 @@
 
 #include "platform/print/recording_surface.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
+#include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
@@ -60,6 +68,80 @@ public:
         mod_var::reset_system_conditions();
         scope_.reset();
         dir.reset();
+    }
+
+    // The texts of the message boxes shown since the calls were last cleared.
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& c : services->calls_of("message_box")) out << c.text;
+        return out;
+    }
+
+    // "Salva Scommessa" of a system window (`salva`), the name typed in the
+    // systems manager, its "Salva Scommessa": the manager closes.
+    static void save_system(QAbstractButton* salva, const char* name) {
+        QVERIFY2(salva && salva->isVisible() && salva->isEnabled(), salva ? qPrintable(salva->objectName()) : "no button");
+        QTest::mouseClick(salva, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto* manager = qobject_cast<systems::ui::frmapri*>(ui::find_form("frmapri"));
+        QVERIFY(manager);
+        QTest::keyClicks(manager->txtsistema, name);
+        QTest::mouseClick(manager->Command4, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ui::find_form("frmapri"));
+    }
+
+    // Which questions may come while every window is left.
+    enum class Questions {
+        None,        // none at all
+        FromOthers,  // none from the first window; each other one's answered "leave"
+        Any,         // the first one's answered as the caller queued them, the others' "leave"
+    };
+    // The window left by its "Esci" (`esci`), then the window in front by
+    // its own ("Esci", or the race chooser's "Command4") until no window is
+    // left and the main menus are back.
+    void leave_every_window(QAbstractButton* esci, Questions questions) {
+        QVERIFY2(esci && esci->isVisible() && esci->isEnabled(), esci ? qPrintable(esci->objectName()) : "no button");
+        QTest::mouseClick(esci, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (questions != Questions::Any) QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        services->message_answers.clear();
+        for (int guard = 0; guard < 6 && !ui::Forms().empty(); ++guard) {
+            ui::Form* front = nullptr;
+            for (ui::Form* f : ui::Forms())
+                if (f->isVisible()) front = f;
+            if (!front) break;
+            auto* other = front->findChild<QAbstractButton*>("cmdesci");
+            if (!other) other = front->findChild<QAbstractButton*>("Command4");  // the race chooser's
+            QVERIFY2(other, qPrintable(front->objectName()));
+            services->message_answers.push_back(ui::vbYes);
+            QTest::mouseClick(other, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            services->message_answers.clear();
+        }
+        if (questions == Questions::None) QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        services->calls.clear();
+        QVERIFY(main->main_menus_enabled());
+    }
+
+    // File > Apri Scommessa, the system listed with this Tag chosen in the
+    // list, "Apri".
+    void open_saved_system(const QString& tag) {
+        QVERIFY(main->mnuapri->isEnabled());
+        main->mnuapri->trigger();
+        auto* manager = qobject_cast<systems::ui::frmapri*>(ui::find_form("frmapri"));
+        QVERIFY(manager && manager->isVisible());
+        int index = 0;
+        for (int i = 1; i <= manager->ListView1->count(); ++i)
+            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
+        QVERIFY2(index > 0, qPrintable(tag));
+        ui::ListItem* item = manager->ListView1->ListItems(index);
+        const QRect r = manager->ListView1->visualItemRect(item);
+        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
+        QCOMPARE(manager->ListView1->SelectedItem(), item);
+        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     std::unique_ptr<TempDir> dir;

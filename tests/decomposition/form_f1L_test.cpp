@@ -164,8 +164,8 @@ private slots:
         // Every double returns about the same.
         float lo = 1e9f, hi = 0;
         for (const auto& t : m.f1_tables[0].totals) {
-            lo = std::min(lo, t.total_odds * t.stake);
-            hi = std::max(hi, t.total_odds * t.stake);
+            lo = std::min(lo, static_cast<float>(t.total_odds) * t.stake);
+            hi = std::max(hi, static_cast<float>(t.total_odds) * t.stake);
         }
         QVERIFY2(hi - lo < 0.05f * 121.0f, qPrintable(QString("%1 %2").arg(lo).arg(hi)));
 

@@ -43,12 +43,10 @@
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/text_format.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
-#include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/f1_handover.h"
 #include "tests/decomposition/football_handover.h"
@@ -57,7 +55,6 @@
 using qd::betting::ui::LinkEditorWindow;
 using qd::decomposition::ui::form_f1L;
 using qd::decomposition::ui::form_scomp;
-using qd::systems::ui::frmapri;
 
 namespace {
 
@@ -68,12 +65,15 @@ const std::vector<const char*> kSeven = {"3,50", "3,51", "4,50", "4,55", "3,85",
 // Three events whose bets can be stabilised together (every group keeps bets
 // under the filter on the first two).
 const std::vector<const char*> kThree = {"3,50", "3,51", "1,20"};
+// Three events whose bets, every group ticked, can be stabilised.
+const std::vector<const char*> kThreeDear = {"3,50", "3,51", "4,50"};
 
 enum class Step {
     FilterOneOfFirstThree,  // a bet holds exactly one of the first three events (no six or seven does)
     FilterFirstTwo,         // a bet holds the first two events (some bet of every group does)
     RemoveFilter,           // "Elimina Filtro", Yes
     DeleteLink,             // the link deleted in the link editor ("Elimina Link"), the editor left by "Esci"
+    LeaveEditor,            // the link editor opened and left by "Esci" (its question answered Yes): nothing changes
     SortByOdds,             // the column heading "Quota" (football: the link conditions back to their defaults)
     TickLeftUnticked,       // every enabled group with bets that is unticked ticked
     UntickTriples,          // the triples' tick cleared
@@ -90,6 +90,7 @@ const char* step_name(Step s) {
         case Step::FilterFirstTwo: return "filter on the first two";
         case Step::RemoveFilter: return "Elimina Filtro";
         case Step::DeleteLink: return "the link deleted in the editor";
+        case Step::LeaveEditor: return "the editor left as it was";
         case Step::SortByOdds: return "rows sorted by odds";
         case Step::TickLeftUnticked: return "the unticked groups ticked";
         case Step::UntickTriples: return "the triples unticked";
@@ -125,6 +126,7 @@ const Row kRows[] = {
     {"inglese",  {Step::FilterOneOfFirstThree, Step::RemoveFilter, Step::TickLeftUnticked}},
     {"italiano", {Step::FilterFirstTwo, Step::RemoveFilter}},
     {"italiano", {Step::FilterFirstTwo, Step::DeleteLink}},
+    {"italiano", {Step::FilterFirstTwo, Step::LeaveEditor}},
     {"inglese",  {Step::FilterOneOfFirstThree, Step::Reduce, Step::DeleteLink, Step::CancelReduction, Step::TickLeftUnticked}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce}, true, &kSeven, {Step::UntickTriples}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::RemoveFilter, Step::TickLeftUnticked}},
@@ -133,6 +135,7 @@ const Row kRows[] = {
     {"italiano", {Step::FilterFirstTwo, Step::Stabilise, Step::RemoveFilter}, false, &kThree},
     {"italiano", {Step::SimulatedCheck}},
     {"italiano", {Step::FilterOneOfFirstThree, Step::SortByOdds}, true},
+    {"italiano", {Step::FilterOneOfFirstThree, Step::Reduce, Step::SortByOdds}, true},
     {"italiano", {Step::FilterOneOfFirstThree, Step::SimulatedCheck, Step::CancelSimulation}},
     {"italiano", {Step::SimulatedCheck, Step::CancelSimulation, Step::FilterFirstTwo}},
 };
@@ -188,6 +191,20 @@ void compare(const Shown& a, const Shown& b, const char* left, const char* right
         QVERIFY2(p.x == p.y, qPrintable(QString("%1: %2:\n%3").arg(what, p.part, differences(p.x, p.y, left, right))));
 }
 
+// A development given up by the football sort and by "Elimina Filtro".
+struct SortRow {
+    const char* name;
+    std::vector<Step> steps;
+    const std::vector<const char*>* odds = &kSeven;
+};
+
+const SortRow kSortRows[] = {
+    {"filtered", {Step::FilterOneOfFirstThree}},
+    {"filtered, reduced", {Step::FilterOneOfFirstThree, Step::Reduce}},
+    {"filtered, stabilised", {Step::FilterFirstTwo, Step::Stabilise}, &kThree},
+    {"the pairs stabilised", {Step::UntickTriples, Step::Stabilise}, &kThreeDear},
+};
+
 enum class BetStep { Integral, LinkOneOfThree, LinkFirstTwo, Stabilise, CancelStabilisation };
 
 struct BettingRow {
@@ -212,11 +229,7 @@ class TwinWindowsTest : public QObject {
     qd::test::FootballSeason season_;
 
     static QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
-        return out;
-    }
+    QStringList messages() const { return program_.messages(); }
 
     // The program started in `language`, as it starts.
     void open_program(const char* language) {
@@ -299,6 +312,26 @@ class TwinWindowsTest : public QObject {
         QVERIFY(w->isVisible());
         program_.services->calls.clear();
         no_filter_shown(w);
+    }
+
+    // "Filtro AND/LINK", "Esci" (the question answered Yes): the window is
+    // back as it was, its links kept.
+    template <class W>
+    void leave_editor(W* w, const char* editor_name) {
+        const Shown before = shown(w);
+        QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+        auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
+        QVERIFY2(e && e->isVisible(), editor_name);
+        program_.services->message_answers.push_back(qd::ui::vbYes);
+        QTest::mouseClick(e->cmdandlik[8], Qt::LeftButton);
+        program_.services->message_answers.clear();
+        QCOMPARE(messages(), QStringList{tr_it("Uscire senza applicare il filtro?")});
+        program_.services->calls.clear();
+        QCoreApplication::processEvents();
+        QVERIFY(!qd::ui::find_form(editor_name));
+        QVERIFY(w->isVisible());
+        QCOMPARE(qd::decomposition::defined_links(), 1);
+        compare(before, shown(w), "before", "after ", "the editor left by Esci");
     }
 
     // With no link nothing speaks of a filter: the filtered column is empty,
@@ -493,56 +526,6 @@ class TwinWindowsTest : public QObject {
 
     // --- save and reopen
 
-    void save(QAbstractButton* salva, const char* name) {
-        QTest::mouseClick(salva, Qt::LeftButton);
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager);
-        QTest::keyClicks(manager->txtsistema, name);
-        QTest::mouseClick(manager->Command4, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!qd::ui::find_form("frmapri"));
-    }
-
-    // The decomposition left by its "Esci" (a question answered as queued),
-    // then every other window by its own (a question answered "leave"),
-    // until the main menus are back.
-    void leave_every_window(QAbstractButton* esci) {
-        QTest::mouseClick(esci, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        program_.services->message_answers.clear();
-        for (int guard = 0; guard < 6 && !qd::ui::Forms().empty(); ++guard) {
-            qd::ui::Form* front = nullptr;
-            for (qd::ui::Form* f : qd::ui::Forms())
-                if (f->isVisible()) front = f;
-            if (!front) break;
-            auto* esci = front->findChild<QAbstractButton*>("cmdesci");
-            if (!esci) esci = front->findChild<QAbstractButton*>("Command4");  // the race chooser's
-            QVERIFY2(esci, qPrintable(front->objectName()));
-            program_.services->message_answers.push_back(qd::ui::vbYes);
-            QTest::mouseClick(esci, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            program_.services->message_answers.clear();
-        }
-        program_.services->calls.clear();
-        QVERIFY(program_.main->main_menus_enabled());
-    }
-
-    // File > Apri Scommessa, the system of this Tag chosen in the list, "Apri".
-    void apri(const QString& tag) {
-        program_.main->mnuapri->trigger();
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager && manager->isVisible());
-        int index = 0;
-        for (int i = 1; i <= manager->ListView1->count(); ++i)
-            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
-        QVERIFY(index > 0);
-        qd::ui::ListItem* item = manager->ListView1->ListItems(index);
-        const QRect r = manager->ListView1->visualItemRect(item);
-        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
-        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // --- one window through a row
 
     // The steps of a row, in order, on window `w`.
@@ -557,6 +540,7 @@ class TwinWindowsTest : public QObject {
                 case Step::FilterFirstTwo: link(w, editor, {0, 1}, 2); break;
                 case Step::RemoveFilter: remove_filter(w); break;
                 case Step::DeleteLink: delete_link(w, editor); break;
+                case Step::LeaveEditor: leave_editor(w, editor); break;
                 case Step::SortByOdds:
                     QTest::mouseClick(w->cmdord[5], Qt::LeftButton);
                     if (!f1) no_filter_shown(w);  // the football sort gives the filter up
@@ -603,7 +587,7 @@ class TwinWindowsTest : public QObject {
         out.winners = winners;
         if (QTest::currentTestFailed()) return;
 
-        save(w->cmdsalva, name);
+        program_.save_system(w->cmdsalva, name);
         if (QTest::currentTestFailed()) return;
         Shown continued;
         if (!row.after_saving.empty()) {
@@ -613,9 +597,9 @@ class TwinWindowsTest : public QObject {
             // Left without saving what followed.
             program_.services->message_answers.push_back(qd::ui::vbYes);
         }
-        leave_every_window(w->cmdesci);
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::Any);
         if (QTest::currentTestFailed()) return;
-        apri(tag);
+        program_.open_saved_system(tag);
         if (QTest::currentTestFailed()) return;
         W* r = qobject_cast<W*>(qd::ui::find_form(f1 ? "form_f1L" : "form_scomp"));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
@@ -727,11 +711,11 @@ class TwinWindowsTest : public QObject {
         }
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
         shown_out = betting_shown(w);
-        save(w->Command9, "gemello");
+        program_.save_system(w->Command9, "gemello");
         if (QTest::currentTestFailed()) return;
-        leave_every_window(w->cmdesci);
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::Any);
         if (QTest::currentTestFailed()) return;
-        apri(tag);
+        program_.open_saved_system(tag);
         if (QTest::currentTestFailed()) return;
         W* r = qobject_cast<W*>(qd::ui::find_form(std::is_same_v<W, qd::betting::ui::Form_f1g> ? "Form_f1g" : "frmquadrivo"));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
@@ -775,6 +759,88 @@ private slots:
         QVERIFY2(f1_shown == f1_reopened,
                  qPrintable("Formula 1 reopened:\n" + differences(f1_shown, f1_reopened, "saved ", "opened")));
     }
+    // "Filtro AND/LINK" of each decomposition window opens the link editor
+    // with its apply button captioned "Applicazione" in the interface
+    // language (the betting windows keep "Applica Filtro"), disabled while
+    // no link exists. "Esci" then gives the window back unchanged, without a
+    // question.
+    void each_decomposition_window_captions_its_editors_apply_button_data() {
+        QTest::addColumn<bool>("f1");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("football") << false << "italiano" << "Applicazione";
+        QTest::newRow("football, in English") << false << "inglese" << "Apply";
+        QTest::newRow("Formula 1") << true << "italiano" << "Applicazione";
+        QTest::newRow("Formula 1, in English") << true << "inglese" << "Apply";
+    }
+    void each_decomposition_window_captions_its_editors_apply_button() {
+        QFETCH(bool, f1);
+        QFETCH(QString, language);
+        QFETCH(QString, caption);
+        open_program(qPrintable(language));
+        if (QTest::currentTestFailed()) return;
+        auto check = [&](auto* w, const char* editor_name) {
+            QVERIFY(w);
+            program_.services->calls.clear();  // the betting window's own questions
+            tick_left_unticked(w);
+            const Shown before = shown(w);
+            QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+            auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
+            QVERIFY2(e && e->isVisible(), editor_name);
+            QVERIFY(!w->isVisible());
+            QCOMPARE(e->Command1->text(), caption);
+            QVERIFY2(!e->Command1->isEnabled(), "no link to apply");
+            QTest::mouseClick(e->cmdandlik[8], Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY(!qd::ui::find_form(editor_name));
+            QVERIFY(w->isVisible());
+            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+            compare(before, shown(w), "before", "after ", "the editor left by Esci");
+        };
+        if (f1) check(formula1(kSeven), "Form_f1h");
+        else check(football(kSeven), "form_ANDLINK");
+    }
+
+    // The football column sort gives the link filter up as "Elimina Filtro"
+    // does, but keeps a reduction in force, computed again where "Elimina
+    // Filtro" cancels it (so "Riduzione" follows "Elimina Filtro" here): a
+    // sort by "Partite", the first of the window, keeps the rows in their
+    // order, and the window then shows what it shows after "Elimina Filtro".
+    void the_football_sort_gives_the_filter_up_as_elimina_filtro_does_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < std::size(kSortRows); ++i) QTest::newRow(kSortRows[i].name) << static_cast<int>(i);
+    }
+    void the_football_sort_gives_the_filter_up_as_elimina_filtro_does() {
+        QFETCH(int, row);
+        const SortRow& r = kSortRows[row];
+        Shown removed, sorted;
+        for (bool sort : {false, true}) {
+            open_program("italiano");
+            if (QTest::currentTestFailed()) return;
+            form_scomp* w = football(*r.odds);
+            QVERIFY(w);
+            program_.services->calls.clear();  // the betting window's own questions
+            tick_left_unticked(w);
+            QStringList winners;
+            run_steps(w, r.steps, "form_ANDLINK", winners);
+            if (QTest::currentTestFailed()) return;
+            const bool reduced = w->odds_reduction().state.reduction == qd::decomposition::ReductionMode::Applied;
+            if (sort) {
+                QTest::mouseClick(w->cmdord[7], Qt::LeftButton);  // "Partite"
+                QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+                QCOMPARE(qd::decomposition::defined_links(), 0);
+                no_filter_shown(w);
+            } else {
+                remove_filter(w);
+                if (reduced) reduce(w);
+            }
+            if (QTest::currentTestFailed()) return;
+            (sort ? sorted : removed) = shown(w);
+            program_.close();
+        }
+        compare(removed, sorted, "Elimina Filtro", "sorted        ", "the sort against Elimina Filtro");
+    }
+
     void the_twins_show_the_same_for_the_same_commands_data() {
         QTest::addColumn<int>("row");
         for (std::size_t i = 0; i < std::size(kRows); ++i) QTest::newRow(qPrintable(row_name(kRows[i]))) << static_cast<int>(i);

@@ -13,8 +13,6 @@
 // The printed development writes its stakes as every amount is written
 // ("###,##0.00", decimal comma), in either language.
 #include <QCheckBox>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -196,16 +194,6 @@ class WinCheckRuleTest : public QObject {
         return true;
     }
 
-    // The result column (1, X, 2) of the match a betting grid row shows.
-    int result_column(frmquadrivo& w, int row) const {
-        const std::string text =
-            w.MSFlexGrid1->TextMatrix(row, 0).toStdString() + "-" + w.MSFlexGrid1->TextMatrix(row, 1).toStdString();
-        const auto* m = qd::test::season_match(season_, text);
-        if (!m || !m->ft_home || !m->ft_away) return -1;
-        const int h = std::stoi(*m->ft_home), a = std::stoi(*m->ft_away);
-        return h > a ? 2 : h == a ? 3 : 4;
-    }
-
     // ---- the checks' lists ------------------------------------------------------------------
 
     template <class W>
@@ -373,10 +361,7 @@ class WinCheckRuleTest : public QObject {
             if (i >= rows) continue;
             // A click on the box the user sees.
             QCheckBox* box = w.wincheck.Checksimul[static_cast<std::size_t>(i)];
-            QStyleOptionButton option;
-            option.initFrom(box);
-            const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-            QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+            qd::test::click_box(box);
             if (!box->isChecked()) return fail(QString("the box of row %1 not ticked").arg(i + 1));
         }
         QTest::mouseClick(w.wincheck.lblctrlsimul[1], Qt::LeftButton);
@@ -428,7 +413,7 @@ class WinCheckRuleTest : public QObject {
             // The real check: the result that happened on four matches, another on two.
             int col = 2;
             if (r.check == Check::Real) {
-                const int happened = result_column(*w, row);
+                const int happened = qd::test::happened_column(season_, *w, row);
                 if (happened < 0) return fail("no result for grid row " + QString::number(row));
                 col = row == 4 || row == 6 ? (happened == 2 ? 3 : 2) : happened;
             }
@@ -548,7 +533,7 @@ class WinCheckRuleTest : public QObject {
         // Each bet's odds above the 16 bets' stakes, so that the stakes stabilise.
         const char* odds[][2] = {{"3,85", "2,25"}, {"3,35", "2,65"}, {"2,45", "2,15"}, {"2,95", "3,10"}};
         for (int row = 2; row <= 5; ++row) {
-            const int happened = result_column(*w, row);
+            const int happened = qd::test::happened_column(season_, *w, row);
             if (happened < 0) return fail("no result for grid row " + QString::number(row));
             const int second = row == 5 ? (happened == 2 ? 3 : 2) : happened == 4 ? 13 : 11;  // X2 or 1X
             const auto* o = odds[row - 2];

@@ -8,8 +8,6 @@
 // archive's order ("Málaga CF" before "Manchester City").
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QPointer>
 #include <QtTest>
 
@@ -38,6 +36,7 @@
 #include "tests/analysis/search_fixture.h"
 #include "tests/archives/season_data.h"
 #include "tests/shell/demo_archives.h"
+#include "tests/support/pointer.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -77,15 +76,6 @@ int result_column(const std::string& home_goals, const std::string& away_goals)
 {
     const int h = std::stoi(home_goals), a = std::stoi(away_goals);
     return h > a ? 2 : h == a ? 3 : 4;
-}
-
-// A click on a check box's own box.
-void click_box(QCheckBox* box)
-{
-    QStyleOptionButton opt;
-    opt.initFrom(box);
-    const QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
-    QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
 }
 
 // Keys typed one by one, accented letters as a keyboard sends them.
@@ -337,7 +327,7 @@ private slots:
         Form_scelta_camp* chooser = open_chooser();
         QVERIFY(chooser);
         for (int slot : {7, 9}) {  // the leagues left out
-            click_box(chooser->Check1[static_cast<std::size_t>(slot)]);
+            qd::test::click_box(chooser->Check1[static_cast<std::size_t>(slot)]);
             QCOMPARE(chooser->Check1[static_cast<std::size_t>(slot)]->Value(), 0);
         }
         const int chosen = choose_cup_matches(*chooser, "Bayern München (GER)");

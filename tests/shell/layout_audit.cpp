@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QRubberBand>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -48,6 +49,14 @@
 namespace qd::test {
 
 namespace {
+
+// A date, a time, an amount or a count: digits with their separators and
+// signs ("23/08/2020", "1.234,50", "-3", "12,5 %", "6,85 €").
+bool is_figure(const QString& text)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9.,:/ ]*( ?[%€])?$"));
+    return figure.match(text.trimmed()).hasMatch();
+}
 
 // The style options the controls draw with (their initStyleOption is protected).
 struct ButtonAccess : QPushButton {
@@ -415,6 +424,15 @@ public:
     void cut_cell(QWidget* view, const QString& where, const QString& text, int needed, int room, QWidget* target,
                   const QPoint& at)
     {
+        // A date or a number is read whole in its cell: its tooltip does not
+        // stand in for it.
+        if (is_figure(text)) {
+            add(view, QStringLiteral("%1 \"%2\" is cut (needs %3 px, has %4 px): a date or a number shows whole")
+                          .arg(where, text)
+                          .arg(needed)
+                          .arg(room));
+            return;
+        }
         const QString tip = tooltip_at(target, at);
         if (tip == text) return;
         add(view, QStringLiteral("%1 \"%2\" is cut (needs %3 px, has %4 px) and its tooltip %5")

@@ -9,7 +9,8 @@
 // option button draws its indicator when unticked; two labels side by side on
 // one line keep at least a blank between their texts; a heading cell of a
 // grid (a group caption over merged columns) shows whole while its columns
-// show.
+// show; a cell of a grid or list cut short shows its whole text in its
+// tooltip, unless it is a date or a number, which is never cut.
 #include <QRect>
 #include <QString>
 #include <QStringList>

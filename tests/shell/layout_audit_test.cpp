@@ -390,6 +390,16 @@ class LayoutAuditTest : public QObject {
             t.main_->mnusccalcio_Click();
             return QStringList{"Form_scelta_camp"};
         });
+        // The cup-match picker with the matches of a cup and one of them chosen.
+        add("Form_scelta_camp (Coppe)", [](LayoutAuditTest& t) {
+            t.main_->mnusccalcio_Click();
+            if (auto* c = form<qd::analysis::ui::Form_scelta_camp>("Form_scelta_camp")) {
+                c->Command7->click();  // "Coppe & Competizioni Varie"
+                c->ListView1->select_item(1);
+                c->ListView1_Click(1);
+            }
+            return QStringList{"Form_scelta_camp"};
+        });
         add("Form_scelta_camp (predictions)", [](LayoutAuditTest& t) {
             t.main_->mnuAlta_Click();
             return QStringList{"Form_scelta_camp"};
@@ -442,6 +452,15 @@ class LayoutAuditTest : public QObject {
         });
         add("Form_f1e", [](LayoutAuditTest& t) {
             t.main_->mnuscformula1_Click();
+            return QStringList{"Form_f1e"};
+        });
+        // Its grands prix shown, one of them chosen.
+        add("Form_f1e (Gran Premi)", [](LayoutAuditTest& t) {
+            t.main_->mnuscformula1_Click();
+            if (auto* picker = form<qd::f1analysis::ui::Form_f1e>("Form_f1e")) {
+                picker->ListView1->select_item(1);
+                picker->ListView1_Click();
+            }
             return QStringList{"Form_f1e"};
         });
         // The betting, decomposition and link windows.
@@ -556,6 +575,16 @@ class LayoutAuditTest : public QObject {
             if (auto* w = t.f1_decomposition_window()) QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
             QCoreApplication::processEvents();
             return QStringList{"Form_f1h"};
+        });
+        add("form_ANDLINK (from form_scomp)", [](LayoutAuditTest& t) {
+            // The football decomposition's "Filtro AND/LINK" on its pairs:
+            // the editor's "Applica Filtro" reads "Applicazione".
+            if (auto* w = t.decomposition_window()) {
+                QTest::mouseClick(w->Check1[0], Qt::LeftButton);
+                QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
+            }
+            QCoreApplication::processEvents();
+            return QStringList{"form_ANDLINK"};
         });
         add("form_scomp (Stabilizza Resa)", [](LayoutAuditTest& t) {
             if (auto* w = t.decomposition_window()) {

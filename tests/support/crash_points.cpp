@@ -219,6 +219,17 @@ CrashOutcome run_killed_at_step(const fs::path& folder, int step_number, const s
     return out;
 }
 
+bool cut_short_after_its_journal(const fs::path& folder, const std::string& file, const std::function<void()>& change) {
+    const auto before = folder_files(folder);
+    for (int step = 1; step < 200; ++step) {
+        put_folder_files(folder, before);
+        const CrashOutcome cut = run_killed_at_step(folder, step, change);
+        if (cut.run != CrashRun::Killed) return false;
+        if (cut.step == "write " + file) return true;
+    }
+    return false;
+}
+
 std::map<std::string, std::string> folder_files(const fs::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) {

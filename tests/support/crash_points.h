@@ -32,6 +32,14 @@ struct CrashOutcome {
 // (counted from 1) under `folder`.
 CrashOutcome run_killed_at_step(const std::filesystem::path& folder, int step, const std::function<void()>& work);
 
+// Runs `change`, a change of the database `file` of `folder`, in a process
+// killed as it first writes `file` itself: the change's journal is then
+// whole beside it, the archive not yet touched, as when the end of the
+// program came between the two. The folder is put back as it was before each
+// try. False when the change never wrote `file`.
+bool cut_short_after_its_journal(const std::filesystem::path& folder, const std::string& file,
+                                 const std::function<void()>& change);
+
 // The files of a folder, name -> bytes (no sub-folders).
 std::map<std::string, std::string> folder_files(const std::filesystem::path& folder);
 // Makes `folder` hold exactly `files`.

@@ -3,12 +3,24 @@
 // the second of two quick presses into a double-click event sent to whatever
 // lies under the pointer at that moment; the press itself is not delivered.
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 namespace qd::test {
+
+// A click on a check box's own box, the one the user sees.
+inline void click_box(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
+}
 
 // The widget the pointer lands on at the global point `global`: the deepest
 // shown widget there, in the top-level window that lies there.

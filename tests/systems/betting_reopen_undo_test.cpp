@@ -17,12 +17,10 @@
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/frmquadrivo.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
-#include "systems/ui/frmapri.h"
 #include "systems/ui/system_windows.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/f1_handover.h"
@@ -32,7 +30,6 @@
 using qd::betting::ui::BettingPanels;
 using qd::betting::ui::Form_f1g;
 using qd::betting::ui::frmquadrivo;
-using qd::systems::ui::frmapri;
 
 namespace {
 
@@ -75,11 +72,7 @@ class BettingReopenUndoTest : public QObject {
     qd::test::FootballProgram program_;
     qd::test::FootballSeason season_;
 
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
-        return out;
-    }
+    QStringList messages() const { return program_.messages(); }
 
     // Match day 5 of the season searched by match day: the first match
     // priced "1" at 1,50, the second "1" at 2,00 and "X" at 3,00 (two bets,
@@ -111,56 +104,6 @@ class BettingReopenUndoTest : public QObject {
         return w;
     }
 
-    // "Salva Scommessa", the name typed in the systems manager, its "Salva Scommessa".
-    static void save(QAbstractButton* salva, const char* name) {
-        click(salva);
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager);
-        QTest::keyClicks(manager->txtsistema, name);
-        QTest::mouseClick(manager->Command4, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!qd::ui::find_form("frmapri"));
-    }
-
-    // The saved window left by its "Esci" without a question, then every
-    // other window by its own, until the main menus are back.
-    void leave_every_window(QAbstractButton* esci) {
-        click(esci);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
-        for (int guard = 0; guard < 6 && !qd::ui::Forms().empty(); ++guard) {
-            qd::ui::Form* front = nullptr;
-            for (qd::ui::Form* f : qd::ui::Forms())
-                if (f->isVisible()) front = f;
-            if (!front) break;
-            auto* other = front->findChild<QAbstractButton*>("cmdesci");
-            if (!other) other = front->findChild<QAbstractButton*>("Command4");  // the race chooser's
-            QVERIFY2(other, qPrintable(front->objectName()));
-            QTest::mouseClick(other, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
-        QVERIFY(program_.main->main_menus_enabled());
-    }
-
-    // File > Apri Scommessa, the system of this Tag chosen in the list, "Apri".
-    void apri(const QString& tag) {
-        QVERIFY(program_.main->mnuapri->isEnabled());
-        program_.main->mnuapri->trigger();
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager && manager->isVisible());
-        int index = 0;
-        for (int i = 1; i <= manager->ListView1->count(); ++i)
-            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
-        QVERIFY(index > 0);
-        qd::ui::ListItem* item = manager->ListView1->ListItems(index);
-        const QRect r = manager->ListView1->visualItemRect(item);
-        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
-        QCOMPARE(manager->ListView1->SelectedItem(), item);
-        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // The whole road over the window `w` of its kind, whose system is
     // listed with the marker `marker`.
     template <class W>
@@ -181,11 +124,11 @@ class BettingReopenUndoTest : public QObject {
         QVERIFY2(amounts(*w) == stabilised, qPrintable("\n" + differences(stabilised, amounts(*w))));
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
 
-        save(w->Command9, "m3");
+        program_.save_system(w->Command9, "m3");
         if (QTest::currentTestFailed()) return;
-        leave_every_window(w->cmdesci);
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::None);
         if (QTest::currentTestFailed()) return;
-        apri("m3" + marker);
+        program_.open_saved_system("m3" + marker);
         if (QTest::currentTestFailed()) return;
         auto* r = qobject_cast<W*>(qd::ui::find_form(window_name));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
@@ -198,7 +141,7 @@ class BettingReopenUndoTest : public QObject {
         QVERIFY2(amounts(*r) == unit, qPrintable("\n" + differences(unit, amounts(*r))));
 
         // Saved under another name: the caption names the system in force.
-        save(r->Command9, "rid");
+        program_.save_system(r->Command9, "rid");
         if (QTest::currentTestFailed()) return;
         QCOMPARE(program_.main->windowTitle(), qd::systems::ui::system_caption("rid"));
         QVERIFY(program_.main->windowTitle().endsWith(

@@ -32,14 +32,12 @@
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/codepage.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
 #include "systems/reopen.h"
 #include "systems/system_files.h"
-#include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/f1_handover.h"
 #include "tests/decomposition/football_handover.h"
@@ -48,7 +46,6 @@
 
 using qd::decomposition::ui::form_f1L;
 using qd::decomposition::ui::form_scomp;
-using qd::systems::ui::frmapri;
 namespace fs = std::filesystem;
 
 namespace {
@@ -275,11 +272,7 @@ class DecompositionStatesReopenTest : public QObject {
     bool odd_at_first_unit_stake_ = false;  // its file mended to the first unit stake too
 
     QString tr_it(const char* italian) const { return QString::fromStdString(mod_var::translate_text(italian)); }
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
-        return out;
-    }
+    QStringList messages() const { return program_.messages(); }
 
     // Chooses the entry of a list that reads `text` as a user picks it: the
     // list opened, the entry clicked.
@@ -391,59 +384,6 @@ class DecompositionStatesReopenTest : public QObject {
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
     }
 
-    // "Salva Scommessa", the name typed in the systems manager, its "Salva Scommessa".
-    static void save(QAbstractButton* salva, const char* name) {
-        QTest::mouseClick(salva, Qt::LeftButton);
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager);
-        QTest::keyClicks(manager->txtsistema, name);
-        QTest::mouseClick(manager->Command4, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!qd::ui::find_form("frmapri"));
-    }
-
-    // The saved decomposition left by its "Esci" without a question, then
-    // every other window by its own (an unsaved betting window's question
-    // answered "leave"), until the main menus are back.
-    void leave_every_window(QAbstractButton* esci) {
-        QTest::mouseClick(esci, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
-        for (int guard = 0; guard < 6 && !qd::ui::Forms().empty(); ++guard) {
-            qd::ui::Form* front = nullptr;
-            for (qd::ui::Form* f : qd::ui::Forms())
-                if (f->isVisible()) front = f;
-            if (!front) break;
-            auto* esci = front->findChild<QAbstractButton*>("cmdesci");
-            if (!esci) esci = front->findChild<QAbstractButton*>("Command4");  // the race chooser's
-            QVERIFY2(esci, qPrintable(front->objectName()));
-            program_.services->message_answers.push_back(qd::ui::vbYes);
-            QTest::mouseClick(esci, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            program_.services->message_answers.clear();
-        }
-        program_.services->calls.clear();
-        QVERIFY(program_.main->main_menus_enabled());
-    }
-
-    // File > Apri Scommessa, the system of this Tag chosen in the list, "Apri".
-    void apri(const QString& tag) {
-        QVERIFY(program_.main->mnuapri->isEnabled());
-        program_.main->mnuapri->trigger();
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        QVERIFY(manager && manager->isVisible());
-        int index = 0;
-        for (int i = 1; i <= manager->ListView1->count(); ++i)
-            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
-        QVERIFY(index > 0);
-        qd::ui::ListItem* item = manager->ListView1->ListItems(index);
-        const QRect r = manager->ListView1->visualItemRect(item);
-        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
-        QCOMPARE(manager->ListView1->SelectedItem(), item);
-        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // The main window closed and opened afresh over the same program folder.
     void restart() {
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
@@ -488,14 +428,14 @@ class DecompositionStatesReopenTest : public QObject {
         const QString state_before = model_state(w);
         const QStringList bets_before = viewer_bets(w);
         QVERIFY(!bets_before.isEmpty());
-        save(w->cmdsalva, name);
+        program_.save_system(w->cmdsalva, name);
         if (QTest::currentTestFailed()) return;
         if (state.earlier_file) as_an_earlier_version_wrote_it(fs::path(mod_var::systems_folder), name, state.window);
         if (QTest::currentTestFailed()) return;
-        leave_every_window(w->cmdesci);
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers);
         if (QTest::currentTestFailed()) return;
         if (state.restart) restart();
-        apri(tag);
+        program_.open_saved_system(tag);
         if (QTest::currentTestFailed()) return;
         W* r = qobject_cast<W*>(qd::ui::find_form(state.window == Window::Football ? "form_scomp" : "form_f1L"));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
@@ -526,7 +466,7 @@ class DecompositionStatesReopenTest : public QObject {
         QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
         QVERIFY2(w->panel.Command18->isVisible(), qPrintable(messages().join(" / ")));
         QVERIFY(messages().isEmpty());
-        save(w->cmdsalva, name);
+        program_.save_system(w->cmdsalva, name);
         if (QTest::currentTestFailed()) return;
         const bool football = state.window == Window::Football;
         const std::string path =
@@ -541,9 +481,9 @@ class DecompositionStatesReopenTest : public QObject {
                                                        mended(qd::systems::parse_football_decomposition(bytes)))
                                                  : qd::systems::write_f1_decomposition(
                                                        mended(qd::systems::parse_f1_decomposition(bytes))));
-        leave_every_window(w->cmdesci);
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers);
         if (QTest::currentTestFailed()) return;
-        apri(tag);
+        program_.open_saved_system(tag);
         if (QTest::currentTestFailed()) return;
         W* r = qobject_cast<W*>(qd::ui::find_form(football ? "form_scomp" : "form_f1L"));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
@@ -577,7 +517,7 @@ class DecompositionStatesReopenTest : public QObject {
         const QStringList before = shown(w);
         const QString state_before = model_state(w);
         const QStringList bets_before = viewer_bets(w);
-        save(w->cmdsalva, name);
+        program_.save_system(w->cmdsalva, name);
         if (QTest::currentTestFailed()) return;
         const bool football = state.window == Window::Football;
         const std::string path =
@@ -600,9 +540,9 @@ class DecompositionStatesReopenTest : public QObject {
                                                  : qd::systems::write_f1_decomposition(
                                                        mended(qd::systems::parse_f1_decomposition(bytes))));
         QVERIFY2(mended_groups > 0, "the file keeps the stakes of its stabilised groups");
-        leave_every_window(w->cmdesci);
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers);
         if (QTest::currentTestFailed()) return;
-        apri(tag);
+        program_.open_saved_system(tag);
         if (QTest::currentTestFailed()) return;
         W* r = qobject_cast<W*>(qd::ui::find_form(football ? "form_scomp" : "form_f1L"));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));

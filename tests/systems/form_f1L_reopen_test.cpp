@@ -334,6 +334,7 @@ private slots:
         w->show();
         w->carica_quote();
         w->model().lblaprisistema = "si";
+        const std::string total_before = text(w->panel.lbltotoalescomm0);
         w->carica_dati(f);
         const auto& m = w->model();
 
@@ -371,14 +372,26 @@ private slots:
         QVERIFY(w->panel.Command18->isVisible());
         QVERIFY(!w->cmbScomm->isVisible());
         QVERIFY(!w->Label8_6->isVisible());
-        QCOMPARE(text(w->panel.lbltotoalescomm0), std::string("20,20"));
+        // The file's captions of counts, wins and totals are not taken: the
+        // reopening makes them from the bets.
+        QCOMPARE(text(w->panel.lbltotoalescomm0), total_before);
+        QVERIFY(text(w->panel.lbltotoalescomm0) != f.totals.total_to_pay);
 
-        // Written again, the window gives the file (the kept bets' stakes
-        // wait for the development that the reopening runs next).
+        // Written again, the window gives the file's choices (the kept bets'
+        // stakes, the counts and the figures wait for the development that
+        // the reopening runs next).
         F1DecompositionFile again = qd::decomposition::ui::f1_decomposition_file(*w);
         QCOMPARE(again.rows, f.rows);
-        QCOMPARE(again.groups, f.groups);
-        if (!refused) QCOMPARE(again.totals, f.totals);
+        for (std::size_t g = 0; g < f.groups.size(); ++g) {
+            QCOMPARE(again.groups[g].tick, f.groups[g].tick);
+            QCOMPARE(again.groups[g].developed, f.groups[g].developed);
+        }
+        if (!refused) {
+            QCOMPARE(again.totals.stake_index, f.totals.stake_index);
+            QCOMPARE(again.totals.bonus_index, f.totals.bonus_index);
+        }
+        QCOMPARE(again.totals.tax_index, f.totals.tax_index);
+        QCOMPARE(again.totals.stabilisation_index, f.totals.stabilisation_index);
         QCOMPARE(again.stabilisation, f.stabilisation);
         QVERIFY(again.links.has_value());
         QCOMPARE(again.links->tables, f.links->tables);

@@ -317,7 +317,9 @@ private slots:
             bool group1_enabled;
         } cases[] = {
             {"usual: empty total Tag", "", "", true, true, true},
-            {"a positive total Tag keeps a group without kept bets disabled", "2", "", false, true, false},
+            // The Tags and captions of the counts are the window's to make:
+            // a number on the total's Tag enables or disables nothing.
+            {"a positive total Tag leaves a group without kept bets enabled", "2", "", false, true, true},
             {"a positive total Tag, a group with kept bets", "2", "1", true, false, true},
         };
         for (const Case& c : cases) {
@@ -377,7 +379,9 @@ private slots:
         }
     }
 
-    void a_decomposition_saved_with_no_ticked_group_reopens_with_a_zero_total() {
+    // The totals are the window's own, as its commands left them: no
+    // caption of the file reaches them.
+    void a_decomposition_saved_with_no_ticked_group_reopens_with_the_totals_it_showed() {
         write_bookmaker_files("Snai");
         form_scomp* w = decomposition(5, 250, 15);
         QVERIFY(w);
@@ -385,19 +389,20 @@ private slots:
         QTest::mouseClick(w->Check1[0], Qt::LeftButton);
         QTest::mouseClick(w->Check1[0], Qt::LeftButton);
         QCOMPARE(text(w->lblint[12]), std::string());
+        const std::string total_to_pay = w->model().panel.total_caption;
         save(w, "vuota");
         close_all();
 
         QVERIFY(reopen("vuota#") == nullptr);
         form_scomp* r = open_decomposition();
         QVERIFY(r);
-        QCOMPARE(text(r->lblint[12]), std::string("0"));
+        QCOMPARE(text(r->lblint[12]), std::string());
         QCOMPARE(text(r->lblint[0]), std::string("10"));
         QCOMPARE(text(r->lblint[4]), std::string(". . . . . ."));
         QVERIFY(!r->Check1[4]->isEnabled());
         for (QCheckBox* b : r->Check1) QVERIFY(!b->isChecked());
         QCOMPARE(r->odds_reduction().Command5->text(), QString("SVE"));
-        QCOMPARE(r->model().panel.total_caption, std::string("0,00"));
+        QCOMPARE(r->model().panel.total_caption, total_to_pay);
         QVERIFY(services_->calls_of("message_box").empty());
     }
 

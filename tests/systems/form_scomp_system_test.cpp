@@ -86,6 +86,7 @@ private slots:
 
     void the_football_window_state_and_bkm3_reach_the_file() {
         auto* w = new form_scomp();
+        w->carica_quote();  // the amount lists hold their choices, as in every window
         auto& m = w->model();
         m.frame2_tag = "3";
         for (int r = 0; r < 3; ++r) {
@@ -98,6 +99,8 @@ private slots:
         }
         m.groups[0].count = 3;
         m.groups[0].ticked = true;
+        m.groups[1].count = 1;
+        m.groups[1].ticked = true;  // the threes offer the guarantee chosen below
         m.groups[0].min_win_tag = "2,25";
         // Three doubles of distinct stakes; the filter kept bets 3 and 1.
         m.groups[0].table.resize(3);
@@ -116,7 +119,7 @@ private slots:
         m.lblridotte12 = "2";
         auto& state = w->odds_reduction().state;
         state.reduction = qd::decomposition::ReductionMode::Applied;
-        state.choice = 2;
+        state.choice = 1;
         state.odds.resize(3);
         state.odds.set(2, 4, 1.75f, 1234);
         w->show_model();
@@ -146,7 +149,7 @@ private slots:
         const std::vector<FilteredEntry> kept{{3, 4.5f}, {1, 1.5f}};
         QCOMPARE(f.links->filtered[0], kept);
         QVERIFY(f.links->filtered[1].empty());
-        QCOMPARE(f.reduction_index, std::optional<int>(2));
+        QCOMPARE(f.reduction_index, std::optional<int>(1));
         QVERIFY(f.stabilisation.has_value());
         QCOMPARE(f.stabilisation->initial_stake_index, std::string("4"));
         QCOMPARE(f.stabilisation->saved_values, m.stabilisation_saved_values);
@@ -173,10 +176,12 @@ private slots:
         w->Unload();
     }
 
-    // bkm3.dat travels in every football decomposition file: any file the
-    // reader accepts saves through the manager with its values as they were
-    // read; a damaged one stops the save with a message naming the file and
-    // line, and no system file is written.
+    // bkm3.dat travels in every football decomposition file: any file of
+    // columns the odds panel writes saves through the manager with its
+    // values as they were read (the reserved value whatever it holds); a
+    // damaged one, or one holding a name the panel's box does not take (a
+    // file mended by hand, which the reopening would refuse), stops the save
+    // with a message naming the file and line, and no system file is written.
     void a_football_save_carries_any_readable_bkm3_and_names_a_damaged_one() {
         qd::decomposition::ui::register_form_scomp();
         qd::decomposition::ui::register_form_scomp_system_writer();
@@ -184,13 +189,20 @@ private slots:
         struct Case {
             std::string second_line;
             bool saved;
+            const char* reason = "";
         };
+        const char* const bad_text = "un testo tra virgolette non è scritto correttamente";
+        const char* const unfit = "un valore è fuori dai limiti ammessi";
         const Case cases[] = {
-            {"\"Totos\xEC\",1.538597E+81", true},
-            {"\"A,B\"," + nines, true},
-            {"\"#NULL#\",\"x\"", true},
-            {"$$$\"C\",1", false},
-            {"\"A\",abc", false},
+            {"\"Totosi\",1.538597E+81", true},
+            {"\"A B\"," + nines, true},
+            {"\"Null\",\"x\"", true},
+            {"\"Totos\xEC\",1", false, unfit},
+            {"\"A,B\",1", false, unfit},
+            {"\"#NULL#\",\"x\"", false, unfit},
+            {"\"SNAI\",1", false, unfit},  // the first column's name again
+            {"$$$\"C\",1", false, bad_text},
+            {"\"A\",abc", false, bad_text},
         };
         int n = 0;
         for (const Case& c : cases) {
@@ -198,8 +210,10 @@ private slots:
             const fs::path bkm3 = dir_->path() / "bkm3.dat";
             std::ofstream(bkm3, std::ios::binary | std::ios::trunc) << bytes;
             auto* w = new form_scomp();
+            w->carica_quote();
             w->model().frame2_tag = "1";
             w->model().rows[0].lblcod = "0001";
+            w->model().rows[0].lblquote = "  1,50";
             w->show_model();
             w->cmdsalva_Click();
             auto* manager = qobject_cast<qd::systems::ui::frmapri*>(qd::ui::find_form("frmapri"));
@@ -220,7 +234,7 @@ private slots:
                 const QString text = calls.back().text;
                 QVERIFY2(text.startsWith(QString::fromStdString("Impossibile salvare la scommessa \"" + name + "\".\n") +
                                          "Il file dei bookmaker è danneggiato; correggerlo o eliminarlo:\n"
-                                         "bkm3.dat, riga 2: un testo tra virgolette non è scritto correttamente."),
+                                         "bkm3.dat, riga 2: " + c.reason + "."),
                          qPrintable(text));
                 QVERIFY2(!text.contains(QString::fromStdString(dir_->str())), qPrintable(text));
                 if (auto* open = qd::ui::find_form("frmapri")) open->Unload();

@@ -63,6 +63,7 @@ struct FakeF1System : F1SystemReopenSteps {
 struct FakeDecompositionState {
     bool restoring = false;
     std::array<int, 12> ticks{};
+    // The captions: as the file has them (saved), as the window makes them (s).
     std::string total_count = "", filtered_total = "", reduced_total = "", total_to_pay_tag = "";
     double total_to_pay = -1;
     int links = 0, reduction = 0;
@@ -89,14 +90,6 @@ struct FakeDecompositionCommon : Base {
     }
     void show_window() override { note("show_window"); }
     void carica_quote() override { note("carica_quote"); }
-    std::string total_count_caption() const override {
-        log.push_back("read total_count");
-        return s.total_count;
-    }
-    void set_total_count_caption(const std::string& text) override {
-        s.total_count = text;
-        log.push_back("write total_count " + text);
-    }
     void calcolo_gruppi_int() override {
         s.total_count = "999";  // the sum of every group
         note("calcolo_gruppi_int");
@@ -109,7 +102,10 @@ struct FakeDecompositionCommon : Base {
         s.ticks[std::size_t(g)] = v;
         if (g == 0) log.push_back("put ticks back");
     }
-    void sum_ticked_totals() override { note("sum_ticked_totals"); }
+    void sum_ticked_totals() override {
+        s.total_count = "sum of the ticked groups";
+        note("sum_ticked_totals");
+    }
     int link_count() const override { return s.links; }
     void controllo_filtro() override { note("controllo_filtro"); }
     void calcolo_percentuale() override { note("calcolo_percentuale"); }
@@ -120,8 +116,14 @@ struct FakeDecompositionCommon : Base {
     }
     void Command18_Click() override { note("Command18_Click"); }
     std::string filtered_total_caption() const override { return s.filtered_total; }
-    void vincita_max_min_filtrate() override { note("vincita_max_min_filtrate"); }
-    void vincita_max_min() override { note("vincita_max_min"); }
+    void vincita_max_min_filtrate() override {
+        s.total_to_pay = 42;  // the window's own figure
+        note("vincita_max_min_filtrate");
+    }
+    void vincita_max_min() override {
+        s.total_to_pay = 42;
+        note("vincita_max_min");
+    }
     void process_events() override {}
     void restore() {
         const bool r = s.restoring;
@@ -141,18 +143,11 @@ struct FakeFootballDecomposition : FakeDecompositionCommon<FootballDecomposition
         s.ticks[std::size_t(g)] = 0;  // a development may move ticks; the pipeline puts them back
         note("elabora_int(" + std::to_string(g) + ")");
     }
-    std::string total_to_pay_tag() const override {
-        log.push_back("read total_to_pay");
-        return s.total_to_pay_tag;
-    }
-    void set_total_to_pay(double amount) override {
-        s.total_to_pay = amount;
-        log.push_back("write total_to_pay");
-    }
     int reduction_index() const override { return s.reduction; }
     void reduce() override { note("reduce"); }
     std::string reduced_total_caption() const override { return s.reduced_total; }
     void vincita_max_min_ridotte(bool stabilizzate) override {
+        s.total_to_pay = 42;
         note(stabilizzate ? "vincita_max_min_ridotte(true)" : "vincita_max_min_ridotte(false)");
     }
     bool best_bookmaker_applied() const override { return s.sve; }
@@ -270,10 +265,6 @@ TEST(SplitSystemTag, MarkerDecidesTheKindLongestFirst) {
 }
 
 TEST(CaptionNumbers, ReadAsShownOrAsTagsAndZeroWhenNone) {
-    EXPECT_EQ(caption_count("184756"), 184756);
-    EXPECT_EQ(caption_count(""), 0);
-    EXPECT_EQ(caption_count(". . . . . ."), 0);
-    EXPECT_EQ(caption_count("5000000000"), 5000000000LL);  // beyond 32 bits
     EXPECT_DOUBLE_EQ(caption_number("1234.5"), 1234.5);
     EXPECT_DOUBLE_EQ(caption_number("1.234,50"), 1234.5);
     EXPECT_DOUBLE_EQ(caption_number("12,5"), 12.5);
@@ -489,17 +480,13 @@ TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
         // Restoring from the load to just before the win range; lists filled before the reader.
         EXPECT_EQ(log[at(log, "load_restoring [restoring]") + 1], "show_window [restoring]");
         EXPECT_LT(at(log, "carica_quote [restoring]"), at(log, "carica_dati [restoring]"));
-        // The totals kept before the group count; the bet count written back
-        // before the coverage and the win range read it, the total to pay
-        // after the win range (before the stakes go back).
-        EXPECT_LT(at(log, "read total_count"), at(log, "calcolo_gruppi_int [restoring]"));
-        EXPECT_LT(at(log, "read total_to_pay"), at(log, "calcolo_gruppi_int [restoring]"));
-        EXPECT_EQ(s.total_count, "1234");
-        EXPECT_DOUBLE_EQ(s.total_to_pay, 2500.5);
-        EXPECT_GT(at(log, "write total_to_pay"), at(log, c.win_range));
-        if (c.stabilised) EXPECT_LT(at(log, "write total_to_pay"), at(log, "restore_stabilisation"));
-        EXPECT_LT(at(log, "write total_count 1234"), at(log, "calcolo_percentuale [restoring]"));
-        EXPECT_LT(at(log, "write total_count 1234"), at(log, c.win_range));
+        // The bet count and the total to pay are the window's own, never the
+        // file's captions: the totals of the development in force before the
+        // coverage and the win range read them, the total to pay of the win range.
+        EXPECT_EQ(s.total_count, "sum of the ticked groups");
+        EXPECT_DOUBLE_EQ(s.total_to_pay, 42);
+        EXPECT_LT(at(log, "sum_ticked_totals [restoring]"), at(log, "calcolo_percentuale [restoring]"));
+        EXPECT_LT(at(log, "sum_ticked_totals [restoring]"), at(log, c.win_range));
         // Every group developed once, in order, before the filter.
         EXPECT_EQ(s.developed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
         EXPECT_LT(at(log, "elabora_int(11) [restoring]"), at(log, "put ticks back"));
@@ -512,7 +499,6 @@ TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
         if (c.links > 0) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "put ticks back"));
         if (c.reduction > 0) EXPECT_LT(at(log, "reduce [restoring]"), at(log, "put ticks back"));
         EXPECT_LT(at(log, "put ticks back"), at(log, "sum_ticked_totals [restoring]"));
-        EXPECT_LT(at(log, "sum_ticked_totals [restoring]"), at(log, "write total_count 1234"));
         EXPECT_LT(at(log, "put ticks back"), at(log, "calcolo_percentuale [restoring]"));
         // The flag cleared before the one win range, which runs unrestrained.
         EXPECT_LT(at(log, "set_restoring(off)"), at(log, c.win_range));
@@ -524,12 +510,11 @@ TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
         // Filter and reduction before the stabilisation.
         if (c.stabilised && c.links > 0) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "restore_stabilisation"));
         if (c.stabilised && c.reduction > 0) EXPECT_LT(at(log, "reduce [restoring]"), at(log, "restore_stabilisation"));
-        // The best-bookmaker development after the win range and the total
-        // to pay: before the stakes fitted to its odds, else last, the
-        // notice going right after it.
+        // The best-bookmaker development after the win range: before the
+        // stakes fitted to its odds, else last, the notice going right after it.
         EXPECT_EQ(has(log, "reapply_best_bookmaker"), c.sve);
         if (c.sve) {
-            EXPECT_GT(at(log, "reapply_best_bookmaker"), at(log, "write total_to_pay"));
+            EXPECT_GT(at(log, "reapply_best_bookmaker"), at(log, c.win_range));
             if (c.stabilised && c.on_best_bookmakers) {
                 EXPECT_LT(at(log, "reapply_best_bookmaker"), at(log, "restore_stabilisation"));
             } else {
@@ -542,14 +527,14 @@ TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
     }
 }
 
-TEST_F(ReopenTest, FootballDecompositionSavedWithoutTicksShowsZero) {
+TEST_F(ReopenTest, FootballDecompositionSavedWithoutTicksShowsTheWindowsOwnTotals) {
     put("vuotascp.dat", testing::football_decomposition_bytes());
     FakeShell shell;
     shell.fd->saved.total_count = "";  // no ticked group saved an empty caption
     shell.fd->saved.total_to_pay_tag = "";
     ASSERT_EQ(reopen_system("vuota#", store(), shell), ReopenOutcome::Opened);
-    EXPECT_EQ(shell.fd->s.total_count, "0");
-    EXPECT_DOUBLE_EQ(shell.fd->s.total_to_pay, 0);
+    EXPECT_EQ(shell.fd->s.total_count, "sum of the ticked groups");
+    EXPECT_DOUBLE_EQ(shell.fd->s.total_to_pay, 42);
 }
 
 TEST_F(ReopenTest, FormulaOneDecompositionRecomputesInTheFixedOrder) {
@@ -573,17 +558,16 @@ TEST_F(ReopenTest, FormulaOneDecompositionRecomputesInTheFixedOrder) {
         // The unit-stake list clears the flag: it is set again before the reader.
         EXPECT_LT(at(log, "carica_quote [restoring]"), at(log, "set_restoring(on)"));
         EXPECT_LT(at(log, "set_restoring(on)"), at(log, "carica_dati [restoring]"));
-        EXPECT_LT(at(log, "read total_count"), at(log, "calcolo_gruppi_int [restoring]"));
         EXPECT_LT(at(log, "elabora_int [restoring]"), at(log, "set_restoring(off)"));
         EXPECT_EQ(has(log, "controllo_filtro [restoring]"), c.links > 0);
-        // The saved ticks and total back before the coverage, both before the flag goes.
+        // The saved ticks back and the window's own totals before the
+        // coverage, both before the flag goes.
         EXPECT_LT(at(log, "put ticks back"), at(log, "sum_ticked_totals [restoring]"));
-        EXPECT_LT(at(log, "sum_ticked_totals [restoring]"), at(log, "write total_count 77"));
-        EXPECT_LT(at(log, "write total_count 77"), at(log, "calcolo_percentuale [restoring]"));
+        EXPECT_LT(at(log, "sum_ticked_totals [restoring]"), at(log, "calcolo_percentuale [restoring]"));
         EXPECT_LT(at(log, "set_restoring(off)"), at(log, c.win_range));
         expect_stabilisation_restored(log, *shell.f1d, c, shell);
         if (c.stabilised && c.links) EXPECT_LT(at(log, "controllo_filtro [restoring]"), at(log, "restore_stabilisation"));
-        EXPECT_EQ(s.total_count, "77");
+        EXPECT_EQ(s.total_count, "sum of the ticked groups");  // not the file's "77"
         EXPECT_EQ(s.ticks, saved.ticks);
         EXPECT_EQ(shell.caption, "f1");
     }

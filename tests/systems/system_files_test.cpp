@@ -192,7 +192,9 @@ TEST(SystemFiles, twenty_row_panels_keep_states_up_to_twenty_and_old_lines_read_
     FootballDecompositionFile f = football_decomposition();
     f.rows_tag = "20";
     f.rows = football_decomposition().rows;
+    for (std::size_t i = 3; i < f.rows.size(); ++i) f.rows[i] = f.rows[i % 3];  // twenty events
     f.bookmakers.assign(20, {});
+    f.reduction_index.reset();  // no reduction is offered above thirteen events
     auto& t = f.links->tables;
     t.admitted_hit_counts[1][1][17] = 17;  // 17 hits admitted on a 20-row panel
     t.admitted_run_lengths[1][1][20] = 210;

@@ -355,13 +355,14 @@ FootballDecompositionFile football_decomposition() {
     f.rows_tag = "3";
     f.rows = decomposition_rows<kFootballDecompositionRows, 9>(3);
     f.groups = groups(3);
+    f.groups[1].tick = 1;  // the threes offer the guarantee chosen below
     f.totals = totals();
     DecompositionLinks l;
     l.tables = one_link(1, 3, false, 1);
     l.filtered[0] = {{1, 1.5f}, {3, 0.75f}};
     l.filtered[1] = {{1, 2}};
     f.links = l;
-    f.reduction_index = 2;
+    f.reduction_index = 1;
     f.stabilisation = stabilisation();
     f.bookmakers.resize(3);
     f.bookmakers[0][0] = {12, 1.5f};
@@ -383,7 +384,7 @@ std::string football_decomposition_bytes() {
     s += "2\n1,1.5,3,0.75,1\n1,2\n";
     for (int g = 2; g < 12; ++g) s += "0\n";
     s += flag_lines(f.links->tables);
-    s += "#TRUE#\n2\n#TRUE#\n\"0\"\n" + stabilisation_open_line();
+    s += "#TRUE#\n1\n#TRUE#\n\"0\"\n" + stabilisation_open_line();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 10; ++j) {
             const auto& b = f.bookmakers[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];

@@ -92,7 +92,7 @@ const WorkCase kCases[] = {
          return std::pair{before, system_work(SystemKind::FootballSystem, write_football_system(f))};
      }},
     // Work of its own.
-    {"decomposition group ticked", false, football([](FootballDecompositionFile& f) { f.groups[1].tick = 1; })},
+    {"decomposition group unticked", false, football([](FootballDecompositionFile& f) { f.groups[0].tick = 0; })},
     {"decomposition unit stake", false, football([](FootballDecompositionFile& f) { ++f.totals.stake_index; })},
     {"decomposition bonus", false, football([](FootballDecompositionFile& f) { ++f.totals.bonus_index; })},
     {"decomposition stake tax", false, football([](FootballDecompositionFile& f) { ++f.totals.tax_index; })},
@@ -112,7 +112,7 @@ const WorkCase kCases[] = {
      football([](FootballDecompositionFile& f) { f.links->tables.link_hold_range[1][0] += 1; })},
     {"decomposition kept bets of a group", false,
      football([](FootballDecompositionFile& f) { f.groups[0].filtered = "1"; })},
-    {"decomposition reduction", false, football([](FootballDecompositionFile& f) { f.reduction_index = 3; })},
+    {"decomposition reduction withdrawn", false, football([](FootballDecompositionFile& f) { f.reduction_index.reset(); })},
     {"Formula 1 decomposition group ticked", false, formula1([](F1DecompositionFile& f) { f.groups[0].tick = 0; })},
     {"Formula 1 decomposition unit stake", false, formula1([](F1DecompositionFile& f) { ++f.totals.stake_index; })},
     {"football system cell's odds", false, system([](FootballSystemFile& f) { f.cells[0].odds = "9,99"; })},

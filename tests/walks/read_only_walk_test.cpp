@@ -33,6 +33,9 @@
 #include <QComboBox>
 #include <QMenu>
 
+#include "archives/catalogue_build.h"
+#include "archives/cup_archive.h"
+#include "archives/f1_archive.h"
 #include "archives/league_database.h"
 #include "archives/ui/Form_f1.h"
 #include "platform/runtime/codepage.h"
@@ -706,6 +709,95 @@ struct Language {
 };
 const Language kLanguages[] = {{"italiano", false}, {"inglese", true}};
 
+// An archive of each kind whose change an earlier program's end cut short,
+// listed first or after another one of its kind: how it is cut short, the
+// window that lists it and the label the window names it by.
+struct WaitingArchive {
+    const char* name;
+    const char* file;
+    const char* label;
+    const char* menu;
+    const char* window;
+    const char* leave;  // the window's "Esci"
+    // Another archive of the kind, listed before it (made before the folder
+    // becomes read-only, the lists rebuilt); none when it is listed first.
+    std::function<void(const std::string& folder)> other;
+    std::function<void(const std::string& folder)> save;
+    // The window shows the other archive, which it reads.
+    std::function<bool(Walk&, qd::ui::Form*)> shows_other;
+};
+
+void league_save(const std::string& folder, const std::string& file)
+{
+    const int teams = qd::archives::league_counts(folder, file, "", "").teams;
+    qd::archives::OpenLeague league = qd::archives::apri(folder, file, teams);
+    qd::archives::MatchDay day = *league.read_match_day(1);
+    day.matches[0].ft_home = day.matches[0].ft_home == std::string("9") ? "8" : "9";
+    league.write_match_day(day);
+}
+
+void cup_save(const std::string& folder)
+{
+    qd::db::Database db = qd::db::Database::open(fs::path(folder) / "cl0001.mdb");
+    qd::archives::CupMatch m;
+    m.date = qd::rt::Date{2020, 3, 17};
+    m.cells[0] = std::string("Casa");
+    m.cells[1] = std::string("Ospite");
+    qd::archives::add_cup_matches(db, {m});
+}
+
+void formula1_save(const std::string& folder)
+{
+    qd::db::Database db = qd::archives::open_f1_archive(folder, "f10001.mdb", false);
+    qd::archives::write_typed_grand_prix(db, {"9", "04/09/2011", "Monza"}, {{"Vettel", "Red Bull Racing"}});
+}
+
+bool league_shows_a_league(Walk& walk, qd::ui::Form* league)
+{
+    return !walk.text(league, "txtsquadre_1").isEmpty();
+}
+
+bool grid_shows_rows(Walk&, qd::ui::Form* window)
+{
+    auto* grid = window->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+    return grid && filled_rows(grid) > 0;
+}
+
+const WaitingArchive kWaitingArchives[] = {
+    {"league listed first", "ca0001.mdb", "Fra - Le Championnat 2019/2020 (ca0001.mdb)",
+     "Archivi > Gestione  Campionato e Classifica", "frmcampionati", "Command4", {},
+     [](const std::string& folder) { league_save(folder, "ca0001.mdb"); }, league_shows_a_league},
+    {"league listed second", "ca0002.mdb", "2019/2020 (ca0002.mdb)", "Archivi > Gestione  Campionato e Classifica",
+     "frmcampionati", "Command4", {}, [](const std::string& folder) { league_save(folder, "ca0002.mdb"); },
+     league_shows_a_league},
+    {"cup listed first", "cl0001.mdb", "Uefa Champions League 2019/2020 (cl0001.mdb)",
+     "Archivi > Creazione e Gestione Competizioni", "Form_coppa", "Esci", {}, cup_save, {}},
+    {"cup listed second", "cl0001.mdb", "Uefa Champions League 2019/2020 (cl0001.mdb)",
+     "Archivi > Creazione e Gestione Competizioni", "Form_coppa", "Esci",
+     [](const std::string& folder) {
+         const std::string file = qd::archives::create_cup_archive(folder, "Coppa Uefa", "2020/2021");
+         qd::db::Database db = qd::db::Database::open(fs::path(folder) / file);
+         qd::archives::CupMatch m;
+         m.date = qd::rt::Date{2020, 10, 22};
+         m.cells[0] = std::string("Milan");
+         m.cells[1] = std::string("Celtic");
+         qd::archives::add_cup_matches(db, {m});
+     },
+     cup_save, grid_shows_rows},
+    {"formula1 listed first", "f10001.mdb", "Formula 1 2011 (f10001.mdb)",
+     "Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1", "cmdesci", {}, formula1_save, {}},
+    {"formula1 listed second", "f10001.mdb", "Formula 1 2011 (f10001.mdb)",
+     "Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1", "cmdesci",
+     [](const std::string& folder) {
+         // Listed first by the start (names descending) as by the window (seasons descending).
+         const std::string file =
+             qd::archives::create_f1_archive(folder, {"Motomondiale - MotoGP", std::nullopt, "2012"});
+         qd::db::Database db = qd::archives::open_f1_archive(folder, file, false);
+         qd::archives::write_typed_grand_prix(db, {"1", "18/03/2012", "Australia"}, {{"Button", "McLaren"}});
+     },
+     formula1_save, grid_shows_rows},
+};
+
 }  // namespace
 
 class ReadOnlyWalk : public QObject {
@@ -856,20 +948,8 @@ private slots:
             qd::archives::OpenLeague league = qd::archives::apri(folder, "ca0001.mdb", 20);
             shown = *league.read_match_day(1)->matches[0].ft_home;
         }
-        const auto files = qd::test::folder_files(archivi);
-        bool cut = false;
-        for (int step = 1; step < 200 && !cut; ++step) {
-            qd::test::put_folder_files(archivi, files);
-            const qd::test::CrashOutcome o = qd::test::run_killed_at_step(archivi, step, [&] {
-                qd::archives::OpenLeague league = qd::archives::apri(folder, "ca0001.mdb", 20);
-                qd::archives::MatchDay day = *league.read_match_day(1);
-                day.matches[0].ft_home = shown == "9" ? "8" : "9";
-                league.write_match_day(day);
-            });
-            if (o.run != qd::test::CrashRun::Killed) break;
-            cut = o.step == "write ca0001.mdb";
-        }
-        QVERIFY2(cut, "the save was cut short after its journal");
+        QVERIFY2(qd::test::cut_short_after_its_journal(archivi, "ca0001.mdb", [&] { league_save(folder, "ca0001.mdb"); }),
+                 "the save was cut short after its journal");
         QVERIFY(fs::file_size(archivi / "ca0001.mdb-journal") > 0);
         std::optional<qd::test::ReadOnlyFolder> locked;
         if (read_only) {
@@ -886,12 +966,12 @@ private slots:
             walk.check(!seen.isEmpty() && seen.first().contains(u("Archivi che attendono che sia annullata una "
                                                                   "modifica lasciata a metà")),
                        "the start names the archive that waits", seen.join(" / "));
-            // The window opens on its first league, which it cannot read.
-            walk.expect_message(u("Impossibile aprire l'archivio Fra - Le Championnat 2019/2020 (ca0001.mdb)"));
+            // The window names its first league, which it cannot read.
+            walk.expect_message(u("Fra - Le Championnat 2019/2020 (ca0001.mdb)"));
             walk.menu(u("Archivi > Gestione  Campionato e Classifica"));
             if (qd::ui::Form* league = walk.window("frmcampionati")) walk.click(league, "Command4");
             const QString told = walk.messages_seen().last();
-            walk.check(told.contains(u("attende che sia annullata una modifica lasciata a metà")), "the window says why",
+            walk.check(told.contains(u("attendono che sia annullata una modifica lasciata a metà")), "the window says why",
                        told);
             walk.check(fs::exists(archivi / "ca0001.mdb-journal"), "the journal waits for the folder");
         } else {
@@ -902,6 +982,59 @@ private slots:
             }
             walk.check(!fs::exists(archivi / "ca0001.mdb-journal"), "the journal is gone");
         }
+        WALK_FINISH(walk);
+    }
+
+    // An archive a crash left waiting for its change to be undone, on a
+    // folder that cannot be written: the start names it; its window, opened
+    // from the menu, names it once as the start did (with the archive's
+    // name and season), tries no write (no box says that a list could not
+    // be written), opens on another archive of its kind that it can read,
+    // and leaves every file of the folder as it was.
+    void an_archive_waiting_on_a_folder_that_cannot_be_written_is_named_once_data()
+    {
+        QTest::addColumn<int>("archive");
+        for (std::size_t i = 0; i < std::size(kWaitingArchives); ++i)
+            QTest::newRow(kWaitingArchives[i].name) << static_cast<int>(i);
+    }
+    void an_archive_waiting_on_a_folder_that_cannot_be_written_is_named_once()
+    {
+        QFETCH(int, archive);
+        const WaitingArchive& a = kWaitingArchives[archive];
+        Walk walk(QStringLiteral("waiting_%1").arg(a.name));
+        if (!walk.has_archives()) QSKIP("shared match data missing");
+        const fs::path archivi = walk.folder() / "archivi";
+        const std::string folder = archivi.string() + "/";
+        if (a.other) {
+            a.other(folder);
+            qd::archives::rebuild_catalogue_lists(folder);
+        }
+        QVERIFY2(qd::test::cut_short_after_its_journal(archivi, a.file, [&] { a.save(folder); }),
+                 "the save was cut short after its journal");
+        QVERIFY(fs::file_size(archivi / (std::string(a.file) + "-journal")) > 0);
+        qd::test::ReadOnlyFolder read_only(archivi);
+        if (!read_only.made()) QSKIP("the archive folder cannot be made read-only here");
+        walk.expect_message(u(a.file));
+        walk.start();
+        const auto before = qd::test::FolderSnapshot::of(archivi);
+        const qsizetype seen = walk.messages_seen().size();
+        walk.step(QStringLiteral("%1").arg(a.menu));
+        walk.expect_message(u(a.label));
+        walk.menu(u(a.menu));
+        qd::ui::Form* window = walk.window(a.window);
+        if (walk.check(window, "the window opens")) {
+            const QStringList told = walk.messages_seen().mid(seen);
+            walk.check(told.size() == 1, "one box", told.join(" / "));
+            walk.check(!told.isEmpty() && told.first().startsWith(u("Archivi che attendono che sia annullata una "
+                                                                    "modifica lasciata a metà")),
+                       "the box says that the archive waits", told.join(" / "));
+            if (a.shows_other) walk.check(a.shows_other(walk, window), "the archive it can read shows");
+            walk.click(window, a.leave);
+        }
+        walk.check(fs::exists(archivi / (std::string(a.file) + "-journal")), "the journal waits for the folder");
+        const auto after = qd::test::FolderSnapshot::of(archivi);
+        walk.check(after == before, "no file of the archive folder changed",
+                   QString::fromStdString(qd::test::FolderSnapshot::differences(before, after)));
         WALK_FINISH(walk);
     }
 

@@ -595,7 +595,8 @@ void Walks::football_decomposition()
     // The first reduced bet (Metz 1, Saint-Etienne X, Freiburg 2) pays most at
     // Alfabet: 1,90 x 3,00 x 2,10.
     walk.check_text(scomp, "lblvinmax", "11,97", "the highest win at the best bookmakers");
-    walk.check_text(scomp, "lblvinmin", "4,13", "the lowest win at the best bookmakers");
+    // The second pays most at Alfabet too: 1,25 x 1,65 x 2,00 = 4,125, to the even cent.
+    walk.check_text(scomp, "lblvinmin", "4,12", "the lowest win at the best bookmakers");
     const QString window_values[][2] = {{"Scommesse Ridotte N.", walk.text(scomp, "lblscomgen")},
                                         {"Totale da Pagare", walk.text(scomp, "lbltotoalescomm_0")},
                                         {"Vincita Minima", walk.text(scomp, "lblvinmin")},
@@ -1259,7 +1260,7 @@ void Walks::formula1()
     walk.click_on(walk.control(links, "lblammessi_0"), "neither admitted");
     walk.click_on(walk.control(links, "lblammessi_1"), "one admitted");
     walk.click(links, "Conferma");
-    walk.click(links, "Applica Filtro");
+    walk.click(links, "Applicazione");  // "Applica Filtro", as the decompositions caption it
     walk.check(!walk.loaded("Form_f1h"), "the link editor closes");
     scomp = walk.window("form_f1L");
     WALK_REQUIRE(walk, scomp, "the decomposition window is back");
