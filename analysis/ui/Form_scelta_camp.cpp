@@ -21,6 +21,7 @@
 #include "betting/ui/frmquadrivo.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -367,7 +368,7 @@ void Form_scelta_camp::build_cup_panel()
     connect(MSFlexGrid2, &qd::ui::FlexGrid::MouseDown, this, [this](int button, int, double, double) {
         qd::shell::ui::run_handler(this, [&] {
             chosen_current_ = MSFlexGrid2->Row() - 1;
-            if (button == qd::ui::vbRightButton && !chosen_.empty()) Mnugestione->popup(QCursor::pos());
+            if (button == qd::ui::vbRightButton && !chosen_.empty()) qd::ui::popup_menu(Mnugestione);
         });
     });
     v->addWidget(new QLabel("Per eliminare una o più partite dall'elenco di quelle selezionate utilizzare il tasto destro del Mouse", Frame_comp));
@@ -385,8 +386,10 @@ void Form_scelta_camp::build_cup_panel()
     connect(cmdconferma, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdconferma_Click));
     connect(cmdannulla, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::cmdannulla_Click));
     connect(Command4, &QPushButton::clicked, this, guarded(this, &Form_scelta_camp::Command5_Click));
-    // In the league panel's place, its "&Esci" is the way out.
+    // In the league panel's place, its "&Esci" is the way out; Escape brings
+    // the league panel back, as "&Annulla" does.
     set_panel_exit(Frame_comp, Command4);
+    qd::ui::set_cancel_button(Frame_comp, cmdannulla);
     v->addLayout(buttons);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/runtime/dates.h"
 #include "platform/runtime/error.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_parts.h"
@@ -229,7 +230,8 @@ void Form_coppa::build_layout()
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Command1_Click(); }); });
     connect(cmdelimina, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdelimina_Click(); }); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdesci_Click(); }); });
-    qd::ui::press_on_escape(this, cmdesci);
+    // Escape leaves a match's editor as its "Annulla" does.
+    qd::ui::set_cancel_button(frame_modifica, cmdannulla);
     // Every way out is "Esci" (the two team-results windows go with it).
     // While a new match is entered it is disabled: the other ways out ask
     // about the match, as the window's unloading does.
@@ -482,7 +484,7 @@ void Form_coppa::ListView1_Click()
 void Form_coppa::ListView1_MouseDown(int button)
 {
     if (button != vbRightButton || !ListView1->isEnabled() || ListView1->count() == 0) return;
-    mnuelimina->popup(QCursor::pos());
+    qd::ui::popup_menu(mnuelimina);
 }
 
 void Form_coppa::mnueliminasel_Click()
@@ -578,7 +580,7 @@ void Form_coppa::MSFlexGrid1_Click()
 void Form_coppa::MSFlexGrid1_MouseDown(int button)
 {
     if (button != vbRightButton || MSFlexGrid1->Row() < 1 || frame_modifica->isVisible()) return;
-    (model_.team_detail_flag ? mnuannulla : mnudettaglio)->popup(QCursor::pos());
+    qd::ui::popup_menu(model_.team_detail_flag ? mnuannulla : mnudettaglio);
 }
 
 void Form_coppa::cmdnuovacomp_Click()

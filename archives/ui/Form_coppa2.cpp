@@ -7,6 +7,7 @@
 #include "archives/league_database.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
@@ -113,6 +114,8 @@ void Form_coppa2::build_layout()
     move_twips(Command1, 2770, 1650, 2050, 375);
     connect(cmdconferma, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdconferma_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Command1_Click(); }); });
+    // Escape leaves the creation as "Annulla" does.
+    qd::ui::set_cancel_button(this, Command1);
     Label4 = label(Frame1, "Label4", "Elenco Archivi Salvati", 4960, 60, 4200, 240);
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setStyleSheet("QLabel { color: rgb(255, 255, 255); background-color: rgb(0, 0, 255); }");

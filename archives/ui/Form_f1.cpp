@@ -3,8 +3,6 @@
 #include <cmath>
 #include "archives/ui/unsaved_question.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTimer>
@@ -21,6 +19,7 @@
 #include "platform/db/db.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_parts.h"
@@ -231,7 +230,8 @@ void Form_f1::build_layout()
     cmdpiloti = button(this, "cmdpiloti", "Classifica &Piloti", 135, 6795, 2835, 345);
     cmdriepilogo = button(this, "cmdriepilogo", "&Riepilogo", 3097, 6795, 2835, 345);
     cmdesci = button(this, "cmdesci", "&Esci", 6060, 6795, 3015, 345);
-    qd::ui::press_on_escape(this, cmdesci);
+    // Escape leaves the window as "Esci" does.
+    qd::ui::set_cancel_button(this, cmdesci);
 
     connect(Command1, &QPushButton::clicked, this, guarded(this, &Form_f1::Command1_Click));
     connect(cmdelimina, &QPushButton::clicked, this, guarded(this, &Form_f1::cmdelimina_Click));
@@ -264,6 +264,9 @@ void Form_f1::build_layout()
 
     build_editor();
     build_newgp_panel();
+    // Escape leaves the row editor as its "Annulla" does (the new grand
+    // prix panel's "Annulla" does nothing: there the key is the window's).
+    qd::ui::set_cancel_button(frame_modifica, cmdannulla);
 }
 
 void Form_f1::build_editor()
@@ -641,7 +644,7 @@ void Form_f1::MSFlexGrid1_Click()
 void Form_f1::popup(QMenu* menu)
 {
     last_popup_ = menu;
-    if (!QApplication::platformName().startsWith("offscreen")) menu->popup(QCursor::pos());
+    qd::ui::popup_menu(menu);
 }
 
 void Form_f1::MSFlexGrid1_MouseDown(int b)

@@ -9,6 +9,7 @@
 #include "archives/ui/archive_list_view.h"
 #include "platform/runtime/dates.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
@@ -119,6 +120,8 @@ Form_f1a::Form_f1a(QWidget* parent) : Form("Form_f1a", parent), folder_(mod_var:
     Combo2_Click();
     connect(cmdconferma, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_f1a::cmdconferma_Click));
     connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_f1a::Command1_Click));
+    // Escape leaves the creation as "Annulla" does.
+    qd::ui::set_cancel_button(this, Command1);
 
     inizializza_griglia();
     scrivi_lista();

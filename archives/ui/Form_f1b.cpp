@@ -7,6 +7,7 @@
 
 #include "archives/ui/Form_f1.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
@@ -73,6 +74,8 @@ Form_f1b::Form_f1b(QWidget* parent) : Form("Form_f1b", parent)
     lbldesc->setText(tr_text("Descrizione"));
     lbldesc->setProperty("qd_no_translate", true);
     connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_f1b::Command1_Click));
+    // Escape leaves the view as "Esci" does.
+    qd::ui::set_cancel_button(this, Command1);
 
     const char* heads[3] = {"Posizione", "Pilota", "Scuderia"};
     for (int g = 0; g < 2; ++g) {

@@ -26,6 +26,7 @@
 #include "decomposition/editor_lines.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_parts.h"
@@ -123,6 +124,8 @@ void Form_f1g::build_betting_controls() {
     Command2 = qd::ui::named_button("Command2", "Annulla", picquote2, true);
     pq->addWidget(Command1, 3, 0);
     pq->addWidget(Command2, 3, 1);
+    // Escape leaves the entry of odds as its "Annulla" does.
+    qd::ui::set_cancel_button(picquote2, Command2);
     picquote2->hide();
     for (QObject* o : {static_cast<QObject*>(cmbevento2), static_cast<QObject*>(cmbevento2->lineEdit()),
                        static_cast<QObject*>(cmbquota2), static_cast<QObject*>(cmbquota2->lineEdit())})

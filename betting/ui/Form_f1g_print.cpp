@@ -14,6 +14,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_parts.h"
@@ -90,6 +91,8 @@ void Form_f1g::build_print_controls() {
     cmdannullastampa->setEnabled(true);
     cmdstampa->show();
     cmdannullastampa->show();
+    // Escape leaves the print options as their "Annulla" does.
+    qd::ui::set_cancel_button(pic_stampa, cmdannullastampa);
     pic_stampa->hide();
 
     // pic_video: the bet viewer, five columns of 13 rows.

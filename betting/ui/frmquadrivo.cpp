@@ -58,10 +58,6 @@ QLabel* label(const char* name, QWidget* parent) {
 
 frmquadrivo::frmquadrivo(QWidget* parent) : qd::ui::Form("frmquadrivo", parent) {
     setWindowTitle("Quadrivo Orbis");
-    cmbquota = new ComboBox(this);
-    cmbevento = new ComboBox(this);
-    cmbquota->setObjectName("cmbquota");
-    cmbevento->setObjectName("cmbevento");
     Label3_5 = label("Label3_5", this);
     Label3_6 = label("Label3_6", this);
     build_betting_panels(this, {"Partite", "Eventi", "Partite in Gioco", nullptr});

@@ -371,8 +371,8 @@ public:
     QCheckBox* Check4;
 
     // --- controls
-    qd::ui::ComboBox* cmbquota;
-    qd::ui::ComboBox* cmbevento;
+    qd::ui::ComboBox* cmbquota = nullptr;
+    qd::ui::ComboBox* cmbevento = nullptr;
     QLabel* Label3_5;
     QLabel* Label3_6;
 

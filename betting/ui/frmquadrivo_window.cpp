@@ -35,6 +35,7 @@
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/window_parts.h"
@@ -123,13 +124,16 @@ void frmquadrivo::build_window_controls() {
     pq->addWidget(named_label("Label1", "Palinsesto", picquote), 1, 0);
     pq->addWidget(txtPalinsesto, 1, 1);
     pq->addWidget(named_label("Label5", "Codice Partita", picquote), 2, 0);
-    cmbevento->setParent(picquote);
+    // The panel's boxes are made with it, in the order Tab goes through them.
+    cmbevento = new qd::ui::ComboBox(picquote);
+    cmbevento->setObjectName("cmbevento");
     cmbevento->setEditable(true);
     cmbevento->setCompleter(nullptr);
     cmbevento->setInsertPolicy(QComboBox::NoInsert);
     pq->addWidget(cmbevento, 2, 1);
     pq->addWidget(named_label("Label6", "Quota", picquote), 3, 0);
-    cmbquota->setParent(picquote);
+    cmbquota = new qd::ui::ComboBox(picquote);
+    cmbquota->setObjectName("cmbquota");
     cmbquota->setEditable(true);
     cmbquota->setCompleter(nullptr);
     cmbquota->setInsertPolicy(QComboBox::NoInsert);
@@ -138,6 +142,8 @@ void frmquadrivo::build_window_controls() {
     Command7 = make_button("Command7", "Annulla", picquote);
     pq->addWidget(Command4, 4, 0);
     pq->addWidget(Command7, 4, 1);
+    // Escape leaves the entry of odds as its "Annulla" does.
+    qd::ui::set_cancel_button(picquote, Command7);
     picquote->adjustSize();
     picquote->hide();
     connect(Command4, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &frmquadrivo::Command4_Click));
@@ -238,6 +244,8 @@ void frmquadrivo::build_window_controls() {
     cmdannullastampa = make_button("cmdannullastampa", "Annulla", pic_stampa);
     ps->addWidget(cmdstampa, 3, 2);
     ps->addWidget(cmdannullastampa, 3, 3);
+    // Escape leaves the print options as their "Annulla" does.
+    qd::ui::set_cancel_button(pic_stampa, cmdannullastampa);
     pic_stampa->hide();
 
     // pic_video: the bet viewer.

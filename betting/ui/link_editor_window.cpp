@@ -12,6 +12,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
@@ -769,6 +770,9 @@ LinkPopupWindow::LinkPopupWindow(const QString& name, LinkEditorWindow* editor)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(cmdandlik[0], &QPushButton::clicked, this, [this] { cmdandlik_Click(0); });
     connect(cmdandlik[1], &QPushButton::clicked, this, [this] { cmdandlik_Click(1); });
+    // Escape leaves either panel as its "Annulla" does.
+    qd::ui::set_cancel_button(frame1, cmdandlik[0]);
+    qd::ui::set_cancel_button(Frame2, cmdandlik[1]);
     shell::ui::translate_captions(this);
 }
 

@@ -3,6 +3,7 @@
 #include "f1analysis/points.h"
 #include "f1analysis/ui/window_parts.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -63,6 +64,8 @@ Form_f1c::Form_f1c(QWidget* parent) : Form("Form_f1c", parent)
     style_grid(MSFlexGrid2);
     cmdesci = button(this, "cmdesci", "&Chiudi", 1590, 7170, 1320, 375);
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_f1c::cmdesci_Click));
+    // Escape closes the standings as "Chiudi" does.
+    qd::ui::set_cancel_button(this, cmdesci);
 
     Frame1 = legend_frame(this, "Frame1", 3720, 1560, 3810, 2880, Label1, "Label1", Shape1, "Shape1");
     Frame2 = legend_frame(this, "Frame2", 3540, 4890, 3810, 2685, Label3, "Label3", Shape2, "Shape2");

@@ -6,6 +6,7 @@
 #include "f1analysis/ui/Form_f1c.h"
 #include "f1analysis/ui/window_parts.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -51,6 +52,8 @@ Form_f1d::Form_f1d(QWidget* parent) : Form("Form_f1d", parent)
     Shape1->setBorderColor(kNavy);
     Shape1->setLineWidth(2);
     connect(cmdesci, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_f1d::cmdesci_Click));
+    // Escape closes the summary as "Chiudi" does.
+    qd::ui::set_cancel_button(this, cmdesci);
     connect(cmbvisualizza, &ComboBox::Click, this, qd::shell::ui::guarded(this, &Form_f1d::cmbvisualizza_Click));
     Form_Load();
 }

@@ -1,8 +1,8 @@
 #include "f1analysis/ui/Form_f1e.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/keyboard.h"
 
 #include <QDebug>
-#include <QCursor>
 
 #include "archives/archive_folder.h"
 #include "archives/cup_archive.h"
@@ -436,7 +436,7 @@ void Form_f1e::MSFlexGrid2_Click()
 void Form_f1e::MSFlexGrid2_MouseDown(int button)
 {
     if (button != vbRightButton || MSFlexGrid2->Rows() <= 1) return;
-    Mnugestione->popup(QCursor::pos());
+    qd::ui::popup_menu(Mnugestione);
 }
 
 void Form_f1e::mnueliminaselezionata_Click()

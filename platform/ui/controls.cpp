@@ -3,10 +3,7 @@
 #include "platform/ui/guards.h"
 #include "platform/ui/list_view.h"
 
-#include <QAbstractButton>
 #include <QFocusEvent>
-#include <QPointer>
-#include <QShortcut>
 #include <QSignalBlocker>
 
 namespace qd::ui {
@@ -152,14 +149,6 @@ void CheckBox::setValue(int v) {
     const Qt::CheckState s = v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
     if (s == Qt::PartiallyChecked) setTristate(true);
     if (s != checkState()) setCheckState(s);
-}
-
-void press_on_escape(QWidget* window, QAbstractButton* button) {
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(escape, &QShortcut::activated, window, [b = QPointer<QAbstractButton>(button)] {
-        if (b && b->isVisible() && b->isEnabled()) b->click();
-    });
 }
 
 }  // namespace qd::ui

@@ -10,16 +10,7 @@
 #include <QListWidget>
 #include <QString>
 
-class QAbstractButton;
-
 namespace qd::ui {
-
-// The Esc key presses `button` (a window's "Esci" or "Annulla") whichever
-// control of `window` has the focus, while the button is shown and enabled.
-// The key belongs to the window: another window, or a pop-up menu open over
-// this one, keeps it. A button's own shortcut is its Alt letter, which each
-// new caption sets again, so the key is not given to the button itself.
-void press_on_escape(QWidget* window, QAbstractButton* button);
 
 // A single-line text box. Change is raised for every change of the text, by
 // the user or by setText. A text longer than the box shows its start while

@@ -2,14 +2,17 @@
 
 #include "platform/runtime/numbers.h"
 #include "platform/ui/double_clicks.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/twips.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -748,6 +751,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), d(std::make_unique<Imp
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes to the next control; the arrows move inside the grid.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -1294,6 +1299,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* e) {
     // right click leaves the cell made current by the last left click or by
     // code (context menus act on it).
     if (e->button() == Qt::LeftButton) QTableView::mousePressEvent(e);
+    const PressPlace place(e->globalPosition().toPoint());
     emit MouseDown(vb_button(e->button()), vb_shift(e->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
 }
 
@@ -1329,13 +1335,34 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* e) {
+    const bool unmodified = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (unmodified && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (e->isAutoRepeat() || press_current_cell(vbLeftButton)) e->accept();
+        else e->ignore();
+        return;
+    }
     // A current cell in a fixed column (a row's number or name pressed) has
     // no place in the view, whose keys would start from its first cell: the
     // arrows move from the current cell itself, and the other keys from the
     // row's first scrolling cell.
     if (d->structure_dirty || d->selection_dirty) d->flush();
     const int vr = d->row - d->fixed_rows;
-    if (d->col >= d->fixed_cols || vr < 0 || vr >= d->model->rows_ || d->model->cols_ <= 0) {
+    const bool in_rows = vr >= 0 && vr < d->model->rows_ && d->model->cols_ > 0;
+    // Left from the first scrolling cell of a row goes on into its fixed
+    // columns (the row's number or name), as a click there does.
+    if (in_rows && unmodified && e->key() == Qt::Key_Left && d->fixed_cols > 0 && d->col >= d->fixed_cols) {
+        int first = d->fixed_cols;
+        while (first < d->cols && d->col_width_px(first) <= 0) ++first;
+        int into = d->fixed_cols - 1;
+        while (into > 0 && d->col_width_px(into) <= 0) --into;
+        if (d->col <= first && d->col_width_px(into) > 0) {
+            e->accept();
+            d->move_current_cell(d->row, into);
+            scrollTo(d->model->index(vr, std::max(0, columnAt(0))));
+            return;
+        }
+    }
+    if (d->col >= d->fixed_cols || !in_rows) {
         QTableView::keyPressEvent(e);
         return;
     }
@@ -1364,6 +1391,45 @@ void FlexGrid::keyPressEvent(QKeyEvent* e) {
         scrollTo(d->model->index(r - d->fixed_rows, c - d->fixed_cols));
     else
         scrollTo(d->model->index(r - d->fixed_rows, std::max(0, columnAt(0))));
+}
+
+void FlexGrid::contextMenuEvent(QContextMenuEvent* e) {
+    // A right click is handled as its press and release come; the keyboard's
+    // menu presses the current cell with the right button.
+    if (e->reason() != QContextMenuEvent::Keyboard) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    press_current_cell(vbRightButton);
+}
+
+bool FlexGrid::press_current_cell(int button) {
+    if (d->structure_dirty || d->selection_dirty) d->flush();
+    const int r = d->row, c = d->col;
+    if (r < 0 || c < 0 || r >= d->rows || c >= d->cols) return false;
+    // Brought into view, where a click would find it.
+    const int vr = r - d->fixed_rows, vc = c - d->fixed_cols;
+    if (vr >= 0 && vr < d->model->rows_ && d->model->cols_ > 0)
+        scrollTo(d->model->index(vr, vc >= 0 ? vc : std::max(0, columnAt(0))));
+    else if (vc >= 0 && vc < d->model->cols_ && d->model->rows_ > 0)
+        scrollTo(d->model->index(std::max(0, rowAt(0)), vc));
+    const double x = CellLeft() + CellWidth() / 2, y = CellTop() + CellHeight() / 2;
+    d->mouse_row = d->press_row = r;
+    d->mouse_col = d->press_col = c;
+    const QPointer<FlexGrid> self(this);
+    // The mouse's release does not reach a grid its press disabled or hid,
+    // nor one under a pop-up menu the press opened.
+    const auto released = [&] { return self && isEnabled() && isVisible() && !QApplication::activePopupWidget(); };
+    {
+        const PressPlace place(mapToGlobal(QPoint(twips_to_px(x), twips_to_px(y))));
+        emit MouseDown(button, 0, x, y);
+    }
+    if (!released()) return true;
+    emit MouseUp(button, 0, x, y);
+    if (!released()) return true;
+    emit Click();
+    return true;
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -1455,6 +1521,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
                 if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
                 d->move_current_cell(d->mouse_row, d->mouse_col);
             }
+            const PressPlace place(me->globalPosition().toPoint());
             emit MouseDown(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));
         } else if (type == QEvent::MouseButtonRelease) {
             emit MouseUp(vb_button(me->button()), vb_shift(me->modifiers()), px_to_twips(gp.x()), px_to_twips(gp.y()));

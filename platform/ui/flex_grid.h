@@ -18,6 +18,16 @@
 // A left press makes the cell pressed current, also a fixed column's cell of
 // a scrolling row (the row's number or name belongs to the row); a press on
 // the fixed rows (the headings) leaves the current cell where it is.
+//
+// Keys: the arrows move the current cell, Left from a row's first scrolling
+// cell into its fixed columns and Right back; Tab and Shift+Tab leave the grid
+// for the next or previous control. Space and Return (the keypad's Enter
+// too) press the current cell as a left click on it does, and the
+// keyboard's menu (the Menu key, Shift+F10: see keyboard.h) as a right click
+// does: MouseDown with the cell as MouseRow / MouseCol and x, y at its
+// middle, then, unless that press disabled or hid the grid or opened a
+// pop-up menu (which take the mouse's release), MouseUp and Click. A held
+// key's repeats press nothing more.
 // The cell properties (`setCellBackColor` ...) and `setText` act on the current
 // cell with FillStyle flexFillSingle, on every cell of the selection with
 // flexFillRepeat.
@@ -312,6 +322,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
@@ -319,6 +330,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // The press of the current cell by a key (see Keys above); false when
+    // the grid has no current cell.
+    bool press_current_cell(int button);
     friend class FlexGridModel;
     friend class FlexGridDelegate;
     friend class FlexFixedHeader;

@@ -1,6 +1,8 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/double_clicks.h"
 #include "platform/ui/enter_key.h"
+#include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -80,6 +82,7 @@ Form::Form(const QString& name, QWidget* parent) : QWidget(parent) {
     // presses its focused button.
     install_double_click_rule();
     install_enter_key_rule();
+    install_keyboard_rule();
     setObjectName(name);
     registry().push_back(this);
     notify_observer();
@@ -212,13 +215,32 @@ QAbstractButton* Form::exit_button() const { return exit_button_.data(); }
 
 void Form::set_panel_exit(QWidget* panel, QAbstractButton* exit) {
     std::erase_if(panel_exits_, [panel](const PanelExit& p) { return !p.panel || p.panel == panel; });
-    if (panel && exit) panel_exits_.push_back({panel, exit});
+    if (panel && exit) {
+        panel_exits_.push_back({panel, exit});
+        watch_panel_focus(panel, true);
+    }
+}
+
+const Form::PanelExit* Form::shown_panel_exit() const {
+    for (const PanelExit& p : panel_exits_)
+        if (p.panel && p.exit && p.panel->isVisibleTo(this)) return &p;
+    return nullptr;
+}
+
+QWidget* Form::panel_in_force() const {
+    const PanelExit* p = shown_panel_exit();
+    return p ? p->panel.data() : nullptr;
 }
 
 QAbstractButton* Form::exit_in_force() const {
-    for (const PanelExit& p : panel_exits_)
-        if (p.panel && p.exit && p.panel->isVisibleTo(this)) return p.exit.data();
-    return exit_button_.data();
+    const PanelExit* p = shown_panel_exit();
+    return p ? p->exit.data() : exit_button_.data();
+}
+
+bool Form::focusNextPrevChild(bool next) {
+    // A panel in the window's place keeps Tab among its own controls.
+    if (QWidget* panel = panel_in_force(); panel && move_focus_within(panel, next)) return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Form::leave_by_exit() {

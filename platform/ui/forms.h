@@ -93,10 +93,18 @@ public:
     // stays; while that exit is disabled the window stays. A window's exit
     // that a panel hides is never pressed by another way out: the window
     // stays.
+    //
+    // While the panel shows it keeps the keys: Tab and Shift+Tab go round its
+    // own controls, and when it opens it takes the focus (its first control
+    // Tab reaches, once the command that opened it has ended) unless its
+    // command gave the focus to one of its controls.
     void set_panel_exit(QWidget* panel, QAbstractButton* exit);
     // The exit the other ways out press now: the exit of a panel that shows,
     // else the window's exit button; nullptr when none is declared.
     QAbstractButton* exit_in_force() const;
+    // The panel shown in the window's place now (see set_panel_exit), else
+    // nullptr.
+    QWidget* panel_in_force() const;
     bool is_loaded() const { return loaded_; }
     // How many holds (WindowHold, CommandScope) are on the window now.
     int holds() const { return holds_; }
@@ -132,6 +140,7 @@ protected:
     virtual void Form_QueryUnload(bool& cancel) {}
     virtual void Form_Unload(bool& cancel) {}
     void closeEvent(QCloseEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class WindowHold;
@@ -156,6 +165,7 @@ private:
         QPointer<QAbstractButton> exit;
     };
     std::vector<PanelExit> panel_exits_;
+    const PanelExit* shown_panel_exit() const;
     int holds_ = 0;
     bool delete_when_released_ = false;
 };

@@ -218,16 +218,48 @@ void deliver_held_focus() {
     }
 }
 
-void deliver_held_focus_later() {
-    if (g_held_focus.empty() || g_focus_delivery_due) return;
-    g_focus_delivery_due = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+// Work waiting for the commands to end (when_no_command_runs).
+struct WaitingTask {
+    QPointer<QObject> context;
+    std::function<void()> task;
+};
+std::vector<WaitingTask> g_waiting_tasks;
+bool g_waiting_tasks_due = false;
+
+void run_waiting_tasks() {
+    g_waiting_tasks_due = false;
+    while (g_commands.empty() && !g_waiting_tasks.empty()) {
+        WaitingTask t = std::move(g_waiting_tasks.front());
+        g_waiting_tasks.erase(g_waiting_tasks.begin());
+        if (!t.context) continue;
+        try {
+            t.task();
+        } catch (...) {
+            // A task reports its own failures; nothing leaves the event loop.
+        }
+    }
+}
+
+// Posts `run` to the event loop once (`due` while it is posted); when a
+// command runs by then, it is left for the end of that command.
+void post_once_no_command_runs(bool& due, void (*run)()) {
+    if (due) return;
+    due = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&due, run] {
         if (!g_commands.empty()) {
-            g_focus_delivery_due = false;  // again when that command ends
+            due = false;  // again when that command ends
             return;
         }
-        deliver_held_focus();
+        run();
     });
+}
+
+void run_waiting_tasks_later() {
+    if (!g_waiting_tasks.empty()) post_once_no_command_runs(g_waiting_tasks_due, run_waiting_tasks);
+}
+
+void deliver_held_focus_later() {
+    if (!g_held_focus.empty()) post_once_no_command_runs(g_focus_delivery_due, deliver_held_focus);
 }
 
 // The program's window a widget belongs to.
@@ -569,12 +601,19 @@ CommandScope::~CommandScope() {
     if (!g_commands.empty()) return;
     try {
         deliver_held_focus_later();
+        run_waiting_tasks_later();
     } catch (...) {
         // No room to post it: told when the next command ends.
     }
 }
 
 bool command_running() { return !g_commands.empty(); }
+
+void when_no_command_runs(QObject* context, std::function<void()> task) {
+    if (!context || !task || !QCoreApplication::instance()) return;
+    g_waiting_tasks.push_back({context, std::move(task)});
+    if (g_commands.empty()) run_waiting_tasks_later();
+}
 
 bool handler_running() { return g_handlers_running > 0; }
 

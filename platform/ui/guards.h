@@ -130,6 +130,10 @@ private:
 
 // Whether a command runs now (a CommandScope lives).
 bool command_running();
+// Runs `task` once no command runs: from the event loop, as soon as it
+// comes back there while no command runs (the command running now having
+// ended, its handler returned); never once `context` is destroyed.
+void when_no_command_runs(QObject* context, std::function<void()> task);
 // Whether a window's handler runs now (run_handler's scope lives), and how
 // many handlers run_handler has run since the program started (for tests:
 // a press that ran a window's handler ran it through run_handler).

@@ -1,15 +1,20 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/double_clicks.h"
+#include "platform/ui/flex_grid.h"
+#include "platform/ui/keyboard.h"
 
 #include "platform/runtime/error.h"
 #include "platform/ui/twips.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QToolTip>
@@ -195,8 +200,69 @@ void ListView::mousePressEvent(QMouseEvent* e) {
     const Qt::KeyboardModifiers m = e->modifiers();
     const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
     const QPoint p = viewport()->mapTo(this, e->position().toPoint());
-    emit MouseDown(button, shift, px_to_twips(p.x()), px_to_twips(p.y()));
+    {
+        const PressPlace place(e->globalPosition().toPoint());
+        emit MouseDown(button, shift, px_to_twips(p.x()), px_to_twips(p.y()));
+    }
     QTreeWidget::mousePressEvent(e);
+}
+
+void ListView::keyPressEvent(QKeyEvent* e) {
+    const bool unmodified = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool space = unmodified && e->key() == Qt::Key_Space;
+    const bool enter = unmodified && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
+    if (!space && !enter) {
+        QTreeWidget::keyPressEvent(e);
+        return;
+    }
+    if (e->isAutoRepeat()) {
+        e->accept();
+        return;
+    }
+    const QPointer<ListView> self(this);
+    if (space) QTreeWidget::keyPressEvent(e);  // the tick and the selection, as ever
+    if (!self) return;
+    e->accept();
+    press_current_item(vbLeftButton);
+}
+
+void ListView::contextMenuEvent(QContextMenuEvent* e) {
+    // A right click is handled as its press comes; the keyboard's menu
+    // presses the current item with the right button.
+    if (e->reason() != QContextMenuEvent::Keyboard) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    press_current_item(vbRightButton);
+}
+
+void ListView::press_current_item(int button) {
+    QTreeWidgetItem* item = currentItem();
+    QPoint at;  // in the viewport
+    if (item) {
+        scrollToItem(item);
+        at = visualItemRect(item).center();
+    } else {
+        // The empty part below the items.
+        const int n = topLevelItemCount();
+        const int below = n > 0 ? visualItemRect(topLevelItem(n - 1)).bottom() + 1 : 0;
+        at = QPoint(viewport()->width() / 2, std::min(below + 4, std::max(0, viewport()->height() - 1)));
+    }
+    const QPoint p = viewport()->mapTo(this, at);
+    const QPointer<ListView> self(this);
+    // The item pressed, unless its press takes it out of the list.
+    const QPersistentModelIndex pressed(item ? indexFromItem(item, 0) : QModelIndex());
+    {
+        const PressPlace place(viewport()->mapToGlobal(at));
+        emit MouseDown(button, 0, px_to_twips(p.x()), px_to_twips(p.y()));
+    }
+    // A right click raises no click; the mouse's release does not reach a
+    // list its press disabled or hid, nor one under a pop-up menu it opened.
+    if (button != vbLeftButton || !self || !pressed.isValid() || !isEnabled() || !isVisible() ||
+        QApplication::activePopupWidget())
+        return;
+    emit clicked(pressed);  // ItemClick and Click, as the release raises them
 }
 
 void ListView::add_column(const QString& key, const QString& text, double width_twips, int alignment) {

@@ -7,6 +7,14 @@
 // Items are numbered from 1, as in the original (`ListItems(1)` is the first).
 // Sub-item i (i >= 1) is the text shown in column i; the item's own text is
 // column 0.
+//
+// Keys: the arrows move the current item; Space and Return (the keypad's
+// Enter too) press the current item as a left click on it does (MouseDown,
+// ItemClick, Click; Space ticks and selects as ever first), and the
+// keyboard's menu (the Menu key, Shift+F10: see keyboard.h) as a right click
+// does (MouseDown with the right button), x, y at the item's middle; with
+// no current item, the press falls on the list's empty part. A held key's
+// repeats press nothing more.
 #include <QString>
 #include <QTreeWidget>
 
@@ -132,11 +140,15 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void sort_now();
+    // The press of the current item by a key (see Keys above).
+    void press_current_item(int button);
     // The label's edit ends (its box closed when still open), no hook.
     void end_label_edit();
     AfterLabelEdit after_label_edit_;

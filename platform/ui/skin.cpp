@@ -9,7 +9,11 @@ namespace {
 const char* const kSkinProperty = "qd_skinned";
 
 // Light grey surfaces, blue accents, square corners: close to the original
-// skin's proportions without copying any of its artwork.
+// skin's proportions without copying any of its artwork. A control with the
+// focus shows it however it got it: a dotted frame inside a button, a dotted
+// frame and a tinted face on a tick box or an option, a blue border round a
+// text box, a grid, a list or a scrolling panel, a blue border and a tinted
+// face on a list box.
 const char* const kCommonSheet = R"(
 QWidget { color: #1c2a3a; }
 QMainWindow, QMdiArea, QDialog, QWidget[qd_skin_root="true"] { background-color: #e9edf2; }
@@ -24,15 +28,20 @@ QPushButton:hover { border-color: #2f6fbd; background-color: #e6eef8; }
 QPushButton:pressed { background-color: #bccde2; }
 QPushButton:disabled { color: #8a96a3; border-color: #b7c2cf; background-color: #e4e8ed; }
 QPushButton:default { border: 2px solid #2f6fbd; }
+QPushButton:focus { outline: 1px dotted #1c2a3a; }
+QCheckBox:focus, QRadioButton:focus { outline: 1px dotted #1c2a3a; background-color: #dce8f7; }
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit {
     background-color: #ffffff; border: 1px solid #9fb0c4; border-radius: 2px; padding: 1px 3px;
     selection-background-color: #2f6fbd; selection-color: #ffffff;
 }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: #2f6fbd; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QDateEdit:focus {
+    border-color: #2f6fbd;
+}
 QLineEdit:disabled { background-color: #eef1f4; color: #8a96a3; }
 QComboBox {
     background-color: #ffffff; border: 1px solid #9fb0c4; border-radius: 2px; padding: 1px 18px 1px 4px;
 }
+QComboBox:focus { border-color: #2f6fbd; background-color: #e3edf9; }
 QComboBox:disabled { background-color: #eef1f4; color: #8a96a3; }
 QComboBox QAbstractItemView { selection-background-color: #2f6fbd; selection-color: #ffffff; }
 QCheckBox, QRadioButton { spacing: 5px; }
@@ -41,6 +50,9 @@ QTableView, QTreeView, QListView {
     background-color: #ffffff; alternate-background-color: #f3f6fa; border: 1px solid #9fb0c4;
     selection-background-color: #2f6fbd; selection-color: #ffffff;
 }
+QTableView:focus, QTreeView:focus, QListView:focus { border-color: #2f6fbd; }
+QScrollArea[qd_tab_stop="true"] { border: 1px solid transparent; }
+QScrollArea[qd_tab_stop="true"]:focus { border-color: #2f6fbd; }
 QHeaderView::section {
     background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f9, stop:1 #d9e1ea);
     border: 0px; border-right: 1px solid #a9b7c8; border-bottom: 1px solid #a9b7c8; padding: 2px 4px;

@@ -66,6 +66,8 @@ public:
             int code = 0;
             if (key->key() == Qt::Key_Backspace)
                 code = 8;
+            else if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape)
+                code = 0;  // they move the focus or leave, and type nothing
             else if (!key->text().isEmpty())
                 code = key->text().at(0).unicode();
             bool refused = false;

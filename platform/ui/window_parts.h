@@ -25,7 +25,8 @@ QLabel* named_label(const char* name, const char* caption, QWidget* parent);
 QLabel* value_label(const char* name, QWidget* parent);
 
 // A key filter on a text box: a typed character (its code; backspace 8) that
-// `accepts` refuses is dropped. Keys that type nothing (arrows, Delete) pass.
+// `accepts` refuses is dropped. Keys that type nothing (arrows, Delete) pass,
+// and so do Tab, Shift+Tab and Escape, which move the focus or leave.
 void filter_typed_keys(QWidget* box, std::function<bool(int key_code)> accepts);
 
 }  // namespace qd::ui

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "platform/print/qt_printer.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/twips.h"
 #include "predictions/ui/betting_entry.h"
 #include "shell/ui/MDIForm1.h"
@@ -270,6 +271,8 @@ Form_piramide::Form_piramide(QWidget* parent) : qd::ui::Form("Form_piramide", pa
     Command1->setObjectName("Command1");
     move_twips(Command1, 9180, buttons_top, 1800, 390);
     connect(Command1, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [&] { Command1_Click(); }); });
+    // Escape closes the pyramid as "Chiudi Piramide" does.
+    qd::ui::set_cancel_button(this, Command1);
     connect(Command2, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [&] { Command2_Click(); }); });
 
     // Initialisation and load: captions translated, the window skinned; the

@@ -6,6 +6,7 @@
 
 #include "platform/print/qt_printer.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/twips.h"
 #include "predictions/ui/betting_entry.h"
 #include "shell/ui/MDIForm1.h"
@@ -103,6 +104,8 @@ frm_pronostici::frm_pronostici(QWidget* parent) : qd::ui::Form("frm_pronostici",
     Command1->setObjectName("Command1");
     move_twips(Command1, 12600, 6840, 1455, 375);
     connect(Command1, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [&] { Command1_Click(); }); });
+    // Escape closes the table as "CHIUDI" does.
+    qd::ui::set_cancel_button(this, Command1);
     connect(Command2, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [&] { Command2_Click(); }); });
 
     qd::shell::ui::translate_captions(this);

@@ -1,6 +1,7 @@
 #include "shell/ui/Form_handicap.h"
 
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/mod_var.h"
@@ -76,6 +77,8 @@ Form_handicap::Form_handicap(QWidget* parent) : qd::ui::Form("Form_handicap", pa
     move_twips(cmdconferma, 2925, 1785, 2355, 420);
     connect(cmdconferma, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_handicap::cmdconferma_Click));
     connect(cmdannulla, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_handicap::cmdannulla_Click));
+    // Escape leaves the handicap as "Annulla" does.
+    qd::ui::set_cancel_button(this, cmdannulla);
     qd::shell::ui::translate_captions(this);
 
     // Load.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/forms.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
@@ -106,6 +107,8 @@ frmRisultatiTempoReale::frmRisultatiTempoReale(QWidget* parent)
     Command1->setObjectName("Command1");
     move_twips(Command1, 4560, 8640, 1455, 375);
     connect(Command1, &QPushButton::clicked, this, [this] { qd::shell::ui::run_handler(this, [this] { Unload(); }); });
+    // Escape closes the window as "CHIUDI" does.
+    qd::ui::set_cancel_button(this, Command1);
     qd::shell::ui::translate_captions(this);
     if (MDIForm1* main = MDIForm1::instance()) main->Skin2.ApplySkin(this);
     // The page goes to the default browser instead of an embedded one; a

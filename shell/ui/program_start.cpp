@@ -3,6 +3,7 @@
 #include "archives/archive_folder.h"
 #include "platform/ui/double_clicks.h"
 #include "platform/ui/enter_key.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "shell/program_lock.h"
@@ -23,6 +24,8 @@ frmSplash* start_program(const QString& program_folder)
     qd::ui::install_double_click_rule();
     // Return and Enter press the focused button, in every window.
     qd::ui::install_enter_key_rule();
+    // Escape, the Menu key and Shift+F10, in every window.
+    qd::ui::install_keyboard_rule();
     // What writes of the program folder's files cut short left, before the
     // language step reads and writes `lang`.
     qd::shell::remove_interrupted_writes(program_folder.toStdString());

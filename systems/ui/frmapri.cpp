@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCryptographicHash>
-#include <QCursor>
 #include <QDebug>
 #include <QFrame>
 #include <QHeaderView>
@@ -21,6 +20,7 @@
 
 #include "platform/runtime/error.h"
 #include "platform/ui/guards.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/services.h"
 #include "platform/ui/twips.h"
@@ -264,6 +264,12 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
     cmddup_conferma->setDefault(true);
     frmduplica = control<QLabel>(picduplica, "frmduplica", QStringLiteral("Copia dei file in corso attendere"), 105, 105,
                                  3660, 1200);
+    // Escape presses the "Esci" or "Annulla" of the panel of commands shown,
+    // or the duplicate panel's "Annulla".
+    qd::ui::set_cancel_button(Picture2, Command2);
+    qd::ui::set_cancel_button(Picture3, Command5);
+    qd::ui::set_cancel_button(picimporta, Command3);
+    qd::ui::set_cancel_button(picduplica, cmddup_annulla);
     frmduplica->setAlignment(Qt::AlignCenter);
     frmduplica->setStyleSheet(QStringLiteral("color: white; background: #3DABA3;"));
     frmduplica->hide();
@@ -485,7 +491,7 @@ void frmapri::ListView1_ColumnClick(int column) {
 }
 
 void frmapri::ListView1_MouseDown(int button) {
-    if (button == 2) mnu->popup(QCursor::pos());
+    if (button == 2) qd::ui::popup_menu(mnu);
 }
 
 // ---- save ---------------------------------------------------------------------------

@@ -86,6 +86,26 @@ class LinkEditorWindowTest : public QObject {
         return qobject_cast<LinkEditorWindow*>(qd::ui::find_form(name));
     }
     static LinkPopupWindow* popup(const char* name) { return qobject_cast<LinkPopupWindow*>(qd::ui::find_form(name)); }
+    // The betting window of three matches and its link editor with link 1
+    // made of two panels ("X" on Alfa and "GG" on Epsilon, one hit
+    // admitted; "2" on Gamma, a run of one), its range not yet closed.
+    LinkEditorWindow* editor_with_a_link(frmquadrivo** betting = nullptr) {
+        frmquadrivo* w = betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}),
+                                         match_with("Gamma", {{5, "4,50"}, {3, "1,50"}}),
+                                         match_with("Epsilon", {{19, "1,75"}, {20, "2,00"}})});
+        if (betting) *betting = w;
+        w->Command8_Click();
+        LinkEditorWindow* e = editor("form_ANDLINK2");
+        if (!e) return nullptr;
+        choose(e->cmbtipo[0], 2);
+        choose(e->cmbtipo[2], 1);
+        press(e->lblammessi[1], Qt::RightButton);
+        press(e->cmdandlik[2]);
+        choose(e->cmbtipo[1], 2);
+        press(e->lblcosecutivi[1]);
+        press(e->cmdandlik[2]);
+        return e;
+    }
     void unload_all() {
         for (int guard = 0; guard < 20 && !qd::ui::Forms().empty(); ++guard) {
             std::vector<qd::ui::Form*> forms = qd::ui::Forms();
@@ -128,19 +148,9 @@ private slots:
     // "Applica Filtro" while the range pop-up of "Chiudi Link" is still open:
     // the pop-up goes with the editor, nothing of it is left on the screen.
     void apply_takes_the_open_range_pop_up_with_the_editor() {
-        frmquadrivo* w = betting_window({match_with("Alfa", {{3, "1,80"}, {4, "3,20"}}),
-                                         match_with("Gamma", {{5, "4,50"}, {3, "1,50"}}),
-                                         match_with("Epsilon", {{19, "1,75"}, {20, "2,00"}})});
-        w->Command8_Click();
-        LinkEditorWindow* e = editor("form_ANDLINK2");
+        frmquadrivo* w = nullptr;
+        LinkEditorWindow* e = editor_with_a_link(&w);
         QVERIFY(e);
-        choose(e->cmbtipo[0], 2);
-        choose(e->cmbtipo[2], 1);
-        press(e->lblammessi[1], Qt::RightButton);
-        press(e->cmdandlik[2]);
-        choose(e->cmbtipo[1], 2);
-        press(e->lblcosecutivi[1]);
-        press(e->cmdandlik[2]);
         press(e->cmdframelink_ok);
         LinkPopupWindow* p = popup("and_link2_tot2");
         QVERIFY(p && p->isVisible());
@@ -153,6 +163,28 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!left || !left->isVisible());
         QVERIFY(w->isVisible());
+    }
+
+    // Escape in the range pop-up of "Chiudi Link" leaves it as its
+    // "Annulla" does: the range stays as it was, the editor stays.
+    void escape_leaves_the_range_pop_up_as_its_annulla_does() {
+        LinkEditorWindow* e = editor_with_a_link();
+        QVERIFY(e);
+        const QString range = e->lblnlink->text();
+        press(e->cmdframelink_ok);
+        LinkPopupWindow* p = popup("and_link2_tot2");
+        QVERIFY(p && p->isVisible() && p->frame1->isVisible());
+        QSignalSpy cancels(p->cmdandlik[0], &QAbstractButton::clicked);
+        p->UpDown1->setValue(1);
+        p->activateWindow();
+        QApplication::setActiveWindow(p);
+        QVERIFY(QTest::qWaitForWindowActive(p));
+        p->UpDown1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(cancels.count(), 1);
+        QTRY_VERIFY(!mod_dichiarazioni::is_form_loaded("and_link2_tot2"));
+        QCOMPARE(e->lblnlink->text(), range);
+        QVERIFY(mod_dichiarazioni::is_form_loaded("form_ANDLINK2"));
     }
 
     void betting_window_builds_two_links_with_a_range_and_totals_and_applies() {

@@ -431,18 +431,21 @@ private slots:
     }
 
     // The update's message window as the update shows it (modal, waiting
-    // for the user): its OK holds the focus, and Return or the keypad's
-    // Enter, pressed where the focus is, closes it as a click does.
-    void the_message_window_closes_by_enter_on_its_ok_data()
+    // for the user): its OK holds the focus and shows it, and Return or the
+    // keypad's Enter, pressed where the focus is, closes it as a click does;
+    // Escape closes it as its OK does, as it closes a message box.
+    void the_message_window_closes_by_enter_or_escape_on_its_ok_data()
     {
         QTest::addColumn<int>("key");
         QTest::newRow("Return") << int(Qt::Key_Return);
         QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
     }
-    void the_message_window_closes_by_enter_on_its_ok()
+    void the_message_window_closes_by_enter_or_escape_on_its_ok()
     {
         QFETCH(int, key);
         QString focus;
+        bool marked = false;
         bool pressed = false;
         bool left_by_the_key = true;
         QTimer poll;
@@ -460,6 +463,12 @@ private slots:
             if (QApplication::activeWindow() != w) return;
             QWidget* f = QApplication::focusWidget();
             focus = f ? f->objectName() : QStringLiteral("nothing");
+            if (f == w->Command1) {
+                const QImage with = w->Command1->grab().toImage();
+                w->txtmessaggio->setFocus(Qt::OtherFocusReason);
+                marked = w->Command1->grab().toImage() != with;
+                w->Command1->setFocus(Qt::OtherFocusReason);
+            }
             pressed = true;
             QTest::keyClick(f ? f : static_cast<QWidget*>(w), Qt::Key(key),
                             key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -468,6 +477,7 @@ private slots:
         Form_msg::show_message("Benvenuti nel nuovo archivio");
         poll.stop();
         QCOMPARE(focus, QString("Command1"));
+        QVERIFY2(marked, "the focused OK shows the focus");
         QVERIFY2(left_by_the_key, "the key closes the window");
         QVERIFY(qd::ui::find_form("Form_msg") == nullptr);
     }

@@ -751,7 +751,8 @@ void MenuBarWalks::ctrl_f4_closes_the_active_window_after_its_question()
 }
 
 // The Esc key answers "Esci" of the cup archive window whichever control has
-// the focus; a pop-up menu open over it takes the key for itself.
+// the focus, and first the "Annulla" of a match's editor open in it; a pop-up
+// menu open over it takes the key for itself.
 void MenuBarWalks::escape_closes_the_cup_archive_window_from_any_control()
 {
     Walk walk("escape_cup_archive");
@@ -770,6 +771,7 @@ void MenuBarWalks::escape_closes_the_cup_archive_window_from_any_control()
         walk.menu("Archivi > Creazione e Gestione Competizioni");
         auto* cup = walk.window_as<qd::archives::ui::Form_coppa>("Form_coppa");
         WALK_REQUIRE(walk, cup, "the cup archive window opens");
+        const QString team_before = cup->MSFlexGrid1->TextMatrix(1, 2);
         if (c.editor) {
             walk.click_cell(cup->MSFlexGrid1, 1, 2, true);
             walk.check(cup->frame_modifica->isVisible(), "the match's editor opens");
@@ -807,12 +809,13 @@ void MenuBarWalks::escape_closes_the_cup_archive_window_from_any_control()
         }
         walk.settle();
         if (c.editor) {
-            // The editor keeps the window: Esc leaves it and what was typed.
-            walk.check(walk.window("Form_coppa") == cup && cup->frame_modifica->isVisible(),
-                       "Esc leaves the window and its editor open");
-            walk.check_text(cup, "txtarchivio_2", "Squadra Corretta", "the typed team stays");
-            walk.click(cup, "cmdannulla");
-            walk.click(cup, "cmdesci");
+            // The editor goes first, as by its "Annulla": the window stays
+            // and what was typed is not saved; Esc again closes the window.
+            walk.check(walk.window("Form_coppa") == cup && !cup->frame_modifica->isVisible(),
+                       "Esc leaves the editor as its Annulla does, and the window stays");
+            walk.check_equal(cup->MSFlexGrid1->TextMatrix(1, 2), team_before, "the match keeps its team");
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : cup, Qt::Key_Escape);
+            walk.settle();
         }
         walk.check(!walk.loaded("Form_coppa"),
                    QStringLiteral("Esc closes the window from %1 (the focus on %2)").arg(u(c.focus), focus_name));

@@ -79,6 +79,7 @@
 
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/list_view.h"
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
@@ -861,6 +862,23 @@ bool formula1_betting(Walk& walk)
     return walk.check(walk.text(bet, "lbleventisel") == "3", "three events chosen", walk.text(bet, "lbleventisel"));
 }
 
+// A system saved under the name "stati", the program's windows closed, and
+// the systems manager opened on the list of saved systems.
+bool saved_system_listed(Walk& walk)
+{
+    if (!open_chooser_and_calculate(walk) || !choose_events(walk)) return false;
+    press(walk, walk.window("frmquadrivo"), "Salva Scommessa");
+    qd::ui::Form* systems = walk.window("frmapri");
+    if (!walk.check(systems, "the systems manager opens to save")) return false;
+    walk.type(walk.control(systems, "txtsistema"), "stati");
+    press(walk, systems, "Salva Scommessa");
+    press(walk, walk.window("frmquadrivo"), "Esci");
+    menu_it(walk, "File > Apri Scommessa");
+    systems = walk.window("frmapri");
+    auto* list = systems ? systems->findChild<qd::ui::ListView*>("ListView1") : nullptr;
+    return walk.check(list && list->count() > 0, "the systems manager lists the saved system");
+}
+
 // A team of the statistics grid pressed: its standings and results.
 bool press_team(Walk& walk, const QString& home)
 {
@@ -926,6 +944,7 @@ const std::vector<State>& states()
         {"predictions_table", [](Context& c) {
              if (!open_chooser_and_calculate(c.walk)) return false;
              c.walk.allow_messages("Si Ricorda che i risultati migliori", qd::ui::vbYes);
+             c.walk.allow_messages("Remember that the best results", qd::ui::vbYes);
              press(c.walk, c.walk.window("frmquadrivo"), "Pronostici");
              press(c.walk, c.walk.window("frmquadrivo"), "Probab. Medio/Alta");
              return c.walk.check(c.walk.window("frm_pronostici"), "the predictions table opens",
@@ -933,7 +952,9 @@ const std::vector<State>& states()
          }},
         {"pyramid", [](Context& c) {
              if (!open_chooser_and_calculate(c.walk)) return false;
-             c.walk.expect_message("Per ottenere risultati attendibili nella Piramide Statistica", qd::ui::vbYes);
+             c.walk.expect_message(mod_var::current_language == "inglese" ? "For reliable results in the Statistical Pyramid"
+                                                                          : "Per ottenere risultati attendibili nella Piramide Statistica",
+                                   qd::ui::vbYes);
              press(c.walk, c.walk.window("frmquadrivo"), "Piramide");
              return c.walk.check(c.walk.window("Form_piramide"), "the pyramid opens");
          }},
@@ -1051,7 +1072,7 @@ const std::vector<State>& states()
              c.walk.type(c.walk.control(bet, "cmbquota"), "2,10");
              press(c.walk, c.walk.control(bet, "picquote"), "Conferma");
              press(c.walk, bet, "Integrali");
-             QAbstractButton* filter = c.walk.button(bet, "Filtro And/Link");
+             QAbstractButton* filter = c.walk.button(bet, "Command8");  // "Filtro And/Link"
              return c.walk.check(filter && filter->isVisible(), "the development's filter command shows");
          }, {"frmquadrivo", "lbleventisel"}},
         {"odds_panel", [](Context& c) {
@@ -1094,16 +1115,8 @@ const std::vector<State>& states()
         {"reopened_system", [](Context& c) {
              // A system saved, the program's windows closed, the system reopened.
              Walk& walk = c.walk;
-             if (!open_chooser_and_calculate(walk) || !choose_events(walk)) return false;
-             press(walk, walk.window("frmquadrivo"), "Salva Scommessa");
+             if (!saved_system_listed(walk)) return false;
              qd::ui::Form* systems = walk.window("frmapri");
-             if (!walk.check(systems, "the systems manager opens to save")) return false;
-             walk.type(walk.control(systems, "txtsistema"), "stati");
-             press(walk, systems, "Salva Scommessa");
-             press(walk, walk.window("frmquadrivo"), "Esci");
-             menu_it(walk, "File > Apri Scommessa");
-             systems = walk.window("frmapri");
-             if (!walk.check(systems, "the systems manager opens")) return false;
              walk.click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
              press(walk, systems, "Apri");
              return walk.check(walk.window("frmquadrivo"), "the saved system opens");
@@ -1506,6 +1519,16 @@ void answer_stay(Walk& walk)
     walk.allow_messages("", 0);
 }
 
+// A copy of the seed's program folder in `dir`, the program to start in
+// English when asked.
+fs::path program_copy(const qd::test::TempDir& dir, const fs::path& seed, bool english)
+{
+    const fs::path folder = dir.path() / "program";
+    fs::copy(seed, folder, fs::copy_options::recursive);
+    if (english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    return folder;
+}
+
 // What the screen shows, to tell whether a command left the state as it was:
 // the windows shown, the one in front and the buttons it offers, the menus,
 // the unsaved work.
@@ -1847,12 +1870,16 @@ int fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
     const QString work_before = state.guard.window ? fingerprint(state.guard) : QString();
     if (cmd.id.startsWith("press:") || cmd.id.startsWith("dclick:") || cmd.id.startsWith("qclick:"))
         return fire_button(walk, ctx, state, cmd, work_before);
+    bool by_button = false;
     if (cmd.id == "close box") {
         walk.close_box(front_window(walk));
     } else if (cmd.id == "Esc") {
         qd::ui::Form* f = front_window(walk);
         QWidget* target = QApplication::focusWidget();
         if (!target || !f || (target != f && !f->isAncestorOf(target))) target = f;
+        // Esc presses the cancel of where the focus is: checked as its press.
+        const QAbstractButton* cancel = target ? qd::ui::cancel_in_force(target) : nullptr;
+        by_button = cancel && cancel->isVisible() && cancel->isEnabled();
         if (walk.check(target, "a window to press Esc in")) walk.key(target, Qt::Key_Escape);
     } else if (cmd.id == "other window") {
         // A click on its title makes it the active child.
@@ -1882,7 +1909,7 @@ int fire(Walk& walk, Context& ctx, const State& state, const Command& cmd)
         menu_by_id(walk, cmd.id);
     }
     walk.settle();
-    check_after(walk, ctx, state, work_before);
+    check_after(walk, ctx, state, work_before, by_button);
     if ((cmd.id.endsWith("mnuInglese") || cmd.id.endsWith("mnuItaliano")) && walk.main().isVisible())
         check_window_language(walk);
     return false;
@@ -1893,9 +1920,7 @@ PairResult run_pair(const fs::path& seed, const State& state, int index, const Q
 {
     PairResult result;
     qd::test::TempDir dir;
-    const fs::path folder = dir.path() / "program";
-    fs::copy(seed, folder, fs::copy_options::recursive);
-    if (state.english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    const fs::path folder = program_copy(dir, seed, state.english);
     Walk walk(QStringLiteral("states-%1-%2").arg(state.name).arg(index), folder, false);
     walk.start();
     MenuWatch menus(walk);
@@ -1991,6 +2016,14 @@ const State* state_named(const QString& name)
     for (const State& s : states())
         if (name == s.name) return &s;
     return nullptr;
+}
+
+// A state of the table above and the steps after it, reached.
+bool reach(Context& ctx, const char* state_name, const std::function<bool(Context&)>& then, const QString& what)
+{
+    const State* state = state_named(state_name);
+    ctx.walk.step(QStringLiteral("reach \"%1\"").arg(what));
+    return state && state->reach(ctx) && (!then || then(ctx));
 }
 
 // Steps after a state: a command of its window that opens a panel in the
@@ -2180,6 +2213,19 @@ struct ExitResult {
     QString after;            // what leaving left
 };
 
+// Every question a way out asks answered so that the user stays: the link
+// editor's, the archive editors', the unsaved work's; any other box by its
+// Escape answer.
+void answer_every_question_stay(Walk& walk)
+{
+    walk.forget_allowed_messages();
+    for (const char* q : kFilterQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
+    walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbCancel);
+    walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbCancel);
+    for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
+    walk.allow_messages("", 0);
+}
+
 QStringList questions_asked(Walk& walk)
 {
     QStringList out;
@@ -2222,15 +2268,11 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
 {
     ExitResult result;
     qd::test::TempDir dir;
-    const fs::path folder = dir.path() / "program";
-    fs::copy(seed, folder, fs::copy_options::recursive);
-    if (c.english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    const fs::path folder = program_copy(dir, seed, c.english);
     Walk walk(QStringLiteral("exits-%1-%2").arg(c.name, QString(route).replace(' ', '_').replace('+', '_')), folder, false);
     walk.start();
     Context ctx{walk};
-    const State* state = state_named(c.state);
-    walk.step(QStringLiteral("reach \"%1\"").arg(c.name));
-    result.reached = state && state->reach(ctx) && (!c.then || c.then(ctx));
+    result.reached = reach(ctx, c.state, c.then, c.name);
     walk.take_seen();
     QPointer<qd::ui::Form> w = result.reached ? walk.window(c.window) : nullptr;
     result.reached = result.reached && walk.check(w, QStringLiteral("%1 shows").arg(c.window), walk.shown_windows().join(", "));
@@ -2244,12 +2286,7 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
             result.offered = false;
         } else {
             walk.step(QStringLiteral("%1: %2, every question answered \"stay\"").arg(c.name, route));
-            walk.forget_allowed_messages();
-            for (const char* q : kFilterQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
-            walk.allow_messages(u(kArchiveStay[0]), qd::ui::vbCancel);
-            walk.allow_messages(u(kArchiveStay[1]), qd::ui::vbCancel);
-            for (const char* q : kUnsavedQuestions) walk.allow_messages(u(q), qd::ui::vbNo);
-            walk.allow_messages("", 0);
+            answer_every_question_stay(walk);
             take_exit(walk, w, route, c.exit);
             result.asked_stay = questions_asked(walk);
             result.after_stay = exit_picture(walk);
@@ -2279,6 +2316,511 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
             }
         }
     }
+    result.failures = walk.finish();
+    return result;
+}
+
+// --- the keys of every window and panel ------------------------------------------------
+// Every window and every panel reached as the user reaches it (a state of the
+// table above and the steps after it), on a program started in either
+// language:
+// - Tab, from the first control, reaches every control shown and enabled in
+//   it, never leaves it and comes back to the first; Shift+Tab likewise,
+//   backwards;
+// - every control shows that it holds the focus (it looks different with the
+//   focus and without);
+// - the Menu key and Shift+F10 on a list's item or a grid's cell open the
+//   pop-up menu a right click opens there, with the same commands;
+// - Escape presses the window's or panel's cancel, with its question
+//   (answered "stay"), and no other button; where there is none it presses
+//   nothing and the window stays.
+// And on every grid and list whose click chooses: Space or Return on a cell
+// or item, reached by Tab and the arrows, leaves the program as a click on it
+// does.
+
+struct MenuOn {
+    const char* control;  // a list (row: its item, from 1) or a grid (row, col: its cell), by object name
+    int row = 1;
+    int col = 0;
+};
+
+struct KeyCase {
+    const char* name;
+    const char* state;   // the state reached first (the table above)
+    const char* window;  // the window walked
+    std::function<bool(Context&)> then = {};  // further steps after the state
+    const char* panel = nullptr;   // the panel walked, open in the window; nullptr: the whole window
+    const char* escape = nullptr;  // the button Escape presses (object name); nullptr: none
+    std::vector<MenuOn> menus = {};
+    bool own_escape = false;  // the window answers Escape itself (the about box closes on any key)
+};
+
+// The cup panel of the chooser open on the first competition, its first
+// match chosen.
+bool cup_match_chosen(Context& c)
+{
+    qd::ui::Form* chooser = c.walk.window("Form_scelta_camp");
+    if (!c.walk.check(chooser, "the chooser shows")) return false;
+    press(c.walk, chooser, "Command7");
+    QWidget* cups = c.walk.control(chooser, "Frame_comp");
+    if (!c.walk.check(cups && cups->isVisible(), "the cup panel shows")) return false;
+    c.walk.click_item(cups->findChild<qd::ui::ListView*>("ListView1"), 1);
+    c.walk.click_cell(cups->findChild<qd::ui::FlexGrid*>("MSFlexGrid1"), 1, 2);
+    auto* chosen = cups->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
+    return c.walk.check(chosen && chosen->Rows() > 1, "a match is chosen");
+}
+
+// The grand prix picker on its first championship, its first grand prix
+// chosen.
+bool grand_prix_chosen(Context& c)
+{
+    qd::ui::Form* picker = c.walk.window("Form_f1e");
+    if (!c.walk.check(picker, "the grand prix picker shows")) return false;
+    c.walk.click_item(picker->findChild<qd::ui::ListView*>("ListView1"), 1);
+    auto* chosen = picker->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
+    if (chosen && chosen->Rows() < 2) {
+        auto* races = picker->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
+        c.walk.click_cell(races, 1, 1);
+        if (auto* tick = picker->findChild<QCheckBox*>("Check2"); tick && tick->isVisible()) c.walk.click_on(tick, "Check2");
+    }
+    return c.walk.check(chosen && chosen->Rows() > 1, "a grand prix is chosen");
+}
+
+// The systems manager on a saved system, its duplicate panel open.
+bool duplicate_panel(Context& c)
+{
+    if (!saved_system_listed(c.walk)) return false;
+    qd::ui::Form* systems = c.walk.window("frmapri");
+    c.walk.right_click_item(systems->findChild<qd::ui::ListView*>("ListView1"), 1);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* duplicate = menu ? menu->findChild<QAction*>("mnuduplica") : nullptr;
+    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+        if (a->objectName() == "mnuduplica") duplicate = a;
+    if (!c.walk.check(duplicate && duplicate->isEnabled(), "the list's menu offers to duplicate")) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(duplicate).center());
+    c.walk.settle();
+    QWidget* panel = c.walk.control(systems, "picduplica");
+    return c.walk.check(panel && panel->isVisible(), "the duplicate panel shows");
+}
+
+const std::vector<KeyCase>& key_cases()
+{
+    const auto open = [](const char* window, const char* command, const char* panel) {
+        return then_press(window, command, panel);
+    };
+    static const std::vector<KeyCase> table = {
+        {"chooser", "chooser", "Form_scelta_camp", {}, nullptr, "Command5_0"},
+        {"chooser_cup_panel", "chooser", "Form_scelta_camp", cup_match_chosen, "Frame_comp", "cmdannulla",
+         {{"MSFlexGrid2", 1, 1}}},
+        {"compact_chooser", "compact_chooser", "Form_scelta_camp", {}, nullptr, "Command5_0"},
+        {"betting", "betting_unsaved", "frmquadrivo", {}, nullptr, "cmdesci"},
+        {"odds_panel", "odds_panel", "frmquadrivo", {}, "picquote", "Command7"},
+        {"viewer", "viewer", "frmquadrivo", {}, "pic_video", "Command15"},
+        {"probability_print", "betting_unsaved", "frmquadrivo", open("frmquadrivo", "Command10", "pic_st_pr"),
+         "pic_st_pr", "cmdannulla_st_pr"},
+        {"print_options", "integral_development", "frmquadrivo", open("frmquadrivo", "cmdtabulato", "pic_stampa"),
+         "pic_stampa", "cmdannullastampa"},
+        {"predictions_table", "predictions_table", "frm_pronostici", {}, nullptr, "Command1"},
+        {"pyramid", "pyramid", "Form_piramide", {}, nullptr, "Command1"},
+        {"league_team_results", "league_team_results", "frmCasaFuoricasa", {}, nullptr, "Command1"},
+        {"cup_team_results", "cup_team_results", "home_results_window", {}, nullptr, "cmdesci"},
+        {"systems_manager", "no_window", "frmapri", [](Context& c) { return saved_system_listed(c.walk); }, nullptr,
+         "Command2", {{"ListView1", 1}}},
+        {"duplicate_panel", "no_window", "frmapri", duplicate_panel, "picduplica", "cmddup_annulla"},
+        {"save_manager", "save_manager", "frmapri", {}, nullptr, "Command5"},
+        {"league_archive_editor", "league_archive_editor", "frmcampionati", {}, nullptr, "Command4"},
+        {"league_creation", "league_creation", "frmcampionati", {}, nullptr, "Command4"},
+        {"cup_archive", "cup_archive", "Form_coppa", {}, nullptr, "cmdesci", {{"ListView1", 1}, {"MSFlexGrid1", 1, 2}}},
+        {"cup_new_match", "cup_archive_editor", "Form_coppa", {}, "frame_modifica", "cmdannulla"},
+        {"cup_creation", "cup_creation", "Form_coppa2", {}, nullptr, "Command1"},
+        {"formula1_archive", "formula1_archive", "Form_f1", {}, nullptr, "cmdesci", {{"ListView1", 1}, {"MSFlexGrid1", 1, 2}}},
+        {"formula1_entry", "formula1_archive", "Form_f1", open("Form_f1", "Command1", "frame_modifica"), "frame_modifica",
+         "cmdannulla"},
+        {"formula1_creation", "formula1_creation", "Form_f1a", {}, nullptr, "Command1"},
+        {"formula1_grand_prix_view", "formula1_grand_prix_view", "Form_f1b", {}, nullptr, "Command1"},
+        {"formula1_standings", "formula1_archive", "Form_f1c",
+         [](Context& c) { return press(c.walk, c.walk.window("Form_f1"), "cmdpiloti") && c.walk.window("Form_f1c"); },
+         nullptr, "cmdesci"},
+        {"formula1_summary", "formula1_archive", "Form_f1d",
+         [](Context& c) { return press(c.walk, c.walk.window("Form_f1"), "cmdriepilogo") && c.walk.window("Form_f1d"); },
+         nullptr, "cmdesci"},
+        {"formula1_picker", "formula1_picker", "Form_f1e", grand_prix_chosen, nullptr, "Command4", {{"MSFlexGrid2", 1, 1}}},
+        {"formula1_betting", "formula1_betting", "Form_f1g", {}, nullptr, "cmdesci"},
+        {"formula1_odds_panel", "formula1_betting", "Form_f1g", formula1_odds_panel, "picquote2", "Command2"},
+        {"formula1_viewer", "formula1_betting", "Form_f1g", open("Form_f1g", "cmdvideo", "pic_video"), "pic_video",
+         "Command15"},
+        {"formula1_probability_print", "formula1_betting", "Form_f1g", open("Form_f1g", "Command10", "pic_st_pr"),
+         "pic_st_pr", "cmdannulla_st_pr"},
+        {"decomposition", "decomposition_unsaved", "form_scomp", {}, nullptr, "cmdesci"},
+        {"decomposition_print_panel", "decomposition_unsaved", "form_scomp", open("form_scomp", "Command1", "pic_stampa"),
+         "pic_stampa", "cmdannullastampa"},
+        {"decomposition_viewer", "decomposition_unsaved", "form_scomp",
+         open("form_scomp", "cmdsviluppo_0", "pctvisualizzazione"), "pctvisualizzazione", "cmdescivis"},
+        {"decomposition_win_panel", "decomposition_unsaved", "form_scomp", simulated_win_panel("form_scomp"),
+         "pic_vincite", "Command16"},
+        {"formula1_decomposition", "formula1_decomposition", "form_f1L", {}, nullptr, "cmdesci"},
+        {"formula1_decomposition_print_panel", "formula1_decomposition", "form_f1L",
+         open("form_f1L", "Command1", "pic_stampa"), "pic_stampa", "cmdannullastampa"},
+        {"formula1_decomposition_viewer", "formula1_decomposition", "form_f1L",
+         open("form_f1L", "cmdsviluppo_0", "pctvisualizzazione"), "pctvisualizzazione", "cmdescivis"},
+        {"link_editor", "link_editor", "form_ANDLINK2", {}, nullptr, "cmdandlik_8"},
+        {"decomposition_link_editor", "decomposition_link_editor", "form_ANDLINK", {}, nullptr, "cmdandlik_8"},
+        {"formula1_link_editor", "formula1_link_editor", "Form_f1h", {}, nullptr, "cmdandlik_8"},
+        {"handicap", "handicap", "Form_handicap", {}, nullptr, "cmdannulla"},
+        {"about", "about", "frmSplash", {}, nullptr, nullptr, {}, true},
+    };
+    return table;
+}
+
+QString control_name(const QWidget* w)
+{
+    if (!w) return QStringLiteral("nothing");
+    QString text = w->property("text").toString();
+    text.remove('&');
+    return QStringLiteral("%1 %2%3").arg(QLatin1String(w->metaObject()->className()), w->objectName(),
+                                         text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(text.left(30)));
+}
+
+bool holds(const QWidget* scope, const QWidget* w) { return scope && w && (w == scope || scope->isAncestorOf(w)); }
+
+// The controls of `scope` that the user can give the focus to by Tab: shown,
+// enabled, taking the focus by Tab (a control whose focus goes to another,
+// the text box of an editable list box, is that other).
+QList<QWidget*> controls_by_tab(const QWidget* scope)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : scope->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisible() && w->isEnabled())
+            out << w;
+    return out;
+}
+
+// An option of a group of options (one of which is chosen), which Tab
+// reaches as one control.
+const QRadioButton* option_of_group(const QWidget* w)
+{
+    auto* r = qobject_cast<const QRadioButton*>(w);
+    return r && r->autoExclusive() ? r : nullptr;
+}
+
+bool reached_by(const QWidget* c, const QList<QPointer<QWidget>>& reached)
+{
+    const QRadioButton* option = option_of_group(c);
+    return std::ranges::any_of(reached, [&](const QPointer<QWidget>& r) {
+        return r == c || (option && option_of_group(r) && r->parentWidget() == c->parentWidget());
+    });
+}
+
+// Keys pressed where the focus is, in the window holding it.
+void press_keys(Walk& walk, QWidget* window, const QKeySequence& keys)
+{
+    if (QWidget* top = window ? window->window() : nullptr) QApplication::setActiveWindow(top);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keySequence(focus ? focus : window, keys);
+    walk.settle();
+}
+
+// Tab (or Shift+Tab) pressed from the first control of `round` (a panel in
+// the window's place, or the window) until it comes back there: it never
+// leaves `round`, reaches every control of `part` (the panel walked, or the
+// window), and each control it leaves looks different from how it looked
+// with the focus.
+void walk_by_tab(Walk& walk, QWidget* window, QWidget* round, QWidget* part, bool backwards)
+{
+    const QString way = backwards ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab");
+    const QList<QWidget*> controls = controls_by_tab(part);
+    const QList<QWidget*> stops = controls_by_tab(round);
+    if (!walk.check(!controls.isEmpty(), QStringLiteral("%1 has controls").arg(part->objectName()))) return;
+    // The first control: where Tab goes from the round itself.
+    QWidget* first = nullptr;
+    int steps = 0;
+    for (QWidget* w = round->nextInFocusChain(); w && w != round && !first && ++steps < 100000; w = w->nextInFocusChain())
+        if (stops.contains(w)) first = w;
+    if (!walk.check(first, "a control of the window is in its Tab order")) return;
+    QApplication::setActiveWindow(window->window());
+    first->setFocus(Qt::TabFocusReason);
+    walk.settle();
+    QList<QPointer<QWidget>> reached{first};
+    QStringList left, unmarked;
+    QPointer<QWidget> at = first;
+    QImage with_focus = first->grab().toImage();
+    bool back = false;
+    for (qsizetype i = 0; i < 2 * stops.size() + 10 && !back; ++i) {
+        press_keys(walk, window, backwards ? QKeySequence(Qt::SHIFT | Qt::Key_Backtab) : QKeySequence(Qt::Key_Tab));
+        QWidget* now = QApplication::focusWidget();
+        if (at && at != now && at->isVisible() && at->grab().toImage() == with_focus) unmarked << control_name(at);
+        if (!holds(round, now)) {
+            left << QStringLiteral("%1 from %2").arg(control_name(now), control_name(at));
+            break;
+        }
+        if (!reached.contains(now)) reached << now;
+        back = now == first;
+        at = now;
+        with_focus = now->grab().toImage();
+    }
+    QStringList missed;
+    for (QWidget* c : controls)
+        if (c->isVisible() && c->isEnabled() && !reached_by(c, reached)) missed << control_name(c);
+    walk.check(left.isEmpty(), QStringLiteral("%1 stays among the controls of %2").arg(way, round->objectName()),
+               QStringLiteral("went to %1").arg(left.join(", ")));
+    walk.check(missed.isEmpty(), QStringLiteral("%1 reaches every control of %2").arg(way, part->objectName()),
+               QStringLiteral("never reached: %1").arg(missed.join(", ")));
+    walk.check(back, QStringLiteral("%1 comes back to the first control").arg(way),
+               QStringLiteral("at %1, the first %2").arg(control_name(QApplication::focusWidget()), control_name(first)));
+    walk.check(unmarked.isEmpty(), QStringLiteral("every control reached by %1 shows the focus").arg(way),
+               QStringLiteral("no mark on %1").arg(unmarked.join(", ")));
+}
+
+// The pop-up menu open now and its commands as the user reads them.
+QString open_menu(QMenu** menu)
+{
+    *menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!*menu) return QStringLiteral("no menu");
+    QStringList entries;
+    for (QAction* a : (*menu)->actions())
+        if (!a->isSeparator() && a->isVisible()) entries << plain(a->text()) + (a->isEnabled() ? "" : " (disabled)");
+    return entries.join(", ");
+}
+
+void close_menu(Walk& walk, QMenu* menu)
+{
+    if (menu && menu->isVisible()) menu->close();
+    walk.settle();
+}
+
+// The Menu key and Shift+F10 on an item or cell chosen by a click: the menu
+// a right click on it opens.
+void menu_keys(Walk& walk, qd::ui::Form* w, const MenuOn& m)
+{
+    QWidget* control = walk.control(w, m.control);
+    auto* list = qobject_cast<qd::ui::ListView*>(control);
+    auto* grid = qobject_cast<qd::ui::FlexGrid*>(control);
+    if (!walk.check(list || grid, QStringLiteral("%1 shows a list or grid %2").arg(w->objectName(), m.control))) return;
+    // The item chosen with a click; the list or grid keeps the focus (its
+    // click may move it on: the user comes back to it).
+    const auto choose = [&] {
+        if (list) walk.click_item(list, m.row);
+        else walk.click_cell(grid, m.row, m.col);
+        if (QApplication::focusWidget() != control) control->setFocus(Qt::TabFocusReason);
+        walk.settle();
+    };
+    choose();
+    if (list) walk.right_click_item(list, m.row);
+    else walk.right_click_cell(grid, m.row, m.col);
+    QMenu* by_mouse = nullptr;
+    const QString expected = open_menu(&by_mouse);
+    walk.check(by_mouse, QStringLiteral("a right click on %1 opens its menu").arg(m.control));
+    close_menu(walk, by_mouse);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        choose();
+        press_keys(walk, w, key);
+        QMenu* menu = nullptr;
+        const QString got = open_menu(&menu);
+        walk.check(menu == by_mouse && got == expected,
+                   QStringLiteral("%1 on %2 opens the menu a right click opens").arg(key.toString(), m.control),
+                   QStringLiteral("right click: %1; key: %2").arg(expected, got));
+        close_menu(walk, menu);
+    }
+}
+
+// Escape where the focus is: the buttons it pressed.
+QStringList buttons_pressed_by_escape(Walk& walk, qd::ui::Form* w)
+{
+    auto pressed = std::make_shared<QStringList>();
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        QObject::connect(b, &QAbstractButton::clicked, b, [pressed, name = b->objectName()] { *pressed << name; });
+    answer_every_question_stay(walk);
+    press_keys(walk, w, QKeySequence(Qt::Key_Escape));
+    walk.settle(50);
+    return *pressed;
+}
+
+QStringList run_keys(const fs::path& seed, const KeyCase& c, bool english)
+{
+    qd::test::TempDir dir;
+    const fs::path folder = program_copy(dir, seed, english);
+    Walk walk(QStringLiteral("keys-%1%2").arg(c.name, english ? "-english" : ""), folder, false);
+    walk.start();
+    Context ctx{walk};
+    QPointer<qd::ui::Form> w = reach(ctx, c.state, c.then, c.name) ? walk.window(c.window) : nullptr;
+    if (!walk.check(w, QStringLiteral("%1 shows").arg(c.window), walk.shown_windows().join(", "))) return walk.finish();
+    // The window is the active one, as the user works in it.
+    if (QMdiSubWindow* frame = qd::ui::mdi_frame_of(w); frame && walk.main().mdiArea->activeSubWindow() != frame)
+        walk.click_into(w, c.window);
+    QWidget* scope = c.panel ? walk.control(w, c.panel) : w.data();
+    if (!walk.check(scope && scope->isVisible(), QStringLiteral("%1 shows").arg(c.panel ? c.panel : c.window)))
+        return walk.finish();
+
+    // A panel in the window's place keeps Tab; one open in the window is
+    // walked with the window round it.
+    QAbstractButton* panel_exit = w->exit_in_force();
+    const bool in_place = c.panel && panel_exit && panel_exit != w->exit_button() && scope->isAncestorOf(panel_exit);
+    QWidget* round = in_place ? scope : w.data();
+    walk.step(QStringLiteral("%1: Tab round %2").arg(c.name, round->objectName()));
+    walk_by_tab(walk, w, round, scope, false);
+    walk.step(QStringLiteral("%1: Shift+Tab round %2").arg(c.name, round->objectName()));
+    walk_by_tab(walk, w, round, scope, true);
+
+    for (const MenuOn& m : c.menus) {
+        walk.step(QStringLiteral("%1: the Menu key and Shift+F10 on %2").arg(c.name, m.control));
+        menu_keys(walk, w, m);
+    }
+
+    walk.step(QStringLiteral("%1: Escape from the first control of %2").arg(c.name, scope->objectName()));
+    const QList<QWidget*> controls = controls_by_tab(scope);
+    if (!holds(scope, QApplication::focusWidget()) && !controls.isEmpty()) controls.first()->setFocus(Qt::TabFocusReason);
+    walk.settle();
+    const QStringList pressed = buttons_pressed_by_escape(walk, w);
+    walk.take_seen();
+    if (c.escape) {
+        walk.check_equal(pressed.join(", "), QString::fromLatin1(c.escape), "the buttons Escape presses");
+    } else {
+        walk.check(pressed.isEmpty(), "Escape presses no button", pressed.join(", "));
+        if (!c.own_escape) walk.check(w && w->is_loaded() && w->isVisible(), "the window stays after Escape");
+    }
+    return walk.finish();
+}
+
+// On a grid or list whose click chooses, Space or Return on a cell or item
+// leaves the program as a click on it does.
+struct SpaceCase {
+    const char* name;
+    const char* state;
+    const char* window;
+    std::function<bool(Context&)> then;
+    const char* control;  // the grid or list
+    // The cell (row, col) or item (row, from 1) pressed.
+    std::function<std::pair<int, int>(Walk&, qd::ui::Form*)> target;
+    Qt::Key key = Qt::Key_Space;
+};
+
+std::function<std::pair<int, int>(Walk&, qd::ui::Form*)> at(int row, int col)
+{
+    return [row, col](Walk&, qd::ui::Form*) { return std::pair{row, col}; };
+}
+
+std::function<std::pair<int, int>(Walk&, qd::ui::Form*)> team_row(const char* grid, const char* home, int col)
+{
+    return [=](Walk&, qd::ui::Form* w) {
+        auto* g = w->findChild<qd::ui::FlexGrid*>(grid);
+        return std::pair{g ? grid_row_of(g, u(home)) : -1, col};
+    };
+}
+
+const std::vector<SpaceCase>& space_cases()
+{
+    static const std::vector<SpaceCase> table = {
+        {"statistics_grid_event", "betting", "frmquadrivo", {}, "MSFlexGrid1", team_row("MSFlexGrid1", "Fc Nantes", 3)},
+        {"statistics_grid_event_return", "betting_unsaved", "frmquadrivo", {}, "MSFlexGrid1",
+         team_row("MSFlexGrid1", "Fc Nantes", 2), Qt::Key_Return},
+        {"statistics_grid_team", "betting", "frmquadrivo", {}, "MSFlexGrid1", team_row("MSFlexGrid1", "Fc Nantes", 0)},
+        {"formula1_grid", "formula1_betting", "Form_f1g", {}, "MSFlexGridF1",
+         [](Walk&, qd::ui::Form* w) {
+             auto* g = w->findChild<qd::ui::FlexGrid*>("MSFlexGridF1");
+             for (int r = 1; g && r < g->Rows(); ++r)
+                 if (g->TextMatrix(r, 3) == "Vettel") return std::pair{r, 7};
+             return std::pair{-1, 7};
+         }},
+        {"cup_picker_list", "chooser", "Form_scelta_camp", then_press("Form_scelta_camp", "Command7", "Frame_comp"),
+         "ListView1", at(1, 0)},
+        {"cup_picker_grid", "chooser", "Form_scelta_camp",
+         [](Context& c) {
+             if (!then_press("Form_scelta_camp", "Command7", "Frame_comp")(c)) return false;
+             qd::ui::Form* w = c.walk.window("Form_scelta_camp");
+             return c.walk.click_item(w->findChild<qd::ui::ListView*>("ListView1"), 1);
+         },
+         "MSFlexGrid1", at(2, 2)},
+        {"grand_prix_picker_list", "formula1_picker", "Form_f1e", {}, "ListView1", at(1, 0)},
+        {"grand_prix_picker_grid", "formula1_picker", "Form_f1e",
+         [](Context& c) { return c.walk.click_item(c.walk.window("Form_f1e")->findChild<qd::ui::ListView*>("ListView1"), 1); },
+         "MSFlexGrid1", at(2, 1)},
+        {"cup_archive_grid", "cup_archive", "Form_coppa", {}, "MSFlexGrid1", at(3, 2)},
+        {"formula1_archive_grid", "formula1_archive", "Form_f1", {}, "MSFlexGrid1", at(3, 2)},
+        {"formula1_grand_prix_view_grid", "formula1_grand_prix_view", "Form_f1b", {}, "MSFlexGrid1_0", at(2, 0)},
+    };
+    return table;
+}
+
+// What the user sees once the cell or item is pressed: the windows shown,
+// their controls, the cell's colours, the boxes shown on the way.
+QString pressed_picture(Walk& walk, qd::ui::FlexGrid* grid, int row, int col)
+{
+    QStringList out{walk.shown_windows().join(", ")};
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (f->isVisible()) out << QStringLiteral("== %1\n%2").arg(f->objectName(), walk.inventory(f));
+    if (grid && row >= 0 && row < grid->Rows() && col >= 0 && col < grid->Cols())
+        out << QStringLiteral("cell %1,%2 \"%3\" back %4 fore %5")
+                   .arg(row)
+                   .arg(col)
+                   .arg(grid->TextMatrix(row, col), grid->cell_back_color(row, col).name(),
+                        grid->cell_fore_color(row, col).name());
+    for (const qd::walks::WalkServices::Seen& s : walk.take_seen()) out << s.kind + ": " + s.prompt;
+    return out.join('\n');
+}
+
+struct SpaceResult {
+    QString picture;
+    QStringList failures;
+};
+
+SpaceResult run_space(const fs::path& seed, const SpaceCase& c, bool by_key, bool english)
+{
+    SpaceResult result;
+    qd::test::TempDir dir;
+    const fs::path folder = program_copy(dir, seed, english);
+    Walk walk(QStringLiteral("space-%1-%2%3").arg(c.name, by_key ? "key" : "click", english ? "-english" : ""), folder,
+              false);
+    walk.start();
+    Context ctx{walk};
+    QPointer<qd::ui::Form> w = reach(ctx, c.state, c.then, c.name) ? walk.window(c.window) : nullptr;
+    QWidget* control = w ? walk.control(w, c.control) : nullptr;
+    auto* grid = qobject_cast<qd::ui::FlexGrid*>(control);
+    auto* list = qobject_cast<qd::ui::ListView*>(control);
+    if (!walk.check(grid || list, QStringLiteral("%1 shows %2").arg(c.window, c.control), walk.shown_windows().join(", "))) {
+        result.failures = walk.finish();
+        return result;
+    }
+    if (QMdiSubWindow* frame = qd::ui::mdi_frame_of(w); frame && walk.main().mdiArea->activeSubWindow() != frame)
+        walk.click_into(w, c.window);
+    const auto [row, col] = c.target(walk, w);
+    walk.check(row >= 0, QStringLiteral("%1 has the cell or item to press").arg(c.control));
+    walk.take_seen();
+    walk.allow_messages("", 0);
+    if (!by_key) {
+        walk.step(QStringLiteral("%1: a click on %2 %3,%4").arg(c.name, c.control).arg(row).arg(col));
+        if (grid) walk.click_cell(grid, row, col);
+        else walk.click_item(list, row);
+    } else {
+        walk.step(QStringLiteral("%1: Tab to %2, the arrows to %3,%4, %5")
+                      .arg(c.name, c.control)
+                      .arg(row)
+                      .arg(col)
+                      .arg(QKeySequence(c.key).toString()));
+        for (int i = 0; i < 300 && QApplication::focusWidget() != control; ++i) press_keys(walk, w, QKeySequence(Qt::Key_Tab));
+        walk.check(QApplication::focusWidget() == control, QStringLiteral("Tab reaches %1").arg(c.control),
+                   control_name(QApplication::focusWidget()));
+        const auto arrows_to = [&](auto now, int target, Qt::Key less, Qt::Key more) {
+            for (int i = 0; i < 500 && now() != target; ++i) press_keys(walk, w, QKeySequence(now() < target ? more : less));
+            return now() == target;
+        };
+        if (grid) {
+            const bool there = arrows_to([&] { return grid->Row(); }, row, Qt::Key_Up, Qt::Key_Down) &&
+                               arrows_to([&] { return grid->Col(); }, col, Qt::Key_Left, Qt::Key_Right);
+            walk.check(there, QStringLiteral("the arrows reach the cell %1,%2").arg(row).arg(col),
+                       QStringLiteral("at %1,%2").arg(grid->Row()).arg(grid->Col()));
+        } else {
+            const auto current = [&] {
+                QTreeWidgetItem* it = list->currentItem();
+                return it ? list->indexOfTopLevelItem(it) + 1 : 0;
+            };
+            if (current() == 0) press_keys(walk, w, QKeySequence(Qt::Key_Down));
+            walk.check(arrows_to(current, row, Qt::Key_Up, Qt::Key_Down), QStringLiteral("the arrows reach item %1").arg(row));
+        }
+        walk.take_seen();
+        press_keys(walk, w, QKeySequence(c.key));
+    }
+    walk.settle(50);
+    result.picture = pressed_picture(walk, grid, row, col);
     result.failures = walk.finish();
     return result;
 }
@@ -2453,9 +2995,7 @@ AgainResult run_again(const fs::path& seed, const AgainCase& c, bool english, bo
 {
     AgainResult result;
     qd::test::TempDir dir;
-    const fs::path folder = dir.path() / "program";
-    fs::copy(seed, folder, fs::copy_options::recursive);
-    if (english) std::ofstream(folder / "lang", std::ios::binary) << "\"inglese\"\r\n";
+    const fs::path folder = program_copy(dir, seed, english);
     Walk walk(QStringLiteral("again-%1%2").arg(c.name, repeat ? "" : "-reference"), folder, false);
     walk.start();
     Context ctx{walk};
@@ -2749,6 +3289,10 @@ private slots:
     void every_way_out();
     void asked_again_data();
     void asked_again();
+    void keys_data();
+    void keys();
+    void space_data();
+    void space();
     void cleanupTestCase();
 
 private:
@@ -2912,6 +3456,51 @@ void States::asked_again()
                             .arg(c.name, afresh ? "those of the request on a program started afresh" : "those first shown",
                                  first_differences(expected, r.again));
     }
+    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
+}
+
+namespace {
+// A row for each case of a table, and again with the program in English.
+template <class Case>
+void rows_in_either_language(const std::vector<Case>& table)
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("english");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const QString name = QString::fromLatin1(table[i].name);
+        QTest::newRow(qPrintable(name)) << static_cast<int>(i) << false;
+        QTest::newRow(qPrintable(name + "_english")) << static_cast<int>(i) << true;
+    }
+}
+}  // namespace
+
+void States::keys_data() { rows_in_either_language(key_cases()); }
+
+// Tab, the focus marks, the Menu key and Escape in every window and panel.
+void States::keys()
+{
+    QFETCH(int, index);
+    QFETCH(bool, english);
+    const QStringList failures = run_keys(seed_, key_cases()[static_cast<std::size_t>(index)], english);
+    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
+}
+
+void States::space_data() { rows_in_either_language(space_cases()); }
+
+// Space or Return on a cell or item leaves the program as a click on it does.
+void States::space()
+{
+    QFETCH(int, index);
+    QFETCH(bool, english);
+    const SpaceCase& c = space_cases()[static_cast<std::size_t>(index)];
+    const SpaceResult click = run_space(seed_, c, false, english);
+    const SpaceResult key = run_space(seed_, c, true, english);
+    QStringList failures;
+    if (!click.failures.isEmpty()) failures << "=== the click" << click.failures;
+    if (!key.failures.isEmpty()) failures << "=== the key" << key.failures;
+    if (click.picture != key.picture)
+        failures << QStringLiteral("%1 differs from a click:\n--- the click\n%2\n--- %1\n%3")
+                        .arg(QKeySequence(c.key).toString(), click.picture, key.picture);
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
 }
 

@@ -796,6 +796,13 @@ bool Walk::click_on(QWidget* c, const QString& what, bool double_click)
 
 bool Walk::click_cell(qd::ui::FlexGrid* g, int row, int col, bool double_click)
 {
+    return press_cell(g, row, col, double_click ? Press::DoubleClick : Press::Left);
+}
+
+bool Walk::right_click_cell(qd::ui::FlexGrid* g, int row, int col) { return press_cell(g, row, col, Press::Right); }
+
+bool Walk::press_cell(qd::ui::FlexGrid* g, int row, int col, Press press)
+{
     if (!check(g && g->isVisible(), QStringLiteral("the grid of the cell (%1, %2) shows").arg(row).arg(col))) return false;
     const int fr = g->FixedRows(), fc = g->FixedCols();
     if (!check(row >= 0 && col >= 0 && row < g->Rows() && col < g->Cols(),
@@ -832,13 +839,20 @@ bool Walk::click_cell(qd::ui::FlexGrid* g, int row, int col, bool double_click)
     }
     settle();
     check(target->rect().contains(at), QStringLiteral("the cell (%1, %2) shows").arg(row).arg(col));
-    if (double_click) qd::test::double_click(target, at);
-    else QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    if (press == Press::DoubleClick) qd::test::double_click(target, at);
+    else QTest::mouseClick(target, press == Press::Right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, at);
     settle();
     return true;
 }
 
 bool Walk::click_item(qd::ui::ListView* list, int index, bool on_tick)
+{
+    return press_item(list, index, on_tick, Qt::LeftButton);
+}
+
+bool Walk::right_click_item(qd::ui::ListView* list, int index) { return press_item(list, index, false, Qt::RightButton); }
+
+bool Walk::press_item(qd::ui::ListView* list, int index, bool on_tick, Qt::MouseButton button)
 {
     if (!check(list && list->isVisible(), QStringLiteral("the list of item %1 shows").arg(index))) return false;
     qd::ui::ListItem* item = list->ListItems(index);
@@ -847,7 +861,7 @@ bool Walk::click_item(qd::ui::ListView* list, int index, bool on_tick)
     settle();
     const QRect r = list->visualItemRect(item);
     const QPoint at = on_tick ? QPoint(r.left() + 10, r.center().y()) : QPoint(r.left() + 40, r.center().y());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(list->viewport(), button, Qt::NoModifier, at);
     settle();
     return true;
 }

@@ -201,9 +201,13 @@ public:
     // A cell of a grid (grid coordinates, fixed rows and columns included),
     // scrolled into view and clicked with the left button.
     bool click_cell(qd::ui::FlexGrid* grid, int row, int col, bool double_click = false);
+    // The same cell clicked with the right button.
+    bool right_click_cell(qd::ui::FlexGrid* grid, int row, int col);
     // Item `index` (1-based) of a list view clicked with the mouse (its tick
     // box with `on_tick`).
     bool click_item(qd::ui::ListView* list, int index, bool on_tick = false);
+    // The same item clicked with the right button.
+    bool right_click_item(qd::ui::ListView* list, int index);
     // The list's pop-up menu, opened by the right button on item `index`
     // (1-based; 0: on the list's empty part), and its entry `entry` (caption
     // without '&'), shown and enabled, clicked.
@@ -272,6 +276,9 @@ public:
     void picture(const QString& suffix = {});
 
 private:
+    enum class Press { Left, DoubleClick, Right };
+    bool press_cell(qd::ui::FlexGrid* grid, int row, int col, Press press);
+    bool press_item(qd::ui::ListView* list, int index, bool on_tick, Qt::MouseButton button);
     void install_printer();
     void check_pending_expectations();
     QString where() const;

@@ -1,5 +1,6 @@
 #include "update/ui/Form_msg.h"
 
+#include "platform/ui/keyboard.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/handler_errors.h"
@@ -27,6 +28,8 @@ Form_msg::Form_msg(QWidget* parent) : qd::ui::Form("Form_msg", parent)
     Command1->setObjectName("Command1");
     move_twips(Command1, 1733, 2025, 1215, 495);
     connect(Command1, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &Form_msg::Command1_Click));
+    // Escape closes the message as its OK does, as a message box's does.
+    qd::ui::set_cancel_button(this, Command1);
     // A message for the user to read and close, as a message box is: its
     // OK holds the focus when the window shows, so Return closes it.
     Command1->setFocus(Qt::OtherFocusReason);

@@ -393,6 +393,7 @@ TEST(FlexGrid, the_arrow_keys_move_from_the_cell_pressed_also_in_a_fixed_column)
         {"down from the last row stays", 119, 2, Qt::Key_Down, 119, 2},
         {"right from the last fixed column", 7, 2, Qt::Key_Right, 7, 3},
         {"left from a fixed column", 7, 2, Qt::Key_Left, 7, 1},
+        {"left from the first scrolling cell into the fixed columns", 12, 3, Qt::Key_Left, 12, 2},
         {"down from a scrolling cell", 7, 5, Qt::Key_Down, 8, 5},
         {"page down from a fixed column leaves the row's page", 7, 1, Qt::Key_PageDown, -1, -1},
     };
