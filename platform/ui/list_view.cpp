@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -241,6 +242,12 @@ void ListView::press_current_item(int button) {
     QTreeWidgetItem* item = currentItem();
     QPoint at;  // in the viewport
     if (item) {
+        // The focus makes an item current without choosing it; the key's
+        // press chooses it, as the mouse's press on it does, so that what
+        // the press leads to (the pop-up's commands, Apri) finds it chosen.
+        if (!item->isSelected() && selectionMode() != QAbstractItemView::NoSelection)
+            selectionModel()->select(indexFromItem(item, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollToItem(item);
         at = visualItemRect(item).center();
     } else {

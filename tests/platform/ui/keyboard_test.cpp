@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace qd::ui;
@@ -253,6 +254,33 @@ TEST(Keyboard, a_list_item_is_pressed_by_space_and_return_and_its_menu_opened_by
         w.focus(w.list);
         key(w.list, c.key, c.modifiers);
         EXPECT_EQ(p.all(), std::string(c.presses));
+    }
+}
+
+// The focus coming to a list marks its first item current without choosing
+// it; a key that presses the item chooses it first, as the mouse's press
+// does, so that the command it leads to (Apri, the pop-up's Rinomina) finds
+// the item selected.
+TEST(Keyboard, a_key_that_presses_a_current_item_not_chosen_yet_chooses_it_as_a_click_does) {
+    for (const auto& [name, k, m] : {std::tuple{"Space", Qt::Key_Space, Qt::NoModifier},
+                                     std::tuple{"Return", Qt::Key_Return, Qt::NoModifier},
+                                     std::tuple{"the Menu key", Qt::Key_Menu, Qt::NoModifier},
+                                     std::tuple{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(name);
+        Window w;
+        w.list->clearSelection();
+        w.list->selectionModel()->setCurrentIndex(w.list->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+        ASSERT_EQ(w.list->SelectedItem(), nullptr);
+        QString selected_at_press = "none";
+        QObject::connect(w.list, &ListView::MouseDown, w.list, [&](int, int, double, double) {
+            if (ListItem* it = w.list->SelectedItem()) selected_at_press = it->Text();
+        });
+        w.focus(w.list);
+        key(w.list, k, m);
+        EXPECT_EQ(selected_at_press, QString("due"));
+        ASSERT_NE(w.list->SelectedItem(), nullptr);
+        EXPECT_EQ(w.list->SelectedItem()->Text(), QString("due"));
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     }
 }
 
