@@ -107,6 +107,8 @@ struct HeldFocus {
     Qt::FocusReason reason;
 };
 std::vector<HeldFocus> g_held_focus;
+// The control that had the focus when the outermost command running began.
+QPointer<QWidget> g_focus_at_command_start;
 bool g_focus_delivery_due = false;
 bool g_delivering_focus = false;  // held changes are being told now
 // The message boxes, input boxes and file choices shown since the start.
@@ -583,6 +585,7 @@ struct SenderPeek : QObject {
 CommandScope::CommandScope(QWidget* window, bool handler)
     : hold_(window), depth_(g_commands.size()), handler_(handler) {
     install_command_gate();
+    if (g_commands.empty()) g_focus_at_command_start = QApplication::focusWidget();
     g_commands.push_back(++g_clock);
     if (!handler) ++g_boxes_shown;
     if (handler_) {
@@ -608,6 +611,8 @@ CommandScope::~CommandScope() {
 }
 
 bool command_running() { return !g_commands.empty(); }
+
+QWidget* focus_when_command_began() { return g_commands.empty() ? nullptr : g_focus_at_command_start.data(); }
 
 void when_no_command_runs(QObject* context, std::function<void()> task) {
     if (!context || !task || !QCoreApplication::instance()) return;

@@ -130,6 +130,10 @@ private:
 
 // Whether a command runs now (a CommandScope lives).
 bool command_running();
+// The control that had the focus when the command running now began (the
+// button pressed, the grid clicked), whatever the command did with the focus
+// since; nothing when no command runs or that control is gone.
+QWidget* focus_when_command_began();
 // Runs `task` once no command runs: from the event loop, as soon as it
 // comes back there while no command runs (the command running now having
 // ended, its handler returned); never once `context` is destroyed.

@@ -212,6 +212,13 @@ private:
 
     void opened() {
         QWidget* focus = QApplication::focusWidget();
+        // The command that opens the panel may have hidden or disabled the
+        // control it was started from (the development hides the amounts'
+        // buttons while it shows): the focus went on to the next control,
+        // and the panel's exit gives it back to the control pressed.
+        if (QWidget* origin = focus_when_command_began();
+            origin && in_own_window(origin) && !panel_->isAncestorOf(origin))
+            focus = origin;
         opener_ = focus && !holds_focus(panel_) && in_own_window(focus) ? focus : nullptr;
         if (!takes_focus_) return;
         when_no_command_runs(this, [this] {

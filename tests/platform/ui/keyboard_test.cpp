@@ -447,23 +447,30 @@ TEST(Keyboard, a_panel_in_the_windows_place_keeps_tab_and_takes_the_focus_when_i
 }
 
 TEST(Keyboard, a_panel_closed_with_the_focus_in_it_gives_the_focus_back_to_the_control_that_opened_it) {
-    for (const bool kept_disabled : {false, true}) {
-        SCOPED_TRACE(kept_disabled ? "the grid disabled while the panel is open" : "the grid enabled");
+    enum class Grid { enabled, kept_disabled, hidden_first };
+    for (const Grid grid : {Grid::enabled, Grid::kept_disabled, Grid::hidden_first}) {
+        SCOPED_TRACE(grid == Grid::enabled         ? "the grid enabled"
+                     : grid == Grid::kept_disabled ? "the grid disabled while the panel is open"
+                                                   : "the grid hidden before the panel shows (the focus moved on)");
         Window w;
         w.panel->hide();
         // The grid's press opens the panel with the focus in its box, as the
-        // odds panel opens; its "Annulla" closes it.
+        // odds panel opens; its "Annulla" closes it. A command may hide the
+        // control it was started from before its panel shows, as the
+        // development hides the amounts' buttons while it shows its bets.
         QObject::connect(w.grid, &FlexGrid::MouseDown, w.form, [&](int, int, double, double) {
             run_handler(w.grid, QString(), [&] {
+                if (grid == Grid::hidden_first) w.grid->hide();
                 w.panel->show();
                 w.box->setFocus();
-                if (kept_disabled) w.grid->setEnabled(false);
+                if (grid == Grid::kept_disabled) w.grid->setEnabled(false);
             });
         });
         QObject::connect(w.cancel, &QAbstractButton::clicked, w.form, [&] {
             run_handler(w.cancel, QString(), [&] {
                 w.panel->hide();
                 w.grid->setEnabled(true);
+                w.grid->show();
             });
         });
         w.current_cell(2, 2);
