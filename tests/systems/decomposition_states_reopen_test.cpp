@@ -349,14 +349,9 @@ class DecompositionStatesReopenTest : public QObject {
         if (QTest::currentTestFailed()) return;
         if (state.earlier_file) as_an_earlier_version_wrote_it(fs::path(mod_var::systems_folder), name, state.window);
         if (QTest::currentTestFailed()) return;
-        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers);
-        if (QTest::currentTestFailed()) return;
-        if (state.restart) program_.restart();
-        program_.open_saved_system(tag);
-        if (QTest::currentTestFailed()) return;
-        W* r = qobject_cast<W*>(qd::ui::find_form(state.window == Window::Football ? "form_scomp" : "form_f1L"));
-        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        W* r = program_.reopen<W>(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers, tag,
+                                  state.window == Window::Football ? "form_scomp" : "form_f1L", state.restart);
+        if (!r) return;
         QCoreApplication::processEvents();
         const QStringList after = shown(r);
         QVERIFY2(after == before, qPrintable("\n" + differences(before, after)));
