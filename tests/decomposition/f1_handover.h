@@ -9,8 +9,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,31 @@ inline std::vector<F1Pick> f1_win_picks(const std::vector<std::string>& names, c
         out.push_back(p);
     }
     return out;
+}
+
+
+// Drivers "Pilota1", "Pilota2", ... archived in `folder` and priced on the
+// betting window, each on the win and the podium at its row of `odds`, the
+// events coded 100 + 10 x event + driver; the window (nullptr when a step
+// failed).
+inline betting::ui::Form_f1g* price_f1_two_events(MDIForm1& main, const std::string& folder, std::span<const std::array<const char*, 2>> odds) {
+    std::vector<F1Pick> picks;
+    std::vector<std::string> drivers;
+    for (std::size_t d = 0; d < odds.size(); ++d) {
+        drivers.push_back("Pilota" + std::to_string(d + 1));
+        for (int e = 0; e < 2; ++e) {
+            F1Pick p;
+            p.driver = drivers.back();
+            p.odds = odds[d][static_cast<std::size_t>(e)];
+            p.code = 100 + 10 * e + static_cast<int>(d);
+            p.column = 5 + e;
+            picks.push_back(p);
+        }
+    }
+    archive_f1_championship(folder, drivers);
+    betting::ui::Form_f1g* w = open_f1_betting(main);
+    if (!w || !price_f1_picks(*w, picks)) return nullptr;
+    return w;
 }
 
 }  // namespace qd::test

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,19 @@ inline void price_event(betting::ui::frmquadrivo& w, int row, int col, const QSt
     type_with_enter(w.txtPalinsesto, schedule);
     type_with_enter(w.cmbevento, code);
     type_with_enter(w.cmbquota, odds);
+}
+
+// Matches of match day 5 priced on the betting grid from row 2 on, "1" and
+// "X" of each at its row of `odds`, the events coded 100 + 10 x event + row;
+// the window (nullptr when the search found none).
+inline betting::ui::frmquadrivo* price_two_events(std::span<const std::array<const char*, 2>> odds) {
+    betting::ui::frmquadrivo* w = search_by_match_day(5);
+    if (!w) return nullptr;
+    for (int r = 2; r <= static_cast<int>(odds.size()) + 1; ++r)
+        for (int e = 0; e < 2; ++e)
+            price_event(*w, r, 2 + e, QString::number(10 + r), QString::number(100 + 10 * e + r),
+                        odds[static_cast<std::size_t>(r - 2)][static_cast<std::size_t>(e)]);
+    return w;
 }
 
 // "Integrali", then "Scomposizione": the decomposition window the click opened.

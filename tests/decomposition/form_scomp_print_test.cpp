@@ -84,7 +84,6 @@ std::vector<std::string> dates(const std::vector<std::string>& texts) {
 class FormScompPrintTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
 
     // Nine matches of match day 5 of the 2021-22 Serie A priced on the betting
     // grid, decomposed; the groups of 3 ticked.
@@ -104,7 +103,7 @@ class FormScompPrintTest : public QObject {
     std::vector<std::string> row_dates(form_scomp* s) const {
         std::vector<std::string> out;
         for (int r = 1; r <= s->model().n(); ++r) {
-            const auto* m = qd::test::season_match(season_, s->lbldesc[static_cast<std::size_t>(r)]->text().toStdString());
+            const auto* m = qd::test::season_match(program_.season, s->lbldesc[static_cast<std::size_t>(r)]->text().toStdString());
             out.push_back(m && m->date ? qd::rt::format_dmy(*m->date) : "(no match " + std::to_string(r) + ")");
         }
         return out;
@@ -122,12 +121,10 @@ class FormScompPrintTest : public QObject {
 
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
+        if (!program_.load_season()) QSKIP(qd::test::FootballProgram::kSeasonMissing);
         qd::test::register_football_road();
     }
-    void init() { QCOMPARE(program_.open(season_), QString()); }
+    void init() { QCOMPARE(program_.open(), QString()); }
     void cleanup() { program_.close(); }
 
     // The summary of the integral development, then of the reduction with its

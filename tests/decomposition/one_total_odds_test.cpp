@@ -40,17 +40,8 @@
 using qd::betting::ui::frmquadrivo;
 using qd::decomposition::ui::form_f1L;
 using qd::decomposition::ui::form_scomp;
-using qd::test::amount_of;
 
 namespace {
-
-QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
-QString amount(double v) { return QString::fromStdString(qd::decomposition::amount_number(v)); }
-// An amount text as the program writes it, whatever surrounds it ("€ 4,10", "4,10 €").
-QString as_amount(QString text) {
-    text.remove(QString::fromUtf8("€"));
-    return amount(amount_of(text.trimmed().toStdString()));
-}
 
 struct Case {
     const char* what;
@@ -85,7 +76,6 @@ QStringList printed_after(const std::vector<std::string>& texts, const std::stri
 class OneTotalOddsTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
     // Every figure that is not the bet's: "where: shown".
     QStringList wrong_;
     QString step_;
@@ -101,7 +91,7 @@ class OneTotalOddsTest : public QObject {
         if (!open->isEnabled()) return expect("the development's viewer", "(disabled)", total);
         QTest::mouseClick(open, Qt::LeftButton);
         expect("the viewer's total odds", w.lblquotatot->text(), total);
-        expect("the viewer's win", as_amount(w.lblvalore->text()), total);
+        expect("the viewer's win", qd::test::as_amount(w.lblvalore->text()), total);
         QTest::mouseClick(w.cmdescivis, Qt::LeftButton);
     }
 
@@ -115,14 +105,9 @@ class OneTotalOddsTest : public QObject {
     // "Stampa" of the summary and the development.
     template <class W>
     void printout(W& w, const QString& total, bool football) {
-        auto* rec = new qd::print::RecordingSurface;
-        qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
-        w.Option1[1]->setChecked(true);
-        QTest::mouseClick(w.cmdstampa, Qt::LeftButton);
-        const std::vector<std::string> texts = qd::test::printed(*rec);
+        const std::vector<std::string> texts = qd::test::print_summary_and_development(w, w.Command1);
         const auto summary = [&](const char* label) {
-            return as_amount(QString::fromStdString(qd::test::value_of(texts, mod_var::translate_text(label))));
+            return qd::test::as_amount(QString::fromStdString(qd::test::value_of(texts, mod_var::translate_text(label))));
         };
         expect("the printed least win", summary("Vincita Minima x Sing. Scomm."), total);
         expect("the printed greatest win",
@@ -130,7 +115,7 @@ class OneTotalOddsTest : public QObject {
         expect("the printed total possible win", summary("Totale Vincita Possibile - Importo"), total);
         expect("the printed total odds", printed_after(texts, mod_var::translate_text("Quota Tot.")).join(" | "), total);
         const QStringList wins = printed_after(texts, mod_var::translate_text("Vincita €"));
-        expect("the printed win", wins.size() == 1 ? as_amount(wins[0]) : wins.join(" | "), total);
+        expect("the printed win", wins.size() == 1 ? qd::test::as_amount(wins[0]) : wins.join(" | "), total);
     }
 
     // The winnings panel of a check, then left by its "Esci".
@@ -140,8 +125,8 @@ class OneTotalOddsTest : public QObject {
         if (!w.wincheck.pic_vincite->isVisible()) return expect(where, "no winnings panel: " + messages().join(" | "), total);
         auto* g = w.wincheck.MSFlexGrid2;
         expect(where + "'s winners", QString::number(g->Rows() - 1), "1");
-        if (g->Rows() == 2) expect(where + "'s win", as_amount(g->TextMatrix(1, 2)), total);
-        expect(where + "'s total", as_amount(w.wincheck.lbltotalevincita->text()), total);
+        if (g->Rows() == 2) expect(where + "'s win", qd::test::as_amount(g->TextMatrix(1, 2)), total);
+        expect(where + "'s total", qd::test::as_amount(w.wincheck.lbltotalevincita->text()), total);
         QTest::mouseClick(w.wincheck.Command16, Qt::LeftButton);
     }
 
@@ -182,14 +167,14 @@ class OneTotalOddsTest : public QObject {
     form_scomp* football_decomposition(const Case& c) {
         const int n = static_cast<int>(c.odds.size());
         if (n > 10) {
-            qd::test::archive_league(program_.dir->str(), "B", "2021/2022", season_);
+            qd::test::archive_league(program_.dir->str(), "B", "2021/2022", program_.season);
             qd::test::rebuild_lists(program_.dir->str());
         }
         frmquadrivo* w = qd::test::search_by_match_day(5, n > 10 ? 2 : 1);
         if (!w) return nullptr;
         for (int i = 0; i < n; ++i) {
             const int row = 2 + i;
-            const int happened = qd::test::happened_column(season_, *w, row);
+            const int happened = qd::test::happened_column(program_.season, *w, row);
             if (happened < 0) return nullptr;
             qd::test::price_event(*w, row, happened, QString::number(10 + row), QString::number(100 + row),
                                   c.odds[static_cast<std::size_t>(i)]);
@@ -230,7 +215,7 @@ class OneTotalOddsTest : public QObject {
         QVERIFY2(qd::test::type_bookmakers_odds(*s, c.odds, std::vector<const char*>(c.odds.size(), "1,01")),
                  "the bookmakers' odds not typed");
         QTest::mouseClick(s->odds_reduction().Command5, Qt::LeftButton);
-        QCOMPARE(s->odds_reduction().Command5->text(), tr_it("Annulla SVE"));
+        QCOMPARE(s->odds_reduction().Command5->text(), qd::test::tr_it("Annulla SVE"));
         viewer(*s, s->cmdsviluppo[0], total);
         panel(*s, total);
         printout(*s, total, true);
@@ -301,9 +286,9 @@ class OneTotalOddsTest : public QObject {
     static Listed listed_now(form_scomp& s) {
         Listed out;
         auto* g = s.wincheck.MSFlexGrid2;
-        for (int r = 1; r < g->Rows(); ++r) out.wins[g->TextMatrix(r, 0).toInt()] = as_amount(g->TextMatrix(r, 2));
+        for (int r = 1; r < g->Rows(); ++r) out.wins[g->TextMatrix(r, 0).toInt()] = qd::test::as_amount(g->TextMatrix(r, 2));
         out.winners = s.wincheck.lbltotalevincenti->text();
-        out.total = as_amount(s.wincheck.lbltotalevincita->text());
+        out.total = qd::test::as_amount(s.wincheck.lbltotalevincita->text());
         const auto& p = s.panel;
         out.beside = {p.lbltotoalescomm0->text(), p.lblvinmin->text(), p.lblresamin->text(), p.lblvinmax->text(),
                       p.lblresamax->text(), p.lblvinmaxott->text(), p.lblresatotale->text()};
@@ -324,18 +309,11 @@ class OneTotalOddsTest : public QObject {
         return out;
     }
 
-    QStringList messages() const {
-        QStringList said;
-        for (const auto& c : program_.services->calls_of("message_box")) said << c.text;
-        return said;
-    }
+    QStringList messages() const { return program_.messages(); }
 
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
-        qd::shell::register_program_windows();
+        if (!program_.load_season(&qd::shell::register_program_windows)) QSKIP(qd::test::FootballProgram::kSeasonMissing);
     }
     void cleanup() {
         program_.close();
@@ -353,7 +331,7 @@ private slots:
     void every_figure_of_the_bet_is_its_total_odds() {
         QFETCH(int, row);
         QFETCH(bool, football);
-        QCOMPARE(program_.open(season_), QString());
+        QCOMPARE(program_.open(), QString());
         if (football)
             this->football(kCases[row]);
         else
@@ -369,7 +347,7 @@ private slots:
     // systems manager, left by "Esci", reopened through File > Apri
     // Scommessa: the same check lists the same wins and total.
     void a_reopened_best_bookmaker_decomposition_checks_as_before_its_save() {
-        QCOMPARE(program_.open(season_), QString());
+        QCOMPARE(program_.open(), QString());
         frmquadrivo* w = qd::test::search_by_match_day(5);
         QVERIFY(w);
         static const char* odds[] = {"1,85", "2,15", "3,35", "1,65", "2,45", "2,95"};
@@ -384,7 +362,7 @@ private slots:
         QVERIFY(tax >= 0);
         s->cmbtassap->setListIndex(tax);
         QTest::mouseClick(s->odds_reduction().Command5, Qt::LeftButton);
-        QCOMPARE(s->odds_reduction().Command5->text(), tr_it("Annulla SVE"));
+        QCOMPARE(s->odds_reduction().Command5->text(), qd::test::tr_it("Annulla SVE"));
         const Listed before = simulated_check(*s);
         QVERIFY2(!before.wins.empty(), qPrintable(messages().join(" | ")));
 
@@ -429,7 +407,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* reopened = qobject_cast<form_scomp*>(qd::ui::find_form("form_scomp"));
         QVERIFY2(reopened && reopened->isVisible(), qPrintable(messages().join(" | ")));
-        QCOMPARE(reopened->odds_reduction().Command5->text(), tr_it("Annulla SVE"));
+        QCOMPARE(reopened->odds_reduction().Command5->text(), qd::test::tr_it("Annulla SVE"));
         QCOMPARE(reopened->cmbtassap->Text(), QString("10"));
 
         const Listed after = simulated_check(*reopened);

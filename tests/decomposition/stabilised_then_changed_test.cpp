@@ -52,10 +52,10 @@ using qd::decomposition::ui::form_scomp;
 
 namespace {
 
-QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
 QString amount(double v) { return QString::fromStdString(qd::decomposition::amount_number(v)); }
 
 using qd::test::amount_of;
+using qd::test::tr_it;
 double cents(double v) { return std::round(v * 100.0) / 100.0; }
 
 enum class Window { Football, Formula1 };
@@ -232,7 +232,6 @@ const char* kChanges[] = {"stake tax", "bonus", "group tick", "reduction", "SVE"
 class StabilisedThenChangedTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
 
     static constexpr const char* kOdds[] = {"3,10", "3,45", "2,95", "3,80", "3,25", "3,60"};
 
@@ -258,22 +257,7 @@ class StabilisedThenChangedTest : public QObject {
     static bool link_one_of_two(W* w, const char* editor_name) {
         QTest::mouseClick(w->cmdfiltro, Qt::LeftButton);
         auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
-        if (!e) return false;
-        for (std::size_t row : {0u, 3u}) {
-            if (!e->ChTipo.empty()) {
-                QTest::mouseClick(e->ChTipo[row], Qt::LeftButton);
-                continue;
-            }
-            // A Formula 1 row lists its driver's event after the blank entry.
-            qd::ui::ComboBox* list = e->cmbtipo[row];
-            if (list->count() < 2) return false;
-            list->setCurrentIndex(1);
-            emit list->activated(1);
-        }
-        QTest::mouseClick(e->lblammessi[1], Qt::LeftButton);
-        QTest::mouseClick(e->cmdandlik[2], Qt::LeftButton);
-        QTest::mouseClick(e->Command1, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        if (!e || !qd::test::link_rows(*e, {0, 3}, 1)) return false;
         return !mod_dichiarazioni::is_form_loaded(editor_name) && qd::decomposition::defined_links() == 1;
     }
 
@@ -547,9 +531,7 @@ class StabilisedThenChangedTest : public QObject {
 
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::load_football_season(it1);
+        if (!program_.load_season(nullptr, false)) QSKIP(qd::test::FootballProgram::kSeasonMissing);
         qd::test::register_football_road();
         qd::test::register_f1_road();
         qd::betting::ui::register_link_editors();
@@ -577,7 +559,7 @@ private slots:
     void figures_and_state_follow_the_bets() {
         QFETCH(int, row);
         const Row& r = kRows[row];
-        QCOMPARE(program_.open(season_, r.language, QD_LANG_MDB), QString());
+        QCOMPARE(program_.open(r.language, QD_LANG_MDB), QString());
         if (r.window == Window::Football)
             football_row(r);
         else

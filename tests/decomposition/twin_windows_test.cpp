@@ -226,14 +226,12 @@ const BettingRow kBettingRows[] = {
 class TwinWindowsTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
 
-    static QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
     QStringList messages() const { return program_.messages(); }
 
     // The program started in `language`, as it starts.
     void open_program(const char* language) {
-        const QString wrong = program_.open(season_, language, QD_LANG_MDB);
+        const QString wrong = program_.open(language, QD_LANG_MDB);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(QString::fromStdString(mod_var::current_language), QString(language));
     }
@@ -325,7 +323,7 @@ class TwinWindowsTest : public QObject {
         program_.services->message_answers.push_back(qd::ui::vbYes);
         QTest::mouseClick(e->cmdandlik[8], Qt::LeftButton);
         program_.services->message_answers.clear();
-        QCOMPARE(messages(), QStringList{tr_it("Uscire senza applicare il filtro?")});
+        QCOMPARE(messages(), QStringList{qd::test::tr_it("Uscire senza applicare il filtro?")});
         program_.services->calls.clear();
         QCoreApplication::processEvents();
         QVERIFY(!qd::ui::find_form(editor_name));
@@ -345,10 +343,10 @@ class TwinWindowsTest : public QObject {
         for (QLabel* l : w->lblfiltrate) QVERIFY2(l->text().isEmpty(), qPrintable(l->objectName() + " " + l->text()));
         QVERIFY(!w->cmdsviluppo[1]->isEnabled());
         if (w->model().frame_rid_visible) {
-            QCOMPARE(w->panel.Label8_0->text().simplified(), tr_it("Scommesse Ridotte N."));
+            QCOMPARE(w->panel.Label8_0->text().simplified(), qd::test::tr_it("Scommesse Ridotte N."));
             return;
         }
-        QCOMPARE(w->panel.Label8_0->text().simplified(), tr_it("Scommesse Generate N."));
+        QCOMPARE(w->panel.Label8_0->text().simplified(), qd::test::tr_it("Scommesse Generate N."));
         const int n = w->model().n();
         std::int64_t bets = 0, with_row = 0;
         for (int g = 0; g < 12; ++g) {
@@ -367,7 +365,7 @@ class TwinWindowsTest : public QObject {
         program_.services->message_answers.push_back(qd::ui::vbYes);
         QTest::mouseClick(w->Command2, Qt::LeftButton);
         program_.services->message_answers.clear();
-        QCOMPARE(messages(), QStringList{tr_it("Eliminare tutti i filtri AND/LINK?")});
+        QCOMPARE(messages(), QStringList{qd::test::tr_it("Eliminare tutti i filtri AND/LINK?")});
         program_.services->calls.clear();
         QCOMPARE(qd::decomposition::defined_links(), 0);
         QVERIFY2(!w->panel.Command18->isVisible() && w->panel.Command13->isVisible(),
@@ -597,13 +595,8 @@ class TwinWindowsTest : public QObject {
             // Left without saving what followed.
             program_.services->message_answers.push_back(qd::ui::vbYes);
         }
-        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::Any);
-        if (QTest::currentTestFailed()) return;
-        program_.open_saved_system(tag);
-        if (QTest::currentTestFailed()) return;
-        W* r = qobject_cast<W*>(qd::ui::find_form(f1 ? "form_f1L" : "form_scomp"));
-        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        W* r = program_.reopen<W>(w->cmdesci, qd::test::FootballProgram::Questions::Any, tag, f1 ? "form_f1L" : "form_scomp");
+        if (!r) return;
         Shown reopened = shown(r);
         reopened.winners = winners;
         compare(out, reopened, "saved ", "opened", QString(f1 ? "Formula 1" : "football") + " saved and reopened");
@@ -623,36 +616,6 @@ class TwinWindowsTest : public QObject {
     static constexpr std::array<std::array<const char*, 2>, 3> kBettingOdds = {
         {{"1,85", "3,40"}, {"2,05", "3,10"}, {"1,75", "4,20"}}};
 
-    qd::betting::ui::frmquadrivo* football_betting() {
-        auto* w = qd::test::search_by_match_day(5);
-        if (!w) return nullptr;
-        for (int r = 2; r <= 4; ++r)
-            for (int e = 0; e < 2; ++e)
-                qd::test::price_event(*w, r, 2 + e, QString::number(10 + r), QString::number(100 + 10 * e + r),
-                                      kBettingOdds[static_cast<std::size_t>(r - 2)][static_cast<std::size_t>(e)]);
-        return w;
-    }
-
-    qd::betting::ui::Form_f1g* formula1_betting() {
-        std::vector<qd::test::F1Pick> picks;
-        std::vector<std::string> drivers;
-        for (std::size_t d = 0; d < kBettingOdds.size(); ++d) {
-            drivers.push_back("Pilota" + std::to_string(d + 1));
-            for (int e = 0; e < 2; ++e) {
-                qd::test::F1Pick p;
-                p.driver = drivers.back();
-                p.odds = kBettingOdds[d][static_cast<std::size_t>(e)];
-                p.code = 100 + 10 * e + static_cast<int>(d);
-                p.column = 5 + e;
-                picks.push_back(p);
-            }
-        }
-        qd::test::archive_f1_championship(mod_var::archive_folder, drivers);
-        auto* w = qd::test::open_f1_betting(*program_.main);
-        if (!w || !qd::test::price_f1_picks(*w, picks)) return nullptr;
-        return w;
-    }
-
     // "Filtro And/Link", the first event of each of `rows` in one panel that
     // admits `hits` of them, "Conferma", the editor's apply.
     template <class W>
@@ -661,17 +624,7 @@ class TwinWindowsTest : public QObject {
         QTest::mouseClick(w->Command8, Qt::LeftButton);
         auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
         QVERIFY2(e && e->isVisible(), editor_name);
-        for (std::size_t row : rows) {
-            QVERIFY(row < e->cmbtipo.size());
-            qd::ui::ComboBox* list = e->cmbtipo[row];
-            QVERIFY(list->count() >= 2);
-            list->setCurrentIndex(1);
-            emit list->activated(1);
-        }
-        QTest::mouseClick(e->lblammessi[static_cast<std::size_t>(hits)], Qt::LeftButton);
-        QTest::mouseClick(e->cmdandlik[2], Qt::LeftButton);
-        QTest::mouseClick(e->Command1, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        QVERIFY(qd::test::link_rows(*e, rows, hits));
         QVERIFY(!qd::ui::find_form(editor_name));
         QVERIFY(w->isVisible());
         QCOMPARE(w->size(), before);
@@ -711,24 +664,15 @@ class TwinWindowsTest : public QObject {
         }
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
         shown_out = betting_shown(w);
-        program_.save_system(w->Command9, "gemello");
-        if (QTest::currentTestFailed()) return;
-        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::Any);
-        if (QTest::currentTestFailed()) return;
-        program_.open_saved_system(tag);
-        if (QTest::currentTestFailed()) return;
-        W* r = qobject_cast<W*>(qd::ui::find_form(std::is_same_v<W, qd::betting::ui::Form_f1g> ? "Form_f1g" : "frmquadrivo"));
-        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        W* r = program_.save_leave_reopen<W>(w->Command9, "gemello", w->cmdesci, qd::test::FootballProgram::Questions::Any, tag,
+                                             std::is_same_v<W, qd::betting::ui::Form_f1g> ? "Form_f1g" : "frmquadrivo");
+        if (!r) return;
         reopened_out = betting_shown(r);
     }
 
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
-        qd::shell::register_program_windows();
+        if (!program_.load_season(&qd::shell::register_program_windows)) QSKIP(qd::test::FootballProgram::kSeasonMissing);
     }
     void cleanup() { program_.close(); }
 
@@ -745,12 +689,12 @@ private slots:
         QStringList football_shown, football_reopened, f1_shown, f1_reopened;
         open_program("italiano");
         if (QTest::currentTestFailed()) return;
-        run_betting(football_betting(), steps, "form_ANDLINK2", "gemello", football_shown, football_reopened);
+        run_betting(qd::test::price_two_events(kBettingOdds), steps, "form_ANDLINK2", "gemello", football_shown, football_reopened);
         if (QTest::currentTestFailed()) return;
         program_.close();
         open_program("italiano");
         if (QTest::currentTestFailed()) return;
-        run_betting(formula1_betting(), steps, "Form_f1h", "gemello##", f1_shown, f1_reopened);
+        run_betting(qd::test::price_f1_two_events(*program_.main, mod_var::archive_folder, kBettingOdds), steps, "Form_f1h", "gemello##", f1_shown, f1_reopened);
         if (QTest::currentTestFailed()) return;
         QVERIFY2(football_shown == f1_shown,
                  qPrintable("the twins:\n" + differences(football_shown, f1_shown, "football ", "Formula 1")));

@@ -42,20 +42,8 @@ using qd::betting::ui::Form_f1g;
 using qd::betting::ui::frmquadrivo;
 using qd::decomposition::ui::form_f1L;
 using qd::decomposition::ui::form_scomp;
-using qd::test::amount_of;
 
 namespace {
-
-QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
-QString amount(double v) { return QString::fromStdString(qd::decomposition::amount_number(v)); }
-// The value of an amount text, whatever surrounds it ("€ 9,00", "9,00 €",
-// "12,50%").
-double value_of_amount(QString text) {
-    text.remove(QString::fromUtf8("€")).remove('%');
-    return amount_of(text.trimmed().toStdString());
-}
-// An amount text as the program writes it.
-QString as_amount(const QString& text) { return amount(value_of_amount(text)); }
 
 enum class Window { FootballDecomposition, F1Decomposition, FootballBetting, F1Betting };
 enum class Check { Real, Simulated };
@@ -143,7 +131,7 @@ Shown printed_development(const std::vector<std::string>& texts) {
             current = std::atoi(t.substr(bet.size()).c_str());
             out.stakes << QString::fromStdString(t.substr(t.find(stake) + stake.size()));
         } else if (t.rfind(win, 0) == 0 && current > 0) {
-            out.wins[current] = as_amount(QString::fromStdString(t.substr(win.size())));
+            out.wins[current] = qd::test::as_amount(QString::fromStdString(t.substr(win.size())));
             current = 0;
         }
     }
@@ -151,7 +139,7 @@ Shown printed_development(const std::vector<std::string>& texts) {
 }
 
 // A yield as the window shows it: from the win as shown, on the total paid.
-QString yield_of(const QString& win, double paid) { return amount(value_of_amount(win) * 100.0 / paid - 100.0); }
+QString yield_of(const QString& win, double paid) { return qd::test::amount_text(qd::test::amount_value(win) * 100.0 / paid - 100.0); }
 
 QString strip_percent(QString s) { return s.remove('%').trimmed(); }
 
@@ -160,7 +148,6 @@ QString strip_percent(QString s) { return s.remove('%').trimmed(); }
 class WinCheckRuleTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
     QString step_;
     // The row's stake tax and stakes, and the total the user pays for the
     // bets: at unit stakes the total to pay as the window shows it (the unit
@@ -173,7 +160,7 @@ class WinCheckRuleTest : public QObject {
     void total_paid(const Shown& printed) {
         if (!stabilised_) return paid_.reset();
         double sum = 0;
-        for (const QString& s : printed.stakes) sum += value_of_amount(s);
+        for (const QString& s : printed.stakes) sum += qd::test::amount_value(s);
         paid_ = sum + sum / 100.0 * tax_;
     }
 
@@ -181,7 +168,7 @@ class WinCheckRuleTest : public QObject {
 
     static bool choose_amount(qd::ui::ComboBox* list, double value) {
         for (int i = 0; i < list->count(); ++i)
-            if (std::abs(value_of_amount(list->itemText(i)) - value) < 1e-9) {
+            if (std::abs(qd::test::amount_value(list->itemText(i)) - value) < 1e-9) {
                 list->setListIndex(i);
                 return true;
             }
@@ -200,8 +187,8 @@ class WinCheckRuleTest : public QObject {
     static Listed decomposition_listed(W& w) {
         Listed out;
         auto* g = w.wincheck.MSFlexGrid2;
-        for (int r = 1; r < g->Rows(); ++r) out.wins[g->TextMatrix(r, 0).toInt()] = as_amount(g->TextMatrix(r, 2));
-        out.total = as_amount(w.wincheck.lbltotalevincita->text());
+        for (int r = 1; r < g->Rows(); ++r) out.wins[g->TextMatrix(r, 0).toInt()] = qd::test::as_amount(g->TextMatrix(r, 2));
+        out.total = qd::test::as_amount(w.wincheck.lbltotalevincita->text());
         return out;
     }
     template <class W>
@@ -209,8 +196,8 @@ class WinCheckRuleTest : public QObject {
         Listed out;
         auto* g = w.MSFlexGrid2;
         for (int r = 1; r < g->Rows(); ++r)
-            out.wins[g->TextMatrix(r, 0).mid(2).trimmed().toInt()] = as_amount(g->TextMatrix(r, 1));
-        out.total = as_amount(w.lbltotalevincita->text());
+            out.wins[g->TextMatrix(r, 0).mid(2).trimmed().toInt()] = qd::test::as_amount(g->TextMatrix(r, 1));
+        out.total = qd::test::as_amount(w.lbltotalevincita->text());
         return out;
     }
 
@@ -234,7 +221,7 @@ class WinCheckRuleTest : public QObject {
             if (!group->isEnabled()) continue;
             QTest::mouseClick(group, Qt::LeftButton);
             for (int guard = 0; guard < 5000; ++guard) {
-                out.wins[w.lblnscomm->text().toInt()] = as_amount(w.lblvalore->text());
+                out.wins[w.lblnscomm->text().toInt()] = qd::test::as_amount(w.lblvalore->text());
                 if (!w.Cmdavantivideo->isEnabled()) break;
                 QTest::mouseClick(w.Cmdavantivideo, Qt::LeftButton);
             }
@@ -247,7 +234,7 @@ class WinCheckRuleTest : public QObject {
         Shown out;
         QTest::mouseClick(w.cmdvideo, Qt::LeftButton);
         for (int guard = 0; guard < 5000; ++guard) {
-            out.wins[w.lblnscomm->text().toInt()] = as_amount(w.lblvalore->text());
+            out.wins[w.lblnscomm->text().toInt()] = qd::test::as_amount(w.lblvalore->text());
             if (!w.Cmdavantivideo->isEnabled()) break;
             QTest::mouseClick(w.Cmdavantivideo, Qt::LeftButton);
         }
@@ -263,7 +250,7 @@ class WinCheckRuleTest : public QObject {
         if (listed.wins.empty()) return fail("the check lists no winning bet");
         double sum = 0;
         for (const auto& [bet, win] : listed.wins) {
-            sum += value_of_amount(win);
+            sum += qd::test::amount_value(win);
             const auto v = viewed.wins.find(bet);
             if (v == viewed.wins.end() || v->second != win)
                 return fail(QString("bet %1 listed with %2, the viewer shows %3")
@@ -275,15 +262,15 @@ class WinCheckRuleTest : public QObject {
                                 .arg(bet)
                                 .arg(win, p == printed.wins.end() ? QString("no such bet") : p->second));
         }
-        if (listed.total != amount(sum))
-            return fail(QString("the total reads %1, the wins listed add to %2").arg(listed.total, amount(sum)));
+        if (listed.total != qd::test::amount_text(sum))
+            return fail(QString("the total reads %1, the wins listed add to %2").arg(listed.total, qd::test::amount_text(sum)));
         for (const QString& s : printed.stakes)
-            if (s != as_amount(s)) return fail("a printed stake is not written as an amount: " + s);
+            if (s != qd::test::as_amount(s)) return fail("a printed stake is not written as an amount: " + s);
     }
 
     void yield_follows(const QString& what, const QString& win, const QString& total, const QString& yield) {
         if (win.isEmpty() || total.isEmpty()) return;
-        const QString want = yield_of(win, paid_ ? *paid_ : value_of_amount(total));
+        const QString want = yield_of(win, paid_ ? *paid_ : qd::test::amount_value(total));
         if (strip_percent(yield) != want)
             fail(QString("%1 %2 on a total of %3 shows %4, the amounts shown give %5").arg(what, win, total, yield, want));
     }
@@ -348,7 +335,7 @@ class WinCheckRuleTest : public QObject {
     void stabilise_decomposition(W& w, const Row& r) {
         if (r.stakes == Stakes::Unit) return;
         if (!choose_text(w.cmbScomm, "5,00")) return fail("no unit stake 5,00");
-        if (!choose_text(w.cmbstabilizza, tr_it(r.stakes == Stakes::MultiplesOf3 ? "Multipli di 3" : "Normale")))
+        if (!choose_text(w.cmbstabilizza, qd::test::tr_it(r.stakes == Stakes::MultiplesOf3 ? "Multipli di 3" : "Normale")))
             return fail("no stabilisation mode");
         QTest::mouseClick(w.panel.Command13, Qt::LeftButton);
         if (!w.panel.Command18->isVisible()) fail("the stakes are not stabilised");
@@ -377,12 +364,7 @@ class WinCheckRuleTest : public QObject {
         const Listed listed = decomposition_listed(w);
         QTest::mouseClick(w.wincheck.Command16, Qt::LeftButton);
         const Shown viewed = decomposition_viewed(w);
-        auto* rec = new qd::print::RecordingSurface;
-        qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
-        w.Option1[1]->setChecked(true);
-        QTest::mouseClick(w.cmdstampa, Qt::LeftButton);
-        const std::vector<std::string> texts = qd::test::printed(*rec);
+        const std::vector<std::string> texts = qd::test::print_summary_and_development(w, w.Command1);
         const Shown printed = printed_development(texts);
         compare(listed, viewed, printed);
         if (QTest::currentTestFailed()) return;
@@ -413,7 +395,7 @@ class WinCheckRuleTest : public QObject {
             // The real check: the result that happened on four matches, another on two.
             int col = 2;
             if (r.check == Check::Real) {
-                const int happened = qd::test::happened_column(season_, *w, row);
+                const int happened = qd::test::happened_column(program_.season, *w, row);
                 if (happened < 0) return fail("no result for grid row " + QString::number(row));
                 col = row == 4 || row == 6 ? (happened == 2 ? 3 : 2) : happened;
             }
@@ -433,7 +415,7 @@ class WinCheckRuleTest : public QObject {
         if (r.development == Development::Reduced) reduce(*s);
         if (r.development == Development::BestBookmakers) {
             QTest::mouseClick(s->odds_reduction().Command5, Qt::LeftButton);
-            if (s->odds_reduction().Command5->text() != tr_it("Annulla SVE")) return fail("no best-bookmaker development");
+            if (s->odds_reduction().Command5->text() != qd::test::tr_it("Annulla SVE")) return fail("no best-bookmaker development");
         }
         if (QTest::currentTestFailed()) return;
         stabilise_decomposition(*s, r);
@@ -494,7 +476,7 @@ class WinCheckRuleTest : public QObject {
         if (QTest::currentTestFailed()) return;
         QTest::mouseClick(w.Command12, Qt::LeftButton);  // "Integrali"
         if (r.stakes != Stakes::Unit) {
-            if (!choose_text(w.cmbstabilizza, tr_it(r.stakes == Stakes::MultiplesOf3 ? "Multipli di 3" : "Normale")))
+            if (!choose_text(w.cmbstabilizza, qd::test::tr_it(r.stakes == Stakes::MultiplesOf3 ? "Multipli di 3" : "Normale")))
                 return fail("no stabilisation mode");
             QTest::mouseClick(w.Command13, Qt::LeftButton);
             if (!w.Command18->isVisible()) {
@@ -512,12 +494,7 @@ class WinCheckRuleTest : public QObject {
         const Listed listed = betting_listed(w);
         QTest::mouseClick(w.Command16, Qt::LeftButton);
         const Shown viewed = betting_viewed(w);
-        auto* rec = new qd::print::RecordingSurface;
-        qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
-        QTest::mouseClick(w.cmdtabulato, Qt::LeftButton);
-        w.Option1[1]->setChecked(true);
-        QTest::mouseClick(w.cmdstampa, Qt::LeftButton);
-        const std::vector<std::string> texts = qd::test::printed(*rec);
+        const std::vector<std::string> texts = qd::test::print_summary_and_development(w, w.cmdtabulato);
         const Shown printed = printed_development(texts);
         compare(listed, viewed, printed);
         if (QTest::currentTestFailed()) return;
@@ -533,7 +510,7 @@ class WinCheckRuleTest : public QObject {
         // Each bet's odds above the 16 bets' stakes, so that the stakes stabilise.
         const char* odds[][2] = {{"3,85", "2,25"}, {"3,35", "2,65"}, {"2,45", "2,15"}, {"2,95", "3,10"}};
         for (int row = 2; row <= 5; ++row) {
-            const int happened = qd::test::happened_column(season_, *w, row);
+            const int happened = qd::test::happened_column(program_.season, *w, row);
             if (happened < 0) return fail("no result for grid row " + QString::number(row));
             const int second = row == 5 ? (happened == 2 ? 3 : 2) : happened == 4 ? 13 : 11;  // X2 or 1X
             const auto* o = odds[row - 2];
@@ -562,9 +539,7 @@ class WinCheckRuleTest : public QObject {
 
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
+        if (!program_.load_season()) QSKIP(qd::test::FootballProgram::kSeasonMissing);
         qd::test::register_football_road();
         qd::test::register_f1_road();
     }
@@ -591,7 +566,7 @@ private slots:
         step_ = QString("row %1").arg(row);
         tax_ = r.tax;
         stabilised_ = r.stakes != Stakes::Unit;
-        QCOMPARE(program_.open(season_, r.language, QD_LANG_MDB), QString());
+        QCOMPARE(program_.open(r.language, QD_LANG_MDB), QString());
         switch (r.window) {
             case Window::FootballDecomposition: football_decomposition(r); break;
             case Window::F1Decomposition: f1_decomposition(r); break;

@@ -50,27 +50,11 @@ QStringList amounts(const BettingPanels& w) {
             QString("Annulla Stabilizzazione") + shown(w.Command18)};
 }
 
-QString differences(const QStringList& a, const QStringList& b) {
-    QStringList out;
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const QString x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
-        if (x != y) out << QString("  expected %1\n  shown    %2").arg(x, y);
-    }
-    return out.join("\n");
-}
-
-void click(QAbstractButton* b) {
-    QVERIFY2(b && b->isVisible() && b->isEnabled(), b ? qPrintable(b->objectName()) : "no button");
-    QTest::mouseClick(b, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
-
 }  // namespace
 
 class BettingReopenUndoTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
 
     QStringList messages() const { return program_.messages(); }
 
@@ -114,31 +98,25 @@ class BettingReopenUndoTest : public QObject {
         const QStringList unit = amounts(*w);
 
         // Stabilised and undone before any save: back to 1,00.
-        click(w->Command13);
+        qd::test::click(w->Command13);
         QVERIFY2(w->Command18->isVisible(), qPrintable(messages().join(" / ")));
         QCOMPARE(w->cmbScomm->ListIndex(), 1);  // 2,00: raised by the stabilisation
         const QStringList stabilised = amounts(*w);
-        click(w->Command18);
-        QVERIFY2(amounts(*w) == unit, qPrintable("\n" + differences(unit, amounts(*w))));
-        click(w->Command13);
-        QVERIFY2(amounts(*w) == stabilised, qPrintable("\n" + differences(stabilised, amounts(*w))));
+        qd::test::click(w->Command18);
+        QVERIFY2(amounts(*w) == unit, qPrintable("\n" + qd::test::differences(unit, amounts(*w))));
+        qd::test::click(w->Command13);
+        QVERIFY2(amounts(*w) == stabilised, qPrintable("\n" + qd::test::differences(stabilised, amounts(*w))));
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
 
-        program_.save_system(w->Command9, "m3");
-        if (QTest::currentTestFailed()) return;
-        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::None);
-        if (QTest::currentTestFailed()) return;
-        program_.open_saved_system("m3" + marker);
-        if (QTest::currentTestFailed()) return;
-        auto* r = qobject_cast<W*>(qd::ui::find_form(window_name));
-        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        auto* r = program_.save_leave_reopen<W>(w->Command9, "m3", w->cmdesci, qd::test::FootballProgram::Questions::None,
+                                                "m3" + marker, window_name);
+        if (!r) return;
         QCOMPARE(program_.main->windowTitle(), qd::systems::ui::system_caption("m3"));
-        QVERIFY2(amounts(*r) == stabilised, qPrintable("\n" + differences(stabilised, amounts(*r))));
+        QVERIFY2(amounts(*r) == stabilised, qPrintable("\n" + qd::test::differences(stabilised, amounts(*r))));
 
         // Undone after the reopening: where it went before the save.
-        click(r->Command18);
-        QVERIFY2(amounts(*r) == unit, qPrintable("\n" + differences(unit, amounts(*r))));
+        qd::test::click(r->Command18);
+        QVERIFY2(amounts(*r) == unit, qPrintable("\n" + qd::test::differences(unit, amounts(*r))));
 
         // Saved under another name: the caption names the system in force.
         program_.save_system(r->Command9, "rid");
@@ -151,10 +129,7 @@ class BettingReopenUndoTest : public QObject {
 
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
-        qd::shell::register_program_windows();
+        if (!program_.load_season(&qd::shell::register_program_windows)) QSKIP(qd::test::FootballProgram::kSeasonMissing);
     }
     void cleanup() { program_.close(); }
 
@@ -169,7 +144,7 @@ private slots:
     void a_reopened_stabilisation_is_undone_as_before_the_save() {
         QFETCH(bool, formula1);
         QFETCH(QString, language);
-        QCOMPARE(program_.open(season_, "italiano", QD_LANG_MDB), QString());
+        QCOMPARE(program_.open("italiano", QD_LANG_MDB), QString());
         // The language as a user chooses it: the main window's menu.
         if (language == "inglese") QCOMPARE(qd::test::switch_language(*program_.main, "inglese"), QString());
         QCOMPARE(QString::fromStdString(mod_var::current_language), language);

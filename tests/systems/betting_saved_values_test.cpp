@@ -342,30 +342,13 @@ double amount(QString text) {
     return text.isEmpty() ? 0.0 : text.toDouble();
 }
 
-void click(QAbstractButton* b) {
-    QVERIFY2(b && b->isVisible() && b->isEnabled(), b ? qPrintable(b->objectName()) : "no button");
-    QTest::mouseClick(b, Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
-
-QString differences(const QStringList& a, const QStringList& b) {
-    QStringList out;
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const QString x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
-        if (x != y) out << QString("  expected %1\n  shown    %2").arg(x, y);
-    }
-    return out.join("\n");
-}
-
 }  // namespace
 
 class BettingSavedValuesTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
 
     QStringList messages() const { return program_.messages(); }
-    static QString tr_it(const char* italian) { return QString::fromStdString(mod_var::translate_text(italian)); }
 
     // The amounts panel as the user reads it.
     static QStringList panel(const BettingPanels& w) {
@@ -422,34 +405,14 @@ class BettingSavedValuesTest : public QObject {
     static constexpr std::array<std::array<const char*, 2>, 3> kOdds = {{{"1,85", "3,40"}, {"2,05", "3,10"}, {"1,70", "4,20"}}};
 
     frmquadrivo* football_bets() {
-        frmquadrivo* w = qd::test::search_by_match_day(5);
-        if (!w) return nullptr;
-        for (int r = 2; r <= 4; ++r)
-            for (int e = 0; e < 2; ++e)
-                qd::test::price_event(*w, r, 2 + e, QString::number(10 + r), QString::number(100 + 10 * e + r),
-                                      kOdds[static_cast<std::size_t>(r - 2)][static_cast<std::size_t>(e)]);
-        QTest::mouseClick(w->Command12, Qt::LeftButton);
+        frmquadrivo* w = qd::test::price_two_events(kOdds);
+        if (w) QTest::mouseClick(w->Command12, Qt::LeftButton);
         return w;
     }
 
     Form_f1g* formula1_bets() {
-        std::vector<qd::test::F1Pick> picks;
-        std::vector<std::string> drivers;
-        for (std::size_t d = 0; d < kOdds.size(); ++d) {
-            drivers.push_back("Pilota" + std::to_string(d + 1));
-            for (int e = 0; e < 2; ++e) {
-                qd::test::F1Pick p;
-                p.driver = drivers.back();
-                p.odds = kOdds[d][static_cast<std::size_t>(e)];
-                p.code = 100 + 10 * e + static_cast<int>(d);
-                p.column = 5 + e;
-                picks.push_back(p);
-            }
-        }
-        qd::test::archive_f1_championship(mod_var::archive_folder, drivers);
-        Form_f1g* w = qd::test::open_f1_betting(*program_.main);
-        if (!w || !qd::test::price_f1_picks(*w, picks)) return nullptr;
-        QTest::mouseClick(w->Command12, Qt::LeftButton);
+        Form_f1g* w = qd::test::price_f1_two_events(*program_.main, mod_var::archive_folder, kOdds);
+        if (w) QTest::mouseClick(w->Command12, Qt::LeftButton);
         return w;
     }
 
@@ -460,16 +423,7 @@ class BettingSavedValuesTest : public QObject {
         QTest::mouseClick(w->Command8, Qt::LeftButton);
         auto* e = qobject_cast<LinkEditorWindow*>(qd::ui::find_form(editor_name));
         QVERIFY2(e && e->isVisible(), editor_name);
-        for (std::size_t row = 0; row < 3; ++row) {
-            qd::ui::ComboBox* list = e->cmbtipo[row];
-            QVERIFY(list->count() >= 2);
-            list->setCurrentIndex(1);
-            emit list->activated(1);
-        }
-        QTest::mouseClick(e->lblammessi[1], Qt::LeftButton);
-        QTest::mouseClick(e->cmdandlik[2], Qt::LeftButton);
-        QTest::mouseClick(e->Command1, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        QVERIFY(qd::test::link_rows(*e, {0, 1, 2}, 1));
         QVERIFY(!qd::ui::find_form(editor_name));
     }
 
@@ -504,7 +458,7 @@ class BettingSavedValuesTest : public QObject {
         std::string bytes;
     };
     void make_base(Kind kind, State state, Base& base) {
-        QCOMPARE(program_.open(season_, "italiano", QD_LANG_MDB), QString());
+        QCOMPARE(program_.open("italiano", QD_LANG_MDB), QString());
         BettingPanels* w = nullptr;
         QAbstractButton* salva = nullptr;
         if (kind == Kind::Football) {
@@ -523,7 +477,7 @@ class BettingSavedValuesTest : public QObject {
         if (QTest::currentTestFailed()) return;
         base.unit = panel(*w);
         if (state == State::Stabilised) {
-            click(w->Command13);
+            qd::test::click(w->Command13);
             QVERIFY2(w->Command18->isVisible(), qPrintable(messages().join(" / ")));
         }
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
@@ -544,10 +498,7 @@ class BettingSavedValuesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
-        qd::shell::register_program_windows();
+        if (!program_.load_season(&qd::shell::register_program_windows)) QSKIP(qd::test::FootballProgram::kSeasonMissing);
     }
     void cleanup() { program_.close(); }
 
@@ -576,7 +527,7 @@ private slots:
         QVERIFY2(opened && dynamic_cast<QWidget*>(opened)->isVisible(), qPrintable(messages().join(" / ")));
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
         const QStringList reopened = panel(*opened);
-        QVERIFY2(reopened == base.shown, qPrintable("\n" + differences(base.shown, reopened)));
+        QVERIFY2(reopened == base.shown, qPrintable("\n" + qd::test::differences(base.shown, reopened)));
         int unit_index = 0;
         QString check;
         if (football) {
@@ -633,13 +584,13 @@ private slots:
             case Seen::Rebuilt:
                 if (!said.isEmpty() || !shown || panel(*w) != base.shown)
                     failures << row + "made again from the bets expected; said: " + said.join(" / ") +
-                                    (shown ? "\n" + differences(base.shown, panel(*w)) : QString(" no window"));
+                                    (shown ? "\n" + qd::test::differences(base.shown, panel(*w)) : QString(" no window"));
                 break;
             case Seen::UnitStakes:
-                if (said != QStringList{tr_it(qd::systems::kStabilisationNotRestored)} || !shown ||
+                if (said != QStringList{qd::test::tr_it(qd::systems::kStabilisationNotRestored)} || !shown ||
                     panel(*w) != base.unit)
                     failures << row + "unit stakes with one word expected; said: " + said.join(" / ") +
-                                    (shown ? "\n" + differences(base.unit, panel(*w)) : QString(" no window"));
+                                    (shown ? "\n" + qd::test::differences(base.unit, panel(*w)) : QString(" no window"));
                 else if (const QString c = football ? figures_check(panel(*w), qd::systems::parse_football_system(base.bytes),
                                                                     unit_index, false)
                                                     : figures_check(panel(*w), qd::systems::parse_f1_system(base.bytes),
@@ -677,7 +628,7 @@ private slots:
         Base base;
         make_base(k, static_cast<State>(state), base);
         if (QTest::currentTestFailed()) return;
-        const QString question = tr_it("La scommessa non è stata salvata. Uscire senza salvare?");
+        const QString question = qd::test::tr_it("La scommessa non è stata salvata. Uscire senza salvare?");
         const auto open = [&] {
             apri("base" + marker(k));
             qd::ui::Form* w = qd::ui::find_form(window_of(k));

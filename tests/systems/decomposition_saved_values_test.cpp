@@ -380,8 +380,6 @@ QString differences(const QStringList& want, const QStringList& got) {
     return out.mid(0, 12).join("\n");
 }
 
-QString plain(QString caption) { return caption.remove('&').trimmed(); }
-
 // The files an opening must leave as they are: bytes and time.
 struct FileState {
     std::string bytes;
@@ -405,18 +403,11 @@ std::map<std::string, std::optional<FileState>> file_states(const std::vector<fs
 class DecompositionSavedValuesTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
     std::map<Base, std::string> bases_;           // the saved file of each state
     std::map<Base, QStringList> reference_;       // what it opens to
     std::map<Base, QStringList> undone_;          // and after "Annulla Stabilizzazione"
     std::map<std::string, std::optional<FileState>> files_before_;  // before the last opening
 
-    QStringList messages() const {
-        QStringList out;
-        for (const auto& c : program_.services->calls_of("message_box")) out << c.text;
-        return out;
-    }
-    QString tr_it(const char* italian) const { return QString::fromStdString(mod_var::translate_text(italian)); }
     fs::path folder() const { return program_.dir->path(); }
     fs::path system_file(Base b) const { return folder() / "sistemi" / (formula1(b) ? "provascf.dat" : "provascp.dat"); }
     std::vector<fs::path> watched(Base b) const {
@@ -425,82 +416,14 @@ class DecompositionSavedValuesTest : public QObject {
 
     // ---- reaching the states, as a user does ------------------------------------------
 
-    static bool choose(QComboBox* list, const QString& text) {
-        const int i = list->findText(text);
-        if (i < 0 || !list->isVisible() || !list->isEnabled()) return false;
-        list->showPopup();
-        QAbstractItemView* view = list->view();
-        const QModelIndex ix = view->model()->index(i, list->modelColumn(), view->rootIndex());
-        view->scrollTo(ix);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(ix).center());
-        if (view->isVisible()) list->hidePopup();
-        QCoreApplication::processEvents();
-        return list->currentText() == text;
-    }
-
-    template <class W>
-    static void tick(W* w, const std::vector<int>& groups) {
-        for (std::size_t g = 0; g < w->Check1.size(); ++g) {
-            QCheckBox* box = w->Check1[g];
-            const bool want = std::find(groups.begin(), groups.end(), static_cast<int>(g)) != groups.end();
-            if (box->isEnabled() && box->isChecked() != want) QTest::mouseClick(box, Qt::LeftButton);
-        }
-    }
-
-    static QAbstractButton* button(QWidget* window, const QString& caption) {
-        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            if (b->isVisible() && plain(b->text()) == caption) return b;
-        return nullptr;
-    }
-
-    // "Filtro AND/LINK": one link holding when exactly one of two events is
-    // in a bet, confirmed and applied.
-    bool one_link(QWidget* window, bool f1) {
-        QAbstractButton* open = window->findChild<QAbstractButton*>("cmdfiltro");
-        if (!open) return false;
-        QTest::mouseClick(open, Qt::LeftButton);
-        qd::ui::Form* editor = qd::ui::find_form(f1 ? "Form_f1h" : "form_ANDLINK");
-        if (!editor || !editor->isVisible()) return false;
-        if (f1) {
-            for (const char* line : {"cmbtipo_0", "cmbtipo_1"}) {
-                auto* list = editor->findChild<QComboBox*>(line);
-                if (!list || list->count() < 2 || !choose(list, list->itemText(1))) return false;
-            }
-        } else {
-            for (const char* line : {"ChTipo_0", "ChTipo_3"}) {
-                auto* box = editor->findChild<QAbstractButton*>(line);
-                if (!box) return false;
-                QTest::mouseClick(box, Qt::LeftButton);
-            }
-        }
-        auto* one = editor->findChild<QLabel*>("lblammessi_1");
-        QAbstractButton* confirm = button(editor, tr_it("Conferma"));
-        QAbstractButton* apply = editor->findChild<QAbstractButton*>("Command1");
-        if (!one || !confirm || !apply) return false;
-        QTest::mouseClick(one, Qt::LeftButton);
-        QTest::mouseClick(confirm, Qt::LeftButton);
-        QTest::mouseClick(apply, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        return !qd::ui::find_form(f1 ? "Form_f1h" : "form_ANDLINK");
-    }
-
     template <class W>
     bool stabilise(W* w) {
-        if (!choose(w->cmbtassap, "3")) return false;
+        if (!qd::test::choose(w->cmbtassap, "3")) return false;
         QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
         return w->panel.Command18->isVisible();
     }
 
-    // "Salva Scommessa", the name typed in the systems manager, its "Salva Scommessa".
-    static bool save(QAbstractButton* salva, const char* name) {
-        QTest::mouseClick(salva, Qt::LeftButton);
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        if (!manager) return false;
-        QTest::keyClicks(manager->txtsistema, name);
-        QTest::mouseClick(manager->Command4, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !qd::ui::find_form("frmapri");
-    }
+    QStringList messages() const { return program_.messages(); }
 
     // Every window left by its own "Esci", an unsaved one's question
     // answered "leave", until the main menus are back.
@@ -516,11 +439,11 @@ class DecompositionSavedValuesTest : public QObject {
                                        {"2,00", "3,00", "5,00", "9,00", "13,00", "4,50"}, 300));
             if (!f) return {};
             program_.services->calls.clear();
-            tick(f, b == Base::F1Stabilised ? std::vector<int>{3} : std::vector<int>{0, 1});
-            if (b == Base::F1Filtered && !one_link(f, true)) return {};
-            tick(f, b == Base::F1Stabilised ? std::vector<int>{3} : std::vector<int>{0, 1});
+            qd::test::tick(f, b == Base::F1Stabilised ? std::vector<int>{3} : std::vector<int>{0, 1});
+            if (b == Base::F1Filtered && !qd::test::one_link(f, true)) return {};
+            qd::test::tick(f, b == Base::F1Stabilised ? std::vector<int>{3} : std::vector<int>{0, 1});
             if (b == Base::F1Stabilised && !stabilise(f)) return {};
-            if (!save(f->cmdsalva, name.c_str())) return {};
+            program_.save_system(f->cmdsalva, name.c_str());
         } else {
             auto* w = qd::test::search_by_match_day(5);
             if (!w) return {};
@@ -532,16 +455,16 @@ class DecompositionSavedValuesTest : public QObject {
             if (b == Base::BestBookmakers && !qd::test::type_two_bookmakers_odds(*s)) return {};
             const std::vector<int> groups = b == Base::Reduced || b == Base::Filtered ? std::vector<int>{2, 3}
                                                                                       : std::vector<int>{3};
-            tick(s, groups);
-            if (b == Base::Filtered && !one_link(s, false)) return {};
-            tick(s, groups);
+            qd::test::tick(s, groups);
+            if (b == Base::Filtered && !qd::test::one_link(s, false)) return {};
+            qd::test::tick(s, groups);
             if (b == Base::Reduced) {
-                if (!choose(s->cmbScomm, "2,00")) return {};
+                if (!qd::test::choose(s->cmbScomm, "2,00")) return {};
                 auto& part = s->odds_reduction();
                 int item = -1;
                 for (std::size_t i = 0; i < part.state.choices.size(); ++i)
                     if (part.state.choices[i].k == 4 && part.state.choices[i].g == 5) item = static_cast<int>(i + 1);
-                if (item < 0 || !choose(part.Combo1, part.Combo1->itemText(item))) return {};
+                if (item < 0 || !qd::test::choose(part.Combo1, part.Combo1->itemText(item))) return {};
                 QTest::mouseClick(part.cmdriduzione, Qt::LeftButton);
                 if (part.state.reduction != qd::decomposition::ReductionMode::Applied) return {};
             }
@@ -550,35 +473,15 @@ class DecompositionSavedValuesTest : public QObject {
                 QTest::mouseClick(s->odds_reduction().Command5, Qt::LeftButton);
                 if (!s->model().best_bookmakers()) return {};
             }
-            if (!save(s->cmdsalva, name.c_str())) return {};
+            program_.save_system(s->cmdsalva, name.c_str());
         }
-        if (!messages().isEmpty()) return {};
+        if (QTest::currentTestFailed() || !messages().isEmpty()) return {};
         leave_every_window();
         const fs::path file = folder() / "sistemi" / (name + (formula1(b) ? "scf.dat" : "scp.dat"));
         return qd::rt::read_file_bytes(file.string());
     }
 
     // ---- opening ------------------------------------------------------------------------
-
-    // File > Apri Scommessa, the system of this Tag chosen in the list, "Apri".
-    bool apri(const QString& tag) {
-        if (!program_.main->mnuapri->isEnabled()) return false;
-        program_.main->mnuapri->trigger();
-        auto* manager = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
-        if (!manager || !manager->isVisible()) return false;
-        int index = 0;
-        for (int i = 1; i <= manager->ListView1->count(); ++i)
-            if (manager->ListView1->ListItems(i)->Tag() == tag) index = i;
-        if (index == 0) return false;
-        qd::ui::ListItem* item = manager->ListView1->ListItems(index);
-        const QRect r = manager->ListView1->visualItemRect(item);
-        QTest::mouseClick(manager->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
-        if (manager->ListView1->SelectedItem() != item) return false;
-        QTest::mouseClick(manager->cmdapri, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        return true;
-    }
 
     // The file written as the system "prova" (its bytes as they are, in the
     // file's code page), dated long ago with the bookmaker files, and opened.
@@ -592,7 +495,9 @@ class DecompositionSavedValuesTest : public QObject {
         }
         files_before_ = file_states(watched(b));
         program_.services->calls.clear();
-        if (!apri(formula1(b) ? "prova###" : "prova#")) return nullptr;
+        program_.open_saved_system(formula1(b) ? "prova###" : "prova#");
+        if (QTest::currentTestFailed()) return nullptr;
+        QCoreApplication::processEvents();
         qd::ui::Form* w = qd::ui::find_form(formula1(b) ? "form_f1L" : "form_scomp");
         return w && w->isVisible() ? w : nullptr;
     }
@@ -600,6 +505,7 @@ class DecompositionSavedValuesTest : public QObject {
     void base_ready(Base b) {
         if (bases_.count(b)) return;
         const std::string bytes = reach(b);
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(!bytes.empty(), qPrintable(QString("the %1 state is reached and saved: %2")
                                                 .arg(base_name(b), messages().join(" / "))));
         bases_[b] = bytes;
@@ -719,27 +625,10 @@ class DecompositionSavedValuesTest : public QObject {
         leave_every_window();
     }
 
-    // The main window closed and opened afresh over the same program folder.
-    void restart() {
-        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete program_.main;
-        mod_var::reset_system_conditions();
-        program_.main = new MDIForm1();
-        program_.main->load();
-        program_.main->resize(1500, 1000);
-        program_.main->show();
-        mod_var::archive_folder = program_.dir->str() + "/";
-        mod_var::systems_folder = program_.dir->str() + "/sistemi/";
-    }
-
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
-        qd::shell::register_program_windows();
-        QCOMPARE(program_.open(season_), QString());
+        if (!program_.load_season(&qd::shell::register_program_windows)) QSKIP(qd::test::FootballProgram::kSeasonMissing);
+        QCOMPARE(program_.open(), QString());
     }
     void cleanupTestCase() { program_.close(); }
 
@@ -800,7 +689,7 @@ private slots:
         QVERIFY(!qd::ui::find_form(formula1(b) ? "form_f1L" : "form_scomp"));
         if (way == 3) {
             QVERIFY(!program_.main->isVisible());
-            restart();
+            program_.restart();
         } else {
             QVERIFY(program_.main->main_menus_enabled());
         }

@@ -164,8 +164,6 @@ const std::vector<OddStakes>& odd_stakes() {
     return rows;
 }
 
-QString plain(QString caption) { return caption.remove('&').trimmed(); }
-
 // What a window shows: every control shown, in the order of the window's
 // children, with its text (a box its tick, a command whether it can be
 // pressed, a list its choice); the blinking sort hint aside.
@@ -179,7 +177,7 @@ void shown_controls(QWidget* parent, QWidget* window, QStringList& out) {
         if (auto* l = qobject_cast<QLabel*>(c)) {
             line = l->text();
         } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-            line = plain(b->text());
+            line = qd::test::plain(b->text());
             if (b->isCheckable()) line += b->isChecked() ? " [x]" : " [ ]";
             if (!b->isEnabled()) line += " (off)";
         } else if (auto* list = qobject_cast<QComboBox*>(c)) {
@@ -256,48 +254,15 @@ std::vector<qd::test::F1Pick> six_drivers() {
                                   {"2,00", "3,00", "5,00", "9,00", "13,00", "4,50"}, 300);
 }
 
-QAbstractButton* button(QWidget* window, const QString& caption) {
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (b->isVisible() && plain(b->text()) == caption) return b;
-    return nullptr;
-}
-
 }  // namespace
 
 class DecompositionStatesReopenTest : public QObject {
     Q_OBJECT
     qd::test::FootballProgram program_;
-    qd::test::FootballSeason season_;
     int odd_ = 0;                           // the row of odd_stakes() under test
     bool odd_at_first_unit_stake_ = false;  // its file mended to the first unit stake too
 
-    QString tr_it(const char* italian) const { return QString::fromStdString(mod_var::translate_text(italian)); }
     QStringList messages() const { return program_.messages(); }
-
-    // Chooses the entry of a list that reads `text` as a user picks it: the
-    // list opened, the entry clicked.
-    static bool choose(QComboBox* list, const QString& text) {
-        const int i = list->findText(text);
-        if (i < 0 || !list->isVisible() || !list->isEnabled()) return false;
-        list->showPopup();
-        QAbstractItemView* view = list->view();
-        const QModelIndex ix = view->model()->index(i, list->modelColumn(), view->rootIndex());
-        view->scrollTo(ix);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(ix).center());
-        if (view->isVisible()) list->hidePopup();
-        QCoreApplication::processEvents();
-        return list->currentText() == text;
-    }
-
-    // The ticks of a window set as the state wants them, box by box.
-    template <class W>
-    static void tick(W* w, const std::vector<int>& groups) {
-        for (std::size_t g = 0; g < w->Check1.size(); ++g) {
-            QCheckBox* box = w->Check1[g];
-            const bool want = std::find(groups.begin(), groups.end(), static_cast<int>(g)) != groups.end();
-            if (box->isEnabled() && box->isChecked() != want) QTest::mouseClick(box, Qt::LeftButton);
-        }
-    }
 
     // Six matches of match day 5 priced "1" on the betting grid and decomposed.
     form_scomp* football_decomposition(bool long_odds) {
@@ -311,40 +276,6 @@ class DecompositionStatesReopenTest : public QObject {
         return qd::test::decompose(*w);
     }
 
-    // "Filtro AND/LINK": one link holding when exactly one of the first and
-    // fourth events (football) or of the events of the first two drivers
-    // (Formula 1) is in a bet, confirmed and applied.
-    bool one_link(QWidget* window, bool f1) {
-        QAbstractButton* open = window->findChild<QAbstractButton*>("cmdfiltro");
-        if (!open) return false;
-        QTest::mouseClick(open, Qt::LeftButton);
-        qd::ui::Form* editor = qd::ui::find_form(f1 ? "Form_f1h" : "form_ANDLINK");
-        if (!editor || !editor->isVisible()) return false;
-        if (f1) {
-            for (const char* line : {"cmbtipo_0", "cmbtipo_1"}) {
-                // The line's list offers the event chosen for its driver.
-                auto* list = editor->findChild<QComboBox*>(line);
-                if (!list || list->count() < 2 || !choose(list, list->itemText(1))) return false;
-            }
-        } else {
-            for (const char* line : {"ChTipo_0", "ChTipo_3"}) {
-                auto* box = editor->findChild<QAbstractButton*>(line);
-                if (!box) return false;
-                QTest::mouseClick(box, Qt::LeftButton);
-            }
-        }
-        auto* one = editor->findChild<QLabel*>("lblammessi_1");
-        if (!one) return false;
-        QTest::mouseClick(one, Qt::LeftButton);
-        QAbstractButton* confirm = button(editor, tr_it("Conferma"));
-        QAbstractButton* apply = editor->findChild<QAbstractButton*>("Command1");
-        if (!confirm || !apply) return false;
-        QTest::mouseClick(confirm, Qt::LeftButton);
-        QTest::mouseClick(apply, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        return !qd::ui::find_form(f1 ? "Form_f1h" : "form_ANDLINK");
-    }
-
     // The reduction "1 [4] con 5 Risultati su 6" of the fours.
     static bool reduce(form_scomp* s) {
         auto& part = s->odds_reduction();
@@ -352,7 +283,7 @@ class DecompositionStatesReopenTest : public QObject {
         for (std::size_t i = 0; i < part.state.choices.size(); ++i)
             if (part.state.choices[i].k == 4 && part.state.choices[i].g == 5) item = static_cast<int>(i + 1);
         if (item < 0) return false;
-        if (!choose(part.Combo1, part.Combo1->itemText(item))) return false;
+        if (!qd::test::choose(part.Combo1, part.Combo1->itemText(item))) return false;
         QTest::mouseClick(part.cmdriduzione, Qt::LeftButton);
         if (s->Frame_msg->isVisible()) QTest::mouseClick(s->Command4, Qt::LeftButton);  // the notice's "Ok"
         return part.state.reduction == qd::decomposition::ReductionMode::Applied;
@@ -363,39 +294,25 @@ class DecompositionStatesReopenTest : public QObject {
     void reach(W* w, const State& state, QWidget* sve_button) {
         // The ticks again after the link: the Formula 1 filter ticks every
         // group that keeps bets.
-        tick(w, state.groups);
-        if (state.links) QVERIFY2(one_link(w, state.window == Window::Formula1), "the link editor applies its link");
-        tick(w, state.groups);
-        if (*state.unit_stake) QVERIFY2(choose(w->cmbScomm, state.unit_stake), state.unit_stake);
-        QVERIFY2(choose(w->cmbtassap, state.tax), state.tax);
+        qd::test::tick(w, state.groups);
+        if (state.links) QVERIFY2(qd::test::one_link(w, state.window == Window::Formula1), "the link editor applies its link");
+        qd::test::tick(w, state.groups);
+        if (*state.unit_stake) QVERIFY2(qd::test::choose(w->cmbScomm, state.unit_stake), state.unit_stake);
+        QVERIFY2(qd::test::choose(w->cmbtassap, state.tax), state.tax);
         if (state.reduced) QVERIFY2(reduce(dynamic_cast<form_scomp*>(static_cast<QWidget*>(w))), "the fours reduced");
         auto sve = [&] {
             QTest::mouseClick(static_cast<QAbstractButton*>(sve_button), Qt::LeftButton);
-            QCOMPARE(static_cast<QAbstractButton*>(sve_button)->text(), tr_it("Annulla SVE"));
+            QCOMPARE(static_cast<QAbstractButton*>(sve_button)->text(), qd::test::tr_it("Annulla SVE"));
         };
         if (state.sve == Sve::BeforeStabilising) sve();
         if (state.stabilise != Stabilise::No) {
-            QVERIFY(choose(w->cmbstabilizza, w->cmbstabilizza->itemText(state.stabilise == Stabilise::Normal ? 0 : 1)));
+            QVERIFY(qd::test::choose(w->cmbstabilizza, w->cmbstabilizza->itemText(state.stabilise == Stabilise::Normal ? 0 : 1)));
             QTest::mouseClick(w->panel.Command13, Qt::LeftButton);
             QVERIFY2(w->panel.Command18->isVisible(), qPrintable(messages().join(" / ")));
             if (state.stabilise == Stabilise::MultiplesOf3) program_.services->calls.clear();  // its warning, if any
         }
         if (state.sve == Sve::AfterStabilising) sve();
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
-    }
-
-    // The main window closed and opened afresh over the same program folder.
-    void restart() {
-        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete program_.main;
-        mod_var::reset_system_conditions();
-        program_.main = new MDIForm1();
-        program_.main->load();
-        program_.main->resize(1500, 1000);
-        program_.main->show();
-        mod_var::archive_folder = program_.dir->str() + "/";
-        mod_var::systems_folder = program_.dir->str() + "/sistemi/";
     }
 
     // The saved file without the stakes of its stabilised bets.
@@ -432,14 +349,9 @@ class DecompositionStatesReopenTest : public QObject {
         if (QTest::currentTestFailed()) return;
         if (state.earlier_file) as_an_earlier_version_wrote_it(fs::path(mod_var::systems_folder), name, state.window);
         if (QTest::currentTestFailed()) return;
-        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers);
-        if (QTest::currentTestFailed()) return;
-        if (state.restart) restart();
-        program_.open_saved_system(tag);
-        if (QTest::currentTestFailed()) return;
-        W* r = qobject_cast<W*>(qd::ui::find_form(state.window == Window::Football ? "form_scomp" : "form_f1L"));
-        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        W* r = program_.reopen<W>(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers, tag,
+                                  state.window == Window::Football ? "form_scomp" : "form_f1L", state.restart);
+        if (!r) return;
         QCoreApplication::processEvents();
         const QStringList after = shown(r);
         QVERIFY2(after == before, qPrintable("\n" + differences(before, after)));
@@ -487,7 +399,7 @@ class DecompositionStatesReopenTest : public QObject {
         if (QTest::currentTestFailed()) return;
         W* r = qobject_cast<W*>(qd::ui::find_form(football ? "form_scomp" : "form_f1L"));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
-        QCOMPARE(messages(), QStringList{tr_it(qd::systems::kStabilisationNotRestored)});
+        QCOMPARE(messages(), QStringList{qd::test::tr_it(qd::systems::kStabilisationNotRestored)});
         QCoreApplication::processEvents();
         const QStringList after = shown(r);
         QVERIFY2(after == unit, qPrintable("\n" + differences(unit, after)));
@@ -549,7 +461,7 @@ class DecompositionStatesReopenTest : public QObject {
         QCoreApplication::processEvents();
         const QStringList after = shown(r);
         if (first_unit) {
-            QCOMPARE(messages(), QStringList{tr_it(qd::systems::kStabilisationNotRestored)});
+            QCOMPARE(messages(), QStringList{qd::test::tr_it(qd::systems::kStabilisationNotRestored)});
             QVERIFY2(after == unit, qPrintable("\n" + differences(unit, after)));
             QCOMPARE(model_state(r), QString("unit stakes"));
             const QStringList bets_after = viewer_bets(r);
@@ -573,10 +485,7 @@ class DecompositionStatesReopenTest : public QObject {
 
 private slots:
     void initTestCase() {
-        const auto it1 = qd::test::shared_data_file("openfootball/2021-22/it.1.json");
-        if (it1.empty()) QSKIP("shared test data missing: ../shared/data/openfootball");
-        season_ = qd::test::as_stored(qd::test::load_football_season(it1));
-        qd::shell::register_program_windows();
+        if (!program_.load_season(&qd::shell::register_program_windows)) QSKIP(qd::test::FootballProgram::kSeasonMissing);
     }
     void cleanup() { program_.close(); }
 
@@ -657,7 +566,7 @@ private:
     using Step = void (DecompositionStatesReopenTest::*)(form_scomp*, const State&, const char*, const QString&);
     using F1Step = void (DecompositionStatesReopenTest::*)(form_f1L*, const State&, const char*, const QString&);
     void reach_and(const State& state, const char* name, Step football, F1Step formula1) {
-        QCOMPARE(program_.open(season_, state.language, QD_LANG_MDB), QString());
+        QCOMPARE(program_.open(state.language, QD_LANG_MDB), QString());
         if (state.window == Window::Football) {
             form_scomp* s = football_decomposition(state.long_odds);
             QVERIFY(s);
