@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -64,6 +65,13 @@ ReopenedSummaryInput input(const GeneratedBetList& bets, const char* stake, cons
         refresh_finish(s);
     };
     return in;
+}
+
+// The wins and yields the summary shows: the greatest and least win, their
+// yields.
+template <class Summary>
+std::vector<std::string> wins_and_yields(const Summary& s) {
+    return {s.lblvinmax, s.lblvinmin, s.lblresamax, s.lblresamin};
 }
 
 }  // namespace
@@ -128,10 +136,7 @@ TEST(ReopenedSystem, the_figures_are_those_the_commands_show_for_the_bets) {
     reopened_summary(s, input(integral, "10,00", "5,00", "0"));
     EXPECT_EQ(s.lblscomgen, "4");
     EXPECT_EQ(s.total_caption, "40,00");
-    EXPECT_EQ(s.lblvinmax, "37,80");
-    EXPECT_EQ(s.lblvinmin, "12,60");
-    EXPECT_EQ(s.lblresamax, "-5,50%");
-    EXPECT_EQ(s.lblresamin, "-68,50%");
+    EXPECT_EQ(wins_and_yields(s), (std::vector<std::string>{"37,80", "12,60", "-5,50%", "-68,50%"}));
     EXPECT_EQ(s.Label8_0, kGeneratedCaption);
     EXPECT_TRUE(s.cmdvideo.enabled && s.cmdtabulato.enabled && s.Command13.enabled);
 
@@ -165,10 +170,7 @@ TEST(ReopenedSystem, the_figures_are_those_the_commands_show_for_the_bets) {
     reopened_summary(s, input(stabilised, "2,00", "2,00", "3"));
     EXPECT_EQ(s.total_tag, r.total_tag);
     EXPECT_EQ(s.total_caption, r.total_caption);
-    EXPECT_EQ(s.lblvinmax, r.lblvinmax);
-    EXPECT_EQ(s.lblvinmin, r.lblvinmin);
-    EXPECT_EQ(s.lblresamax, r.lblresamax);
-    EXPECT_EQ(s.lblresamin, r.lblresamin);
+    EXPECT_EQ(wins_and_yields(s), wins_and_yields(r));
     EXPECT_EQ(s.Label7, kVariableStakes);
     EXPECT_TRUE(s.Command18.visible);
     EXPECT_FALSE(s.Command13.visible);
