@@ -180,7 +180,6 @@ class BettingOneTotalOddsTest : public QObject {
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" | ")));
         step_ = QString("%1, %2 reopened").arg(c.what, window_name);
         shown(*r, total);
-
     }
 
 private slots:
@@ -195,14 +194,7 @@ private slots:
         wrong_.clear();
     }
 
-    void every_figure_of_the_bet_is_its_total_odds_data() {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<bool>("football");
-        for (std::size_t i = 0; i < std::size(kCases); ++i) {
-            QTest::newRow(qPrintable(QString("football, %1").arg(kCases[i].what))) << static_cast<int>(i) << true;
-            QTest::newRow(qPrintable(QString("Formula 1, %1").arg(kCases[i].what))) << static_cast<int>(i) << false;
-        }
-    }
+    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(); }
     void every_figure_of_the_bet_is_its_total_odds() {
         QFETCH(int, row);
         QFETCH(bool, football);

@@ -37,6 +37,18 @@ inline const ExactHalfCase kExactHalfCases[] = {
 };
 // clang-format on
 
+// The rows of a road test over the cases: "row" (into kExactHalfCases) and
+// "football" (false: the Formula 1 window), each case in both windows.
+inline void add_exact_half_rows() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("football");
+    for (std::size_t i = 0; i < std::size(kExactHalfCases); ++i) {
+        const QString what = QString::fromUtf8(kExactHalfCases[i].what);
+        QTest::newRow(qPrintable("football, " + what)) << static_cast<int>(i) << true;
+        QTest::newRow(qPrintable("Formula 1, " + what)) << static_cast<int>(i) << false;
+    }
+}
+
 // An amount text as the program writes it, whatever surrounds it ("€ 4,10",
 // "4,10 €", "149011,61"), in the form "149.011,61".
 inline QString as_amount(QString text) {

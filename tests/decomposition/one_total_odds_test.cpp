@@ -295,14 +295,7 @@ private slots:
         wrong_.clear();
     }
 
-    void every_figure_of_the_bet_is_its_total_odds_data() {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<bool>("football");
-        for (std::size_t i = 0; i < std::size(kCases); ++i) {
-            QTest::newRow(qPrintable(QString("football, %1").arg(kCases[i].what))) << static_cast<int>(i) << true;
-            QTest::newRow(qPrintable(QString("Formula 1, %1").arg(kCases[i].what))) << static_cast<int>(i) << false;
-        }
-    }
+    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(); }
     void every_figure_of_the_bet_is_its_total_odds() {
         QFETCH(int, row);
         QFETCH(bool, football);
