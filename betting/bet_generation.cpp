@@ -178,6 +178,16 @@ std::string bet_odds_text(float odds) {
     return t;
 }
 
+float bet_total_odds_of(std::span<const DecimalOdds> odds) {
+    std::vector<int> rows(odds.size());
+    double product = 1.0;
+    for (std::size_t m = 0; m < odds.size(); ++m) {
+        rows[m] = static_cast<int>(m) + 1;
+        product *= odds[m].value;
+    }
+    return static_cast<float>(rounded_total_odds(odds, rows, product));
+}
+
 GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint64_t limit,
                                const GenerationProgress& progress, std::size_t progress_step) {
     const BetCount count = count_bets(rows);
@@ -187,7 +197,7 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
 
     GeneratedBetList list;
     // The matches in play with their pieces, one per event; the odds of each.
-    std::vector<std::vector<float>> odds;
+    std::vector<std::vector<DecimalOdds>> odds;
     for (const SelectionRow& row : rows) {
         if (row.events.empty()) continue;
         MatchInPlay m;
@@ -202,11 +212,11 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
                          [](const SelectedEvent& a, const SelectedEvent& b) { return a.code < b.code; });
         if (events.size() > std::numeric_limits<std::uint16_t>::max()) throw Error("too many events in one match");
         std::vector<BetPiece> pieces;
-        std::vector<float> o;
+        std::vector<DecimalOdds> o;
         for (const SelectedEvent& e : events) {
             m.events.push_back(e.code);
             pieces.push_back(make_piece(EventCatalogue::two_digits(e.code), bet_odds_text(e.odds)));
-            o.push_back(e.odds);
+            o.push_back(decimal_odds_of_single(e.odds));
         }
         list.most_match_events = std::max(list.most_match_events, static_cast<int>(events.size()));
         list.matches.push_back(std::move(m));
@@ -220,7 +230,7 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
     list.bet_total_odds.resize(n_bets);
     // Odometer over the event ranks: the last match varies fastest.
     std::vector<std::uint16_t> rank(n_matches, 0);
-    std::vector<float> picked(n_matches);
+    std::vector<DecimalOdds> picked(n_matches);
     std::uint16_t* out = list.rows_.data();
     for (std::size_t b = 0; b < n_bets; ++b, out += n_matches) {
         for (std::size_t j = 0; j < n_matches; ++j) {
@@ -239,9 +249,10 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
 }
 
 float bet_total_odds_of(std::span<const float> odds) {
-    float total = 1.0f;
-    for (const float o : odds) total = total * o;
-    return total;
+    std::vector<DecimalOdds> decimal;
+    decimal.reserve(odds.size());
+    for (const float o : odds) decimal.push_back(decimal_odds_of_single(o));
+    return bet_total_odds_of(decimal);
 }
 
 void rebuild_total_odds(GeneratedBetList& list) {

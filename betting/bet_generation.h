@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "betting/selection.h"
+#include "betting/total_odds.h"
 
 namespace qd::betting {
 
@@ -130,9 +131,12 @@ using GenerationProgress = std::function<void(std::size_t done, std::size_t tota
 // six characters.
 std::string bet_odds_text(float odds);
 
-// A bet's total odds: the product of the odds of its events in match order,
-// single precision, as the generation gives every bet its own.
+// A bet's total odds, as the generation gives every bet its own: each odds
+// the decimal its single shows, their product to the cent, an exact half to
+// the even cent (rounded_total_odds), held as the nearest single.
 float bet_total_odds_of(std::span<const float> odds);
+// The same of odds already read as decimals.
+float bet_total_odds_of(std::span<const DecimalOdds> odds);
 // The total odds of every bet of `list` made again from the odds its texts
 // carry, each odds text read as the selection reads one (a list read back
 // from its texts gets the total odds the generation gave it).

@@ -9,7 +9,7 @@
 
 #include "betting/choice_lists.h"
 #include "betting/listed_wins.h"
-#include "decomposition/total_odds.h"
+#include "betting/total_odds.h"
 #include "platform/db/jet_text.h"
 #include "platform/runtime/characters.h"
 #include "platform/runtime/codepage.h"
@@ -343,12 +343,12 @@ BonusNames bonus_names(const std::array<std::string, kBookmakers>& names) {
 // The odds of each bookmaker by displayed row (bit r - 1 of a bet), the
 // entry each row shows looked up once, as the decimals the panel shows.
 struct OddsByRow {
-    std::array<std::array<DecimalOdds, 32>, kBookmakers> odds{};
+    std::array<std::array<betting::DecimalOdds, 32>, kBookmakers> odds{};
     OddsByRow(const BookmakerOdds& o, const std::vector<int>& row_to_entry) {
         for (int r = 1; r <= 32; ++r) {
             const int e = static_cast<std::size_t>(r) < row_to_entry.size() ? row_to_entry[static_cast<std::size_t>(r)] : r;
             for (int b = 1; b <= kBookmakers; ++b)
-                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = decimal_odds_of_single(o.odds(e, b));
+                odds[static_cast<std::size_t>(b - 1)][static_cast<std::size_t>(r - 1)] = betting::decimal_odds_of_single(o.odds(e, b));
         }
     }
 };
@@ -361,10 +361,10 @@ BestBookmaker choose(std::uint32_t rows, const OddsByRow& by_row, const BonusNam
     for (std::uint32_t x = rows; x != 0; x &= x - 1) slots[static_cast<std::size_t>(count++)] = std::countr_zero(x);
     const int bonus = multiple_bonus_percent(k);
     // The odds the bet carries with a bookmaker, its bonus last.
-    std::array<DecimalOdds, 33> carried{};
+    std::array<betting::DecimalOdds, 33> carried{};
     std::array<int, 33> positions{};
     for (int j = 0; j < 33; ++j) positions[static_cast<std::size_t>(j)] = j + 1;
-    carried[static_cast<std::size_t>(count)] = bonus_factor(bonus);
+    carried[static_cast<std::size_t>(count)] = betting::bonus_factor(bonus);
     for (int b = 1; b <= kBookmakers; ++b) {
         const auto& line = by_row.odds[static_cast<std::size_t>(b - 1)];
         double p = 1.0;
@@ -378,8 +378,8 @@ BestBookmaker choose(std::uint32_t rows, const OddsByRow& by_row, const BonusNam
         if (!(std::fabs(p) <= FLT_MAX)) throw Error("the total odds of bookmaker " + std::to_string(b) + " are too large");
         const std::span<const int> used(positions.data(), static_cast<std::size_t>(count + (with_bonus ? 1 : 0)));
         // Measured against the total recorded so far, to the cent.
-        if (compare_total_odds(carried, used, p, best.total) > 0) {
-            best.total = rounded_total_odds(carried, used, p);
+        if (betting::compare_total_odds(carried, used, p, best.total) > 0) {
+            best.total = betting::rounded_total_odds(carried, used, p);
             best.bookmaker = b;
         }
     }

@@ -4,8 +4,8 @@
 
 #include "betting/bet_generation.h"
 #include "betting/listed_wins.h"
+#include "betting/total_odds.h"
 #include "decomposition/combinations.h"
-#include "decomposition/total_odds.h"
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -49,8 +49,8 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
 
     // The odds as the rows show them: the total odds are their decimal
     // product rounded to the cent.
-    std::vector<DecimalOdds> decimal(static_cast<std::size_t>(n));
-    for (int r = 0; r < n; ++r) decimal[static_cast<std::size_t>(r)] = decimal_odds_of_single(rows[static_cast<std::size_t>(r)].odds);
+    std::vector<betting::DecimalOdds> decimal(static_cast<std::size_t>(n));
+    for (int r = 0; r < n; ++r) decimal[static_cast<std::size_t>(r)] = betting::decimal_odds_of_single(rows[static_cast<std::size_t>(r)].odds);
     std::array<double, 32> prefix{};
     std::int64_t c = 0;
     bool first = true;
@@ -65,7 +65,7 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
         BetRecord rec = proto;
         rec.rows = mask;
         if ((mask & ~won_mask) == 0) rec.flags = BetRecord::kWon;
-        rec.odds = rounded_total_odds(decimal, xs, p);
+        rec.odds = betting::rounded_total_odds(decimal, xs, p);
         out_rec[c] = rec;
         const float w = win_rule.win_on_paid_stake(paid, rec.odds);
         if (w > max_win) max_win = w;

@@ -6,9 +6,9 @@
 
 #include "betting/bet_generation.h"
 #include "betting/listed_wins.h"
+#include "betting/total_odds.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
-#include "decomposition/total_odds.h"
 #include "platform/runtime/characters.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
@@ -101,13 +101,13 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
     if (u < 0 || tax < 0) throw Error("the unit stake or the tax is below 0");
     // The odds as the rows show them: the total odds are their decimal
     // product rounded to the cent.
-    std::vector<DecimalOdds> odds(static_cast<std::size_t>(n));
+    std::vector<betting::DecimalOdds> odds(static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
         const std::string& caption = rows[static_cast<std::size_t>(r)].odds;
         const double value = odds_value(caption);
         if (!std::isfinite(value))
             throw Error("the odds of event row " + std::to_string(r + 1) + " are not a number");
-        odds[static_cast<std::size_t>(r)] = decimal_odds(caption, value);
+        odds[static_cast<std::size_t>(r)] = betting::decimal_odds(caption, value);
     }
 
     const std::int64_t count = group_count(n, k);
@@ -130,7 +130,7 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
             event_rows[static_cast<std::size_t>(c * k + j)] = static_cast<std::uint8_t>(r);
             p *= odds[static_cast<std::size_t>(r - 1)].value;
         }
-        const double rounded = rounded_total_odds(odds, xs, p);
+        const double rounded = betting::rounded_total_odds(odds, xs, p);
         if (!(std::fabs(rounded) <= FLT_MAX)) throw Error("total odds beyond the single-precision range");
         F1BetTotals& t = totals[static_cast<std::size_t>(c)];
         t.total_odds = rounded;

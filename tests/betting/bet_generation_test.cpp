@@ -2,6 +2,7 @@
 // panel's states.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "betting/amounts.h"
@@ -35,10 +36,9 @@ TEST(BetGeneration, worked_example_codes_odds_texts_and_total_odds) {
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list.all_bet_event_codes(), (std::vector<std::string>{"030519", "030520", "040519", "040520"}));
     EXPECT_EQ(list.bet_odds_texts(0), "  1,80  4,50  1,75");
-    const float expected = (1.8f * 4.5f) * 1.75f;
-    EXPECT_EQ(list.bet_total_odds[0], expected);
-    EXPECT_LT(list.bet_total_odds[0], 14.175f);
-    EXPECT_EQ(amount_text(list.bet_total_odds[0]), "14,17");
+    // 1,80 x 4,50 x 1,75 = 14,175, an exact half: to the even cent.
+    EXPECT_EQ(list.bet_total_odds[0], 14.18f);
+    EXPECT_EQ(amount_text(list.bet_total_odds[0]), "14,18");
     ASSERT_EQ(list.matches.size(), 3u);
     EXPECT_EQ(list.matches[0].name, "Alfa-Beta");
     EXPECT_EQ(list.matches[1].code, "...");
@@ -122,14 +122,20 @@ TEST(BetGeneration, random_selections_equal_a_brute_force_enumeration) {
         if (!play.empty()) {
             for (;;) {
                 std::string s;
-                float t = 1.0f;
+                // The decimal product in whole units of 10^-(2 x matches),
+                // to the cent, an exact half to the even cent.
+                unsigned __int128 units = 1, scale = 1;
                 for (std::size_t j = 0; j < play.size(); ++j) {
                     const int c = play[j][pick[j]].code;
                     s += (c < 10 ? "0" : "") + std::to_string(c);
-                    t = t * play[j][pick[j]].odds;
+                    units *= static_cast<unsigned>(std::lround(play[j][pick[j]].odds * 100.0));
+                    if (j > 0) scale *= 100;
                 }
+                unsigned __int128 cents = units / scale;
+                const unsigned __int128 rest = units % scale;
+                if (2 * rest > scale || (2 * rest == scale && cents % 2 == 1)) ++cents;
                 codes.push_back(s);
-                totals.push_back(t);
+                totals.push_back(static_cast<float>(static_cast<double>(cents) / 100.0));
                 std::size_t j = play.size();
                 while (j > 0 && ++pick[j - 1] == play[j - 1].size()) pick[--j] = 0;
                 if (j == 0) break;

@@ -92,7 +92,7 @@ std::vector<Pinned> pinned_generations() {
                                                  football_match("C", 8, 9, 7, 5), football_match("D", 5, 21, 9, 7),
                                                  football_match("E", 5, 60, 1, 2)})),
                    20000, "0304092160", "  1,01101,501.250,00  9,99 12,30", "5749585764",
-                   "  1,50  1,01  1,01  4,45  3,35", 0xb724547002a84164ull});
+                   "  1,50  1,01  1,01  4,45  3,35", 0x6db1240db55381e9ull});
     // The grid's order, a match without events among them, schedule texts.
     {
         std::vector<FixtureMatch> m{football_match("F", 3, 40, 11, 4), football_match("G", 0, 3, 1, 0),
@@ -100,7 +100,7 @@ std::vector<Pinned> pinned_generations() {
         m[0].schedule_code = "0101";
         m[0].schedule_number = "12";
         out.push_back({"football grid order", generate_bets(selection_rows(m)), 12, "401905", "  2,001.250,00 25,00",
-                       "621911", "  3,351.250,00  4,45", 0x06f7454064b9b2f7ull});
+                       "621911", "  3,351.250,00  4,45", 0x678b0ada04f0545bull});
     }
     // Thirteen matches of one to three events.
     {
@@ -108,15 +108,15 @@ std::vector<Pinned> pinned_generations() {
         const int counts[] = {2, 1, 3, 1, 2, 1, 1, 2, 1, 1, 3, 1, 2};
         for (int i = 0; i < 13; ++i) m.push_back(football_match("M" + std::to_string(i), counts[i], 3 + i, 13, i));
         out.push_back({"football thirteen matches", generate_bets(selection_rows(m)), 144,
-                       "03040506070809101112131415", "  1,01  1,85 12,30101,50  2,001.250,00  3,35  9,99 25,00  1,50  7,10  4,45  1,01", "16043106200809231112391428", "  1,85  1,85  2,00101,501.250,001.250,00  3,35 25,00 25,00  1,50  1,01  4,45  1,85", 0xca7b4d337f518c68ull});
+                       "03040506070809101112131415", "  1,01  1,85 12,30101,50  2,001.250,00  3,35  9,99 25,00  1,50  7,10  4,45  1,01", "16043106200809231112391428", "  1,85  1,85  2,00101,501.250,001.250,00  3,35 25,00 25,00  1,50  1,01  4,45  1,85", 0x59fc814e710bce4eull});
     }
     out.push_back({"football one bet", generate_bets(selection_rows({football_match("J", 1, 65, 1, 5)})), 1, "65",
                    "1.250,00", "65", "1.250,00", 0x779c9b153725f388ull});
     // The largest Formula 1 generation of thirteen drivers.
     out.push_back({"formula 1 thirteen drivers", generate_f1_bets(f1_drivers({3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 1, 1, 1})).list,
-                   19683, "04040404040404040404040404", "  1,05  4,55  8,05 11,55 15,05  1,05  4,55  8,05 11,55 15,05  1,05  4,55  8,05", "06060606060606060604040404", "  2,55  6,05  9,55 13,05 16,55  2,55  6,05  9,55 13,05 15,05  1,05  4,55  8,05", 0xfc308bff4615b253ull});
+                   19683, "04040404040404040404040404", "  1,05  4,55  8,05 11,55 15,05  1,05  4,55  8,05 11,55 15,05  1,05  4,55  8,05", "06060606060606060604040404", "  2,55  6,05  9,55 13,05 16,55  2,55  6,05  9,55 13,05 15,05  1,05  4,55  8,05", 0x38a11bf292de578aull});
     out.push_back({"formula 1 all four events", generate_f1_bets(f1_drivers({4, 1, 0, 2, 3})).list, 24, "04040404",
-                   "  1,05  4,55 11,55 15,05", "07040506", "  3,30  4,55 12,30 16,55", 0x8d12248214fd6a30ull});
+                   "  1,05  4,55 11,55 15,05", "07040506", "  3,30  4,55 12,30 16,55", 0xbea96d100ec1722cull});
     return out;
 }
 

@@ -141,7 +141,7 @@ private slots:
         w->genera(0);
         const GeneratedBetList& bets = w->model().bets;
         QCOMPARE(bets.all_bet_event_codes(), (std::vector<std::string>{"030519", "030520", "040519", "040520"}));
-        QCOMPARE(w->lblvinmin->text(), QString("14,17"));
+        QCOMPARE(w->lblvinmin->text(), QString("14,18"));  // 1,80 x 4,50 x 1,75 = 14,175: to the even cent
         QCOMPARE(w->lblvinmax->text(), QString("28,80"));
         QCOMPARE(w->lblnumpartite->text(), QString("3"));
         QVERIFY(w->cmdvideo->isEnabled());

@@ -33,6 +33,7 @@
 #include "shell/program_windows.h"
 #include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
+#include "tests/decomposition/exact_half_totals.h"
 #include "tests/decomposition/f1_handover.h"
 #include "tests/decomposition/football_handover.h"
 #include "tests/decomposition/football_program.h"
@@ -40,38 +41,10 @@
 using qd::betting::ui::frmquadrivo;
 using qd::decomposition::ui::form_f1L;
 using qd::decomposition::ui::form_scomp;
-
-namespace {
-
-struct Case {
-    const char* what;
-    std::vector<const char*> odds;  // one event each
-    const char* total;              // the decimal product to the cent, half to even
-};
-
-// clang-format off
-const Case kCases[] = {
-    {"1,50 x 1,30 x 2,10 = 4,095", {"1,50", "1,30", "2,10"}, "4,10"},
-    {"1,55 x 1,65 x 2,00 = 5,115", {"1,55", "1,65", "2,00"}, "5,12"},
-    {"2,40 x 1,55 x 2,50 x 1,65 = 15,345", {"2,40", "1,55", "2,50", "1,65"}, "15,34"},
-    {"1,50 x 1,30 x 2,10 x 25,00 x 45,00 x 3,00 x 11,00 = 152.026,875",
-     {"1,50", "1,30", "2,10", "25,00", "45,00", "3,00", "11,00"}, "152.026,88"},
-    {"2,50 thirteen times = 149.011,6119...",
-     {"2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50"},
-     "149.011,61"},
-};
-// clang-format on
-
-// The texts printed after `label` ("Quota Tot. 4,10"), or beside it in the
-// summary's boxes.
-QStringList printed_after(const std::vector<std::string>& texts, const std::string& label) {
-    QStringList out;
-    for (const std::string& t : texts)
-        if (t.rfind(label + " ", 0) == 0) out << QString::fromStdString(t.substr(label.size() + 1));
-    return out;
-}
-
-}  // namespace
+using qd::test::as_amount;
+using qd::test::printed_after;
+using Case = qd::test::ExactHalfCase;
+const auto& kCases = qd::test::kExactHalfCases;
 
 class OneTotalOddsTest : public QObject {
     Q_OBJECT
@@ -231,23 +204,6 @@ class OneTotalOddsTest : public QObject {
 
     // ---- the Formula 1 window ------------------------------------------------------------
 
-    // Grand prix 1 (27/03/2011) run: every driver classified.
-    void every_driver_classified(int drivers) {
-        std::string file;
-        for (const auto& e : std::filesystem::directory_iterator(mod_var::archive_folder)) {
-            const std::string name = e.path().filename().string();
-            if (name.rfind("f1", 0) == 0 && e.path().extension() == ".mdb") file = name;
-        }
-        QVERIFY2(!file.empty(), "no Formula 1 archive");
-        auto database = qd::archives::open_f1_archive(mod_var::archive_folder, file, false);
-        const qd::rt::Date day = *qd::rt::parse_date_dmy("27/03/2011");
-        for (int d = 1; d <= drivers; ++d) {
-            const std::string driver = "Pilota" + std::to_string(d), place = std::to_string(d);
-            QVERIFY(qd::archives::write_position(database, day, driver, qd::archives::PositionKind::Start, place));
-            QVERIFY(qd::archives::write_position(database, day, driver, qd::archives::PositionKind::Arrival, place));
-        }
-    }
-
     void formula1(const Case& c) {
         const int n = static_cast<int>(c.odds.size());
         const QString total = c.total;
@@ -266,7 +222,7 @@ class OneTotalOddsTest : public QObject {
         viewer(*w, w->cmdsviluppo[0], total);
         panel(*w, total);
         printout(*w, total, false);
-        every_driver_classified(n);
+        qd::test::classify_every_driver(mod_var::archive_folder, n);
         if (QTest::currentTestFailed()) return;
         QTest::mouseClick(w->wincheck.cmdcontrollo, Qt::LeftButton);
         listed(*w, total, "real");
@@ -320,14 +276,7 @@ private slots:
         wrong_.clear();
     }
 
-    void every_figure_of_the_bet_is_its_total_odds_data() {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<bool>("football");
-        for (std::size_t i = 0; i < std::size(kCases); ++i) {
-            QTest::newRow(qPrintable(QString("football, %1").arg(kCases[i].what))) << static_cast<int>(i) << true;
-            QTest::newRow(qPrintable(QString("Formula 1, %1").arg(kCases[i].what))) << static_cast<int>(i) << false;
-        }
-    }
+    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(); }
     void every_figure_of_the_bet_is_its_total_odds() {
         QFETCH(int, row);
         QFETCH(bool, football);

@@ -1,7 +1,7 @@
-// The total odds of a bet, in both decomposition windows alike: the product
-// of the odds the rows show, rounded to the cent, a product exactly half-way
-// between two cents going to the even cent, whatever the binary values of
-// the odds and of their product.
+// The total odds of a bet, in the betting windows' generation and in both
+// decomposition windows alike: the product of the odds the rows show,
+// rounded to the cent, a product exactly half-way between two cents going to
+// the even cent, whatever the binary values of the odds and of their product.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "betting/bet_generation.h"
 #include "decomposition/bookmakers.h"
 #include "decomposition/development.h"
 #include "decomposition/f1_bets.h"
-#include "decomposition/total_odds.h"
 
 using namespace qd::decomposition;
 
@@ -66,7 +66,7 @@ std::string describe(const Case& c) {
 
 }  // namespace
 
-TEST(TotalOdds, both_windows_round_the_decimal_product_half_to_even) {
+TEST(TotalOdds, every_window_rounds_the_decimal_product_half_to_even) {
     for (const Case& c : kCases) {
         const int k = static_cast<int>(c.odds.size());
         // The football window holds the odds as singles read from the rows.
@@ -89,39 +89,11 @@ TEST(TotalOdds, both_windows_round_the_decimal_product_half_to_even) {
         develop_f1_group(t, f1, k, {"1,00", "0", "0"}, false);
         ASSERT_EQ(t.bets(), 1) << describe(c);
         EXPECT_EQ(t.at(1).total_odds, c.total) << "Formula 1: " << describe(c);
+        // The betting windows hold the bet's total odds as the nearest single.
+        std::vector<float> singles;
+        for (const std::string& o : c.odds) singles.push_back(read_number(o));
+        EXPECT_EQ(qd::betting::bet_total_odds_of(singles), static_cast<float>(c.total)) << "betting: " << describe(c);
     }
-}
-
-TEST(TotalOdds, odds_in_any_order_give_the_same_total) {
-    std::vector<DecimalOdds> odds;
-    for (const char* o : {"3,51", "3,50", "4,55", "4,50"}) odds.push_back(*decimal_odds(o));
-    const int a[] = {1, 2}, b[] = {2, 1}, c[] = {3, 4}, d[] = {4, 3};
-    EXPECT_DOUBLE_EQ(rounded_total_odds(odds, a, odds[0].value * odds[1].value), 12.28);
-    EXPECT_DOUBLE_EQ(rounded_total_odds(odds, b, odds[1].value * odds[0].value), 12.28);
-    EXPECT_DOUBLE_EQ(rounded_total_odds(odds, c, odds[2].value * odds[3].value), 20.48);
-    EXPECT_DOUBLE_EQ(rounded_total_odds(odds, d, odds[3].value * odds[2].value), 20.48);
-}
-
-TEST(TotalOdds, the_odds_texts_read_as_decimals) {
-    struct Text {
-        const char* text;
-        bool plain;
-        double value;
-    };
-    for (const Text t : {Text{"3,51", true, 3.51}, Text{" 3.51 ", true, 3.51}, Text{"200,00", true, 200.0},
-                         Text{"7", true, 7.0}, Text{"", false, 0}, Text{"1e3", false, 0}, Text{"1,2,3", false, 0},
-                         Text{". . . . .", false, 0}}) {
-        const auto d = decimal_odds(t.text);
-        EXPECT_EQ(d.has_value(), t.plain) << t.text;
-        if (d) {
-            EXPECT_DOUBLE_EQ(d->value, t.value) << t.text;
-        }
-    }
-    // A single reads as the text the row shows.
-    const DecimalOdds s = decimal_odds_of_single(3.51f);
-    EXPECT_TRUE(s.exact);
-    EXPECT_EQ(s.units, 351u);
-    EXPECT_EQ(s.decimals, 2);
 }
 
 // The best-bookmaker development records a bet's total odds by the same

@@ -45,8 +45,8 @@ std::map<std::int64_t, std::string> printed_figures(const GeneratedBetList& bets
 
 }  // namespace
 
-TEST(TotalOddsToTheCent, worked_example_reads_14_17_in_viewer_printout_and_summary) {
-    // 1,80 x 4,50 x 1,75 is 14.174999... in single precision.
+TEST(TotalOddsToTheCent, worked_example_reads_14_18_in_viewer_printout_and_summary) {
+    // 1,80 x 4,50 x 1,75 is 14,175 exactly: to the even cent.
     const std::vector<FixtureMatch> sel = {{"Alfa", "Beta", {{3, "1,80"}, {4, "3,20"}}, "0101", "12"},
                                            {"Gamma", "Delta", {{5, "4,50"}}, std::nullopt, std::nullopt},
                                            {"Epsilon", "Zeta", {{19, "1,75"}, {20, "2,00"}}, "0303", "12"}};
@@ -56,10 +56,10 @@ TEST(TotalOddsToTheCent, worked_example_reads_14_17_in_viewer_printout_and_summa
 
     const auto v = viewer_bet(bets, 1, "1,00", "0,00", false);
     ASSERT_TRUE(v);
-    EXPECT_EQ(v->lblquotatot, "14,17");
-    EXPECT_EQ(v->lblvalore, "€ 14,17");
-    EXPECT_EQ(printed_figures(bets, "Quota Tot.", "1,00", "0,00").at(1), "14,17");
-    EXPECT_EQ(printed_figures(bets, "Vincita €", "1,00", "0,00").at(1), "14,17");
+    EXPECT_EQ(v->lblquotatot, "14,18");
+    EXPECT_EQ(v->lblvalore, "€ 14,18");
+    EXPECT_EQ(printed_figures(bets, "Quota Tot.", "1,00", "0,00").at(1), "14,18");
+    EXPECT_EQ(printed_figures(bets, "Vincita €", "1,00", "0,00").at(1), "14,18");
 
     qd::betting::BettingSummary s;
     qd::betting::AmountInputs amounts;
@@ -67,7 +67,7 @@ TEST(TotalOddsToTheCent, worked_example_reads_14_17_in_viewer_printout_and_summa
     amounts.bonus = "0,00";
     s.total_caption = "4,00";
     qd::betting::show_win_range(s, qd::betting::total_odds_range(bets.bet_total_odds), amounts, bets.size());
-    EXPECT_EQ(s.lblvinmin, "14,17");
+    EXPECT_EQ(s.lblvinmin, "14,18");
 }
 
 TEST(TotalOddsToTheCent, viewer_printout_and_summary_agree_over_thousands_of_generated_bets) {

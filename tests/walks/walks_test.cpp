@@ -357,8 +357,9 @@ void Walks::football_betting()
     walk.step("Stabilizza Resa");
     walk.click(bet, "Stabilizza Resa");
     walk.check_text(bet, "lbltotoalescomm_0", "9,55", "the stakes of the stabilised bets");
-    walk.check_text(bet, "lblvinmin", "257,23", "the lowest stabilised win");
-    walk.check_text(bet, "lblvinmax", "265,99", "the highest stabilised win");
+    // The wins are the stakes times the bets' total odds: 5,50 x 46,77 = 257,235.
+    walk.check_text(bet, "lblvinmin", "257,24", "the lowest stabilised win");
+    walk.check_text(bet, "lblvinmax", "266,00", "the highest stabilised win");
 
     walk.step("Controllo Vincita");
     walk.click(bet, "Controllo Vincita");
@@ -369,9 +370,9 @@ void Walks::football_betting()
         walk.click(missing, "Ok");
     if (walk.check(winnings->isVisible(), "the winning bets show")) {
         walk.check_text(bet, "lbltotalevincenti", "1", "the winning bets");
-        walk.check_contains(walk.text(bet, "lbltotalevincita"), "257,23", "the total win");
+        walk.check_contains(walk.text(bet, "lbltotalevincita"), "257,24", "the total win");
         auto* won = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid2");
-        walk.check(won && won->Rows() == 2 && won->TextMatrix(1, 1).contains("257,23"), "the winning bet's row",
+        walk.check(won && won->Rows() == 2 && won->TextMatrix(1, 1).contains("257,24"), "the winning bet's row",
                    won ? grid_row(won, won->Rows() - 1).join(" ") : QString());
         walk.click(winnings, "Command16");
     }
@@ -395,7 +396,7 @@ void Walks::football_betting()
     walk.check_equal(shown_bet.join(" / "), expected_bet.join(" / "), "the first bet's events and odds");
     walk.check_text(viewer, "lblquotatot", "46,77", "the first bet's odds");
     walk.check_text(viewer, "lblnimporto", QString::fromUtf8("€ 5,50"), "the first bet's stake");
-    walk.check_text(viewer, "lblvalore", QString::fromUtf8("€ 257,23"), "the first bet's win");
+    walk.check_text(viewer, "lblvalore", QString::fromUtf8("€ 257,24"), "the first bet's win");
     walk.click(viewer, "Avanti");
     walk.check_text(viewer, "lblnscomm", "2", "the second bet");
     walk.click(viewer, "Esci");
@@ -416,12 +417,12 @@ void Walks::football_betting()
                        summary.lines_with("/20").join(" / "));
         const std::pair<const char*, const char*> beside[] = {
             {"Eventi Selezionati", "8"},        {"Scommesse Filtrate", "3"},    {"Partite in Gioco", "6"},
-            {"Importo Scommesse", "€ 9,55"},    {"Totale da Pagare", "€ 9,55"}, {"Resa", "2.593,51%"},
-            {"Resa", "2.685,24%"},              {"Bonus", "0,00%"}};
+            {"Importo Scommesse", "€ 9,55"},    {"Totale da Pagare", "€ 9,55"}, {"Resa", "2.593,61%"},
+            {"Resa", "2.685,34%"},              {"Bonus", "0,00%"}};
         for (const auto& [label, value] : beside)
             walk.check(printed_beside(summary, u(label), u(value)), QStringLiteral("the summary prints %1 %2").arg(u(label), u(value)),
                        summary.lines_with(u(label)).join(" / "));
-        for (const char* value : {"€ 257,23", "€ 265,99"})
+        for (const char* value : {"€ 257,24", "€ 266,00"})
             walk.check(summary.lines().contains(u(value)), QStringLiteral("the summary prints the win %1").arg(u(value)));
         for (int i : {0, 2, 3, 4, 6, 7})
             walk.check_contains(summary.text(), u(kPicks[i].home) + "-" + u(kPicks[i].away), "the summary names every match");
@@ -433,7 +434,7 @@ void Walks::football_betting()
                    "no amount of the summary left unprinted", lines_before(summary, "Quadri And/Link").filter(". . .").join(" / "));
         walk.check_contains(development.text(), u("Scommessa n. 1   -   Importo € 5,50"), "the development's first bet");
         walk.check_contains(development.text(), "Quota Tot. 46,77", "the first bet's odds printed");
-        walk.check_contains(development.text(), u("Vincita € 257,23"), "the first bet's win printed");
+        walk.check_contains(development.text(), u("Vincita € 257,24"), "the first bet's win printed");
         walk.check(!development.lines_with("Scommessa n. 3").isEmpty() && development.lines_with("Scommessa n. 4").isEmpty(),
                    "the development prints the three bets");
     }
@@ -485,7 +486,7 @@ void Walks::football_decomposition()
     walk.check(!walk.loaded("frmapri"), "the systems manager closes");
     const std::pair<const char*, const char*> reopened[] = {{"lbleventisel", "8"},  {"lblpartsel", "6"},
                                                             {"lblscomgen", "3"},    {"lbltotoalescomm_0", "9,55"},
-                                                            {"lblvinmin", "257,23"}, {"lblvinmax", "265,99"}};
+                                                            {"lblvinmin", "257,24"}, {"lblvinmax", "266,00"}};
     for (const auto& [label, value] : reopened) walk.check_text(bet, label, value, "the reopened system's summary");
     auto* grid = bet->findChild<qd::ui::FlexGrid*>("MSFlexGrid1");
 
@@ -493,7 +494,7 @@ void Walks::football_decomposition()
     walk.click(bet, "Video");
     if (QWidget* viewer = walk.control(bet, "pic_video"); walk.check(viewer && viewer->isVisible(), "the viewer shows")) {
         // Each bet with the stake the stabilisation gave it before the save.
-        const char* stakes[][2] = {{"€ 5,50", "€ 257,23"}, {"€ 1,05", "€ 265,99"}, {"€ 3,00", "€ 257,86"}};
+        const char* stakes[][2] = {{"€ 5,50", "€ 257,24"}, {"€ 1,05", "€ 266,00"}, {"€ 3,00", "€ 257,85"}};
         for (int b = 0; b < 3; ++b) {
             if (b > 0) walk.click(viewer, "Avanti");
             walk.check_text(viewer, "lblnscomm", QString::number(b + 1), "the bet on view");

@@ -1,8 +1,8 @@
 #pragma once
 // The one rule of a bet's total odds, whichever development (integral,
-// filtered, reduced, on the best bookmakers), window, check or printout of
-// the decomposition windows shows it: the decimal product of the odds the
-// bet carries (with the multiple-bet bonus of its bookmaker, a factor
+// filtered, reduced, on the best bookmakers), window (betting or
+// decomposition), check or printout shows it: the decimal product of the odds
+// the bet carries (with the multiple-bet bonus of its bookmaker, a factor
 // (100 + p) / 100), rounded to the cent, a product exactly half-way between
 // two cents going to the even one. "Exactly" is meant of the decimal odds
 // the rows show: 3,50 x 3,51 is 12,285 and gives 12,28, although neither
@@ -10,17 +10,19 @@
 // it either way, and the nearest singles the other). The product is formed
 // in double precision; only when it lies within its own rounding error of a
 // half-cent (or of the total it is measured against) is it formed again
-// exactly from the odds' decimal digits. A bet keeps its total odds as the
-// double nearest to that number of cents: a single would change a total of
-// 100.000 or more (149.011,61 read back from its seven digits is
-// 149.011,59375) and cannot hold every cent above 131.072.
+// exactly from the odds' decimal digits. The decomposition keeps a bet's
+// total odds as the double nearest to that number of cents: a single would
+// change a total of 100.000 or more (149.011,61 read back from its seven
+// digits is 149.011,59375) and cannot hold every cent above 131.072. The
+// betting windows' bet list keeps the single nearest to it, as its saved
+// files always have.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-namespace qd::decomposition {
+namespace qd::betting {
 
 // The odds of one event row as a decimal number: `units` x 10^-decimals.
 struct DecimalOdds {
@@ -53,4 +55,4 @@ double rounded_total_odds(std::span<const DecimalOdds> odds, std::span<const int
 // cent such as rounded_total_odds gives: -1 below it, 0 equal, 1 above.
 int compare_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product, double total);
 
-}  // namespace qd::decomposition
+}  // namespace qd::betting

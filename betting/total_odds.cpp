@@ -1,12 +1,12 @@
-#include "decomposition/total_odds.h"
+#include "betting/total_odds.h"
 
 #include <cmath>
 #include <string>
 
-#include "decomposition/bet_records.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text_format.h"
 
-namespace qd::decomposition {
+namespace qd::betting {
 
 namespace {
 
@@ -138,7 +138,7 @@ DecimalOdds decimal_odds(std::string_view text, double value) {
 
 DecimalOdds decimal_odds_of_single(float value) {
     // The decimal the single was read from, when its short text gives it.
-    if (std::optional<DecimalOdds> d = decimal_odds(short_number(value)); d && static_cast<float>(d->value) == value)
+    if (std::optional<DecimalOdds> d = decimal_odds(rt::cstr(value)); d && static_cast<float>(d->value) == value)
         return *d;
     DecimalOdds d;
     d.value = static_cast<double>(value);
@@ -201,4 +201,4 @@ int compare_total_odds(std::span<const DecimalOdds> odds, std::span<const int> r
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-}  // namespace qd::decomposition
+}  // namespace qd::betting
