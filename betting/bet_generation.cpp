@@ -178,14 +178,27 @@ std::string bet_odds_text(float odds) {
     return t;
 }
 
-float bet_total_odds_of(std::span<const DecimalOdds> odds) {
-    std::vector<int> rows(odds.size());
+namespace {
+
+// The positions 1..n of n odds, as rounded_total_odds names its rows.
+std::vector<int> positions_of(std::size_t n) {
+    std::vector<int> rows(n);
+    for (std::size_t m = 0; m < n; ++m) rows[m] = static_cast<int>(m) + 1;
+    return rows;
+}
+
+// A bet's total odds of `odds`, every one of them carried (`positions`:
+// positions_of(odds.size()), made once by a caller that totals many bets).
+float total_odds_of(std::span<const DecimalOdds> odds, std::span<const int> positions) {
     double product = 1.0;
-    for (std::size_t m = 0; m < odds.size(); ++m) {
-        rows[m] = static_cast<int>(m) + 1;
-        product *= odds[m].value;
-    }
-    return static_cast<float>(rounded_total_odds(odds, rows, product));
+    for (const DecimalOdds& o : odds) product *= o.value;
+    return static_cast<float>(rounded_total_odds(odds, positions, product));
+}
+
+}  // namespace
+
+float bet_total_odds_of(std::span<const DecimalOdds> odds) {
+    return total_odds_of(odds, positions_of(odds.size()));
 }
 
 GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint64_t limit,
@@ -231,13 +244,14 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
     // Odometer over the event ranks: the last match varies fastest.
     std::vector<std::uint16_t> rank(n_matches, 0);
     std::vector<DecimalOdds> picked(n_matches);
+    const std::vector<int> positions = positions_of(n_matches);
     std::uint16_t* out = list.rows_.data();
     for (std::size_t b = 0; b < n_bets; ++b, out += n_matches) {
         for (std::size_t j = 0; j < n_matches; ++j) {
             out[j] = rank[j];
             picked[j] = odds[j][rank[j]];
         }
-        list.bet_total_odds[b] = bet_total_odds_of(picked);
+        list.bet_total_odds[b] = total_odds_of(picked, positions);
         for (std::size_t j = n_matches; j-- > 0;) {
             if (++rank[j] < odds[j].size()) break;
             rank[j] = 0;
