@@ -21,7 +21,7 @@ static void BM_GenerateTwentyThousandBets(benchmark::State& state) {
     const auto rows = rows_with_counts({10, 10, 8, 5, 5});
     for (auto _ : state) {
         GeneratedBetList list = generate_bets(rows);
-        const WinRange w = win_range(total_odds_range(list.bet_total_odds), 1.0, 0.0f);
+        const WinRange w = win_range(total_odds_range(list.bet_total_odds), qd::rt::Cents::units(1), qd::rt::Cents());
         benchmark::DoNotOptimize(w);
         benchmark::DoNotOptimize(list);
     }
@@ -128,17 +128,17 @@ BENCHMARK(BM_ChoiceListTexts)->Unit(benchmark::kMillisecond);
 static void BM_StabiliseTwentyThousandBets(benchmark::State& state) {
     // Total odds of long accumulators (the total to pay of N unit stakes is
     // below the stake factor only when the odds average more than N).
-    std::vector<float> odds(19999, 40000.0f);
-    odds.push_back(1.0e9f);
-    const double n = static_cast<double>(odds.size());
+    std::vector<qd::rt::Cents> odds(19999, qd::rt::Cents::units(40000));
+    odds.push_back(qd::rt::Cents::units(1'000'000'000));
+    const auto n = static_cast<std::int64_t>(odds.size());
     for (auto _ : state) {
         StabilisationInput in;
         in.total_odds = &odds;
-        in.unit_stake = 1.0;
-        in.total_to_pay = n;
+        in.unit_stake = qd::rt::Cents::units(1);
+        in.total_to_pay = qd::rt::Cents::units(n);
         in.mode = state.range(0) == 0 ? StabilisationMode::Normal : StabilisationMode::MultiplesOf3;
         in.raise = [n](int index) {
-            const double u = index + 1;
+            const qd::rt::Cents u = qd::rt::Cents::units(index + 1);
             return RaisedStake{u, u * n};
         };
         StabilisationResult r = stabilise(in);

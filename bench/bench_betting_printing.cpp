@@ -36,7 +36,7 @@ betting::GeneratedBetList bets_of(std::size_t matches, std::size_t count, bool l
         odds += "  1,50";
     }
     b.set_bet_texts(std::vector<std::string_view>(count, ev), std::vector<std::string_view>(count, odds));
-    b.bet_total_odds.assign(count, 192.2f);
+    b.bet_total_odds.assign(count, qd::rt::Cents::of(19220));
     b.most_match_events = 2;
     return b;
 }

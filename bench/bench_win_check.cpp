@@ -29,7 +29,7 @@ constexpr WonEventsHandicap kDefault{true, -2};
 struct JudgeFixture {
     BetCodeTable bets;
     std::vector<WonCodes> won;
-    std::vector<float> odds;
+    std::vector<qd::rt::Cents> odds;
     JudgeFixture()
     {
         std::mt19937 rng(7);
@@ -41,7 +41,7 @@ struct JudgeFixture {
         bets = read_bet_codes(codes, 20);
         won.assign(21, WonCodes{});
         for (int p = 1; p <= 20; ++p) won[static_cast<std::size_t>(p)] = won_events({1, 0, 0, 0}, kDefault);
-        odds.assign(codes.size(), 1.5f);
+        odds.assign(codes.size(), qd::rt::Cents::of(150));
     }
 };
 
@@ -171,7 +171,7 @@ static void BM_F1CheckFortyDriversTwentyThousandBets(benchmark::State& state)
     std::vector<std::string> codes(20000);
     for (auto& s : codes)
         for (int p = 0; p < 40; ++p) s += EventCatalogue::two_digits(rng() % 2 ? 4 : 7);
-    const std::vector<float> odds(codes.size(), 2.0f);
+    const std::vector<qd::rt::Cents> odds(codes.size(), qd::rt::Cents::units(2));
     for (auto _ : state) {
         std::vector<WonCodes> flags(41);
         for (int d = 0; d < 40; ++d) {

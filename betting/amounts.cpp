@@ -24,10 +24,15 @@ double read_amount(std::string_view text) {
 
 float read_amount_single(std::string_view text) { return static_cast<float>(read_amount(text)); }
 
-std::string single_tag(float value) { return rt::cstr(value); }
+rt::Cents read_cents(std::string_view text) {
+    if (const std::optional<rt::Cents> c = rt::parse_cents(text)) return *c;
+    return rt::nearest_cents(read_amount(text)).value_or(rt::Cents());
+}
 
-std::string yield_text(double win, double total) {
-    if (total == 0.0) return "";
+std::string cents_tag(rt::Cents value) { return rt::plain_text(value); }
+
+std::string yield_text(rt::Cents win, rt::Cents total) {
+    if (total.is_zero()) return "";
     return amount_text(shown_yield(win, total)) + "%";
 }
 

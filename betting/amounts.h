@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/cents.h"
+
 namespace qd::betting {
 
 // The amount text of a value ("###,##0.00").
@@ -13,14 +15,19 @@ std::string amount_text(double value);
 // "119,00", "20"): "." dropped, "," as the decimal point, then the leading
 // number; "" and text without a number read as 0.
 double read_amount(std::string_view text);
-// The same as a single-precision number.
+// The same as a single-precision number (an event's odds as the selection
+// holds them).
 float read_amount_single(std::string_view text);
-// The plain number text kept in a label's Tag: the shortest single-precision
-// form with a decimal comma, no thousands ("14,175").
-std::string single_tag(float value);
-// A yield of a win as it is shown on a total to pay (shown_yield,
-// betting/listed_wins.h), "###,##0.00" followed by "%"; "" when the total
-// is 0.
-std::string yield_text(double win, double total);
+// An amount text, a list's text ("2,50", "10,00", "5") or a caption read
+// exactly to the cent (rt::parse_cents); a text with more than a number
+// gives its leading number to the cent, one without any 0.
+rt::Cents read_cents(std::string_view text);
+// The amount text of a figure held to the cent is rt::amount_text.
+// The plain number text kept in a label's Tag: decimal comma, no thousands,
+// no trailing zeros ("14,18", "1076414,06").
+std::string cents_tag(rt::Cents value);
+// A yield of a win on a total to pay (shown_yield, betting/listed_wins.h),
+// "###,##0.00" followed by "%"; "" when the total is 0.
+std::string yield_text(rt::Cents win, rt::Cents total);
 
 }  // namespace qd::betting

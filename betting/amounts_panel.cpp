@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "betting/amounts.h"
+#include "betting/listed_wins.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -12,67 +13,68 @@ namespace qd::betting {
 
 namespace {
 
-double bets_of(const BettingSummary& s) { return read_amount(s.lblscomgen); }
+std::int64_t bets_of(const BettingSummary& s) {
+    const double n = read_amount(s.lblscomgen);
+    return n > 0 && n <= 9e18 ? static_cast<std::int64_t>(n) : 0;
+}
 
 // Caption of the total with the tax from the total before it.
-std::string taxed_caption(double before_tax, const AmountInputs& in) {
-    const double x = read_amount(in.tax);
-    const std::string text = amount_text(before_tax / 100.0 * x + before_tax);
+std::string taxed_caption(rt::Cents before_tax, const AmountInputs& in) {
+    const std::string text = amount_text(taxed_total(before_tax, in.tax_percent()));
     return text == "0,00" ? std::string() : text;
 }
 
 void yields_on_caption(BettingSummary& s) {
-    const double t = read_amount(s.total_caption);
-    if (t == 0.0) return;
-    s.lblresamax = yield_text(read_amount(s.lblvinmax), t);
-    s.lblresamin = yield_text(read_amount(s.lblvinmin), t);
+    const rt::Cents t = read_cents(s.total_caption);
+    if (t.is_zero()) return;
+    s.lblresamax = yield_text(read_cents(s.lblvinmax), t);
+    s.lblresamin = yield_text(read_cents(s.lblvinmin), t);
+}
+
+void show_wins(BettingSummary& s, rt::Cents w_max, rt::Cents w_min) {
+    s.lblvinmax = amount_text(w_max);
+    s.lblvinmin = amount_text(w_min);
+    s.vinmax_tag = cents_tag(w_max);
+    s.vinmin_tag = cents_tag(w_min);
+    const rt::Cents t = read_cents(s.total_caption);
+    s.lblresamax = yield_text(w_max, t);
+    s.lblresamin = yield_text(w_min, t);
 }
 
 }  // namespace
 
 void stake_total_without_range(BettingSummary& s, const AmountInputs& in) {
-    const double total = read_amount(in.stake) * bets_of(s);
+    const rt::Cents total = in.unit_stake() * bets_of(s);
     s.total_caption = amount_text(total);
     s.total_tag = s.total_caption;
     if (in.tax != "0") tax_changed(s, in);
 }
 
 void stake_with_range(BettingSummary& s, const AmountInputs& in) {
-    const double stake = read_amount(in.stake);
-    const double total = stake * bets_of(s);
+    const rt::Cents stake = in.unit_stake();
+    const rt::Cents total = stake * bets_of(s);
     s.total_tag = amount_text(total);
     s.total_caption = in.tax != "0" ? taxed_caption(total, in) : s.total_tag;
-    const float bonus = read_amount_single(in.bonus);
-    float w_max = static_cast<float>(stake * static_cast<double>(s.max_total_odds));
-    float w_min = static_cast<float>(stake * static_cast<double>(s.min_total_odds));
-    w_max = w_max + bonus * (w_max / 100.0f);
-    w_min = w_min + bonus * (w_min / 100.0f);
-    s.lblvinmax = amount_text(static_cast<double>(w_max));
-    s.lblvinmin = amount_text(static_cast<double>(w_min));
+    const WinRange w = win_range({s.min_total_odds, s.max_total_odds}, stake, in.bonus_percent());
     s.cmdvideo.enabled = true;
     s.cmdtabulato.enabled = true;
-    s.vinmax_tag = single_tag(w_max);
-    s.vinmin_tag = single_tag(w_min);
-    const double t = read_amount(s.total_caption);
-    s.lblresamax = yield_text(static_cast<double>(w_max), t);
-    s.lblresamin = yield_text(static_cast<double>(w_min), t);
+    show_wins(s, w.max_win, w.min_win);
 }
 
-bool bonus_with_range(BettingSummary& s, const std::vector<float>& total_odds, const std::vector<float>& stakes,
+bool bonus_with_range(BettingSummary& s, const std::vector<rt::Cents>& total_odds, const std::vector<rt::Cents>& stakes,
                       const AmountInputs& in) {
-    if (s.max_total_odds <= 0.0f || total_odds.empty() || s.lblscomgen == "1") return false;
-    const float bonus = read_amount_single(in.bonus);
+    if (s.max_total_odds <= rt::Cents() || total_odds.empty() || s.lblscomgen == "1") return false;
+    const rt::Cents bonus = in.bonus_percent();
     const bool stabilised = stakes.size() == total_odds.size() + 1;
-    float w_max = 0.0f, w_min = 0.0f;
+    rt::Cents w_max, w_min;
     if (stabilised) {
         for (std::size_t i = 1; i <= total_odds.size(); ++i) {
-            float w = total_odds[i - 1] * stakes[i];
-            w = w + bonus * (w / 100.0f);
+            const rt::Cents w = bet_win(stakes[i], total_odds[i - 1], bonus);
             if (i == 1 || w > w_max) w_max = w;
             if (i == 1 || w < w_min) w_min = w;
         }
     } else {
-        w_max = win_with_bonus(read_amount(in.stake), s.max_total_odds, bonus);
+        w_max = bet_win(in.unit_stake(), s.max_total_odds, bonus);
     }
     // A win above the maximum payable one is asked about by "Integrali".
     if (check_payable(s, w_max, in) == PayableCheck::Ask) return false;
@@ -80,18 +82,12 @@ bool bonus_with_range(BettingSummary& s, const std::vector<float>& total_odds, c
         stake_with_range(s, in);
         return true;
     }
-    s.lblvinmax = amount_text(static_cast<double>(w_max));
-    s.lblvinmin = amount_text(static_cast<double>(w_min));
-    s.vinmax_tag = single_tag(w_max);
-    s.vinmin_tag = single_tag(w_min);
-    const double t = read_amount(s.total_caption);
-    s.lblresamax = yield_text(static_cast<double>(w_max), t);
-    s.lblresamin = yield_text(static_cast<double>(w_min), t);
+    show_wins(s, w_max, w_min);
     return true;
 }
 
 void tax_changed(BettingSummary& s, const AmountInputs& in) {
-    s.total_caption = taxed_caption(read_amount(s.total_tag), in);
+    s.total_caption = taxed_caption(read_cents(s.total_tag), in);
     // Yields only over a win range; without one they stay empty.
     if (!s.lblvinmax.empty() || !s.lblvinmin.empty()) yields_on_caption(s);
 }

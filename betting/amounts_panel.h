@@ -25,7 +25,7 @@ void stake_with_range(BettingSummary& s, const AmountInputs& in);
 // total to pay. Returns false, changing nothing, when no range is shown,
 // for a single bet (the refresh generates it again) and when the new highest
 // win passes the maximum payable one not yet accepted ("Integrali" asks).
-bool bonus_with_range(BettingSummary& s, const std::vector<float>& total_odds, const std::vector<float>& stakes,
+bool bonus_with_range(BettingSummary& s, const std::vector<rt::Cents>& total_odds, const std::vector<rt::Cents>& stakes,
                       const AmountInputs& in);
 // Stake tax chosen: the caption shows the Tag's total with the tax ("" for
 // 0,00); with a win range shown the yields are taken on it again.

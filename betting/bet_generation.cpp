@@ -7,6 +7,7 @@
 
 #include "betting/amounts.h"
 #include "betting/event_catalogue.h"
+#include "betting/listed_wins.h"
 #include "platform/runtime/error.h"
 
 namespace qd::betting {
@@ -189,15 +190,17 @@ std::vector<int> positions_of(std::size_t n) {
 
 // A bet's total odds of `odds`, every one of them carried (`positions`:
 // positions_of(odds.size()), made once by a caller that totals many bets).
-float total_odds_of(std::span<const DecimalOdds> odds, std::span<const int> positions) {
+rt::Cents total_odds_of(std::span<const DecimalOdds> odds, std::span<const int> positions) {
     double product = 1.0;
     for (const DecimalOdds& o : odds) product *= o.value;
-    return static_cast<float>(rounded_total_odds(odds, positions, product));
+    const std::optional<rt::Cents> total = total_odds_cents(odds, positions, product);
+    if (!total) throw TotalOddsBeyond();
+    return *total;
 }
 
 }  // namespace
 
-float bet_total_odds_of(std::span<const DecimalOdds> odds) {
+rt::Cents bet_total_odds_of(std::span<const DecimalOdds> odds) {
     return total_odds_of(odds, positions_of(odds.size()));
 }
 
@@ -262,7 +265,7 @@ GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint6
     return list;
 }
 
-float bet_total_odds_of(std::span<const float> odds) {
+rt::Cents bet_total_odds_of(std::span<const float> odds) {
     std::vector<DecimalOdds> decimal;
     decimal.reserve(odds.size());
     for (const float o : odds) decimal.push_back(decimal_odds_of_single(o));
@@ -278,19 +281,10 @@ void rebuild_total_odds(GeneratedBetList& list) {
     }
 }
 
-TotalOddsRange total_odds_range(const std::vector<float>& total_odds) {
+TotalOddsRange total_odds_range(const std::vector<rt::Cents>& total_odds) {
     if (total_odds.empty()) return {};
-    std::vector<float> copy = total_odds;
-    ordinanumeri(copy, 0, static_cast<std::int64_t>(copy.size()) - 1);
-    return {copy.front(), copy.back()};
-}
-
-float win_with_bonus(double unit_stake, float total_odds, float bonus_percent) {
-    float win = static_cast<float>(unit_stake * static_cast<double>(total_odds));
-    const float hundredth = win / 100.0f;
-    const float bonus = bonus_percent * hundredth;
-    win = win + bonus;
-    return win;
+    const auto [least, greatest] = std::minmax_element(total_odds.begin(), total_odds.end());
+    return {*least, *greatest};
 }
 
 float win_on_net_stake(float net_stake, float total_odds, double bonus_percent) {
@@ -306,12 +300,11 @@ double amount_to_cent(float amount) { return std::round(static_cast<double>(amou
 
 double taxed_total(double stakes, double tax_percent) { return stakes + stakes / 100.0 * tax_percent; }
 
-WinRange win_range(const TotalOddsRange& odds, double unit_stake, float bonus_percent) {
-    return {win_with_bonus(unit_stake, odds.min_total_odds, bonus_percent),
-            win_with_bonus(unit_stake, odds.max_total_odds, bonus_percent)};
+WinRange win_range(const TotalOddsRange& odds, rt::Cents unit_stake, rt::Cents bonus_percent) {
+    return {bet_win(unit_stake, odds.min_total_odds, bonus_percent), bet_win(unit_stake, odds.max_total_odds, bonus_percent)};
 }
 
-void ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r) {
+void ordinanumeri(std::vector<rt::Cents>& matrice, std::int64_t l, std::int64_t r) {
     if (l < 0 || r >= static_cast<std::int64_t>(matrice.size()) || l >= r) return;
     std::sort(matrice.begin() + l, matrice.begin() + r + 1);
 }

@@ -11,6 +11,8 @@
 
 #include "betting/selection.h"
 #include "betting/total_odds.h"
+#include "platform/runtime/cents.h"
+#include "platform/runtime/error.h"
 
 namespace qd::betting {
 
@@ -58,12 +60,12 @@ struct BetPiece {
 // the per-bet vectors and rows; match position m (from 1) is matches[m - 1].
 class GeneratedBetList {
 public:
-    // Product of the bet's odds, single precision, multiplied in match order.
-    std::vector<float> bet_total_odds;
+    // Each bet's total odds, to the cent by their one rule (total_odds.h).
+    std::vector<rt::Cents> bet_total_odds;
     // Per-bet stakes after a yield stabilisation, counted from 1 as the
     // stabilisation leaves them: element b is the stake of bet b, element 0
     // unused. Empty while every bet carries the unit stake.
-    std::vector<float> bet_stakes;
+    std::vector<rt::Cents> bet_stakes;
     std::vector<MatchInPlay> matches;
     int most_match_events = 0;
 
@@ -131,12 +133,21 @@ using GenerationProgress = std::function<void(std::size_t done, std::size_t tota
 // six characters.
 std::string bet_odds_text(float odds);
 
+// Bets whose total odds pass the largest a bet may have (kLargestTotalOdds)
+// are refused whole: the windows tell the user kTotalOddsBeyond.
+class TotalOddsBeyond : public Error {
+public:
+    TotalOddsBeyond() : Error("a bet's total odds beyond 92.000.000.000.000.000,00") {}
+};
+inline constexpr const char* kTotalOddsBeyond =
+    "La quota totale di una o più scommesse supera 92.000.000.000.000.000,00: ridurre gli eventi o le quote.";
+
 // A bet's total odds, as the generation gives every bet its own: each odds
 // the decimal its single shows, their product to the cent, an exact half to
-// the even cent (rounded_total_odds), held as the nearest single.
-float bet_total_odds_of(std::span<const float> odds);
+// the even cent (total_odds_cents). Throws TotalOddsBeyond.
+rt::Cents bet_total_odds_of(std::span<const float> odds);
 // The same of odds already read as decimals.
-float bet_total_odds_of(std::span<const DecimalOdds> odds);
+rt::Cents bet_total_odds_of(std::span<const DecimalOdds> odds);
 // The total odds of every bet of `list` made again from the odds its texts
 // carry, each odds text read as the selection reads one (a list read back
 // from its texts gets the total odds the generation gave it).
@@ -146,7 +157,8 @@ void rebuild_total_odds(GeneratedBetList& list);
 // or grid order). The bet of rank b takes from match j the event of rank
 // ((b - 1) div (c(j+1) * ... * cn)) mod cj + 1: the first match varies
 // slowest. Throws qd::Error when the count is 0 or exceeds `limit`; the
-// result is built whole before it is returned.
+// result is built whole before it is returned. Throws TotalOddsBeyond when a
+// bet's total odds pass the largest.
 GeneratedBetList generate_bets(const std::vector<SelectionRow>& rows, std::uint64_t limit = kMaxIntegralBets,
                                const GenerationProgress& progress = {}, std::size_t progress_step = 4096);
 
@@ -157,15 +169,19 @@ void attach_team_names(GeneratedBetList& list, const std::vector<SelectionRow>& 
 
 // The lowest and highest total odds (0, 0 for no bets).
 struct TotalOddsRange {
-    float min_total_odds = 0.0f;
-    float max_total_odds = 0.0f;
+    rt::Cents min_total_odds;
+    rt::Cents max_total_odds;
 };
-TotalOddsRange total_odds_range(const std::vector<float>& total_odds);
+TotalOddsRange total_odds_range(const std::vector<rt::Cents>& total_odds);
 
-// The wins of one stake over a range of total odds, with the bonus:
-// win := stake * odds (single), then win := win + bonus * (win / 100), each
-// step in single precision.
-float win_with_bonus(double unit_stake, float total_odds, float bonus_percent);
+// The least and the greatest win of one stake over a range of total odds,
+// with the bonus percent (bet_win).
+struct WinRange {
+    rt::Cents min_win;
+    rt::Cents max_win;
+};
+WinRange win_range(const TotalOddsRange& odds, rt::Cents unit_stake, rt::Cents bonus_percent);
+
 // The decomposition windows' win of a bet, one rule for the viewer, the
 // development printouts, the win range and the winnings grid: stake x total
 // odds held in single, then the bonus percent of it added at double precision
@@ -180,13 +196,8 @@ float net_stake(float stake, double tax_percent);
 // sum of these).
 double amount_to_cent(float amount);
 double taxed_total(double stakes, double tax_percent);
-struct WinRange {
-    float min_win = 0.0f;
-    float max_win = 0.0f;
-};
-WinRange win_range(const TotalOddsRange& odds, double unit_stake, float bonus_percent);
 
 // frmquadrivo.ordinanumeri: sorts elements l..r (inclusive) ascending.
-void ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r);
+void ordinanumeri(std::vector<rt::Cents>& matrice, std::int64_t l, std::int64_t r);
 
 }  // namespace qd::betting

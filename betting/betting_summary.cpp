@@ -1,6 +1,7 @@
 #include "betting/betting_summary.h"
 
 #include "betting/amounts.h"
+#include "betting/listed_wins.h"
 #include "platform/runtime/numbers.h"
 
 namespace qd::betting {
@@ -11,11 +12,15 @@ std::string count_text(std::uint64_t n) { return n == 0 ? std::string() : std::t
 
 }  // namespace
 
-void set_total_to_pay(BettingSummary& s, double bets, const AmountInputs& in) {
-    const double total = bets * read_amount(in.stake);
+rt::Cents AmountInputs::unit_stake() const { return read_cents(stake); }
+rt::Cents AmountInputs::bonus_percent() const { return read_cents(bonus); }
+rt::Cents AmountInputs::tax_percent() const { return read_cents(tax); }
+
+void set_total_to_pay(BettingSummary& s, std::int64_t bets, const AmountInputs& in) {
+    const rt::Cents total = in.unit_stake() * bets;
     s.total_tag = amount_text(total);
     s.total_caption = s.total_tag;
-    if (in.tax != "0") s.total_caption = amount_text(total + total * read_amount(in.tax) / 100.0);
+    if (in.tax != "0") s.total_caption = amount_text(taxed_total(total, in.tax_percent()));
 }
 
 CountOutcome apply_count(BettingSummary& s, const BetCount& count, const AmountInputs& in) {
@@ -24,7 +29,7 @@ CountOutcome apply_count(BettingSummary& s, const BetCount& count, const AmountI
     if (count.bets > kMaxIntegralBets) return CountOutcome::Refused;
     s.lblscomgen = count_text(count.bets);
     if (count.bets != 0) {
-        set_total_to_pay(s, static_cast<double>(count.bets), in);
+        set_total_to_pay(s, static_cast<std::int64_t>(count.bets), in);
         s.Command13.enabled = true;
     } else {
         s.total_caption.clear();
@@ -51,8 +56,8 @@ void finish_single_bet_count(BettingSummary& s) {
 }
 
 void clear_win_range(BettingSummary& s) {
-    s.min_total_odds = 0.0f;
-    s.max_total_odds = 0.0f;
+    s.min_total_odds = {};
+    s.max_total_odds = {};
     s.lblvinmax.clear();
     s.lblvinmin.clear();
     s.vinmax_tag.clear();
@@ -61,8 +66,8 @@ void clear_win_range(BettingSummary& s) {
     s.lblresamin.clear();
 }
 
-PayableCheck check_payable(const BettingSummary& s, float max_win, const AmountInputs& in) {
-    const float payable = read_amount_single(in.max_payable);
+PayableCheck check_payable(const BettingSummary& s, rt::Cents max_win, const AmountInputs& in) {
+    const rt::Cents payable = read_cents(in.max_payable);
     return payable < max_win && !s.max_win_accepted ? PayableCheck::Ask : PayableCheck::Pass;
 }
 
@@ -78,16 +83,16 @@ void refuse_generation(BettingSummary& s) {
 void show_win_range(BettingSummary& s, const TotalOddsRange& odds, const AmountInputs& in, std::size_t bets) {
     s.min_total_odds = odds.min_total_odds;
     s.max_total_odds = odds.max_total_odds;
-    const WinRange w = win_range(odds, read_amount(in.stake), read_amount_single(in.bonus));
-    s.lblvinmax = amount_text(static_cast<double>(w.max_win));
-    s.lblvinmin = amount_text(static_cast<double>(w.min_win));
-    s.vinmax_tag = single_tag(w.max_win);
-    s.vinmin_tag = single_tag(w.min_win);
+    const WinRange w = win_range(odds, in.unit_stake(), in.bonus_percent());
+    s.lblvinmax = amount_text(w.max_win);
+    s.lblvinmin = amount_text(w.min_win);
+    s.vinmax_tag = cents_tag(w.max_win);
+    s.vinmin_tag = cents_tag(w.min_win);
     s.cmdvideo.enabled = true;
     s.cmdtabulato.enabled = true;
-    const double total = read_amount(s.total_caption);
-    s.lblresamax = yield_text(static_cast<double>(w.max_win), total);
-    s.lblresamin = yield_text(static_cast<double>(w.min_win), total);
+    const rt::Cents total = read_cents(s.total_caption);
+    s.lblresamax = yield_text(w.max_win, total);
+    s.lblresamin = yield_text(w.min_win, total);
     s.Command13.enabled = bets > 1;
 }
 
@@ -138,11 +143,11 @@ void refresh_finish(BettingSummary& s) {
     }
 }
 
-void apply_filter_summary(BettingSummary& s, const std::vector<float>& kept, bool links_defined,
+void apply_filter_summary(BettingSummary& s, const std::vector<rt::Cents>& kept, bool links_defined,
                           const AmountInputs& in) {
     s.Label8_0 = links_defined ? kFilteredCaption : kGeneratedCaption;
     if (kept.empty()) {
-        s.min_total_odds = s.max_total_odds = 0.0f;
+        s.min_total_odds = s.max_total_odds = {};
         clear_win_range(s);
         s.lblscomgen.clear();
         s.Command13.enabled = false;
@@ -157,17 +162,16 @@ void apply_filter_summary(BettingSummary& s, const std::vector<float>& kept, boo
     const TotalOddsRange odds = total_odds_range(kept);
     s.min_total_odds = odds.min_total_odds;
     s.max_total_odds = odds.max_total_odds;
-    const double stake = read_amount(in.stake);
-    const WinRange w = win_range(odds, stake, read_amount_single(in.bonus));
+    const WinRange w = win_range(odds, in.unit_stake(), in.bonus_percent());
     s.lblscomgen = std::to_string(kept.size());
-    set_total_to_pay(s, static_cast<double>(kept.size()), in);
-    const double total = read_amount(s.total_caption);
-    s.lblvinmax = amount_text(static_cast<double>(w.max_win));
-    s.lblvinmin = amount_text(static_cast<double>(w.min_win));
-    s.vinmax_tag = single_tag(w.max_win);
-    s.vinmin_tag = single_tag(w.min_win);
-    s.lblresamax = yield_text(static_cast<double>(w.max_win), total);
-    s.lblresamin = yield_text(static_cast<double>(w.min_win), total);
+    set_total_to_pay(s, static_cast<std::int64_t>(kept.size()), in);
+    const rt::Cents total = read_cents(s.total_caption);
+    s.lblvinmax = amount_text(w.max_win);
+    s.lblvinmin = amount_text(w.min_win);
+    s.vinmax_tag = cents_tag(w.max_win);
+    s.vinmin_tag = cents_tag(w.min_win);
+    s.lblresamax = yield_text(w.max_win, total);
+    s.lblresamin = yield_text(w.min_win, total);
     s.cmdvideo.enabled = s.cmdtabulato.enabled = true;
     s.Command13.enabled = kept.size() > 1;
 }

@@ -24,6 +24,11 @@ struct AmountInputs {
     std::string bonus = "0,00";        // cmbbonus
     std::string tax = "0";             // cmbtassap
     std::string max_payable;           // lblvincitamassima, whole euros ("" = 0)
+    // The same figures held to the cent (the tax and the bonus a percent to
+    // its hundredth).
+    rt::Cents unit_stake() const;
+    rt::Cents bonus_percent() const;
+    rt::Cents tax_percent() const;
 };
 
 // Italian captions of Label8(0) (the window translates them).
@@ -51,7 +56,7 @@ struct BettingSummary {
     ControlState cmbScomm{true, false}, Label8_6{true, false}, cmbstabilizza;
     Indicator Shape9 = Indicator::LightBlue;
 
-    float min_total_odds = 0.0f, max_total_odds = 0.0f;
+    rt::Cents min_total_odds, max_total_odds;  // 0 while no win range is shown
     bool max_win_accepted = false;
     bool generation_refused = false;
 };
@@ -68,12 +73,12 @@ CountOutcome apply_count(BettingSummary& s, const BetCount& count, const AmountI
 void finish_single_bet_count(BettingSummary& s);
 
 // The total to pay of n bets: Tag before the tax, caption with it.
-void set_total_to_pay(BettingSummary& s, double bets, const AmountInputs& in);
+void set_total_to_pay(BettingSummary& s, std::int64_t bets, const AmountInputs& in);
 
 // --- generation ---------------------------------------------------------------
 enum class PayableCheck { Pass, Ask };
 // The maximum payable win is below the highest win and was not accepted yet.
-PayableCheck check_payable(const BettingSummary& s, float max_win, const AmountInputs& in);
+PayableCheck check_payable(const BettingSummary& s, rt::Cents max_win, const AmountInputs& in);
 // The user declined to go on: win range cleared, "Integrali" enabled, indicator red.
 void refuse_generation(BettingSummary& s);
 // The win range and yields of the bets just generated ("Video" and
@@ -92,7 +97,7 @@ void refresh_finish(BettingSummary& s);
 // --- the link filter's summary -----------------------------------------------
 // The summary of the bets a filter kept (their total odds); with none, the
 // count and amounts are emptied and "Video" and "Tabulato" disabled.
-void apply_filter_summary(BettingSummary& s, const std::vector<float>& kept_total_odds, bool links_defined,
+void apply_filter_summary(BettingSummary& s, const std::vector<rt::Cents>& kept_total_odds, bool links_defined,
                           const AmountInputs& in);
 
 }  // namespace qd::betting

@@ -21,13 +21,15 @@ bool keep_saved_stakes(GeneratedBetList& bets, bool stabilised, const std::strin
         return true;
     }
     // Counted from 1, one per bet.
-    const std::vector<float>& stakes = bets.bet_stakes;
+    const std::vector<rt::Cents>& stakes = bets.bet_stakes;
     if (!bets.empty() && stakes.size() == bets.size() + 1 &&
-        stakes_a_stabilisation_makes(std::span<const float>(stakes).subspan(1), read_amount(tax)))
+        stakes_a_stabilisation_makes(std::span<const rt::Cents>(stakes).subspan(1), read_amount(tax)))
         return true;
     bets.bet_stakes.clear();
     return false;
 }
+
+rt::Cents saved_stake(double number) { return rt::exact_cents(number).value_or(rt::Cents()); }
 
 void reopened_summary(BettingSummary& s, const ReopenedSummaryInput& in) {
     // The selection counted, the summary refreshed.
@@ -57,8 +59,8 @@ void reopened_summary(BettingSummary& s, const ReopenedSummaryInput& in) {
     s.lblnumpartite = std::to_string(bets->matches.size());
     // "Stabilizza Resa": the figures of the stakes the bets carry.
     if (bets->bet_stakes.size() == bets->size() + 1)
-        show_stabilised(s, stabilised_figures(bets->bet_total_odds, bets->bet_stakes, in.amounts.tax,
-                                              read_amount_single(in.amounts.bonus)));
+        show_stabilised(s, stabilised_figures(bets->bet_total_odds, bets->bet_stakes, in.amounts.tax_percent(),
+                                              in.amounts.bonus_percent()));
 }
 
 ButtonStates give_back_remembered_buttons(BettingSummary& s, ButtonStates states, const GeneratedBetList& bets) {

@@ -24,6 +24,10 @@ void rebuild_bet_figures(GeneratedBetList& bets);
 // and the bets carry the unit stake. False when stakes were saved and set
 // aside; true when they were kept or none were saved (`stabilised` false).
 bool keep_saved_stakes(GeneratedBetList& bets, bool stabilised, const std::string& tax);
+// The stakes a file holds (its numbers as read) as a bet list holds them: a
+// number that is no figure to the cent (1.234, 1e30, not a number) becomes
+// 0, which no stabilisation makes, so that keep_saved_stakes sets them aside.
+rt::Cents saved_stake(double number);
 
 // What the window shows of a reopened system.
 struct ReopenedSummaryInput {

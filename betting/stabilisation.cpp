@@ -4,8 +4,192 @@
 #include <cmath>
 
 #include "betting/amounts.h"
+#include "betting/bet_generation.h"
+#include "betting/listed_wins.h"
 
 namespace qd::betting {
+
+rt::Cents round_up_to_five_cents(rt::Cents stake) {
+    std::int64_t cents = stake.count();
+    const std::int64_t d = ((cents % 5) + 5) % 5;
+    if (d != 0) cents += 5 - d;
+    return rt::Cents::of(cents);
+}
+
+rt::Cents round_to_multiple_of_three(rt::Cents stake) {
+    const std::int64_t c = stake.count();
+    const std::int64_t whole = 300 * (c >= 0 ? c / 300 : -((-c + 299) / 300));
+    const std::int64_t r = c - whole;
+    std::int64_t s = c;
+    if (r > 0 && r <= 150)
+        s = whole;
+    else if (r > 150)
+        s = whole + 300;
+    return rt::Cents::of(std::max<std::int64_t>(s, 300));
+}
+
+const char* stabilisation_step_text(StabilisationMode mode) {
+    return mode == StabilisationMode::MultiplesOf3
+               ? "Stabilizzazione Resa (Importo Scommessa a Multipli di 3) - Passo"
+               : "Stabilizzazione Resa - Passo";
+}
+
+namespace {
+
+// Whether a bet's stake times its total odds passes the sum of the stakes:
+// both in hundredths of a cent.
+bool passes(rt::Cents stake, rt::Cents odds, __int128 sum) {
+    return static_cast<__int128>(stake.count()) * odds.count() > sum * 100;
+}
+
+}  // namespace
+
+StakesAttempt stabilised_stakes(std::span<const rt::Cents> q, rt::Cents total_to_pay, rt::Cents unit_stake,
+                                StabilisationMode mode) {
+    using Outcome = StakesAttempt::Outcome;
+    StakesAttempt r;
+    const __int128 t = total_to_pay.count(), u = unit_stake.count();
+    if (q.empty() || t <= 0 || u <= 0) return r;
+    __int128 sum_odds = 0;
+    for (const rt::Cents x : q) {
+        if (x.count() <= 0) return r;  // no stake can make such a bet win
+        sum_odds += x.count();
+    }
+    // T >= k x u with k = S x u / T, all in cents: T^2 x 100 >= S x u^2.
+    if (t * t * 100 >= sum_odds * u * u) return r;
+    // Each stake k / q x u, in cents S x u^2 / (T x q), to the cent, then up
+    // to five cents.
+    std::vector<rt::Cents> s(q.size());
+    bool below_one = false;
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        s[i] = round_up_to_five_cents(rt::Cents::of(rt::divide_half_even(sum_odds * u * u, t * q[i].count())));
+        if (s[i] < rt::Cents::units(1)) below_one = true;
+    }
+    if (mode == StabilisationMode::Normal && below_one) {
+        r.outcome = Outcome::Raise;
+        return r;
+    }
+    __int128 sum = 0;
+    for (const rt::Cents x : s) sum += x.count();
+    for (std::size_t i = 0; i < q.size(); ++i)
+        if (!passes(s[i], q[i], sum)) return r;
+    if (mode == StabilisationMode::MultiplesOf3) {
+        sum = 0;
+        for (rt::Cents& x : s) {
+            x = round_to_multiple_of_three(x);
+            sum += x.count();
+        }
+        for (std::size_t i = 0; i < q.size(); ++i)
+            if (!passes(s[i], q[i], sum)) {
+                r.warning = true;
+                break;
+            }
+    }
+    r.stakes = std::move(s);
+    r.outcome = Outcome::Stakes;
+    return r;
+}
+
+StakedFigures staked_figures(std::span<const rt::Cents> q, std::span<const rt::Cents> s, rt::Cents tax_percent,
+                             rt::Cents bonus_percent) {
+    StakedFigures f;
+    const std::size_t n = std::min(q.size(), s.size());
+    ListedWins listed;
+    for (std::size_t i = 0; i < n; ++i) {
+        f.stakes += s[i];
+        const rt::Cents w = bet_win(s[i], q[i], bonus_percent);
+        if (i == 0 || w > f.greatest_win) f.greatest_win = w;
+        if (i == 0 || w < f.least_win) f.least_win = w;
+        listed.list(w);
+    }
+    f.total_to_pay = taxed_total(f.stakes, tax_percent);
+    f.total_win = listed.sum();
+    return f;
+}
+
+StabilisationResult stabilise(const StabilisationInput& in) {
+    using Outcome = StakesAttempt::Outcome;
+    StabilisationResult r;
+    const std::vector<rt::Cents>& q = *in.total_odds;
+    rt::Cents total = in.total_to_pay;
+    rt::Cents u = in.unit_stake;
+    int index = in.stake_index;
+    const auto step = [&](int k) {
+        if (in.step) in.step(k);
+    };
+    StakesAttempt a;
+    for (;;) {
+        r.stake_index = index;
+        step(1);
+        a = stabilised_stakes(q, total, u, in.mode);
+        if (a.outcome == Outcome::Refused) return r;
+        if (a.outcome == Outcome::Stakes) break;
+        // A raise: at most five entries above the first click, never past
+        // the list's last entry.
+        if (index - in.first_stake_index > 4 || index >= in.last_stake_index || !in.raise) return r;
+        ++index;
+        ++r.raises;
+        const RaisedStake raised = in.raise(index);
+        u = raised.unit_stake;
+        total = raised.total_to_pay;
+    }
+    int counter = 2;
+    step(counter);
+    step(++counter);
+    if (in.mode == StabilisationMode::MultiplesOf3) step(++counter);
+    step(++counter);
+    std::vector<rt::Cents> stakes(q.size() + 1);
+    std::copy(a.stakes.begin(), a.stakes.end(), stakes.begin() + 1);
+    const StabilisationResult figures = stabilised_figures(q, stakes, in.tax_percent, in.bonus_percent);
+    r.total_tag = figures.total_tag;
+    r.total_caption = figures.total_caption;
+    r.lblvinmax = figures.lblvinmax;
+    r.lblvinmin = figures.lblvinmin;
+    r.lblresamax = figures.lblresamax;
+    r.lblresamin = figures.lblresamin;
+    r.stakes = std::move(stakes);
+    r.warning = a.warning;
+    r.outcome = StabilisationOutcome::Stabilised;
+    return r;
+}
+
+StabilisationResult stabilised_figures(const std::vector<rt::Cents>& q, const std::vector<rt::Cents>& s,
+                                       rt::Cents tax_percent, rt::Cents bonus_percent) {
+    StabilisationResult r;
+    const std::span<const rt::Cents> stakes =
+        s.empty() ? std::span<const rt::Cents>() : std::span<const rt::Cents>(s).subspan(1);
+    const StakedFigures f = staked_figures(q, stakes, tax_percent, bonus_percent);
+    r.total_caption = f.stakes.is_zero() ? std::string() : amount_text(f.stakes);
+    r.total_tag = r.total_caption;
+    r.total_caption = f.total_to_pay.is_zero() ? std::string() : amount_text(f.total_to_pay);
+    r.lblvinmax = amount_text(f.greatest_win);
+    r.lblvinmin = amount_text(f.least_win);
+    r.lblresamax = yield_text(f.greatest_win, f.total_to_pay);
+    r.lblresamin = yield_text(f.least_win, f.total_to_pay);
+    return r;
+}
+
+bool stakes_a_stabilisation_makes(std::span<const rt::Cents> stakes, double tax_percent) {
+    rt::Cents total;
+    for (const rt::Cents s : stakes) {
+        if (s <= rt::Cents()) return false;
+        total += s;
+    }
+    if (!(tax_percent >= 0.0) || !std::isfinite(tax_percent)) return false;
+    const std::optional<rt::Cents> tax = rt::nearest_cents(tax_percent);
+    return tax && taxed_total(total, *tax) <= kLargestTotal;
+}
+
+bool stakes_a_stabilisation_makes(std::span<const float> stakes, double tax_percent) {
+    double total = 0.0;
+    for (const float s : stakes) {
+        if (!(s > 0.0f) || !std::isfinite(s)) return false;
+        if (static_cast<float>(std::round(static_cast<double>(s) * 100.0) / 100.0) != s) return false;
+        total += amount_to_cent(s);
+    }
+    if (!(tax_percent >= 0.0) || !std::isfinite(tax_percent)) return false;
+    return taxed_total(total, tax_percent) <= kLargestTotalToPay;
+}
 
 float round_up_to_five_cents(float stake) {
     std::int64_t cents = std::llround(static_cast<double>(stake) * 100.0);
@@ -26,125 +210,6 @@ float round_to_multiple_of_three(float s) {
         s = whole + 3.0f;
     if (s < 3.0f) s = 3.0f;
     return s;
-}
-
-const char* stabilisation_step_text(StabilisationMode mode) {
-    return mode == StabilisationMode::MultiplesOf3
-               ? "Stabilizzazione Resa (Importo Scommessa a Multipli di 3) - Passo"
-               : "Stabilizzazione Resa - Passo";
-}
-
-StabilisationResult stabilise(const StabilisationInput& in) {
-    StabilisationResult r;
-    const std::vector<float>& q = *in.total_odds;
-    const std::size_t n = q.size();
-    double total = in.total_to_pay;
-    double u = in.unit_stake;
-    int index = in.stake_index;
-    const auto step = [&](int k) {
-        if (in.step) in.step(k);
-    };
-    float sum_odds = 0.0f;
-    for (float x : q) sum_odds += x;
-    std::vector<float> s(n + 1, 0.0f);
-
-    for (;;) {
-        r.stake_index = index;
-        // Item 3-4: the stake factor; with no total it stays 0 and refuses.
-        float k = 0.0f;
-        if (total != 0.0) k = static_cast<float>(static_cast<double>(sum_odds) * u / total);
-        if (total >= static_cast<double>(k) * u || n == 0) return r;
-        // Step 1: the stakes.
-        step(1);
-        bool below_one = false;
-        for (std::size_t i = 1; i <= n; ++i) {
-            float st = static_cast<float>(static_cast<double>(k) / static_cast<double>(q[i - 1]) * u);
-            st = round_up_to_five_cents(st);
-            if (st < 1.0f) below_one = true;
-            s[i] = st;
-        }
-        if (in.mode == StabilisationMode::Normal && below_one) {
-            // A raise: at most five entries above the first click, never
-            // past the list's last entry.
-            if (index - in.first_stake_index > 4 || index >= in.last_stake_index || !in.raise) return r;
-            ++index;
-            ++r.raises;
-            const RaisedStake raised = in.raise(index);
-            u = raised.unit_stake;
-            total = raised.total_to_pay;
-            continue;
-        }
-        break;
-    }
-    int counter = 2;
-    step(counter);
-    float sum = 0.0f;
-    for (std::size_t i = 1; i <= n; ++i) sum += s[i];
-    step(++counter);
-    for (std::size_t i = 1; i <= n; ++i)
-        if (!(s[i] * q[i - 1] > sum)) return r;
-    if (in.mode == StabilisationMode::MultiplesOf3) {
-        step(++counter);
-        sum = 0.0f;
-        for (std::size_t i = 1; i <= n; ++i) {
-            s[i] = round_to_multiple_of_three(s[i]);
-            sum += s[i];
-        }
-        for (std::size_t i = 1; i <= n; ++i)
-            if (!(s[i] * q[i - 1] > sum)) {
-                r.warning = true;
-                break;
-            }
-    }
-    step(++counter);
-    const StabilisationResult figures = stabilised_figures(q, s, in.tax, in.bonus);
-    r.total_tag = figures.total_tag;
-    r.total_caption = figures.total_caption;
-    r.lblvinmax = figures.lblvinmax;
-    r.lblvinmin = figures.lblvinmin;
-    r.lblresamax = figures.lblresamax;
-    r.lblresamin = figures.lblresamin;
-    r.stakes = std::move(s);
-    r.outcome = StabilisationOutcome::Stabilised;
-    return r;
-}
-
-StabilisationResult stabilised_figures(const std::vector<float>& q, const std::vector<float>& s, const std::string& tax,
-                                       float bonus) {
-    StabilisationResult r;
-    const std::size_t n = std::min(q.size(), s.empty() ? std::size_t{0} : s.size() - 1);
-    float sum = 0.0f;
-    for (std::size_t i = 1; i <= n; ++i) sum += s[i];
-    r.total_caption = sum == 0.0f ? std::string() : amount_text(static_cast<double>(sum));
-    r.total_tag = r.total_caption;
-    double taxed = static_cast<double>(sum);
-    if (tax != "0") taxed = static_cast<double>(sum) + static_cast<double>(sum) / 100.0 * read_amount(tax);
-    r.total_caption = taxed == 0.0 ? std::string() : amount_text(taxed);
-    float w_max = 0.0f, w_min = 0.0f;
-    for (std::size_t i = 1; i <= n; ++i) {
-        float w = q[i - 1] * s[i];
-        w = w + bonus * (w / 100.0f);
-        if (i == 1 || w > w_max) w_max = w;
-        if (i == 1 || w < w_min) w_min = w;
-    }
-    r.lblvinmax = amount_text(static_cast<double>(w_max));
-    r.lblvinmin = amount_text(static_cast<double>(w_min));
-    r.lblresamax = yield_text(static_cast<double>(w_max), taxed);
-    r.lblresamin = yield_text(static_cast<double>(w_min), taxed);
-    return r;
-}
-
-bool stakes_a_stabilisation_makes(std::span<const float> stakes, double tax_percent) {
-    double total = 0.0;
-    for (const float s : stakes) {
-        // Positive (NaN fails too) and a whole number of cents as a
-        // single-precision stake holds one.
-        if (!(s > 0.0f) || !std::isfinite(s)) return false;
-        if (static_cast<float>(std::round(static_cast<double>(s) * 100.0) / 100.0) != s) return false;
-        total += amount_to_cent(s);
-    }
-    if (!(tax_percent >= 0.0) || !std::isfinite(tax_percent)) return false;
-    return taxed_total(total, tax_percent) <= kLargestTotalToPay;
 }
 
 StabilisationSavedValues save_stabilisation_values(const BettingSummary& s) {

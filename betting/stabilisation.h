@@ -13,35 +13,66 @@
 #include <vector>
 
 #include "betting/betting_summary.h"
+#include "platform/runtime/cents.h"
 
 namespace qd::betting {
 
 enum class StabilisationMode { Normal = 0, MultiplesOf3 = 1 };  // cmbstabilizza's list index
 
-// Rule R5: the smallest multiple of 0.05 not below the stake rounded to
-// cents (0.51875 -> 0.55, 13.8333 -> 13.85, 5.00 -> 5.00).
-float round_up_to_five_cents(float stake);
-// The nearest multiple of 3, a remainder of exactly 1.5 going down, at
-// least 3 (4.50 -> 3, 4.55 -> 6, 1.20 -> 3).
-float round_to_multiple_of_three(float stake);
+// The smallest multiple of 0,05 not below a stake held to the cent
+// (0,52 -> 0,55, 13,83 -> 13,85, 5,00 -> 5,00).
+rt::Cents round_up_to_five_cents(rt::Cents stake);
+// The nearest multiple of 3, a remainder of exactly 1,50 going down, at
+// least 3 (4,50 -> 3, 4,55 -> 6, 1,20 -> 3).
+rt::Cents round_to_multiple_of_three(rt::Cents stake);
+
+// One attempt at stabilising the stakes of bets with these total odds, at
+// unit stake u against the total to pay T the panel shows (with the stake
+// tax), the one rule of both betting windows, both decomposition windows
+// and the reduced bets. With S the sum of the total odds, the stake factor
+// is k = S x u / T; T >= k x u refuses. Each bet's stake is k / q x u,
+// worked out exactly, to the cent (half to even), then up to five cents; in
+// "Normale" a stake below 1,00 asks for a raise of the unit stake. A bet
+// whose stake times its total odds does not pass the sum of the stakes
+// refuses. "Multipli di 3" then takes each stake to its multiple of 3 and
+// warns when a bet no longer passes the sum.
+struct StakesAttempt {
+    enum class Outcome { Refused, Raise, Stakes };
+    Outcome outcome = Outcome::Refused;
+    std::vector<rt::Cents> stakes;  // one per total odds, in their order (Stakes only)
+    bool warning = false;
+};
+StakesAttempt stabilised_stakes(std::span<const rt::Cents> total_odds, rt::Cents total_to_pay, rt::Cents unit_stake,
+                                StabilisationMode mode);
+
+// The figures of bets with their own stakes (which carry no tax), one by
+// one in order: the sum of the stakes, the total to pay with the stake tax
+// on top of it, the least and the greatest win and the total possible win
+// (the sum of the wins, bet_win with the bonus).
+struct StakedFigures {
+    rt::Cents stakes, total_to_pay;
+    rt::Cents least_win, greatest_win, total_win;
+};
+StakedFigures staked_figures(std::span<const rt::Cents> total_odds, std::span<const rt::Cents> stakes,
+                             rt::Cents tax_percent, rt::Cents bonus_percent);
 
 // The unit stake after a raise: its text read as a number, and the total to
 // pay the amounts panel then shows, read back.
 struct RaisedStake {
-    double unit_stake = 0;
-    double total_to_pay = 0;
+    rt::Cents unit_stake;
+    rt::Cents total_to_pay;
 };
 
 struct StabilisationInput {
-    const std::vector<float>* total_odds = nullptr;  // q(1..N) as elements 0..N-1
-    double total_to_pay = 0;      // T: the total to pay as shown, read back
-    double unit_stake = 0;        // u
+    const std::vector<rt::Cents>* total_odds = nullptr;  // q(1..N) as elements 0..N-1
+    rt::Cents total_to_pay;       // T: the total to pay as shown, read back
+    rt::Cents unit_stake;         // u
     int stake_index = 0;          // cmbScomm's list index
     int first_stake_index = 0;    // the marker: the index at the first click
     int last_stake_index = 1999;  // the unit stake list's last index
     StabilisationMode mode = StabilisationMode::Normal;
-    std::string tax = "0";        // cmbtassap's text
-    float bonus = 0;              // cmbbonus read as a number
+    rt::Cents tax_percent;        // cmbtassap
+    rt::Cents bonus_percent;      // cmbbonus
     // Moves the unit stake to `new_index` (the window selects it and its
     // handler shows the new total); empty: no raise possible.
     std::function<RaisedStake(int new_index)> raise;
@@ -53,7 +84,7 @@ enum class StabilisationOutcome { Stabilised, Refused };
 
 struct StabilisationResult {
     StabilisationOutcome outcome = StabilisationOutcome::Refused;
-    std::vector<float> stakes;  // elements 0..N, element i the stake of bet i (Stabilised only)
+    std::vector<rt::Cents> stakes;  // elements 0..N, element i the stake of bet i (Stabilised only)
     bool warning = false;       // "Multipli di 3": some bet would not return the sum
     int raises = 0;
     int stake_index = 0;        // the unit stake's index at the end
@@ -69,19 +100,23 @@ StabilisationResult stabilise(const StabilisationInput& in);
 // on the total with the tax. `stakes` as the stabilisation leaves them:
 // element i the stake of bet i (total_odds[i - 1]), element 0 unused. Only
 // the texts of the result are filled.
-StabilisationResult stabilised_figures(const std::vector<float>& total_odds, const std::vector<float>& stakes,
-                                       const std::string& tax, float bonus);
+StabilisationResult stabilised_figures(const std::vector<rt::Cents>& total_odds, const std::vector<rt::Cents>& stakes,
+                                       rt::Cents tax_percent, rt::Cents bonus_percent);
 
-// The largest total to pay the windows show to the cent: they add their
-// amounts in double precision, which tells every cent apart far beyond
-// thirteen digits before the decimal comma.
+// The largest total to pay the windows show to the cent: thirteen digits
+// before the decimal comma.
 inline constexpr double kLargestTotalToPay = 9'999'999'999'999.99;
+inline constexpr rt::Cents kLargestTotal = rt::Cents::of(999'999'999'999'999);
 // Whether these are stakes a stabilisation can have made, whichever window
 // (both betting windows, both decomposition windows) and development: every
-// stake positive and to the cent, and the total to pay they add to, with the
-// stake tax (percent), no more than the windows show (kLargestTotalToPay).
+// stake above 0, and the total to pay they add to, with the stake tax
+// (percent, 0 or more), no more than the windows show (kLargestTotal).
 // Stakes read from a file are taken only then.
+bool stakes_a_stabilisation_makes(std::span<const rt::Cents> stakes, double tax_percent);
+// The decomposition windows' stakes while they are still held as singles.
 bool stakes_a_stabilisation_makes(std::span<const float> stakes, double tax_percent);
+float round_up_to_five_cents(float stake);
+float round_to_multiple_of_three(float stake);
 
 // The amounts panel of a stabilised system (both betting windows): the
 // result's texts, "Scommesse ad Importo Variabile" for the unit stake, the

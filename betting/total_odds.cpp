@@ -1,6 +1,7 @@
 #include "betting/total_odds.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/runtime/numbers.h"
@@ -87,8 +88,10 @@ std::optional<std::int64_t> exact_rounded_cents(std::span<const DecimalOdds> odd
     const std::size_t first = cents.find_first_not_of('0');
     if (first == std::string::npos) return 0;
     cents.erase(0, first);
-    if (cents.size() > 18) return std::nullopt;
-    return std::stoll(cents);
+    if (cents.size() > 19) return std::nullopt;
+    const unsigned long long whole = std::stoull(cents);
+    if (whole > static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(whole);
 }
 
 // The product's cents by the rule, from its double `product`: only near a
@@ -96,7 +99,7 @@ std::optional<std::int64_t> exact_rounded_cents(std::span<const DecimalOdds> odd
 // 64-bit range.
 std::optional<std::int64_t> rounded_cents(std::span<const DecimalOdds> odds, std::span<const int> rows, double product) {
     const double q = product * 100.0;
-    if (!std::isfinite(q) || std::fabs(q) >= 9e18) return std::nullopt;
+    if (!std::isfinite(q) || std::fabs(q) >= 9.21e18) return std::nullopt;
     const double whole = std::floor(q);
     const double fraction = q - whole;
     // The double product is within (2k + 2) rounding errors of the decimal

@@ -53,9 +53,8 @@ DecimalOdds bonus_factor(int percent);
 // by the caller in any order), rounded to the cent, an exact half to the
 // even cent.
 double rounded_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product);
-// The largest total odds a bet may have, as every figure the windows show
-// to the cent: thirteen digits before the decimal comma.
-inline constexpr rt::Cents kLargestTotalOdds = rt::Cents::of(999'999'999'999'999);
+// The largest total odds a bet may have: as far as 64 bits hold the cents.
+inline constexpr rt::Cents kLargestTotalOdds = rt::Cents::of(9'200'000'000'000'000'000);
 // A bet's total odds by the same rule, held to the cent exactly; nothing
 // when they lie beyond kLargestTotalOdds (or the product is no number).
 std::optional<rt::Cents> total_odds_cents(std::span<const DecimalOdds> odds, std::span<const int> rows, double product);

@@ -222,25 +222,20 @@ BetCodeTable read_bet_codes(const GeneratedBetList& bets, int match_count)
 }
 
 WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& won_by_position,
-                         const std::vector<float>& total_odds, const std::vector<float>& stakes,
+                         const std::vector<rt::Cents>& total_odds, const std::vector<rt::Cents>& stakes,
                          std::string_view unit_stake_text, std::string_view bonus_text)
 {
     WinnersResult out;
     ListedWins wins;
-    const auto total_text = [&] { out.total_text = "€ " + amount_text(wins.total()); };
+    const auto total_text = [&] { out.total_text = "€ " + amount_text(wins.sum()); };
     const int n = bets.match_count;
     if (n <= 0 || static_cast<int>(won_by_position.size()) < n + 1) {
         total_text();
         return out;
     }
     const bool stabilised = !stakes.empty();
-    float unit = 0;
-    if (!stabilised) {
-        std::string u(unit_stake_text);
-        if (u.size() >= 3) u[u.size() - 3] = '.';
-        unit = static_cast<float>(rt::val(u));
-    }
-    const float bonus = static_cast<float>(rt::parse_amount(bonus_text).value_or(0.0));
+    const rt::Cents unit = stabilised ? rt::Cents() : read_cents(unit_stake_text);
+    const rt::Cents bonus = read_cents(bonus_text);
     const std::size_t count = bets.bet_count();
     const std::uint8_t* row = bets.codes.data();
     for (std::size_t b = 0; b < count; ++b, row += n) {
@@ -253,16 +248,17 @@ WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& 
         WinnerRow w;
         w.bet_number = static_cast<std::int64_t>(b) + 1;
         w.bet_text = "N. " + std::to_string(w.bet_number);
-        const float odds = b < total_odds.size() ? total_odds[b] : 0.0f;
+        const rt::Cents odds = b < total_odds.size() ? total_odds[b] : rt::Cents();
         // Bet b + 1's stake (the stabilisation counts its stakes from 1), and
         // its win as the viewer and the printouts show it, bonus included.
-        const float stake = stabilised ? (b + 1 < stakes.size() ? stakes[b + 1] : 0.0f) : unit;
-        w.win = wins.list(win_with_bonus(static_cast<double>(stake), odds, bonus));
+        const rt::Cents stake = stabilised ? (b + 1 < stakes.size() ? stakes[b + 1] : rt::Cents()) : unit;
+        w.win = bet_win(stake, odds, bonus);
+        wins.list(w.win);
         w.win_text = stabilised ? amount_text(w.win) : "€ " + amount_text(w.win);
         w.background = out.rows.size() % 2 == 0 ? kWinnerOddColour : kWinnerEvenColour;
         out.rows.push_back(std::move(w));
     }
-    out.total = wins.total();
+    out.total = wins.sum();
     total_text();
     return out;
 }

@@ -98,13 +98,13 @@ BetCodeTable read_bet_codes(const GeneratedBetList& bets, int match_count);
 struct WinnerRow {
     std::int64_t bet_number = 0;  // 1-based
     std::string bet_text;         // "N. 7"
-    double win = 0;               // as listed, to the cent
+    rt::Cents win;                // as listed
     std::string win_text;         // "€ 9,00", or "4,50" with stabilised stakes
     Rgb background;               // light yellow for odd winners, light pink for even
 };
 struct WinnersResult {
     std::vector<WinnerRow> rows;
-    double total = 0;        // the sum of the wins as listed
+    rt::Cents total;         // the sum of the wins as listed
     std::string total_text;  // "€ " and the total
 };
 
@@ -117,7 +117,7 @@ struct WinnersResult {
 // the stake tax and the maximum payable win play no part. The total is the
 // sum of the wins listed (betting/listed_wins.h).
 WinnersResult judge_bets(const BetCodeTable& bets, const std::vector<WonCodes>& won_by_position,
-                         const std::vector<float>& total_odds, const std::vector<float>& stakes,
+                         const std::vector<rt::Cents>& total_odds, const std::vector<rt::Cents>& stakes,
                          std::string_view unit_stake_text, std::string_view bonus_text);
 
 inline constexpr Rgb kWinnerOddColour{255, 255, 192};

@@ -5,6 +5,7 @@
 
 #include "betting/amounts.h"
 #include "betting/event_catalogue.h"
+#include "betting/listed_wins.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
 #include "platform/print/print_helpers.h"
@@ -104,36 +105,23 @@ BetRowTable gather_bet_rows(const betting::GeneratedBetList& bets, std::size_t i
     return rows;
 }
 
-double unit_stake_value(std::string_view text) {
-    std::string s(text);
-    if (s.size() >= 3) s[s.size() - 3] = '.';
-    try {
-        return rt::val(s);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
 StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t i, std::string_view unit_stake_text,
                               std::string_view bonus_text) {
     StakeAndWin r;
     if (bets.bet_stakes.size() > 1 && i < bets.bet_stakes.size()) {
         r.stake = bets.bet_stakes[i];
-        r.stake_text = rt::format_single(r.stake, "###,##0.00");
+        r.stake_text = rt::amount_text(r.stake);
     } else {
         r.stake_text = std::string(unit_stake_text);
-        r.stake = static_cast<float>(unit_stake_value(unit_stake_text));
+        r.stake = betting::read_cents(unit_stake_text);
     }
-    const float odds = i >= 1 && i <= bets.bet_total_odds.size() ? bets.bet_total_odds[i - 1] : 0.0f;
-    const auto bonus = rt::parse_amount(bonus_text);
-    const float win =
-        betting::win_with_bonus(static_cast<double>(r.stake), odds, bonus ? static_cast<float>(*bonus) : 0.0f);
-    r.win_text = betting::amount_text(static_cast<double>(win));
-    r.win = betting::read_amount_single(r.win_text);
+    const rt::Cents odds = i >= 1 && i <= bets.bet_total_odds.size() ? bets.bet_total_odds[i - 1] : rt::Cents();
+    r.win = betting::bet_win(r.stake, odds, betting::read_cents(bonus_text));
+    r.win_text = rt::amount_text(r.win);
     return r;
 }
 
-std::string total_odds_text(float total_odds) { return betting::amount_text(static_cast<double>(total_odds)); }
+std::string total_odds_text(rt::Cents total_odds) { return rt::amount_text(total_odds); }
 
 void allinea_sx(print::PrintSurface& p, const std::string& text, double right, double y) {
     const double pad = print::kCellPaddingPoints / p.point_scale_x();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "betting/bet_generation.h"
+#include "platform/runtime/cents.h"
 #include "platform/print/print_surface.h"
 #include "platform/print/page_header.h"
 #include "platform/print/print_helpers.h"
@@ -73,22 +74,17 @@ BetRowTable gather_bet_rows(const betting::GeneratedBetList& bets, std::size_t i
 // Stake of bet i and its win (stake x total odds, bonus added, as the
 // summary's win range computes it); no stake tax, no maximum payable win.
 struct StakeAndWin {
-    float stake = 0;
+    rt::Cents stake;
     std::string stake_text;  // as printed in the heading
-    float win = 0;
-    std::string win_text;    // "###,##0.00" to the cent, as the summary shows a win
+    rt::Cents win;           // betting::bet_win
+    std::string win_text;    // "###,##0.00", as the summary shows a win
 };
-// A bet's total odds to the cent ("###,##0.00"), as the summary shows its
-// figures: from the value itself, not from its seven-digit text, so 14.174999
-// reads "14,17" everywhere.
-std::string total_odds_text(float total_odds);
+// A bet's total odds as the summary shows its figures ("###,##0.00").
+std::string total_odds_text(rt::Cents total_odds);
 // Stake: bet_stakes(i) when the list holds stabilised stakes (element i for
 // bet i), else the unit stake text with a decimal comma ("2,00").
 StakeAndWin bet_stake_and_win(const betting::GeneratedBetList& bets, std::size_t i, std::string_view unit_stake_text,
                               std::string_view bonus_text);
-// The unit stake text read as a number: the third character from the end
-// taken as the decimal point.
-double unit_stake_value(std::string_view unit_stake_text);
 
 // Text right-aligned so that it ends at `right`, on line y; the second form
 // fits it into its cell.

@@ -21,8 +21,8 @@ std::optional<ViewerBet> viewer_bet(const betting::GeneratedBetList& bets, std::
     const StakeAndWin sw = bet_stake_and_win(bets, bet, unit_stake_text, bonus_text);
     v.lblnscomm = std::to_string(n);
     // To the cent from the value itself, as the summary; no thousands separator here.
-    v.lblquotatot = rt::format_number(static_cast<double>(bets.bet_total_odds[bet - 1]), "##0.00");
-    v.lblnimporto = "€ " + rt::format_single(sw.stake, "###,##0.00");
+    v.lblquotatot = rt::decimals_text(bets.bet_total_odds[bet - 1]);
+    v.lblnimporto = "€ " + rt::amount_text(sw.stake);
     v.lblvalore = "€ " + sw.win_text;
     BetRowTable rows = gather_bet_rows(bets, bet, f1 ? RowTexts::F1Full : RowTexts::Football, translate);
     const auto r = static_cast<std::int64_t>(rows.size()) - 1;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/runtime/cents.h"
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/dat_records.h"
 #include "analysis/event_codes.h"
@@ -39,6 +40,11 @@ using Values = std::vector<DatValue>;
 
 DatValue whole(long long n) { return DatValue{n}; }
 DatValue text(const std::string& s) { return DatValue{s}; }
+// A figure to the cent (the double nearest to it) as its digits ("14.18",
+// "1076414.06"): a figure below 10^13 has them all within the double's
+// fifteen; a Single of the same figure gave the same text wherever it held
+// the figure whole.
+DatValue amount(double figure) { return DatValue{figure}; }
 
 // ---- reading helpers: every item checked, every count bounded ----------------
 
@@ -126,6 +132,14 @@ const ListSizes& f1_decomposition_list_sizes() {
 }
 int read_list_index(DatReader& in, int size, const char* what) {
     return static_cast<int>(read_whole(in, -1, size - 1, what));
+}
+
+// A number where earlier writers put a Single (a bet's total odds, its
+// stake), as read, within the Single's range.
+double read_single_number(DatReader& in) {
+    const double v = read_number(in);
+    if (std::fabs(v) > 3.4028234e38) fail(in, RecordFault::OutOfRange, "a number out of range");
+    return v;
 }
 
 float read_single(DatReader& in) {
@@ -584,10 +598,10 @@ void write_bet_block(DatWriter& out, const FootballSystemFile::BetBlock& b) {
     if (b.stabilised) out.write_record({DatValue{b.multiples_of_3}});
     for (const auto& bet : b.bets) {
         if (b.stabilised)
-            out.write_record({text(bet.event_codes), DatValue{bet.total_odds}, DatValue{bet.stake}, text(bet.odds_texts),
+            out.write_record({text(bet.event_codes), amount(bet.total_odds), amount(bet.stake), text(bet.odds_texts),
                               text(bet.schedule)});
         else
-            out.write_record({text(bet.event_codes), DatValue{bet.total_odds}, text(bet.odds_texts), text(bet.schedule)});
+            out.write_record({text(bet.event_codes), amount(bet.total_odds), text(bet.odds_texts), text(bet.schedule)});
     }
     write_texts(out, b.match_codes);
     write_texts(out, b.match_schedules);
@@ -678,8 +692,8 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
             FootballSystemFile::Bet bet;
             bet.event_codes = read_text(in);
             bet_lines.push_back(in.line_number());
-            bet.total_odds = read_single(in);
-            if (b.stabilised) bet.stake = read_single(in);
+            bet.total_odds = read_single_number(in);
+            if (b.stabilised) bet.stake = read_single_number(in);
             bet.odds_texts = read_text(in);
             bet.schedule = read_text(in);
             b.bets.push_back(std::move(bet));
@@ -811,9 +825,9 @@ std::string write_f1_system(const F1SystemFile& f) {
         if (b.stabilised) out.write_record({DatValue{b.multiples_of_3}});
         for (const auto& bet : b.bets) {
             if (b.stabilised)
-                out.write_record({text(bet.event_codes), DatValue{bet.total_odds}, DatValue{bet.stake}, text(bet.odds_texts)});
+                out.write_record({text(bet.event_codes), amount(bet.total_odds), amount(bet.stake), text(bet.odds_texts)});
             else
-                out.write_record({text(bet.event_codes), DatValue{bet.total_odds}, text(bet.odds_texts)});
+                out.write_record({text(bet.event_codes), amount(bet.total_odds), text(bet.odds_texts)});
         }
         write_texts(out, b.match_codes);
         write_match_events(out, b);
@@ -891,8 +905,8 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
             F1SystemFile::Bet bet;
             bet.event_codes = read_text(in);
             bet_lines.push_back(in.line_number());
-            bet.total_odds = read_single(in);
-            if (b.stabilised) bet.stake = read_single(in);
+            bet.total_odds = read_single_number(in);
+            if (b.stabilised) bet.stake = read_single_number(in);
             bet.odds_texts = read_text(in);
             b.bets.push_back(std::move(bet));
         }

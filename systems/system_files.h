@@ -16,6 +16,7 @@
 #include "analysis/search_plan.h"
 #include "betting/bet_generation.h"
 #include "betting/button_memory.h"
+#include "betting/reopened_system.h"
 #include "betting/link_conditions.h"
 #include "decomposition/bookmakers.h"
 
@@ -89,8 +90,10 @@ struct FootballSystemFile {
     };
     struct Bet {
         std::string event_codes;
-        float total_odds = 0;
-        float stake = 0;             // only when stabilised
+        // The numbers as the file holds them (a bet list takes them to the
+        // cent: betting::saved_stake).
+        double total_odds = 0;
+        double stake = 0;            // only when stabilised
         std::string odds_texts;
         std::string schedule;        // bet_match_schedules(j)
         bool operator==(const Bet&) const = default;
@@ -160,13 +163,13 @@ betting::GeneratedBetList saved_bet_lists(const BetBlock& b) {
     // Stakes counted from 1, as the stabilisation leaves them (element 0 unused).
     if (b.stabilised) {
         list.bet_stakes.reserve(b.bets.size() + 1);
-        list.bet_stakes.push_back(0.0f);
+        list.bet_stakes.emplace_back();
     }
     for (const auto& bet : b.bets) {
         codes.push_back(bet.event_codes);
         odds_texts.push_back(bet.odds_texts);
-        list.bet_total_odds.push_back(bet.total_odds);
-        if (b.stabilised) list.bet_stakes.push_back(bet.stake);
+        list.bet_total_odds.push_back(rt::nearest_cents(bet.total_odds).value_or(rt::Cents()));
+        if (b.stabilised) list.bet_stakes.push_back(betting::saved_stake(bet.stake));
     }
     list.set_bet_texts(codes, odds_texts);
     return list;
@@ -181,9 +184,9 @@ void put_saved_bets(BetBlock& b, const betting::GeneratedBetList& list) {
     for (std::size_t j = 0; j < list.size(); ++j) {
         auto& bet = b.bets[j];
         bet.event_codes = list.bet_event_codes(j);
-        bet.total_odds = list.bet_total_odds[j];
+        bet.total_odds = list.bet_total_odds[j].value();
         // Bet j + 1's stake: the stakes count from 1.
-        bet.stake = b.stabilised && j + 1 < list.bet_stakes.size() ? list.bet_stakes[j + 1] : 0.0f;
+        bet.stake = b.stabilised && j + 1 < list.bet_stakes.size() ? list.bet_stakes[j + 1].value() : 0.0;
         bet.odds_texts = list.bet_odds_texts(j);
     }
 }
@@ -192,8 +195,8 @@ void put_saved_bets(BetBlock& b, const betting::GeneratedBetList& list) {
 struct F1SystemFile {
     struct Bet {
         std::string event_codes;
-        float total_odds = 0;
-        float stake = 0;  // only when stabilised
+        double total_odds = 0;  // as the file holds it, as the football file's
+        double stake = 0;       // only when stabilised
         std::string odds_texts;
         bool operator==(const Bet&) const = default;
     };

@@ -265,7 +265,6 @@ void Form_f1g::apri_dbtmp_f1()
 {
     model_.circuits_in_play.assign(1, std::string());
     model_.files_in_play.assign(1, std::string());
-    model_.bet_stakes.assign(1, 0.0f);
     model_.bets = {};
     model_.extras = {};
     model_.Command13_tag.clear();

@@ -57,7 +57,6 @@ struct F1BettingModel {
     // Lists of the generated bets, emptied by every new analysis.
     std::vector<std::string> circuits_in_play{std::string()};
     std::vector<std::string> files_in_play{std::string()};
-    std::vector<float> bet_stakes{0.0f};
     bool odds_view = false;      // Command19: typed odds instead of percentages
     bool in_play_view = false;   // Command20: only drivers with a chosen event
     std::string sort_tag;        // "4".."7": the event the grid is sorted by (the original's cmdprob2(0).Tag)
@@ -156,7 +155,7 @@ public:
     // --- count, generation, summary, filter
     bool controllo_scommesse_generate();
     void genera(int stampa = 0);
-    static void ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r);
+    static void ordinanumeri(std::vector<rt::Cents>& matrice, std::int64_t l, std::int64_t r);
     void aggiorna_prospetto();
     // Steps 1-2 of filling the link editor: count, then generate; false when
     // either was refused (the editor is left as it is).
@@ -287,7 +286,7 @@ private:
     }
     void set_progress_captions(const QString& text);
     int message(const QString& text, int buttons);
-    bool ask_payable(float max_win);
+    bool ask_payable(rt::Cents max_win);
     // False when the stakes saved with a stabilisation were set aside.
     bool restore_saved_state(const systems::F1SystemFile& file);
     bool annulla_running_ = false;

@@ -17,6 +17,7 @@
 
 #include "betting/amounts.h"
 #include "betting/amounts_panel.h"
+#include "betting/listed_wins.h"
 #include "betting/choice_lists.h"
 #include "betting/link_conditions.h"
 #include "betting/odds_entry.h"
@@ -97,7 +98,7 @@ std::string Form_f1g::evento_valore(int num) { return f1_evento_valore(num, mod_
 std::string Form_f1g::evento_tipologia(int num) { return f1_evento_tipologia(num, mod_var::translate_text); }
 std::string Form_f1g::evento_valore_abbr(int num) { return f1_evento_valore_abbr(num); }
 
-void Form_f1g::ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r) {
+void Form_f1g::ordinanumeri(std::vector<rt::Cents>& matrice, std::int64_t l, std::int64_t r) {
     betting::ordinanumeri(matrice, l, r);
 }
 
@@ -558,7 +559,7 @@ void Form_f1g::drop_stabilisation() {
 
 void Form_f1g::cmbScomm_Click() {
     BettingSummary& s = model_.summary;
-    if (s.max_total_odds > 0.0f) {
+    if (s.max_total_odds > rt::Cents()) {
         stake_with_range(s, amount_inputs());
     } else {
         if (model_.Command13_tag.empty()) {
@@ -577,7 +578,7 @@ void Form_f1g::cmbScomm_Click() {
 void Form_f1g::cmbbonus_Click() {
     if (bonus_with_range(model_.summary, model_.bets.bet_total_odds, model_.bets.bet_stakes, amount_inputs()))
         show_summary();
-    else if (model_.summary.max_total_odds > 0.0f)
+    else if (model_.summary.max_total_odds > rt::Cents())
         aggiorna_prospetto();
 }
 
@@ -620,7 +621,7 @@ bool Form_f1g::controllo_scommesse_generate() {
     return true;
 }
 
-bool Form_f1g::ask_payable(float max_win) {
+bool Form_f1g::ask_payable(rt::Cents max_win) {
     BettingSummary& s = model_.summary;
     if (check_payable(s, max_win, amount_inputs()) == PayableCheck::Pass) return true;
     const QString text =
@@ -664,7 +665,7 @@ void Form_f1g::genera(int) {
         }
         g = generate_f1_bets(entries, kMaxIntegralBets);
     } catch (const std::exception& ex) {
-        message(tr_text("Generazione delle scommesse non riuscita.") + "\n" + qd::ui::error_text(ex),
+        message(tr_text("Generazione delle scommesse non riuscita.") + "\n" + generation_error_text(ex),
                 qd::ui::vbExclamation);
         return;
     }
@@ -678,7 +679,7 @@ void Form_f1g::genera(int) {
     s.lblnumpartite = std::to_string(model_.bets.matches.size());
     const TotalOddsRange odds = total_odds_range(model_.bets.bet_total_odds);
     const AmountInputs in = amount_inputs();
-    const float max_win = win_with_bonus(read_amount(in.stake), odds.max_total_odds, read_amount_single(in.bonus));
+    const rt::Cents max_win = bet_win(in.unit_stake(), odds.max_total_odds, in.bonus_percent());
     if (!ask_payable(max_win)) {
         show_summary();
         return;

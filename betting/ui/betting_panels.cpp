@@ -34,6 +34,12 @@ QString links_go_question()
            "\r\n" + tr_text("Confermi Modifica?");
 }
 
+QString generation_error_text(const std::exception& e)
+{
+    if (dynamic_cast<const TotalOddsBeyond*>(&e)) return tr_text(kTotalOddsBeyond);
+    return qd::ui::error_text(e);
+}
+
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -335,20 +341,20 @@ void BettingPanels::stabilise_yield(const StakeFields& f, StabilisationMode mode
 
     StabilisationInput in;
     in.total_odds = &f.bets.bet_total_odds;
-    in.total_to_pay = read_amount(s.total_caption);
-    in.unit_stake = read_amount(cmbScomm->Text().toStdString());
+    in.total_to_pay = read_cents(s.total_caption);
+    in.unit_stake = read_cents(cmbScomm->Text().toStdString());
     in.stake_index = cmbScomm->ListIndex();
     in.first_stake_index = static_cast<int>(box_number(f.initial_stake_index));
     in.last_stake_index = cmbScomm->ListCount() - 1;
     in.mode = mode;
-    in.tax = cmbtassap->Text().toStdString();
-    in.bonus = read_amount_single(cmbbonus->Text().toStdString());
+    in.tax_percent = read_cents(cmbtassap->Text().toStdString());
+    in.bonus_percent = read_cents(cmbbonus->Text().toStdString());
     // A raise selects the next stake: its handler shows the new total.
     in.raise = [this, &f](int index) {
         f.Command13_tag = "stab";
         cmbScomm->setListIndex(index);
         f.Command13_tag.clear();
-        return RaisedStake{read_amount(cmbScomm->Text().toStdString()), read_amount(f.summary.total_caption)};
+        return RaisedStake{read_cents(cmbScomm->Text().toStdString()), read_cents(f.summary.total_caption)};
     };
     in.step = view.step;
     view.busy(true);
@@ -394,10 +400,11 @@ void BettingPanels::cancel_stabilisation(const StakeFields& f) {
             if (index >= 0 && index < cmbScomm->ListCount() && index != cmbScomm->ListIndex())
                 cmbScomm->setListIndex(index);
         }
-        if (s.max_total_odds > 0.0f)
+        if (s.max_total_odds > rt::Cents())
             stake_with_range(s, amounts_in_controls());
         else
-            set_total_to_pay(s, box_number(lblscomgen->text().toStdString()), amounts_in_controls());
+            set_total_to_pay(s, static_cast<std::int64_t>(box_number(lblscomgen->text().toStdString())),
+                             amounts_in_controls());
     }
     f.bets.bet_stakes.clear();
     s.cmdvideo.enabled = true;

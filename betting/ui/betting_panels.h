@@ -36,6 +36,10 @@ namespace qd::betting::ui {
 // interface language.
 QString links_go_question();
 
+// Why a generation of bets failed, in the interface language: bets whose
+// total odds pass the largest a bet may have, or the error's own text.
+QString generation_error_text(const std::exception& e);
+
 // The captions that differ between the two windows.
 struct BettingPanelCaptions {
     const char* matches;        // Picture3: "Partite" / "Piloti Selezionati"

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "betting/amounts.h"
+#include "betting/listed_wins.h"
 #include "betting/choice_lists.h"
 #include "betting/event_catalogue.h"
 #include "betting/link_conditions.h"
@@ -91,7 +92,7 @@ frmquadrivo::~frmquadrivo() {
 std::string frmquadrivo::evento_tipologia(int code) { return std::string(EventCatalogue::type_text(code)); }
 std::string frmquadrivo::evento_valore(int code) { return std::string(EventCatalogue::value_text(code)); }
 
-void frmquadrivo::ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r) {
+void frmquadrivo::ordinanumeri(std::vector<rt::Cents>& matrice, std::int64_t l, std::int64_t r) {
     betting::ordinanumeri(matrice, l, r);
 }
 
@@ -223,7 +224,7 @@ bool frmquadrivo::controllo_scommesse_generate() {
     return true;
 }
 
-void frmquadrivo::ask_payable_or_refuse(float max_win, bool& go_on) {
+void frmquadrivo::ask_payable_or_refuse(rt::Cents max_win, bool& go_on) {
     go_on = true;
     BettingSummary& s = model_.summary;
     if (check_payable(s, max_win, amount_inputs()) == PayableCheck::Pass) return;
@@ -266,7 +267,7 @@ void frmquadrivo::genera(int) {
             set_progress_captions(tr_text("Elaborazione Scommesse (%1 di %2)").arg(done).arg(total));
         });
     } catch (const std::exception& ex) {
-        qd::ui::MsgBox(tr_text("Generazione delle scommesse non riuscita.") + "\n" + qd::ui::error_text(ex),
+        qd::ui::MsgBox(tr_text("Generazione delle scommesse non riuscita.") + "\n" + generation_error_text(ex),
                        qd::ui::vbExclamation, q(mod_var::program_title()), this);
         return;
     }
@@ -276,7 +277,7 @@ void frmquadrivo::genera(int) {
 
     const TotalOddsRange odds = total_odds_range(model_.bets.bet_total_odds);
     const AmountInputs in = amount_inputs();
-    const float max_win = win_with_bonus(read_amount(in.stake), odds.max_total_odds, read_amount_single(in.bonus));
+    const rt::Cents max_win = bet_win(in.unit_stake(), odds.max_total_odds, in.bonus_percent());
     bool go_on = true;
     ask_payable_or_refuse(max_win, go_on);
     if (!go_on) {

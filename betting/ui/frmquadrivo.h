@@ -162,7 +162,7 @@ public:
     bool controllo_scommesse_generate();
     // Generation of the integral bets and their win range.
     void genera(int stampa = 0);
-    static void ordinanumeri(std::vector<float>& matrice, std::int64_t l, std::int64_t r);
+    static void ordinanumeri(std::vector<rt::Cents>& matrice, std::int64_t l, std::int64_t r);
     // Summary refresh from match_event_counts.
     void aggiorna_prospetto();
     // Regenerates every bet and fills the link editor's rows; false when the
@@ -453,7 +453,7 @@ private:
     void refill_search_grid();
     void withdraw_confirming_event();
     void set_progress_captions(const QString& text);
-    void ask_payable_or_refuse(float max_win, bool& go_on);
+    void ask_payable_or_refuse(rt::Cents max_win, bool& go_on);
     void refill_views();
     void close_odds_panel();
     void drop_stabilisation();

@@ -1003,7 +1003,7 @@ void frmquadrivo::Command7_Click() {
 
 void frmquadrivo::stake_handler(bool) {
     BettingSummary& s = model_.summary;
-    if (s.max_total_odds <= 0.0f) {
+    if (s.max_total_odds <= rt::Cents()) {
         if (model_.Command13_tag.empty()) {
             aggiorna_prospetto();
             if (MSFlexGrid1->isVisible()) model_.lblvalorescommessainiziale = std::to_string(cmbScomm->ListIndex());
@@ -1133,7 +1133,7 @@ void frmquadrivo::Command11_Click() {
     s.lblpartsel.clear();
     s.lbleventisel.clear();
     s.Command8.enabled = false;
-    s.min_total_odds = s.max_total_odds = 0.0f;
+    s.min_total_odds = s.max_total_odds = {};
     s.lblvinmax.clear();
     s.lblvinmin.clear();
     s.lblscomgen.clear();

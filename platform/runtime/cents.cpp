@@ -83,6 +83,12 @@ std::optional<Cents> nearest_cents(double value) {
     return Cents::of(static_cast<std::int64_t>(std::nearbyint(hundredths)));
 }
 
+std::optional<Cents> exact_cents(double value) {
+    const std::optional<Cents> c = nearest_cents(value);
+    if (!c || c->value() != value) return std::nullopt;
+    return c;
+}
+
 std::optional<Cents> parse_cents(std::string_view text, bool point_decimal) {
     std::size_t b = 0, e = text.size();
     while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
@@ -136,6 +142,11 @@ std::optional<Cents> parse_cents(std::string_view text, bool point_decimal) {
 
 std::string amount_text(Cents c) {
     const std::string s = two_decimals(c.count(), '.');
+    return c.count() < 0 ? "-" + s : s;
+}
+
+std::string decimals_text(Cents c) {
+    const std::string s = two_decimals(c.count(), 0);
     return c.count() < 0 ? "-" + s : s;
 }
 

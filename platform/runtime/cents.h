@@ -59,6 +59,10 @@ Cents scaled(Cents a, Cents b, std::int64_t divisor);
 // kept as a double). Nothing for a value that is not finite or lies beyond
 // the 64-bit range of hundredths.
 std::optional<Cents> nearest_cents(double value);
+// The figure a double holds when it is a decimal to the cent (the double
+// nearest to it: 27.7, 1076414.06); nothing for any other value (1.234, a
+// value that is not finite or beyond the range).
+std::optional<Cents> exact_cents(double value);
 
 // A decimal text read exactly: blanks around, an optional "-", digits with
 // "." between groups of digits as thousands (the amount form "1.234,50"),
@@ -71,6 +75,8 @@ std::optional<Cents> parse_cents(std::string_view text, bool point_decimal = fal
 
 // The amount text "###,##0.00" of the exact figure: "1.076.414,06", "-0,50".
 std::string amount_text(Cents c);
+// The text "##0.00": two decimals, no thousands ("1076414,06", "4,00").
+std::string decimals_text(Cents c);
 // The plain text: decimal comma, no thousands, no trailing zeros of the
 // decimals ("5,83", "4", "12,5", "1076414,06"): the text a Single of the
 // same figure has wherever a Single holds it (below 100.000,00 every

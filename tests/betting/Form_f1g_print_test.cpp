@@ -14,6 +14,7 @@
 #include "platform/ui/services.h"
 #include "shell/mod_var.h"
 #include "tests/support/test_support.h"
+#include "tests/support/cents_of.h"
 
 using qd::betting::GeneratedBetList;
 using qd::betting::MatchInPlay;
@@ -27,7 +28,7 @@ void give_bets(Form_f1g& w) {
     b.matches = {MatchInPlay{"Vettel - Red Bull", 1, "...", "...", {4, 6}},
                  MatchInPlay{"Alonso - Ferrari", 0, "17", "...", {7}}};
     b.set_bet_texts({"0407", "0607"}, {"  1,50  4,00", "  3,00  4,00"});
-    b.bet_total_odds = {6.0f, 12.0f};
+    b.bet_total_odds = qd::test::cents({6.0, 12.0});
     b.most_match_events = 2;
     w.lblpartsel->setText("2");
     w.lbleventisel->setText("3");

@@ -9,8 +9,10 @@
 #include "betting/bet_generation.h"
 #include "betting/betting_summary.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::betting;
+using qd::test::cents;
 using qd::test::FixtureMatch;
 using qd::test::selection_rows;
 
@@ -37,7 +39,7 @@ TEST(BetGeneration, worked_example_codes_odds_texts_and_total_odds) {
     EXPECT_EQ(list.all_bet_event_codes(), (std::vector<std::string>{"030519", "030520", "040519", "040520"}));
     EXPECT_EQ(list.bet_odds_texts(0), "  1,80  4,50  1,75");
     // 1,80 x 4,50 x 1,75 = 14,175, an exact half: to the even cent.
-    EXPECT_EQ(list.bet_total_odds[0], 14.18f);
+    EXPECT_EQ(list.bet_total_odds[0], cents(14.18));
     EXPECT_EQ(amount_text(list.bet_total_odds[0]), "14,18");
     ASSERT_EQ(list.matches.size(), 3u);
     EXPECT_EQ(list.matches[0].name, "Alfa-Beta");
@@ -117,7 +119,7 @@ TEST(BetGeneration, random_selections_equal_a_brute_force_enumeration) {
                 play.push_back(r.events);
             }
         std::vector<std::string> codes;
-        std::vector<float> totals;
+        std::vector<qd::rt::Cents> totals;
         std::vector<std::size_t> pick(play.size(), 0);
         if (!play.empty()) {
             for (;;) {
@@ -135,7 +137,7 @@ TEST(BetGeneration, random_selections_equal_a_brute_force_enumeration) {
                 const unsigned __int128 rest = units % scale;
                 if (2 * rest > scale || (2 * rest == scale && cents % 2 == 1)) ++cents;
                 codes.push_back(s);
-                totals.push_back(static_cast<float>(static_cast<double>(cents) / 100.0));
+                totals.push_back(qd::rt::Cents::of(static_cast<std::int64_t>(cents)));
                 std::size_t j = play.size();
                 while (j > 0 && ++pick[j - 1] == play[j - 1].size()) pick[--j] = 0;
                 if (j == 0) break;
@@ -169,17 +171,17 @@ TEST(BetCount, is_wide_and_refuses_over_the_limit_without_building_anything) {
 }
 
 TEST(BetGeneration, sort_and_win_range_with_bonus) {
-    std::vector<float> v{3.f, 1.f, 2.f, 5.f, 4.f};
+    std::vector<qd::rt::Cents> v = cents({3, 1, 2, 5, 4});
     ordinanumeri(v, 1, 3);
-    EXPECT_EQ(v, (std::vector<float>{3.f, 1.f, 2.f, 5.f, 4.f}));
+    EXPECT_EQ(v, cents({3, 1, 2, 5, 4}));
     ordinanumeri(v, 0, 4);
-    EXPECT_EQ(v, (std::vector<float>{1.f, 2.f, 3.f, 4.f, 5.f}));
-    const TotalOddsRange r = total_odds_range({2.5f, 10.f, 1.5f});
-    EXPECT_EQ(r.min_total_odds, 1.5f);
-    EXPECT_EQ(r.max_total_odds, 10.f);
-    const WinRange w = win_range(r, 2.0, 10.0f);  // the same bonus on both ends
-    EXPECT_FLOAT_EQ(w.min_win, 3.3f);
-    EXPECT_FLOAT_EQ(w.max_win, 22.0f);
+    EXPECT_EQ(v, cents({1, 2, 3, 4, 5}));
+    const TotalOddsRange r = total_odds_range(cents({2.5, 10, 1.5}));
+    EXPECT_EQ(r.min_total_odds, cents(1.5));
+    EXPECT_EQ(r.max_total_odds, cents(10));
+    const WinRange w = win_range(r, cents(2.0), cents(10.0));  // the same bonus on both ends
+    EXPECT_EQ(w.min_win, cents(3.3));
+    EXPECT_EQ(w.max_win, cents(22.0));
 }
 
 // --- summary: count (step A) --------------------------------------------------------
@@ -284,10 +286,10 @@ TEST(BettingSummary, payable_maximum_equal_passes_above_asks_accepted_passes) {
     BettingSummary s;
     AmountInputs in;
     in.max_payable = "175";
-    EXPECT_EQ(check_payable(s, 175.0f, in), PayableCheck::Pass);
-    EXPECT_EQ(check_payable(s, 175.5f, in), PayableCheck::Ask);
+    EXPECT_EQ(check_payable(s, cents(175.0), in), PayableCheck::Pass);
+    EXPECT_EQ(check_payable(s, cents(175.01), in), PayableCheck::Ask);
     s.max_win_accepted = true;
-    EXPECT_EQ(check_payable(s, 1e6f, in), PayableCheck::Pass);
+    EXPECT_EQ(check_payable(s, cents(1e6), in), PayableCheck::Pass);
     s.max_win_accepted = false;
     s.cmdvideo.enabled = true;
     s.lblvinmax = "1,00";
@@ -303,7 +305,7 @@ TEST(BettingSummary, win_range_labels_tags_and_yields_on_the_total_with_tax) {
     BettingSummary s;
     AmountInputs in{"10,00", "0,00", "5", ""};
     apply_count(s, {2, 2, 1000}, in);
-    show_win_range(s, {1.5f, 17.5f}, in, 1000);
+    show_win_range(s, {cents(1.5), cents(17.5)}, in, 1000);
     EXPECT_EQ(s.lblvinmax, "175,00");
     EXPECT_EQ(s.lblvinmin, "15,00");
     EXPECT_EQ(s.vinmax_tag, "175");
@@ -312,7 +314,7 @@ TEST(BettingSummary, win_range_labels_tags_and_yields_on_the_total_with_tax) {
     EXPECT_TRUE(s.Command13.enabled);
     // Bonus on both ends.
     in.bonus = "10,00";
-    show_win_range(s, {1.5f, 17.5f}, in, 1000);
+    show_win_range(s, {cents(1.5), cents(17.5)}, in, 1000);
     EXPECT_EQ(s.lblvinmax, "192,50");
     EXPECT_EQ(s.lblvinmin, "16,50");
 }
@@ -322,7 +324,7 @@ TEST(BettingSummary, win_range_labels_tags_and_yields_on_the_total_with_tax) {
 TEST(BettingSummary, filter_summary_of_kept_bets_and_of_none) {
     BettingSummary s;
     AmountInputs in{"0,50", "0,00", "10", ""};
-    apply_filter_summary(s, {2.f, 3.f, 4.f, 5.f, 6.f}, true, in);
+    apply_filter_summary(s, cents({2, 3, 4, 5, 6}), true, in);
     EXPECT_EQ(s.Label8_0, kFilteredCaption);
     EXPECT_EQ(s.lblscomgen, "5");
     EXPECT_EQ(s.total_tag, "2,50");
@@ -339,11 +341,11 @@ TEST(BettingSummary, filter_summary_of_kept_bets_and_of_none) {
     EXPECT_EQ(s.total_caption, "");
     EXPECT_EQ(s.total_tag, "");
     EXPECT_EQ(s.lblvinmax, "");
-    EXPECT_EQ(s.max_total_odds, 0.f);
+    EXPECT_EQ(s.max_total_odds, qd::rt::Cents());
     EXPECT_FALSE(s.Command13.enabled);
     EXPECT_FALSE(s.cmdvideo.enabled);
     EXPECT_FALSE(s.cmdtabulato.enabled);
 
-    apply_filter_summary(s, {2.f}, true, in);
+    apply_filter_summary(s, cents({2}), true, in);
     EXPECT_FALSE(s.Command13.enabled);  // one bet left
 }

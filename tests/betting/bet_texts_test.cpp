@@ -37,8 +37,10 @@ std::uint64_t digest(const GeneratedBetList& list) {
         feed(c.data(), c.size());
         feed("|", 1);
         feed(o.data(), o.size());
+        // The total odds as the single nearest to them, as the digests were made.
+        const float total = static_cast<float>(list.bet_total_odds[j].value());
         std::uint32_t bits;
-        std::memcpy(&bits, &list.bet_total_odds[j], 4);
+        std::memcpy(&bits, &total, 4);
         feed(&bits, 4);
         feed("\n", 1);
     }
@@ -228,7 +230,7 @@ TEST(BetTexts, bets_given_by_their_texts_read_as_those_texts_damaged_or_not) {
         for (std::size_t j = 0; j < codes.size(); ++j) odds.push_back(std::string(j % 3 * 7, ' ') + "1,50");
         GeneratedBetList list;
         list.set_bet_texts({codes.begin(), codes.end()}, {odds.begin(), odds.end()});
-        list.bet_total_odds.assign(codes.size(), 1.5f);
+        list.bet_total_odds.assign(codes.size(), qd::rt::Cents::of(150));
         list.matches.resize(3);
         // The store stays about the size of the texts, whatever one text's length.
         EXPECT_LE(list.positions(), 13u);

@@ -1,6 +1,8 @@
 // Event catalogue, amount texts, choice lists and the link condition reset.
 #include <gtest/gtest.h>
 
+#include "tests/support/cents_of.h"
+
 #include <set>
 
 #include "analysis/event_codes.h"
@@ -97,11 +99,17 @@ TEST(AmountTexts, read_back_drops_every_point_and_takes_the_comma_as_decimal_poi
         {"", 0.0}, {"1,00", 1.0}, {"0,50", 0.5}, {"1.234,50", 1234.5}, {"10.500,00", 10500.0},
         {"1.000.000,25", 1000000.25}, {"20", 20.0}, {"119,00", 119.0}, {"abc", 0.0},
     };
-    for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(read_amount(text), value) << text;
+    for (const auto& [text, value] : cases) {
+        EXPECT_DOUBLE_EQ(read_amount(text), value) << text;
+        // The same to the cent, exactly.
+        EXPECT_EQ(read_cents(text), qd::test::cents(value)) << text;
+    }
+    EXPECT_EQ(read_cents("1.076.414,06"), qd::rt::Cents::of(107641406));
     EXPECT_EQ(amount_text(10500), "10.500,00");
-    EXPECT_EQ(yield_text(175, 200), "-12,50%");
-    EXPECT_EQ(yield_text(175, 0), "");
-    EXPECT_EQ(single_tag(14.175f), "14,175");
+    EXPECT_EQ(yield_text(qd::test::cents(175), qd::test::cents(200)), "-12,50%");
+    EXPECT_EQ(yield_text(qd::test::cents(175), qd::rt::Cents()), "");
+    EXPECT_EQ(cents_tag(qd::test::cents(14.18)), "14,18");
+    EXPECT_EQ(cents_tag(qd::rt::Cents::of(107641406)), "1076414,06");
 }
 
 // --- choice lists -----------------------------------------------------------------

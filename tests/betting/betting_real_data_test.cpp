@@ -55,7 +55,7 @@ TEST(BettingRealData, first_round_of_ligue1_selection_generation_editor_and_filt
     EXPECT_EQ(list.matches[1].name, "ESTAC Troyes-Paris Saint-Germain");
     EXPECT_EQ(list.matches[1].code, "4711");
     EXPECT_EQ(list.matches[0].code, "...");
-    EXPECT_EQ(list.bet_total_odds[0], 31.49f);  // 1,70 x 9,50 x 1,95 = 31,4925
+    EXPECT_EQ(list.bet_total_odds[0], qd::rt::Cents::of(3149));  // 1,70 x 9,50 x 1,95 = 31,4925
     // Grid order puts Saint-Étienne first.
     EXPECT_EQ(generate_bets(by_grid).bet_event_codes(0), "190329");
 

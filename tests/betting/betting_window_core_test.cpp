@@ -10,16 +10,26 @@
 #include "betting/amounts_panel.h"
 #include "betting/event_selection.h"
 #include "betting/grid_views.h"
+#include "betting/listed_wins.h"
 #include "betting/odds_entry.h"
 #include "betting/print_panels.h"
 #include "betting/selection.h"
 #include "betting/stabilisation.h"
 #include "platform/runtime/codepage.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/support/cents_of.h"
 #include "tests/support/test_support.h"
 
 using namespace qd::betting;
+using qd::rt::Cents;
+using qd::test::cents;
 using qd::test::FixtureMatch;
+
+namespace {
+
+Cents c(double v) { return cents(v); }
+
+}  // namespace
 
 // ---- grid views ------------------------------------------------------------
 
@@ -253,8 +263,8 @@ TEST(AmountsPanel, stake_and_tax_handlers) {
 TEST(AmountsPanel, stake_change_over_a_win_range_shows_the_taxed_total_and_its_yields) {
     BettingSummary s;
     s.lblscomgen = "4";
-    s.min_total_odds = 1.2f;
-    s.max_total_odds = 3.6f;
+    s.min_total_odds = c(1.2);
+    s.max_total_odds = c(3.6);
     stake_with_range(s, amounts("10,00", "5,00", "0"));
     EXPECT_EQ(s.total_caption, "40,00");
     EXPECT_EQ(s.lblvinmax, "37,80");
@@ -276,7 +286,7 @@ TEST(AmountsPanel, stake_change_over_a_win_range_shows_the_taxed_total_and_its_y
 TEST(AmountsPanel, integrali_then_stake_then_bonus_keeps_the_win_range_of_the_bets) {
     // Integrali over four bets, then a new stake, then a new bonus: the win
     // range follows the bets at every step and is never left empty.
-    const std::vector<float> odds = {1.2f, 3.6f, 2.0f, 2.5f};
+    const std::vector<Cents> odds = cents({1.2, 3.6, 2.0, 2.5});
     const auto payable_10000 = [](const char* stake, const char* bonus) {
         AmountInputs in = amounts(stake, bonus, "0");
         in.max_payable = "10000";
@@ -296,7 +306,7 @@ TEST(AmountsPanel, integrali_then_stake_then_bonus_keeps_the_win_range_of_the_be
     EXPECT_EQ(s.lblresamax, "-5,50%");
     EXPECT_TRUE(s.cmdvideo.enabled && s.cmdtabulato.enabled);
     // Stabilised stakes: each bet's own stake.
-    ASSERT_TRUE(bonus_with_range(s, odds, {0.0f, 10.0f, 2.0f, 5.0f, 4.0f}, payable_10000("10,00", "10,00")));
+    ASSERT_TRUE(bonus_with_range(s, odds, cents({0, 10, 2, 5, 4}), payable_10000("10,00", "10,00")));
     EXPECT_EQ(s.lblvinmin, "7,92");   // 3,6 x 2 x 1,10
     EXPECT_EQ(s.lblvinmax, "13,20");  // 1,2 x 10 x 1,10
     // No range shown, a single bet, or a win past the maximum payable: the
@@ -340,22 +350,23 @@ TEST(AmountsPanel, max_payable_items_and_maxsc_file) {
 // ---- stabilisation ---------------------------------------------------------------
 
 TEST(Stabilisation, rounding_rules) {
-    const std::pair<float, float> five_cents[] = {
-        {0.51875f, 0.55f}, {13.8333f, 13.85f}, {27.6667f, 27.70f}, {5.00f, 5.00f}, {1.0375f, 1.05f}, {1.25f, 1.25f},
+    // A stake to the cent first (half to even), then up to five cents.
+    const std::pair<const char*, double> five_cents[] = {
+        {"0,51875", 0.55}, {"13,8333", 13.85}, {"27,6667", 27.70}, {"5,00", 5.00}, {"1,0375", 1.05}, {"1,25", 1.25},
     };
-    for (const auto& [in, out] : five_cents) EXPECT_FLOAT_EQ(round_up_to_five_cents(in), out) << in;
-    const std::pair<float, float> threes[] = {{4.50f, 3}, {4.55f, 6}, {2.90f, 3}, {8.00f, 9}, {1.20f, 3}, {6.0f, 6}};
-    for (const auto& [in, out] : threes) EXPECT_FLOAT_EQ(round_to_multiple_of_three(in), out) << in;
+    for (const auto& [in, out] : five_cents) EXPECT_EQ(round_up_to_five_cents(*qd::rt::parse_cents(in)), c(out)) << in;
+    const std::pair<double, double> threes[] = {{4.50, 3}, {4.55, 6}, {2.90, 3}, {8.00, 9}, {1.20, 3}, {6.0, 6}};
+    for (const auto& [in, out] : threes) EXPECT_EQ(round_to_multiple_of_three(c(in)), c(out)) << in;
 }
 
 namespace {
 
 struct StabRun {
-    std::vector<float> odds;
+    std::vector<Cents> odds;
     double unit;
     StabilisationMode mode = StabilisationMode::Normal;
     const char* tax = "0";
-    float bonus = 0;
+    double bonus = 0;
     int index = 0;
     int first = 0;
     int last = 1999;
@@ -364,20 +375,20 @@ struct StabRun {
 StabilisationResult run(const StabRun& r, std::vector<int>* raised_to = nullptr) {
     StabilisationInput in;
     in.total_odds = &r.odds;
-    in.unit_stake = r.unit;
-    const double n = static_cast<double>(r.odds.size());
-    const double tax = r.tax == std::string("0") ? 0 : std::stod(r.tax);
-    in.total_to_pay = r.unit * n * (1 + tax / 100);
+    in.unit_stake = c(r.unit);
+    const auto n = static_cast<std::int64_t>(r.odds.size());
+    const Cents tax = *qd::rt::parse_cents(r.tax);
+    in.total_to_pay = taxed_total(c(r.unit) * n, tax);
     in.stake_index = r.index;
     in.first_stake_index = r.first;
     in.last_stake_index = r.last;
     in.mode = r.mode;
-    in.tax = r.tax;
-    in.bonus = r.bonus;
+    in.tax_percent = tax;
+    in.bonus_percent = c(r.bonus);
     in.raise = [&](int index) {
         if (raised_to) raised_to->push_back(index);
-        const double u = index + 1;
-        return RaisedStake{u, u * n * (1 + tax / 100)};
+        const Cents u = Cents::units(index + 1);
+        return RaisedStake{u, taxed_total(u * n, tax)};
     };
     return stabilise(in);
 }
@@ -385,25 +396,25 @@ StabilisationResult run(const StabRun& r, std::vector<int>* raised_to = nullptr)
 }  // namespace
 
 TEST(Stabilisation, worked_examples_by_mode) {
-    EXPECT_EQ(run({{2.0f, 2.0f}, 1.0}).outcome, StabilisationOutcome::Refused);
+    EXPECT_EQ(run({cents({2.0, 2.0}), 1.0}).outcome, StabilisationOutcome::Refused);
 
-    StabilisationResult even = run({{3.0f, 3.0f}, 1.0});
+    StabilisationResult even = run({cents({3.0, 3.0}), 1.0});
     ASSERT_EQ(even.outcome, StabilisationOutcome::Stabilised);
-    EXPECT_EQ(even.stakes, (std::vector<float>{0, 1.0f, 1.0f}));
+    EXPECT_EQ(even.stakes, cents({0, 1.0, 1.0}));
     EXPECT_EQ(even.total_caption, "2,00");
     EXPECT_EQ(even.lblresamax, "50,00%");
     EXPECT_EQ(even.lblresamin, "50,00%");
 
-    StabilisationResult normal = run({{2.5f, 10.0f}, 2.0, StabilisationMode::Normal, "0", 0, 1, 1});
+    StabilisationResult normal = run({cents({2.5, 10.0}), 2.0, StabilisationMode::Normal, "0", 0, 1, 1});
     ASSERT_EQ(normal.outcome, StabilisationOutcome::Stabilised);
-    EXPECT_EQ(normal.stakes, (std::vector<float>{0, 5.0f, 1.25f}));
+    EXPECT_EQ(normal.stakes, cents({0, 5.0, 1.25}));
     EXPECT_EQ(normal.total_caption, "6,25");
     EXPECT_EQ(normal.lblvinmax, "12,50");
     EXPECT_EQ(normal.lblresamin, "100,00%");
 
-    StabilisationResult threes = run({{2.5f, 10.0f}, 2.0, StabilisationMode::MultiplesOf3, "0", 0, 1, 1});
+    StabilisationResult threes = run({cents({2.5, 10.0}), 2.0, StabilisationMode::MultiplesOf3, "0", 0, 1, 1});
     ASSERT_EQ(threes.outcome, StabilisationOutcome::Stabilised);
-    EXPECT_EQ(threes.stakes, (std::vector<float>{0, 6.0f, 3.0f}));
+    EXPECT_EQ(threes.stakes, cents({0, 6.0, 3.0}));
     EXPECT_EQ(threes.total_caption, "9,00");
     EXPECT_EQ(threes.lblvinmin, "15,00");
     EXPECT_EQ(threes.lblvinmax, "30,00");
@@ -414,10 +425,10 @@ TEST(Stabilisation, worked_examples_by_mode) {
 
 TEST(Stabilisation, a_stake_below_one_raises_the_unit_stake_and_starts_again) {
     std::vector<int> raised;
-    StabilisationResult r = run({{1.5f, 40.0f}, 1.0}, &raised);
+    StabilisationResult r = run({cents({1.5, 40.0}), 1.0}, &raised);
     ASSERT_EQ(r.outcome, StabilisationOutcome::Stabilised);
     EXPECT_EQ(raised, (std::vector<int>{1}));
-    EXPECT_EQ(r.stakes, (std::vector<float>{0, 27.70f, 1.05f}));
+    EXPECT_EQ(r.stakes, cents({0, 27.70, 1.05}));
     EXPECT_EQ(r.total_caption, "28,75");
     EXPECT_EQ(r.lblvinmin, "41,55");
     EXPECT_EQ(r.lblvinmax, "42,00");
@@ -425,23 +436,23 @@ TEST(Stabilisation, a_stake_below_one_raises_the_unit_stake_and_starts_again) {
     EXPECT_EQ(r.lblresamax, "46,09%");
     // In "Multipli di 3" a stake below 1 raises nothing.
     raised.clear();
-    EXPECT_EQ(run({{1.5f, 40.0f}, 1.0, StabilisationMode::MultiplesOf3}, &raised).raises, 0);
+    EXPECT_EQ(run({cents({1.5, 40.0}), 1.0, StabilisationMode::MultiplesOf3}, &raised).raises, 0);
     EXPECT_TRUE(raised.empty());
 }
 
 TEST(Stabilisation, raises_stop_after_five_entries_and_at_the_last_entry) {
     // Nine bets at 1,01 and one at 1000: the last stake is about a tenth of
     // the unit stake, below 1 up to 6,00.
-    std::vector<float> odds(9, 1.01f);
-    odds.push_back(1000.0f);
+    std::vector<Cents> odds(9, c(1.01));
+    odds.push_back(c(1000.0));
     std::vector<int> raised;
     StabilisationResult r = run({odds, 1.0}, &raised);
     EXPECT_EQ(r.outcome, StabilisationOutcome::Refused);
     EXPECT_EQ(raised, (std::vector<int>{1, 2, 3, 4, 5}));
     // A stake below 1 at the last entry (2000,00): no entry to raise to, the
     // refusal.
-    std::vector<float> many(2499, 1.01f);
-    many.push_back(1.0e6f);
+    std::vector<Cents> many(2499, c(1.01));
+    many.push_back(c(1.0e6));
     StabRun last{many, 2000.0};
     last.index = last.first = 1999;
     raised.clear();
@@ -451,9 +462,9 @@ TEST(Stabilisation, raises_stop_after_five_entries_and_at_the_last_entry) {
 
 TEST(Stabilisation, tax_and_bonus_enter_total_wins_and_yields) {
     // The first test compares with the taxed total (4,40): k = 12,5 * 2 / 4,4.
-    StabilisationResult r = run({{2.5f, 10.0f}, 2.0, StabilisationMode::Normal, "10", 10.0f, 1, 1});
+    StabilisationResult r = run({cents({2.5, 10.0}), 2.0, StabilisationMode::Normal, "10", 10.0, 1, 1});
     ASSERT_EQ(r.outcome, StabilisationOutcome::Stabilised);
-    EXPECT_EQ(r.stakes, (std::vector<float>{0, 4.55f, 1.15f}));
+    EXPECT_EQ(r.stakes, cents({0, 4.55, 1.15}));
     EXPECT_EQ(r.total_tag, "5,70");      // before the tax
     EXPECT_EQ(r.total_caption, "6,27");  // with it
     EXPECT_EQ(r.lblvinmax, "12,65");     // 11,50 with the bonus
@@ -463,10 +474,10 @@ TEST(Stabilisation, tax_and_bonus_enter_total_wins_and_yields) {
 
 TEST(Stabilisation, multiples_of_three_warn_when_a_bet_cannot_return_the_sum) {
     // 15,85 goes down to 15 and 0,35 up to 3: 15 * 2,2 = 33 is not above 33.
-    StabilisationResult r = run({{2.2f, 2.2f, 100.0f}, 1.0, StabilisationMode::MultiplesOf3});
+    StabilisationResult r = run({cents({2.2, 2.2, 100.0}), 1.0, StabilisationMode::MultiplesOf3});
     ASSERT_EQ(r.outcome, StabilisationOutcome::Stabilised);
     EXPECT_TRUE(r.warning);
-    EXPECT_EQ(r.stakes, (std::vector<float>{0, 15.0f, 15.0f, 3.0f}));
+    EXPECT_EQ(r.stakes, cents({0, 15.0, 15.0, 3.0}));
     EXPECT_EQ(r.total_caption, "33,00");
 }
 

@@ -11,6 +11,7 @@
 #include "betting/link_filter.h"
 #include "f1analysis/forecast.h"
 #include "platform/runtime/error.h"
+#include "tests/support/cents_of.h"
 
 namespace {
 
@@ -128,10 +129,10 @@ TEST_F(F1Table, generation_follows_schedule_codes_and_carries_each_driver) {
     const std::vector<std::string> codes{"040504", "040505", "040507", "060504", "060505", "060507"};
     EXPECT_EQ(g.list.all_bet_event_codes(), codes);
     EXPECT_EQ(g.list.bet_odds_texts(0), "  1,50  2,00  1,20");
-    EXPECT_FLOAT_EQ(g.list.bet_total_odds[0], 3.6f);
+    EXPECT_EQ(g.list.bet_total_odds[0], qd::test::cents(3.6));
     const TotalOddsRange range = total_odds_range(g.list.bet_total_odds);
-    EXPECT_FLOAT_EQ(range.min_total_odds, 3.6f);
-    EXPECT_FLOAT_EQ(range.max_total_odds, 24.0f);
+    EXPECT_EQ(range.min_total_odds, qd::test::cents(3.6));
+    EXPECT_EQ(range.max_total_odds, qd::test::cents(24.0));
     ASSERT_EQ(g.list.matches.size(), 3u);
     EXPECT_EQ(g.list.matches[0].name, "Aldo - Verde");
     EXPECT_EQ(g.list.matches[0].code, "1");
@@ -352,7 +353,7 @@ TEST(F1Summary, three_states_by_the_count) {
         s.lblscomgen = c.bets;
         s.lbleventisel = c.events;
         s.lblvinmax = "1,00";
-        s.max_total_odds = 3.0f;
+        s.max_total_odds = qd::test::cents(3.0);
         EXPECT_EQ(f1_refresh_start(s, c.drivers), c.generate);
         EXPECT_EQ(s.lblpartsel, c.drivers_text);
         if (c.generate) s.lblvinmax = "9,00";
@@ -374,7 +375,7 @@ TEST(F1Summary, tax_and_stake_handlers_on_the_worked_example) {
     in.bonus = "0";
     s.lblscomgen = "6";
     set_total_to_pay(s, 6, in);
-    show_win_range(s, {3.6f, 24.0f}, in, 6);
+    show_win_range(s, {qd::test::cents(3.6), qd::test::cents(24.0)}, in, 6);
     EXPECT_EQ(s.total_caption, "12,00");
     EXPECT_EQ(s.lblvinmax, "48,00");
     EXPECT_EQ(s.lblvinmin, "7,20");

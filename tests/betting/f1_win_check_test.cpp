@@ -8,6 +8,7 @@
 #include "betting/win_check.h"
 #include "platform/db/db.h"
 #include "tests/support/test_support.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::betting;
 
@@ -75,7 +76,7 @@ TEST(F1WinCheck, a_driver_without_the_positions_of_his_events_stops_the_judging)
     flags[1] = judge_f1(pos("2"), pos("1"));
     flags[2] = judge_f1(pos("1"), pos("100"));
     const auto bets = read_bet_codes({"0607", "0405", "0505"}, 2);
-    const auto r = judge_bets(bets, flags, {2.0f, 3.0f, 4.0f}, {}, "1,00", "0");
+    const auto r = judge_bets(bets, flags, qd::test::cents({2.0, 3.0, 4.0}), {}, "1,00", "0");
     ASSERT_EQ(r.rows.size(), 2u);
     EXPECT_EQ(r.rows[0].bet_text, "N. 1");
     EXPECT_EQ(r.rows[1].bet_text, "N. 2");

@@ -44,7 +44,7 @@ struct SystemState {
     std::vector<int> stored;
     QString matches, events, bets, total;
     std::size_t generated = 0;
-    std::vector<float> stakes;
+    std::vector<qd::rt::Cents> stakes;
     bool stabilised = false;
 
     static SystemState of(frmquadrivo& w)

@@ -14,6 +14,7 @@
 #include "shell/mod_var.h"
 #include "tests/betting/betting_window_env.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/support/cents_of.h"
 
 using qd::betting::SavedSelectedCell;
 using qd::betting::ui::frmquadrivo;
@@ -75,7 +76,7 @@ private slots:
         QCOMPARE(w->MSFlexGrid3->text_utf8(3, 0), std::string("A1"));
         // One bet of the two selections: 2,00 x 3,00.
         QCOMPARE(w->model().bets.size(), std::size_t{1});
-        QCOMPARE(w->model().bets.bet_total_odds.at(0), 6.0f);
+        QCOMPARE(w->model().bets.bet_total_odds.at(0), qd::test::cents(6.0));
     }
 
     void a_match_gone_and_declined_closes_the_window_untouched()

@@ -12,6 +12,7 @@
 #include "shell/mod_var.h"
 #include "tests/betting/working_table_fixture.h"
 #include "tests/support/program_language.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::betting;
 using qd::betting::ui::frmquadrivo;
@@ -167,7 +168,7 @@ private slots:
         t.and_panel_events[1][1][1] = 4;
         t.has_admitted_hit_counts[1][1] = -1;
         t.admitted_hit_counts[1][1][1] = 20;  // the kept state of one hit
-        w->model().bets.bet_stakes = {0.f, 1.f, 1.f, 1.f, 1.f};
+        w->model().bets.bet_stakes = qd::test::cents({0, 1, 1, 1, 1});
         w->controllo_filtro(0);
         QCOMPARE(w->model().bets.all_bet_event_codes(), (std::vector<std::string>{"040519", "040520"}));
         QVERIFY(w->model().bets.bet_stakes.empty());

@@ -42,6 +42,7 @@
 #include "tests/betting/working_table_fixture.h"
 #include "tests/support/program_language.h"
 #include "tests/support/test_support.h"
+#include "tests/support/cents_of.h"
 
 namespace fs = std::filesystem;
 using namespace qd::betting;
@@ -877,7 +878,7 @@ private slots:
         // As a reopened stabilised system leaves the window: stakes, the tag,
         // the undo button, and none of the texts this window would keep.
         auto& s = w->model().summary;
-        w->model().bets.bet_stakes = {0, 2.0f, 1.5f};
+        w->model().bets.bet_stakes = qd::test::cents({0, 2.0, 1.5});
         w->model().Command13_tag = "stab";
         s.Command18 = {true, true};
         s.Command13.visible = false;

@@ -7,8 +7,10 @@
 
 #include "betting/link_filter.h"
 #include "tests/betting/working_table_fixture.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::betting;
+using qd::test::cents;
 
 namespace {
 
@@ -209,7 +211,7 @@ TEST(LinkFilter, compiled_filter_agrees_with_the_rules_on_random_conditions) {
             ASSERT_EQ(compiled.passes(CompiledLinkFilter::pack(codes_of(rows))), pass)
                 << "round " << round << " bet " << bet;
             codes.push_back(codes_of(rows));
-            list.bet_total_odds.push_back(1.f);
+            list.bet_total_odds.push_back(cents(1));
             if (pass) expected.push_back(static_cast<std::uint32_t>(bet + 1));
         }
         list.set_bet_texts({codes.begin(), codes.end()}, {});
@@ -224,12 +226,12 @@ TEST(LinkFilter, compiled_filter_agrees_with_the_rules_on_random_conditions) {
 TEST(LinkFilter, keeping_bets_keeps_their_order_and_drops_the_stakes) {
     GeneratedBetList list;
     list.set_bet_texts({"03", "04", "05"}, {"  1,00", "  2,00", "  3,00"});
-    list.bet_total_odds = {1.f, 2.f, 3.f};
-    list.bet_stakes = {0.f, 1.f, 2.f, 3.f};
+    list.bet_total_odds = cents({1, 2, 3});
+    list.bet_stakes = cents({0, 1, 2, 3});
     list.matches.resize(1);
     const GeneratedBetList kept = keep_bets(list, {1, 3});
     EXPECT_EQ(kept.all_bet_event_codes(), (std::vector<std::string>{"03", "05"}));
-    EXPECT_EQ(kept.bet_total_odds, (std::vector<float>{1.f, 3.f}));
+    EXPECT_EQ(kept.bet_total_odds, cents({1, 3}));
     EXPECT_TRUE(kept.bet_stakes.empty());
     EXPECT_EQ(kept.matches.size(), 1u);
     EXPECT_TRUE(keep_bets(list, {}).empty());

@@ -4,6 +4,8 @@
 // for the bets.
 #include <gtest/gtest.h>
 
+#include "tests/support/cents_of.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -16,6 +18,7 @@
 #include "betting/stabilisation.h"
 
 using namespace qd::betting;
+using qd::test::cents;
 
 namespace {
 
@@ -34,19 +37,20 @@ GeneratedBetList from_texts(const GeneratedBetList& generated) {
     std::vector<std::string_view> c(codes.begin(), codes.end()), o(odds.begin(), odds.end());
     GeneratedBetList list;
     list.set_bet_texts(c, o);
-    list.bet_total_odds.assign(generated.size(), 1e30f);  // whatever the file said
+    list.bet_total_odds.assign(generated.size(), qd::rt::Cents::largest());  // whatever the file said
     list.matches = generated.matches;
     return list;
 }
 
-// Bets of these total odds, every one at the unit stake or with its stake.
-GeneratedBetList bets_of(std::vector<float> total_odds, std::vector<float> stakes = {}) {
+// Bets of these total odds, every one at the unit stake or with its stake,
+// the stakes as a file's numbers are taken.
+GeneratedBetList bets_of(std::vector<qd::rt::Cents> total_odds, std::vector<double> stakes = {}) {
     GeneratedBetList list;
     list.bet_total_odds = std::move(total_odds);
     list.matches.resize(2);
     if (!stakes.empty()) {
-        list.bet_stakes = {0.0f};
-        list.bet_stakes.insert(list.bet_stakes.end(), stakes.begin(), stakes.end());
+        list.bet_stakes = {qd::rt::Cents()};
+        for (const double s : stakes) list.bet_stakes.push_back(saved_stake(s));
     }
     return list;
 }
@@ -97,29 +101,29 @@ TEST(ReopenedSystem, total_odds_are_the_generations_again) {
 TEST(ReopenedSystem, saved_stakes_stay_only_as_a_stabilisation_makes_them) {
     struct Case {
         const char* what;
-        std::vector<float> stakes;
+        std::vector<double> stakes;
         const char* tax;
         bool kept;
     };
     const std::vector<Case> cases = {
-        {"stakes of a stabilisation", {5.0f, 1.25f}, "0", true},
-        {"multiples of 3 with a tax", {6.0f, 3.0f}, "20", true},
-        {"absurd", {1e30f, 1.25f}, "0", false},
-        {"negative", {-5.0f, 1.25f}, "0", false},
-        {"zero", {0.0f, 1.25f}, "0", false},
-        {"a fraction of a cent", {1.234f, 1.25f}, "0", false},
-        {"not a number", {std::numeric_limits<float>::quiet_NaN(), 1.25f}, "0", false},
-        {"a total beyond what the windows show", {9.0e12f, 9.0e12f}, "5", false},
-        {"one too many", {5.0f, 1.25f, 1.0f}, "0", false},
-        {"one too few", {5.0f}, "0", false},
+        {"stakes of a stabilisation", {5.0, 1.25}, "0", true},
+        {"multiples of 3 with a tax", {6.0, 3.0}, "20", true},
+        {"absurd", {1e30, 1.25}, "0", false},
+        {"negative", {-5.0, 1.25}, "0", false},
+        {"zero", {0.0, 1.25}, "0", false},
+        {"a fraction of a cent", {1.234, 1.25}, "0", false},
+        {"not a number", {std::numeric_limits<double>::quiet_NaN(), 1.25}, "0", false},
+        {"a total beyond what the windows show", {9.0e12, 9.0e12}, "5", false},
+        {"one too many", {5.0, 1.25, 1.0}, "0", false},
+        {"one too few", {5.0}, "0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GeneratedBetList bets = bets_of({2.5f, 10.0f}, c.stakes);
+        GeneratedBetList bets = bets_of(cents({2.5, 10.0}), c.stakes);
         EXPECT_EQ(keep_saved_stakes(bets, true, c.tax), c.kept);
         EXPECT_EQ(bets.bet_stakes.empty(), !c.kept);
     }
-    GeneratedBetList unstabilised = bets_of({2.5f, 10.0f}, {5.0f, 1.25f});
+    GeneratedBetList unstabilised = bets_of(cents({2.5, 10.0}), {5.0, 1.25});
     EXPECT_TRUE(keep_saved_stakes(unstabilised, false, "0"));
     EXPECT_TRUE(unstabilised.bet_stakes.empty());
 }
@@ -129,7 +133,7 @@ TEST(ReopenedSystem, saved_stakes_stay_only_as_a_stabilisation_makes_them) {
 // bets, "Stabilizza Resa"'s stakes.
 TEST(ReopenedSystem, the_figures_are_those_the_commands_show_for_the_bets) {
     // 4 bets of total odds 1,2 to 3,6, bonus 5,00, unit stake 10,00.
-    const GeneratedBetList integral = bets_of({1.2f, 2.0f, 3.0f, 3.6f});
+    const GeneratedBetList integral = bets_of(cents({1.2, 2.0, 3.0, 3.6}));
     BettingSummary s;
     s.lblscomgen = "99.999.999,00";
     s.total_caption = "99.999.999,00";
@@ -141,7 +145,7 @@ TEST(ReopenedSystem, the_figures_are_those_the_commands_show_for_the_bets) {
     EXPECT_TRUE(s.cmdvideo.enabled && s.cmdtabulato.enabled && s.Command13.enabled);
 
     // Two bets a filter kept, with a tax of 5.
-    const GeneratedBetList kept = bets_of({2.0f, 3.6f});
+    const GeneratedBetList kept = bets_of(cents({2.0, 3.6}));
     ReopenedSummaryInput filtered = input(kept, "2,00", "0,00", "5");
     filtered.selection.bets = 4;
     filtered.filtered = true;
@@ -155,13 +159,13 @@ TEST(ReopenedSystem, the_figures_are_those_the_commands_show_for_the_bets) {
     EXPECT_EQ(s.Label8_0, kFilteredCaption);
 
     // Stabilised: what "Stabilizza Resa" showed for its own stakes.
-    const std::vector<float> odds = {2.5f, 10.0f};
+    const std::vector<qd::rt::Cents> odds = cents({2.5, 10.0});
     StabilisationInput run;
     run.total_odds = &odds;
-    run.total_to_pay = 4.0;
-    run.unit_stake = 2.0;
-    run.tax = "3";
-    run.bonus = 2.0f;
+    run.total_to_pay = cents(4.0);
+    run.unit_stake = cents(2.0);
+    run.tax_percent = cents(3);
+    run.bonus_percent = cents(2.0);
     const StabilisationResult r = stabilise(run);
     ASSERT_EQ(r.outcome, StabilisationOutcome::Stabilised);
     GeneratedBetList stabilised = bets_of(odds);

@@ -2,6 +2,8 @@
 // matches still without a result, and the judging of the bets.
 #include <gtest/gtest.h>
 
+#include "tests/support/cents_of.h"
+
 #include "archives/cup_archive.h"
 #include "archives/league_database.h"
 #include "betting/win_check.h"
@@ -10,6 +12,7 @@
 #include "tests/support/test_support.h"
 
 using namespace qd::betting;
+using qd::test::cents;
 namespace ar = qd::archives;
 
 namespace {
@@ -183,10 +186,10 @@ TEST(WinCheck, bets_are_judged_with_their_wins_colours_and_total) {
     won[2].add(4);
     const std::vector<std::string> codes = {"0304", "0305", "1204", "0404", "03", "0304"};
     const auto bets = read_bet_codes(codes, 2);
-    const std::vector<float> odds = {4.5f, 3.0f, 10.0f, 2.0f, 7.0f, 1.5f};
+    const std::vector<qd::rt::Cents> odds = cents({4.5, 3.0, 10.0, 2.0, 7.0, 1.5});
     struct Case {
         const char* what;
-        std::vector<float> stakes;
+        std::vector<qd::rt::Cents> stakes;
         const char* unit;
         const char* bonus;
         std::vector<std::string> texts;
@@ -200,12 +203,12 @@ TEST(WinCheck, bets_are_judged_with_their_wins_colours_and_total) {
         {"a bonus of 10,00 on every win", {}, "2,00", "10,00", {"€ 9,90", "€ 22,00", "€ 3,30"}, "€ 35,20"},
         {"a whole-number bonus (Formula 1 list)", {}, "2,00", "10", {"€ 9,90", "€ 22,00", "€ 3,30"}, "€ 35,20"},
         // As the stabilisation leaves them: element i the stake of bet i.
-        {"stabilised stakes without the sign", {0, 1.5f, 1, 1, 1, 1, 3}, "2,00", "0,00", {"6,75", "10,00", "4,50"},
+        {"stabilised stakes without the sign", cents({0, 1.5, 1, 1, 1, 1, 3}), "2,00", "0,00", {"6,75", "10,00", "4,50"},
          "€ 21,25"},
-        // 4.5 x 0.25 and 1.5 x 0.75 are 1.125 each: listed 1,13, the total
-        // the sum of the wins listed (3,26, not 3,25 from the unrounded wins).
-        {"wins of half a cent add as listed", {0, 0.25f, 1, 0.1f, 1, 1, 0.75f}, "2,00", "0,00", {"1,13", "1,00", "1,13"},
-         "€ 3,26"},
+        // 4.5 x 0.25 and 1.5 x 0.75 are 1.125 each: listed 1,12 (half to
+        // even), the total the sum of the wins listed.
+        {"wins of half a cent add as listed", cents({0, 0.25, 1, 0.1, 1, 1, 0.75}), "2,00", "0,00", {"1,12", "1,00", "1,12"},
+         "€ 3,24"},
     };
     for (const auto& c : cases) {
         const auto r = judge_bets(bets, won, odds, c.stakes, c.unit, c.bonus);

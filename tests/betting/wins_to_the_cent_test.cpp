@@ -50,9 +50,12 @@ TEST(WinsToTheCent, total_odds_are_the_decimal_product_to_the_cent) {
         {{"2,50", "3,125"}, "7,81"},
     };
     for (const Case& c : cases) EXPECT_EQ(total_of(c.odds), amount(c.total)) << c.total;
-    // Beyond the largest total odds the windows show, none.
-    EXPECT_EQ(total_of({"200,00", "200,00", "200,00", "200,00", "200,00", "200,00"}), std::nullopt);
-    EXPECT_EQ(total_of({"100,00", "100,00", "100,00", "100,00", "100,00", "100,00", "9,99"}), amount("9.990.000.000.000,00"));
+    // Beyond the largest total odds a bet may have, none.
+    EXPECT_EQ(total_of({"200,00", "200,00", "200,00", "200,00", "200,00", "200,00", "200,00", "200,00"}), std::nullopt);
+    EXPECT_EQ(total_of({"100,00", "100,00", "100,00", "100,00", "100,00", "100,00", "100,00", "100,00", "9,20"}),
+              amount("92.000.000.000.000.000,00"));
+    EXPECT_EQ(total_of({"100,00", "100,00", "100,00", "100,00", "100,00", "100,00", "100,00", "100,00", "9,21"}),
+              std::nullopt);
 }
 
 TEST(WinsToTheCent, a_win_is_stake_times_total_odds_rounded_once_half_to_even) {

@@ -5,11 +5,13 @@
 // betting grid, one event each so that the one bet carries every odds,
 // "Integrali"), the viewer ("Video"), the summary's least and greatest win,
 // the development printout ("Tabulato", "Stampa") and the win check
-// ("Controllo Vincita"), at a unit stake of 1,00 without bonus, give the bet's
-// total odds and its win as that one figure; saved through the systems
-// manager, "Scomposizione" of the saved system shows the same total odds for
-// the same bet, and reopened through File > Apri Scommessa the window shows
-// it again.
+// ("Controllo Vincita") give the bet's total odds and its win: the unit
+// stake chosen times the total odds, with the bonus chosen, rounded once to
+// the cent, half to even, whatever the stake tax; also for totals whose
+// cents a single cannot hold. Saved through the systems manager,
+// "Scomposizione" of the saved system shows the same total odds for the same
+// bet, and reopened through File > Apri Scommessa the window shows every
+// figure again.
 #include <QCheckBox>
 #include <QtTest>
 
@@ -59,16 +61,18 @@ class BettingOneTotalOddsTest : public QObject {
 
     // The viewer, the summary and the printout.
     template <class W>
-    void shown(W& w, const QString& total) {
-        QCOMPARE(w.cmbScomm->Text(), QString("1,00"));
+    void shown(W& w, const Case& c) {
+        const QString total = c.total, win = c.expected_win();
+        QCOMPARE(as_amount(w.cmbScomm->Text()), as_amount(c.stake));
         QTest::mouseClick(w.cmdvideo, Qt::LeftButton);
         if (!w.pic_video->isVisible()) return expect("the viewer", "(not shown)", total);
         expect("the viewer's total odds", as_amount(w.lblquotatot->text()), total);
-        expect("the viewer's win", as_amount(w.lblvalore->text()), total);
+        expect("the viewer's stake", as_amount(w.lblnimporto->text()), as_amount(c.stake));
+        expect("the viewer's win", as_amount(w.lblvalore->text()), win);
         QTest::mouseClick(w.Command15, Qt::LeftButton);
 
-        expect("the least win", as_amount(w.lblvinmin->text()), total);
-        expect("the greatest win", as_amount(w.lblvinmax->text()), total);
+        expect("the least win", as_amount(w.lblvinmin->text()), win);
+        expect("the greatest win", as_amount(w.lblvinmax->text()), win);
 
         auto* rec = new qd::print::RecordingSurface;
         qd::print::ScopedPrinter printer{std::unique_ptr<qd::print::PrintSurface>(rec)};
@@ -79,17 +83,18 @@ class BettingOneTotalOddsTest : public QObject {
         const QStringList odds = printed_after(texts, mod_var::translate_text("Quota Tot."));
         expect("the printed total odds", odds.size() == 1 ? as_amount(odds[0]) : odds.join(" | "), total);
         const QStringList wins = printed_after(texts, mod_var::translate_text("Vincita €"));
-        expect("the printed win", wins.size() == 1 ? as_amount(wins[0]) : wins.join(" | "), total);
+        expect("the printed win", wins.size() == 1 ? as_amount(wins[0]) : wins.join(" | "), win);
     }
 
-    // "Controllo Vincita": the one bet won, its win the total odds.
+    // "Controllo Vincita": the one bet won, its win as the rule gives it.
     template <class W>
-    void checked(W& w, const QString& total) {
+    void checked(W& w, const Case& c) {
+        const QString win = c.expected_win();
         QTest::mouseClick(w.Command14, Qt::LeftButton);
-        if (!w.pic_vincite->isVisible()) return expect("the win check", "no winnings panel: " + messages().join(" | "), total);
+        if (!w.pic_vincite->isVisible()) return expect("the win check", "no winnings panel: " + messages().join(" | "), win);
         expect("the win check's winners", QString::number(w.MSFlexGrid2->Rows() - 1), "1");
-        if (w.MSFlexGrid2->Rows() == 2) expect("the win check's win", as_amount(w.MSFlexGrid2->TextMatrix(1, 1)), total);
-        expect("the win check's total", as_amount(w.lbltotalevincita->text()), total);
+        if (w.MSFlexGrid2->Rows() == 2) expect("the win check's win", as_amount(w.MSFlexGrid2->TextMatrix(1, 1)), win);
+        expect("the win check's total", as_amount(w.lbltotalevincita->text()), win);
         QTest::mouseClick(w.Command16, Qt::LeftButton);
     }
 
@@ -113,7 +118,7 @@ class BettingOneTotalOddsTest : public QObject {
                                   c.odds[static_cast<std::size_t>(i)]);
         }
         QTest::mouseClick(w->Command12, Qt::LeftButton);
-        return w;
+        return qd::test::choose_amounts(*w, c) ? w : nullptr;
     }
 
     // ---- the Formula 1 window ------------------------------------------------------------
@@ -129,7 +134,7 @@ class BettingOneTotalOddsTest : public QObject {
         Form_f1g* w = qd::test::open_f1_betting(*program_.main);
         if (!w || !qd::test::price_f1_picks(*w, qd::test::f1_win_picks(names, odds, 100))) return nullptr;
         QTest::mouseClick(w->Command12, Qt::LeftButton);
-        return w;
+        return qd::test::choose_amounts(*w, c) ? w : nullptr;
     }
 
     // ---- the road of either window -------------------------------------------------------
@@ -145,8 +150,8 @@ class BettingOneTotalOddsTest : public QObject {
         const int n = static_cast<int>(c.odds.size());
         QCOMPARE(w->lblscomgen->text(), QString("1"));
         step_ = QString("%1, %2").arg(c.what, window_name);
-        shown(*w, total);
-        checked(*w, total);
+        shown(*w, c);
+        checked(*w, c);
 
         program_.save_system(w->Command9, "quota");
         if (QTest::currentTestFailed()) return;
@@ -179,7 +184,7 @@ class BettingOneTotalOddsTest : public QObject {
         auto* r = qobject_cast<W*>(qd::ui::find_form(window_name));
         QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" | ")));
         step_ = QString("%1, %2 reopened").arg(c.what, window_name);
-        shown(*r, total);
+        shown(*r, c);
     }
 
 private slots:

@@ -3,6 +3,7 @@
 // 100.000), as the windows' road tests price them one event each, with the
 // readers of the figures the windows show and print; and the grand prix the
 // Formula 1 windows bet on run with every driver classified.
+#include <QComboBox>
 #include <QString>
 #include <QtTest>
 
@@ -21,6 +22,15 @@ struct ExactHalfCase {
     const char* what;
     std::vector<const char*> odds;  // one event each
     const char* total;              // the decimal product to the cent, half to even
+    // The amounts chosen on the panel (whole units of stake and percent, as
+    // every window's lists hold them) and the bet's win at them: the stake
+    // times the total odds, with the bonus, rounded once, half to even; the
+    // stake tax moves no win. nullptr: the total odds (a stake of 1,00).
+    const char* stake = "1,00";
+    const char* tax = "0";
+    const char* bonus = "0";
+    const char* win = nullptr;
+    QString expected_win() const { return QString::fromUtf8(win ? win : total); }
 };
 
 // clang-format off
@@ -34,6 +44,25 @@ inline const ExactHalfCase kExactHalfCases[] = {
     {"2,50 thirteen times = 149.011,6119...",
      {"2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50"},
      "149.011,61"},
+    // Totals whose cents a single cannot hold, and wins at other amounts.
+    {"1,50 x 4,50 x 1,75 x 15,00 x 45,00 x 45,00 x 3,00 = 1.076.414,0625",
+     {"1,50", "4,50", "1,75", "15,00", "45,00", "45,00", "3,00"}, "1.076.414,06"},
+    {"1.076.414,06 at a stake tax of 5", {"1,50", "4,50", "1,75", "15,00", "45,00", "45,00", "3,00"}, "1.076.414,06",
+     "1,00", "5"},
+    {"1.076.414,06 at a stake of 5,00", {"1,50", "4,50", "1,75", "15,00", "45,00", "45,00", "3,00"}, "1.076.414,06",
+     "5,00", "0", "0", "5.382.070,30"},
+    {"3,75 x 4,50 x 5,25 x 15,00 x 100,00 = 132.890,625 at a stake of 3,00", {"3,75", "4,50", "5,25", "15,00", "100,00"},
+     "132.890,62", "3,00", "0", "0", "398.671,86"},
+    {"2,50 twelve times x 2,40 = 143.051,147...",
+     {"2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,40"},
+     "143.051,15"},
+    {"3,75 x 4,50 x 5,25 x 15,00 x 100,00 x 16,20 = 2.152.828,125",
+     {"3,75", "4,50", "5,25", "15,00", "100,00", "16,20"}, "2.152.828,12"},
+    {"1,50 x 1,75 x 45,00 x 45,00 x 45,00 = 239.203,125", {"1,50", "1,75", "45,00", "45,00", "45,00"}, "239.203,12"},
+    {"45,00 x 45,00 x 45,00 = 91.125 at a stake tax of 5", {"45,00", "45,00", "45,00"}, "91.125,00", "1,00", "5"},
+    // Exact halves of a win with a bonus of 10: 16,115 and 31,185.
+    {"2,50 x 5,86 = 14,65 at a bonus of 10", {"2,50", "5,86"}, "14,65", "1,00", "0", "10", "16,12"},
+    {"4,50 x 6,30 = 28,35 at a bonus of 10", {"4,50", "6,30"}, "28,35", "1,00", "0", "10", "31,18"},
 };
 // clang-format on
 
@@ -47,6 +76,22 @@ inline void add_exact_half_rows() {
         QTest::newRow(qPrintable("football, " + what)) << static_cast<int>(i) << true;
         QTest::newRow(qPrintable("Formula 1, " + what)) << static_cast<int>(i) << false;
     }
+}
+
+// The entry of an amount list (unit stake, bonus, stake tax) whose figure is
+// `value` ("5" finds "5,00" or "5") chosen as a user picks it; false when
+// the list holds none or the choice failed.
+inline bool choose_amount(QComboBox* list, const char* value) {
+    const double want = amount_of(value);
+    for (int i = 0; i < list->count(); ++i)
+        if (amount_of(list->itemText(i).toStdString()) == want) return choose(list, list->itemText(i));
+    return false;
+}
+
+// The amounts of a case chosen on a window's three lists.
+template <class W>
+bool choose_amounts(W& w, const ExactHalfCase& c) {
+    return choose_amount(w.cmbScomm, c.stake) && choose_amount(w.cmbtassap, c.tax) && choose_amount(w.cmbbonus, c.bonus);
 }
 
 // The texts printed after `label` ("Quota Tot. 4,10").

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "decomposition/handover.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::decomposition;
 using qd::analysis::AnalysedMatch;
@@ -26,7 +27,7 @@ GeneratedBetList single_bet(int n) {
         odds += "  1,50";
     }
     bets.set_bet_texts({codes}, {odds});
-    bets.bet_total_odds = {1.5f};
+    bets.bet_total_odds = qd::test::cents({1.5});
     return bets;
 }
 
@@ -111,7 +112,7 @@ TEST(Handover, rows_with_one_match_text_keep_their_own_tags) {
 TEST(Handover, refuses_a_list_that_is_not_one_bet) {
     DecompositionModel m;
     GeneratedBetList bets = single_bet(3);
-    bets.bet_total_odds.push_back(2.0f);
+    bets.bet_total_odds.push_back(qd::test::cents(2.0));
     EXPECT_THROW(carica_partite2(m, bets, {}), qd::Error);
     EXPECT_EQ(m.frame2_tag, "");
 }

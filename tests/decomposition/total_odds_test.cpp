@@ -89,10 +89,10 @@ TEST(TotalOdds, every_window_rounds_the_decimal_product_half_to_even) {
         develop_f1_group(t, f1, k, {"1,00", "0", "0"}, false);
         ASSERT_EQ(t.bets(), 1) << describe(c);
         EXPECT_EQ(t.at(1).total_odds, c.total) << "Formula 1: " << describe(c);
-        // The betting windows hold the bet's total odds as the nearest single.
+        // The betting windows hold the bet's total odds to the cent.
         std::vector<float> singles;
         for (const std::string& o : c.odds) singles.push_back(read_number(o));
-        EXPECT_EQ(qd::betting::bet_total_odds_of(singles), static_cast<float>(c.total)) << "betting: " << describe(c);
+        EXPECT_EQ(qd::betting::bet_total_odds_of(singles), *qd::rt::nearest_cents(c.total)) << "betting: " << describe(c);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/print/recording_surface.h"
 #include "printing/betting_print.h"
 #include "printing/f1_development_printout.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::printing;
 using qd::betting::GeneratedBetList;
@@ -37,7 +38,7 @@ GeneratedBetList three_matches() {
                  MatchInPlay{"Roma-Lazio", 2, "123", "21", {19}},
                  MatchInPlay{"Ajax-PSV", 3, "7", "5", {29}}};
     b.set_bet_texts({"031929", "041929"}, {"  1,50  1,80  2,00", "  3,20  1,80  2,00"});
-    b.bet_total_odds = {5.4f, 11.52f};
+    b.bet_total_odds = qd::test::cents({5.4, 11.52});
     b.most_match_events = 2;
     return b;
 }
@@ -83,7 +84,7 @@ TEST(BetRows, gathered_codes_odds_texts_and_the_missing_schedule_code) {
     GeneratedBetList f1;
     f1.matches = {MatchInPlay{"Rossi - Ferrari", 0, "...", "...", {4}}, MatchInPlay{"Verdi", 0, "12", "...", {7}}};
     f1.set_bet_texts({"0407"}, {"  1,10  4,00"});
-    f1.bet_total_odds = {4.4f};
+    f1.bet_total_odds = qd::test::cents({4.4});
     const auto shout = [](const std::string& s) { return "<" + s + ">"; };
     const BetRowTable shortened = gather_bet_rows(f1, 1, RowTexts::F1Short, shout);
     // Every event text in the printout's language, the short ones too.
@@ -101,32 +102,33 @@ TEST(BetRows, gathered_codes_odds_texts_and_the_missing_schedule_code) {
 
 TEST(BetStakeAndWin, unit_or_stabilised_stake_bonus_rounded_to_cents_without_tax) {
     GeneratedBetList b = three_matches();
-    b.bet_total_odds = {3.5f, 1234.5f};
+    b.bet_total_odds = qd::test::cents({3.5, 1234.5});
     struct Case {
-        std::vector<float> stakes;
+        std::vector<qd::rt::Cents> stakes;
         std::size_t bet;
         const char* unit;
         const char* bonus;
         const char* stake_text;
-        float stake;
-        float win;
+        double stake;
+        double win;
     } cases[] = {
-        {{}, 1, "2,00", "10,00", "2,00", 2.0f, 7.7f},
-        {{}, 1, "2,00", "0,00", "2,00", 2.0f, 7.0f},
-        {{}, 1, "2,00", "0", "2,00", 2.0f, 7.0f},
-        // 5250.525 is 5250.5249... in single precision: to the cent as the summary rounds it.
-        {{}, 1, "1500,00", "0,01", "1500,00", 1500.0f, 5250.52f},
-        {{}, 2, "1,00", "119,01", "1,00", 1.0f, 2703.68f},
-        {{0.0f}, 1, "3,00", "0,00", "3,00", 3.0f, 10.5f},  // only element 0: the unit stake
-        {{0.0f, 1.5f, 2.25f}, 2, "3,00", "0,00", "2,25", 2.25f, 2777.63f},
-        {{0.0f, 1234.5f, 1.0f}, 1, "3,00", "0,00", "1.234,50", 1234.5f, 4320.75f},
+        {{}, 1, "2,00", "10,00", "2,00", 2.0, 7.7},
+        {{}, 1, "2,00", "0,00", "2,00", 2.0, 7.0},
+        {{}, 1, "2,00", "0", "2,00", 2.0, 7.0},
+        // 5250,525 exactly: to the even cent.
+        {{}, 1, "1500,00", "0,01", "1500,00", 1500.0, 5250.52},
+        {{}, 2, "1,00", "119,01", "1,00", 1.0, 2703.68},
+        {qd::test::cents({0}), 1, "3,00", "0,00", "3,00", 3.0, 10.5},  // only element 0: the unit stake
+        // 2,25 x 1.234,50 = 2.777,625: to the even cent.
+        {qd::test::cents({0, 1.5, 2.25}), 2, "3,00", "0,00", "2,25", 2.25, 2777.62},
+        {qd::test::cents({0, 1234.5, 1.0}), 1, "3,00", "0,00", "1.234,50", 1234.5, 4320.75},
     };
     for (const Case& c : cases) {
         b.bet_stakes = c.stakes;
         const StakeAndWin s = bet_stake_and_win(b, c.bet, c.unit, c.bonus);
         EXPECT_EQ(s.stake_text, c.stake_text) << c.unit << " " << c.bonus;
-        EXPECT_FLOAT_EQ(s.stake, c.stake);
-        EXPECT_NEAR(s.win, c.win, 0.001) << c.unit << " " << c.bonus;
+        EXPECT_EQ(s.stake, qd::test::cents(c.stake));
+        EXPECT_EQ(s.win, qd::test::cents(c.win)) << c.unit << " " << c.bonus;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/print/text_fit.h"
 #include "printing/betting_printouts.h"
 #include "printing/f1_development_printout.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::printing;
 using qd::betting::GeneratedBetList;
@@ -32,7 +33,7 @@ GeneratedBetList bets_of(std::size_t matches, std::size_t count, std::vector<std
         odds += "  1,50";
     }
     b.set_bet_texts(std::vector<std::string_view>(count, ev), std::vector<std::string_view>(count, odds));
-    b.bet_total_odds.assign(count, 3.5f);
+    b.bet_total_odds.assign(count, qd::test::cents(3.5));
     b.most_match_events = 2;
     return b;
 }

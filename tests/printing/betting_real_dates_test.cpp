@@ -10,6 +10,7 @@
 #include "printing/betting_match_dates.h"
 #include "tests/archives/season_data.h"
 #include "tests/support/test_support.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::printing;
 using namespace qd::archives;
@@ -79,7 +80,7 @@ TEST(SummaryRealDates, league_and_cup_blocks_print_the_archived_dates) {
         labels.push_back(j % 2 ? "Champ. L." : "Ita - A");
     }
     bets.most_match_events = 2;
-    bets.bet_total_odds = {2.0f, 2.0f};
+    bets.bet_total_odds = qd::test::cents({2.0, 2.0});
     SummaryInput in;
     in.bets = &bets;
     in.lblpartsel = "13";

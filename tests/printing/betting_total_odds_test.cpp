@@ -52,7 +52,7 @@ TEST(TotalOddsToTheCent, worked_example_reads_14_18_in_viewer_printout_and_summa
                                            {"Epsilon", "Zeta", {{19, "1,75"}, {20, "2,00"}}, "0303", "12"}};
     const GeneratedBetList bets = qd::betting::generate_bets(qd::test::selection_rows(sel));
     ASSERT_EQ(bets.size(), 4u);
-    ASSERT_EQ(qd::rt::format_single(bets.bet_total_odds[0], "##0.00"), "14,18");  // the seven-digit path
+    ASSERT_EQ(qd::rt::decimals_text(bets.bet_total_odds[0]), "14,18");
 
     const auto v = viewer_bet(bets, 1, "1,00", "0,00", false);
     ASSERT_TRUE(v);
@@ -95,11 +95,13 @@ TEST(TotalOddsToTheCent, viewer_printout_and_summary_agree_over_thousands_of_gen
         int seven_digit_differences = 0;
         std::size_t lowest = 0, highest = 0;
         for (std::size_t i = 1; i <= bets.size(); ++i) {
-            const float odds = bets.bet_total_odds[i - 1];
+            const qd::rt::Cents odds = bets.bet_total_odds[i - 1];
             if (odds < bets.bet_total_odds[lowest]) lowest = i - 1;
             if (odds > bets.bet_total_odds[highest]) highest = i - 1;
-            const std::string summary_form = qd::betting::amount_text(static_cast<double>(odds));
-            if (qd::rt::format_single(odds, "###,##0.00") != summary_form) ++seven_digit_differences;
+            const std::string summary_form = qd::rt::amount_text(odds);
+            // What the single nearest to the total odds would have shown.
+            if (qd::rt::format_single(static_cast<float>(odds.value()), "###,##0.00") != summary_form)
+                ++seven_digit_differences;
             const auto v = viewer_bet(bets, static_cast<std::int64_t>(i), stake, bonus, false);
             ASSERT_TRUE(v);
             ASSERT_EQ(v->lblquotatot, without_thousands(summary_form)) << "bet " << i;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "printing/betting_viewer.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::printing;
 using qd::betting::GeneratedBetList;
@@ -21,7 +22,7 @@ GeneratedBetList viewer_fixture(std::size_t matches) {
         odds += "  3,50";
     }
     b.set_bet_texts({ev, ev}, {odds, odds});
-    b.bet_total_odds = {3.5f, 1234.5f};
+    b.bet_total_odds = qd::test::cents({3.5, 1234.5});
     return b;
 }
 

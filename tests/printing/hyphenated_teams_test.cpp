@@ -8,6 +8,7 @@
 #include "printing/betting_viewer.h"
 #include "tests/archives/season_data.h"
 #include "tests/support/test_support.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::printing;
 using qd::betting::GeneratedBetList;
@@ -63,7 +64,7 @@ TEST(ViewerBet, hyphenated_driver_names_show_whole_beside_their_team) {
     b.matches.push_back({"Heinz-Harald Frentzen - Jordan-Mugen-Honda", 2, "...", "...", {7}});
     b.matches.push_back({"Alonso - Ferrari", 3, "...", "...", {6}});
     b.set_bet_texts({"040706"}, {"  1,50  2,00  3,00"});
-    b.bet_total_odds = {9.0f};
+    b.bet_total_odds = qd::test::cents({9.0});
     const auto v = viewer_bet(b, 1, "1,00", "0", true);
     ASSERT_TRUE(v);
     std::set<std::pair<std::string, std::string>> shown;

@@ -13,6 +13,7 @@
 #include "printing/probability_table.h"
 #include "tests/printing/layout_expectations.h"
 #include "tests/support/test_support.h"
+#include "tests/support/cents_of.h"
 
 using namespace qd::printing;
 using qd::betting::GeneratedBetList;
@@ -52,7 +53,7 @@ GeneratedBetList long_bets(const std::vector<std::string>& matches, std::size_t 
         }
         codes.push_back(ev);
         odds_texts.push_back(odds);
-        b.bet_total_odds.push_back(123456.78f);
+        b.bet_total_odds.push_back(qd::test::cents(123456.78));
     }
     b.set_bet_texts({codes.begin(), codes.end()}, {odds_texts.begin(), odds_texts.end()});
     b.most_match_events = 4;

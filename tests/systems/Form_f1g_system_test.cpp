@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(b.bets.size(), bets.size());
         for (std::size_t j = 0; j < bets.size(); ++j) {
             QCOMPARE(b.bets[j].event_codes, bets.bet_event_codes(j));
-            QCOMPARE(b.bets[j].total_odds, bets.bet_total_odds[j]);
-            QCOMPARE(b.bets[j].stake, bets.bet_stakes[j + 1]);  // stakes count from 1
+            QCOMPARE(b.bets[j].total_odds, bets.bet_total_odds[j].value());
+            QCOMPARE(b.bets[j].stake, bets.bet_stakes[j + 1].value());  // stakes count from 1
         }
         QCOMPARE(b.match_names.size(), bets.matches.size());
         for (std::size_t d = 0; d < bets.matches.size(); ++d) {

@@ -284,14 +284,14 @@ TEST(SystemFiles, saved_bets_pass_through_a_bet_list_byte_for_byte) {
             FootballSystemFile::BetBlock block;
             block.stabilised = stabilised;
             block.max_events_per_match = 3;
-            float odds = 1.5f;
+            double odds = 1.5;
             for (const auto& [codes, texts] : c.bets) {
                 FootballSystemFile::Bet bet;
                 bet.event_codes = codes;
                 bet.odds_texts = texts;
                 bet.total_odds = odds;
-                bet.stake = stabilised ? odds * 2 : 0.0f;
-                odds += 1.25f;
+                bet.stake = stabilised ? odds * 2 : 0.0;
+                odds += 1.25;
                 block.bets.push_back(bet);
             }
             const qd::betting::GeneratedBetList list = saved_bet_lists(block);
@@ -299,7 +299,7 @@ TEST(SystemFiles, saved_bets_pass_through_a_bet_list_byte_for_byte) {
             // Stakes counted from 1, as the stabilisation leaves them.
             ASSERT_EQ(list.bet_stakes.size(), stabilised ? c.bets.size() + 1 : 0u);
             for (std::size_t j = 0; stabilised && j < c.bets.size(); ++j)
-                EXPECT_EQ(list.bet_stakes[j + 1], block.bets[j].stake) << j;
+                EXPECT_EQ(list.bet_stakes[j + 1].value(), block.bets[j].stake) << j;
             for (std::size_t j = 0; j < c.bets.size(); ++j) {
                 EXPECT_EQ(list.bet_event_codes(j), c.bets[j].first) << j;
                 EXPECT_EQ(list.bet_odds_texts(j), c.bets[j].second) << j;

@@ -17,25 +17,27 @@ TEST(Cents, texts_of_every_size_to_the_cent) {
         const char* amount;  // "###,##0.00"
         const char* plain;   // decimal comma, no thousands, no trailing zeros
         const char* file;    // "." as the decimal point
+        const char* decimals;  // "##0.00"
     };
     const Case cases[] = {
-        {0, "0,00", "0", "0"},
-        {5, "0,05", "0,05", "0.05"},
-        {-50, "-0,50", "-0,5", "-0.5"},
-        {583, "5,83", "5,83", "5.83"},
-        {400, "4,00", "4", "4"},
-        {1250, "12,50", "12,5", "12.5"},
-        {123456, "1.234,56", "1234,56", "1234.56"},
+        {0, "0,00", "0", "0", "0,00"},
+        {5, "0,05", "0,05", "0.05", "0,05"},
+        {-50, "-0,50", "-0,5", "-0.5", "-0,50"},
+        {583, "5,83", "5,83", "5.83", "5,83"},
+        {400, "4,00", "4", "4", "4,00"},
+        {1250, "12,50", "12,5", "12.5", "12,50"},
+        {123456, "1.234,56", "1234,56", "1234.56", "1234,56"},
         // Beyond the cents a single holds.
-        {107641406, "1.076.414,06", "1076414,06", "1076414.06"},
-        {13748346, "137.483,46", "137483,46", "137483.46"},
-        {999999999999999, "9.999.999.999.999,99", "9999999999999,99", "9999999999999.99"},
+        {107641406, "1.076.414,06", "1076414,06", "1076414.06", "1076414,06"},
+        {13748346, "137.483,46", "137483,46", "137483.46", "137483,46"},
+        {999999999999999, "9.999.999.999.999,99", "9999999999999,99", "9999999999999.99", "9999999999999,99"},
     };
     for (const Case& c : cases) {
         const Cents v = Cents::of(c.count);
         EXPECT_EQ(qd::rt::amount_text(v), c.amount) << c.count;
         EXPECT_EQ(qd::rt::plain_text(v), c.plain) << c.count;
         EXPECT_EQ(qd::rt::file_text(v), c.file) << c.count;
+        EXPECT_EQ(qd::rt::decimals_text(v), c.decimals) << c.count;
         // Each text reads back as the same figure.
         EXPECT_EQ(qd::rt::parse_cents(c.amount), v) << c.amount;
         EXPECT_EQ(qd::rt::parse_cents(c.plain), v) << c.plain;
@@ -107,6 +109,12 @@ TEST(Cents, a_double_meant_to_the_cent_gives_its_cents) {
     EXPECT_EQ(qd::rt::nearest_cents(0.125), Cents::of(12));
     EXPECT_FALSE(qd::rt::nearest_cents(std::numeric_limits<double>::quiet_NaN()));
     EXPECT_FALSE(qd::rt::nearest_cents(1e30));
+    // Only a decimal to the cent is one exactly.
+    EXPECT_EQ(qd::rt::exact_cents(27.7), Cents::of(2770));
+    EXPECT_EQ(qd::rt::exact_cents(1076414.06), Cents::of(107641406));
+    EXPECT_FALSE(qd::rt::exact_cents(1.234));
+    EXPECT_FALSE(qd::rt::exact_cents(0.1 + 0.2));
+    EXPECT_FALSE(qd::rt::exact_cents(std::numeric_limits<double>::infinity()));
 }
 
 TEST(Cents, sums_stay_at_the_largest_figure) {
