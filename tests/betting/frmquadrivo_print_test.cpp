@@ -211,11 +211,12 @@ private slots:
         QVERIFY(w->cmdindietrovideo->isEnabled());
         w->Cmdavantivideo_Click();
         QCOMPARE(w->lblnscomm->text(), QString("4"));
-        // Bet 4: Milan X (3,00), Roma NG (2,10), Ajax Und. (1,50): 9,45 with 10% bonus,
-        // 10,3949995 in single precision: to the cent as the summary's highest win.
+        // Bet 4: Milan X (3,00), Roma NG (2,10), Ajax Und. (1,50): 9,45 with 10% bonus
+        // is 10,395 exactly, an exact half going to the even cent, as the summary's
+        // highest win.
         QCOMPARE(w->lblquotatot->text(), QString("9,45"));
-        QCOMPARE(w->lblvalore->text(), QString::fromUtf8("€ 10,39"));
-        QCOMPARE(w->lblvinmax->text(), QString("10,39"));
+        QCOMPARE(w->lblvalore->text(), QString::fromUtf8("€ 10,40"));
+        QCOMPARE(w->lblvinmax->text(), QString("10,40"));
         QCOMPARE(w->lblevento[2]->text(), QString("X"));
 
         // A go-to number between 0 and 0.5 shows bet 1, never a bet 0.

@@ -44,7 +44,8 @@ inline const ExactHalfCase kExactHalfCases[] = {
     {"2,50 thirteen times = 149.011,6119...",
      {"2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50"},
      "149.011,61"},
-    // Totals whose cents a single cannot hold, and wins at other amounts.
+    // Totals whose cents a single cannot hold, and wins at other amounts
+    // (from kExactCentsCases on).
     {"1,50 x 4,50 x 1,75 x 15,00 x 45,00 x 45,00 x 3,00 = 1.076.414,0625",
      {"1,50", "4,50", "1,75", "15,00", "45,00", "45,00", "3,00"}, "1.076.414,06"},
     {"1.076.414,06 at a stake tax of 5", {"1,50", "4,50", "1,75", "15,00", "45,00", "45,00", "3,00"}, "1.076.414,06",
@@ -61,17 +62,21 @@ inline const ExactHalfCase kExactHalfCases[] = {
     {"1,50 x 1,75 x 45,00 x 45,00 x 45,00 = 239.203,125", {"1,50", "1,75", "45,00", "45,00", "45,00"}, "239.203,12"},
     {"45,00 x 45,00 x 45,00 = 91.125 at a stake tax of 5", {"45,00", "45,00", "45,00"}, "91.125,00", "1,00", "5"},
     // Exact halves of a win with a bonus of 10: 16,115 and 31,185.
-    {"2,50 x 5,86 = 14,65 at a bonus of 10", {"2,50", "5,86"}, "14,65", "1,00", "0", "10", "16,12"},
-    {"4,50 x 6,30 = 28,35 at a bonus of 10", {"4,50", "6,30"}, "28,35", "1,00", "0", "10", "31,18"},
+    {"1,25 x 2,00 x 5,86 = 14,65 at a bonus of 10", {"1,25", "2,00", "5,86"}, "14,65", "1,00", "0", "10", "16,12"},
+    {"1,50 x 3,00 x 6,30 = 28,35 at a bonus of 10", {"1,50", "3,00", "6,30"}, "28,35", "1,00", "0", "10", "31,18"},
 };
 // clang-format on
+// The first of the cases whose wins are taken at other amounts or whose
+// cents a single cannot hold.
+inline constexpr std::size_t kExactCentsCases = 6;
 
 // The rows of a road test over the cases: "row" (into kExactHalfCases) and
-// "football" (false: the Formula 1 window), each case in both windows.
-inline void add_exact_half_rows() {
+// "football" (false: the Formula 1 window), each case in both windows; the
+// first `count` cases.
+inline void add_exact_half_rows(std::size_t count = std::size(kExactHalfCases)) {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("football");
-    for (std::size_t i = 0; i < std::size(kExactHalfCases); ++i) {
+    for (std::size_t i = 0; i < count && i < std::size(kExactHalfCases); ++i) {
         const QString what = QString::fromUtf8(kExactHalfCases[i].what);
         QTest::newRow(qPrintable("football, " + what)) << static_cast<int>(i) << true;
         QTest::newRow(qPrintable("Formula 1, " + what)) << static_cast<int>(i) << false;

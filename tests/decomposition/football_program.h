@@ -281,6 +281,12 @@ inline bool choose(QComboBox* list, const QString& text) {
     const QModelIndex ix = view->model()->index(i, list->modelColumn(), view->rootIndex());
     view->scrollTo(ix);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(ix).center());
+    // A long list (the bonus's 0,00 to 119,00) taken by the keys as a user
+    // moves through it: the entry made current, Enter.
+    if (view->isVisible() && list->currentIndex() != i) {
+        view->setCurrentIndex(ix);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
     if (view->isVisible()) list->hidePopup();
     QCoreApplication::processEvents();
     return list->currentText() == text;

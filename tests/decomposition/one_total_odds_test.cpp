@@ -276,7 +276,7 @@ private slots:
         wrong_.clear();
     }
 
-    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(); }
+    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(qd::test::kExactCentsCases); }
     void every_figure_of_the_bet_is_its_total_odds() {
         QFETCH(int, row);
         QFETCH(bool, football);
