@@ -532,6 +532,25 @@ private slots:
         d->Form_Activate();
         QCOMPARE(d->cmbvisualizza->List(2), QString("Points"));
         QCOMPARE(d->Label1->text(), QString("View"));
+        c->Unload();
+        d->Unload();
+
+        // A championship the creation window offers reads in English where
+        // the archive window lists it and in the title of its standings.
+        race(championship("Motomondiale - MotoGP", "2011"), "1", "20/03/2011", "Qatar",
+             {{"Stoner", "Honda", "1", "1"}});
+        refresh_archive_list(folder_, ArchiveKind::Formula1);
+        main_->mnuformula1_Click();
+        auto* archive = form<qd::archives::ui::Form_f1>("Form_f1");
+        QVERIFY(archive);
+        QCOMPARE(archive->ListView1->ListItems(1)->Text(), QString("Motorcycling - MotoGP"));
+        archive->ListView1->select_item(1);
+        archive->ListView1_Click();
+        archive->cmdpiloti_Click();
+        auto* standings = form<Form_f1c>("Form_f1c");
+        QVERIFY(standings);
+        QCOMPARE(standings->windowTitle(), QString("Standings - Championship Motorcycling - MotoGP - Season 2011"));
+        standings->cmdesci_Click();
         QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 };
