@@ -267,7 +267,7 @@ class SameTeamsRowsTest : public QObject {
         s.events = w.lbleventisel->text();
         s.bets = w.lblscomgen->text();
         QStringList odds;
-        for (float o : w.model().bets.bet_total_odds) odds << QString::number(o, 'f', 2);
+        for (const qd::rt::Cents o : w.model().bets.bet_total_odds) odds << QString::number(o.value(), 'f', 2);
         s.total_odds = odds.join(" ");
         s.scomposizione = w.Cmdscomposizione->isEnabled() ? "Scomposizione enabled" : "Scomposizione disabled";
         s.check = betting_check(w);
