@@ -339,6 +339,7 @@ TEST(SystemFiles, values_no_betting_window_offers_are_damage_with_their_line) {
         {"a schedule number that is no number", false, "\"1234\"\r\n\"101\"", "\"1234\"\r\n\"1x\"", "\"1x\""},
         {"a bet on no event", false, "\"0305\",2.5", "\"0399\",2.5", ""},
         {"a bet's odds off the list", false, "\"  1,85  2,50\"", "\"  1,85  0,50\"", ""},
+        {"a bet's odds one character short", false, "\"  1,85  2,50\"", "\"  1,85 2,50\"", ""},
         {"a bet's odds unlike its event's in another bet", false, "\"  1,85  3,50\"", "\"  1,86  3,50\"", ""},
         {"a bet list no printout takes", false, "\"filtrate\"\r\n2", "\"tutte\"\r\n2", ""},
         {"a match carrying no event", false, "10,2\r\n3\r\n5\r\n", "10,2\r\n3\r\n70\r\n", "\r\n70\r\n"},
