@@ -19,11 +19,6 @@ std::string_view prefix_of(ArchiveKind kind)
     return kind == ArchiveKind::Cup ? cup_archive_prefix : f1_archive_prefix;
 }
 
-void sort_archive_records(std::vector<ArchiveListRecord>& records)
-{
-    sort_cup_list(records);
-}
-
 ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind kind)
 {
     ArchiveListRefresh out;
@@ -38,7 +33,7 @@ ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind k
             out.skipped.push_back({name, std::current_exception(), {}});
         }
     }
-    sort_archive_records(out.records);
+    sort_archive_list(out.records);
     std::vector<std::size_t> refused;
     const std::string bytes = format_archive_list(out.records, &refused);
     for (auto it = refused.rbegin(); it != refused.rend(); ++it) {
