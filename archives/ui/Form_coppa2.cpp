@@ -147,8 +147,7 @@ constexpr int kTypedEntry = static_cast<int>(archives::offered_competitions.size
 // The prompt the name box shows, in either language.
 bool is_prompt(const QString& text)
 {
-    return text == kPlaceholder || text == tr_it(kPlaceholder) ||
-           mod_var::italian_text(text.toStdString()) == kPlaceholder;
+    return text == kPlaceholder || mod_var::italian_text(text.toStdString()) == kPlaceholder;
 }
 }  // namespace
 

@@ -253,11 +253,7 @@ void set_grid_heading(qd::ui::FlexGrid* grid, int row, int col, const QString& i
 void set_list_heading(qd::ui::ListView* list, int col, const QString& italian)
 {
     if (!list || col < 0 || col >= list->columnCount()) return;
-    QTreeWidgetItem* header = list->headerItem();
-    const QString text = tr_text(italian);
-    header->setText(col, text);
-    header->setData(col, kSourceRole, italian);
-    header->setData(col, kShownRole, text);
+    set_list_item_text(list->headerItem(), col, italian);
 }
 
 void add_combo_item(QComboBox* combo, const QString& italian)
