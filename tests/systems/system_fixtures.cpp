@@ -222,7 +222,7 @@ F1SystemFile f1_system() {
     F1SystemFile::BetBlock bb;
     bb.cmdtabulato_tag = "integrali";
     bb.max_events_per_match = 2;
-    bb.bets = {{"04", 1.85f, 0, "  1,85"}, {"05", 2.0f, 0, "  2,00"}};
+    bb.bets = {{"04", 1.85, 0, "  1,85"}, {"05", 2.0, 0, "  2,00"}};
     bb.match_codes = {"44"};
     bb.match_events = {{4, 5, 0, 0, 0, 0, 0, 0, 0, 0}};
     bb.match_names = {"Hamilton - Mercedes"};
