@@ -3,6 +3,7 @@
 #include "archives/archive_desc.h"
 #include "archives/archive_folder.h"
 #include "archives/cup_archive.h"
+#include "archives/f1_archive.h"
 #include "platform/db/db.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
@@ -17,6 +18,17 @@ std::string_view list_file_of(ArchiveKind kind)
 std::string_view prefix_of(ArchiveKind kind)
 {
     return kind == ArchiveKind::Cup ? cup_archive_prefix : f1_archive_prefix;
+}
+
+bool offered_archive_name(ArchiveKind kind, std::string_view name)
+{
+    const auto offered = [name](const auto& entries, std::size_t typed_entry) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (i != typed_entry && entries[i] == name) return true;
+        return false;
+    };
+    if (kind == ArchiveKind::Cup) return offered(offered_competitions, offered_competitions.size() - 1);
+    return offered(f1_championship_entries, static_cast<std::size_t>(f1_other_entry));
 }
 
 void sort_archive_records(std::vector<ArchiveListRecord>& records)

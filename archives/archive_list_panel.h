@@ -21,6 +21,12 @@ enum class ArchiveKind { Cup, Formula1 };
 std::string_view list_file_of(ArchiveKind kind);
 std::string_view prefix_of(ArchiveKind kind);
 
+// A name the creation window of the kind offers from its own list ("Coppa
+// Uefa", "Motomondiale - MotoGP" ...; not the entry that lets the user type a
+// name). Such a name is stored in Italian as offered and shown in the
+// interface language; a name the user typed is shown as typed.
+bool offered_archive_name(ArchiveKind kind, std::string_view name);
+
 struct ArchiveListRefresh {
     std::vector<ArchiveListRecord> records;  // as written, in list order
     std::vector<SkippedArchive> skipped;     // archives left out, and why

@@ -88,6 +88,7 @@ std::optional<FileStamp> stamp_of(const fs::path& path, bool database = false)
 struct LeagueArchive {
     FileStamp stamp;
     std::vector<std::vector<Match>> rows;  // calendario in ID order, every match slot of the table
+    std::vector<Cell> days;                // c1 of each row: its match day
 };
 
 struct CupArchive {
@@ -109,7 +110,8 @@ LeagueArchive read_league_archive(const fs::path& path, const FileStamp& stamp)
     const int slots = (fields - 2) / 6;
     std::vector<int> date_field(static_cast<std::size_t>(slots) + 1, -1);
     for (int a = 1; a <= slots; ++a) date_field[static_cast<std::size_t>(a)] = rs.field_ordinal(date_field_name(a));
-    LeagueArchive out{stamp, {}};
+    LeagueArchive out{stamp, {}, {}};
+    const int day_field = rs.field_ordinal("c1");
     auto cell = [&](int ordinal) -> Cell {
         const db::Value v = rs.value(ordinal);
         if (v.is_null()) return std::nullopt;
@@ -128,6 +130,7 @@ LeagueArchive read_league_archive(const fs::path& path, const FileStamp& stamp)
             row.push_back(std::move(m));
         }
         out.rows.push_back(std::move(row));
+        out.days.push_back(day_field >= 0 ? cell(day_field) : std::nullopt);
     }
     return out;
 }
@@ -461,6 +464,50 @@ std::string ArchiveLookups::ottienidata2(std::string_view serie, std::string_vie
     }
 }
 
+std::string ArchiveLookups::match_date(const MatchRow& row)
+{
+    try {
+        // The two names as the archive holds them, or cut as the grid shows
+        // them; without the names, the match text of either form.
+        const auto pair = [&row](const Cell& home, const Cell& away) {
+            if (!home || !away) return false;
+            if (row.home.empty() && row.away.empty())
+                return row.text == *home + "-" + *away || row.text == grid_form(*home) + "-" + grid_form(*away);
+            return (*home == row.home || grid_form(*home) == row.home) &&
+                   (*away == row.away || grid_form(*away) == row.away);
+        };
+        if (is_archive_file_name(row.archive_file, cup_archive_prefix)) {
+            if (row.date) return rt::format_dmy(*row.date);
+            const CupArchive* archive = cached_archive(folder_, row.archive_file, cup_archive_prefix,
+                                                       cache_->cup_archives, read_cup_archive, cache_->reads.archives);
+            if (!archive) return {};
+            // Without its date a meeting is known only when the pair met once.
+            std::optional<rt::Date> found;
+            int meetings = 0;
+            for (const CupMatch& m : archive->newest_first)
+                if (pair(m.team_a(), m.team_b())) {
+                    ++meetings;
+                    found = m.date;
+                }
+            return meetings == 1 && found ? rt::format_dmy(*found) : std::string();
+        }
+        const LeagueArchive* archive = cached_archive(folder_, row.archive_file, league_archive_prefix,
+                                                      cache_->league_archives, read_league_archive,
+                                                      cache_->reads.archives);
+        if (!archive || row.match_day < 1) return {};
+        for (std::size_t d = 0; d < archive->rows.size() && d < archive->days.size(); ++d) {
+            const Cell& day = archive->days[d];
+            if (!day || rt::val(*day) != static_cast<double>(row.match_day)) continue;
+            for (const Match& m : archive->rows[d])
+                if (pair(m.home_team, m.away_team))
+                    return m.date ? rt::format_dmy(*m.date) : std::string();
+        }
+        return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_view partita,
                                            const HomeAwaySettings& settings)
 {
@@ -471,12 +518,17 @@ HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_v
         const auto* records = league_list(folder_, cache_->leagues, cache_->reads.lists);
         if (!records) return out;
         const int wanted_first_year = static_cast<int>(rt::val(settings.season_tag)) - 1;
+        // The archive the analysis read the match from, when its row is known.
+        const MatchRow* row = settings.row && !settings.row->home.empty() && !settings.row->away.empty() &&
+                                      is_archive_file_name(settings.row->archive_file, league_archive_prefix)
+                                  ? &*settings.row
+                                  : nullptr;
         const LeagueListRecord* chosen = nullptr;
         for (const LeagueListRecord& r : *records) {
             if (!r.desc.serie || *r.desc.serie != league->code || !r.desc.stagione) continue;
-            const bool season_ok = settings.previous_season
-                                       ? static_cast<int>(rt::val(*r.desc.stagione)) == wanted_first_year
-                                       : *r.desc.stagione == settings.season_tag;
+            const bool season_ok = row                       ? same_file_name(r.file_name, row->archive_file)
+                                   : settings.previous_season ? static_cast<int>(rt::val(*r.desc.stagione)) == wanted_first_year
+                                                              : *r.desc.stagione == settings.season_tag;
             if (season_ok) {
                 chosen = &r;
                 break;
@@ -489,7 +541,7 @@ HomeAwayResults ArchiveLookups::ottieniGOL(std::string_view serie, std::string_v
         if (!archive) return out;
         out.archive_found = true;
         const int n = match_slots(teams_of(chosen->desc));
-        const MatchText parts = split_match_text(partita, league_pairs(*archive, n));
+        const MatchText parts = row ? MatchText{row->home, row->away} : split_match_text(partita, league_pairs(*archive, n));
 
         auto in_analysis_window = [&](const Match& m) {
             if (!m.date || !settings.analysis_date || !settings.day_count) return false;

@@ -107,12 +107,30 @@ inline constexpr std::array<int, 3> result_salmon_rgb = {255, 131, 121};
 inline constexpr std::array<int, 3> result_date_rgb = {254, 255, 236};
 inline constexpr std::array<int, 3> result_teams_rgb = {232, 255, 236};
 
+// An analysed match known by its row: the archive the analysis read it from
+// and its place there (a league match its match day, a cup match the date
+// of its meeting), with the two names as the archive or the grid holds them.
+// Two matches of the same teams (a league and a cup match, the two meetings
+// of a cup's group and of its semi-final) are told apart by it, never by
+// their names.
+struct MatchRow {
+    std::string archive_file;           // ca####.mdb or cl####.mdb
+    std::int64_t match_day = 0;         // league: c1 of its calendar row; cup: 0
+    std::optional<rt::Date> date;       // cup: the meeting's date, when known
+    std::string home, away;             // "" when not known
+    std::string text = {};              // home "-" away as shown, for names not known
+    bool operator==(const MatchRow&) const = default;
+};
+
 struct HomeAwaySettings {
     bool previous_season = false;  // "Precedente" chosen as the last season
     std::string season_tag;        // the league's newest season in the chooser
     bool only_this_match = false;  // "Analizza solo partita in esame"
     std::optional<rt::Date> analysis_date;
     std::optional<int> day_count;  // days of the analysis window after the date
+    // The match's own row, when known: its league archive (in place of the
+    // season found by the label) and its two names.
+    std::optional<MatchRow> row = std::nullopt;
 };
 
 struct HomeAwayRow {
@@ -152,6 +170,12 @@ public:
     // frmquadrivo.ottienidata2 / form_scomp.ottienidata2: the newest dated
     // meeting of the two teams in the competition's newest archive, or "".
     std::string ottienidata2(std::string_view serie, std::string_view partita);
+    // The date "dd/mm/yyyy" of the match of `row`: a cup meeting's own date
+    // (without one, the date of the pair's meeting when the archive holds
+    // only one); a league match's date on its own match day in the slot of
+    // its two names. "" when the archive has no such match or no date for
+    // it. Never throws.
+    std::string match_date(const MatchRow& row);
     // frmquadrivo.ottieniGOL: the played home matches of the home team and
     // away matches of the away team in the league's archive of the chosen
     // season, outside the analysis window. Never throws.

@@ -126,6 +126,13 @@ struct F1Creation {
     bool motorbike() const { return !typed_name && entry.starts_with("Moto"); }
 };
 
+// A championship of motorbikes: its desc.squadre reads "moto" (what the
+// creation and the update write for one); anything else is Formula 1.
+inline bool motorbike_championship(const DescRow& desc)
+{
+    return desc.squadre && *desc.squadre == "moto";
+}
+
 // The season years offered (1990 up to the year after `today`, never short of
 // 2024; oldest first) and the one chosen at first: the current year from
 // July, the previous one until June; the first year when the date lies

@@ -62,7 +62,7 @@ void BM_StandingsConstructorsAndSummary(benchmark::State& state)
         // "Riepilogo" and the two other views: a read each.
         for (int view = 1; view <= 3; ++view) {
             std::vector<F1Row> again = read_championship(d);
-            benchmark::DoNotOptimize(season_summary(again, summary_view(view)));
+            benchmark::DoNotOptimize(season_summary(again, summary_view(view), f1_points_table));
         }
     }
 }

@@ -155,10 +155,10 @@ struct NullView : UpdateView {
     void set_progress(int, int, const std::string&) override {}
     void reset_progress_text() override {}
     void hide_progress() override {}
-    void set_update_caption(const std::string&) override {}
+    void set_update_caption(const qd::rt::Date&) override {}
     void set_command_enabled(bool) override {}
     void set_check_timer(bool) override {}
-    void show_download_failure() override {}
+    void show_download_failure(const UpdateMessage&) override {}
     void show_update_failure(const FailureDetail&) override {}
     void show_update_warning(const FailureDetail&, bool) override {}
     void show_unfinished_update(const FailureDetail&) override {}

@@ -7,6 +7,25 @@
 
 namespace qd::betting {
 
+rt::Cents bet_win(rt::Cents stake, rt::Cents total_odds, rt::Cents bonus_percent) {
+    // stake (cents) x odds (cents) x (10.000 + bonus in hundredths of a
+    // percent): hundredths of a cent times 10.000.
+    __int128 product = 0, factor = 0;
+    const __int128 with_bonus = 10'000 + static_cast<__int128>(bonus_percent.count());
+    if (__builtin_mul_overflow(static_cast<__int128>(stake.count()), static_cast<__int128>(total_odds.count()), &product) ||
+        __builtin_mul_overflow(product, with_bonus, &factor))
+        return (stake.count() < 0) != (total_odds.count() < 0) ? -rt::Cents::largest() : rt::Cents::largest();
+    return rt::Cents::of(rt::divide_half_even(factor, 1'000'000));
+}
+
+rt::Cents taxed_total(rt::Cents stakes, rt::Cents tax_percent) {
+    return rt::scaled(stakes, rt::Cents::of(10'000) + tax_percent, 10'000);
+}
+
+double shown_yield(rt::Cents win, rt::Cents total_to_pay) {
+    return static_cast<double>(win.count()) * 100.0 / static_cast<double>(total_to_pay.count()) - 100.0;
+}
+
 double shown_amount(double value) { return read_amount(amount_text(value)); }
 
 double shown_yield(double win, double total_to_pay) {

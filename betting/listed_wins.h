@@ -7,7 +7,24 @@
 // on the page give the figures printed beside them.
 #include <cstdint>
 
+#include "platform/runtime/cents.h"
+
 namespace qd::betting {
+
+// A bet's win, the one rule of every window, check, viewer and printout:
+// the stake times the total odds, times 1 + bonus / 100 where a bonus
+// applies, worked out on the decimal figures and rounded once to the cent,
+// an exact half to the even cent (24,50 x 5.611,57 = 137.483,465 wins
+// 137.483,46; 14,65 at a bonus of 10 % wins 16,115, so 16,12). The stake is
+// the one the bet is paid on: a stake tax is paid on top of it and never
+// changes a win.
+rt::Cents bet_win(rt::Cents stake, rt::Cents total_odds, rt::Cents bonus_percent = {});
+// Stakes with the stake tax (a percent, to its hundredth) paid on top:
+// stakes x (100 + tax) / 100, rounded once, half to even.
+rt::Cents taxed_total(rt::Cents stakes, rt::Cents tax_percent);
+// The yield in percent of a win on the total to pay: win x 100 / total -
+// 100 (the caller sees to a total other than 0).
+double shown_yield(rt::Cents win, rt::Cents total_to_pay);
 
 // An amount as the windows show it ("###,##0.00", half away from zero),
 // read back: the value the user reads.
@@ -50,11 +67,18 @@ class ListedWins {
 public:
     // Lists one win: its amount to the cent, which joins the total.
     double list(float win);
+    // Lists a win held to the cent.
+    void list(rt::Cents win) {
+        sum_ += win;
+        ++count_;
+    }
+    rt::Cents sum() const { return sum_ + rt::Cents::of(cents_); }
     double total() const { return static_cast<double>(cents_) / 100.0; }
     std::int64_t count() const { return count_; }
 
 private:
     std::int64_t cents_ = 0;
+    rt::Cents sum_;
     std::int64_t count_ = 0;
 };
 

@@ -65,24 +65,47 @@ bool all_exact(std::span<const DecimalOdds> odds, std::span<const int> rows) {
     return true;
 }
 
-// The exact product rounded to the cent, half to even.
-double exact_rounded(std::span<const DecimalOdds> odds, std::span<const int> rows) {
+// The exact product rounded to the cent, half to even: its cents; nothing
+// beyond the 64-bit range.
+std::optional<std::int64_t> exact_rounded_cents(std::span<const DecimalOdds> odds, std::span<const int> rows) {
     const int decimals = product_decimals(odds, rows);
     std::string digits = exact_product(odds, rows);
     const int dropped = decimals - 2;  // digits below the cent
+    std::string cents;
     if (dropped <= 0) {
-        digits.append(static_cast<std::size_t>(-dropped), '0');
-        return std::stod(digits) / 100.0;
+        cents = digits + std::string(static_cast<std::size_t>(-dropped), '0');
+    } else {
+        if (digits.size() <= static_cast<std::size_t>(dropped))
+            digits = std::string(static_cast<std::size_t>(dropped) + 1 - digits.size(), '0') + digits;
+        cents = digits.substr(0, digits.size() - static_cast<std::size_t>(dropped));
+        const std::string below = digits.substr(cents.size());
+        std::string half(static_cast<std::size_t>(dropped), '0');
+        half.front() = '5';
+        const int order = below.compare(half);
+        if (order > 0 || (order == 0 && (cents.back() - '0') % 2 == 1)) increment(cents);
     }
-    if (digits.size() <= static_cast<std::size_t>(dropped))
-        digits = std::string(static_cast<std::size_t>(dropped) + 1 - digits.size(), '0') + digits;
-    std::string cents = digits.substr(0, digits.size() - static_cast<std::size_t>(dropped));
-    const std::string below = digits.substr(cents.size());
-    std::string half(static_cast<std::size_t>(dropped), '0');
-    half.front() = '5';
-    const int order = below.compare(half);
-    if (order > 0 || (order == 0 && (cents.back() - '0') % 2 == 1)) increment(cents);
-    return std::stod(cents) / 100.0;
+    const std::size_t first = cents.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    cents.erase(0, first);
+    if (cents.size() > 18) return std::nullopt;
+    return std::stoll(cents);
+}
+
+// The product's cents by the rule, from its double `product`: only near a
+// half-cent are they worked out from the decimal digits. Nothing beyond the
+// 64-bit range.
+std::optional<std::int64_t> rounded_cents(std::span<const DecimalOdds> odds, std::span<const int> rows, double product) {
+    const double q = product * 100.0;
+    if (!std::isfinite(q) || std::fabs(q) >= 9e18) return std::nullopt;
+    const double whole = std::floor(q);
+    const double fraction = q - whole;
+    // The double product is within (2k + 2) rounding errors of the decimal
+    // one; further than that from a half-cent it rounds as the decimal does.
+    const double error = std::fabs(q) * 4e-15 * static_cast<double>(rows.size() + 1) + 1e-12;
+    if (std::fabs(fraction - 0.5) > error)
+        return static_cast<std::int64_t>(fraction < 0.5 ? whole : whole + 1.0);
+    if (!all_exact(odds, rows)) return static_cast<std::int64_t>(rt::round_half_even(q));
+    return exact_rounded_cents(odds, rows);
 }
 
 }  // namespace
@@ -160,16 +183,21 @@ DecimalOdds bonus_factor(int percent) {
 }
 
 double rounded_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product) {
-    const double q = product * 100.0;
-    if (!std::isfinite(q)) return product;
-    const double whole = std::floor(q);
-    const double fraction = q - whole;
-    // The double product is within (2k + 2) rounding errors of the decimal
-    // one; further than that from a half-cent it rounds as the decimal does.
-    const double error = std::fabs(q) * 4e-15 * static_cast<double>(rows.size() + 1) + 1e-12;
-    if (std::fabs(fraction - 0.5) > error) return (fraction < 0.5 ? whole : whole + 1.0) / 100.0;
-    if (!all_exact(odds, rows)) return rt::round_half_even(q) / 100.0;
-    return exact_rounded(odds, rows);
+    const std::optional<std::int64_t> cents = rounded_cents(odds, rows, product);
+    if (!cents) return std::isfinite(product) ? rt::round_half_even(product * 100.0) / 100.0 : product;
+    return static_cast<double>(*cents) / 100.0;
+}
+
+std::optional<rt::Cents> total_odds_cents(std::span<const DecimalOdds> odds, std::span<const int> rows, double product) {
+    // Well beyond the largest total odds: no digits to work out.
+    if (!(std::fabs(product) <= kLargestTotalOdds.value() * 1.001)) return std::nullopt;
+    const std::optional<std::int64_t> cents = rounded_cents(odds, rows, product);
+    if (!cents || *cents < 0 || *cents > kLargestTotalOdds.count()) return std::nullopt;
+    return rt::Cents::of(*cents);
+}
+
+int compare_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product, rt::Cents total) {
+    return compare_total_odds(odds, rows, product, total.value());
 }
 
 int compare_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product, double total) {

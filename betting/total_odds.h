@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/cents.h"
+
 namespace qd::betting {
 
 // The odds of one event row as a decimal number: `units` x 10^-decimals.
@@ -51,8 +53,15 @@ DecimalOdds bonus_factor(int percent);
 // by the caller in any order), rounded to the cent, an exact half to the
 // even cent.
 double rounded_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product);
+// The largest total odds a bet may have, as every figure the windows show
+// to the cent: thirteen digits before the decimal comma.
+inline constexpr rt::Cents kLargestTotalOdds = rt::Cents::of(999'999'999'999'999);
+// A bet's total odds by the same rule, held to the cent exactly; nothing
+// when they lie beyond kLargestTotalOdds (or the product is no number).
+std::optional<rt::Cents> total_odds_cents(std::span<const DecimalOdds> odds, std::span<const int> rows, double product);
 // The same product (unrounded) measured against `total`, a total to the
 // cent such as rounded_total_odds gives: -1 below it, 0 equal, 1 above.
 int compare_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product, double total);
+int compare_total_odds(std::span<const DecimalOdds> odds, std::span<const int> rows, double product, rt::Cents total);
 
 }  // namespace qd::betting

@@ -270,12 +270,15 @@ bool restore_league_row(db::Database& archive, EventRow& row)
     return false;
 }
 
-// The newest dated meeting of a cup row.
+// The meeting of a cup row: the one of its date when the row knows it (a
+// meeting of another date is another match); else, for a file that kept no
+// date, the newest dated one, the meeting the date lookup by names gives.
 bool restore_cup_row(db::Database& archive, EventRow& row)
 {
     const std::vector<archives::CupMatch> matches = archives::read_cup_matches(archive);  // by date
     for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
         if (!m->date || !m->team_a() || !m->team_b()) continue;
+        if (row.match_date && *m->date != *row.match_date) continue;
         if (!text_names_pair(row.lbldesc, *m->team_a(), *m->team_b())) continue;
         row.home_team = *m->team_a();
         row.away_team = *m->team_b();
@@ -308,6 +311,36 @@ void restore_row_teams(std::vector<EventRow>& rows, int row_count, const std::st
             // check then says which archive it cannot read.
         }
     }
+}
+
+std::string saved_match_day_tag(const EventRow& row)
+{
+    if (is_cup_archive(row.lblcod_tag) && row.match_date && rt::val(row.lblserie_tag) == 0)
+        return rt::format_dmy(*row.match_date);
+    return row.lblserie_tag;
+}
+
+void restore_match_day_tag(EventRow& row, const std::string& saved)
+{
+    row.lblserie_tag = saved;
+    if (!is_cup_archive(row.lblcod_tag)) return;
+    if (const std::optional<rt::Date> date = rt::parse_date_dmy(saved)) {
+        row.match_date = date;
+        row.lblserie_tag = "0";
+    }
+}
+
+std::optional<archives::MatchRow> football_match_row(const EventRow& row)
+{
+    if (row.lblcod_tag.empty()) return std::nullopt;
+    archives::MatchRow m;
+    m.archive_file = row.lblcod_tag;
+    m.match_day = static_cast<std::int64_t>(rt::val(row.lblserie_tag));
+    m.date = row.match_date;
+    m.home = row.home_team;
+    m.away = row.away_team;
+    m.text = row.lbldesc;
+    return m;
 }
 
 RowMarks look_up_f1_rows(const std::string& archive_folder, const std::vector<F1CheckRow>& rows)

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archives/archive_lookups.h"
 #include "betting/listed_wins.h"
 #include "betting/won_events.h"
 #include "decomposition/bet_records.h"
@@ -119,6 +120,23 @@ RowMarks look_up_f1_rows(const std::string& archive_folder, const std::vector<F1
 // decomposition's date lookup names). A row found nowhere keeps what it had.
 // Each archive is opened once, read-only. Never throws.
 void restore_row_teams(std::vector<EventRow>& rows, int row_count, const std::string& archive_folder);
+
+// The match-day Tag of a football event row as its file keeps it: a league
+// row's match day; a cup row's "0" becomes the date "dd/mm/yyyy" of its
+// meeting when the row knows it, so that a reopened row is judged and dated
+// on its own meeting also when the pair met more than once in that archive
+// (the group stage and the semi-final of one season). A file of an earlier
+// version holds "0" there: its cup rows are given the newest meeting, as
+// before.
+std::string saved_match_day_tag(const EventRow& row);
+// Its reverse on a row read back (its archive Tag already set): the Tag,
+// and a cup row's date as the row's meeting date ("0" in the Tag).
+void restore_match_day_tag(EventRow& row, const std::string& saved);
+
+// The archive row of a football event row (archives::ArchiveLookups::
+// match_date): its archive, match day, a cup meeting's date, its names and
+// its text; none without an archive.
+std::optional<archives::MatchRow> football_match_row(const EventRow& row);
 
 // The texts of a stop, Italian (the window translates the fixed part).
 inline constexpr const char* kMissingResultsMessage =

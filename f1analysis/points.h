@@ -16,6 +16,15 @@ using archives::Cell;
 inline constexpr int f1_points_table[] = {25, 18, 15, 12, 10, 8, 6, 4, 2, 1};
 inline constexpr int moto_points_table[] = {25, 20, 16, 13, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
 
+// The drivers' scale of a championship: moto_points_table for motorbike
+// riders, f1_points_table otherwise. The standings and the season summary
+// of one championship score by the same scale.
+inline std::span<const int> drivers_points_table(bool motorbike)
+{
+    if (motorbike) return moto_points_table;
+    return f1_points_table;
+}
+
 // The place an arrival position text names: the plain decimal numeral of a
 // place 1, 2, 3 ..., without sign, blank or leading zero ("01" and " 1" name
 // none); 0 when the text is no such numeral, or unset.

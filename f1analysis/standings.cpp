@@ -166,7 +166,7 @@ SummaryView summary_view(int number)
     return SummaryView::Points;
 }
 
-std::string summary_cell(const F1Row& row, SummaryView view)
+std::string summary_cell(const F1Row& row, SummaryView view, std::span<const int> table)
 {
     switch (view) {
     case SummaryView::Arrival:
@@ -176,7 +176,7 @@ std::string summary_cell(const F1Row& row, SummaryView view)
         if (row.pos_a && *row.pos_a == "200") return {};
         return row.pos_p.value_or("");
     case SummaryView::Points: {
-        const int p = points_for(f1_points_table, row.pos_a);
+        const int p = points_for(table, row.pos_a);
         return p > 0 ? std::to_string(p) : std::string();
     }
     }
@@ -198,10 +198,10 @@ int gp_number(const Cell& gpn)
 
 }  // namespace
 
-SeasonSummary season_summary(std::span<const F1Row> rows_by_date, SummaryView view)
+SeasonSummary season_summary(std::span<const F1Row> rows_by_date, SummaryView view, std::span<const int> table)
 {
     SeasonSummary s;
-    const std::vector<DriverStanding> ranking = driver_standings(rows_by_date, f1_points_table);
+    const std::vector<DriverStanding> ranking = driver_standings(rows_by_date, table);
     NameGroups groups;   // in first-appearance order, as the ranking was built
     for (const F1Row& r : rows_by_date)
         if (r.pilota) groups.group(*r.pilota);
@@ -225,7 +225,7 @@ SeasonSummary season_summary(std::span<const F1Row> rows_by_date, SummaryView vi
             headed[c] = true;
         }
         if (!r.pilota) continue;
-        s.cells[rank_of[groups.find(*r.pilota)]][c] = summary_cell(r, view);
+        s.cells[rank_of[groups.find(*r.pilota)]][c] = summary_cell(r, view, table);
     }
     return s;
 }

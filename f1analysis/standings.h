@@ -67,11 +67,12 @@ enum class SummaryView { Arrival = 1, Start = 2, Points = 3 };
 // The chooser's view number (index + 1); any number but 1 and 2 is Points.
 SummaryView summary_view(int number);
 
-// Text of a driver's race in the view.
-std::string summary_cell(const F1Row& row, SummaryView view);
+// Text of a driver's race in the view; the points view scores by `table`,
+// the championship's own scale (f1_points_table or moto_points_table).
+std::string summary_cell(const F1Row& row, SummaryView view, std::span<const int> table);
 
 struct SeasonSummary {
-    std::vector<std::string> drivers;                 // ranking by Formula 1 points
+    std::vector<std::string> drivers;                 // ranking, as the standings rank by the same scale
     // Column n (1 .. highest grand-prix number) is headers[n - 1]: the first
     // three characters of the circuit of grand prix n ("" when no race has
     // that number).
@@ -81,7 +82,10 @@ struct SeasonSummary {
 // Grand-prix numbers are the leading number of gpn; a race numbered below 1
 // or above max_summary_columns has no column.
 inline constexpr int max_summary_columns = 500;
-SeasonSummary season_summary(std::span<const F1Row> rows_by_date, SummaryView view);
+// The drivers are ranked and the points view scored by `table`, the scale
+// the standings of the same championship use, so that the summary and the
+// standings agree.
+SeasonSummary season_summary(std::span<const F1Row> rows_by_date, SummaryView view, std::span<const int> table);
 
 // ---- sizes (twips) -----------------------------------------------------------------------
 struct GridSize {

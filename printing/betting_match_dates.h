@@ -1,7 +1,8 @@
 #pragma once
 // The match dates of the summary's football blocks, read from the archives:
-// league matches in the league's archive of the season the analysis chose,
-// cup matches in the newest archive of their competition.
+// a match whose row is known from its own archive (its match day, its
+// meeting); else league matches in the league's archive of the season the
+// analysis chose, cup matches in the newest archive of their competition.
 #include <functional>
 #include <string>
 
@@ -22,6 +23,7 @@ public:
     std::string cup_date(const std::string& label, const std::string& match) override {
         return lookups_.ottienidata2(label, match);
     }
+    std::string match_date(const archives::MatchRow& row) override { return lookups_.match_date(row); }
 
 private:
     archives::ArchiveLookups& lookups_;

@@ -129,8 +129,9 @@ double print_match_block(print::PrintSurface& p, const BoxMetrics& m, const Bloc
     centraincolonna(p, block.label, 0, x, right, y + dy);
     std::string date;
     if (dates != nullptr)
-        date = is_cup_label(block.label) ? dates->cup_date(block.label, block.match)
-                                         : dates->league_date(block.label, block.match);
+        date = block.row ? dates->match_date(*block.row)
+                         : is_cup_label(block.label) ? dates->cup_date(block.label, block.match)
+                                                     : dates->league_date(block.label, block.match);
     centraincolonna(p, date, 0, x, right, y + r + dy);
     centraincolonna(p, block.match, 0, x, right, y + 2 * r + dy);
     centraincolonna(p, t("Tipologia"), 0, x, mid, y + 3 * r + dy);
@@ -461,6 +462,7 @@ void riepilogo_sc(print::PrintSurface& p, const SummaryInput& in, const Translat
         block.match = in.bets->matches[i - 1].name;
         block.label = i <= in.block_labels.size() ? in.block_labels[i - 1] : std::string();
         block.events = in.bets->matches[i - 1].events;
+        if (i <= in.block_rows.size() && in.block_rows[i - 1]) block.row = &*in.block_rows[i - 1];
         const double bottom = football ? print_match_block(p, m, block, M, x, t_band, in.dates, t)
                                        : print_driver_block(p, m, block, M, x, t_band, t);
         switch (b % 3) {

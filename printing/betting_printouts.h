@@ -7,6 +7,7 @@
 // The printouts draw on a surface whose document the caller owns (PrintJob):
 // they never end or abandon it. A printer error propagates.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,12 +38,14 @@ std::int64_t sviluppo(print::PrintSurface& p, const DevelopmentInput& in, bool c
                       const Translator& t);
 
 // ---- match and driver blocks ---------------------------------------------------
-// The dates a football block looks up.
+// The dates a football block looks up: of the match's own row where the
+// block knows it, else by its label and match text.
 class MatchDateLookup {
 public:
     virtual ~MatchDateLookup() = default;
     virtual std::string league_date(const std::string& label, const std::string& match) = 0;  // ottienidata
     virtual std::string cup_date(const std::string& label, const std::string& match) = 0;     // ottienidata2
+    virtual std::string match_date(const archives::MatchRow&) { return {}; }
 };
 // Whether a competition label is one of the nine cup labels (its first ten
 // characters compared exactly): the archives' own test.
@@ -55,6 +58,7 @@ struct BlockInput {
     std::string match;      // match text / driver text
     std::string label;      // competition label / title text of a driver block
     std::vector<int> events;  // the codes chosen on it, ascending (at most ten read)
+    const archives::MatchRow* row = nullptr;  // football: the match's own row, when known
 };
 double print_match_block(print::PrintSurface& p, const BoxMetrics& m, const BlockInput& block, int most_events,
                          double x, double y, MatchDateLookup* dates, const Translator& t);
@@ -89,6 +93,9 @@ struct SummaryInput {
     // Football: the competition label of each match in play (element j - 1);
     // Formula 1: the title text of each driver block.
     std::vector<std::string> block_labels;
+    // Football: the row of each match in play (element j - 1), whose date
+    // the block prints.
+    std::vector<std::optional<archives::MatchRow>> block_rows;
     const betting::LinkConditionTables* links = nullptr;
     MatchDateLookup* dates = nullptr;
     std::string unit_stake_text;  // the one-bet form prints its bet

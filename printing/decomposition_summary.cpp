@@ -72,8 +72,9 @@ void print_decomposition_summary(print::PrintSurface& p, const DecompositionSumm
         if (football) {
             std::string date;
             if (match_dates)
-                date = is_cup_label(row.series) ? match_dates->cup_date(row.series, row.match)
-                                                : match_dates->league_date(row.series, row.match);
+                date = row.match_row              ? match_dates->match_date(*row.match_row)
+                       : is_cup_label(row.series) ? match_dates->cup_date(row.series, row.match)
+                                                  : match_dates->league_date(row.series, row.match);
             texts = {date, row.schedule, row.code, row.series, row.match, row.event_type, row.event_value, row.odds};
         } else {
             texts = {row.code, row.series, row.match, row.event_value, row.odds};

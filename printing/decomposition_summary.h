@@ -2,11 +2,13 @@
 // The summary printout of the decomposition windows: the system's title, its
 // event rows (football: with the date of each match), the groupings with
 // their counts, the reduction applied (football) and the three boxes of
-// amounts, as the window shows them (match dates: a cup label asks the cup
-// archives, any other the league archives); then the link conditions on a page of
+// amounts, as the window shows them (match dates: of each match's own archive
+// row; a row without one by its label, a cup label asking the cup archives,
+// any other the league archives); then the link conditions on a page of
 // their own when the system has links. One print document per call.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct DecompositionSummaryRow {
     // lblquote. Formula 1: lblcod, lblserie (grand prix), lbldesc (driver),
     // lblev (event), lblquote.
     std::string schedule, code, series, match, event_type, event_value, odds;
+    // Football: the match's own archive row, whose date the row prints.
+    std::optional<archives::MatchRow> match_row = std::nullopt;
 };
 
 struct DecompositionSummaryGroup {

@@ -1459,9 +1459,10 @@ std::string describe_recovery(const RecoveryResult& r)
     return {};
 }
 
-std::string applied_update_caption(const rt::Date& date)
+std::string applied_update_caption(const rt::Date& date,
+                                   const std::function<std::string(std::string_view)>& translate)
 {
-    return "Aggiorna Archivi &on Line   (Ultimo Agg. " + rt::format_dmy(date) + ")";
+    return translate("Aggiorna Archivi &on Line") + "   " + translate("(Ultimo Agg.") + " " + rt::format_dmy(date) + ")";
 }
 
 }  // namespace qd::update

@@ -285,8 +285,10 @@ std::string describe_recovery(const RecoveryResult& result);
 // with the block) and then leaves everything as it was.
 ApplyResult apply_archive_update(const std::string& folder, const UpdateText& text, const ApplyOptions& options);
 
-// The caption of the update command after an update ("Aggiorna Archivi &on
-// Line   (Ultimo Agg. dd/mm/yyyy)"), not translated.
-std::string applied_update_caption(const rt::Date& date);
+// The caption of the update command after an update: "Aggiorna Archivi &on
+// Line", three blanks, "(Ultimo Agg.", a blank, the date dd/mm/yyyy and ")",
+// the two texts through `translate` (the interface language).
+std::string applied_update_caption(const rt::Date& date,
+                                   const std::function<std::string(std::string_view)>& translate);
 
 }  // namespace qd::update

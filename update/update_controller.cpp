@@ -192,6 +192,7 @@ bool UpdateController::update_command(std::function<void()> finished)
     finished_ = std::move(finished);
     view_.set_command_enabled(false);
     if (settings_.address_refusal) view_.show_address_refusal(*settings_.address_refusal);
+    if (settings_.certificates_refusal) view_.show_address_refusal(*settings_.certificates_refusal);
     create_progress();
     // While the update runs the notice is hidden.
     view_.set_notice_visible(false);
@@ -225,13 +226,14 @@ void UpdateController::remove_working_files()
 void UpdateController::update_downloaded(DownloadResult r)
 {
     if (!r.ok) {
-        // The user is told to check the connection; the log keeps why the
-        // download failed (an answer other than the file, a body cut short
-        // or over the limit, a refused redirect ...).
+        // The user is told to check the connection and why the download
+        // failed, in the interface language (no answer in time, a refused
+        // connection, a certificate not trusted, an answer other than the
+        // file ...); the log keeps the network layer's own words.
         qWarning("archive update: the download of %s failed: %s", settings_.url.toString().toUtf8().constData(),
                  r.error.empty() ? "no reason given" : r.error.c_str());
         remove_working_files();
-        view_.show_download_failure();
+        view_.show_download_failure(r.reason);
         view_.hide_progress();
         end_update();
         return;
@@ -277,7 +279,7 @@ void UpdateController::update_downloaded(DownloadResult r)
         return;
     }
     remove_working_files();
-    view_.set_update_caption(applied_update_caption(result.last_update));
+    view_.set_update_caption(result.last_update);
     view_.reset_progress_text();
 
     // One line per step that failed; the user is told the file, the log why.

@@ -63,13 +63,16 @@ public:
     // The bar's other text back to "Download Aggiornamento." (not translated).
     virtual void reset_progress_text() = 0;
     virtual void hide_progress() = 0;
-    virtual void set_update_caption(const std::string& caption) = 0;
+    // The update command's caption with the date of the last update applied,
+    // in the interface language (applied_update_caption).
+    virtual void set_update_caption(const rt::Date& last_update) = 0;
     virtual void set_command_enabled(bool on) = 0;
     // The periodic check's timer off, or on (restarted: the next tick is a
     // whole interval away).
     virtual void set_check_timer(bool on) = 0;
-    // The manual update's download failed: its two-sentence message.
-    virtual void show_download_failure() = 0;
+    // The manual update's download failed: its two-sentence message, then
+    // why (`reason`, translated with its values put in; none when empty).
+    virtual void show_download_failure(const UpdateMessage& reason) = 0;
     // The update file or its application failed: nothing was changed. The
     // headline says why: the file is not valid, the archive folder cannot be
     // written (detail.read_only: it is read-only; detail.disk_full: its disk
@@ -81,8 +84,9 @@ public:
     virtual void show_update_warning(const FailureDetail& detail, bool unfinished) = 0;
     // The update was refused: an earlier one is still unfinished.
     virtual void show_unfinished_update(const FailureDetail& detail) = 0;
-    // The address of the settings file is not used (`refusal`, translated
-    // with its values put in): the update uses the program's own address.
+    // A value of the settings file is not used (`refusal`, translated with
+    // its values put in): the update uses the program's own address, or
+    // trusts the system's certificates alone.
     virtual void show_address_refusal(const UpdateMessage& refusal) = 0;
     // Form_msg with the update's message, modal: returns when closed.
     virtual void show_update_message(const std::string& message) = 0;
@@ -97,8 +101,10 @@ struct UpdateSettings {
     std::string program_folder;  // "nomess"
     QUrl url;                    // the update file
     // Why the settings file's address is not used (url is the program's
-    // own): told by the update command each time it runs.
+    // own), and why its certificates are not: told by the update command
+    // each time it runs.
     std::optional<UpdateMessage> address_refusal;
+    std::optional<UpdateMessage> certificates_refusal;
     ArchiveCreators creators = standard_archive_creators();  // cup and Formula 1 archives
     // Where tests make a step of the application fail (ApplyOptions::before_step).
     std::function<void(ApplyStep step, int block)> before_step;

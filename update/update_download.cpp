@@ -24,7 +24,45 @@ private:
     int& depth_;
 };
 
+UpdateMessage reason(std::string_view italian, std::vector<std::string> values)
+{
+    return UpdateMessage{std::string(italian), std::move(values)};
+}
+
+// What a failed TLS handshake tells the user: the first fault of the
+// server's certificate it found, else that the secure connection failed.
+UpdateMessage handshake_reason(const QList<QSslError>& errors, const std::string& server)
+{
+    for (const QSslError& e : errors) {
+        switch (e.error()) {
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+        case QSslError::CertificateRejected:
+            return reason(download_untrusted_reason, {server});
+        case QSslError::CertificateExpired:
+        case QSslError::CertificateNotYetValid:
+            return reason(download_expired_reason, {server});
+        case QSslError::HostNameMismatch:
+            return reason(download_other_host_reason, {server});
+        default:
+            break;
+        }
+    }
+    return reason(download_secure_failed_reason, {server});
+}
+
 }  // namespace
+
+std::string server_of(const QUrl& url)
+{
+    std::string s = url.host().toStdString();
+    if (url.port() >= 0) s += ":" + std::to_string(url.port());
+    return s;
+}
 
 NetworkUpdateDownloader::NetworkUpdateDownloader(QObject* parent, int timeout_ms, std::int64_t max_bytes)
     : QObject(parent), timer_(new QTimer(this)), timeout_ms_(timeout_ms), max_bytes_(max_bytes)
@@ -34,7 +72,7 @@ NetworkUpdateDownloader::NetworkUpdateDownloader(QObject* parent, int timeout_ms
     // network layer ever reports the aborted request as finished.
     connect(timer_, &QTimer::timeout, this, [this] {
         if (!manager_ || ending_) return;
-        end({false, {}, "no answer within " + std::to_string(timeout_ms_ / 1000.0) + " s"});
+        end({false, {}, "no answer within " + std::to_string(timeout_ms_ / 1000.0) + " s", timeout_reason()});
     });
 }
 
@@ -46,12 +84,16 @@ NetworkUpdateDownloader::~NetworkUpdateDownloader()
 void NetworkUpdateDownloader::start(const QUrl& url, Done done)
 {
     if (manager_) {
-        QTimer::singleShot(0, this, [done] { done({false, {}, "a download is already running"}); });
+        QTimer::singleShot(0, this, [done] {
+            done({false, {}, "a download is already running", reason(download_busy_reason, {})});
+        });
         return;
     }
     ++serial_;
     done_ = std::move(done);
     body_.clear();
+    url_ = url;
+    ssl_errors_.clear();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
@@ -69,17 +111,21 @@ void NetworkUpdateDownloader::start(const QUrl& url, Done done)
     connect(reply, &QNetworkReply::redirected, this, [this, reply, scheme](const QUrl& target) {
         const InReplySignal in(in_reply_signal_);
         if (target.scheme() == scheme) emit reply->redirectAllowed();
-        else end({false, {}, "redirect to another scheme refused: " + target.toString().toStdString()});
+        else
+            end({false, {}, "redirect to another scheme refused: " + target.toString().toStdString(),
+                 reason(download_redirect_reason, {server_of(url_), target.toString().toStdString()})});
     });
+    // The faults the handshake found, kept to say why it failed.
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) { ssl_errors_ = errors; });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
         const InReplySignal in(in_reply_signal_);
-        if (total > max_bytes_) end({false, {}, "the file is larger than the limit"});
+        if (total > max_bytes_) end({false, {}, "the file is larger than the limit", too_large_reason()});
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         const InReplySignal in(in_reply_signal_);
         const QByteArray chunk = reply->readAll();
         if (static_cast<std::int64_t>(body_.size()) + chunk.size() > max_bytes_) {
-            end({false, {}, "the file is larger than the limit"});
+            end({false, {}, "the file is larger than the limit", too_large_reason()});
             return;
         }
         body_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
@@ -91,11 +137,38 @@ void NetworkUpdateDownloader::start(const QUrl& url, Done done)
     timer_->start(timeout_ms_);
 }
 
+UpdateMessage NetworkUpdateDownloader::timeout_reason() const
+{
+    // Whole seconds, rounded up: a limit under a second reads 1.
+    return reason(download_timeout_reason, {server_of(url_), std::to_string((timeout_ms_ + 999) / 1000)});
+}
+
+UpdateMessage NetworkUpdateDownloader::too_large_reason() const
+{
+    return reason(download_too_large_reason, {server_of(url_)});
+}
+
+UpdateMessage NetworkUpdateDownloader::network_reason(int error) const
+{
+    const std::string server = server_of(url_);
+    switch (static_cast<QNetworkReply::NetworkError>(error)) {
+    case QNetworkReply::ConnectionRefusedError: return reason(download_refused_reason, {server});
+    case QNetworkReply::HostNotFoundError: return reason(download_host_not_found_reason, {server});
+    case QNetworkReply::RemoteHostClosedError: return reason(download_closed_reason, {server});
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return timeout_reason();
+    case QNetworkReply::SslHandshakeFailedError: return handshake_reason(ssl_errors_, server);
+    case QNetworkReply::TooManyRedirectsError: return reason(download_too_many_redirects_reason, {server});
+    default: return reason(download_network_reason, {server});
+    }
+}
+
 DownloadResult NetworkUpdateDownloader::reply_result()
 {
     DownloadResult r;
     if (!reply_) {
         r.error = "the request was lost";
+        r.reason = reason(download_network_reason, {server_of(url_)});
         return r;
     }
     const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -103,13 +176,17 @@ DownloadResult NetworkUpdateDownloader::reply_result()
         // The server's answer, where there was one, says the most.
         r.error = (status.isValid() ? "server answered " + std::to_string(status.toInt()) + ": " : std::string()) +
                   reply_->errorString().toStdString();
+        r.reason = status.isValid() ? reason(download_status_reason, {server_of(url_), std::to_string(status.toInt())})
+                                    : network_reason(reply_->error());
         return r;
     }
     const QByteArray rest = reply_->readAll();
     if (static_cast<std::int64_t>(body_.size()) + rest.size() > max_bytes_) {
         r.error = "the file is larger than the limit";
+        r.reason = too_large_reason();
     } else if (status.isValid() && status.toInt() != 200) {
         r.error = "server answered " + std::to_string(status.toInt());
+        r.reason = reason(download_status_reason, {server_of(url_), std::to_string(status.toInt())});
     } else {
         body_.append(rest.constData(), static_cast<std::size_t>(rest.size()));
         r.ok = true;
@@ -180,7 +257,7 @@ void FakeUpdateDownloader::start(const QUrl& url, Done done)
 {
     requests.push_back(url);
     if (pending_) {
-        done({false, {}, "a download is already running"});
+        done({false, {}, "a download is already running", reason(download_busy_reason, {})});
         return;
     }
     pending_ = std::move(done);

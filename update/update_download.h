@@ -5,12 +5,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QSslCertificate>
+#include <QSslError>
 #include <QUrl>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "update/update_container.h"
 
 class QNetworkAccessManager;
 
@@ -21,8 +24,38 @@ namespace qd::update {
 struct DownloadResult {
     bool ok = false;
     std::string body;   // the whole response body when ok
-    std::string error;  // why it failed (for tests and logs; the user sees a fixed message)
+    std::string error;  // why it failed, in English (for the log; it may carry a library's text)
+    // Why it failed, for the user (Italian, translated where shown, with the
+    // server's name and the figures put in); empty when no reason is known.
+    UpdateMessage reason;
 };
+
+// Why a download failed, for the user (%1 the server, "host" or "host:port").
+inline constexpr std::string_view download_timeout_reason = "Il server %1 non ha risposto entro %2 secondi.";
+inline constexpr std::string_view download_refused_reason = "Il server %1 ha rifiutato la connessione.";
+inline constexpr std::string_view download_host_not_found_reason = "Il server %1 non è stato trovato.";
+inline constexpr std::string_view download_closed_reason = "Il server %1 ha chiuso la connessione senza inviare il file.";
+inline constexpr std::string_view download_untrusted_reason =
+    "Il certificato del server %1 non è di un'autorità riconosciuta da questo computer.";
+inline constexpr std::string_view download_expired_reason =
+    "Il certificato del server %1 è scaduto o non è ancora valido.";
+inline constexpr std::string_view download_other_host_reason =
+    "Il certificato del server %1 è intestato a un altro server.";
+inline constexpr std::string_view download_secure_failed_reason =
+    "La connessione sicura con il server %1 non è riuscita.";
+inline constexpr std::string_view download_status_reason = "Il server %1 ha risposto con il codice %2 invece del file.";
+inline constexpr std::string_view download_too_large_reason =
+    "Il file del server %1 è più grande di quanto un aggiornamento può essere.";
+inline constexpr std::string_view download_redirect_reason =
+    "Il server %1 rimanda a un indirizzo di altro tipo, che non è usato: %2";
+inline constexpr std::string_view download_too_many_redirects_reason =
+    "Il server %1 rimanda ad altri indirizzi troppe volte.";
+inline constexpr std::string_view download_network_reason = "La connessione con il server %1 non è riuscita.";
+inline constexpr std::string_view download_busy_reason = "Un altro scaricamento dell'aggiornamento è in corso.";
+
+// The server of an address as the user is told it: its host, and its port
+// when the address names one.
+std::string server_of(const QUrl& url);
 
 class UpdateDownloader {
 public:
@@ -69,6 +102,11 @@ public:
 private:
     // The reply ended (finished): its result.
     DownloadResult reply_result();
+    // Why it failed, for the user: no answer within the limit; a body over
+    // the limit; a failure the network layer reported (QNetworkReply's error).
+    UpdateMessage timeout_reason() const;
+    UpdateMessage too_large_reason() const;
+    UpdateMessage network_reason(int error) const;
     // Ends the running download with `result`: the reply and the manager are
     // destroyed (their connections closed), then `done` runs. Inside a signal
     // of the reply they cannot go before the signal returns: both steps run
@@ -87,6 +125,8 @@ private:
     void release();
     QList<QSslCertificate> extra_ca_;
     QNetworkAccessManager* manager_ = nullptr;  // the running download's own
+    QUrl url_;                                  // the running download's address
+    QList<QSslError> ssl_errors_;               // what its TLS handshake found
     QPointer<QNetworkReply> reply_;
     QTimer* timer_ = nullptr;
     Done done_;
@@ -114,8 +154,11 @@ public:
     std::function<void()> on_start;
     // Finishes the pending download with this result (nothing when none).
     void finish(DownloadResult result);
-    void finish_ok(std::string body) { finish({true, std::move(body), {}}); }
-    void finish_failed() { finish({false, {}, "no connection"}); }
+    void finish_ok(std::string body) { finish({true, std::move(body), {}, {}}); }
+    void finish_failed()
+    {
+        finish({false, {}, "no connection", UpdateMessage{std::string(download_refused_reason), {"127.0.0.1"}}});
+    }
 
 private:
     Done pending_;

@@ -57,19 +57,10 @@ std::string shown_value(std::string_view value)
 
 }  // namespace
 
-UpdateAddress update_address_from_settings(std::string_view bytes, std::string_view default_url)
+namespace {
+
+UpdateAddress address_of(std::optional<std::string_view> value, std::string_view default_url)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    std::optional<std::string_view> value;
-    while (!bytes.empty()) {
-        const std::size_t nl = bytes.find('\n');
-        const std::string_view line = trim(bytes.substr(0, nl));
-        bytes = nl == std::string_view::npos ? std::string_view() : bytes.substr(nl + 1);
-        if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        if (same_key(trim(line.substr(0, eq)), update_url_key)) value = trim(line.substr(eq + 1));
-    }
     if (!value) return fallback(default_url);
     const std::string shown(*value);
     const std::string refused = std::string(settings_file) + ": " + std::string(update_url_key) + " \"" + shown +
@@ -96,23 +87,81 @@ UpdateAddress update_address_from_settings(std::string_view bytes, std::string_v
     return a;
 }
 
+// The bytes of a file of at most `limit` bytes; nullopt when it cannot be read.
+std::optional<std::string> read_small_file(const fs::path& file, std::size_t limit)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > limit) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+UpdateAddress update_address_from_settings(std::string_view bytes, std::string_view default_url)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    std::optional<std::string_view> value;
+    std::string certificates_file;
+    while (!bytes.empty()) {
+        const std::size_t nl = bytes.find('\n');
+        const std::string_view line = trim(bytes.substr(0, nl));
+        bytes = nl == std::string_view::npos ? std::string_view() : bytes.substr(nl + 1);
+        if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = trim(line.substr(0, eq));
+        if (same_key(key, update_url_key)) value = trim(line.substr(eq + 1));
+        else if (same_key(key, update_ca_file_key)) certificates_file = trim(line.substr(eq + 1));
+    }
+    UpdateAddress a = address_of(value, default_url);
+    a.certificates_file = std::move(certificates_file);
+    return a;
+}
+
+void read_update_certificates(const std::string& program_folder, UpdateAddress& address)
+{
+    address.certificates.clear();
+    address.certificates_note.clear();
+    address.certificates_refusal.reset();
+    const std::string& written = address.certificates_file;
+    if (written.empty()) return;
+    const auto refuse = [&](std::string_view why, std::string_view italian) {
+        address.certificates_note = std::string(settings_file) + ": " + std::string(update_ca_file_key) + " \"" +
+                                    written + "\" refused (" + std::string(why) +
+                                    "); the system's certificates alone are trusted";
+        address.certificates_refusal = UpdateMessage{std::string(italian), {shown_value(written)}};
+    };
+    if (!valid_utf8(written)) return refuse("not UTF-8 text", certificates_unreadable_message);
+    const fs::path given(written);
+    const fs::path file = given.is_absolute() ? given : fs::path(program_folder) / given;
+    const std::optional<std::string> bytes = read_small_file(file, max_certificate_file_size);
+    if (!bytes) return refuse("the file cannot be read", certificates_unreadable_message);
+    const QByteArray data(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    QList<QSslCertificate> found = QSslCertificate::fromData(data, QSsl::Pem);
+    if (found.isEmpty()) found = QSslCertificate::fromData(data, QSsl::Der);
+    found.removeIf([](const QSslCertificate& c) { return c.isNull(); });
+    if (found.isEmpty()) return refuse("no certificate in the file", certificates_missing_message);
+    address.certificates = std::move(found);
+}
+
 UpdateAddress read_update_address(const std::string& program_folder, std::string_view default_url)
 {
     const fs::path file = fs::path(program_folder) / std::string(settings_file);
     std::error_code ec;
     if (!fs::exists(file, ec)) return fallback(default_url);
-    const std::string note = std::string(settings_file) + " cannot be read; the program's update address is used";
-    const auto unreadable = [&] {
-        return fallback(default_url, note, UpdateMessage{std::string(settings_unreadable_message), {}});
-    };
-    if (!fs::is_regular_file(file, ec)) return unreadable();
-    const auto size = fs::file_size(file, ec);
-    if (ec || size > max_settings_size) return unreadable();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return unreadable();
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return unreadable();
-    return update_address_from_settings(bytes, default_url);
+    const std::optional<std::string> bytes = read_small_file(file, max_settings_size);
+    if (!bytes)
+        return fallback(default_url, std::string(settings_file) + " cannot be read; the program's update address is used",
+                        UpdateMessage{std::string(settings_unreadable_message), {}});
+    UpdateAddress address = update_address_from_settings(*bytes, default_url);
+    read_update_certificates(program_folder, address);
+    return address;
 }
 
 }  // namespace qd::update

@@ -61,7 +61,9 @@ Form_coppa2::Form_coppa2(QWidget* parent) : Form("Form_coppa2", parent)
     for (int i = 0; i < archives::season_count(today); ++i)
         Cmbstagione->AddItem(QString::fromStdString(archives::season_text(i)));
     Cmbstagione->setListIndex(archives::default_season_index(today));
-    for (std::string_view c : archives::offered_competitions) Combo2->AddItem(QString::fromUtf8(c.data(), static_cast<int>(c.size())));
+    // The competitions in the interface language; the name kept is the entry's own.
+    for (std::string_view c : archives::offered_competitions)
+        qd::shell::ui::add_combo_item(Combo2, QString::fromUtf8(c.data(), static_cast<int>(c.size())));
     Combo2->setListIndex(1);
     inizializza_griglia();
     scrivi_lista();
@@ -91,7 +93,6 @@ void Form_coppa2::build_layout()
     Label2 = label(Frame1, "Label2", "C&ompetizione", 1920, 60, 2900, 240);
     Combo2 = new ComboBox(Frame1);
     Combo2->setObjectName("Combo2");
-    Combo2->setProperty("qd_no_translate", true);
     move_twips(Combo2, 1920, 300, 2900, 330);
     Label2->setBuddy(Combo2);
     connect(Combo2, &ComboBox::Click, this, [this] { guarded(this, [this] { Combo2_Click(); }); });
@@ -140,19 +141,45 @@ void Form_coppa2::carica_griglia()
     archives::ui::carica_griglia(ListView1, archive_folder_, list_style_, this);
 }
 
+namespace {
+constexpr int kTypedEntry = static_cast<int>(archives::offered_competitions.size()) - 1;   // "Altro"
+
+// The prompt the name box shows, in either language.
+bool is_prompt(const QString& text)
+{
+    return text == kPlaceholder || mod_var::italian_text(text.toStdString()) == kPlaceholder;
+}
+}  // namespace
+
 QString Form_coppa2::chosen_name() const
 {
-    return txtcomp->isVisible() || Combo2->ListIndex() == 2 ? txtcomp->Text() : Combo2->Text();
+    const int i = Combo2->ListIndex();
+    if (txtcomp->isVisible() || i == kTypedEntry) return txtcomp->Text();
+    // The competition as offered (Italian), whatever language the list shows.
+    if (i >= 0 && i < kTypedEntry) {
+        const std::string_view c = archives::offered_competitions[static_cast<std::size_t>(i)];
+        return QString::fromUtf8(c.data(), static_cast<int>(c.size()));
+    }
+    return Combo2->Text();
+}
+
+void Form_coppa2::translate_texts()
+{
+    // The prompt still in the name box reads in the new language.
+    if (txtcomp->isVisible() && is_prompt(txtcomp->Text())) {
+        txtcomp->setText(tr_it(kPlaceholder));
+        txtcomp->selectAll();
+    }
 }
 
 void Form_coppa2::Combo2_Click()
 {
-    if (Combo2->ListIndex() == 2) {
+    if (Combo2->ListIndex() == kTypedEntry) {
         move_twips(txtcomp, left_twips(Combo2) + 25, top_twips(Combo2) + 50, width_twips(Combo2) - 300,
                    height_twips(Combo2) - 75);
         txtcomp->show();
         txtcomp->raise();
-        txtcomp->setText(kPlaceholder);
+        txtcomp->setText(tr_it(kPlaceholder));
         txtcomp->selectAll();
         txtcomp->setFocus();
     } else {
@@ -164,7 +191,8 @@ bool Form_coppa2::controllo_campionati_esistenti()
 {
     std::vector<archives::ListedArchive> listed;
     for (int i = 1; i <= ListView1->count(); ++i)
-        listed.push_back({s(ListView1->ListItems(i)->Text()), s(ListView1->ListItems(i)->SubItems(1))});
+        listed.push_back({s(qd::shell::ui::list_item_source(ListView1->ListItems(i), 0)),
+                          s(ListView1->ListItems(i)->SubItems(1))});
     if (archives::no_listed_archive_like(listed, s(chosen_name()), s(Cmbstagione->Text()))) return true;
     MsgBox(tr_it("La Competizione scelta è già presente in archivio."), vbOKOnly, title_2012(), this);
     return false;
@@ -179,7 +207,9 @@ bool Form_coppa2::creazione_campionato()
         MsgBox(QString::fromStdString(mod_var::translate_text(archives::archive_limit_message)), vbOKOnly, {}, this);
         return false;
     } catch (const qd::Error& e) {
-        const QString competition = archive_label(QString::fromStdString(name), Cmbstagione->Text(), e);
+        // Named as the user chose it (an offered competition as the list reads).
+        const QString competition = archive_label(Combo2->ListIndex() == kTypedEntry ? chosen_name() : Combo2->Text(),
+                                                  Cmbstagione->Text(), e);
         MsgBox(tr_it("Impossibile creare la competizione.") + "\n" + qd::ui::write_failure_sentence(e, competition) + ".",
                vbExclamation, title_2012(), this);
         return false;
@@ -191,9 +221,9 @@ bool Form_coppa2::creazione_campionato()
 
 void Form_coppa2::cmdconferma_Click()
 {
-    const bool typed = Combo2->ListIndex() == 2;
+    const bool typed = Combo2->ListIndex() == kTypedEntry;
     const QString name = chosen_name();
-    if (typed && (name.isEmpty() || name == kPlaceholder)) {
+    if (typed && (name.isEmpty() || is_prompt(name))) {
         MsgBox(tr_it("Inserire un nome valido per la competizione"), vbOKOnly, title_2012(), this);
         txtcomp->setFocus();
         return;

@@ -30,8 +30,11 @@ public:
     void cmdconferma_Click();
     void Command1_Click();
 
-    // The chosen competition name: txtcomp while it is shown, else Combo2.
+    // The chosen competition name: txtcomp while it is shown, else the
+    // competition of Combo2 as offered (in Italian, whatever the list shows).
     QString chosen_name() const;
+    // The prompt of the name box in the new language.
+    void translate_texts() override;
 
     QWidget* Frame1 = nullptr;
     qd::ui::ComboBox* Cmbstagione = nullptr;

@@ -494,7 +494,9 @@ std::optional<ArchiveListRecord> Form_f1::selected_entry() const
     ListItem* it = ListView1->SelectedItem();
     if (!it || it->SubItems(2).isEmpty()) return std::nullopt;
     auto cell = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell{t.toStdString()}; };
-    return ArchiveListRecord{it->SubItems(2).toStdString(), {cell(it->Text()), cell(it->SubItems(1)), cell(it->SubItems(3))}};
+    // The name as stored, whatever language the list shows it in.
+    return ArchiveListRecord{it->SubItems(2).toStdString(),
+                             {cell(qd::shell::ui::list_item_source(it, 0)), cell(it->SubItems(1)), cell(it->SubItems(3))}};
 }
 
 // --- loading ------------------------------------------------------------------------------
@@ -686,7 +688,8 @@ void Form_f1::mnueliminasel_Click()
     const std::optional<ArchiveListRecord> e = selected_entry();
     if (!e) return;
     const ArchiveListRecord entry = *e;
-    const QString question = tr_text("Eliminare") + " " + q(entry.desc.serie.value_or("")) + " - " +
+    // The championship as the list shows it.
+    const QString question = tr_text("Eliminare") + " " + ListView1->SelectedItem()->Text() + " - " +
                              q(entry.desc.stagione.value_or(""));
     if (MsgBox(question, vbYesNo | vbQuestion, title_2012(), this) != vbYes) return;
     HourglassPointer hourglass;
@@ -777,7 +780,7 @@ void Form_f1::cmdpiloti_Click()
     if (!e || !model_.db.is_open()) return;
     HourglassPointer hourglass;
     RedrawFreeze freeze(::MDIForm1::instance());
-    if (e->desc.squadre && *e->desc.squadre == "moto")
+    if (motorbike_championship(e->desc))
         classifica_piloti_moto();
     else
         classifica_piloti();

@@ -146,6 +146,16 @@ void Form_f1a::Form_Activate()
     qd::shell::ui::translate_captions(this);
 }
 
+void Form_f1a::translate_texts()
+{
+    // The prompt still in the name box reads in the new language.
+    const QString t = txtcomp->text();
+    if (txtcomp->isVisible() && (t == kNamePrompt || mod_var::italian_text(t.toStdString()) == kNamePrompt)) {
+        txtcomp->setText(tr_text(kNamePrompt));
+        txtcomp->selectAll();
+    }
+}
+
 namespace {
 ArchiveListStyle creation_list_style()
 {
@@ -173,7 +183,8 @@ void Form_f1a::carica_griglia()
     list_.clear();
     for (int i = 1; i <= ListView1->count(); ++i) {
         const ListItem* it = ListView1->ListItems(i);
-        list_.push_back({it->SubItems(2).toStdString(), {it->Text().toStdString(), it->SubItems(1).toStdString(), {}}});
+        list_.push_back({it->SubItems(2).toStdString(),
+                         {qd::shell::ui::list_item_source(it, 0).toStdString(), it->SubItems(1).toStdString(), {}}});
     }
 }
 
@@ -243,7 +254,7 @@ void Form_f1a::cmdconferma_Click()
 {
     if (txtcomp->isVisible() || Combo2->ListIndex() == f1_other_entry) {
         const QString t = txtcomp->text();
-        if (t.isEmpty() || t == kNamePrompt || t == tr_text(kNamePrompt)) {
+        if (t.isEmpty() || t == kNamePrompt || mod_var::italian_text(t.toStdString()) == kNamePrompt) {
             MsgBox(tr_text("Inserire un nome valido per la competizione"), vbOKOnly, title_2012(), this);
             txtcomp->setFocus();
             return;

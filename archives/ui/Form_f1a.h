@@ -34,6 +34,8 @@ public:
 
     // The chosen name: the typed one under "Altro . . . ", else the entry.
     QString chosen_name() const;
+    // The prompt of the name box in the new language.
+    void translate_texts() override;
 
     QWidget* Frame1 = nullptr;
     qd::ui::ComboBox* Cmbstagione = nullptr;

@@ -163,6 +163,9 @@ int carica_griglia(qd::ui::ListView* list, const std::string& folder, const Arch
     }
     for (const ArchiveListRecord& r : records) {
         qd::ui::ListItem* item = list->add_item(q(r.desc.serie));
+        // A name offered by the creation window reads in the interface language.
+        if (r.desc.serie && offered_archive_name(style.kind, *r.desc.serie))
+            qd::shell::ui::set_list_item_text(item, 0, q(r.desc.serie));
         item->setSubItems(1, q(r.desc.stagione));
         item->setSubItems(2, QString::fromStdString(r.file_name));
         if (style.type_column) item->setSubItems(3, q(r.desc.squadre));

@@ -11,6 +11,7 @@
 #include "shell/ui/MDIForm1.h"
 #include "shell/ui/frmCasaFuoricasa.h"
 #include "shell/ui/translate_captions.h"
+#include "shell/ui/translate_captions.h"
 
 namespace qd::archives::ui {
 
@@ -55,7 +56,7 @@ Form_coppa* show_team_results_window(bool home, const QString& competition, cons
     if (auto* main = ::MDIForm1::instance()) main->attach_child(w);
     int found = 0;
     for (int i = 1; i <= w->ListView1->count() && found == 0; ++i)
-        if (w->ListView1->ListItems(i)->Text() == competition) found = i;
+        if (qd::shell::ui::list_item_source(w->ListView1->ListItems(i), 0) == competition) found = i;
     if (found == 0) {
         w->Unload();
         return nullptr;

@@ -19,6 +19,7 @@
 #include "analysis/grid_display.h"
 #include "analysis/forecast_pass.h"
 #include "analysis/search_run.h"
+#include "archives/archive_lookups.h"
 #include "betting/bet_generation.h"
 #include "betting/betting_summary.h"
 #include "betting/button_memory.h"
@@ -207,6 +208,9 @@ public:
     void impostacolore(int col, int row);
     // The match number of a grid data row (0 when none).
     int match_number_of_row(int row);
+    // The archive row of an analysed match (by its match number), as the
+    // search read it; none for a number the search did not give.
+    std::optional<archives::MatchRow> match_row(int match_number) const;
     // Side-grid row `riga` from the working recordset's current record.
     void carica_codici(int riga);
     // The layout after a search; shows the window.
@@ -239,9 +243,10 @@ public:
     // as they are.
     void MostraClassifica(int row);
     // ottieniGOL's fill of the results window: the home team's home results
-    // and the away team's away results of the league of `label`.
+    // and the away team's away results of the league of `label`, in the
+    // archive of the match's own row when it is known (`match_number`).
     void fill_home_away_results(frmCasaFuoricasa& results, const std::string& label, const std::string& home,
-                                const std::string& away);
+                                const std::string& away, int match_number = 0);
     // --- predictions and pyramid (frmquadrivo_predictions.cpp)
     void cmd_pronostici_Click();
     void cmd_probAlta_Click();

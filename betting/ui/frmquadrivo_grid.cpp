@@ -204,6 +204,14 @@ int frmquadrivo::match_number_of_row(int row)
     return k < model_.grid_match_numbers.size() ? model_.grid_match_numbers[k] : 0;
 }
 
+std::optional<archives::MatchRow> frmquadrivo::match_row(int match_number) const
+{
+    if (match_number < 1 || static_cast<std::size_t>(match_number) > model_.analysed_matches.size()) return std::nullopt;
+    const analysis::AnalysedMatch& m = model_.analysed_matches[static_cast<std::size_t>(match_number) - 1];
+    if (m.match_archive_file.empty()) return std::nullopt;
+    return archives::MatchRow{m.match_archive_file, m.match_day_number, m.match_date, m.home_team, m.away_team};
+}
+
 void frmquadrivo::carica_codici(int riga)
 {
     qd::ui::FlexGrid& side = *MSFlexGrid3;

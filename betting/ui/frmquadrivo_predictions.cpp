@@ -72,7 +72,9 @@ std::string season_held_for(const std::optional<analysis::ChooserState>& chooser
     analysis::StatisticsGridModel& model = w.statistics_grid();
     const bool odds_view = model.odds_view;
     model.odds_view = false;
+    std::vector<std::optional<archives::MatchRow>> rows;
     for (int r = 2; r < g.Rows(); ++r) {
+        rows.push_back(w.match_row(w.match_number_of_row(r)));
         std::vector<std::string> cells(static_cast<std::size_t>(analysis::statistics_grid_columns));
         const auto mr = modelled ? w.statistics_row(r) : std::nullopt;
         for (int c = 0; c < analysis::statistics_grid_columns; ++c)
@@ -93,7 +95,10 @@ std::string season_held_for(const std::optional<analysis::ChooserState>& chooser
     auto lookups = std::make_shared<archives::ArchiveLookups>(folder);
     std::optional<rt::Date> analysis_date;
     if (chooser) analysis_date = rt::parse_date_dmy(chooser->analysis_date_text);
-    source.match_date = [lookups, chooser, analysis_date](const std::string& label, const std::string& match) {
+    source.match_date = [lookups, chooser, analysis_date, rows = std::move(rows)](
+                            std::size_t row, const std::string& label, const std::string& match) {
+        // The row's own match, never another of the same teams.
+        if (row < rows.size() && rows[row]) return lookups->match_date(*rows[row]);
         archives::LeagueDateQuery query;
         query.season_tag = season_held_for(chooser, label);
         query.analysis_date = analysis_date;
@@ -241,7 +246,7 @@ void frmquadrivo::MostraClassifica(int row)
     if (!results) results = dynamic_cast<frmCasaFuoricasa*>(qd::shell::ui::create_window("frmCasaFuoricasa"));
     // The results first: the window widens to show them whole, and the pair
     // is placed with the width it takes.
-    if (results) fill_home_away_results(*results, label, home, away);
+    if (results) fill_home_away_results(*results, label, home, away, match_number_of_row(row));
     const QWidget* main = qd::ui::main_window();
     const predictions::LeaguePopupPlacement p = predictions::league_popup_placement(
         main ? qd::ui::width_twips(main) : qd::ui::width_twips(this), qd::ui::width_twips(league),
@@ -264,7 +269,7 @@ void frmquadrivo::MostraClassifica(int row)
 }
 
 void frmquadrivo::fill_home_away_results(frmCasaFuoricasa& results, const std::string& label,
-                                         const std::string& home, const std::string& away)
+                                         const std::string& home, const std::string& away, int match_number)
 {
     archives::HomeAwaySettings settings;
     if (const auto chooser = loaded_chooser_state()) {
@@ -277,6 +282,7 @@ void frmquadrivo::fill_home_away_results(frmCasaFuoricasa& results, const std::s
         const double days = rt::val(chooser->extra_days_text);
         settings.day_count = static_cast<int>(days);
     }
+    settings.row = match_row(match_number);
     archives::ArchiveLookups lookups(mod_var::archive_folder);
     archives::ui::fill_home_away_results(results, lookups.ottieniGOL(label, home + "-" + away, settings));
 }

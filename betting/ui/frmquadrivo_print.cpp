@@ -131,6 +131,8 @@ void frmquadrivo::riepilogo_sc() {
         in.block_labels.push_back(k >= 1 && k <= model_.analysed_matches.size()
                                       ? model_.analysed_matches[k - 1].match_league_label
                                       : std::string());
+        // Each match dated from its own row, never by another match of the same teams.
+        in.block_rows.push_back(match_row(m.match_number));
     }
 
     // League dates are looked up in the season the analysis chose for that

@@ -1,9 +1,10 @@
-// The selections of a reopened football system put back on their matches:
-// the cells the position restore left selected are cleared, each saved cell
-// is selected again on the first row with the same two teams, and a saved
-// match that is gone is asked about once per cell. When anything moved, the
-// counts and the bets are rebuilt from the working table as "Integrali"
-// builds them, so no bet stands on another match or on a missing one.
+// The selections of a reopened football system put back on the rows they
+// were made on (betting/remark_selections.h): a saved cell keeps the
+// selection the position restore made on a row of its teams; a cell the
+// restore did not place goes to a row of its teams anew, and a saved match
+// that is gone is asked about once per cell. When anything moved, the counts
+// and the bets are rebuilt from the working table as "Integrali" builds
+// them, so no bet stands on another match or on a missing one.
 #include <unordered_map>
 
 #include "betting/remark_selections.h"
@@ -43,14 +44,17 @@ void frmquadrivo::verifica_partite_scommessa()
     std::unordered_map<int, std::size_t> row_of_number;
     for (std::size_t k = 0; k < numbers.size(); ++k) row_of_number.try_emplace(numbers[k], k);
 
-    // The cells the restore selected: the odds fields in use.
+    // The cells the restore selected: the odds fields in use, and each row's
+    // code and schedule number as restored.
     std::vector<GridSelectedCell> selected;
+    std::unordered_map<std::size_t, std::pair<db::Value, db::Value>> restored_codes;
     {
         db::Recordset rs = model_.working_database.open_select(kWorkingTable, "", "\"171\" ASC");
         for (; !rs.eof(); rs.move_next()) {
             const int number = static_cast<int>(rs.field("171").value().to_double());
             const auto row = row_of_number.find(number);
             if (row == row_of_number.end()) continue;
+            restored_codes[row->second] = {rs.field("172").value(), rs.field("177").value()};
             for (int column = 2; column <= 64; ++column) {
                 const db::Value v = rs.field(std::to_string(column + 85)).value();
                 if (!v.is_null()) selected.push_back({row->second, column, v.to_text()});
@@ -83,9 +87,18 @@ void frmquadrivo::verifica_partite_scommessa()
                          {db::Value(numbers[c.row])});
         for (const RemarkPlan::Mark& m : plan.marks) {
             const SavedSelectedCell& cell = saved[m.entry];
+            std::vector<db::Value> values;
+            if (m.restored) {
+                // The row's own selection as the restore made it.
+                const auto& codes = restored_codes[m.row];
+                values = {text_or_null(selected[*m.restored].odds_text), codes.first, codes.second};
+            } else {
+                values = {text_or_null(cell.odds_text), text_or_null(cell.schedule_code),
+                          text_or_null(cell.schedule_number)};
+            }
+            values.emplace_back(numbers[m.row]);
             work.execute("UPDATE TMP SET " + odds_field(cell.column) + " = ?, \"172\" = ?, \"177\" = ? WHERE \"171\" = ?",
-                         {text_or_null(cell.odds_text), text_or_null(cell.schedule_code),
-                          text_or_null(cell.schedule_number), db::Value(numbers[m.row])});
+                         values);
         }
         tr.commit();
     }

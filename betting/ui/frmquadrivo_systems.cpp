@@ -131,8 +131,10 @@ FootballSystemFile football_system_file(frmquadrivo& w) {
             const QString home = g->TextMatrix(r, 0), away = g->TextMatrix(r, 1);
             cell.match = (home + "-" + away).toStdString();
             cell.column = c;
-            db::Recordset found = m.working_database.open_select(kWorkingTable, "\"1\" = ? AND \"2\" = ?", "\"171\" ASC",
-                                                                 {home.toStdString(), away.toStdString()});
+            // The odds, code and schedule of this grid row's own match: two
+            // rows may show the same two teams.
+            db::Recordset found = m.working_database.open_select(kWorkingTable, "\"171\" = ?", "",
+                                                                 {db::Value(w.match_number_of_row(r))});
             if (found.record_count() > 0) {
                 found.move_first();
                 cell.odds = field_text(found, c + 85);

@@ -30,10 +30,11 @@ std::string group_name(int g) { return translate("Gr. da") + " " + std::to_strin
 std::string count_text(const GroupState& gr) { return gr.count > 0 ? std::to_string(gr.count) : kNoGroup; }
 
 // The match dates of the summary through the decomposition's own lookup: a
-// league match in the league's newest archive, the meeting nearest the
-// analysis date typed in the chooser (none when the chooser is not loaded,
-// as after reopening a saved decomposition); a cup match in the newest
-// archive of its competition.
+// row with its archive from that archive (its match day, its cup meeting);
+// else a league match in the league's newest archive, the meeting nearest
+// the analysis date typed in the chooser (none when the chooser is not
+// loaded, as after reopening a saved decomposition), a cup match in the
+// newest archive of its competition.
 class DecompositionMatchDates : public printing::MatchDateLookup {
 public:
     DecompositionMatchDates(std::string archive_folder, std::optional<rt::Date> analysis_date)
@@ -46,6 +47,7 @@ public:
     std::string cup_date(const std::string& label, const std::string& match) override {
         return dates_.cup_date(label, match);
     }
+    std::string match_date(const archives::MatchRow& row) override { return dates_.match_date(row); }
 
 private:
     archives::ArchiveLookups lookups_;
@@ -110,7 +112,9 @@ printing::DecompositionSummaryInput form_scomp::summary_input(const WindowSource
         const EventRow& r = model_.rows[static_cast<std::size_t>(i)];
         // The event's type and value in the interface language, as the window shows them.
         const std::string type = translate(r.lblsel), value = translate(r.lblev);
-        in.rows.push_back({r.lblPalinsesto, r.lblcod, r.lblserie, r.lbldesc, type, value, r.lblquote});
+        // Each match dated from its own archive row, never by another match of the same teams.
+        in.rows.push_back({r.lblPalinsesto, r.lblcod, r.lblserie, r.lbldesc, type, value, r.lblquote,
+                           football_match_row(r)});
         in.links.rows.push_back({r.lbldesc, type, value});
     }
     for (int g = 0; g < kGroupCount; ++g) {

@@ -131,7 +131,7 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
         row.lblcod = s[0];
         row.lblcod_tag = s[1];
         row.lblserie = s[2];
-        row.lblserie_tag = s[3];
+        restore_match_day_tag(row, s[3]);
         row.lbldesc = s[4];
         row.lblsel = s[5];
         row.lblev = s[6];

@@ -11,6 +11,7 @@
 #include "decomposition/development.h"
 #include "decomposition/reduction_model.h"
 #include "decomposition/stake_stabilisation.h"
+#include "decomposition/win_checks.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/runtime/codepage.h"
@@ -164,7 +165,7 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
         const std::size_t r = i + 1;
         const EventRow* row = i < m.rows.size() ? &m.rows[i] : nullptr;
-        f.rows[i] = {text_of(w.lblcod[r]),  row ? row->lblcod_tag : "", text_of(w.lblserie[r]), row ? row->lblserie_tag : "",
+        f.rows[i] = {text_of(w.lblcod[r]),  row ? row->lblcod_tag : "", text_of(w.lblserie[r]), row ? saved_match_day_tag(*row) : "",
                      // The event as the catalogue names it, whatever the interface language.
                      text_of(w.lbldesc[r]), row ? row->lblsel : text_of(w.lblsel[r]),
                      row ? row->lblev : text_of(w.lblev[r]), text_of(w.lblquote[r]),

@@ -1,5 +1,6 @@
 #include "f1analysis/ui/Form_f1c.h"
 
+#include "archives/archive_list_panel.h"
 #include "f1analysis/points.h"
 #include "f1analysis/ui/window_parts.h"
 #include "platform/ui/guards.h"
@@ -131,8 +132,12 @@ void Form_f1c::set_title(const std::string& championship, const std::string& sea
 void Form_f1c::write_title()
 {
     if (!title_) return;
-    setCaption(tr_text("Classifiche - Campionato") + " " + q(title_->first) + tr_text(" - Stagione") + " " +
-               q(title_->second));
+    // A championship offered by the creation window reads in the interface
+    // language, as its list shows it; a typed name as typed.
+    const QString name = archives::offered_archive_name(archives::ArchiveKind::Formula1, title_->first)
+                             ? tr_text(title_->first)
+                             : q(title_->first);
+    setCaption(tr_text("Classifiche - Campionato") + " " + name + tr_text(" - Stagione") + " " + q(title_->second));
     qd::shell::ui::set_source_title(this, windowTitle());   // names and season are not translated
 }
 

@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include "archives/archive_folder.h"
+#include "archives/archive_list_panel.h"
 #include "archives/cup_archive.h"
 #include "betting/link_conditions.h"
 #include "betting/ui/Form_f1g.h"
@@ -229,6 +230,9 @@ void Form_f1e::carica_griglia()
     }
     for (const auto& r : model_.list) {
         ListItem* item = ListView1->add_item(q(r.desc.serie.value_or("")));
+        // A championship offered by the creation window reads in the interface language.
+        if (r.desc.serie && archives::offered_archive_name(archives::ArchiveKind::Formula1, *r.desc.serie))
+            qd::shell::ui::set_list_item_text(item, 0, q(*r.desc.serie));
         item->setSubItems(1, q(r.desc.stagione.value_or("")));
         item->setSubItems(2, q(r.file_name));
     }

@@ -108,7 +108,7 @@ void classifica_costruttori(Form_f1& archive)
     if (!w) return;
     if (w->rows.empty()) w->rows = read_championship(archive.model().db);
     const std::optional<archives::ArchiveListRecord> entry = archive.selected_entry();
-    const bool moto = entry && entry->desc.squadre && *entry->desc.squadre == "moto";
+    const bool moto = entry && archives::motorbike_championship(entry->desc);
     const std::vector<TeamStanding> standings = constructor_standings(w->rows, moto);
     w->rows.clear();
     w->rows.shrink_to_fit();
@@ -167,7 +167,10 @@ void classifica_costruttori(Form_f1& archive)
 void riepilogo(Form_f1& archive, int view)
 {
     const std::vector<F1Row> rows = read_championship(archive.model().db);
-    const SeasonSummary summary = season_summary(rows, summary_view(view));
+    // Ranked and scored as "Classifica Piloti" ranks and scores the same championship.
+    const std::optional<archives::ArchiveListRecord> entry = archive.selected_entry();
+    const bool moto = entry && archives::motorbike_championship(entry->desc);
+    const SeasonSummary summary = season_summary(rows, summary_view(view), drivers_points_table(moto));
     Form_f1d* w = load_window<Form_f1d>("Form_f1d");
     if (!w) return;
     const GridSize size = w->scrivi_griglia(summary);
@@ -186,7 +189,6 @@ void riepilogo(Form_f1& archive, int view)
         set_left_twips(w->Frame1, left_twips(&g));
         w->cmbvisualizza->setListIndex(0);   // the window is hidden: nothing is rebuilt
         mod_dichiarazioni::center_in_main_window(w);
-        const std::optional<archives::ArchiveListRecord> entry = archive.selected_entry();
         const std::string season = entry ? entry->desc.stagione.value_or("") : std::string();
         w->set_title(season);
         w->just_shown = true;
@@ -199,8 +201,8 @@ void riepilogo(Form_f1& archive, int view)
 void register_f1analysis_windows()
 {
     auto& hooks = archives::ui::f1_standings_hooks();
-    hooks.classifica_piloti = [](Form_f1& f) { classifica_piloti(f, f1_points_table); };
-    hooks.classifica_piloti_moto = [](Form_f1& f) { classifica_piloti(f, moto_points_table); };
+    hooks.classifica_piloti = [](Form_f1& f) { classifica_piloti(f, drivers_points_table(false)); };
+    hooks.classifica_piloti_moto = [](Form_f1& f) { classifica_piloti(f, drivers_points_table(true)); };
     hooks.classifica_costruttori = [](Form_f1& f) { classifica_costruttori(f); };
     hooks.riepilogo = [](Form_f1& f, int view) { riepilogo(f, view); };
     qd::shell::ui::register_window_factory("Form_f1c", [](QWidget*) -> QWidget* { return new Form_f1c(); });

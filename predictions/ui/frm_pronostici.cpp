@@ -308,7 +308,7 @@ std::size_t frm_pronostici::Pronostici_CercaPartite(const PredictionsSource& sou
     const auto kept = pr::select_predictions(selection, threshold, source.league_check);
     for (auto r : kept) {
         auto row = pr::predictions_row(source.grid_rows[r], selection[r].label, threshold);
-        if (source.match_date) row[pr::col_date] = source.match_date(row[pr::col_league], row[pr::col_match]);
+        if (source.match_date) row[pr::col_date] = source.match_date(r, row[pr::col_league], row[pr::col_match]);
         table_.push_back(std::move(row));
     }
     pr::sort_predictions(table_);

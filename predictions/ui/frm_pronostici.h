@@ -25,8 +25,10 @@
 struct PredictionsSource {
     std::vector<std::vector<std::string>> grid_rows;
     std::vector<std::string> labels;
-    // League match date, then cup match date, of (label, "home-away"); "" when none.
-    std::function<std::string(const std::string&, const std::string&)> match_date;
+    // The date of the match of grid row `row` (an index of grid_rows), known
+    // by its own archive row; else the league match date, then the cup match
+    // date, of (label, "home-away"); "" when none.
+    std::function<std::string(std::size_t row, const std::string& label, const std::string& match)> match_date;
     qd::predictions::LeagueCheck league_check;
 };
 

@@ -125,17 +125,22 @@ void translate_grid_headings(qd::ui::FlexGrid* grid)
     grid->setProperty(kGridHeadings, headings);
 }
 
+// The texts of an item (heading or list item) kept with their sources.
+void translate_item_texts(QTreeWidgetItem* item, int columns)
+{
+    for (int c = 0; c < columns; ++c) {
+        const QVariant src = item->data(c, kSourceRole);
+        if (!src.isValid() || item->text(c) != item->data(c, kShownRole).toString()) continue;
+        const QString text = tr_text(src.toString());
+        item->setText(c, text);
+        item->setData(c, kShownRole, text);
+    }
+}
+
 void translate_list_headings(QTreeWidget* list)
 {
-    QTreeWidgetItem* header = list->headerItem();
-    if (!header) return;
-    for (int c = 0; c < list->columnCount(); ++c) {
-        const QVariant src = header->data(c, kSourceRole);
-        if (!src.isValid() || header->text(c) != header->data(c, kShownRole).toString()) continue;
-        const QString text = tr_text(src.toString());
-        header->setText(c, text);
-        header->setData(c, kShownRole, text);
-    }
+    if (QTreeWidgetItem* header = list->headerItem()) translate_item_texts(header, list->columnCount());
+    for (int i = 0; i < list->topLevelItemCount(); ++i) translate_item_texts(list->topLevelItem(i), list->columnCount());
 }
 
 void translate_combo_items(QComboBox* combo)
@@ -219,6 +224,22 @@ void set_caption(QObject* control, const QString& italian)
     control->setProperty(kShown, caption_of(control));
 }
 
+void set_list_item_text(QTreeWidgetItem* item, int col, const QString& italian)
+{
+    if (!item) return;
+    const QString text = tr_text(italian);
+    item->setText(col, text);
+    item->setData(col, kSourceRole, italian);
+    item->setData(col, kShownRole, text);
+}
+
+QString list_item_source(const QTreeWidgetItem* item, int col)
+{
+    if (!item) return {};
+    const QVariant src = item->data(col, kSourceRole);
+    return src.isValid() ? src.toString() : item->text(col);
+}
+
 void set_grid_heading(qd::ui::FlexGrid* grid, int row, int col, const QString& italian)
 {
     if (!grid) return;
@@ -232,11 +253,7 @@ void set_grid_heading(qd::ui::FlexGrid* grid, int row, int col, const QString& i
 void set_list_heading(qd::ui::ListView* list, int col, const QString& italian)
 {
     if (!list || col < 0 || col >= list->columnCount()) return;
-    QTreeWidgetItem* header = list->headerItem();
-    const QString text = tr_text(italian);
-    header->setText(col, text);
-    header->setData(col, kSourceRole, italian);
-    header->setData(col, kShownRole, text);
+    set_list_item_text(list->headerItem(), col, italian);
 }
 
 void add_combo_item(QComboBox* combo, const QString& italian)

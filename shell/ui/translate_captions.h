@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QObject;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace qd::ui {
@@ -62,6 +63,13 @@ bool toolkit_texts_in_italian();
 // (any fixed cell), a list's column heading, a combo box item, a tooltip.
 void set_grid_heading(qd::ui::FlexGrid* grid, int row, int col, const QString& italian);
 void set_list_heading(qd::ui::ListView* list, int col, const QString& italian);
+// A list item's text in column `col`, shown in the interface language; its
+// Italian source stays with it (list_item_source), so that what the program
+// stored is read back whatever the list shows.
+void set_list_item_text(QTreeWidgetItem* item, int col, const QString& italian);
+// The Italian source of a list item's text set by set_list_item_text; the
+// text shown for any other item.
+QString list_item_source(const QTreeWidgetItem* item, int col);
 // Appends an item (at the end, as ComboBox::AddItem does).
 void add_combo_item(QComboBox* combo, const QString& italian);
 void set_tooltip(QWidget* control, const QString& italian);

@@ -242,6 +242,65 @@ TEST_F(LookupFixture, league_date_prefers_a_meeting_less_than_seven_days_from_th
     EXPECT_EQ(lk.ottienidata("Ita - A", "Borussia Do-Roma", bet), "");
 }
 
+// A match known by its row is dated by its own meeting: its league's match
+// day, its cup meeting's date; never by another meeting of the same teams nor
+// by a pair whose first ten characters look alike (Fulham - Manchester City
+// is not Fulham - Manchester United).
+TEST_F(LookupFixture, a_match_known_by_its_row_is_dated_by_its_own_meeting)
+{
+    const std::string league =
+        make_league(folder(), "A", "2024/2025",
+                    {{played("Milan", "Inter", "1", "0", "0", "0", {2024, 9, 10}),
+                      played("Fulham FC", "Manchester United FC", "0", "1", "0", "0", {2024, 9, 11})},
+                     {played("Fulham FC", "Manchester City FC", "0", "2", "0", "1", {2025, 5, 25}),
+                      played("Borussia Dortmund", "Roma", "2", "2", "1", "1", {2025, 5, 25})},
+                     {unplayed("Milan", "Inter", {2025, 1, 20}), Match{"Roma", "Fulham FC", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt}}});
+    const std::string cup = create_cup_archive(folder(), "Uefa Champions League", "2012/2013");
+    {
+        auto cup_match = [](Date d, const char* a, const char* b) {
+            CupMatch x;
+            x.date = d;
+            x.cells[0] = a;
+            x.cells[1] = b;
+            return x;
+        };
+        auto db = qd::db::Database::open(dir.path() / cup);
+        add_cup_matches(db, {cup_match({2012, 10, 24}, "Borussia Dortmund (GER)", "Real Madrid (ESP)"),
+                             cup_match({2013, 4, 24}, "Borussia Dortmund (GER)", "Real Madrid (ESP)"),
+                             cup_match({2012, 11, 6}, "Real Madrid (ESP)", "Borussia Dortmund (GER)")});
+    }
+    rebuild_catalogue_lists(folder());
+    refresh_archive_list(folder(), ArchiveKind::Cup);
+    ArchiveLookups lk(folder());
+
+    struct Case {
+        const char* what;
+        MatchRow row;
+        const char* date;
+    };
+    const std::optional<Date> none;
+    const Case cases[] = {
+        {"a pair met twice: match day 1", {league, 1, none, "Milan", "Inter"}, "10/09/2024"},
+        {"a pair met twice: match day 3", {league, 3, none, "Milan", "Inter"}, "20/01/2025"},
+        {"ten characters alike", {league, 2, none, "Fulham FC", "Manchester City FC"}, "25/05/2025"},
+        {"the other of them", {league, 1, none, "Fulham FC", "Manchester United FC"}, "11/09/2024"},
+        {"names as the grid cuts them", {league, 2, none, "Borussia Dortm.", "Roma"}, "25/05/2025"},
+        {"names unknown: the match text", {league, 2, none, "", "", "Borussia Dortm.-Roma"}, "25/05/2025"},
+        {"not on its match day", {league, 2, none, "Milan", "Inter"}, ""},
+        {"home and away swapped", {league, 1, none, "Inter", "Milan"}, ""},
+        {"a match without date", {league, 3, none, "Roma", "Fulham FC"}, ""},
+        {"a match day the league lacks", {league, 9, none, "Milan", "Inter"}, ""},
+        {"an archive that is not there", {"ca0099.mdb", 1, none, "Milan", "Inter"}, ""},
+        {"a cup meeting: its own date", {cup, 0, Date{2012, 10, 24}, "Borussia Dortmund (GER)", "Real Madrid (ESP)"},
+         "24/10/2012"},
+        {"the semi-final of the same pair", {cup, 0, Date{2013, 4, 24}, "Borussia Dortm.", "Real Madrid (E."},
+         "24/04/2013"},
+        {"a cup pair met once, no date known", {cup, 0, none, "Real Madrid (E.", "Borussia Dortm."}, "06/11/2012"},
+        {"a cup pair met twice, no date known: none", {cup, 0, none, "Borussia Dortm.", "Real Madrid (E."}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lk.match_date(c.row), c.date) << c.what;
+}
+
 TEST_F(LookupFixture, cup_date_is_the_newest_dated_meeting_in_the_newest_archive)
 {
     const std::string old = create_cup_archive(folder(), "Uefa Champions League", "2010/2011");

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "archives/archive_desc.h"
+#include "archives/archive_list_panel.h"
 #include "archives/f1_archive.h"
 #include "archives/league_layout.h"
 #include "archives/ui/Form_f1.h"
@@ -34,6 +36,12 @@ using qd::ui::ScriptedUiServices;
 namespace {
 // A press column that stands for the grid's blank area right of its last column.
 constexpr int kBlankRight = -1;
+
+// Runs `f` when it goes out of scope (also when a check fails).
+struct OnLeave {
+    std::function<void()> f;
+    ~OnLeave() { f(); }
+};
 }  // namespace
 
 class F1WindowsTest : public QObject {
@@ -779,6 +787,83 @@ private slots:
         QCOMPARE(fresh->ListView1->ListItems(1)->Text(), QString("Motomondiale - 125"));
         QCOMPARE(fresh->ListView1->ListItems(1)->SubItems(3), QString("moto"));
         QCOMPARE(fresh->model().loaded_archive_name, std::string("f10002.mdb"));
+    }
+
+    // The creation window in the interface language: the championships it
+    // offers and the prompt of the name box; a motorbike class made there is
+    // stored as offered (Italian, a motorbike championship) and listed in the
+    // interface language by the archive window it opens afresh and by the
+    // creation window, and a second one of the same season is refused.
+    void the_creation_offers_and_lists_championships_in_the_users_language_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("duplicate");
+        QTest::newRow("italiano") << "italiano"
+                                  << QStringList{"Formula 1", "Motomondiale - MotoGP", "Motomondiale - 250",
+                                                 "Motomondiale - 125", "Altro . . . "}
+                                  << "Nome Competizione"
+                                  << QString::fromUtf8("La Competizione scelta è già presente in archivio.");
+        QTest::newRow("inglese") << "inglese"
+                                 << QStringList{"Formula 1", "Motorcycling - MotoGP", "Motorcycling - 250",
+                                                "Motorcycling - 125", "Other . . ."}
+                                 << "Competition Name" << "The chosen competition is already in the archive.";
+    }
+    void the_creation_offers_and_lists_championships_in_the_users_language()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, prompt);
+        QFETCH(QString, duplicate);
+        const QString started = qd::test::start_in_language(dir_->path().toStdString(), language.toStdString(),
+                                                            language == "inglese" ? QD_LANG_MDB : "");
+        const OnLeave italian{[this] {
+            QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
+        }};
+        qd::archives::ui::register_f1_windows();
+        main_ = std::make_unique<MDIForm1>();
+        main_->load();
+        main_->resize(1300, 900);
+        main_->show();
+        QCOMPARE(started, QString());
+        mod_var::archive_folder = folder_;
+        main_->mnuformula1_Click();
+        auto* w = qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
+        QVERIFY(w);
+        w->cmdnuovacomp_Click();
+        auto* c = qobject_cast<Form_f1a*>(qd::ui::find_form("Form_f1a"));
+        QVERIFY(c);
+        QStringList entries;
+        for (int i = 0; i < c->Combo2->ListCount(); ++i) entries << c->Combo2->List(i);
+        QCOMPARE(entries, offered);
+        c->Combo2->setListIndex(4);
+        QVERIFY(c->txtcomp->isVisible());
+        QCOMPARE(c->txtcomp->text(), prompt);
+        c->Cmbstagione->setListIndex(2011 - 1990);
+        c->Combo2->setListIndex(1);
+        c->cmdconferma_Click();
+        QVERIFY(!qd::ui::find_form("Form_f1a"));
+        const auto records = read_archive_list_records(folder_, ArchiveKind::Formula1).value();
+        QCOMPARE(records.size(), std::size_t(1));
+        QCOMPARE(records[0].desc, (DescRow{"Motomondiale - MotoGP", "2011", "moto"}));
+        w = qobject_cast<Form_f1*>(qd::ui::find_form("Form_f1"));
+        QVERIFY(w);
+        QCOMPARE(w->ListView1->ListItems(1)->Text(), offered[1]);
+        QCOMPARE(w->selected_entry().value().desc.serie.value_or(""), std::string("Motomondiale - MotoGP"));
+        w->cmdnuovacomp_Click();
+        c = qobject_cast<Form_f1a*>(qd::ui::find_form("Form_f1a"));
+        QVERIFY(c);
+        QCOMPARE(c->ListView1->ListItems(1)->Text(), offered[1]);
+        c->Cmbstagione->setListIndex(2011 - 1990);
+        c->Combo2->setListIndex(1);
+        c->cmdconferma_Click();
+        QCOMPARE(messages(), QStringList{duplicate});
+        c->Command1_Click();
+        QCOMPARE(read_archive_list_records(folder_, ArchiveKind::Formula1).value().size(), std::size_t(1));
+        for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main_.reset();
     }
 
     void a_creation_that_fails_is_reported_and_the_window_stays()

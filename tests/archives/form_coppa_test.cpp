@@ -435,9 +435,73 @@ private slots:
         w->cmdnuovacomp_Click();
         auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
         QCOMPARE(c->ListView1->column_text(0), QString("Competition"));
-        QCOMPARE(c->Combo2->List(2), QString("Altro"));  // the offered names stay as they are
+        QCOMPARE(c->Combo2->List(2), QString("Other"));
         c->Command1_Click();
         QCOMPARE(use_language("italiano"), QString());
+    }
+
+    // The creation window in the interface language: its competitions, the
+    // prompt of the name box, its help and its messages; the competition is
+    // stored as offered (Italian) and listed in the interface language, in
+    // the creation window and in the archive window it opens afresh, and a
+    // second one of the same season is refused whatever language it reads in.
+    void the_creation_window_offers_and_lists_competitions_in_the_users_language_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("help");       // the typed entry as the help names it
+        QTest::addColumn<QStringList>("told");   // an untouched name, a competition listed
+        QTest::newRow("italiano") << "italiano" << QStringList{"Coppa Uefa", "Uefa Champions League", "Altro"}
+                                  << "Nome Competizione" << "''ALTRO''"
+                                  << QStringList{"Inserire un nome valido per la competizione",
+                                                 QString::fromUtf8("La Competizione scelta è già presente in archivio.")};
+        QTest::newRow("inglese") << "inglese" << QStringList{"UEFA Cup", "Uefa Champions League", "Other"}
+                                 << "Competition Name" << "''Other''"
+                                 << QStringList{"Enter a valid name for the competition",
+                                                "The chosen competition is already in the archive."};
+    }
+    void the_creation_window_offers_and_lists_competitions_in_the_users_language()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, prompt);
+        QFETCH(QString, help);
+        QFETCH(QStringList, told);
+        QCOMPARE(use_language(language), QString());
+        main_->mnucompetizioni_Click();
+        archive_window()->cmdnuovacomp_Click();
+        auto* c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
+        QVERIFY(c);
+        QStringList entries;
+        for (int i = 0; i < c->Combo2->ListCount(); ++i) entries << c->Combo2->List(i);
+        QCOMPARE(entries, offered);
+        QVERIFY2(c->Label3->text().contains(help), qPrintable(c->Label3->text()));
+        if (language == "inglese") QVERIFY2(!c->Label3->text().contains("ALTRO"), qPrintable(c->Label3->text()));
+        c->Combo2->setListIndex(2);
+        QVERIFY(c->txtcomp->isVisible());
+        QCOMPARE(c->txtcomp->Text(), prompt);
+        c->cmdconferma_Click();
+        c->Cmbstagione->setListIndex(c->Cmbstagione->findText("2011/2012"));
+        c->Combo2->setListIndex(0);
+        c->cmdconferma_Click();
+        QVERIFY(!qd::ui::find_form("Form_coppa2"));
+        const auto records = read_archive_list_records(folder(), ArchiveKind::Cup).value();
+        QCOMPARE(records.size(), std::size_t(1));
+        QCOMPARE(records[0].desc.serie.value_or(""), std::string("Coppa Uefa"));
+        Form_coppa* w = archive_window();
+        QVERIFY(w);
+        QCOMPARE(w->ListView1->ListItems(1)->Text(), offered[0]);
+        w->cmdnuovacomp_Click();
+        c = qobject_cast<Form_coppa2*>(qd::ui::find_form("Form_coppa2"));
+        QVERIFY(c);
+        QCOMPARE(c->ListView1->ListItems(1)->Text(), offered[0]);
+        c->Cmbstagione->setListIndex(c->Cmbstagione->findText("2011/2012"));
+        c->Combo2->setListIndex(0);
+        c->cmdconferma_Click();
+        QCOMPARE(messages(), told);
+        c->Command1_Click();
+        QCOMPARE(read_archive_list_records(folder(), ArchiveKind::Cup).value().size(), std::size_t(1));
     }
 
     void a_competition_held_elsewhere_is_not_deleted_and_the_user_is_told()

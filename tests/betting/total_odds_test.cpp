@@ -2,6 +2,7 @@
 // show, the singles the windows hold, the product in any order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "betting/total_odds.h"
@@ -38,4 +39,24 @@ TEST(TotalOdds, the_odds_texts_read_as_decimals) {
     EXPECT_TRUE(s.exact);
     EXPECT_EQ(s.units, 351u);
     EXPECT_EQ(s.decimals, 2);
+}
+
+TEST(TotalOdds, a_single_its_seven_digits_do_not_give_back_is_no_exact_decimal) {
+    struct Case {
+        float value;
+        bool exact;
+    };
+    const Case cases[] = {
+        {3.51f, true},
+        {1076414.0f, true},
+        // Seven digits read "3,51" and "1076414": neither is this single.
+        {std::nextafter(3.51f, 4.0f), false},
+        {1076414.125f, false},
+    };
+    for (const Case& c : cases) {
+        const DecimalOdds d = decimal_odds_of_single(c.value);
+        EXPECT_EQ(d.exact, c.exact) << c.value;
+        // What is no exact decimal counts by its value alone.
+        if (!c.exact) EXPECT_EQ(d.value, static_cast<double>(c.value)) << c.value;
+    }
 }

@@ -343,6 +343,8 @@ TEST(BestBookmaker, choice_per_bet) {
     const Case cases[] = {
         {"higher total wins", {{1, {2, 2}}, {2, {2, 2.1f}}}, plain, rows_of({1, 2}), 4.2f, 2},
         {"a tie keeps the lower bookmaker", {{3, {2, 2}}, {5, {2, 2}}}, plain, rows_of({1, 2}), 4.0f, 3},
+        // 5,15 x 195,00 is 1.004,25 as 6,50 x 154,50, though its double lies above.
+        {"a tie above 1.000 keeps the lower bookmaker", {{1, {6.5f, 154.5f}}, {2, {5.15f, 195}}}, plain, rows_of({1, 2}), 1004.25f, 1},
         {"only a gain over the two-decimal total replaces", {{1, {1, 2.456f}}, {2, {1, 2.458f}}}, plain, rows_of({1, 2}), 2.46f, 1},
         {"a missing quote rules a bookmaker out", {{1, {2, 0}}, {2, {1.5f, 1.5f}}}, plain, rows_of({1, 2}), 2.25f, 2},
         {"unquoted bet", {{1, {2, 0}}, {2, {0, 2}}}, plain, rows_of({1, 2}), 0.0f, 0},

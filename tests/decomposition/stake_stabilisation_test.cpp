@@ -478,6 +478,9 @@ TEST(StakeStabilisation, OnlyStakesAStabilisationMakesAreTaken) {
         {"a cent", groups({0.01f}), 0, true},
         {"NaN", groups({nan}), 0, false},
         {"infinite", groups({inf}), 0, false},
+        // A stake tax no list holds makes no stabilisation.
+        {"a tax NaN", groups({1.05f, 2.35f}), std::numeric_limits<double>::quiet_NaN(), false},
+        {"a tax of -1", groups({1.05f, 2.35f}), -1, false},
     };
     for (const Case& c : cases) EXPECT_EQ(stakes_a_stabilisation_makes(c.stakes, c.tax), c.taken) << c.what;
 }

@@ -213,23 +213,70 @@ TEST(F1ConstructorStandings, motorbike_best_rider_of_each_team_per_grand_prix)
 
 TEST(F1SeasonSummary, cell_texts_of_the_three_views)
 {
+    // The points view scores on the championship's own scale: an eleventh to
+    // fifteenth place scores for a motorbike rider alone.
     struct Case {
         Cell start, arrival;
-        const char *v1, *v2, *v3;
+        const char *v1, *v2, *v3_f1, *v3_moto;
     };
     const Case cases[] = {
-        {"3", "1", "1", "3", "25"},      {"4", "12", "12", "4", ""},     {"4", "75", "", "4", ""},
-        {"5", "100", "", "5", ""},       {"6", "200", "", "", ""},       {"7", std::nullopt, "", "7", ""},
-        {std::nullopt, "10", "10", "", "1"}, {"1", "01", "01", "1", ""},
+        {"3", "1", "1", "3", "25", "25"},         {"4", "2", "2", "4", "18", "20"},
+        {"4", "12", "12", "4", "", "4"},          {"4", "75", "", "4", "", ""},
+        {"5", "100", "", "5", "", ""},            {"6", "200", "", "", "", ""},
+        {"7", std::nullopt, "", "7", "", ""},     {std::nullopt, "10", "10", "", "1", "6"},
+        {"1", "01", "01", "1", "", ""},           {"2", "15", "15", "2", "", "1"},
+        {"2", "16", "16", "2", "", ""},
     };
     for (const Case& c : cases) {
         const F1Row r = row("1", d1, "Monza", "A", "t", c.start, c.arrival);
         SCOPED_TRACE(c.arrival.value_or("Null"));
-        EXPECT_EQ(summary_cell(r, summary_view(1)), c.v1);
-        EXPECT_EQ(summary_cell(r, summary_view(2)), c.v2);
-        EXPECT_EQ(summary_cell(r, summary_view(3)), c.v3);
-        EXPECT_EQ(summary_cell(r, summary_view(7)), c.v3);
+        for (const auto& [table, v3] : {std::pair{std::span<const int>(f1_points_table), c.v3_f1},
+                                        std::pair{std::span<const int>(moto_points_table), c.v3_moto}}) {
+            EXPECT_EQ(summary_cell(r, summary_view(1), table), c.v1);
+            EXPECT_EQ(summary_cell(r, summary_view(2), table), c.v2);
+            EXPECT_EQ(summary_cell(r, summary_view(3), table), v3);
+            EXPECT_EQ(summary_cell(r, summary_view(7), table), v3);
+        }
     }
+}
+
+// Five riders after three races: the motorbike scale ranks them 58, 52, 41,
+// 38, 36, the Formula 1 scale would put the fifth (31) above the fourth (30).
+// The summary ranks and scores as the standings of the same scale do.
+TEST(F1SeasonSummary, ranks_and_scores_on_the_scale_of_the_standings)
+{
+    const Date days[] = {d1, d2, Date{2011, 4, 24}};
+    const char* riders[] = {"Stoner", "Lorenzo", "Dovizioso", "Pedrosa", "Rossi"};
+    const char* places[3][5] = {{"2", "1", "8", "7", "5"}, {"1", "3", "8", "2", "7"}, {"4", "5", "1", "7", "3"}};
+    std::vector<F1Row> rows;
+    for (int gp = 0; gp < 3; ++gp)
+        for (int i = 0; i < 5; ++i)
+            rows.push_back(row(std::to_string(gp + 1).c_str(), days[gp], "Qatar", riders[i], "Honda", "1", places[gp][i]));
+    struct Case {
+        const char* what;
+        std::span<const int> table;
+        std::vector<std::string> ranking;
+    };
+    const Case cases[] = {
+        {"motorbike", moto_points_table, {"Stoner", "Lorenzo", "Dovizioso", "Pedrosa", "Rossi"}},
+        {"Formula 1", f1_points_table, {"Stoner", "Lorenzo", "Dovizioso", "Rossi", "Pedrosa"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<DriverStanding> standings = driver_standings(rows, c.table);
+        const SeasonSummary s = season_summary(rows, SummaryView::Points, c.table);
+        EXPECT_EQ(s.drivers, c.ranking);
+        ASSERT_EQ(s.drivers.size(), standings.size());
+        for (std::size_t i = 0; i < standings.size(); ++i) {
+            EXPECT_EQ(s.drivers[i], standings[i].driver);
+            std::int64_t total = 0;
+            for (const std::string& cell : s.cells[i]) total += cell.empty() ? 0 : std::stoi(cell);
+            EXPECT_EQ(total, standings[i].points) << s.drivers[i];
+        }
+    }
+    // Stoner's second place in the first race.
+    EXPECT_EQ(season_summary(rows, SummaryView::Points, moto_points_table).cells[0][0], "20");
+    EXPECT_EQ(season_summary(rows, SummaryView::Points, f1_points_table).cells[0][0], "18");
 }
 
 TEST(F1SeasonSummary, one_column_per_grand_prix_number_headed_by_its_own_circuit)
@@ -242,23 +289,23 @@ TEST(F1SeasonSummary, one_column_per_grand_prix_number_headed_by_its_own_circuit
         row("4", d4, "Spagna", "Massa", "Ferrari", "5", "3"),
         row("4", d4, "Spagna", "Webber", "Red Bull", "1", "1"),
     };
-    const SeasonSummary s = season_summary(rows, SummaryView::Arrival);
+    const SeasonSummary s = season_summary(rows, SummaryView::Arrival, f1_points_table);
     EXPECT_EQ(s.drivers, (std::vector<std::string>{"Massa", "Alonso", "Webber"}));
     EXPECT_EQ(s.headers, (std::vector<std::string>{"Bah", "Bah", "", "Spa"}));
     EXPECT_EQ(s.cells[0], (std::vector<std::string>{"2", "", "", "3"}));
     EXPECT_EQ(s.cells[1], (std::vector<std::string>{"1", "12", "", ""}));   // both spellings found
     EXPECT_EQ(s.cells[2], (std::vector<std::string>{"", "", "", "1"}));
-    // The points view ranks by Formula 1 points whatever the kind.
-    EXPECT_EQ(season_summary(rows, SummaryView::Points).cells[1], (std::vector<std::string>{"25", "", "", ""}));
+    EXPECT_EQ(season_summary(rows, SummaryView::Points, f1_points_table).cells[1],
+              (std::vector<std::string>{"25", "", "", ""}));
     // Headers are the first three characters, not bytes; a two-letter circuit gives both.
     rows[0].circuito = "Città";
     rows.push_back(row("5", Date{2011, 5, 22}, "GB", "Webber", "Red Bull", "1", "1"));
-    const SeasonSummary t = season_summary(rows, SummaryView::Arrival);
+    const SeasonSummary t = season_summary(rows, SummaryView::Arrival, f1_points_table);
     EXPECT_EQ(t.headers.front(), "Cit");
     EXPECT_EQ(t.headers.back(), "GB");
     // A number far beyond the season gets no column.
     rows.push_back(row("100000", Date{2011, 6, 1}, "Canada", "Webber", "Red Bull", "1", "1"));
-    EXPECT_EQ(season_summary(rows, SummaryView::Arrival).headers.size(), 5u);
+    EXPECT_EQ(season_summary(rows, SummaryView::Arrival, f1_points_table).headers.size(), 5u);
 }
 
 TEST(F1Sizes, grids_at_their_thresholds)

@@ -2,6 +2,7 @@
 // forecast from the main menu through the grand-prix picker to the Formula 1
 // betting window, and the standings and season summary from the archive window.
 #include <QMap>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "archives/archive_list_panel.h"
 #include "archives/f1_archive.h"
 #include "archives/ui/Form_f1.h"
+#include "archives/ui/Form_f1a.h"
 #include "betting/ui/Form_f1g.h"
 #include "f1analysis/ui/Form_f1c.h"
 #include "f1analysis/ui/Form_f1d.h"
@@ -376,6 +378,123 @@ private slots:
         QVERIFY(qd::f1analysis::ui::window_visible(archive));
     }
 
+    // Every kind of championship the creation window offers, made there: the
+    // season summary ranks the riders and scores each place as the standings
+    // of the same championship do, on the scale their legend states. Five
+    // riders after three races: 58, 52, 41, 38, 36 points on the motorbike
+    // scale, where the Formula 1 scale would put the fifth (31) above the
+    // fourth (30) and score a second place 18 instead of 20.
+    void the_summary_ranks_and_scores_as_the_standings_of_every_championship_kind()
+    {
+        struct Case {
+            int entry;            // in the creation window's list
+            const char* typed;    // the name typed under "Altro . . . "
+            QString name;         // the championship as its list shows it
+            bool moto;            // the legend shown is the motorbike one
+            QStringList ranking;
+            QStringList points;
+        };
+        const QStringList moto_ranking{"Stoner", "Lorenzo", "Dovizioso", "Pedrosa", "Rossi"};
+        const QStringList moto_points{"58", "52", "41", "38", "36"};
+        const QStringList f1_ranking{"Stoner", "Lorenzo", "Dovizioso", "Rossi", "Pedrosa"};
+        const QStringList f1_points{"55", "50", "33", "31", "30"};
+        const Case cases[] = {
+            {0, nullptr, "Formula 1", false, f1_ranking, f1_points},
+            {1, nullptr, "Motomondiale - MotoGP", true, moto_ranking, moto_points},
+            {2, nullptr, "Motomondiale - 250", true, moto_ranking, moto_points},
+            {3, nullptr, "Motomondiale - 125", true, moto_ranking, moto_points},
+            {4, "Motomondiale - Superbike", "Motomondiale - Superbike", false, f1_ranking, f1_points},
+        };
+        main_->mnuformula1_Click();
+        for (const Case& c : cases) {
+            auto* archive = form<qd::archives::ui::Form_f1>("Form_f1");
+            QVERIFY(archive);
+            archive->cmdnuovacomp_Click();
+            auto* creation = form<qd::archives::ui::Form_f1a>("Form_f1a");
+            QVERIFY(creation);
+            creation->Cmbstagione->setListIndex(creation->Cmbstagione->findText("2011"));
+            creation->Combo2->setListIndex(c.entry);
+            if (c.typed) creation->txtcomp->setText(c.typed);
+            creation->cmdconferma_Click();
+            QCOMPARE(messages(), QStringList());
+        }
+        // The races, the same in every championship.
+        auto* archive = form<qd::archives::ui::Form_f1>("Form_f1");
+        QVERIFY(archive);
+        QCOMPARE(archive->ListView1->count(), 5);
+        archive->Unload();
+        const char* riders[] = {"Stoner", "Lorenzo", "Dovizioso", "Pedrosa", "Rossi"};
+        const char* places[3][5] = {{"2", "1", "8", "7", "5"}, {"1", "3", "8", "2", "7"}, {"4", "5", "1", "7", "3"}};
+        const char* dates[] = {"20/03/2011", "03/04/2011", "01/05/2011"};
+        const char* circuits[] = {"Qatar", "Jerez", "Estoril"};
+        std::vector<std::string> files;
+        const std::vector<ArchiveListRecord> listed = read_archive_list_records(folder_, ArchiveKind::Formula1).value();
+        for (const ArchiveListRecord& r : listed) files.push_back(r.file_name);
+        QCOMPARE(files.size(), std::size_t(5));
+        for (const std::string& file : files)
+            for (int gp = 0; gp < 3; ++gp) {
+                std::vector<Entry> entries;
+                for (int i = 0; i < 5; ++i) entries.push_back({riders[i], "Honda", "1", places[gp][i]});
+                race(file, std::to_string(gp + 1).c_str(), dates[gp], circuits[gp], entries);
+            }
+
+        main_->mnuformula1_Click();
+        archive = form<qd::archives::ui::Form_f1>("Form_f1");
+        QVERIFY(archive);
+        for (const Case& c : cases) {
+            int item = 0;
+            for (int i = 1; i <= archive->ListView1->count(); ++i)
+                if (archive->ListView1->ListItems(i)->Text() == c.name) item = i;
+            QVERIFY2(item > 0, qPrintable(c.name));
+            archive->ListView1->select_item(item);
+            archive->ListView1_Click();
+
+            // The standings and the scale their legend states.
+            archive->cmdpiloti_Click();
+            auto* standings = form<Form_f1c>("Form_f1c");
+            QVERIFY(standings);
+            QCOMPARE(column(standings->MSFlexGrid1, 1), c.ranking);
+            QCOMPARE(column(standings->MSFlexGrid1, 3), c.points);
+            QWidget* legend = c.moto ? standings->Frame2 : standings->Frame1;
+            QVERIFY(legend->isVisible());
+            QMap<QString, QString> scale;   // place -> points
+            static const QRegularExpression row_text(R"(^\s*(\d+)°.*?(\d+)\s*$)");
+            for (QLabel* l : standings->Label2) {
+                if (l->parentWidget() != legend) continue;
+                const QRegularExpressionMatch m = row_text.match(l->text());
+                QVERIFY2(m.hasMatch(), qPrintable(l->text()));
+                scale[m.captured(1)] = m.captured(2);
+            }
+            QCOMPARE(scale.size(), c.moto ? 15 : 10);
+            standings->cmdesci_Click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            // The summary: the same ranking; each place scored by the legend,
+            // each rider's points adding up to the standings' total.
+            archive->cmdriepilogo_Click();
+            auto* summary = form<Form_f1d>("Form_f1d");
+            QVERIFY(summary && qd::f1analysis::ui::window_visible(summary));
+            QCOMPARE(column(summary->MSFlexGrid1, 0), c.ranking);
+            QList<QStringList> arrivals;
+            for (int gp = 1; gp <= 3; ++gp) arrivals << column(summary->MSFlexGrid1, gp);
+            summary->cmbvisualizza->setListIndex(2);
+            for (int r = 0; r < c.ranking.size(); ++r) {
+                int total = 0;
+                for (int gp = 1; gp <= 3; ++gp) {
+                    const QString cell = summary->MSFlexGrid1->TextMatrix(r + 1, gp);
+                    QVERIFY2(cell == scale.value(arrivals[gp - 1][r]),
+                             qPrintable(c.name + ", " + c.ranking[r] + ", race " + QString::number(gp) + ": place " +
+                                        arrivals[gp - 1][r] + " shows " + cell));
+                    total += cell.toInt();
+                }
+                QCOMPARE(QString::number(total), c.points[r]);
+            }
+            summary->cmdesci_Click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(qd::f1analysis::ui::window_visible(archive));
+        }
+    }
+
     void every_text_has_an_english_row_and_the_english_interface_shows_it()
     {
         qd::shell::TranslationTable table(qd::shell::read_translation_rows(QD_LANG_MDB));
@@ -417,6 +536,25 @@ private slots:
         d->Form_Activate();
         QCOMPARE(d->cmbvisualizza->List(2), QString("Points"));
         QCOMPARE(d->Label1->text(), QString("View"));
+        c->Unload();
+        d->Unload();
+
+        // A championship the creation window offers reads in English where
+        // the archive window lists it and in the title of its standings.
+        race(championship("Motomondiale - MotoGP", "2011"), "1", "20/03/2011", "Qatar",
+             {{"Stoner", "Honda", "1", "1"}});
+        refresh_archive_list(folder_, ArchiveKind::Formula1);
+        main_->mnuformula1_Click();
+        auto* archive = form<qd::archives::ui::Form_f1>("Form_f1");
+        QVERIFY(archive);
+        QCOMPARE(archive->ListView1->ListItems(1)->Text(), QString("Motorcycling - MotoGP"));
+        archive->ListView1->select_item(1);
+        archive->ListView1_Click();
+        archive->cmdpiloti_Click();
+        auto* standings = form<Form_f1c>("Form_f1c");
+        QVERIFY(standings);
+        QCOMPARE(standings->windowTitle(), QString("Standings - Championship Motorcycling - MotoGP - Season 2011"));
+        standings->cmdesci_Click();
         QCOMPARE(qd::test::start_in_language(dir_->path().toStdString(), "italiano"), QString());
     }
 };

@@ -23,6 +23,7 @@ struct RecordingView : UpdateView {
     int progress_done = -1, progress_count = -1;
     std::string caption;
     std::vector<std::string> events;  // messages shown, in order
+    std::vector<UpdateMessage> download_reasons;  // why each download failed, as the user is told
     std::vector<FailureDetail> details;  // of the failures and warnings shown, in order
 
     bool notice_visible() const override { return notice; }
@@ -41,14 +42,21 @@ struct RecordingView : UpdateView {
     }
     void reset_progress_text() override {}
     void hide_progress() override { progress = false; }
-    void set_update_caption(const std::string& c) override { caption = c; }
+    void set_update_caption(const rt::Date& d) override
+    {
+        caption = applied_update_caption(d, [](std::string_view t) { return std::string(t); });
+    }
     void set_command_enabled(bool on) override { command = on; }
     void set_check_timer(bool on) override
     {
         timer = on;
         if (on) ++timer_starts;
     }
-    void show_download_failure() override { events.push_back("download failure"); }
+    void show_download_failure(const UpdateMessage& reason) override
+    {
+        events.push_back("download failure");
+        download_reasons.push_back(reason);
+    }
     void show_update_failure(const FailureDetail& detail) override
     {
         events.push_back("update failure: " + detail.english);
@@ -328,6 +336,9 @@ TEST(UpdateController, a_refused_address_is_told_by_the_update_and_never_by_the_
         EXPECT_EQ(view.events[3 * run - 2], "progress: Aggiornamento in corso. Attendere Prego");
         EXPECT_EQ(view.events[3 * run - 1], "download failure");
     }
+    // Each failure of the update's download is told with why it failed.
+    EXPECT_EQ(view.download_reasons,
+              std::vector<UpdateMessage>(2, UpdateMessage{std::string(download_refused_reason), {"127.0.0.1"}}));
     EXPECT_EQ(downloader.requests.back(), QUrl("https://updates.example/download/quad100.zlb"));
 }
 

@@ -289,7 +289,9 @@ DownloadResult fetch(NetworkUpdateDownloader& d, const QUrl& url)
     std::optional<DownloadResult> result;
     d.start(url, [&](DownloadResult r) { result = std::move(r); });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 20000); }();
-    return result.value_or(DownloadResult{false, {}, "no result"});
+    DownloadResult none;
+    none.error = "no result";
+    return result.value_or(none);
 }
 
 QByteArray bytes(const std::string& s)
@@ -482,17 +484,19 @@ private slots:
         QVERIFY(qd::ui::find_form("Form_msg") == nullptr);
     }
 
-    // The whole message in the interface language.
+    // The whole message in the interface language, and why: the server
+    // refused the connection (%1 its address).
     void without_a_server_the_command_says_so_and_changes_nothing_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("message");
         QTest::newRow("italiano") << "italiano"
                                   << QString::fromUtf8("Impossibile effettuare l'aggiornamento. Verificare se è "
-                                                       "disponibile una connessione a Internet.");
+                                                       "disponibile una connessione a Internet.\n\n"
+                                                       "Il server %1 ha rifiutato la connessione.");
         QTest::newRow("inglese") << "inglese"
                                  << QString("The update could not be carried out. Check that an Internet "
-                                            "connection is available.");
+                                            "connection is available.\n\nThe server %1 refused the connection.");
     }
     void without_a_server_the_command_says_so_and_changes_nothing()
     {
@@ -510,7 +514,7 @@ private slots:
         main_->mnuItaliano_Click();
         const auto boxes = services_->calls_of("message_box");
         QCOMPARE(boxes.size(), std::size_t(1));
-        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(boxes[0].text, message.arg(QString("127.0.0.1:%1").arg(url.port())));
         QCOMPARE(boxes[0].title, QString(qd::ui::kDefaultMessageTitle));
         QVERIFY(main_->Pct_big->isHidden());
         QVERIFY(qd::test::folder_snapshot(archives()) == before);
@@ -518,23 +522,31 @@ private slots:
 
     // A download that fails for another reason than the connection (an
     // answer other than the file, a body over the limit, a refused redirect)
-    // keeps the box's text, and the log says what really failed.
+    // keeps the box's sentences and tells that reason after them (%1 the
+    // server); the log says what failed in the network layer's words.
     void a_failed_download_keeps_its_message_and_logs_the_real_reason_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QByteArray>("location");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("404") << int(TinyHttpServer::Mode::NotFound) << QByteArray() << "404";
-        QTest::newRow("body over the limit") << int(TinyHttpServer::Mode::Oversized) << QByteArray() << "limit";
+        QTest::addColumn<QString>("told");
+        QTest::newRow("404") << int(TinyHttpServer::Mode::NotFound) << QByteArray() << "404"
+                             << "Il server %1 ha risposto con il codice 404 invece del file.";
+        QTest::newRow("body over the limit")
+            << int(TinyHttpServer::Mode::Oversized) << QByteArray() << "limit"
+            << QString::fromUtf8("Il file del server %1 è più grande di quanto un aggiornamento può essere.");
+        const QByteArray https = server_.url("/download/other.zlb").toEncoded().replace("http://", "https://");
         QTest::newRow("redirect to another scheme")
-            << int(TinyHttpServer::Mode::Redirect)
-            << server_.url("/download/other.zlb").toEncoded().replace("http://", "https://") << "scheme";
+            << int(TinyHttpServer::Mode::Redirect) << https << "scheme"
+            << QString::fromUtf8("Il server %1 rimanda a un indirizzo di altro tipo, che non è usato: ") +
+                   QString::fromUtf8(https);
     }
     void a_failed_download_keeps_its_message_and_logs_the_real_reason()
     {
         QFETCH(int, mode);
         QFETCH(QByteArray, location);
         QFETCH(QString, reason);
+        QFETCH(QString, told);
         server_.mode = TinyHttpServer::Mode(mode);
         server_.location = location;
         install_archive_update(*main_, {server_.url(), nullptr});
@@ -548,7 +560,8 @@ private slots:
         const auto boxes = services_->calls_of("message_box");
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].text, QString::fromUtf8("Impossibile effettuare l'aggiornamento. Verificare se è "
-                                                  "disponibile una connessione a Internet."));
+                                                  "disponibile una connessione a Internet.\n\n") +
+                                    told.arg(QString("127.0.0.1:%1").arg(server_.url().port())));
         const QStringList lines = logged.filter("archive update: the download of");
         QVERIFY2(lines.size() == 1, qPrintable(logged.join("\n")));
         QVERIFY2(lines[0].contains(server_.url().toString()) && lines[0].contains(reason, Qt::CaseInsensitive),
@@ -785,6 +798,40 @@ private slots:
         fs::remove(archives() + "lstupd");
     }
 
+    // After an update the update command reads its new date in the
+    // interface language at once, and a language switch afterwards reads it
+    // in the other language.
+    void after_an_update_the_menu_shows_its_date_in_the_users_language_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("switched");   // after File > Lingua to the other language
+        QTest::newRow("italiano") << "italiano" << "07/01/2025"
+                                  << "Aggiorna Archivi &on Line   (Ultimo Agg. 07/01/2025)"
+                                  << "Update Archives &on Line  (Last Upd. 07/01/2025)";
+        QTest::newRow("inglese") << "inglese" << "08/01/2025" << "Update Archives &on Line   (Last Upd. 08/01/2025)"
+                                 << "Aggiorna Archivi &on Line  (Ultimo Agg. 08/01/2025)";
+    }
+    void after_an_update_the_menu_shows_its_date_in_the_users_language()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, date);
+        QFETCH(QString, caption);
+        QFETCH(QString, switched);
+        const OnExit back_to_italian{[this] { main_->mnuItaliano_Click(); }};
+        QCOMPARE(qd::test::switch_language(*main_, language.toStdString()), QString());
+        server_.mode = TinyHttpServer::Mode::Body;
+        server_.body = bytes(update_file(date.toStdString(), ""));
+        install_archive_update(*main_, {server_.url(), nullptr});
+        services_->calls.clear();
+        main_->mnuaggiorna_Click();
+        QVERIFY(services_->calls_of("message_box").empty());
+        QCOMPARE(main_->mnuaggiorna->text(), caption);
+        QCOMPARE(qd::test::switch_language(*main_, language == "inglese" ? "italiano" : "inglese"), QString());
+        QCOMPARE(main_->mnuaggiorna->text(), switched);
+    }
+
     void the_check_raises_the_notice_and_the_menu_entry_switches_it_off()
     {
         server_.mode = TinyHttpServer::Mode::Body;
@@ -878,6 +925,86 @@ private slots:
         fs::remove(ini);
     }
 
+    // A server whose certificate its owner made himself, as the program
+    // meets it: the address and the certificate file of quadrivo.ini read
+    // where the program reads them, the download the program's own. Without
+    // the file, or with one it cannot use (told first), the download fails
+    // and says why in the user's language; with the server's certificate
+    // named, the update applies.
+    void an_update_server_with_its_own_certificate_is_trusted_by_the_settings_file_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("failure");    // %1 the server
+        QTest::addColumn<QString>("unreadable"); // %1 the file as written
+        QTest::addColumn<QString>("empty");
+        QTest::newRow("italiano")
+            << "italiano"
+            << QString::fromUtf8("Impossibile effettuare l'aggiornamento. Verificare se è disponibile una "
+                                 "connessione a Internet.\n\nIl certificato del server %1 non è di un'autorità "
+                                 "riconosciuta da questo computer.")
+            << QString::fromUtf8("Il file di certificati \"%1\" indicato in quadrivo.ini non può essere letto: "
+                                 "l'aggiornamento si fida soltanto dei certificati del sistema.")
+            << QString::fromUtf8("Il file \"%1\" indicato in quadrivo.ini non contiene certificati: "
+                                 "l'aggiornamento si fida soltanto dei certificati del sistema.");
+        QTest::newRow("inglese")
+            << "inglese"
+            << QString("The update could not be carried out. Check that an Internet connection is available.\n\n"
+                       "The certificate of the server %1 is not from an authority this computer trusts.")
+            << QString("The certificate file \"%1\" named in quadrivo.ini cannot be read: the update trusts the "
+                       "system's certificates only.")
+            << QString("The file \"%1\" named in quadrivo.ini holds no certificate: the update trusts the "
+                       "system's certificates only.");
+    }
+    void an_update_server_with_its_own_certificate_is_trusted_by_the_settings_file()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, failure);
+        QFETCH(QString, unreadable);
+        QFETCH(QString, empty);
+        QTemporaryDir certificates;
+        TinyHttpsServer https;
+        if (!https.start(certificates.path())) QSKIP("no certificate for a local https server (openssl command missing)");
+        const std::string date = language == "inglese" ? "17/01/2025" : "16/01/2025";
+        https.body = bytes(update_file(date, ""));
+        const std::string before = qd::rt::read_file_bytes(archives() + "lstupd");
+        // The server's certificate beside the program, and a file holding none.
+        fs::copy_file((certificates.path() + "/cert.pem").toStdString(), (folder() + "/myserver.pem").toStdString(),
+                      fs::copy_options::overwrite_existing);
+        qd::rt::write_file_atomic((folder() + "/notes.pem").toStdString(), "no certificate here\n");
+        const std::string ini = (folder() + "/quadrivo.ini").toStdString();
+        const OnExit remove_settings{[&] {
+            fs::remove(ini);
+            main_->mnuItaliano_Click();
+        }};
+        if (language == "inglese") QCOMPARE(qd::test::switch_language(*main_, "inglese"), QString());
+        const QString server = QString("127.0.0.1:%1").arg(https.url().port());
+        struct Case {
+            const char* what;
+            std::string line;   // update_ca_file's line
+            QStringList told;   // the boxes, in order
+            bool applied;
+        };
+        const Case cases[] = {
+            {"no certificate file", "", {failure.arg(server)}, false},
+            {"a file that is not there", "update_ca_file=missing.pem\r\n",
+             {unreadable.arg("missing.pem"), failure.arg(server)}, false},
+            {"a file without certificates", "update_ca_file=notes.pem\r\n",
+             {empty.arg("notes.pem"), failure.arg(server)}, false},
+            {"the server's certificate", "update_ca_file = myserver.pem\r\n", {}, true},
+        };
+        for (const Case& c : cases) {
+            qd::rt::write_file_atomic(ini, "update_url=" + https.url().toString().toStdString() + "\r\n" + c.line);
+            install_archive_update(*main_);   // as at the program's start
+            services_->calls.clear();
+            main_->mnuaggiorna_Click();
+            QStringList told;
+            for (const auto& b : services_->calls_of("message_box")) told << b.text;
+            QCOMPARE(told, c.told);
+            QCOMPARE(qd::rt::read_file_bytes(archives() + "lstupd"), c.applied ? date + "\r\n" : before);
+        }
+        QCOMPARE(https.requests, 1);   // no request went over a connection the update did not trust
+    }
+
     // A server that accepts and never answers, before the TLS handshake ends
     // or after it: each download ends at its limit, closes its connection,
     // and the next one opens a new connection.
@@ -966,18 +1093,26 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");   // after the message; %1 the server
         const QString italian = QString::fromUtf8("Impossibile effettuare l'aggiornamento.");
         const QString english = "The update could not be carried out.";
-        QTest::newRow("italiano, no TLS handshake") << "italiano" << int(SilentServer::Kind::Tcp) << italian;
-        QTest::newRow("inglese, no TLS handshake") << "inglese" << int(SilentServer::Kind::Tcp) << english;
+        const QString italian_reason = "Il server %1 non ha risposto entro 4 secondi.";
+        const QString english_reason = "The server %1 did not answer within 4 seconds.";
+        QTest::newRow("italiano, no TLS handshake")
+            << "italiano" << int(SilentServer::Kind::Tcp) << italian << italian_reason;
+        QTest::newRow("inglese, no TLS handshake")
+            << "inglese" << int(SilentServer::Kind::Tcp) << english << english_reason;
         QTest::newRow("italiano, no answer after the handshake")
-            << "italiano" << int(SilentServer::Kind::Tls) << italian;
+            << "italiano" << int(SilentServer::Kind::Tls) << italian << italian_reason;
+        QTest::newRow("inglese, no answer after the handshake")
+            << "inglese" << int(SilentServer::Kind::Tls) << english << english_reason;
     }
     void a_connection_closes_when_its_wait_ends_whatever_the_window_shows()
     {
         QFETCH(QString, language);
         QFETCH(int, kind);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
         std::optional<TestCertificate> tls;
         if (kind == int(SilentServer::Kind::Tls)) {
             tls = make_test_certificate(folder());
@@ -1012,6 +1147,8 @@ private slots:
             const auto boxes = services_->calls_of("message_box");
             QVERIFY2(boxes.size() == 1, qPrintable(at + QString::number(boxes.size()) + " boxes"));
             QVERIFY2(boxes[0].text.startsWith(message), qPrintable(at + boxes[0].text));
+            const QString why = "\n\n" + reason.arg(QString("127.0.0.1:%1").arg(server.url().port()));
+            QVERIFY2(boxes[0].text.endsWith(why), qPrintable(at + boxes[0].text));
             QVERIFY2(server.accepted == check + 1, qPrintable(at + QString::number(server.accepted) + " accepted"));
             QStringList open;
             if (!closed_while_updating[check]) open << "the stopped check's connection while the update waits";

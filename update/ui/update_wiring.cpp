@@ -100,7 +100,11 @@ public:
 
     void reset_progress_text() override { m_.lblprogress[1]->setText(tr_text("Download Aggiornamento.")); }
     void hide_progress() override { m_.Pct_big->hide(); }
-    void set_update_caption(const std::string& caption) override { m_.mnuaggiorna->setText(qs(caption)); }
+    void set_update_caption(const rt::Date& last_update) override
+    {
+        m_.mnuaggiorna->setText(
+            qs(applied_update_caption(last_update, [](std::string_view t) { return mod_var::translate_text(t); })));
+    }
     void set_command_enabled(bool on) override { m_.mnuaggiorna->setEnabled(on); }
 
     void set_check_timer(bool on) override
@@ -109,12 +113,14 @@ public:
         else m_.Timer1->stop();
     }
 
-    void show_download_failure() override
+    void show_download_failure(const UpdateMessage& reason) override
     {
         // No title of its own: the application's title.
-        // Both sentences in the user's language.
-        qd::ui::MsgBox(tr_text(download_failure_first) + " " + tr_text(download_failure_second),
-                       qd::ui::vbOKOnly, QString(), &m_);
+        // Both sentences in the user's language, then why, after an empty line.
+        QString text = tr_text(download_failure_first) + " " + tr_text(download_failure_second);
+        if (!reason.italian.empty())
+            text += "\n\n" + qs(fill_message(tr_text(reason.italian).toStdString(), reason.values));
+        qd::ui::MsgBox(text, qd::ui::vbOKOnly, QString(), &m_);
     }
 
     void show_update_failure(const FailureDetail& detail) override
@@ -226,12 +232,15 @@ UpdateController* install_archive_update(MDIForm1& main, UpdateWiringOptions opt
     settings.archive_folder = qd::shell::archive_folder_of(mod_var::program_folder);
     settings.program_folder = mod_var::program_folder;
     if (options.url.isEmpty()) {
-        // The settings file's address, read once here at start.
+        // The settings file's address and certificates, read once here at start.
         const UpdateAddress address = read_update_address(mod_var::program_folder, qd::shell::web::kUpdateFile);
         if (!address.note.empty()) qWarning("%s", address.note.c_str());
+        if (!address.certificates_note.empty()) qWarning("%s", address.certificates_note.c_str());
         settings.url = address.url;
         // The update command says so each time it runs; the check stays silent.
         settings.address_refusal = address.refusal;
+        settings.certificates_refusal = address.certificates_refusal;
+        if (inst->own_downloader) inst->own_downloader->trust_certificates(address.certificates);
     } else {
         settings.url = options.url;
     }
