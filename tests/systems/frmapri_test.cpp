@@ -1187,6 +1187,36 @@ private slots:
         links.replace(links.find(one_link), one_link.size(), "\r\n21,100,1,");
         QTest::newRow("21 links") << "itanus.dat" << "ita" << b(links)
                                   << "La scommessa \"ita\" non è stata importata: il suo file è danneggiato.\nRiga 78:";
+        // Values no window writes, each refused on the line the edit made
+        // (the first line where the file parts from the system it was).
+        const std::string good = full_football_system_bytes();
+        const auto first_other_line = [&good](const std::string& other) {
+            const auto at = std::mismatch(good.begin(), good.end(), other.begin(), other.end()).first;
+            return static_cast<int>(std::count(good.begin(), at, '\n')) + 1;
+        };
+        const std::vector<std::pair<const char*, std::function<void(qd::systems::FootballSystemFile&)>>> damaged = {
+            {"a match's event written twice", [](auto& f) { f.bet_block->match_events[1][1] = 5; }},
+            {"a match of the bets with no event", [](auto& f) { f.bet_block->match_events[0].fill(0); }},
+            {"a row's match number -1", [](auto& f) { f.rows[1].match_number = -1; }},
+            {"odds \"------\" in a bet", [](auto& f) { f.bet_block->bets[1].odds_texts = "  1,85------"; }},
+            {"a bet given twice", [](auto& f) { f.bet_block->bets[2] = f.bet_block->bets[1]; }},
+            {"a schedule beyond the matches holding \"12\"", [](auto& f) { f.bet_block->match_schedules[2] = "12"; }},
+        };
+        for (const auto& [what, edit] : damaged) {
+            qd::systems::FootballSystemFile f = full_football_system();
+            edit(f);
+            const std::string bytes = qd::systems::write_football_system(f);
+            QTest::newRow(what) << "itanus.dat" << "ita" << b(bytes)
+                                << QString("La scommessa \"ita\" non è stata importata: il suo file è danneggiato.\n"
+                                           "Riga %1:")
+                                       .arg(first_other_line(bytes));
+        }
+        // A Formula 1 system held against its grands prix, whose archive
+        // is not in the archive folder.
+        QTest::newRow("a Formula 1 system without its archive")
+            << "itanuf.dat" << "ita##" << b(f1_system_bytes())
+            << "Impossibile importare la scommessa \"ita\".\nRiga 2: l'archivio f12021.mdb del Gran Premio «Portogallo» "
+               "non si può leggere.";
     }
     void the_import_copies_only_what_opens_under_a_name_the_list_holds() {
         QFETCH(QString, file);
