@@ -14,6 +14,7 @@
 #include "archives/cup_archive.h"
 #include "archives/league_layout.h"
 #include "platform/db/db.h"
+#include "platform/db/folder_lock.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/held_folders.h"
@@ -153,36 +154,28 @@ void create_archive_whole(const std::string& folder, const std::string& file_nam
     }
 }
 
-std::vector<std::string> remove_interrupted_writes(const std::string& folder)
+rt::LeftoverRule archive_folder_leftovers(const std::string& folder)
 {
-    std::vector<std::string> removed;
-    if (folder_refuses_writing(folder.empty() ? std::string(".") : folder)) return removed;
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code kind;
-        if (it->is_regular_file(kind) && !it->is_symlink(kind)) names.push_back(it->path().filename().string());
-    }
-    const fs::path dir(folder);
-    auto remove = [&](const std::string& name) {
-        std::error_code rec;
-        const fs::path path = dir / name;
-        const bool gone = is_lock_file(name) ? rt::remove_if_unlocked(path.string()) : fs::remove(path, rec);
-        if (gone) removed.push_back(name);
-    };
-    for (const std::string& name : names) {
-        if (const std::string archive = archive_of_work_file(name); !archive.empty()) {
-            remove(name);
-        } else if (const std::string owner = archive_of_side_file(name); !owner.empty()) {
+    return [folder](const std::string& name) {
+        const rt::Leftover remove = is_lock_file(name) ? rt::Leftover::RemoveUnlocked : rt::Leftover::Remove;
+        if (!archive_of_work_file(name).empty()) return remove;
+        if (const std::string owner = archive_of_side_file(name); !owner.empty()) {
             // A side file beside its archive is the archive's own (a journal
             // waits to undo a change into it): only one whose archive is gone.
-            if (!file_exists_nocase(folder, owner)) remove(name);
-        } else if (const std::string target = rt::atomic_write_target(name); !target.empty()) {
-            for (std::string_view whole : kWholeFiles)
-                if (ascii_lower(target) == whole) remove(name);
+            return file_exists_nocase(folder, owner) ? rt::Leftover::Keep : remove;
         }
-    }
-    return removed;
+        if (const std::string target = rt::atomic_write_target(name); !target.empty())
+            for (std::string_view whole : kWholeFiles)
+                if (ascii_lower(target) == whole) return rt::Leftover::Remove;
+        return rt::Leftover::Keep;
+    };
+}
+
+std::vector<std::string> tidy_archive_folder(const std::string& folder)
+{
+    const db::FolderStepLock held(folder.empty() ? std::string(".") : folder);
+    if (!held.held()) return {};
+    return rt::remove_interrupted_writes(folder, archive_folder_leftovers(folder));
 }
 
 }  // namespace qd::archives

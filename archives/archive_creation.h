@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/codepage.h"
+
 namespace qd::archives {
 
 // The name the archive `archive_name` is built under: "~create-<name>.tmp".
@@ -31,18 +33,25 @@ std::string creation_work_name(std::string_view archive_name);
 void create_archive_whole(const std::string& folder, const std::string& file_name,
                           const std::function<void(const std::filesystem::path&)>& build);
 
-// The start's tidying of the archive folder. Removes what the end of a
-// program cut short left of its own writes there:
+// What the start's tidying of the archive folder removes
+// (qd::rt::remove_interrupted_writes), the leftovers of the program's own
+// writes there that the end of a program cut short:
 //  - the work file of a creation (any "~create-<archive>.tmp", with its
 //    journal and lock file);
 //  - the journal of an archive that is gone (a deletion cut short between
 //    the archive and its journal), and its lock file;
 //  - the temporary copy of a list or settings file replaced whole
 //    ("list2.dat.tmp"; list.dat, list2.dat, list3.dat, list_day.dat,
-//    hnd.dat, maxsc.dat).
-// An archive, listed or not, and a file of a name the program does not
-// make are left as they are. Nothing is done on a folder that cannot be
-// written. Returns the names removed.
-std::vector<std::string> remove_interrupted_writes(const std::string& folder);
+//    hnd.dat, maxsc.dat), a link of that name too.
+// A lock file goes only while no process holds it. An archive, listed or
+// not, and a file of a name the program does not make are kept.
+rt::LeftoverRule archive_folder_leftovers(const std::string& folder);
+
+// The start's tidying of the archive folder, done only while this process
+// holds the folder (the lock the program holds for its whole run, else one
+// of its own for the moment): never while another process (quadrivo-maker's
+// apply) works there, nor where no lock can be taken. Returns the names
+// removed.
+std::vector<std::string> tidy_archive_folder(const std::string& folder);
 
 }  // namespace qd::archives

@@ -31,11 +31,6 @@ bool offered_archive_name(ArchiveKind kind, std::string_view name)
     return offered(f1_championship_entries, static_cast<std::size_t>(f1_other_entry));
 }
 
-void sort_archive_records(std::vector<ArchiveListRecord>& records)
-{
-    sort_cup_list(records);
-}
-
 ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind kind)
 {
     ArchiveListRefresh out;
@@ -50,7 +45,7 @@ ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind k
             out.skipped.push_back({name, std::current_exception(), {}});
         }
     }
-    sort_archive_records(out.records);
+    sort_archive_list(out.records);
     std::vector<std::size_t> refused;
     const std::string bytes = format_archive_list(out.records, &refused);
     for (auto it = refused.rbegin(); it != refused.rend(); ++it) {

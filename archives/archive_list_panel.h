@@ -39,15 +39,14 @@ struct ArchiveListRefresh {
 // opened once (shared, read-only), its desc row read, the records sorted
 // (season descending, then name ascending, both case-insensitive; a value
 // missing sorts last in the season order, first in the name order as the
-// database sorted them) and the list file replaced whole. An archive that
+// database sorted them: sort_archive_list, the start's order too, so that
+// the file changes only when an archive came or went) and the list file
+// replaced whole where its bytes differ. An archive that
 // cannot be opened or read is skipped. On a folder that cannot be written
 // the list file is left as it is, unwritten and untried (write_error stays
 // empty). Throws FileError when the folder cannot be listed, and then writes
 // nothing.
 ArchiveListRefresh refresh_archive_list(const std::string& folder, ArchiveKind kind);
-
-// The sort alone (season descending, name ascending).
-void sort_archive_records(std::vector<ArchiveListRecord>& records);
 
 // carica_griglia's source: the records of the list file in file order, each
 // with its own four values (a #NULL# fourth value stays empty, never the

@@ -140,7 +140,7 @@ std::vector<std::string> archives_waiting_in(const std::string& folder, std::str
 
 CatalogueReport rebuild_catalogue_lists_at_start(const std::string& folder)
 {
-    remove_interrupted_writes(folder);
+    tidy_archive_folder(folder);
     return rebuild_catalogue_lists(folder);
 }
 
@@ -150,8 +150,8 @@ CatalogueReport rebuild_catalogue_lists(const std::string& folder)
     CatalogueReport report;
     report.skipped = std::move(scan.skipped);
     sort_league_list(scan.leagues);
-    sort_cup_list(scan.cups);
-    sort_f1_list(scan.f1);
+    sort_archive_list(scan.cups);
+    sort_archive_list(scan.f1);
     const Formatted bytes = format_scan(scan, LeagueListForm::Sorted, report);
     write_list(folder, list_file, bytes.leagues, report);
     write_list(folder, cup_list_file, bytes.cups, report);
@@ -186,18 +186,18 @@ CatalogueReport sort_archive_lists(const std::string& folder)
     } catch (const Error&) {
         report.unwritten_files.emplace_back(list_file);
     }
-    auto sort_one = [&](std::string_view file, void (*sorter)(std::vector<ArchiveListRecord>&)) {
+    auto sort_one = [&](std::string_view file) {
         try {
             if (auto records = read_archive_list(folder, file)) {
-                sorter(*records);
+                sort_archive_list(*records);
                 write_list(folder, file, format_archive_list(*records), report);
             }
         } catch (const Error&) {
             report.unwritten_files.emplace_back(file);
         }
     };
-    sort_one(cup_list_file, sort_cup_list);
-    sort_one(f1_list_file, sort_f1_list);
+    sort_one(cup_list_file);
+    sort_one(f1_list_file);
     return report;
 }
 

@@ -59,9 +59,9 @@ std::vector<std::string> archives_waiting_in(const std::string& folder, std::str
 CatalogueReport rebuild_catalogue_lists(const std::string& folder);
 
 // The start's work on the archive folder: what the end of an earlier
-// program cut short left of its own writes is removed
-// (remove_interrupted_writes: a creation's work file, a list's temporary
-// copy), then the lists are rebuilt (an archive whose change a crash cut
+// program cut short left of its own writes is removed while this process
+// holds the folder (tidy_archive_folder: a creation's work file, a list's
+// temporary copy), then the lists are rebuilt (an archive whose change a crash cut
 // short is made whole as it is read, where its folder can be written).
 CatalogueReport rebuild_catalogue_lists_at_start(const std::string& folder);
 

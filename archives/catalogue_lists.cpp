@@ -120,21 +120,12 @@ void sort_league_list(std::vector<LeagueListRecord>& records)
     });
 }
 
-void sort_cup_list(std::vector<ArchiveListRecord>& records)
+void sort_archive_list(std::vector<ArchiveListRecord>& records)
 {
     stable_sort_by(records, [&](std::size_t a, std::size_t b) {
         const int s = compare_cells(records[a].desc.stagione, records[b].desc.stagione);
         if (s != 0) return s > 0;  // season descending
         return compare_cells(records[a].desc.serie, records[b].desc.serie) < 0;
-    });
-}
-
-void sort_f1_list(std::vector<ArchiveListRecord>& records)
-{
-    stable_sort_by(records, [&](std::size_t a, std::size_t b) {
-        const int s = compare_cells(records[a].desc.serie, records[b].desc.serie);
-        if (s != 0) return s > 0;  // name descending
-        return compare_cells(records[a].file_name, records[b].file_name) < 0;
     });
 }
 

@@ -75,10 +75,10 @@ int sort_key_value(std::string_view sort_key);
 
 // Season descending, then sort key ascending as a number (empty key = 0 first).
 void sort_league_list(std::vector<LeagueListRecord>& records);
-// Season descending, then competition name ascending.
-void sort_cup_list(std::vector<ArchiveListRecord>& records);
-// Championship name descending, then file name ascending.
-void sort_f1_list(std::vector<ArchiveListRecord>& records);
+// list2.dat and list3.dat, at the start as in the windows that list them:
+// season descending (newest first), then competition or championship name
+// ascending.
+void sort_archive_list(std::vector<ArchiveListRecord>& records);
 
 // ---- file bytes ---------------------------------------------------------
 // A list file's Windows-1252 bytes from its records. A record that cannot be

@@ -85,8 +85,8 @@ void BM_sort_and_format_lists(benchmark::State& state)
     for (auto _ : state) {
         CatalogueScan copy = scan;
         sort_league_list(copy.leagues);
-        sort_cup_list(copy.cups);
-        sort_f1_list(copy.f1);
+        sort_archive_list(copy.cups);
+        sort_archive_list(copy.f1);
         std::string bytes = format_league_list(copy.leagues, LeagueListForm::Sorted) +
                             format_archive_list(copy.cups) + format_archive_list(copy.f1) +
                             format_list_day(copy.league_days);

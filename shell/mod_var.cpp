@@ -167,7 +167,6 @@ void start_main_program_files()
     } catch (...) {
         // The hook says what failed; the start goes on with the archives as they are.
     }
-    qd::shell::remove_file_any_case(archive_folder, "list.dat");
     try {
         if (rebuild_hook()) rebuild_hook()(archive_folder);
     } catch (...) {

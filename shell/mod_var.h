@@ -64,9 +64,12 @@ void switch_language(const std::string& language);
 
 // Start routine without its window part: sets systems_folder and
 // archive_folder from program_folder, lays out the seasons shipped beside the
-// program when the archive folder holds no archive, deletes list.dat of the
-// archive folder and rebuilds the catalogue lists, through the hooks below.
-// Every step runs on its own; a failing step is skipped.
+// program when the archive folder holds no archive and rebuilds the
+// catalogue lists, through the hooks below. The rebuild replaces each list
+// whole where what it lists changed, list.dat too: it is not deleted first,
+// so that a start rewrites nothing that is right already (and tries no
+// write in a folder that cannot be written). Every step runs on its own; a
+// failing step is skipped.
 void start_main_program_files();
 
 // Rebuild and sort of the four catalogue list files of the archive folder

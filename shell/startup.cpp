@@ -65,9 +65,9 @@ std::optional<std::string> first_value(const std::string& path)
 
 }  // namespace
 
-void remove_interrupted_writes(const std::string& program_folder)
+qd::rt::LeftoverRule program_folder_leftovers()
 {
-    qd::rt::remove_interrupted_writes(program_folder, [](const std::string& target) {
+    return qd::rt::temporary_copies_of([](const std::string& target) {
         std::string name = target;
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         // "lang" and the bookmaker files bkm*.dat.

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/codepage.h"
+
 namespace qd::shell {
 
 // program folder + name + "/" without a doubled separator at the root:
@@ -15,10 +17,11 @@ std::string file_in(const std::string& program_folder, const std::string& name);
 // archive folder's file names are not case-sensitive). Failures are ignored.
 void remove_file_any_case(const std::string& folder, const std::string& name);
 
-// The program folder's clean-up at start: the temporary files that writes of
+// What the start's tidying of the program folder removes
+// (qd::rt::remove_interrupted_writes): the temporary files that writes of
 // its own files cut short left ("lang.tmp", "bkm.dat.tmp", "bkm2.dat.tmp",
-// "bkm3.dat.tmp", any case) are removed; a user's other ".tmp" files stay.
-void remove_interrupted_writes(const std::string& program_folder);
+// "bkm3.dat.tmp", any case); a user's other ".tmp" files stay.
+qd::rt::LeftoverRule program_folder_leftovers();
 
 // First value of `lang` (quoted or not); nullopt when the file is missing or
 // unreadable.

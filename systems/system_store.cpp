@@ -235,8 +235,9 @@ bool SystemStore::end_interrupted_change() const {
         return false;
     }
     // The temporaries of a change cut short before its record was written.
-    rt::remove_interrupted_writes(folder_.string(),
-                                  [](const std::string& target) { return kind_of_file(target).has_value(); });
+    rt::remove_interrupted_writes(folder_.string(), rt::temporary_copies_of([](const std::string& target) {
+                                      return kind_of_file(target).has_value();
+                                  }));
     return true;
 }
 
@@ -267,8 +268,9 @@ void SystemStore::delete_temp_files() const {
     // The temporary file of a working file's write cut short ("temp1.dat.tmp";
     // those of the systems' files went with the change above), never a
     // user's own .tmp.
-    rt::remove_interrupted_writes(folder_.string(),
-                                  [](const std::string& target) { return is_temp_dat(lower(target)); });
+    rt::remove_interrupted_writes(folder_.string(), rt::temporary_copies_of([](const std::string& target) {
+                                      return is_temp_dat(lower(target));
+                                  }));
 }
 
 std::vector<ListedSystem> SystemStore::list(bool tidy) const {

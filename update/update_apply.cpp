@@ -193,10 +193,11 @@ fs::path staged_path(const fs::path& real) { return fs::path(real.string() + std
 fs::path backup_path(const fs::path& real) { return fs::path(real.string() + std::string(backup_suffix)); }
 fs::path record_path(const fs::path& folder) { return folder / std::string(apply_record_file); }
 
+// Nothing is tried for a name that is not there (nor in a folder that
+// refuses writing).
 void remove_quietly(const fs::path& p)
 {
-    std::error_code ec;
-    fs::remove(p, ec);
+    rt::remove_if_present(p.string());
 }
 
 // A copy removed with the side files and the lock file the database layer
@@ -204,9 +205,8 @@ void remove_quietly(const fs::path& p)
 // lock file only where no process holds it.
 void remove_database_quietly(const fs::path& p)
 {
-    std::error_code ec;
-    fs::remove(p, ec);
-    for (const char* side : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(p.string() + side), ec);
+    remove_quietly(p);
+    for (const char* side : {"-journal", "-wal", "-shm"}) remove_quietly(fs::path(p.string() + side));
     fs::path lock = p;
     lock.replace_extension(".ldb");
     rt::remove_if_unlocked(lock.string());
@@ -452,14 +452,17 @@ void keep_aside(const fs::path& real, const fs::path& backup)
     fs::create_hard_link(real, backup, ec);
     if (!ec) return;
     const fs::path temp(backup.string() + ".tmp");
-    ec.clear();
-    fs::copy_file(real, temp, fs::copy_options::overwrite_existing, ec);
-    if (!ec && !sync_path(temp, false)) ec = std::make_error_code(std::errc::io_error);
-    if (!ec) fs::rename(temp, backup, ec);
-    if (ec) {
+    std::string why;
+    try {
+        rt::copy_to_temporary_file(real.string(), temp.string());
+        rt::rename_file(temp.string(), backup.string());
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (!why.empty()) {
         remove_quietly(temp.string());
         throw step_error("%1: the archive cannot be kept aside", "%1: l'archivio non può essere messo da parte",
-                         {real.filename().string()}, ec.message());
+                         {real.filename().string()}, why);
     }
 }
 

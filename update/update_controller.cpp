@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/held_folders.h"
 
@@ -16,29 +18,21 @@ namespace qd::update {
 
 namespace {
 
+// Nothing is tried for a name that is not there (nor in a folder that
+// refuses writing).
 void remove_quietly(const std::string& p)
 {
-    std::error_code ec;
-    fs::remove(p, ec);
+    rt::remove_if_present(p);
 }
 
-// A working file: written to a temporary name and renamed, so it is whole or
-// absent; not synced (it is rebuilt from the download whenever needed).
+// A working file: written whole through its temporary copy, or left as it
+// was (it is rebuilt from the download whenever needed).
 void write_working_file(const std::string& p, const std::string& bytes)
 {
-    const std::string temp = p + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            out.close();
-            remove_quietly(temp);
-            return;
-        }
+    try {
+        rt::write_file_atomic(p, bytes);
+    } catch (const std::exception&) {
     }
-    std::error_code ec;
-    fs::rename(temp, p, ec);
-    if (ec) remove_quietly(temp);
 }
 
 std::optional<std::string> read_if_exists(const std::string& p)
@@ -204,15 +198,16 @@ bool UpdateController::update_command(std::function<void()> finished)
 void UpdateController::keep_download(const std::string& body)
 {
     rt::check_held_folder(settings_.archive_folder);
-    remove_quietly(path(download_file));
-    {
-        std::ofstream out(path(download_file), std::ios::binary | std::ios::trunc);
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    }
     remove_quietly(path(text_file));
     remove_quietly(path(working_file));
-    std::error_code ec;
-    fs::rename(path(download_file), path(working_file), ec);
+    // The download is made a new file (never through a link or into a file
+    // there), then takes the working file's name.
+    try {
+        rt::write_temporary_file(path(download_file), body);
+        rt::rename_file(path(download_file), path(working_file));
+    } catch (const std::exception&) {
+        remove_quietly(path(download_file));
+    }
 }
 
 void UpdateController::remove_working_files()
@@ -338,7 +333,12 @@ void UpdateController::set_notifications(bool on)
         remove_quietly(marker);
         view_.set_check_timer(true);
     } else {
-        std::ofstream(marker, std::ios::binary | std::ios::trunc).close();
+        // An empty marker, made new where none stands (a link of its name
+        // is never followed).
+        try {
+            ::close(rt::create_new_file(marker, false));
+        } catch (const std::exception&) {
+        }
         view_.set_check_timer(false);
         view_.set_notice_visible(false);
     }

@@ -955,7 +955,11 @@ Database Database::open(const fs::path& path, OpenOptions options) {
     // A read-only connection cannot undo a change a crash cut short: it is
     // undone first wherever the file can be written.
     if (options.read_only) detail::undo_unfinished_change(real);
-    impl->db = detail::open_connection(real, options.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    // A file this process cannot write (or whose folder refuses writing) is
+    // opened for reading: no write is tried on it, and a write asked for is
+    // refused by the engine as that of a read-only file.
+    const bool writes = !options.read_only && database_writable(real);
+    impl->db = detail::open_connection(real, writes ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
     sqlite3_set_authorizer(impl->db, note_deletes, impl.get());
     apply_options(*impl);
     return Database(impl);

@@ -15,8 +15,10 @@
 #include <thread>
 
 #include "platform/db/internal.h"
-#include "platform/runtime/held_folders.h"
 #include "platform/db/jet_text.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/error.h"
+#include "platform/runtime/held_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -72,9 +74,10 @@ bool database_writable(const fs::path& path) {
 
 namespace {
 
+// Nothing is tried for a side file that is not there, nor in a folder that
+// refuses writing.
 void remove_side_files(const fs::path& db) {
-    std::error_code ec;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(db.string() + suffix), ec);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) rt::remove_if_present(db.string() + suffix);
 }
 
 bool sync_path(const fs::path& p, bool directory) {
@@ -88,6 +91,20 @@ bool sync_path(const fs::path& p, bool directory) {
 // True when the database has pages it does not use (rows or tables
 // deleted), which a compaction gives back to the disk. A file that cannot
 // be read this way is compacted (the compaction then says what is wrong).
+// Creates `path` new and empty for the engine to write a copy of the
+// database `real` into (VACUUM INTO takes an empty file); what stood under
+// that name (a leftover, a link) goes first. Throws DbError.
+void make_new_file(const fs::path& path, const fs::path& real, bool replace_leftover = true) {
+    try {
+        ::close(rt::create_new_file(path.string(), replace_leftover));
+    } catch (const FileError& e) {
+        if (e.sys_error() == EEXIST)
+            throw DbError(err::database_exists, "Database '" + path.string() + "' already exists");
+        throw DbError(err::compact_failed, std::string("Cannot make the copy: ") + e.what(),
+                      kind_of_file_error(e.sys_error(), path.string()), real.filename().string());
+    }
+}
+
 bool has_free_pages(const fs::path& real) {
     sqlite3* c = nullptr;
     if (sqlite3_open_v2(real.c_str(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -155,8 +172,7 @@ void undo_unfinished_change(const fs::path& real) {
 
 void remove_compaction_leftovers(const fs::path& real) {
     const fs::path temp = compaction_temp_path(real);
-    std::error_code ec;
-    fs::remove(temp, ec);
+    rt::remove_if_present(temp.string());
     remove_side_files(temp);
 }
 
@@ -184,10 +200,12 @@ void compact_database(const fs::path& path, const CompactOptions& options) {
         if (!has_free_pages(real)) return;
 
         step(CompactStep::Copy);
-        detail::remove_compaction_leftovers(real);
+        // The copy goes into a file made new (never through a link or into
+        // a file already there), which the engine fills.
+        make_new_file(temp, real);
+        temp_made = true;
         {
             sqlite3* src = detail::open_connection(real, SQLITE_OPEN_READONLY);
-            temp_made = true;
             sqlite3_stmt* s = nullptr;
             int rc = sqlite3_prepare_v2(src, "VACUUM INTO ?1", -1, &s, nullptr);
             if (rc == SQLITE_OK) {
@@ -308,14 +326,22 @@ void copy_database(const fs::path& source, const fs::path& target) {
     std::error_code ec;
     if (!fs::is_regular_file(real, ec)) throw DbError(err::file_not_found, "Could not find file '" + source.string() + "'",
                                                       DbErrorKind::CannotOpen, source.filename().string());
-    if (fs::exists(target, ec) || file_exists_nocase(target))
+    if (fs::exists(fs::symlink_status(target, ec)) || file_exists_nocase(target))
         throw DbError(err::database_exists, "Database '" + target.string() + "' already exists");
     detail::LockFile lock;
     if (int rc = lock.acquire(real, detail::LockUse::Shared); rc != 0) detail::throw_lock_error(lock, rc, real);
+    // Made new, never over a file or through a link put there meanwhile.
+    make_new_file(target, real, false);
     // Opening reads the schema: a journal left by a writer that ended
     // mid-transaction is rolled back into the source there; the copy then
     // reads committed rows only.
-    sqlite3* src = detail::open_connection(real, SQLITE_OPEN_READWRITE);
+    sqlite3* src = nullptr;
+    try {
+        src = detail::open_connection(real, SQLITE_OPEN_READWRITE);
+    } catch (...) {
+        fs::remove(target, ec);
+        throw;
+    }
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(src, "VACUUM INTO ?1", -1, &s, nullptr);
     if (rc == SQLITE_OK) {
@@ -358,6 +384,7 @@ struct HeldLock {
     bool exclusive = false;  // the sidecar is locked exclusively
     int connections = 0;
     bool alone = false;      // work on the whole file holds it
+    bool removable = true;   // its folder can be written: the sidecar goes with the last holder
 };
 
 using SidecarId = std::pair<unsigned long long, unsigned long long>;  // device, inode
@@ -406,13 +433,20 @@ bool no_locks_here(int sys_error) {
 // A sidecar `name` in the folder open as `folder`, locked afresh by this
 // process: `fd` set, or an error code (cannot_lock with `sys_error` set when
 // the system refused the lock itself).
-int lock_sidecar(int folder, const std::string& name, bool exclusive, int& fd_out, int& sys_error) {
+int lock_sidecar(int folder, const std::string& name, bool exclusive, bool folder_read_only, int& fd_out,
+                 int& sys_error) {
     for (int attempt = 0; attempt < 20; ++attempt) {
-        int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // In a folder that refuses writing no sidecar is made (nothing is
+        // tried there): one already there is locked through a descriptor
+        // open for reading, else no lock is possible, as the original engine
+        // opened such files without its lock file.
+        int fd = folder_read_only ? ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+                                  : ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
-            // A folder we cannot write (read-only media): no lock is possible,
-            // as the original engine opened such files without its lock file.
-            if (errno == EACCES || errno == EROFS || errno == EPERM) return 0;
+            if (errno == EACCES || errno == EROFS || errno == EPERM || (folder_read_only && (errno == ENOENT || errno == ELOOP))) return 0;
+            // A link of the sidecar's name is no sidecar: it goes, never
+            // followed.
+            if (errno == ELOOP && !folder_read_only && ::unlinkat(folder, name.c_str(), 0) == 0) continue;
             return err::io_error;
         }
         if (flock_function()(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -505,7 +539,8 @@ int LockFile::acquire(const fs::path& db_path, LockUse use) {
     } else {
         int fd = -1;
         int sys_error = 0;
-        if (int rc = lock_sidecar(folder, name, use != LockUse::Shared, fd, sys_error); rc != 0) {
+        const bool read_only = folder_refuses_writing(parent.string());
+        if (int rc = lock_sidecar(folder, name, use != LockUse::Shared, read_only, fd, sys_error); rc != 0) {
             ::close(folder);
             if (rc == err::cannot_lock && use == LockUse::Shared && no_locks_here(sys_error)) {
                 // Shared as the original engine shared a file on such a share.
@@ -528,6 +563,7 @@ int LockFile::acquire(const fs::path& db_path, LockUse use) {
         h.name = name;
         h.exclusive = use != LockUse::Shared;
         h.alone = use == LockUse::Alone;
+        h.removable = !read_only;
         h.connections = h.alone ? 0 : 1;
         key_ = id_of(st);
         locks.held.emplace(key_, std::move(h));
@@ -553,7 +589,7 @@ void LockFile::release() {
     // into); then the sidecar goes when no other process holds it, and only
     // the one this process held.
     if (h.alone || h.connections > 0) return;
-    if (::flock(h.fd, LOCK_EX | LOCK_NB) == 0) rt::remove_if_held_file(h.folder, h.name, h.fd);
+    if (h.removable && ::flock(h.fd, LOCK_EX | LOCK_NB) == 0) rt::remove_if_held_file(h.folder, h.name, h.fd);
     ::close(h.fd);
     ::close(h.folder);
     locks.held.erase(it);

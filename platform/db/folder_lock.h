@@ -65,6 +65,9 @@ public:
     // folder that cannot be opened is not held elsewhere: the step's own
     // use of it reports it.
     bool held_elsewhere() const { return held_elsewhere_; }
+    // This step holds the folder: through the lock this process lends, or
+    // by its own. False also where the folder cannot be locked at all.
+    bool held() const { return borrowed_ || fd_ >= 0; }
 
 private:
     int fd_ = -1;

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/runtime/error.h"
@@ -213,11 +215,33 @@ int file_fault(FileOperation operation, const std::string& path) {
     return f ? f(operation, path) : 0;
 }
 
+namespace {
+
+std::string folder_of(const std::string& path) {
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? std::string(".") : parent;
+}
+
+// Something stands under that name (a link counts itself).
+bool name_present(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
 void remove_file(const std::string& path) {
     check_held_folder(path);
     int err = file_fault(FileOperation::Remove, path);
+    if (err == 0 && !name_present(path)) return;
+    if (err == 0) err = folder_write_refusal(folder_of(path));
     if (err == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT) err = errno;
     if (err != 0) throw FileError("Cannot delete " + path + ": " + std::strerror(err), write_error_kind(err, path), err);
+}
+
+bool remove_if_present(const std::string& path) {
+    if (!name_present(path) || folder_refuses_writing(folder_of(path))) return false;
+    return ::unlink(path.c_str()) == 0;
 }
 
 std::string read_file_bytes(const std::string& path) {
@@ -252,46 +276,94 @@ std::string atomic_write_target(std::string_view file_name) {
     return std::string(file_name.substr(0, file_name.size() - kAtomicTempSuffix.size()));
 }
 
-void remove_interrupted_writes(const std::string& folder, const std::function<bool(const std::string& target)>& own) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::path> leftovers;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code kind;
-        if (!it->is_regular_file(kind)) continue;
-        const std::string target = atomic_write_target(it->path().filename().string());
-        if (!target.empty() && own(target)) leftovers.push_back(it->path());
+std::vector<std::string> remove_interrupted_writes(const std::string& folder, const LeftoverRule& rule) {
+    std::vector<std::string> removed;
+    const std::string dir = folder.empty() ? std::string(".") : folder;
+    if (folder_refuses_writing(dir)) return removed;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return removed;
+    std::vector<std::string> names;
+    if (const int listed = ::dup(fd); listed >= 0) {
+        if (DIR* d = ::fdopendir(listed)) {
+            while (const dirent* entry = ::readdir(d)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            ::closedir(d);
+        } else {
+            ::close(listed);
+        }
     }
-    for (const fs::path& p : leftovers) fs::remove(p, ec);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+        const Leftover what = rule(name);
+        if (what == Leftover::Keep) continue;
+        // A lock file is the program's own regular file; a link of its name
+        // is no lock anyone holds.
+        const bool gone = what == Leftover::RemoveUnlocked && S_ISREG(st.st_mode)
+                              ? remove_if_unlocked((std::filesystem::path(dir) / name).string())
+                              : ::unlinkat(fd, name.c_str(), 0) == 0;
+        if (gone) removed.push_back(name);
+    }
+    ::close(fd);
+    return removed;
 }
 
-void write_temporary_file(const std::string& path, std::string_view bytes) {
+LeftoverRule temporary_copies_of(std::function<bool(const std::string& target)> own) {
+    return [own = std::move(own)](const std::string& name) {
+        const std::string target = atomic_write_target(name);
+        return !target.empty() && own(target) ? Leftover::Remove : Leftover::Keep;
+    };
+}
+
+int create_new_file(const std::string& path, bool replace_leftover) {
     check_held_folder(path);
-    const int injected = file_fault(FileOperation::Write, path);
-    if (injected != 0) errno = injected;
-    const int fd = injected != 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int err = errno;
-        throw FileError("Cannot write " + path + ": " + std::strerror(err), write_error_kind(err, path), err);
+    int err = file_fault(FileOperation::Write, path);
+    if (err == 0) err = folder_write_refusal(folder_of(path));
+    for (int attempt = 0; err == 0; ++attempt) {
+        // O_EXCL: a new file, never one already there, and never through a
+        // link (a link of that name counts as there).
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        err = errno;
+        if (err != EEXIST || !replace_leftover || attempt > 0) break;
+        // The name itself goes, not what a link leads to.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            err = errno;
+            break;
+        }
+        err = 0;
     }
-    auto fail = [&](const char* what) {
+    throw FileError("Cannot write " + path + ": " + std::strerror(err), write_error_kind(err, path), err);
+}
+
+namespace {
+
+// Writes `size` bytes to `fd` whole; false (errno set) when it cannot.
+bool write_whole(int fd, const char* p, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Flushes and closes the temporary file `fd` of `path`; on failure it is
+// removed and FileError thrown.
+void finish_temporary_file(int fd, const std::string& path) {
+    if (::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(path.c_str());
-        throw FileError(std::string(what) + " " + path + ": " + std::strerror(err), err);
-    };
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("Cannot write");
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        throw FileError("Cannot flush " + path + ": " + std::strerror(err), err);
     }
-    if (::fsync(fd) != 0) fail("Cannot flush");
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(path.c_str());
@@ -299,9 +371,53 @@ void write_temporary_file(const std::string& path, std::string_view bytes) {
     }
 }
 
+}  // namespace
+
+void write_temporary_file(const std::string& path, std::string_view bytes) {
+    const int fd = create_new_file(path);
+    if (!write_whole(fd, bytes.data(), bytes.size())) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        throw FileError("Cannot write " + path + ": " + std::strerror(err), err);
+    }
+    finish_temporary_file(fd, path);
+}
+
+void copy_to_temporary_file(const std::string& from, const std::string& path) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        const int err = errno;
+        throw FileError("Cannot open " + from + ": " + std::strerror(err), err);
+    }
+    int fd = -1;
+    try {
+        fd = create_new_file(path);
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || !write_whole(fd, buf, static_cast<std::size_t>(n))) {
+            const int err = errno;
+            ::close(in);
+            ::close(fd);
+            ::unlink(path.c_str());
+            throw FileError("Cannot copy " + from + " to " + path + ": " + std::strerror(err), err);
+        }
+    }
+    ::close(in);
+    finish_temporary_file(fd, path);
+}
+
 void rename_file(const std::string& from, const std::string& to) {
     check_held_folder(to);
     int err = file_fault(FileOperation::Rename, from);
+    if (err == 0) err = folder_write_refusal(folder_of(to));
     if (err == 0 && ::rename(from.c_str(), to.c_str()) != 0) err = errno;
     if (err != 0)
         throw FileError("Cannot rename " + from + " to " + to + ": " + std::strerror(err), write_error_kind(err, to), err);

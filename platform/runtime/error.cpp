@@ -22,11 +22,14 @@ FileErrorKind file_error_kind(int sys_error) {
     }
 }
 
-bool folder_refuses_writing(const std::string& folder) {
+int folder_write_refusal(const std::string& folder) {
     const std::string path = folder.empty() ? std::string(".") : folder;
-    if (::access(path.c_str(), W_OK | X_OK) == 0) return false;
-    return errno == EROFS || errno == EACCES || errno == EPERM;
+    if (::access(path.c_str(), W_OK | X_OK) == 0) return 0;
+    const int err = errno;
+    return err == EROFS || err == EACCES || err == EPERM ? err : 0;
 }
+
+bool folder_refuses_writing(const std::string& folder) { return folder_write_refusal(folder) != 0; }
 
 FileErrorKind write_error_kind(int sys_error, const std::string& path) {
     if ((sys_error == EROFS || sys_error == EACCES || sys_error == EPERM) &&

@@ -76,6 +76,9 @@ FileErrorKind file_error_kind(int sys_error);
 // or mount, or its permissions refuse the user. False for a folder that can
 // be written and for one that does not exist.
 bool folder_refuses_writing(const std::string& folder);
+// The same as the system's error number: EROFS, EACCES or EPERM when the
+// folder refuses writing, 0 otherwise.
+int folder_write_refusal(const std::string& folder);
 
 // The kind of a write, creation, rename or deletion of the file `path` that
 // the system refused with `sys_error`: FolderReadOnly when the refusal is the

@@ -28,7 +28,7 @@ frmSplash* start_program(const QString& program_folder)
     qd::ui::install_keyboard_rule();
     // What writes of the program folder's files cut short left, before the
     // language step reads and writes `lang`.
-    qd::shell::remove_interrupted_writes(program_folder.toStdString());
+    qd::rt::remove_interrupted_writes(program_folder.toStdString(), qd::shell::program_folder_leftovers());
     // The work folders that programs killed earlier left in the temporary folder.
     qd::archives::remove_abandoned_work_folders(qd::archives::system_temp_folder());
     mod_var::reload_translations();

@@ -2,6 +2,10 @@
 // tidying removes only what the program's own writes left.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include "archives/archive_creation.h"
 #include "archives/cup_archive.h"
 #include "platform/db/db.h"
+#include "platform/db/folder_lock.h"
 #include "platform/runtime/codepage.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/test_support.h"
@@ -34,12 +39,16 @@ void touch(const fs::path& p, const char* bytes = "x") { std::ofstream(p, std::i
 // What the start removes, and what it keeps: an archive is never removed
 // (listed or not, whole or not: an earlier version or a user may have put
 // it there), nor a side file of an archive that is there (its journal waits
-// to undo a change into it), nor a file of a name the program does not make.
+// to undo a change into it), nor a lock file a process holds, nor a file of
+// a name the program does not make. A link of a leftover's name goes
+// itself: what it leads to, outside the folder, stays as it was.
 TEST(ArchiveFolderTidying, the_start_removes_only_the_leftovers_of_the_programs_own_writes)
 {
+    enum class Made { File, HeldLock, LinkOutside, LinkToNothing };
     struct Case {
         const char* file;
         bool removed;
+        Made made = Made::File;
     };
     const Case cases[] = {
         // A creation cut short: its work file and its side files.
@@ -54,9 +63,16 @@ TEST(ArchiveFolderTidying, the_start_removes_only_the_leftovers_of_the_programs_
         {"list_day.dat.tmp", true},
         {"hnd.dat.tmp", true},
         {"maxsc.dat.tmp", true},
-        // The journal and lock file of an archive that is gone.
+        // A link of such a name, leading outside the folder or nowhere.
+        {"List.dat.tmp", true, Made::LinkOutside},
+        {"LIST3.dat.tmp", true, Made::LinkToNothing},
+        {"~create-cl0004.mdb.tmp", true, Made::LinkOutside},
+        {"cl0008.ldb", true, Made::LinkOutside},
+        // The journal, log and lock file of an archive that is gone.
         {"cl0009.mdb-journal", true},
+        {"cl0009.mdb-wal", true},
         {"cl0009.ldb", true},
+        {"ca0010.ldb", false, Made::HeldLock},  // a process holds it
         // Archives, listed or not, whole or not, and what belongs to them.
         {"cl0001.mdb", false},
         {"cl0001.mdb-journal", false},
@@ -68,21 +84,63 @@ TEST(ArchiveFolderTidying, the_start_removes_only_the_leftovers_of_the_programs_
         // Names the program does not make.
         {"~create-notes.tmp", false},
         {"~create-cl0002.mdb.bak", false},
+        {"~create-cl0002.mdb.tmp.bak", false},
         {"~create-cl02.mdb.tmp", false},
+        {"cl0009x.ldb", false},
         {"notes.tmp", false},
         {"drawtc.mdb-journal", false},
         {"tmp100.zlb.tmp", false},
         {"lista.dat.tmp", false},
     };
     qd::test::TempDir dir;
-    for (const Case& c : cases) touch(dir.path() / c.file);
-    const std::vector<std::string> removed = remove_interrupted_writes(dir.str());
-    const std::set<std::string> left = names_in(dir.path());
+    const fs::path folder = dir.path() / "archivi";
+    const fs::path outside = dir.path() / "outside";
+    fs::create_directories(folder);
+    fs::create_directories(outside);
+    std::vector<int> held;
+    for (const Case& c : cases) {
+        const fs::path target = outside / c.file;
+        switch (c.made) {
+        case Made::File: touch(folder / c.file); break;
+        case Made::LinkOutside: touch(target, "a user's file"); fs::create_symlink(target, folder / c.file); break;
+        case Made::LinkToNothing: fs::create_symlink(target, folder / c.file); break;
+        case Made::HeldLock: {
+            touch(folder / c.file);
+            const int fd = ::open((folder / c.file).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            held.push_back(fd);
+            break;
+        }
+        }
+    }
+    const std::vector<std::string> removed = tidy_archive_folder(folder.string());
+    for (const int fd : held) ::close(fd);
+    const std::set<std::string> left = names_in(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(!left.count(c.file), c.removed);
         EXPECT_EQ(std::find(removed.begin(), removed.end(), c.file) != removed.end(), c.removed);
+        if (c.made == Made::LinkOutside) EXPECT_EQ(qd::rt::read_file_bytes((outside / c.file).string()), "a user's file");
+        if (c.made == Made::LinkToNothing) EXPECT_FALSE(fs::exists(outside / c.file));
     }
+}
+
+// The tidying runs only while this process holds the archive folder: while
+// another holds it (quadrivo-maker's apply, whose creation's work file is
+// named like a leftover) nothing is removed.
+TEST(ArchiveFolderTidying, nothing_is_removed_while_another_holds_the_folder)
+{
+    qd::test::TempDir dir;
+    touch(dir.path() / "~create-cl0002.mdb.tmp");
+    touch(dir.path() / "list2.dat.tmp");
+    {
+        const qd::db::FolderLock apply(dir.str());
+        ASSERT_EQ(apply.state(), qd::db::FolderLock::State::Held);
+        EXPECT_TRUE(tidy_archive_folder(dir.str()).empty());
+        EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"list2.dat.tmp", "~create-cl0002.mdb.tmp"}));
+    }
+    EXPECT_EQ(tidy_archive_folder(dir.str()).size(), 2u);
+    EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
 // On a folder that cannot be written the start's tidying writes nothing.
@@ -93,7 +151,7 @@ TEST(ArchiveFolderTidying, a_folder_that_cannot_be_written_is_left_as_it_is)
     touch(dir.path() / "list2.dat.tmp");
     qd::test::ReadOnlyFolder read_only(dir.path());
     if (!read_only.made()) GTEST_SKIP() << "the folder cannot be made read-only here";
-    EXPECT_TRUE(remove_interrupted_writes(dir.str()).empty());
+    EXPECT_TRUE(tidy_archive_folder(dir.str()).empty());
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"list2.dat.tmp", "~create-cl0002.mdb.tmp"}));
 }
 

@@ -50,8 +50,8 @@ const char* const sorted_cups =
     "\"cl0002.mdb\",\"Champions League\",\"2012/2013\",#NULL#\r\n"
     "\"cl0001.mdb\",\"Coppa Italia\",\"2012/2013\",#NULL#\r\n";
 const char* const sorted_f1 =
-    "\"f10001.mdb\",\"MotoGP\",\"2012\",\"moto\"\r\n"
     "\"f10002.mdb\",\"Formula 1\",\"2012\",#NULL#\r\n"
+    "\"f10001.mdb\",\"MotoGP\",\"2012\",\"moto\"\r\n"
     "\"f10003.mdb\",\"Formula 1\",\"2011\",#NULL#\r\n";
 const char* const league_days =
     "\"ca0001.mdb\",\"GE2\",\"2012/2013\",\"18\",\"34\"\r\n"

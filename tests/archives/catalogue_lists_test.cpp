@@ -110,6 +110,8 @@ TEST(CatalogueListOrder, league_list_season_descending_then_numeric_key_empty_fi
                                         "ca0007.mdb"}));
 }
 
+// list2.dat and list3.dat in one order, the start's as the windows': by
+// season from the newest, then by name.
 TEST(CatalogueListOrder, cup_and_f1_lists)
 {
     std::vector<ArchiveListRecord> cups{
@@ -119,11 +121,10 @@ TEST(CatalogueListOrder, cup_and_f1_lists)
         archive("cl0004.mdb", "Champions", "2012/2013"),
         archive("cl0005.mdb", std::nullopt, "2012/2013"),
     };
-    sort_cup_list(cups);
+    sort_archive_list(cups);
     EXPECT_EQ(files_of(cups), (std::vector<std::string>{"cl0005.mdb", "cl0004.mdb", "cl0003.mdb",
                                                          "cl0002.mdb", "cl0001.mdb"}));
 
-    // By name from Z to A, then file name; the season plays no part.
     std::vector<ArchiveListRecord> f1{
         archive("f10003.mdb", "Formula 1", "2010"),
         archive("f10001.mdb", "MotoGP", "2011", "moto"),
@@ -131,9 +132,9 @@ TEST(CatalogueListOrder, cup_and_f1_lists)
         archive("f10002.mdb", "Formula 1", "2009"),
         archive("f10005.mdb", "Superbike", "2011", "moto"),
     };
-    sort_f1_list(f1);
-    EXPECT_EQ(files_of(f1), (std::vector<std::string>{"f10005.mdb", "f10001.mdb", "f10002.mdb",
-                                                       "f10003.mdb", "f10004.mdb"}));
+    sort_archive_list(f1);
+    EXPECT_EQ(files_of(f1), (std::vector<std::string>{"f10004.mdb", "f10001.mdb", "f10005.mdb",
+                                                       "f10003.mdb", "f10002.mdb"}));
 }
 
 TEST(CatalogueListInput, names_with_a_double_quote_or_line_break_are_refused)

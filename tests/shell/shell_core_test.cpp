@@ -215,7 +215,9 @@ TEST(StartUp, folders_have_no_doubled_separator_at_the_root)
     EXPECT_EQ(folder_in("/", "sistemi"), "/sistemi/");
 }
 
-TEST(StartUp, start_routine_deletes_list_dat_and_calls_the_catalogue_rebuild)
+// list.dat is left to the rebuild, which replaces it only where what it
+// lists changed.
+TEST(StartUp, start_routine_calls_the_catalogue_rebuild_which_replaces_list_dat)
 {
     ProgramFolder pf;
     write_bytes(pf / "archivi/list.dat", "x");
@@ -227,8 +229,8 @@ TEST(StartUp, start_routine_deletes_list_dat_and_calls_the_catalogue_rebuild)
     EXPECT_EQ(seen, pf.dir.str() + "/archivi/");
     EXPECT_EQ(mod_var::archive_folder, pf.dir.str() + "/archivi/");
     EXPECT_EQ(mod_var::systems_folder, pf.dir.str() + "/sistemi/");
-    EXPECT_FALSE(fs::exists(pf / "archivi/list.dat"));
-    EXPECT_FALSE(fs::exists(pf / "archivi/List.DAT"));
+    EXPECT_TRUE(fs::exists(pf / "archivi/list.dat"));
+    EXPECT_TRUE(fs::exists(pf / "archivi/List.DAT"));
     EXPECT_TRUE(fs::exists(pf / "archivi/list2.dat"));
     // A failing rebuild does not stop the start.
     mod_var::set_catalogue_rebuild([](const std::string&) { throw qd::Error("broken"); });

@@ -1036,22 +1036,25 @@ private slots:
 
     void splash_enters_by_key_and_about_closes_by_its_timer()
     {
-        std::ofstream((folder() + "/archivi/list.dat").toStdString()).close();
+        // The start routine's rebuild of the lists tells that it ran.
+        static int rebuilds;
+        rebuilds = 0;
+        mod_var::set_catalogue_rebuild([](const std::string&) { ++rebuilds; });
         frmSplash* splash = qd::shell::ui::start_program(folder());
         QCOMPARE(splash->Command1->text(), QString("Entra"));
         QVERIFY(splash->lblVersion->text().startsWith("Versione "));
         QTest::keyClick(splash->lblVersion, Qt::Key_Return);
         QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
-        QVERIFY(!QFile::exists(folder() + "/archivi/list.dat"));
+        QCOMPARE(rebuilds, 1);
         QVERIFY(MDIForm1::instance()->isVisible());
         main_ = MDIForm1::instance();
 
         main_->mnuinfo_Click();
         auto* about = static_cast<frmSplash*>(qd::ui::find_form("frmSplash"));
-        std::ofstream((folder() + "/archivi/list.dat").toStdString()).close();
         QMetaObject::invokeMethod(about->Timer2, "timeout");
         QVERIFY(!mod_dichiarazioni::is_form_loaded("frmSplash"));
-        QVERIFY(QFile::exists(folder() + "/archivi/list.dat"));  // nothing started again
+        QCOMPARE(rebuilds, 1);  // nothing started again
+        mod_var::set_catalogue_rebuild(nullptr);
     }
 
     void the_start_removes_what_writes_cut_short_left_in_the_program_folder()

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -32,6 +36,20 @@ struct Plan {
 Plan& plan() {
     static Plan p;
     return p;
+}
+
+// The calls counted by a WriteAttempts, when one lives.
+struct Counting {
+    std::atomic<bool> on{false};
+    std::mutex mutex;
+    std::string folder;
+    std::string canonical;
+    std::vector<std::string> calls;
+};
+
+Counting& counting() {
+    static Counting* c = new Counting;   // never destroyed: calls may come from late destructors
+    return *c;
 }
 
 template <class F>
@@ -92,6 +110,36 @@ void step(const char* call, const std::string& path, const std::string& other = 
     for (;;) ::pause();
 }
 
+// A call that would change `path` (or `other`): counted when it lies under
+// the folder counted.
+void attempt(const char* call, const std::string& path, const std::string& other = {}) {
+    Counting& c = counting();
+    if (!c.on.load(std::memory_order_relaxed)) return;
+    const std::lock_guard<std::mutex> guard(c.mutex);
+    for (const std::string& p : {path, other}) {
+        for (const std::string& f : {c.folder, c.canonical}) {
+            if (!under(p, f)) continue;
+            c.calls.push_back(std::string(call) + " " + (p.size() == f.size() ? std::string(".") : p.substr(f.size() + 1)));
+            return;
+        }
+    }
+}
+
+bool counting_now() { return counting().on.load(std::memory_order_relaxed); }
+
+bool opens_for_writing(int flags) {
+    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0;
+}
+
+bool fopen_mode_writes(const char* mode) {
+    return mode && (std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+'));
+}
+
+// The mode argument of an open that creates.
+mode_t mode_of(int flags, va_list args) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
 }  // namespace
 
 // ---- the C library's file calls, each a step before it is passed on ----------
@@ -100,12 +148,14 @@ extern "C" {
 
 ssize_t write(int fd, const void* data, size_t size) {
     if (plan().armed) step("write", fd_path(fd));
+    if (counting_now()) attempt("write", fd_path(fd));
     return real_write(fd, data, size);
 }
 
 ssize_t writev(int fd, const struct iovec* iov, int count) {
     static const auto f = real<ssize_t (*)(int, const struct iovec*, int)>("writev");
     if (plan().armed) step("write", fd_path(fd));
+    if (counting_now()) attempt("write", fd_path(fd));
     return f(fd, iov, count);
 }
 
@@ -113,12 +163,14 @@ ssize_t writev(int fd, const struct iovec* iov, int count) {
 ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
     static const auto f = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     if (plan().armed) step("write", fd_path(fd));
+    if (counting_now()) attempt("write", fd_path(fd));
     return f(fd, data, size, offset);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
     static const auto f = real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
     if (plan().armed) step("write", fd_path(fd));
+    if (counting_now()) attempt("write", fd_path(fd));
     return f(fd, data, size, offset);
 }
 
@@ -137,37 +189,193 @@ int fdatasync(int fd) {
 int rename(const char* from, const char* to) noexcept {
     static const auto f = real<int (*)(const char*, const char*)>("rename");
     if (plan().armed) step("rename", at_path(AT_FDCWD, from), at_path(AT_FDCWD, to));
+    if (counting_now()) attempt("rename", at_path(AT_FDCWD, from), at_path(AT_FDCWD, to));
     return f(from, to);
 }
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to) noexcept {
     static const auto f = real<int (*)(int, const char*, int, const char*)>("renameat");
     if (plan().armed) step("rename", at_path(from_dir, from), at_path(to_dir, to));
+    if (counting_now()) attempt("rename", at_path(from_dir, from), at_path(to_dir, to));
     return f(from_dir, from, to_dir, to);
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) noexcept {
     static const auto f = real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
     if (plan().armed) step("rename", at_path(from_dir, from), at_path(to_dir, to));
+    if (counting_now()) attempt("rename", at_path(from_dir, from), at_path(to_dir, to));
     return f(from_dir, from, to_dir, to, flags);
 }
 
 int unlink(const char* path) noexcept {
     static const auto f = real<int (*)(const char*)>("unlink");
     if (plan().armed) step("unlink", at_path(AT_FDCWD, path));
+    if (counting_now()) attempt("unlink", at_path(AT_FDCWD, path));
     return f(path);
 }
 
 int unlinkat(int dir, const char* path, int flags) noexcept {
     static const auto f = real<int (*)(int, const char*, int)>("unlinkat");
     if (plan().armed) step("unlink", at_path(dir, path));
+    if (counting_now()) attempt((flags & AT_REMOVEDIR) ? "rmdir" : "unlink", at_path(dir, path));
     return f(dir, path, flags);
 }
 
 int remove(const char* path) noexcept {
     static const auto f = real<int (*)(const char*)>("remove");
     if (plan().armed) step("unlink", at_path(AT_FDCWD, path));
+    if (counting_now()) attempt("unlink", at_path(AT_FDCWD, path));
     return f(path);
+}
+
+// ---- calls only counted (never steps of a kill) -------------------------------
+
+int open(const char* path, int flags, ...) {
+    static const auto f = real<int (*)(const char*, int, ...)>("open");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    if (counting_now() && opens_for_writing(flags)) attempt("open", at_path(AT_FDCWD, path));
+    return f(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    static const auto f = real<int (*)(const char*, int, ...)>("open64");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    if (counting_now() && opens_for_writing(flags)) attempt("open", at_path(AT_FDCWD, path));
+    return f(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+    static const auto f = real<int (*)(int, const char*, int, ...)>("openat");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    if (counting_now() && opens_for_writing(flags)) attempt("open", at_path(dir, path));
+    return f(dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+    static const auto f = real<int (*)(int, const char*, int, ...)>("openat64");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    if (counting_now() && opens_for_writing(flags)) attempt("open", at_path(dir, path));
+    return f(dir, path, flags, mode);
+}
+
+int __open_2(const char* path, int flags) {
+    static const auto f = real<int (*)(const char*, int)>("__open_2");
+    if (counting_now() && opens_for_writing(flags)) attempt("open", at_path(AT_FDCWD, path));
+    return f(path, flags);
+}
+
+int __open64_2(const char* path, int flags) {
+    static const auto f = real<int (*)(const char*, int)>("__open64_2");
+    if (counting_now() && opens_for_writing(flags)) attempt("open", at_path(AT_FDCWD, path));
+    return f(path, flags);
+}
+
+int __openat_2(int dir, const char* path, int flags) {
+    static const auto f = real<int (*)(int, const char*, int)>("__openat_2");
+    if (counting_now() && opens_for_writing(flags)) attempt("open", at_path(dir, path));
+    return f(dir, path, flags);
+}
+
+int creat(const char* path, mode_t mode) {
+    static const auto f = real<int (*)(const char*, mode_t)>("creat");
+    if (counting_now()) attempt("open", at_path(AT_FDCWD, path));
+    return f(path, mode);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+    static const auto f = real<FILE* (*)(const char*, const char*)>("fopen");
+    if (counting_now() && fopen_mode_writes(mode)) attempt("open", at_path(AT_FDCWD, path));
+    return f(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+    static const auto f = real<FILE* (*)(const char*, const char*)>("fopen64");
+    if (counting_now() && fopen_mode_writes(mode)) attempt("open", at_path(AT_FDCWD, path));
+    return f(path, mode);
+}
+
+int truncate(const char* path, off_t length) noexcept {
+    static const auto f = real<int (*)(const char*, off_t)>("truncate");
+    if (counting_now()) attempt("truncate", at_path(AT_FDCWD, path));
+    return f(path, length);
+}
+
+int ftruncate(int fd, off_t length) noexcept {
+    static const auto f = real<int (*)(int, off_t)>("ftruncate");
+    if (counting_now()) attempt("truncate", fd_path(fd));
+    return f(fd, length);
+}
+
+int ftruncate64(int fd, off64_t length) noexcept {
+    static const auto f = real<int (*)(int, off64_t)>("ftruncate64");
+    if (counting_now()) attempt("truncate", fd_path(fd));
+    return f(fd, length);
+}
+
+int link(const char* from, const char* to) noexcept {
+    static const auto f = real<int (*)(const char*, const char*)>("link");
+    if (counting_now()) attempt("link", at_path(AT_FDCWD, to));
+    return f(from, to);
+}
+
+int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) noexcept {
+    static const auto f = real<int (*)(int, const char*, int, const char*, int)>("linkat");
+    if (counting_now()) attempt("link", at_path(to_dir, to));
+    return f(from_dir, from, to_dir, to, flags);
+}
+
+int symlink(const char* target, const char* path) noexcept {
+    static const auto f = real<int (*)(const char*, const char*)>("symlink");
+    if (counting_now()) attempt("symlink", at_path(AT_FDCWD, path));
+    return f(target, path);
+}
+
+int mkdir(const char* path, mode_t mode) noexcept {
+    static const auto f = real<int (*)(const char*, mode_t)>("mkdir");
+    if (counting_now()) attempt("mkdir", at_path(AT_FDCWD, path));
+    return f(path, mode);
+}
+
+int mkdirat(int dir, const char* path, mode_t mode) noexcept {
+    static const auto f = real<int (*)(int, const char*, mode_t)>("mkdirat");
+    if (counting_now()) attempt("mkdir", at_path(dir, path));
+    return f(dir, path, mode);
+}
+
+int rmdir(const char* path) noexcept {
+    static const auto f = real<int (*)(const char*)>("rmdir");
+    if (counting_now()) attempt("rmdir", at_path(AT_FDCWD, path));
+    return f(path);
+}
+
+int mkstemp(char* pattern) {
+    static const auto f = real<int (*)(char*)>("mkstemp");
+    if (counting_now()) attempt("open", at_path(AT_FDCWD, pattern));
+    return f(pattern);
+}
+
+int mkostemp(char* pattern, int flags) {
+    static const auto f = real<int (*)(char*, int)>("mkostemp");
+    if (counting_now()) attempt("open", at_path(AT_FDCWD, pattern));
+    return f(pattern, flags);
+}
+
+char* mkdtemp(char* pattern) noexcept {
+    static const auto f = real<char* (*)(char*)>("mkdtemp");
+    if (counting_now()) attempt("mkdir", at_path(AT_FDCWD, pattern));
+    return f(pattern);
 }
 
 }  // extern "C"
@@ -228,6 +436,30 @@ bool cut_short_after_its_journal(const fs::path& folder, const std::string& file
         if (cut.step == "write " + file) return true;
     }
     return false;
+}
+
+WriteAttempts::WriteAttempts(const fs::path& folder) {
+    Counting& c = counting();
+    const std::lock_guard<std::mutex> guard(c.mutex);
+    c.folder = folder.string();
+    while (c.folder.size() > 1 && c.folder.back() == '/') c.folder.pop_back();
+    std::error_code ec;
+    c.canonical = fs::canonical(folder, ec).string();
+    c.calls.clear();
+    c.on = true;
+}
+
+WriteAttempts::~WriteAttempts() {
+    Counting& c = counting();
+    c.on = false;
+    const std::lock_guard<std::mutex> guard(c.mutex);
+    c.calls.clear();
+}
+
+std::vector<std::string> WriteAttempts::calls() const {
+    Counting& c = counting();
+    const std::lock_guard<std::mutex> guard(c.mutex);
+    return c.calls;
 }
 
 std::map<std::string, std::string> folder_files(const fs::path& folder) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qd::test {
 
@@ -39,6 +40,23 @@ CrashOutcome run_killed_at_step(const std::filesystem::path& folder, int step, c
 // try. False when the change never wrote `file`.
 bool cut_short_after_its_journal(const std::filesystem::path& folder, const std::string& file,
                                  const std::function<void()>& change);
+
+// The calls that would change something under a folder, counted while the
+// object lives, whatever came of them (a folder that cannot be written
+// refuses them all): an open for writing or creating, a write, a
+// truncation, a rename, a link, an unlink or removal, a folder made or
+// removed, a temporary file made. Each reads "<call> <name>", the name
+// relative to the folder ("open list.dat.tmp", "unlink ca0001.ldb"). The
+// same library catches them: link it into the tests that count.
+class WriteAttempts {
+public:
+    explicit WriteAttempts(const std::filesystem::path& folder);
+    ~WriteAttempts();
+    WriteAttempts(const WriteAttempts&) = delete;
+    WriteAttempts& operator=(const WriteAttempts&) = delete;
+
+    std::vector<std::string> calls() const;
+};
 
 // The files of a folder, name -> bytes (no sub-folders).
 std::map<std::string, std::string> folder_files(const std::filesystem::path& folder);

@@ -11,8 +11,9 @@
 // through File > Apri Scommessa: the cells, odds, codes and bets, the
 // betting window's "Controllo Vincita", the dates its summary prints,
 // "Scomposizione" with the decomposition's real check and the dates its
-// summary prints, and the decomposition saved and reopened, checked and
-// printed again.
+// summary prints, the decomposition saved and reopened, checked and printed
+// again; and two bets, a second event on the later row of a pair, saved and
+// reopened with the dates their summary prints.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QtTest>
@@ -64,6 +65,9 @@ struct Pick {
 
 struct Case {
     std::vector<Pick> picks;
+    // A second event for the later row of a pair (its pick, its column): the
+    // event the pair's other meeting ended with.
+    std::pair<std::size_t, int> second;
 };
 
 // The cup archives a case writes: key -> (competition, season, data file).
@@ -348,6 +352,7 @@ private slots:
             c.picks = {{league_napoli, home_wins, "1,50"},
                        {{"prova", "15/12/2021", napoli, cagliari}, away_wins, "5,00"},
                        {league_other, other_result, "2,10"}};
+            c.second = {1, home_wins};
             break;
         case 1:
             archives = {{"cl1213", {"Uefa Champions League", "2012/2013", "openfootball/2012-13/uefa.cl.json"}},
@@ -356,6 +361,7 @@ private slots:
             c.picks = {{league_other, other_result, "2,10"},
                        {{"cl1213", "24/10/2012", bvb, real}, half_time_draw, "2,20"},
                        {{"cl1314", "08/04/2014", bvb, real}, half_time_home, "3,40"}};
+            c.second = {2, half_time_draw};
             break;
         default:
             archives = {{"cl1213", {"Uefa Champions League", "2012/2013", "openfootball/2012-13/uefa.cl.json"}}};
@@ -365,6 +371,7 @@ private slots:
                        {{"cl1213", "06/11/2012", real, bvb}, draw, "3,60"},
                        {{"cl1213", "24/04/2013", bvb, real}, four_goals_or_more, "4,50"},
                        {{"cl1213", "30/04/2013", real, bvb}, home_wins, "1,70"}};
+            c.second = {3, two_or_three_goals};
             break;
         }
         for (const auto& [key, a] : archives) {
@@ -438,18 +445,30 @@ private slots:
         expect_equal("the summary's dates", decomposition_dates, dates,
                      "printed " + describe(decomposition_dates) + "; played " + describe(dates));
 
-        step_ = "the betting window reopened again, with two bets";
+        step_ = "the betting window reopened again, a second event on the later row of a pair";
         w = program_.reopen<frmquadrivo>(s->cmdesci, qd::test::FootballProgram::Questions::FromOthers, "stessi",
                                          "frmquadrivo");
         QVERIFY(w);
-        // A second event on the match of its own: two bets, a summary of blocks.
-        std::size_t single = 0;
-        while (single < c.picks.size() && c.picks[single].meeting.home != league_other.home) ++single;
-        QVERIFY(single < c.picks.size());
-        qd::test::price_event(*w, rows_of(*w, c.picks)[single], c.picks[single].column == 2 ? 3 : 2, "40", "400",
-                              "3,00");
+        // The event its twin row's meeting ended with: two bets, the one
+        // with it lost, and a summary of blocks.
+        qd::test::price_event(*w, rows_of(*w, c.picks)[c.second.first], c.second.second, "40", "400", "3,00");
         QTest::mouseClick(w->Command12, Qt::LeftButton);  // "Integrali"
         QCOMPARE(w->lblscomgen->text(), QString("2"));
+        const Shown two_bets = shown(*w);
+        QVERIFY2(two_bets.check.startsWith("1 winners"), qPrintable(two_bets.check));
+
+        step_ = "two bets on the rows of a pair saved and reopened";
+        w = program_.save_leave_reopen<frmquadrivo>(w->Command9, "stessidue", w->cmdesci,
+                                                    qd::test::FootballProgram::Questions::None, "stessidue",
+                                                    "frmquadrivo");
+        QVERIFY(w);
+        const Shown two_after = shown(*w);
+        expect_equal("the cells, counts, bets and check", two_after, two_bets,
+                     QString("shown\n    %1\n  saved\n    %2")
+                         .arg(two_after.cells.join("\n    ") + "\n    " + two_after.bets + " / " + two_after.total_odds +
+                                  " / " + two_after.check,
+                              two_bets.cells.join("\n    ") + "\n    " + two_bets.bets + " / " + two_bets.total_odds +
+                                  " / " + two_bets.check));
         const auto betting_dates = betting_printout(*w, texts);
         expect_equal("the summary's dates", betting_dates, dates,
                      "printed " + describe(betting_dates) + "; played " + describe(dates));

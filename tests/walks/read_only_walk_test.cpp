@@ -789,7 +789,7 @@ const WaitingArchive kWaitingArchives[] = {
     {"formula1 listed second", "f10001.mdb", "Formula 1 2011 (f10001.mdb)",
      "Archivi > Gestione Archivi Formula 1 e Motomondiale", "Form_f1", "cmdesci",
      [](const std::string& folder) {
-         // Listed first by the start (names descending) as by the window (seasons descending).
+         // Listed first: the newer season.
          const std::string file =
              qd::archives::create_f1_archive(folder, {"Motomondiale - MotoGP", std::nullopt, "2012"});
          qd::db::Database db = qd::archives::open_f1_archive(folder, file, false);
@@ -823,6 +823,43 @@ private slots:
             if (!read_only.made()) QSKIP("the archive folder cannot be made read-only here");
             kReaders[reader].read(walk);
             walk.check_screen();
+        }
+        const auto after = qd::test::FolderSnapshot::of(archivi);
+        walk.check(after == before, "no file of the archive folder changed",
+                   QString::fromStdString(qd::test::FolderSnapshot::differences(before, after)));
+        WALK_FINISH(walk);
+    }
+
+    // An archive folder that cannot be written from the start on: the start,
+    // then each reader, read its archives as ever and try no write there at
+    // all (no list rewritten, no lock file, no leftover's removal, no
+    // setting's default), nor does a save the user asks for, which says why.
+    void a_folder_that_cannot_be_written_is_never_tried_data()
+    {
+        QTest::addColumn<int>("reader");
+        QTest::newRow("start") << -1;
+        for (std::size_t i = 0; i < std::size(kReaders); ++i)
+            if (!kReaders[i].before) QTest::newRow(kReaders[i].name) << static_cast<int>(i);
+    }
+    void a_folder_that_cannot_be_written_is_never_tried()
+    {
+        QFETCH(int, reader);
+        Walk walk(QString("never_tried_") + (reader < 0 ? "start" : kReaders[reader].name));
+        if (!walk.has_archives()) QSKIP("shared match data missing");
+        const fs::path archivi = walk.folder() / "archivi";
+        const auto before = qd::test::FolderSnapshot::of(archivi);
+        {
+            qd::test::ReadOnlyFolder read_only(archivi);
+            if (!read_only.made()) QSKIP("the archive folder cannot be made read-only here");
+            const qd::test::WriteAttempts attempts(archivi);
+            walk.start();
+            if (reader >= 0) kReaders[reader].read(walk);
+            walk.check_screen();
+            close_every_window(walk);
+            QStringList tried;
+            for (const std::string& call : attempts.calls()) tried << QString::fromStdString(call);
+            walk.check(tried.isEmpty(), "no write is tried in the archive folder",
+                       QStringLiteral("%1: %2").arg(tried.size()).arg(tried.join(", ")));
         }
         const auto after = qd::test::FolderSnapshot::of(archivi);
         walk.check(after == before, "no file of the archive folder changed",

@@ -945,6 +945,54 @@ std::int64_t committed_rows(const fs::path& p) {
 
 }  // namespace
 
+// The file a compaction or a copy fills is made new: a link standing under
+// its name, to an empty file outside the folder or to none, is never
+// followed (the compaction removes it and goes on; the copy, whose name must
+// be free, is refused); nothing outside the folder changes.
+TEST(DbFiles, a_compaction_or_a_copy_never_writes_through_a_link) {
+    struct Case {
+        const char* what;
+        bool to_a_file;   // the link leads to an empty file, else to none
+        bool copy;        // a copy to the link's name, else a compaction
+    };
+    const Case cases[] = {
+        {"compaction, link to an empty file", true, false},
+        {"compaction, link to nothing", false, false},
+        {"copy, link to an empty file", true, true},
+        {"copy, link to nothing", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qd::test::TempDir dir;
+        fs::create_directories(dir.path() / "archivi");
+        fs::create_directories(dir.path() / "outside");
+        const fs::path p = dir.path() / "archivi" / "cl0001.mdb";
+        {
+            auto db = Database::create(p);
+            db.create_table(TableDef{"archivio"}.add(FieldDef::text("squadra")));
+            // Pages enough for the deletion to leave free ones: there is
+            // something to compact.
+            db.execute("INSERT INTO archivio (squadra) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < 300) SELECT printf('%0200d', i) FROM n");
+            db.execute("DELETE FROM archivio WHERE rowid > 10");
+        }
+        const fs::path outside = dir.path() / "outside" / "a user's file";
+        if (c.to_a_file) std::ofstream(outside, std::ios::binary).close();
+        const fs::path link = c.copy ? dir.path() / "archivi" / "copy.mdb" : dir.path() / "archivi" / "~compact-cl0001.mdb.tmp";
+        fs::create_symlink(outside, link);
+        if (c.copy) {
+            EXPECT_EQ(error_code_of([&] { copy_database(p, link); }), err::database_exists);
+            EXPECT_TRUE(fs::is_symlink(link));
+        } else {
+            compact_database(p);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+            EXPECT_EQ(committed_rows(p), 10);
+        }
+        if (c.to_a_file) EXPECT_EQ(fs::file_size(outside), 0u);
+        else EXPECT_FALSE(fs::exists(outside));
+    }
+}
+
 TEST(DbFiles, a_copy_and_a_settle_roll_back_what_a_writer_killed_mid_transaction_left) {
     qd::test::TempDir dir;
     // The copy holds the committed rows; the source is rolled back too.

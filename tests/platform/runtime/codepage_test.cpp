@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
@@ -119,6 +121,82 @@ TEST(FileHelpers, a_failed_write_leaves_the_old_file_and_reports_the_error) {
 
     EXPECT_THROW(write_file_atomic((dir.path() / "missing" / "x.dat").string(), "x"), qd::FileError);
     EXPECT_THROW(read_file_bytes((dir.path() / "none.dat").string()), qd::FileError);
+}
+
+// A temporary copy is made new: what stands under its name (a link put
+// there, leading to a file outside the folder or to none yet, or a file a
+// write cut short left) is never written through or into; the file takes
+// the new bytes and stays a file of its own, and nothing outside changes.
+TEST(FileHelpers, a_temporary_copy_is_made_new_never_through_what_stands_under_its_name) {
+    namespace fs = std::filesystem;
+    struct Writer {
+        const char* name;
+        std::function<void(const std::string& file)> write;  // writes "new" to `file`
+        std::string temporary;                               // the name of its temporary copy
+    };
+    const Writer writers[] = {
+        {"replaced whole", [](const std::string& f) { write_file_atomic(f, "new"); }, ".tmp"},
+        {"replaced where it changed", [](const std::string& f) { write_file_if_changed(f, "new"); }, ".tmp"},
+        {"a temporary file put in place",
+         [](const std::string& f) {
+             write_temporary_file(f + ".part", "new");
+             rename_file(f + ".part", f);
+         },
+         ".part"},
+        {"a copy put in place",
+         [](const std::string& f) {
+             write_file_atomic(f + ".src", "new");
+             copy_to_temporary_file(f + ".src", f + ".part");
+             rename_file(f + ".part", f);
+         },
+         ".part"},
+    };
+    enum class Standing { LinkToAFile, LinkToNothing, LeftoverFile };
+    for (const Writer& w : writers) {
+        for (const Standing standing : {Standing::LinkToAFile, Standing::LinkToNothing, Standing::LeftoverFile}) {
+            SCOPED_TRACE(std::string(w.name) + ", standing " + std::to_string(static_cast<int>(standing)));
+            qd::test::TempDir dir;
+            fs::create_directories(dir.path() / "archivi");
+            fs::create_directories(dir.path() / "outside");
+            const fs::path file = dir.path() / "archivi" / "list3.dat";
+            const fs::path outside = dir.path() / "outside" / "a user's file";
+            write_file_atomic(file.string(), "old");
+            const fs::path temporary = file.string() + w.temporary;
+            if (standing == Standing::LinkToAFile) write_file_atomic(outside.string(), "the user's");
+            if (standing == Standing::LeftoverFile) write_file_atomic(temporary.string(), "half");
+            else fs::create_symlink(outside, temporary);
+            w.write(file.string());
+            EXPECT_EQ(read_file_bytes(file.string()), "new");
+            EXPECT_FALSE(fs::is_symlink(file));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+            if (standing == Standing::LinkToAFile) EXPECT_EQ(read_file_bytes(outside.string()), "the user's");
+            if (standing == Standing::LinkToNothing) EXPECT_FALSE(fs::exists(outside));
+        }
+    }
+}
+
+// A folder's tidying removes the leftovers its rule names, a link of such a
+// name itself (never what it leads to), and nothing else: not a folder of
+// such a name, not a user's file.
+TEST(FileHelpers, a_folders_tidying_removes_a_link_never_what_it_leads_to) {
+    namespace fs = std::filesystem;
+    qd::test::TempDir dir;
+    fs::create_directories(dir.path() / "outside");
+    const fs::path outside = dir.path() / "outside" / "a user's file";
+    write_file_atomic(outside.string(), "the user's");
+    const fs::path folder = dir.path() / "programma";
+    fs::create_directories(folder / "bkm2.dat.tmp");
+    write_file_atomic((folder / "bkm.dat.tmp").string(), "half");
+    fs::create_symlink(outside, folder / "lang.tmp");
+    fs::create_symlink(dir.path() / "outside" / "none", folder / "bkm3.dat.tmp");
+    write_file_atomic((folder / "notes.tmp").string(), "a user's");
+    const auto own = temporary_copies_of([](const std::string& target) { return target != "notes"; });
+    std::vector<std::string> removed = remove_interrupted_writes(folder.string(), own);
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"bkm.dat.tmp", "bkm3.dat.tmp", "lang.tmp"}));
+    EXPECT_EQ(read_file_bytes(outside.string()), "the user's");
+    EXPECT_TRUE(fs::is_directory(folder / "bkm2.dat.tmp"));
+    EXPECT_TRUE(fs::exists(folder / "notes.tmp"));
 }
 
 // A file of a folder that cannot be written (a read-only disk or mount, or
