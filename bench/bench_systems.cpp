@@ -101,7 +101,7 @@ FootballSystemFile big_football_system() {
 FootballDecompositionFile big_decomposition() {
     FootballDecompositionFile f;
     f.rows_tag = "20";
-    for (auto& r : f.rows) r = {"0001", "cl2122.mdb", "Serie A", "5", "A-B", "1X2", "1", "  1,50", "101"};
+    for (auto& r : f.rows) r = {"0001", "cl2122.mdb", "Serie A", "5", "A-B", "D.Chance", "1X", "  1,50", "101"};
     DecompositionLinks l;
     l.tables = full_links(20);
     for (int g = 0; g < 12; ++g) {
@@ -216,6 +216,8 @@ struct ReopenFixture {
             auto& row = m.rows[static_cast<std::size_t>(r)];
             row.lbldesc = "Casa" + std::to_string(r + 1) + "-Ospite" + std::to_string(r + 1);
             row.lblcod = std::to_string(1000 + r);
+            row.lblsel = "D.Chance";
+            row.lblev = "1X";
             const int cents = 800 + 5 * r;
             row.lblquote = std::to_string(cents / 100) + "," + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
             row.load_id = r + 1;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <span>
 
-#include "betting/choice_lists.h"
 #include "betting/listed_wins.h"
 #include "betting/total_odds.h"
 #include "platform/db/jet_text.h"
@@ -187,16 +186,7 @@ void save_suggestion_list(const std::filesystem::path& file, const std::vector<s
 
 // --- the odds panel -----------------------------------------------------------------
 
-double largest_bookmaker_odds() {
-    static const double largest = [] {
-        using betting::ChoiceList;
-        return rt::parse_amount(betting::choice_list_item(ChoiceList::Odds, betting::choice_list_size(ChoiceList::Odds) - 1))
-            .value_or(0.0);
-    }();
-    return largest;
-}
-
-bool bookmaker_odds_fit(double odds) { return odds == 0.0 || (odds >= 1.0 && odds <= largest_bookmaker_odds()); }
+bool bookmaker_odds_fit(double odds) { return odds == 0.0 || (odds >= 1.0 && odds <= kLargestBookmakerOdds); }
 
 bool bookmaker_column_fits(const BookmakerColumns& columns, std::size_t i) {
     if (i >= columns.size()) return false;
@@ -220,7 +210,7 @@ OddsPanelConfirm check_odds_panel(const OddsPanelInput& in) {
         // As the box leaving the focus shows it: odds below 1 are none.
         if (*v < 1.0) v = 0.0;
         if (!bookmaker_odds_fit(*v)) {
-            out.refusal = {"La quota inserita è più alta di 200,00:", "BookMaker " + std::to_string(b + 1)};
+            out.refusal = {kBookmakerOddsTooHigh, "BookMaker " + std::to_string(b + 1)};
             return out;
         }
         out.odds[i] = static_cast<float>(*v);

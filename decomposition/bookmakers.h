@@ -115,10 +115,15 @@ struct OddsPanelConfirm {
 OddsPanelConfirm check_odds_panel(const OddsPanelInput& in);
 
 // What the panel stores, as a saved decomposition must hold it too: odds of
-// 0 (none) or from 1,00 to the highest odds of the betting windows' odds
-// list (200,00) and a code of at most fifteen digits.
+// 0 (none) or from 1,00 up to kLargestBookmakerOdds, and a code of at most
+// fifteen digits. The odds box takes any number and shows it "###,##0.00"
+// (a bookmaker may offer 250 or 500 on an outsider): the one bound is the
+// largest figure the windows show to the cent, 9.999.999.999.999,99, as for
+// every amount; odds past it no figure shows (not the box's, nor the total
+// odds of a bet holding them, which are never below them).
 inline constexpr double kLargestBookmakerCode = 999999999999999.0;
-double largest_bookmaker_odds();
+inline constexpr double kLargestBookmakerOdds = 9'999'999'999'999.99;
+inline constexpr const char* kBookmakerOddsTooHigh = "La quota inserita è più alta di 9.999.999.999.999,99:";
 bool bookmaker_odds_fit(double odds);
 // Whether column i (0..9) is one the panel writes: a name of the characters
 // its name box takes, not the name of an earlier column (the reserved value

@@ -300,6 +300,11 @@ void DecompositionModel::Check1_Click(int g) {
             requests_.tick_steps = true;
             requests_.coverage = true;
             requests_.win_range = true;
+            // The group developed anew while a reduction is in force: the
+            // reduction is applied again over the bets as they now stand
+            // (its marks, counters and figures), as after every other
+            // command that develops the groups anew; its pair stays.
+            requests_.reduction = true;
         });
         return;
     }

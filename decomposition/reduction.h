@@ -48,6 +48,14 @@ std::string reduction_choice_text(int k, int g, int n, const Translate& translat
 std::vector<ReductionChoice> reduction_choices(int n, const std::array<bool, kGroupCount>& ticks,
                                                const Translate& translate = {});
 
+// A reduction saved with a decomposition names its pair (k, g) by an item
+// (1..M) of the list that the saved ticks give with the groups of k and g
+// ticked too: a tick changed under a reduction leaves it in force, so the
+// saved ticks alone may no longer offer it. nullopt outside 3 <= k <= g <=
+// min(N, 13).
+std::array<bool, kGroupCount> ticks_with_pair(std::array<bool, kGroupCount> ticks, int k, int g);
+std::optional<int> saved_guarantee_item(int n, const std::array<bool, kGroupCount>& ticks, int k, int g);
+
 // --- the covering ------------------------------------------------------------
 struct ReductionTable {
     int n = 0, k = 0, g = 0;

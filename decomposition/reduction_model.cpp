@@ -154,11 +154,19 @@ void show_reduced_totals(DecompositionModel& model, ReductionState& state) {
     std::int64_t integral = 0;
     double filtered = 0;
     for (const GroupState& g : model.groups) {
+        if (!g.ticked) continue;
         integral += g.count;
         filtered += caption_value(g.lblfiltrate);
     }
     model.lblint12 = std::to_string(integral);
     model.lblfiltrate12 = filtered == 0 ? std::string() : rt::cstr(filtered);
+}
+
+std::optional<ReductionChoice> applied_guarantee(const ReductionState& state) {
+    if (state.reduction != ReductionMode::Applied || state.choice < 1 ||
+        static_cast<std::size_t>(state.choice) > state.choices.size())
+        return std::nullopt;
+    return state.choices[static_cast<std::size_t>(state.choice - 1)];
 }
 
 void reapply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate) {
@@ -434,26 +442,23 @@ StabilisationWalk reduced_walk(const DecompositionModel& model, const ReductionS
     return walk;
 }
 
-bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const GroupStakes& saved,
-                                   ReducedStabilisationMode mode) {
+bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& state, ReducedStabilisationMode mode) {
     const StabilisationWalk walk = reduced_walk(model, state);
     if (walk.size() == 0) return false;
-    if (!put_walked_stakes(model, walk, saved)) {
-        // A file that holds no stakes: those a stabilisation at the unit
-        // stake in force gives the reduced bets against their total to pay.
-        ReducedStabilisationInput in;
-        in.odds = reduced_odds(model, state);
-        in.unit_stake = number_or_zero(model.cmbScomm_tag);
-        in.total_to_pay = amount_caption_value(state.figures.total_caption);
-        in.mode = mode;
-        in.tax_text = model.cmbtassap_text;
-        in.bonus_percent = model.win_bonus_percent();
-        const ReducedStabilisation r = stabilise_reduced(in);
-        if (r.outcome != ReducedStabilisationOutcome::Stabilised) return false;
-        GroupStakes computed;
-        computed[static_cast<std::size_t>(walk.parts.front().g)] = r.stakes;
-        if (!put_walked_stakes(model, walk, computed)) return false;
-    }
+    // The stakes a stabilisation at the unit stake in force gives the
+    // reduced bets against their total to pay.
+    ReducedStabilisationInput in;
+    in.odds = reduced_odds(model, state);
+    in.unit_stake = number_or_zero(model.cmbScomm_tag);
+    in.total_to_pay = amount_caption_value(state.figures.total_caption);
+    in.mode = mode;
+    in.tax_text = model.cmbtassap_text;
+    in.bonus_percent = model.win_bonus_percent();
+    const ReducedStabilisation r = stabilise_reduced(in);
+    if (r.outcome != ReducedStabilisationOutcome::Stabilised) return false;
+    GroupStakes computed;
+    computed[static_cast<std::size_t>(walk.parts.front().g)] = r.stakes;
+    if (!put_walked_stakes(model, walk, computed)) return false;
     model.enter_stabilised(mode == ReducedStabilisationMode::MultiplesOf3 ? Stabilisation::MultiplesOf3
                                                                          : Stabilisation::Normal);
     reduced_win_range(model, state, true);

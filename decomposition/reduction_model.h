@@ -56,10 +56,13 @@ void build_guarantee_list(const DecompositionModel& model, ReductionState& state
 // more rows refuse (false) and leave everything as it was.
 inline constexpr int kMaxReducedRows = 13;
 bool apply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate = {});
-// The totals a reduction in force shows: lblint(12) the bets of every
-// group, lblfiltrate(12) the kept bets of every group; the totals shown
-// before (the ticked groups') are kept for the reduction's cancel.
+// The totals a reduction in force shows: lblint(12) the integral bets of
+// the ticked groups ("0" included), as everywhere else (not of every group,
+// which counts groups that take no part), lblfiltrate(12) their kept bets;
+// the totals shown before are kept for the reduction's cancel.
 void show_reduced_totals(DecompositionModel& model, ReductionState& state);
+// The pair (k, g) of the reduction in force; nullopt when none is applied.
+std::optional<ReductionChoice> applied_guarantee(const ReductionState& state);
 // The reduction computed again after its group tables were rebuilt.
 void reapply_reduction(DecompositionModel& model, ReductionState& state, const Translate& translate = {});
 // Cancels the reduction (a stabilisation first): marks removed, groups
@@ -114,13 +117,12 @@ ReducedStabilisation stabilise_reduced_bets(DecompositionModel& model, Reduction
 // kept by the reduction, in its order.
 StabilisationWalk reduced_walk(const DecompositionModel& model, const ReductionState& state);
 // A stabilisation of the reduced bets entered again as it was saved: the
-// saved stakes when they fit the reduced bets, else (a file that holds none)
-// those a stabilisation at the unit stake in force gives them, computed in
-// memory (no raise, no message); then the model enters the stabilised state
-// in `mode` with the figures of the stabilised reduced bets. false, nothing
-// changed, when neither gives every reduced bet a stake.
-bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& state, const GroupStakes& saved,
-                                   ReducedStabilisationMode mode);
+// stakes a stabilisation at the unit stake in force gives them, computed in
+// memory (no raise, no message; a file's own list is compared with them,
+// never taken instead); then the model enters the stabilised state in
+// `mode` with the figures of the stabilised reduced bets. false, nothing
+// changed, when it gives no reduced bet a stake.
+bool restore_reduced_stabilisation(DecompositionModel& model, ReductionState& state, ReducedStabilisationMode mode);
 // "Annulla Stabilizzazione" (cancel_stake_stabilisation over the request's
 // list): the unit stake of the first attempt, every bet of the ticked groups
 // on the unit stake again, the figures of the reduced bets.

@@ -304,37 +304,33 @@ bool put_walked_stakes(DecompositionModel& m, const StabilisationWalk& walk, con
     return true;
 }
 
-bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, const GroupStakes& saved,
-                           Stabilisation mode) {
+bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, Stabilisation mode) {
     if (mode == Stabilisation::None) return false;
     const bool filtered = leading(m.lblfiltrate12) > 0;
     const StabilisationWalk walk = stabilisation_walk(m, filtered);
     if (walk.size() == 0) return false;
-    if (!put_walked_stakes(m, walk, saved)) {
-        // A file that holds no stakes: those a stabilisation at the unit
-        // stake in force gives these bets against their total to pay.
-        std::vector<float> odds;
-        std::vector<int> groups;
-        {
-            const BetSource bets(m);
-            walk.each([&](int g, std::int64_t n) {
-                if (n > bets.size(g)) return;
-                odds.push_back(bets.odds(g, n));
-                groups.push_back(g);
-            });
-        }
-        const double u = unit_stake_value(host.unit_stake_text(host.unit_stake_index()));
-        const StabilisationAttempt a =
-            stabilisation_attempt(odds, unit_total(u, static_cast<double>(odds.size()), m.cmbtassap_text), u,
-                                  mode == Stabilisation::MultiplesOf3 ? StabilisationMode::MultiplesOf3
-                                                                      : StabilisationMode::Normal,
-                                  m.cmbtassap_text, m.win_bonus_percent(),
-                                  m.kind == DecompositionKind::Formula1);
-        if (a.outcome != StabilisationAttempt::Outcome::Stakes) return false;
-        GroupStakes computed;
-        for (std::size_t i = 0; i < groups.size(); ++i) computed[static_cast<std::size_t>(groups[i])].push_back(a.stakes[i]);
-        if (!put_walked_stakes(m, walk, computed)) return false;
+    // The stakes a stabilisation at the unit stake in force gives these
+    // bets against their total to pay, as "Stabilizza Resa" made them.
+    std::vector<float> odds;
+    std::vector<int> groups;
+    {
+        const BetSource bets(m);
+        walk.each([&](int g, std::int64_t n) {
+            if (n > bets.size(g)) return;
+            odds.push_back(bets.odds(g, n));
+            groups.push_back(g);
+        });
     }
+    const double u = unit_stake_value(host.unit_stake_text(host.unit_stake_index()));
+    const StabilisationAttempt a =
+        stabilisation_attempt(odds, unit_total(u, static_cast<double>(odds.size()), m.cmbtassap_text), u,
+                              mode == Stabilisation::MultiplesOf3 ? StabilisationMode::MultiplesOf3
+                                                                  : StabilisationMode::Normal,
+                              m.cmbtassap_text, m.win_bonus_percent(), m.kind == DecompositionKind::Formula1);
+    if (a.outcome != StabilisationAttempt::Outcome::Stakes) return false;
+    GroupStakes computed;
+    for (std::size_t i = 0; i < groups.size(); ++i) computed[static_cast<std::size_t>(groups[i])].push_back(a.stakes[i]);
+    if (!put_walked_stakes(m, walk, computed)) return false;
     m.enter_stabilised(mode);
     stabilised_win_range(m);
     return true;

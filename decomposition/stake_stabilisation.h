@@ -125,15 +125,16 @@ using betting::kLargestTotalToPay;
 bool stakes_a_stabilisation_makes(const GroupStakes& stakes, double tax_percent);
 
 // A stabilisation of the integral or filtered development (the kept bets
-// when the filter kept some) entered again as it was saved: the saved
-// stakes when they fit its bets, else (a file that holds none) the stakes
-// a stabilisation at the unit stake in force gives them against its total
-// to pay in `mode`, computed in memory (no raise, no message); then the
-// model enters the stabilised state in `mode` (on the best bookmakers when
-// their development is in force) with its figures, as "Stabilizza Resa"
-// leaves them. false, nothing changed, when neither gives every bet a stake.
-bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, const GroupStakes& saved,
-                           Stabilisation mode);
+// when the filter kept some) entered again as it was saved: the stakes a
+// stabilisation at the unit stake in force gives its bets against their
+// total to pay in `mode`, computed in memory (no raise, no message), which
+// are the stakes "Stabilizza Resa" made (a file's own list of stakes is
+// compared with them, never taken instead); then the model enters the
+// stabilised state in `mode` (on the best bookmakers when their
+// development is in force) with its figures, as "Stabilizza Resa" leaves
+// them. false, nothing changed, when no stabilisation gives every bet a
+// stake at this unit stake.
+bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host, Stabilisation mode);
 
 // The figures of the panel that "Annulla Stabilizzazione" gives back, kept
 // from the panel as it stands (the figures before the first stabilisation).

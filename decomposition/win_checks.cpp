@@ -248,11 +248,28 @@ bool text_names_pair(std::string_view text, const std::string& home, const std::
     return text == home + "-" + away || text == archives::grid_form(home) + "-" + archives::grid_form(away);
 }
 
-// The meeting of a league row: days d, d - 1, ..., 1, the slots of each.
+// The days of a league archive (the rows of its calendar).
+std::int64_t league_days(db::Database& archive) { return archive.scalar("SELECT COUNT(*) FROM calendario").to_int(); }
+
+// A league row's match day as the hand-over writes it: the digits of a day
+// of its league, 1 to `days`; nullopt for any other text.
+std::optional<std::int64_t> league_day(const std::string& text, std::int64_t days)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const std::int64_t d = std::stoll(text);
+    if (d < 1 || d > days) return std::nullopt;
+    return d;
+}
+
+// The meeting of a league row: days d, d - 1, ..., 1, the slots of each (a
+// day beyond the league's: none).
 bool restore_league_row(db::Database& archive, EventRow& row)
 {
     const int slots = slot_count(archive);
-    for (std::int64_t d = static_cast<std::int64_t>(rt::val(row.lblserie_tag)); d >= 1; --d) {
+    const std::optional<std::int64_t> day = league_day(row.lblserie_tag, league_days(archive));
+    if (!day) return false;
+    for (std::int64_t d = *day; d >= 1; --d) {
         db::Recordset rs = archive.open_select("calendario", "c1 = ?", "", {std::to_string(d)});
         if (rs.eof()) continue;
         rs.move_first();
@@ -311,6 +328,24 @@ void restore_row_teams(std::vector<EventRow>& rows, int row_count, const std::st
             // check then says which archive it cannot read.
         }
     }
+}
+
+std::optional<int> row_off_its_league(const std::vector<EventRow>& rows, int row_count, const std::string& archive_folder)
+{
+    ArchiveSet archives_of_rows(archive_folder);
+    const int n = std::min<int>(row_count, static_cast<int>(rows.size()));
+    for (int r = 0; r < n; ++r) {
+        const EventRow& row = rows[static_cast<std::size_t>(r)];
+        if (is_cup_archive(row.lblcod_tag)) continue;
+        db::Database* archive = archives_of_rows.get(row.lblcod_tag, archives::league_archive_prefix);
+        if (!archive) continue;
+        try {
+            if (!league_day(row.lblserie_tag, league_days(*archive))) return r;
+        } catch (const std::exception&) {
+            // An archive that cannot be read is told by the check that needs it.
+        }
+    }
+    return std::nullopt;
 }
 
 std::string saved_match_day_tag(const EventRow& row)

@@ -121,6 +121,13 @@ RowMarks look_up_f1_rows(const std::string& archive_folder, const std::vector<F1
 // Each archive is opened once, read-only. Never throws.
 void restore_row_teams(std::vector<EventRow>& rows, int row_count, const std::string& archive_folder);
 
+// The first of rows 1..N (0-based) whose league archive is at hand and whose
+// match day (the Tag of lblserie) is no day of that league: the digits of a
+// day from 1 to the league's last, as the hand-over writes it. Cup rows,
+// and rows whose archive is missing or unreadable, are left to the checks
+// that read them. Each archive is opened once, read-only. Never throws.
+std::optional<int> row_off_its_league(const std::vector<EventRow>& rows, int row_count, const std::string& archive_folder);
+
 // The match-day Tag of a football event row as its file keeps it: a league
 // row's match day; a cup row's "0" becomes the date "dd/mm/yyyy" of its
 // meeting when the row knows it, so that a reopened row is judged and dated

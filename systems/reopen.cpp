@@ -1,5 +1,6 @@
 #include "systems/reopen.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <exception>
@@ -120,13 +121,37 @@ void bring_up_to_date(DecompositionReopenSteps& w, const std::array<int, kDecomp
         w.vincita_max_min();
 }
 
-// A decomposition saved stabilised gets the saved stakes back, never a new
-// stabilisation; bets that cannot take them leave the window at unit stakes,
-// as "Annulla Stabilizzazione" leaves it, and the user is told.
-void restore_stabilisation(DecompositionReopenSteps& w, const SavedStakes& saved, ReopenShell& shell) {
-    if (w.restore_stabilisation(saved)) return;
+// A decomposition saved stabilised gets the stakes of its stabilisation
+// back, never a new stabilisation (no raise); bets that cannot take them
+// leave the window at unit stakes, as "Annulla Stabilizzazione" leaves it,
+// and the user is told. True when they came back.
+bool restore_stabilisation(DecompositionReopenSteps& w, const SavedStakes& saved, std::vector<std::string>& notes) {
+    if (w.restore_stabilisation(saved)) return true;
     w.Command18_Click();
-    shell.tell(kStabilisationNotRestored);
+    notes.emplace_back(kStabilisationNotRestored);
+    return false;
+}
+
+// The lists the file keeps of what the bets give, against the window's own
+// once everything is restored: a kept list that differs, or stabilised
+// stakes the file holds (a file of an earlier version holds none) that
+// differ, have been made again, which the user is told. A stabilisation
+// that could not come back has put every bet at the unit stake (and said
+// so): the kept bets are compared without their stakes then.
+void compare_derived_lists(const DecompositionReopenSteps& w, const std::array<DecompositionGroup, kDecompositionGroups>& groups,
+                           const DecompositionTotals& totals, const std::optional<DecompositionLinks>& links,
+                           bool stabilised, bool stakes_restored, std::vector<std::string>& notes) {
+    DerivedLists saved = derived_lists(groups, totals, links);
+    DerivedLists now = w.derived_lists();
+    if (stabilised && !stakes_restored)
+        for (auto* d : {&saved, &now})
+            for (auto& kept : d->kept)
+                for (FilteredEntry& e : kept) e.stake = 0.0f;
+    if (saved.kept != now.kept) notes.emplace_back(kKeptBetsMadeAgain);
+    const bool holds_stakes =
+        std::any_of(saved.stakes.begin(), saved.stakes.end(), [](const std::string& t) { return !t.empty(); });
+    if (stakes_restored && holds_stakes && (saved.stakes != now.stakes || saved.stakes_on != now.stakes_on))
+        notes.emplace_back(kStakesMadeAgain);
 }
 
 // C: the football decomposition.
@@ -155,10 +180,13 @@ ReopenOutcome reopen_football_decomposition(const FootballDecompositionFile& f, 
     const bool sve = w.best_bookmaker_applied();
     const bool sve_first = sve && f.stabilisation && saved.on_best_bookmakers;
     if (sve_first) w.reapply_best_bookmaker();
-    if (f.stabilisation) restore_stabilisation(w, saved, shell);
+    std::vector<std::string> notes;
+    const bool stakes_restored = f.stabilisation && restore_stabilisation(w, saved, notes);
     if (sve && !sve_first) w.reapply_best_bookmaker();
+    compare_derived_lists(w, f.groups, f.totals, f.links, f.stabilisation.has_value(), stakes_restored, notes);
     w.hide_wait_notice();
     w.process_events();
+    shell.tell_together(notes);
     return ReopenOutcome::Opened;
 }
 
@@ -176,7 +204,10 @@ ReopenOutcome reopen_f1_decomposition(const F1DecompositionFile& f, F1Decomposit
     w.elabora_int();
     if (w.link_count() > 0) w.controllo_filtro();
     bring_up_to_date(w, ticks);
-    if (f.stabilisation) restore_stabilisation(w, saved_stakes(f.groups, f.totals), shell);
+    std::vector<std::string> notes;
+    const bool stakes_restored = f.stabilisation && restore_stabilisation(w, saved_stakes(f.groups, f.totals), notes);
+    compare_derived_lists(w, f.groups, f.totals, f.links, f.stabilisation.has_value(), stakes_restored, notes);
+    shell.tell_together(notes);
     return ReopenOutcome::Opened;
 }
 
@@ -214,6 +245,15 @@ SavedStakes saved_stakes(const std::array<DecompositionGroup, kDecompositionGrou
         if (std::optional<std::vector<float>> stakes = stakes_of_tag(groups[g].count_tag)) saved.stakes[g] = std::move(*stakes);
     saved.on_best_bookmakers = totals.count_tag == kStakesOnBestBookmakers;
     return saved;
+}
+
+DerivedLists derived_lists(const std::array<DecompositionGroup, kDecompositionGroups>& groups,
+                           const DecompositionTotals& totals, const std::optional<DecompositionLinks>& links) {
+    DerivedLists d;
+    if (links) d.kept = links->filtered;
+    for (std::size_t g = 0; g < groups.size(); ++g) d.stakes[g] = groups[g].count_tag;
+    d.stakes_on = totals.count_tag;
+    return d;
 }
 
 double caption_number(std::string_view caption) {
@@ -344,6 +384,14 @@ ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, Reop
     case SystemKind::F1System: f1_system = &available(shell.f1_system()); break;
     case SystemKind::FootballDecomposition: football_decomposition = &available(shell.football_decomposition()); break;
     case SystemKind::F1Decomposition: f1_decomposition = &available(shell.f1_decomposition()); break;
+    }
+    // What the file says against the archives, before anything changes too.
+    try {
+        if (football_decomposition)
+            football_decomposition->check_against_archives(std::get<FootballDecompositionFile>(*parsed));
+    } catch (const Error&) {
+        shell.show_unreadable(name, std::current_exception());
+        return ReopenOutcome::Unreadable;
     }
 
     shell.reset_system_conditions();

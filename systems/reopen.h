@@ -132,6 +132,27 @@ inline constexpr const char* kStabilisationNotRestored =
     "La stabilizzazione salvata con la scommessa non si può ripristinare: le scommesse sono aperte con "
     "l'importo unitario.";
 
+// What a saved decomposition keeps of what its window makes from the bets:
+// the bets the link filter kept, each beside the stake of its bet, and the
+// stakes of a stabilisation (the Tags of the group counts; the Tag of the
+// total count: fitted to the best bookmakers' odds). A reopening makes them
+// again by the window's rule and compares: a file whose lists differ opens
+// with the lists made again, and says so once.
+struct DerivedLists {
+    std::array<std::vector<FilteredEntry>, kDecompositionGroups> kept;
+    std::array<std::string, kDecompositionGroups> stakes;
+    std::string stakes_on;
+    bool operator==(const DerivedLists&) const = default;
+};
+DerivedLists derived_lists(const std::array<DecompositionGroup, kDecompositionGroups>& groups,
+                           const DecompositionTotals& totals, const std::optional<DecompositionLinks>& links);
+inline constexpr const char* kKeptBetsMadeAgain =
+    "Le scommesse filtrate salvate con la scommessa non sono quelle che i filtri e le puntate danno: sono state "
+    "ricalcolate.";
+inline constexpr const char* kStakesMadeAgain =
+    "Le puntate stabilizzate salvate con la scommessa non sono quelle che la stabilizzazione dà a queste "
+    "scommesse: sono state ricalcolate.";
+
 // What both decomposition windows offer the reopening.
 class DecompositionReopenSteps {
 public:
@@ -159,11 +180,14 @@ public:
     // The coverage percentages (the "%" column) of the development in force.
     virtual void calcolo_percentuale() = 0;
     // The stabilisation saved entered again on the development in force
-    // (the reduced, filtered or integral one): the saved stakes, or those
-    // the stabilisation gives these bets at the unit stake in force, with
-    // the stabilised state and its figures; no new stabilisation runs, no
-    // message. false, nothing changed, when the bets cannot take them.
+    // (the reduced, filtered or integral one): the stakes the stabilisation
+    // gives these bets at the unit stake in force (on the best bookmakers'
+    // odds when `saved` was fitted to them), with the stabilised state and
+    // its figures; no raise, no message. false, nothing changed, when the
+    // bets cannot take them.
     virtual bool restore_stabilisation(const SavedStakes& saved) = 0;
+    // The lists the window would save now that it makes from the bets.
+    virtual DerivedLists derived_lists() const = 0;
     // "Annulla Stabilizzazione".
     virtual void Command18_Click() = 0;
     // lblfiltrate(12).
@@ -179,6 +203,10 @@ public:
 // The football decomposition ("scp.dat").
 class FootballDecompositionReopenSteps : public DecompositionReopenSteps {
 public:
+    // Before anything changes: the file against the archives its rows name
+    // (a league row's match day is a day of its league). Throws
+    // qd::RecordError, with the line, for a value no window writes.
+    virtual void check_against_archives(const FootballDecompositionFile& file) const {}
     virtual void carica_dati(const FootballDecompositionFile& file) = 0;
     virtual void elabora_int(int group) = 0;
     // Combo1's index: above 0 a reduction was chosen.
@@ -221,6 +249,11 @@ public:
     virtual void process_events() = 0;
     // An information box with the translated Italian text.
     virtual void tell(const std::string& italian) = 0;
+    // One information box with the translated Italian texts, one paragraph
+    // each (none: no box).
+    virtual void tell_together(const std::vector<std::string>& italian) {
+        for (const std::string& t : italian) tell(t);
+    }
     // The file of the system `name` could not be read or parsed (`error`: a
     // qd::FileError, or a qd::RecordError with its line and fault): the user
     // is told which system and what happened.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/dat_records.h"
@@ -17,6 +18,7 @@
 #include "platform/runtime/dates.h"
 #include "betting/amounts.h"
 #include "betting/choice_lists.h"
+#include "betting/event_catalogue.h"
 #include "betting/f1_betting.h"
 #include "betting/odds_entry.h"
 #include "decomposition/bookmakers.h"
@@ -1218,9 +1220,12 @@ void read_filtered(DatReader& in, DecompositionLinks& l, int rows) {
             // and a stake the windows can show, or 0 for a bet they lack.
             FilteredEntry e;
             e.bet = static_cast<float>(read_exact_whole(in, 1, bound, "bet number"));
-            e.stake = read_single(in);
-            if (!(e.stake >= 0.0f) || e.stake > decomposition::kLargestTotalToPay)
+            // Bounded as written: a Single would round 10000000000001 down
+            // into the range.
+            const double stake = read_number(in);
+            if (!(stake >= 0.0) || stake > decomposition::kLargestTotalToPay)
                 fail(in, RecordFault::OutOfRange, "the stake of a kept bet out of range");
+            e.stake = static_cast<float>(stake);
             list.push_back(e);
         }
     }
@@ -1261,17 +1266,52 @@ int read_rows_tag(DatReader& in, std::string& tag, int bound) {
     return std::stoi(tag);
 }
 
+// Odds as a regional format with a decimal point wrote them ("1.85",
+// "  1.85"): the same odds with the decimal comma the window shows, in the
+// same place. Any other text is left as it is.
+void with_decimal_comma(std::string& odds) {
+    const std::size_t point = odds.find('.');
+    if (point == std::string::npos || odds.find_first_of(".,", point + 1) != std::string::npos ||
+        odds.find(',') != std::string::npos || odds.size() - point != 3)
+        return;
+    odds[point] = ',';
+}
+
+// A text of an event row holds no control character: no window writes one
+// (a line break, a tab or a NUL in a match's name is damage).
+void check_row_texts(const DatReader& in, const std::span<const std::string> texts) {
+    for (const std::string& t : texts)
+        if (std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+            fail(in, RecordFault::BadText, "a control character in an event row");
+}
+
 // An event row as a betting window hands it over: its code "..." (none) or
-// four digits, its odds an item of the odds list (right-aligned in six
-// characters, or as a column sort leaves them), and (football) its schedule
-// number "..." (none) or digits. The row's line is the last one read.
-void check_event_row(const DatReader& in, std::string_view code, std::string_view odds,
+// the one to four digits the odds panel takes, its odds an item of the odds
+// list (right-aligned in six characters, or as a column sort leaves them;
+// a decimal point read as the comma), and (football) its schedule number
+// "..." (none) or digits. The row's line is the last one read.
+void check_event_row(const DatReader& in, std::string_view code, std::string& odds,
                      const std::string* schedule = nullptr) {
-    if (code != "..." && !(code.size() == 4 && digits_only(code)))
-        fail(in, RecordFault::OutOfRange, "an event code out of range");
+    if (!schedule_code_text(code)) fail(in, RecordFault::OutOfRange, "an event code out of range");
+    with_decimal_comma(odds);
     if (!listed_odds(odds)) fail(in, RecordFault::OutOfRange, "odds off the list");
     if (schedule && *schedule != "..." && !schedule->empty() && !digits_only(*schedule))
         fail(in, RecordFault::OutOfRange, "a schedule number out of range");
+}
+
+// A football row's event: a type and a value of the catalogue, as the
+// hand-over writes them (in Italian, whatever the interface language).
+void check_football_event(const DatReader& in, const std::string& type, const std::string& value) {
+    if (!betting::EventCatalogue::code_of(type, value))
+        fail(in, RecordFault::OutOfRange, "an event the catalogue does not hold");
+}
+
+// A Formula 1 row's event: no type (the window has none), and one of the
+// four events of the catalogue.
+void check_f1_event(const DatReader& in, const std::string& type, const std::string& value) {
+    for (int code = betting::kF1FirstEventCode; code <= betting::kF1LastEventCode; ++code)
+        if (type.empty() && value == betting::EventCatalogue::f1_value_text(code)) return;
+    fail(in, RecordFault::OutOfRange, "an event the catalogue does not hold");
 }
 
 void check_rows_tag(const std::string& tag, int bound) {
@@ -1302,6 +1342,24 @@ void read_links_part(DatReader& in, File& f, int rows, int max_rows) {
 }  // namespace
 
 int FootballDecompositionFile::row_count() const { return rows_of(rows_tag, kFootballDecompositionRows); }
+
+std::string guarantee_mark(int g) { return kGuaranteeMark + std::to_string(g); }
+
+std::optional<SavedGuarantee> FootballDecompositionFile::guarantee() const {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::string& tag = groups[i].filtered_tag;
+        for (int g = 3; g <= decomposition::kMaxGroup; ++g)
+            if (tag == guarantee_mark(g)) return SavedGuarantee{static_cast<int>(i) + 2, g};
+    }
+    return std::nullopt;
+}
+
+std::array<bool, kDecompositionGroups> FootballDecompositionFile::guarantee_list_ticks() const {
+    std::array<bool, kDecompositionGroups> ticks{};
+    for (std::size_t g = 0; g < ticks.size(); ++g) ticks[g] = groups[g].tick != 0;
+    if (const auto pair = guarantee()) return decomposition::ticks_with_pair(ticks, pair->k, pair->g);
+    return ticks;
+}
 int F1DecompositionFile::row_count() const { return rows_of(rows_tag, kF1DecompositionRows); }
 
 std::string write_football_decomposition(const FootballDecompositionFile& f) {
@@ -1337,20 +1395,40 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
         auto& row = f.rows[i];
         for (auto& s : row) s = read_text(in);
-        if (static_cast<int>(i) < n) check_event_row(in, row[0], row[7], &row[8]);
+        check_row_texts(in, row);
+        if (static_cast<int>(i) >= n) continue;
+        check_event_row(in, row[0], row[7], &row[8]);
+        check_football_event(in, row[5], row[6]);
     }
     read_groups(in, f.groups);
+    // The mark of a reduction's guarantee: one group's, a pair the window offers.
+    long marked_line = 0;
+    for (std::size_t g = 0; g < f.groups.size(); ++g) {
+        const std::string& tag = f.groups[g].filtered_tag;
+        if (tag.rfind(kGuaranteeMark, 0) != 0) continue;
+        const long line = 1 + kFootballDecompositionRows + 1 + static_cast<long>(g);
+        if (marked_line) refuse_at(line, RecordFault::OutOfRange, "two reductions in force");
+        const auto pair = f.guarantee();
+        if (!pair || pair->k != static_cast<int>(g) + 2 || !decomposition::saved_guarantee_item(n, {}, pair->k, pair->g))
+            refuse_at(line, RecordFault::OutOfRange, "a guarantee the window does not offer");
+        marked_line = line;
+    }
     const ListSizes& lists = football_decomposition_list_sizes();
     read_totals(in, f.totals, lists);
     read_links_part(in, f, n, n);
     if (read_bool(in)) {
         // A reduction in force: a guarantee of the list the ticked groups
-        // give, which the window offers up to kMaxReducedRows events.
-        std::array<bool, kDecompositionGroups> ticks{};
-        for (std::size_t g = 0; g < ticks.size(); ++g) ticks[g] = f.groups[g].tick != 0;
+        // give (with the marked pair's groups), which the window offers up to
+        // kMaxReducedRows events; the item of the marked pair when marked.
+        const std::array<bool, kDecompositionGroups> ticks = f.guarantee_list_ticks();
         const auto choices = static_cast<long long>(decomposition::reduction_choices(n, ticks).size());
         f.reduction_index = static_cast<int>(
             read_exact_whole(in, 1, n <= decomposition::kMaxReducedRows ? choices : 0, "reduction choice"));
+        if (const auto pair = f.guarantee();
+            pair && decomposition::saved_guarantee_item(n, ticks, pair->k, pair->g) != f.reduction_index)
+            fail(in, RecordFault::OutOfRange, "a guarantee other than the one the file marks");
+    } else if (marked_line) {
+        fail(in, RecordFault::OutOfRange, "a guarantee marked without a reduction");
     }
     f.stabilisation = read_stabilisation(in, lists.stake);
     f.bookmakers.resize(static_cast<std::size_t>(n));
@@ -1360,8 +1438,9 @@ FootballDecompositionFile parse_football_decomposition(std::string_view bytes) {
             // The file holds a code as a Single: the largest rounds up to 10^15.
             b.code = static_cast<float>(read_exact_whole(
                 in, 0, static_cast<long long>(static_cast<float>(decomposition::kLargestBookmakerCode)), "bookmaker code"));
-            b.odds = read_single(in);
-            if (!decomposition::bookmaker_odds_fit(b.odds)) fail(in, RecordFault::OutOfRange, "bookmaker odds out of range");
+            const double odds = read_number(in);
+            if (!decomposition::bookmaker_odds_fit(odds)) fail(in, RecordFault::OutOfRange, "bookmaker odds out of range");
+            b.odds = static_cast<float>(odds);
         }
     if (read_bool(in)) {
         decomposition::BookmakerColumns columns;
@@ -1404,7 +1483,17 @@ F1DecompositionFile parse_f1_decomposition(std::string_view bytes) {
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
         auto& row = f.rows[i];
         for (auto& s : row) s = read_text(in);
-        if (static_cast<int>(i) < n) check_event_row(in, row[0], row[7]);
+        check_row_texts(in, row);
+        if (static_cast<int>(i) >= n) continue;
+        check_event_row(in, row[0], row[7]);
+        check_f1_event(in, row[5], row[6]);
+        // A driver of a grand prix (archive, grand prix, driver) carries an
+        // event once: the betting window hands each selection over once.
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto& earlier = f.rows[j];
+            if (earlier[1] == row[1] && earlier[3] == row[3] && earlier[4] == row[4] && earlier[6] == row[6])
+                fail(in, RecordFault::OutOfRange, "a driver's event twice");
+        }
     }
     read_groups(in, f.groups);
     const ListSizes& lists = f1_decomposition_list_sizes();

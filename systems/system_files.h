@@ -339,6 +339,23 @@ std::optional<std::vector<float>> stakes_of_tag(std::string_view tag);
 // two. The captions and Tags of counts, totals, wins and yields are read
 // and left to the window, which makes them again from the bets.
 
+// ---- a reduction in force (football) ------------------------------------------
+// While a reduction is in force the Tag of the reduced group's kept bets
+// (DecompositionGroup::filtered_tag of group k - 2, an item that every
+// reader reads and leaves unused, and that earlier versions wrote empty)
+// names its guarantee: kGuaranteeMark followed by g ("garanzia 5"). The
+// file's guarantee is then the item of (k, g) in the list that the saved
+// ticks give with the groups of k and g ticked too
+// (decomposition::saved_guarantee_item): a tick changed under a reduction
+// leaves it in force. A file without the mark (of an earlier version)
+// names an item of the list its ticks give.
+inline constexpr const char* kGuaranteeMark = "garanzia ";
+struct SavedGuarantee {
+    int k = 0, g = 0;
+    bool operator==(const SavedGuarantee&) const = default;
+};
+std::string guarantee_mark(int g);
+
 // ---- football decomposition (name & "scp.dat") ------------------------------
 struct FootballDecompositionFile {
     std::string rows_tag;  // Frame2.Tag: N
@@ -360,6 +377,12 @@ struct FootballDecompositionFile {
     std::string sve_caption;  // Command5
 
     int row_count() const;  // N from rows_tag
+    // The pair of the reduction in force, from the mark (none: a file of an
+    // earlier version, or no reduction).
+    std::optional<SavedGuarantee> guarantee() const;
+    // The ticks its guarantee list is built from: the saved ones, with the
+    // groups of the marked pair ticked too.
+    std::array<bool, kDecompositionGroups> guarantee_list_ticks() const;
     bool operator==(const FootballDecompositionFile&) const = default;
 };
 

@@ -168,12 +168,16 @@ public:
         form_f1L& w = window();
         const WindowStabilisationHost host(&w, w.cmbScomm, w.cmbstabilizza);
         DecompositionModel& m = w.model();
-        const bool restored = decomposition::restore_stabilisation(m, host, saved.stakes, set_aside_);
+        const bool restored = decomposition::restore_stabilisation(m, host, set_aside_);
         // Stakes not restored: the state as read, for "Annulla Stabilizzazione" to leave.
         if (!restored) m.enter_stabilised(set_aside_);
         set_aside_ = Stabilisation::None;
         w.show_model();
         return restored;
+    }
+    systems::DerivedLists derived_lists() const override {
+        const systems::F1DecompositionFile now = f1_decomposition_file(window());
+        return systems::derived_lists(now.groups, now.totals, now.links);
     }
     void Command18_Click() override { window().Command18_Click(); }
     std::string filtered_total_caption() const override { return window().model().lblfiltrate12; }

@@ -118,8 +118,10 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
     ReductionState& state = odds_reduction_->state;
     const int n = std::min(f.row_count(), static_cast<int>(m.rows.size()));
 
-    // N and the per-row arrays sized for it.
+    // N and the per-row arrays sized for it; the reduction is offered for
+    // kMaxReducedRows events or fewer, as the hand-over leaves it.
     m.frame2_tag = std::to_string(n);
+    m.frame7_visible = n <= kMaxReducedRows;
     m.ridimensiona_quote();
     state.odds.resize(n);
 
@@ -165,8 +167,15 @@ void form_scomp::carica_dati(const FootballDecompositionFile& f) {
     m.cmbbonus_text = cmbbonus->Text().toStdString();
     m.cmbtassap_text = cmbtassap->Text().toStdString();
 
-    // The guarantee list from the ticks, then the saved choice.
+    // The guarantee list from the ticks (with the groups of a saved
+    // reduction's pair, which a tick changed under it may have left), then
+    // the saved choice.
     odds_reduction_->inizializza_lista_ridotti();
+    if (f.reduction_index && f.guarantee()) {
+        state.choices = reduction_choices(n, f.guarantee_list_ticks(),
+                                          [](std::string_view it) { return mod_var::translate_text(it); });
+        odds_reduction_->show_reduction();
+    }
     if (f.reduction_index && *f.reduction_index >= 0 &&
         static_cast<std::size_t>(*f.reduction_index) <= state.choices.size()) {
         state.choice = *f.reduction_index;
@@ -209,6 +218,15 @@ public:
         }
     }
 
+    void check_against_archives(const FootballDecompositionFile& f) const override {
+        std::vector<EventRow> rows(f.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].lblcod_tag = f.rows[i][1];
+            rows[i].lblserie_tag = f.rows[i][3];
+        }
+        if (const std::optional<int> r = row_off_its_league(rows, f.row_count(), mod_var::archive_folder))
+            throw RecordError("a match day off its league", *r + 2, RecordFault::OutOfRange);
+    }
     void load_restoring() override {
         // The window as the program registers it, as every other opening makes it.
         auto* made = qobject_cast<form_scomp*>(qd::shell::ui::create_window("form_scomp"));
@@ -281,11 +299,10 @@ public:
             if (state.reduction == ReductionMode::Applied) {
                 const auto mode = set_aside_ == Stabilisation::MultiplesOf3 ? ReducedStabilisationMode::MultiplesOf3
                                                                             : ReducedStabilisationMode::Normal;
-                restored = set_aside_ != Stabilisation::None &&
-                           restore_reduced_stabilisation(m, state, saved.stakes, mode);
+                restored = set_aside_ != Stabilisation::None && restore_reduced_stabilisation(m, state, mode);
             } else {
                 const WindowStabilisationHost host(&w, w.cmbScomm, w.cmbstabilizza);
-                restored = decomposition::restore_stabilisation(m, host, saved.stakes, set_aside_);
+                restored = decomposition::restore_stabilisation(m, host, set_aside_);
             }
             // Stakes not restored: the state as read, for "Annulla Stabilizzazione" to leave.
             if (!restored) m.enter_stabilised(set_aside_);
@@ -293,6 +310,10 @@ public:
         set_aside_ = Stabilisation::None;
         w.show_model();
         return restored;
+    }
+    systems::DerivedLists derived_lists() const override {
+        const systems::FootballDecompositionFile now = football_decomposition_file(win(), {});
+        return systems::derived_lists(now.groups, now.totals, now.links);
     }
     void Command18_Click() override { win().Command18_Click(); }
     std::string filtered_total_caption() const override { return win().model().lblfiltrate12; }

@@ -180,7 +180,12 @@ FootballDecompositionFile football_decomposition_file(form_scomp& w, const std::
     f.stabilisation = std::move(parts.stabilisation);
 
     const ReductionState& state = w.odds_reduction().state;
-    if (state.reduction == ReductionMode::Applied && leading_whole(m.lblridotte12) > 0) f.reduction_index = state.choice;
+    if (const auto pair = applied_guarantee(state); pair && leading_whole(m.lblridotte12) > 0) {
+        std::array<bool, kGroupCount> ticks{};
+        for (std::size_t g = 0; g < ticks.size(); ++g) ticks[g] = f.groups[g].tick != 0;
+        f.reduction_index = saved_guarantee_item(m.n(), ticks, pair->k, pair->g);
+        if (f.reduction_index) f.groups[static_cast<std::size_t>(pair->k - 2)].filtered_tag = systems::guarantee_mark(pair->g);
+    }
     if (f.stabilisation && state.reduction == ReductionMode::Applied)
         put_stabilised_stakes(f.groups, f.totals, walked_stakes(m, reduced_walk(m, state)),
                               m.stabilised_on_best_bookmakers());

@@ -2,6 +2,8 @@
 // caption naming the open system, and the shell the systems manager runs
 // the reopening over.
 #include "systems/ui/reopen_shell.h"
+
+#include <QStringList>
 #include "systems/ui/system_failure_box.h"
 
 #include "betting/link_conditions.h"
@@ -90,9 +92,13 @@ void ManagerReopenShell::release_redraw() { mod_dichiarazioni::unlock_window_upd
 
 void ManagerReopenShell::process_events() { qd::ui::do_events(); }
 
-void ManagerReopenShell::tell(const std::string& italian) {
-    qd::ui::MsgBox(QString::fromStdString(mod_var::translate_text(italian)), qd::ui::vbOKOnly | qd::ui::vbInformation,
-                   {}, qd::ui::main_window());
+void ManagerReopenShell::tell(const std::string& italian) { tell_together({italian}); }
+
+void ManagerReopenShell::tell_together(const std::vector<std::string>& italian) {
+    QStringList paragraphs;
+    for (const std::string& t : italian) paragraphs << QString::fromStdString(mod_var::translate_text(t));
+    if (paragraphs.isEmpty()) return;
+    qd::ui::MsgBox(paragraphs.join("\n\n"), qd::ui::vbOKOnly | qd::ui::vbInformation, {}, qd::ui::main_window());
 }
 
 void ManagerReopenShell::show_unreadable(const std::string& name, const std::exception_ptr& error) {

@@ -25,6 +25,7 @@ public:
     void release_redraw() override;
     void process_events() override;
     void tell(const std::string& italian) override;
+    void tell_together(const std::vector<std::string>& italian) override;
     void show_unreadable(const std::string& name, const std::exception_ptr& error) override;
 
     FootballSystemReopenSteps* football_system() override;

@@ -192,12 +192,16 @@ TEST(OddsPanel, confirm_refusals_and_accepted_values) {
          {"La quota inserita non è un numero:", "BookMaker 4"}},
         {"a code too large names the column", {{6, {"CBM", "99999999999999999999", "2"}}},
          {"Il codice inserito non è valido:", "BookMaker 6"}},
-        // The odds of the betting windows' list end at 200,00.
-        {"odds above the list's highest name the column", {{2, {"Snai", "", "1.234,50"}}},
-         {"La quota inserita è più alta di 200,00:", "BookMaker 2"}},
-        {"odds just above the list's highest", {{7, {"Snai", "", "200,01"}}},
-         {"La quota inserita è più alta di 200,00:", "BookMaker 7"}},
-        {"the list's highest odds", {{7, {"Snai", "", "200,00"}}}, {}},
+        // Any odds a figure shows to the cent, beyond the betting windows'
+        // list (200,00) too: an outsider at 250 or 500.
+        {"odds above the betting list's highest", {{2, {"Snai", "", "1.234,50"}}}, {}},
+        {"an outsider's odds", {{7, {"Snai", "", "250,00"}}, {8, {"Strike", "", "500"}}}, {}},
+        {"the lowest odds", {{7, {"Snai", "", "1,00"}}}, {}},
+        {"the largest odds a figure shows", {{7, {"Snai", "", "9.999.999.999.999,99"}}}, {}},
+        {"odds past the largest a figure shows name the column", {{7, {"Snai", "", "10.000.000.000.000,00"}}},
+         {"La quota inserita è più alta di 9.999.999.999.999,99:", "BookMaker 7"}},
+        {"odds far past it", {{2, {"Snai", "", "1e30"}}},
+         {"La quota inserita è più alta di 9.999.999.999.999,99:", "BookMaker 2"}},
         {"every column empty", {}, {}},
     };
     for (const Case& c : cases) {
@@ -219,7 +223,8 @@ TEST(OddsPanel, confirm_refusals_and_accepted_values) {
     ASSERT_TRUE(ok.accepted());
     EXPECT_FLOAT_EQ(ok.odds[0], 199.95f);
     EXPECT_EQ(ok.odds[1], 0.0f);
-    EXPECT_EQ(largest_bookmaker_odds(), 200.0);
+    EXPECT_TRUE(bookmaker_odds_fit(kLargestBookmakerOdds));
+    EXPECT_FALSE(bookmaker_odds_fit(0.5));
     EXPECT_EQ(ok.codes[0], 12);
     EXPECT_EQ(ok.columns[0].reserved, "1");
     // The reserved value read with the names goes back as it came, even where

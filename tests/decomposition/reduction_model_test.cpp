@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "betting/link_conditions.h"
 #include "decomposition/development.h"
 
@@ -72,6 +74,55 @@ TEST_F(ReductionModelTest, apply_and_cancel_keep_the_counts_and_the_integral_tot
     EXPECT_TRUE(state.reduced_bets.empty());
     EXPECT_EQ(m.lblridotte12, "");
     EXPECT_TRUE(marked_bets(m.groups[3].table).empty());
+}
+
+// "Integrali" counts the bets of the ticked groups under a reduction too:
+// on six rows with the groups of 3 and 4 ticked, 20 + 15, not the 57 of
+// every group.
+TEST_F(ReductionModelTest, a_reduction_shows_the_integral_bets_of_the_ticked_groups) {
+    load(std::vector<const char*>(6, "1,50"), {3, 4});
+    ASSERT_EQ(m.lblint12, "35");
+    choose(3, 4);
+    ASSERT_TRUE(apply_reduction(m, state));
+    EXPECT_EQ(m.lblint12, "35");
+    cancel_reduction(m, state);
+    EXPECT_EQ(m.lblint12, "35");
+}
+
+// A tick changed under a reduction leaves it in force; a saved
+// decomposition names it as an item of the list its reader builds again:
+// from the saved ticks with the groups of the pair ticked too (the list the
+// window still shows is the one of the ticks when it was applied).
+TEST_F(ReductionModelTest, a_reduction_under_changed_ticks_is_named_in_the_list_its_reader_builds) {
+    struct Case {
+        const char* what;
+        int k, g;                   // the reduction applied on groups 3, 4 and 5 of five rows
+        std::vector<int> unticked;  // then these groups unticked
+        int item;                   // the item the file keeps
+    };
+    const Case cases[] = {
+        {"ticks as applied", 3, 3, {}, 6},
+        {"the fives unticked", 3, 3, {5}, 3},
+        {"the fives unticked, the fours reduced on the fours", 4, 4, {5}, 1},
+        {"the guarantee's group unticked", 3, 5, {5}, 3},
+        {"the reduced group unticked", 4, 5, {4}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m = DecompositionModel();
+        state = ReductionState();
+        load(std::vector<const char*>(5, "1,50"), {3, 4, 5});
+        ASSERT_EQ(state.choices.size(), 6u);
+        choose(c.k, c.g);
+        ASSERT_TRUE(apply_reduction(m, state));
+        for (int k : c.unticked) m.set_tick(k - 2, false);
+        const std::optional<ReductionChoice> applied = applied_guarantee(state);
+        ASSERT_TRUE(applied);
+        EXPECT_EQ(std::make_pair(applied->k, applied->g), std::make_pair(c.k, c.g));
+        std::array<bool, kGroupCount> ticks{};
+        for (std::size_t g = 0; g < ticks.size(); ++g) ticks[g] = m.groups[g].ticked;
+        EXPECT_EQ(saved_guarantee_item(m.n(), ticks, c.k, c.g), c.item);
+    }
 }
 
 TEST_F(ReductionModelTest, the_heading_follows_the_translation_and_more_than_13_rows_refuse) {

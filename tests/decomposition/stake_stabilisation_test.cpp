@@ -342,10 +342,9 @@ TEST(StakeStabilisation, UndoBringsBackTheUnitStakeTheTextsAndGeneratedStakes) {
 
 // A stabilisation saved with a decomposition and entered again on the same
 // bets, developed anew at the unit stake it ended on: the stakes and every
-// figure are those "Stabilizza Resa" gave, whether the file keeps the stakes
-// or (a file of an earlier version) they are worked out again in memory,
-// with no raise and no message; stakes that do not fit the bets change
-// nothing.
+// figure are those "Stabilizza Resa" gave, worked out again in memory by
+// its rule whatever stakes the file keeps, with no raise and no message; at
+// a unit stake no stabilisation takes without a raise, nothing changes.
 TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
     enum class Saved { Stakes, None, TooFew };
     struct Case {
@@ -373,9 +372,9 @@ TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
         {"Formula 1, raised, kept stakes", F1, raised, false, "3", N, Saved::Stakes},
         {"Formula 1, raised, no stakes kept", F1, raised, false, "0", N, Saved::None},
         {"Formula 1, filtered, no stakes kept", F1, even, true, "0", N, Saved::None},
-        // Too few stakes, on bets that the unit stake they are developed at
-        // (the first, 1,00) cannot stabilise without a raise.
-        {"stakes that do not fit the bets", F, raised, false, "0", N, Saved::TooFew},
+        // Bets that the unit stake they are developed at (the first, 1,00)
+        // cannot stabilise without a raise.
+        {"a unit stake no stabilisation takes", F, raised, false, "0", N, Saved::TooFew},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,7 +402,6 @@ TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
         ASSERT_TRUE(made.stabilised());
         // The raised rows did raise the unit stake.
         if (c.bets.size() == raised.size()) EXPECT_FALSE(host.selections.empty());
-        const GroupStakes kept = walked_stakes(made, stabilisation_walk(made, c.filtered));
 
         const int at = c.saved == Saved::TooFew ? first : host.unit_stake_index();
         DecompositionModel again = stakes_model(c.kind, list[static_cast<std::size_t>(at)], c.tax);
@@ -412,15 +410,12 @@ TEST(StakeStabilisation, ASavedStabilisationIsEnteredAgainAsItWasMade) {
         ScriptedHost again_host(again, list, at, c.mode);
         developed(again, again_host);
         again.lblvalorescommessainiziale = made.lblvalorescommessainiziale;
-        GroupStakes saved;
-        if (c.saved == Saved::Stakes) saved = kept;
-        if (c.saved == Saved::TooFew) saved[0] = {1.5f};
         const WinRangePanel unit = again.panel;
         const std::vector<float> unit_stakes = stakes_of(again, 0);
         again_host.selections.clear();
         const Stabilisation mode = c.mode == M3 ? Stabilisation::MultiplesOf3 : Stabilisation::Normal;
         ASSERT_EQ(made.stabilisation(), mode);
-        const bool entered = restore_stabilisation(again, again_host, saved, mode);
+        const bool entered = restore_stabilisation(again, again_host, mode);
         EXPECT_TRUE(again_host.messages.empty());
         EXPECT_TRUE(again_host.selections.empty());
         if (c.saved == Saved::TooFew) {

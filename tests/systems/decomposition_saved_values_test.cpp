@@ -45,6 +45,8 @@
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "shell/ui/MDIForm1.h"
+#include "systems/reopen.h"
+#include "systems/system_files.h"
 #include "systems/ui/frmapri.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/f1_handover.h"
@@ -180,14 +182,20 @@ enum class Expect {
     Same,     // opens as the unchanged file opens, no message
     Opens,    // opens without a message (a value the window takes, of another choice)
     Word,     // opens, the saved state rebuilt as far as the values allow, with one message saying why
+    Rebuilt,  // opens as the unchanged file opens, with one message saying what was made again
 };
+
+// A value made from the file it is written into (its lines and the places
+// of its values) and the value it replaces.
+using Edit = std::function<std::string(const Lines& lines, const Layout& layout, const std::string& value)>;
 
 struct Variant {
     const char* kind;      // "absurd", "negative", "zero", "off the list", "one too many"
     std::string text;      // the value as written (quoted like the value it replaces)
     Expect expect;
     int refused_after = 0; // the line named: so many lines after the value's; -1: any line from it on
-    const char* word = ""; // Word: how the message begins
+    const char* word = ""; // Word, Rebuilt: how the message begins
+    Edit edit = {};        // when set, the value written instead of `text`
 };
 
 // One value of one state's file and its five variants.
@@ -202,6 +210,30 @@ Variant refused(const char* kind, std::string text, int after = 0) { return {kin
 Variant same(const char* kind, std::string text) { return {kind, std::move(text), Expect::Same}; }
 Variant opens(const char* kind, std::string text) { return {kind, std::move(text), Expect::Opens}; }
 Variant word(const char* kind, std::string text, const char* word) { return {kind, std::move(text), Expect::Word, 0, word}; }
+Variant rebuilt(const char* kind, std::string text, const char* word) {
+    return {kind, std::move(text), Expect::Rebuilt, 0, word};
+}
+// The same made from the file.
+Variant edited(const char* kind, Expect expect, Edit edit, const char* word = "") {
+    return {kind, "", expect, 0, word, std::move(edit)};
+}
+
+// A text with the decimal comma written as a point ("  1,80" -> "  1.80").
+std::string with_point(std::string quoted) {
+    std::replace(quoted.begin(), quoted.end(), ',', '.');
+    return quoted;
+}
+// The kept bets of the group whose count stands on `line`: the bet numbers
+// of its pairs (football group 0's run on one line, the others one a line).
+std::vector<long> kept_bets(const Lines& lines, int line) {
+    std::vector<long> bets;
+    const long m = std::stol(lines[static_cast<std::size_t>(line - 1)][0]);
+    for (int i = line + 1; static_cast<long>(bets.size()) < m && i <= static_cast<int>(lines.size()); ++i) {
+        const auto& l = lines[static_cast<std::size_t>(i - 1)];
+        for (std::size_t j = 0; j + 1 < l.size() && static_cast<long>(bets.size()) < m; j += 2) bets.push_back(std::stol(l[j]));
+    }
+    return bets;
+}
 
 std::vector<Variant> all_refused(std::string absurd, std::string negative, std::string zero, std::string off,
                                  std::string more, int more_line = 0) {
@@ -236,8 +268,19 @@ const std::vector<ValueRow>& value_rows() {
                          {refused("one too many", "\"7\"", 7)}});
             r.push_back({b, "odds of row 1", [](const Layout&) { return at(2, 7); },
                          all_refused("\"1e30\"", "\"-2,00\"", "\"0,00\"", "\"20,03\"", "\"200,05\"")});
+            // A code of one to four digits, as the betting readers take it.
             r.push_back({b, "event code of row 1", [](const Layout&) { return at(2, 0); },
-                         all_refused("\"1e30\"", "\"-1\"", "\"0\"", "\"12a4\"", "\"10000\"")});
+                         {refused("absurd", "\"1e30\""), refused("negative", "\"-1\""), opens("zero", "\"0\""),
+                          refused("off the list", "\"12a4\""), refused("one too many", "\"10000\"")}});
+            r.push_back({b, "odds of row 1 with a decimal point", [](const Layout&) { return at(2, 7); },
+                         {edited("a regional format's", Expect::Same,
+                                 [](const Lines&, const Layout&, const std::string& v) { return with_point(v); })}});
+            // The event as the catalogue names it (football: its type; Formula 1: its text).
+            r.push_back({b, "event of row 1", [f1](const Layout&) { return at(2, f1 ? 6 : 5); },
+                         all_refused("\"Evento Inventato\"", "\"-1\"", "\"\"", "\"ZZZ\"", "\"9\"")});
+            r.push_back({b, "match of row 1", [](const Layout&) { return at(2, 4); },
+                         {refused("a control character", "\"Juve\x01ntus-Inter\""),
+                          refused("a tab", "\"Juventus\t-Inter\""), refused("a delete", "\"Juventus-\x7fInter\"")}});
             r.push_back({b, "unit stake choice", [](const Layout& l) { return at(l.head + 1, 0); },
                          {refused("absurd", "1e30"), refused("negative", "-1"), opens("zero", "0"),
                           refused("off the list", "2.5"), refused("one too many", stakes)}});
@@ -282,6 +325,15 @@ const std::vector<ValueRow>& value_rows() {
                 r.push_back({b, amounts[item], [item](const Layout& l) { return at(l.head + 2, item); }, v});
             }
         }
+        r.push_back({Base::Integral, "value of row 1's event", [](const Layout&) { return at(2, 6); },
+                     all_refused("\"Evento Inventato\"", "\"-1\"", "\"\"", "\"ZZZ\"", "\"9\"")});
+        // A league row's match day is a day of its league (38 in the season).
+        r.push_back({Base::Integral, "match day of row 1", [](const Layout&) { return at(2, 3); },
+                     all_refused("\"1e30\"", "\"-5\"", "\"0\"", "\"99999999\"", "\"39\"")});
+        // One driver's event twice: row 2 made row 1's driver.
+        r.push_back({Base::F1Integral, "driver of row 2", [](const Layout&) { return at(3, 4); },
+                     {edited("row 1's", Expect::Refused,
+                             [](const Lines& lines, const Layout&, const std::string&) { return lines[1][4]; })}});
         r.push_back({Base::Integral, "schedule number of row 1", [](const Layout&) { return at(2, 8); },
                      {refused("absurd", "\"1e30\""), refused("negative", "\"-3\""), opens("zero", "\"0\""),
                       refused("off the list", "\"1,5\""), refused("one too many", "\"12 13\"")}});
@@ -303,11 +355,22 @@ const std::vector<ValueRow>& value_rows() {
             }
             // The stakes the stabilisation gave (the Tag of the group's count):
             // stakes no stabilisation makes are made again from the bets.
+            // made again from the bets, and said.
             const int group = formula1(b) ? 18 : 25;
+            const char* const again = qd::systems::kStakesMadeAgain;
             r.push_back({b, "stakes of the stabilised bets", [group](const Layout&) { return at(group, 1); },
-                         {same("absurd", "\"1e30;1;1;1;1;1\""), same("negative", "\"-1;1;1;1;1;1\""),
-                          same("zero", "\"0;1;1;1;1;1\""), same("off the list", "\"1.005;1;1;1;1;1\""),
-                          same("one too many", "\"1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1\"")}});
+                         {rebuilt("absurd", "\"1e30;1;1;1;1;1\"", again), rebuilt("negative", "\"-1;1;1;1;1;1\"", again),
+                          rebuilt("zero", "\"0;1;1;1;1;1\"", again), rebuilt("off the list", "\"1.005;1;1;1;1;1\"", again),
+                          rebuilt("one too many", "\"1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1\"", again),
+                          rebuilt("5,00 on every bet", "\"5;5;5;5;5;5\"", again),
+                          rebuilt("no list", "\"abc\"", again),
+                          edited("one stake 0,10 more", Expect::Rebuilt,
+                                 [](const Lines&, const Layout&, const std::string& v) {
+                                     std::vector<float> stakes = *qd::systems::stakes_of_tag(unquoted(v));
+                                     stakes.front() += 0.1f;
+                                     return "\"" + qd::systems::stakes_tag(stakes) + "\"";
+                                 },
+                                 again)}});
         }
         // The kept bets of the link filter (the filter runs again on reopening).
         for (const Base b : {Base::Filtered, Base::F1Filtered}) {
@@ -316,12 +379,30 @@ const std::vector<ValueRow>& value_rows() {
                           refused("off the list", "1.5"), refused("one too many", "100000")}});
             r.push_back({b, "a kept bet", [](const Layout& l) { return at(l.kept_count + 1, 0); },
                          all_refused("1e30", "-2", "0", "2.5", "100000")});
+            // Made again from the bets, and said.
+            const char* const again = qd::systems::kKeptBetsMadeAgain;
             r.push_back({b, "the stake of a kept bet", [](const Layout& l) { return at(l.kept_count + 1, 1); },
-                         {refused("absurd", "1e30"), refused("negative", "-2"), same("zero", "0"),
-                          same("off the list", "1.005"), refused("one too many", "1E+14")}});
+                         {refused("absurd", "1e30"), refused("negative", "-2"), rebuilt("zero", "0", again),
+                          rebuilt("off the list", "1.005", again), refused("one too many", "1E+14"),
+                          refused("above 10^13", "10000000000001")}});
+            r.push_back({b, "a kept bet", [](const Layout& l) { return at(l.kept_count + 1, 0); },
+                         {edited("one the links keep not", Expect::Rebuilt,
+                                 [](const Lines& lines, const Layout& l, const std::string&) {
+                                     const std::vector<long> kept = kept_bets(lines, l.kept_count);
+                                     long other = 1;
+                                     while (std::find(kept.begin(), kept.end(), other) != kept.end()) ++other;
+                                     return std::to_string(other);
+                                 },
+                                 again)}});
         }
         r.push_back({Base::Reduced, "guarantee of the reduction", [](const Layout& l) { return at(l.reduction, 0); },
                      all_refused("1e30", "-1", "0", "1.5", "100")});
+        // The mark of the reduction's pair, on the fours (line 24): without
+        // it (a file of an earlier version) the same ticks name the same pair.
+        r.push_back({Base::Reduced, "mark of the reduction's pair", [](const Layout&) { return at(24, 3); },
+                     {refused("absurd", "\"garanzia 1e30\""), refused("negative", "\"garanzia -5\""),
+                      same("zero", "\"\""), refused("off the list", "\"garanzia 9\""),
+                      refused("one too many", "\"garanzia 5 5\"")}});
         // The bookmakers' odds, codes and names, and the best-bookmaker button.
         r.push_back({Base::BestBookmakers, "odds of bookmaker 1 for row 1",
                      [](const Layout& l) { return at(l.bookmakers, 1); },
@@ -329,7 +410,11 @@ const std::vector<ValueRow>& value_rows() {
                      // development cannot come back, and says why.
                      {refused("absurd", "1E+30"), refused("negative", "-2"),
                       word("zero", "0", "Per applicare lo Sviluppo a Vantaggio Economico si devono impostare almeno"),
-                      refused("off the list", "0.5"), refused("one too many", "200.01")}});
+                      refused("off the list", "0.5"), refused("one too many", "10000000000000")}});
+        // Any odds the odds panel takes: above the betting windows' 200,00 too.
+        r.push_back({Base::BestBookmakers, "odds of bookmaker 1 for row 1, as the panel takes them",
+                     [](const Layout& l) { return at(l.bookmakers, 1); },
+                     {opens("an outsider's", "250"), opens("the lowest", "1")}});
         r.push_back({Base::BestBookmakers, "code of bookmaker 1 for row 1",
                      [](const Layout& l) { return at(l.bookmakers, 0); },
                      {refused("absurd", "1E+30"), refused("negative", "-1"), same("zero", "0"),
@@ -541,7 +626,8 @@ class DecompositionSavedValuesTest : public QObject {
         QVERIFY2(p.line >= 1 && p.line <= static_cast<int>(lines.size()) &&
                      p.item < lines[static_cast<std::size_t>(p.line - 1)].size(),
                  "the value is in the file");
-        lines[static_cast<std::size_t>(p.line - 1)][p.item] = v.text;
+        std::string& value = lines[static_cast<std::size_t>(p.line - 1)][p.item];
+        value = v.edit ? v.edit(lines, l, value) : v.text;
         const std::string bytes = bytes_of(lines, ends_open);
 
         QWidget* w = open_file(row.base, bytes);
@@ -567,6 +653,7 @@ class DecompositionSavedValuesTest : public QObject {
             // The reason in the user's words, never the reader's own.
             const QString reason = said[0].section(": ", 1);
             QVERIFY2(reason == "un valore è fuori dai limiti ammessi." || reason == "al posto di un numero c'è un altro valore." ||
+                         reason == "un testo tra virgolette non è scritto correttamente." ||
                          reason == "la riga non ha i valori previsti." || reason == "il file finisce prima del previsto." ||
                          reason == "ci sono valori dopo la fine dei dati.",
                      qPrintable(said[0]));
@@ -594,6 +681,13 @@ class DecompositionSavedValuesTest : public QObject {
             QVERIFY2(w, qPrintable("the window opens: " + said.join(" / ")));
             QVERIFY2(said.size() == 1 && said[0].startsWith(QString::fromUtf8(v.word)), qPrintable(said.join(" / ")));
             break;
+        case Expect::Rebuilt: {
+            QVERIFY2(w, qPrintable("the window opens: " + said.join(" / ")));
+            QVERIFY2(said.size() == 1 && said[0].startsWith(QString::fromUtf8(v.word)), qPrintable(said.join(" / ")));
+            const QStringList got = shown(w);
+            QVERIFY2(got == reference_[row.base], qPrintable("\n" + differences(reference_[row.base], got)));
+            break;
+        }
         }
         // Changed in nothing since it opened, it leaves without a question.
         if (auto* esci = w ? w->findChild<QAbstractButton*>("cmdesci") : nullptr) {

@@ -19,14 +19,17 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/frmquadrivo.h"
+#include "decomposition/development.h"
 #include "decomposition/ui/form_f1L.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
@@ -45,6 +48,7 @@
 #include "tests/support/pointer.h"
 
 using qd::decomposition::ui::form_f1L;
+using qd::betting::ui::frmquadrivo;
 using qd::decomposition::ui::form_scomp;
 namespace fs = std::filesystem;
 
@@ -71,6 +75,12 @@ struct State {
     // The file as an earlier version wrote it: without the stakes of the
     // stabilised bets (the Tags of the group counts empty).
     bool earlier_file = false;
+    // Last, the group ticks changed to these (under a reduction, a filter,
+    // a stabilisation, the best bookmakers); none: left.
+    std::vector<int> then_groups = {};
+    // Football: the matches priced, beyond ten in a second league slot (the
+    // reduction is offered for 13 events or fewer).
+    int matches = 6;
 };
 
 const std::vector<State>& states() {
@@ -104,6 +114,24 @@ const std::vector<State>& states() {
          false, true, Stabilise::Normal, Sve::No, false, false, true},
         {"filtered and stabilised, a file of an earlier version", Window::Football, "italiano", {3}, "", "0", true,
          false, Stabilise::Normal, Sve::No, false, false, true},
+        // A tick changed under a reduction leaves it in force: its pair
+        // offered by the ticks at another item, or by no tick left.
+        {"reduced, then the sixes ticked", Window::Football, "italiano", {2, 3}, "2,00", "0", false, true,
+         Stabilise::No, Sve::No, false, false, false, {2, 3, 4}},
+        {"reduced, then the fives (the guarantee) unticked", Window::Football, "italiano", {2, 3}, "2,00", "0", false,
+         true, Stabilise::No, Sve::No, false, false, false, {2}},
+        {"reduced, then the fours (the reduced group) unticked", Window::Football, "italiano", {2, 3}, "2,00", "0",
+         false, true, Stabilise::No, Sve::No, false, false, false, {3}},
+        {"reduced and filtered, then the sixes ticked", Window::Football, "italiano", {2, 3}, "2,00", "0", true, true,
+         Stabilise::No, Sve::No, false, false, false, {2, 3, 4}},
+        {"filtered, then the fives unticked", Window::Football, "italiano", {2, 3}, "", "0", true, false,
+         Stabilise::No, Sve::No, false, false, false, {2}},
+        {"stabilised, then the fours ticked", Window::Football, "italiano", {3}, "", "3", false, false,
+         Stabilise::Normal, Sve::No, false, false, false, {2, 3}},
+        {"SVE, tax 3, then the fours unticked", Window::Football, "italiano", {2, 3}, "", "3", false, false,
+         Stabilise::No, Sve::BeforeStabilising, false, false, false, {3}},
+        {"fourteen events, no reduction offered, in English", Window::Football, "inglese", {0}, "", "0", false, false,
+         Stabilise::No, Sve::No, false, false, false, {}, 14},
         {"Formula 1: unit stake", Window::Formula1, "italiano", {0, 1}},
         {"Formula 1: unit stake, tax 3", Window::Formula1, "italiano", {0, 1, 2}, "2,00", "3"},
         {"Formula 1: stabilised, tax 3", Window::Formula1, "italiano", {3}, "", "3", false, false, Stabilise::Normal},
@@ -116,6 +144,10 @@ const std::vector<State>& states() {
          Stabilise::Normal, Sve::No, true},
         {"Formula 1: stabilised, a file of an earlier version", Window::Formula1, "italiano", {2, 3}, "", "3", false,
          false, Stabilise::Normal, Sve::No, false, false, true},
+        {"Formula 1: filtered, then the triples ticked", Window::Formula1, "italiano", {0, 1}, "", "0", true, false,
+         Stabilise::No, Sve::No, false, false, false, {0, 1, 2}},
+        {"Formula 1: stabilised, then the fours ticked", Window::Formula1, "italiano", {3}, "", "3", false, false,
+         Stabilise::Normal, Sve::No, false, false, false, {2, 3}},
     };
     return rows;
 }
@@ -160,6 +192,27 @@ const std::vector<OddStakes>& odd_stakes() {
              v.pop_back();
              return qd::systems::stakes_tag(v);
          }},
+        // Stakes a stabilisation could make, but not of these bets.
+        {"5,00 on every bet", [](std::vector<float> v) { return qd::systems::stakes_tag(std::vector<float>(v.size(), 5.0f)); }},
+        {"one stake 0,10 more", [](std::vector<float> v) { return with_first(v, v.front() + 0.1f); }},
+    };
+    return rows;
+}
+
+// Kept bets no link filter keeps, written by hand over a group's kept list
+// (`others`: the group's bets the links keep not): a bet they keep not, one
+// short, one more, a stake of nothing.
+struct OddKeptList {
+    const char* name;
+    std::function<void(std::vector<qd::systems::FilteredEntry>& kept, const std::vector<float>& others)> change;
+};
+
+const std::vector<OddKeptList>& odd_kept_lists() {
+    static const std::vector<OddKeptList> rows = {
+        {"a bet the links keep not", [](auto& kept, const auto& others) { kept.front().bet = others.front(); }},
+        {"one short", [](auto& kept, const auto&) { kept.pop_back(); }},
+        {"one more", [](auto& kept, const auto& others) { kept.push_back({others.front(), kept.front().stake}); }},
+        {"a stake of nothing", [](auto& kept, const auto&) { kept.front().stake = 0.0f; }},
     };
     return rows;
 }
@@ -264,16 +317,28 @@ class DecompositionStatesReopenTest : public QObject {
 
     QStringList messages() const { return program_.messages(); }
 
-    // Six matches of match day 5 priced "1" on the betting grid and decomposed.
-    form_scomp* football_decomposition(bool long_odds) {
-        auto* w = qd::test::search_by_match_day(5);
+    // `matches` matches of match day 5 (six unless told; beyond ten, a
+    // second league slot of the same season) priced "1" on the betting grid.
+    frmquadrivo* football_bets(bool long_odds, int matches = 6) {
+        if (matches > 10) {
+            qd::test::archive_league(program_.dir->str(), "B", "2021/2022", program_.season);
+            qd::test::rebuild_lists(program_.dir->str());
+        }
+        auto* w = qd::test::search_by_match_day(5, matches > 10 ? 2 : 1);
         if (!w) return nullptr;
         static const char* usual[] = {"1,80", "2,05", "1,95", "2,20", "1,70", "2,10"};
         static const char* longer[] = {"2,80", "3,10", "2,95", "3,40", "2,70", "3,20"};
-        const char* const* odds = long_odds ? longer : usual;
-        for (int r = 2; r <= 7; ++r)
-            qd::test::price_event(*w, r, 2, QString::number(10 + r), QString::number(100 + r), odds[r - 2]);
-        return qd::test::decompose(*w);
+        // Many events at short odds, whose bets stay within the largest payable win.
+        static const char* shorter[] = {"1,20", "1,25", "1,30", "1,35", "1,40", "1,45"};
+        const char* const* odds = long_odds ? longer : matches > 10 ? shorter : usual;
+        for (int r = 2; r <= matches + 1; ++r)
+            qd::test::price_event(*w, r, 2, QString::number(10 + r), QString::number(100 + r), odds[(r - 2) % 6]);
+        return w;
+    }
+    // The same decomposed.
+    form_scomp* football_decomposition(bool long_odds, int matches = 6) {
+        frmquadrivo* w = football_bets(long_odds, matches);
+        return w ? qd::test::decompose(*w) : nullptr;
     }
 
     // The reduction "1 [4] con 5 Risultati su 6" of the fours.
@@ -312,7 +377,16 @@ class DecompositionStatesReopenTest : public QObject {
             if (state.stabilise == Stabilise::MultiplesOf3) program_.services->calls.clear();  // its warning, if any
         }
         if (state.sve == Sve::AfterStabilising) sve();
+        if (!state.then_groups.empty()) qd::test::tick(w, state.then_groups);
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        // Under a reduction "Integrali" counts the bets of the ticked groups,
+        // as the file does.
+        if (state.reduced) {
+            long long ticked = 0;
+            for (const auto& g : w->model().groups)
+                if (g.ticked) ticked += g.count;
+            QCOMPARE(w->lblint[12]->text(), QString::number(ticked));
+        }
     }
 
     // The saved file without the stakes of its stabilised bets.
@@ -409,10 +483,10 @@ class DecompositionStatesReopenTest : public QObject {
     }
 
     // A stabilised file whose stakes were written over by odd ones (every
-    // stabilised group's Tag): reopened, the stakes no stabilisation makes
-    // are set aside as those of a file that holds none. At the unit stake
-    // saved, the stabilisation's own stakes come back and the window is the
-    // one saved, without a word; at the first unit stake, where the
+    // stabilised group's Tag): reopened, the stakes are made again by the
+    // stabilisation's rule. At the unit stake saved, the stabilisation's own
+    // stakes come back and the window is the one saved, with one word that
+    // the stakes were made again; at the first unit stake, where the
     // stabilisation has to raise it, the window opens at unit stakes, as
     // "Annulla Stabilizzazione" leaves it, and says so once.
     template <class W>
@@ -467,13 +541,66 @@ class DecompositionStatesReopenTest : public QObject {
             const QStringList bets_after = viewer_bets(r);
             QVERIFY2(bets_after == unit_bets, qPrintable("\n" + differences(unit_bets, bets_after)));
         } else {
-            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+            // The stabilisation's own stakes, and a word that they were made again.
+            QCOMPARE(messages(), QStringList{qd::test::tr_it(qd::systems::kStakesMadeAgain)});
             QVERIFY2(after == before, qPrintable("\n" + differences(before, after)));
             QCOMPARE(model_state(r), state_before);
             const QStringList bets_after = viewer_bets(r);
             QVERIFY2(bets_after == bets_before, qPrintable("\n" + differences(bets_before, bets_after)));
-            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+            QCOMPARE(messages().size(), 1);
         }
+    }
+
+    // A filtered file whose kept bets were written over (the kept list of
+    // the first group that keeps some): reopened, the list is made again by
+    // the links, the window is the one saved, and one word says so.
+    template <class W>
+    void odd_kept_bets_reopened(W* w, const State& state, const char* name, const QString& tag) {
+        QCoreApplication::processEvents();
+        const QStringList before = shown(w);
+        const QStringList bets_before = viewer_bets(w);
+        program_.save_system(w->cmdsalva, name);
+        if (QTest::currentTestFailed()) return;
+        const bool football = state.window == Window::Football;
+        const std::string path =
+            (fs::path(mod_var::systems_folder) / (std::string(name) + (football ? "scp.dat" : "scf.dat"))).string();
+        const auto odd = odd_kept_lists()[static_cast<std::size_t>(odd_)].change;
+        bool changed = false;
+        const auto mended = [&](auto f) {
+            if (!f.links) return f;
+            for (std::size_t g = 0; g < f.links->filtered.size() && !changed; ++g) {
+                auto& kept = f.links->filtered[g];
+                if (kept.empty()) continue;
+                // The bets of the group the links keep not.
+                const long long count = qd::decomposition::group_count(std::stoi(f.rows_tag), static_cast<int>(g) + 2);
+                std::vector<float> others;
+                for (long long b = 1; b <= count; ++b)
+                    if (std::none_of(kept.begin(), kept.end(), [&](const auto& e) { return e.bet == static_cast<float>(b); }))
+                        others.push_back(static_cast<float>(b));
+                odd(kept, others);
+                changed = true;
+            }
+            return f;
+        };
+        const std::string bytes = qd::rt::read_file_bytes(path);
+        qd::rt::write_file_atomic(path, football ? qd::systems::write_football_decomposition(
+                                                       mended(qd::systems::parse_football_decomposition(bytes)))
+                                                 : qd::systems::write_f1_decomposition(
+                                                       mended(qd::systems::parse_f1_decomposition(bytes))));
+        QVERIFY2(changed, "the file keeps the bets of its filtered groups");
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers);
+        if (QTest::currentTestFailed()) return;
+        program_.open_saved_system(tag);
+        if (QTest::currentTestFailed()) return;
+        W* r = qobject_cast<W*>(qd::ui::find_form(football ? "form_scomp" : "form_f1L"));
+        QVERIFY2(r && r->isVisible(), qPrintable(messages().join(" / ")));
+        QCOMPARE(messages(), QStringList{qd::test::tr_it(qd::systems::kKeptBetsMadeAgain)});
+        QCoreApplication::processEvents();
+        const QStringList after = shown(r);
+        QVERIFY2(after == before, qPrintable("\n" + differences(before, after)));
+        const QStringList bets_after = viewer_bets(r);
+        QVERIFY2(bets_after == bets_before, qPrintable("\n" + differences(bets_before, bets_after)));
+        QCOMPARE(messages().size(), 1);
     }
 
     // The rows of one part of the table.
@@ -520,7 +647,7 @@ private slots:
                   &DecompositionStatesReopenTest::opens_at_unit_stakes<form_f1L>);
     }
 
-    void stakes_no_stabilisation_makes_are_set_aside_on_reopening_data() {
+    void stakes_no_stabilisation_makes_are_made_again_on_reopening_data() {
         QTest::addColumn<int>("odd");
         QTest::addColumn<bool>("formula1");
         QTest::addColumn<bool>("first_unit_stake");
@@ -534,7 +661,7 @@ private slots:
                     << static_cast<int>(i) << f1 << true;
         }
     }
-    void stakes_no_stabilisation_makes_are_set_aside_on_reopening() {
+    void stakes_no_stabilisation_makes_are_made_again_on_reopening() {
         QFETCH(int, odd);
         QFETCH(bool, formula1);
         QFETCH(bool, first_unit_stake);
@@ -553,6 +680,70 @@ private slots:
                   &DecompositionStatesReopenTest::odd_stakes_reopened<form_f1L>);
     }
 
+    void kept_bets_no_link_keeps_are_made_again_on_reopening_data() {
+        QTest::addColumn<int>("odd");
+        QTest::addColumn<bool>("formula1");
+        for (const bool f1 : {false, true})
+            for (std::size_t i = 0; i < odd_kept_lists().size(); ++i)
+                QTest::newRow(qPrintable(QString("%1, %2").arg(f1 ? "Formula 1" : "football", odd_kept_lists()[i].name)))
+                    << static_cast<int>(i) << f1;
+    }
+    void kept_bets_no_link_keeps_are_made_again_on_reopening() {
+        QFETCH(int, odd);
+        QFETCH(bool, formula1);
+        const State* base = nullptr;
+        for (const State& s : states())
+            if (s.links && (s.window == Window::Formula1) == formula1 && !s.reduced && s.stabilise == Stabilise::No &&
+                s.then_groups.empty())
+                base = &s;
+        QVERIFY(base);
+        odd_ = odd;
+        reach_and(*base, "filtrate", &DecompositionStatesReopenTest::odd_kept_bets_reopened<form_scomp>,
+                  &DecompositionStatesReopenTest::odd_kept_bets_reopened<form_f1L>);
+    }
+
+    // A betting system whose schedule code the betting reader takes as
+    // written ("12", one to four digits), reopened, decomposed, saved and
+    // reopened: the decomposition opens with the code as handed over.
+    void a_code_of_two_digits_from_a_betting_file_reopens_in_its_decomposition() {
+        QCOMPARE(program_.open(), QString());
+        frmquadrivo* w = football_bets(false);
+        QVERIFY(w);
+        QTest::mouseClick(w->Command12, Qt::LeftButton);  // "Integrali"
+        program_.save_system(w->Command9, "codici");
+        if (QTest::currentTestFailed()) return;
+        program_.leave_every_window(w->cmdesci, qd::test::FootballProgram::Questions::FromOthers);
+        if (QTest::currentTestFailed()) return;
+        const std::string path = mod_var::systems_folder + "codicinus.dat";
+        qd::systems::FootballSystemFile f = qd::systems::parse_football_system(qd::rt::read_file_bytes(path));
+        int changed = 0;
+        const auto two_digits = [&](std::optional<std::string>& code) {
+            if (code && *code == "0102") {
+                code = "12";
+                ++changed;
+            }
+        };
+        for (auto& row : f.rows) two_digits(row.schedule_code);
+        for (auto& cell : f.cells) two_digits(cell.schedule_code);
+        if (f.bet_block)
+            for (std::string& code : f.bet_block->match_codes)
+                if (code == "0102") code = "12", ++changed;
+        QVERIFY2(changed > 0, "the system keeps the code typed as 102");
+        qd::rt::write_file_atomic(path, qd::systems::write_football_system(f));
+
+        program_.open_saved_system("codici");
+        if (QTest::currentTestFailed()) return;
+        auto* again = qobject_cast<frmquadrivo*>(qd::ui::find_form("frmquadrivo"));
+        QVERIFY2(again && again->isVisible(), qPrintable(messages().join(" / ")));
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(" / ")));
+        form_scomp* s = qd::test::decompose(*again);
+        QVERIFY(s);
+        QCOMPARE(s->lblcod[1]->text(), QString("12"));
+        reach(s, states().front(), s->odds_reduction().Command5);
+        if (QTest::currentTestFailed()) return;
+        round_trip(s, states().front(), "codicid", "codicid#");
+    }
+
 private:
     void reopens_as_saved() {
         QFETCH(int, row);
@@ -568,9 +759,11 @@ private:
     void reach_and(const State& state, const char* name, Step football, F1Step formula1) {
         QCOMPARE(program_.open(state.language, QD_LANG_MDB), QString());
         if (state.window == Window::Football) {
-            form_scomp* s = football_decomposition(state.long_odds);
+            form_scomp* s = football_decomposition(state.long_odds, state.matches);
             QVERIFY(s);
-            QCOMPARE(s->model().n(), 6);
+            QCOMPARE(s->model().n(), state.matches);
+            // The reduction is offered for 13 events or fewer.
+            QCOMPARE(s->Frame7->isVisible(), state.matches <= 13);
             if (state.sve != Sve::No) QVERIFY2(qd::test::type_two_bookmakers_odds(*s), "the odds panel takes two bookmakers' odds");
             reach(s, state, s->odds_reduction().Command5);
             if (QTest::currentTestFailed()) return;

@@ -113,8 +113,8 @@ class FormScompReopenTest : public QObject {
             row.lblcod_tag = "cl2122.mdb";
             row.lblserie = "SERIE A";
             row.lblserie_tag = std::to_string(r + 1);
-            row.lblsel = "Esito Finale";
-            row.lblev = "1";
+            row.lblsel = "D.Chance";
+            row.lblev = "1X";
             row.lblPalinsesto = std::to_string(100 + r);
             const int cents = odds + step * r;
             row.lblquote = "  " + std::to_string(cents / 100) + "," + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);

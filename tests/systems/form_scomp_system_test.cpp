@@ -94,6 +94,8 @@ private slots:
             row.lblcod = "000" + std::to_string(r + 1);
             row.lblcod_tag = "cl2122.mdb";
             row.lbldesc = "Casa" + std::to_string(r) + "-Ospite";
+            row.lblsel = "D.Chance";
+            row.lblev = "1X";
             row.lblquote = "  1,50";
             row.lblPalinsesto = "10" + std::to_string(r);
         }
@@ -118,6 +120,7 @@ private slots:
         m.stabilisation_saved_values = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
         m.lblridotte12 = "2";
         auto& state = w->odds_reduction().state;
+        w->inizializza_lista_ridotti();  // (3, 3), of the ticks
         state.reduction = qd::decomposition::ReductionMode::Applied;
         state.choice = 1;
         state.odds.resize(3);
@@ -150,6 +153,7 @@ private slots:
         QCOMPARE(f.links->filtered[0], kept);
         QVERIFY(f.links->filtered[1].empty());
         QCOMPARE(f.reduction_index, std::optional<int>(1));
+        QCOMPARE(f.groups[1].filtered_tag, qd::systems::guarantee_mark(3));  // the threes reduced with 3 of 3
         QVERIFY(f.stabilisation.has_value());
         QCOMPARE(f.stabilisation->initial_stake_index, std::string("4"));
         QCOMPARE(f.stabilisation->saved_values, m.stabilisation_saved_values);
@@ -213,6 +217,8 @@ private slots:
             w->carica_quote();
             w->model().frame2_tag = "1";
             w->model().rows[0].lblcod = "0001";
+            w->model().rows[0].lblsel = "D.Chance";
+            w->model().rows[0].lblev = "1X";
             w->model().rows[0].lblquote = "  1,50";
             w->show_model();
             w->cmdsalva_Click();

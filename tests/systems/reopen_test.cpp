@@ -3,6 +3,8 @@
 // missing, damaged or declined system leaves behind.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -119,6 +121,16 @@ struct FakeDecompositionCommon : Base {
         note("restore_stabilisation");
         return s.stakes_fit;
     }
+    // The lists the window makes from its bets: the file's own unless a
+    // test makes them otherwise.
+    DerivedLists made;
+    std::function<void(DerivedLists&)> make_otherwise;
+    DerivedLists derived_lists() const override { return made; }
+    template <class File>
+    void made_from(const File& f) {
+        made = qd::systems::derived_lists(f.groups, f.totals, f.links);
+        if (make_otherwise) make_otherwise(made);
+    }
     void Command18_Click() override { note("Command18_Click"); }
     std::string filtered_total_caption() const override { return s.filtered_total; }
     void vincita_max_min_filtrate() override {
@@ -139,8 +151,9 @@ struct FakeDecompositionCommon : Base {
 
 struct FakeFootballDecomposition : FakeDecompositionCommon<FootballDecompositionReopenSteps> {
     using FakeDecompositionCommon::FakeDecompositionCommon;
-    void carica_dati(const FootballDecompositionFile&) override {
+    void carica_dati(const FootballDecompositionFile& f) override {
         restore();
+        made_from(f);
         note("carica_dati");
     }
     void elabora_int(int g) override {
@@ -162,8 +175,9 @@ struct FakeFootballDecomposition : FakeDecompositionCommon<FootballDecomposition
 
 struct FakeF1Decomposition : FakeDecompositionCommon<F1DecompositionReopenSteps> {
     using FakeDecompositionCommon::FakeDecompositionCommon;
-    void carica_dati(const F1DecompositionFile&) override {
+    void carica_dati(const F1DecompositionFile& f) override {
         restore();
+        made_from(f);
         note("carica_dati");
     }
     void elabora_int() override {
@@ -201,6 +215,12 @@ struct FakeShell : ReopenShell {
     void tell(const std::string& italian) override {
         messages.push_back(italian);
         log.push_back("tell");
+    }
+    void tell_together(const std::vector<std::string>& italian) override {
+        if (italian.empty()) return;
+        std::string box;
+        for (const std::string& t : italian) box += (box.empty() ? "" : "\n\n") + t;
+        tell(box);
     }
     void show_unreadable(const std::string& name, const std::exception_ptr& error) override {
         const auto m = qd::systems::system_failure_message(qd::systems::SystemOperation::Open, name, error);
@@ -467,7 +487,8 @@ void expect_stabilisation_restored(const Log& log, const Fake& w, const Decompos
     EXPECT_EQ(has(log, "Command18_Click"), !c.stakes_fit);
     if (!c.stakes_fit) {
         EXPECT_EQ(log[at(log, "restore_stabilisation") + 1], "Command18_Click");
-        EXPECT_EQ(log[at(log, "Command18_Click") + 1], "tell");
+        // Told once, when the window is up (the manager closes after).
+        EXPECT_EQ(log[log.size() - 2], "tell");
         EXPECT_EQ(shell.messages, std::vector<std::string>{kStabilisationNotRestored});
     } else {
         EXPECT_TRUE(shell.messages.empty());
@@ -548,8 +569,66 @@ TEST_F(ReopenTest, FootballDecompositionRecomputesInTheFixedOrder) {
                 EXPECT_EQ(log[at(log, "reapply_best_bookmaker") + 1], "hide_wait_notice");
             }
         }
-        EXPECT_EQ(log[log.size() - 2], "hide_wait_notice");
+        EXPECT_EQ(log[log.size() - (c.stakes_fit ? 2 : 3)], "hide_wait_notice");
         EXPECT_FALSE(s.restoring);
+    }
+}
+
+// The lists a decomposition file keeps of what its bets give (the kept bets
+// with their stakes, the stabilised stakes) are made again by the window's
+// rule: lists that differ are told once, in one box, when the window is up
+// (with the stabilisation that cannot come back, if any); the stakes of a
+// file that holds none (of an earlier version) are made again silently.
+TEST_F(ReopenTest, DerivedListsThatDifferAreMadeAgainAndToldInOneBox) {
+    struct Case {
+        const char* name;
+        bool formula1;
+        bool stabilised, holds_stakes = true, stakes_fit = true;
+        std::function<void(DerivedLists&)> made_otherwise;
+        std::vector<std::string> said;
+    };
+    const auto kept_other = [](DerivedLists& d) { d.kept[0].push_back({1, 1}); };
+    const auto stakes_other = [](DerivedLists& d) { d.stakes[0] = "5;5"; };
+    const auto both_other = [=](DerivedLists& d) {
+        kept_other(d);
+        stakes_other(d);
+    };
+    const std::string both = std::string(kKeptBetsMadeAgain) + "\n\n" + kStakesMadeAgain;
+    const std::string kept_and_lost = std::string(kStabilisationNotRestored) + "\n\n" + kKeptBetsMadeAgain;
+    const std::vector<Case> cases = {
+        {"as saved", false, true, true, true, {}, {}},
+        {"kept bets made otherwise", false, false, true, true, kept_other, {kKeptBetsMadeAgain}},
+        {"stakes made otherwise", false, true, true, true, stakes_other, {kStakesMadeAgain}},
+        {"both made otherwise", false, true, true, true, both_other, {both}},
+        {"stakes of an earlier version, none kept", false, true, false, true, stakes_other, {}},
+        {"stakes that cannot come back, kept bets made otherwise", false, true, true, false, both_other,
+         {kept_and_lost}},
+        {"Formula 1, both made otherwise", true, true, true, true, both_other, {both}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeShell shell;
+        auto run = [&](auto& fake, auto file, const char* name, const char* tag) {
+            file.stabilisation = testing::football_decomposition().stabilisation;
+            if (!c.stabilised) file.stabilisation.reset();
+            file.groups[0].count_tag = c.stabilised && c.holds_stakes ? "1.5;2" : "";
+            fake.saved.stakes_fit = c.stakes_fit;
+            fake.make_otherwise = c.made_otherwise;
+            if constexpr (std::is_same_v<decltype(file), FootballDecompositionFile>)
+                put(name, write_football_decomposition(file));
+            else
+                put(name, write_f1_decomposition(file));
+            ASSERT_EQ(reopen_system(tag, store(), shell), ReopenOutcome::Opened);
+        };
+        if (c.formula1)
+            run(*shell.f1d, testing::f1_decomposition(), "derivatiscf.dat", "derivati###");
+        else
+            run(*shell.fd, testing::football_decomposition(), "derivatiscp.dat", "derivati#");
+        EXPECT_EQ(shell.messages, c.said);
+        if (!c.said.empty()) {
+            EXPECT_EQ(std::count(shell.log.begin(), shell.log.end(), "tell"), 1);
+            if (!c.formula1) EXPECT_LT(at(shell.log, "hide_wait_notice"), at(shell.log, "tell"));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "betting/choice_lists.h"
+#include "decomposition/development.h"
 #include "platform/runtime/error.h"
 #include "tests/systems/system_fixtures.h"
 
@@ -339,6 +340,7 @@ TEST(SystemFiles, values_no_betting_window_offers_are_damage_with_their_line) {
         {"a schedule number that is no number", false, "\"1234\"\r\n\"101\"", "\"1234\"\r\n\"1x\"", "\"1x\""},
         {"a bet on no event", false, "\"0305\",2.5", "\"0399\",2.5", ""},
         {"a bet's odds off the list", false, "\"  1,85  2,50\"", "\"  1,85  0,50\"", ""},
+        {"a bet's odds one character short", false, "\"  1,85  2,50\"", "\"  1,85 2,50\"", ""},
         {"a bet's odds unlike its event's in another bet", false, "\"  1,85  3,50\"", "\"  1,86  3,50\"", ""},
         {"a bet list no printout takes", false, "\"filtrate\"\r\n2", "\"tutte\"\r\n2", ""},
         {"a match carrying no event", false, "10,2\r\n3\r\n5\r\n", "10,2\r\n3\r\n70\r\n", "\r\n70\r\n"},
@@ -540,5 +542,141 @@ TEST(SystemFiles, the_unit_stake_before_a_stabilisation_rides_in_items_readers_l
         keep_stake_index_before_stabilisation(unit, 0);
         EXPECT_FALSE(stake_index_before_stabilisation(unit));
         EXPECT_FALSE(unit.rows.front()[0]);
+    }
+}
+
+// The decomposition readers take every value their windows write (the odds
+// and codes the odds panels take, a regional decimal point, any bookmaker
+// odds a figure shows, a driver in two grands prix) and refuse, with the
+// line, what no window writes.
+TEST(SystemFiles, decomposition_values_as_the_windows_write_them_and_others_with_their_line) {
+    enum class Kind { Football, F1 };
+    enum class Read { Taken, Refused };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string from, to;
+        Read read;
+        long line = 0;  // refused: the line named (0: the edit's own)
+    };
+    const auto T = Read::Taken;
+    const auto R = Read::Refused;
+    const std::string stakes_beyond =
+        std::to_string(qd::decomposition::football_amount_lists().unit_stakes.size()) + ",0,0,1\r\n";
+    const std::vector<Case> cases = {
+        {"odds written with a decimal point", Kind::Football, "\"  1,50\",\"101\"", "\"  1.50\",\"101\"", T},
+        {"Formula 1 odds written with a decimal point", Kind::F1, "\"Vincente GP\",\"  1,50\"",
+         "\"Vincente GP\",\"  1.50\"", T},
+        {"a code of one digit", Kind::Football, "\"0001\"", "\"1\"", T},
+        {"a code of two digits", Kind::Football, "\"0001\"", "\"12\"", T},
+        {"a code of three digits", Kind::F1, "\"0001\"", "\"123\"", T},
+        {"bookmaker odds of exactly 1,00", Kind::Football, "12,1.5\r\n", "12,1\r\n", T},
+        {"bookmaker odds of an outsider", Kind::Football, "12,1.5\r\n", "12,250\r\n", T},
+        {"the largest bookmaker odds a figure shows", Kind::Football, "12,1.5\r\n", "12,9999999999999.99\r\n", T},
+        {"a driver in another grand prix", Kind::F1, "\"5\",\"Squadra2-Ospite2\"", "\"6\",\"Squadra1-Ospite1\"", T},
+        {"a code of five digits", Kind::Football, "\"0001\"", "\"12345\"", R, 2},
+        {"odds with a point and one decimal", Kind::Football, "\"  1,50\",\"101\"", "\"   1.5\",\"101\"", R, 2},
+        {"an event type the catalogue does not hold", Kind::Football, "\"D.Chance\",\"1X\"",
+         "\"Evento Inventato\",\"1\"", R, 2},
+        {"an event value the catalogue does not hold", Kind::Football, "\"D.Chance\",\"1X\"",
+         "\"D.Chance\",\"ZZZ\"", R, 2},
+        {"an event value of another type", Kind::Football, "\"D.Chance\",\"1X\"",
+         "\"D.Chance\",\"X\"", R, 2},
+        {"a Formula 1 event the catalogue does not hold", Kind::F1, "\"Vincente GP\"", "\"Evento Inventato\"", R, 2},
+        {"a Formula 1 event with a type", Kind::F1, "\"\",\"Vincente GP\"", "\"9\",\"Vincente GP\"", R, 2},
+        {"one driver's event twice", Kind::F1, "\"Squadra2-Ospite2\"", "\"Squadra1-Ospite1\"", R, 3},
+        {"a match text with a control character", Kind::Football, "Squadra2-Ospite2", "Squadra2-\x01Ospite2", R, 3},
+        {"a match text with a tab", Kind::F1, "Squadra1-Ospite1", "Squadra1\t-Ospite1", R, 2},
+        {"a stake choice equal to the list's size", Kind::Football, "0,0,0,1\r\n", stakes_beyond, R, 35},
+        {"a reduction index 0", Kind::Football, "#TRUE#\r\n1\r\n#TRUE#\r\n\"0\"", "#TRUE#\r\n0\r\n#TRUE#\r\n\"0\"", R},
+        {"a kept bet's stake above 10^13", Kind::Football, "1,1.5,3", "1,10000000000001,3", R},
+        {"bookmaker odds past the largest a figure shows", Kind::Football, "12,1.5\r\n", "12,10000000000000\r\n", R},
+        {"bookmaker odds below 1,00", Kind::Football, "12,1.5\r\n", "12,0.99\r\n", R},
+    };
+    const auto line_at = [](const std::string& bytes, std::size_t at) {
+        return 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool football = c.kind == Kind::Football;
+        const std::string damaged =
+            replace_once(football ? football_decomposition_bytes() : f1_decomposition_bytes(), c.from, c.to);
+        try {
+            // Odds come back as the window shows them, with the comma.
+            const std::string odds = football ? parse_football_decomposition(damaged).rows[0][7]
+                                              : parse_f1_decomposition(damaged).rows[0][7];
+            EXPECT_EQ(c.read, T) << "parsed";
+            EXPECT_EQ(odds, "  1,50");
+        } catch (const qd::RecordError& e) {
+            EXPECT_EQ(c.read, R) << e.what() << ", line " << e.line();
+            const std::size_t edit = damaged.find(c.to);
+            const long want = c.line ? c.line : line_at(damaged, edit + c.to.find_first_not_of("#TRUE\r\n"));
+            EXPECT_EQ(e.line(), want) << e.what();
+        }
+    }
+}
+
+// A reduction in force keeps the groups of its pair marked, so that a tick
+// changed under it neither refuses the file nor names another pair; the
+// mark is checked like every other value.
+TEST(SystemFiles, a_saved_reduction_names_its_pair_whatever_the_ticks) {
+    // Three rows, the doubles and the threes ticked: the one pair (3, 3).
+    FootballDecompositionFile f = football_decomposition();
+    ASSERT_EQ(f.reduction_index, 1);
+    f.groups[1].filtered_tag = guarantee_mark(3);
+    EXPECT_EQ(parse_football_decomposition(write_football_decomposition(f)), f);
+    // The threes unticked under the reduction: its pair still offered by the mark.
+    f.groups[1].tick = 0;
+    EXPECT_EQ(parse_football_decomposition(write_football_decomposition(f)), f);
+    EXPECT_EQ(f.guarantee(), (SavedGuarantee{3, 3}));
+    // Without the mark (a file of an earlier version) the ticks alone offer none.
+    FootballDecompositionFile earlier = f;
+    earlier.groups[1].filtered_tag.clear();
+    EXPECT_THROW((void)parse_football_decomposition(write_football_decomposition(earlier)), qd::RecordError);
+
+    struct Case {
+        const char* what;
+        std::function<void(FootballDecompositionFile&)> damage;
+        long line;
+    };
+    const std::vector<Case> cases = {
+        {"a guarantee beyond the rows", [](auto& d) { d.groups[1].filtered_tag = guarantee_mark(4); }, 23},
+        {"a guarantee below the reduced group", [](auto& d) {
+             d.rows_tag = "4";
+             d.rows = football_decomposition().rows;
+             d.rows[3] = d.rows[2];
+             d.rows[3][4] = "Squadra4-Ospite4";
+             d.bookmakers.resize(4);
+             d.groups[2].filtered_tag = guarantee_mark(3);
+             d.groups[1].filtered_tag.clear();
+         }, 24},
+        {"two groups marked", [](auto& d) { d.groups[5].filtered_tag = guarantee_mark(7); }, 27},
+        {"a mark without a reduction", [](auto& d) { d.reduction_index.reset(); }, 0},
+        {"N = 14 with a reduction", [](auto& d) {
+             d.rows_tag = "14";
+             for (std::size_t i = 3; i < 14; ++i) {
+                 d.rows[i] = d.rows[0];
+                 d.rows[i][4] = "Squadra" + std::to_string(i + 1) + "-Ospite";
+             }
+             d.bookmakers.resize(14);
+             d.groups[1].filtered_tag.clear();
+         }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FootballDecompositionFile d = football_decomposition();
+        d.groups[1].filtered_tag = guarantee_mark(3);
+        c.damage(d);
+        const std::string bytes = write_football_decomposition(d);
+        try {
+            (void)parse_football_decomposition(bytes);
+            ADD_FAILURE() << "parsed";
+        } catch (const qd::RecordError& e) {
+            if (c.line) {
+                EXPECT_EQ(e.line(), c.line) << e.what();
+            } else {
+                EXPECT_GT(e.line(), 34) << e.what();
+            }
+        }
     }
 }

@@ -312,8 +312,9 @@ std::array<std::array<std::string, Items>, Rows> decomposition_rows(int n) {
         r[2] = used ? "Serie A" : ". . . . .";
         r[3] = used ? "5" : "";
         r[4] = used ? "Squadra" + k + "-Ospite" + k : ". . . . .";
-        r[5] = used ? "1X2" : "";
-        r[6] = used ? "1" : ". . . . .";
+        // An event of the catalogue: "1X" of the double chance, or (Formula 1, no type) a win.
+        r[5] = used && Items == 9 ? "D.Chance" : "";
+        r[6] = !used ? ". . . . ." : Items == 9 ? "1X" : "Vincente GP";
         r[7] = used ? "  1,50" : ". . . . .";
         if (Items == 9) r[8] = used ? "10" + k : "";
     }
