@@ -268,12 +268,13 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
     cmddup_conferma->setDefault(true);
     frmduplica = control<QLabel>(picduplica, "frmduplica", QStringLiteral("Copia dei file in corso attendere"), 105, 105,
                                  3660, 1200);
-    // Escape presses the "Esci" or "Annulla" of the panel of commands shown,
-    // or the duplicate panel's "Annulla".
+    // Escape presses the "Esci" or "Annulla" of the panel of commands shown;
+    // the duplicate panel keeps the keys while it shows over the list, and
+    // Escape presses its "Annulla".
     qd::ui::set_cancel_button(Picture2, Command2);
     qd::ui::set_cancel_button(Picture3, Command5);
     qd::ui::set_cancel_button(picimporta, Command3);
-    qd::ui::set_cancel_button(picduplica, cmddup_annulla);
+    set_panel_over(picduplica, cmddup_annulla);
     frmduplica->setAlignment(Qt::AlignCenter);
     frmduplica->setStyleSheet(QStringLiteral("color: white; background: #3DABA3;"));
     frmduplica->hide();
@@ -422,6 +423,10 @@ void frmapri::refresh() {
     ListView1->clear_items();
     List1->clear();
     trova_sistemi();
+    // Listed again after a deletion (a duplicate, an import refused), the
+    // list shows an item chosen, its first, also when one is left: the focus
+    // shows it, and "Apri" and the list's menu act on it.
+    if (ListView1->count() > 0 && !ListView1->SelectedItem()) ListView1->select_item(1);
     qd::ui::do_events();
 }
 

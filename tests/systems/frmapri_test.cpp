@@ -1332,6 +1332,35 @@ private slots:
         delete main;
     }
 
+    // After a deletion the list is shown again with an item chosen, the one
+    // the focus shows, also when one is left: "&Apri" opens it (here an
+    // unreadable file, which its reader names).
+    void apri_after_a_deletion_opens_the_item_the_list_shows_chosen_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("one left") << QStringList{"alfa", "beta"} << "beta" << "alfa";
+        QTest::newRow("two left") << QStringList{"alfa", "beta", "gamma"} << "alfa" << "beta";
+    }
+    void apri_after_a_deletion_opens_the_item_the_list_shows_chosen() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, deleted);
+        QFETCH(QString, opened);
+        for (const QString& n : names) put(systems_ / (n.toStdString() + "nus.dat"), "x");
+        frmapri* w = open("apri");
+        QVERIFY(select_tag(w, deleted));
+        services_->message_answers = {qd::ui::vbYes};
+        w->mnuelimina_Click();
+        QCOMPARE(w->ListView1->count(), static_cast<int>(names.size()) - 1);
+        QVERIFY(w->ListView1->SelectedItem());
+        QCOMPARE(w->ListView1->currentItem(), w->ListView1->SelectedItem());
+        const int before = messages();
+        QTest::mouseClick(w->cmdapri, Qt::LeftButton);
+        QCOMPARE(messages(), before + 1);
+        QVERIFY2(last_message().startsWith(QStringLiteral("Il file della scommessa \"%1\" è danneggiato.").arg(opened)),
+                 qPrintable(last_message()));
+    }
+
     // "&Apri" hands the chosen item to the reopening of its own kind: each
     // kind's reader takes its own file (here an unreadable one, which it
     // names), whatever other kinds share the name.
