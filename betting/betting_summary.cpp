@@ -176,4 +176,6 @@ void apply_filter_summary(BettingSummary& s, const std::vector<rt::Cents>& kept,
     s.Command13.enabled = kept.size() > 1;
 }
 
+bool holds_bets(const BettingSummary& s) { return !s.lblvinmin.empty() || s.Label8_0 == kFilteredCaption; }
+
 }  // namespace qd::betting

@@ -100,4 +100,8 @@ void refresh_finish(BettingSummary& s);
 void apply_filter_summary(BettingSummary& s, const std::vector<rt::Cents>& kept_total_odds, bool links_defined,
                           const AmountInputs& in);
 
+// The summary's bets are the ones a save writes: generated (their win range
+// shown) or filtered by the links, down to none.
+bool holds_bets(const BettingSummary& s);
+
 }  // namespace qd::betting

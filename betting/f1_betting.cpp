@@ -31,6 +31,7 @@ std::optional<float> single_of(const db::Value& v) {
 F1Entry entry_of(db::Recordset& rs) {
     F1Entry e;
     e.entry = static_cast<std::int64_t>(rs.value(kF1EntryField).to_double());
+    e.gp_number = rs.value("0").to_text();
     e.circuit = rs.value("1").to_text();
     e.driver = rs.value("2").to_text();
     e.team = rs.value("3").to_text();

@@ -67,6 +67,7 @@ inline constexpr const char* kF1CodeOrderQuery = "SELECT * FROM TMP ORDER BY \"1
 // One driver entry as the count, the generation and the odds panel read it.
 struct F1Entry {
     std::int64_t entry = 0;          // "16"
+    std::string gp_number;           // "0": with the circuit, the grand prix of the entry
     std::string circuit;             // "1"
     std::string driver, team;        // "2", "3"
     std::string archive_file;        // "8"

@@ -34,7 +34,7 @@ WonCodes judge_f1(std::optional<float> start, std::optional<float> arrival)
 }
 
 F1Lookup find_f1_positions(const std::string& archive_folder, const std::string& archive_file,
-                           std::string_view circuit, std::string_view driver)
+                           std::string_view circuit, std::string_view driver, std::string_view gp_number)
 {
     try {
         if (!archives::is_archive_file_name(archive_file, archives::f1_archive_prefix))
@@ -42,9 +42,13 @@ F1Lookup find_f1_positions(const std::string& archive_folder, const std::string&
         db::OpenOptions options;
         options.read_only = true;
         db::Database database = db::Database::open(archives::file_in_folder(archive_folder, archive_file), options);
-        db::Recordset rs = database.open_query(
-            "SELECT pos_p, pos_a FROM archivio WHERE circuito = ? AND pilota = ? ORDER BY ID",
-            {db::Value(circuit), db::Value(driver)});
+        db::Recordset rs =
+            gp_number.empty()
+                ? database.open_query("SELECT pos_p, pos_a FROM archivio WHERE circuito = ? AND pilota = ? ORDER BY ID",
+                                      {db::Value(circuit), db::Value(driver)})
+                : database.open_query(
+                      "SELECT pos_p, pos_a FROM archivio WHERE circuito = ? AND pilota = ? AND gpn = ? ORDER BY ID",
+                      {db::Value(circuit), db::Value(driver), db::Value(gp_number)});
         if (rs.eof()) return {F1LookupStatus::NotFound, {}};
         const auto cell = [&](const char* name) -> std::optional<std::string> {
             const db::Value v = rs.field(name).value();

@@ -30,11 +30,14 @@ struct F1Lookup {
     F1LookupStatus status = F1LookupStatus::NotFound;
     F1Positions positions;  // Null positions unless Found
 };
-// The first row of `archivio` for the circuit and driver (compared without
-// regard to case, bound parameters) in the bare archive f1####.mdb of the
-// folder, opened read-only. Never throws.
+// The row of `archivio` for the circuit and driver (compared without regard
+// to case, bound parameters) in the bare archive f1####.mdb of the folder,
+// opened read-only. A grand prix is the circuit and its number `gpn` (a
+// circuit visited twice in a season is two grands prix, each driver once in
+// each): with `gp_number` the driver's row of that grand prix; without it
+// (rows that never knew it) the first row of the circuit. Never throws.
 F1Lookup find_f1_positions(const std::string& archive_folder, const std::string& archive_file,
-                           std::string_view circuit, std::string_view driver);
+                           std::string_view circuit, std::string_view driver, std::string_view gp_number = {});
 
 // A driver in play: his name and the events he is bet on (codes 4..7).
 struct F1DriverInPlay {

@@ -106,6 +106,7 @@ std::vector<F1HandoverEntry> f1_handover_entries(const std::vector<betting::F1En
             h.racing_team = e.team;
             if (e.code) h.code = static_cast<long>(rt::round_half_even(*e.code));
             h.grand_prix = e.circuit;
+            h.gp_number = e.gp_number;
             h.archive_file = e.archive_file;
             h.odds_text = betting::bet_odds_text(*e.odds[i]);
             h.event_code = 4 + static_cast<int>(i);

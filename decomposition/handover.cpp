@@ -49,6 +49,14 @@ void carica_partite2(DecompositionModel& model, const betting::GeneratedBetList&
     model.frame7_visible = n <= 13;
 }
 
+std::string f1_grand_prix_tag(const std::string& grand_prix, const std::string& gp_number) {
+    return gp_number.empty() ? grand_prix : gp_number;
+}
+
+std::string f1_gp_number_of(const EventRow& row) {
+    return row.lblserie_tag == row.lblserie ? std::string() : row.lblserie_tag;
+}
+
 void f1_carica_partite2(DecompositionModel& model, const std::vector<F1HandoverEntry>& entries) {
     const std::size_t n = entries.size();
     if (n > model.rows.size()) throw Error("more drivers than event rows");
@@ -63,7 +71,9 @@ void f1_carica_partite2(DecompositionModel& model, const std::vector<F1HandoverE
         row.lblquote = e.odds_text;
         row.lblev = std::string(betting::EventCatalogue::f1_value_text(e.event_code));
         row.lblcod_tag = e.archive_file;
-        row.lblserie_tag = e.grand_prix;
+        // The Tag names the row's own grand prix by its number, so that a
+        // circuit visited twice in the season is judged on the right race.
+        row.lblserie_tag = f1_grand_prix_tag(e.grand_prix, e.gp_number);
         row.load_id = static_cast<int>(i + 1);
         row.event_code = e.event_code;
     }

@@ -35,9 +35,20 @@ struct F1HandoverEntry {
     std::string archive_file;       // "8"
     std::string odds_text;          // six characters of the bet's odds text
     int event_code = 0;             // 4..7
+    std::string gp_number;          // "0": with "1", the entry's grand prix ("" not known)
 };
 // Formula 1: rows 1..N (at most 13), fillers in five columns of rows N+1..13.
 void f1_carica_partite2(DecompositionModel& model, const std::vector<F1HandoverEntry>& entries);
+
+// The grand-prix Tag of a Formula 1 event row (lblserie's): the number of
+// the row's grand prix in its season when known, otherwise its name, the
+// row's caption. A circuit visited twice in a season is two grands prix of
+// one name; the number tells them apart, in the window and in its file.
+std::string f1_grand_prix_tag(const std::string& grand_prix, const std::string& gp_number);
+// The grand-prix number a Formula 1 row's Tag holds; "" when the Tag is the
+// grand prix's name (a file of an earlier version; such a row is judged on
+// the first grand prix of that name in its archive).
+std::string f1_gp_number_of(const EventRow& row);
 
 // The first `count` characters (not bytes) of a UTF-8 text.
 std::string first_chars(const std::string& text, std::size_t count);

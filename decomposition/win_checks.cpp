@@ -386,7 +386,7 @@ RowMarks look_up_f1_rows(const std::string& archive_folder, const std::vector<F1
         const F1CheckRow& row = rows[i];
         const int r = static_cast<int>(i) + 1;
         const betting::F1Lookup l =
-            betting::find_f1_positions(archive_folder, row.archive_file, row.grand_prix, row.driver);
+            betting::find_f1_positions(archive_folder, row.archive_file, row.grand_prix, row.driver, row.gp_number);
         if (l.status == betting::F1LookupStatus::Unusable) {
             out.stop = CheckStop{StopReason::UnusableArchive, r, row.archive_file};
             return out;
@@ -494,6 +494,7 @@ std::vector<F1CheckRow> f1_check_rows(const DecompositionModel& model,
         c.driver = row.lbldesc;
         c.grand_prix = row.lblserie;
         c.archive_file = row.lblcod_tag;
+        c.gp_number = f1_gp_number_of(row);
         c.event_code = row.event_code;
         if (c.event_code == 0) c.event_code = f1_event_code(row.lblev, translate).value_or(0);
         out.push_back(std::move(c));

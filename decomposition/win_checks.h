@@ -85,6 +85,7 @@ struct F1CheckRow {
     std::string grand_prix;    // lblserie
     std::string archive_file;  // lblcod Tag: f1####.mdb
     int event_code = 0;        // 4..7; 0 when the text names no event
+    std::string gp_number;     // the grand prix's number (lblserie Tag); "" not known
 };
 
 // Why a real check stops before changing anything.

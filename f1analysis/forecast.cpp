@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "archives/archive_folder.h"
 #include "archives/cup_archive.h"
@@ -264,8 +265,10 @@ bool has_race_result(const Cell& position)
 bool any_race_result(const std::string& folder, std::span<const ResultQuery> entries, bool start)
 {
     struct Index {
-        NameGroups circuits, drivers;
+        NameGroups circuits, drivers, numbers;
         std::map<std::pair<std::size_t, std::size_t>, Cell> first;   // (circuit, driver) -> position
+        // (circuit, driver, grand-prix number) -> position
+        std::map<std::tuple<std::size_t, std::size_t, std::size_t>, Cell> of_grand_prix;
     };
     std::map<std::string, std::optional<Index>> cache;
     for (const ResultQuery& q : entries) {
@@ -276,14 +279,18 @@ bool any_race_result(const std::string& folder, std::span<const ResultQuery> ent
             std::optional<Index> index;
             try {
                 db::Database d = open_for_reading(folder, q.file);
-                db::Recordset rs = d.open_query("SELECT circuito, pilota, pos_p, pos_a FROM archivio ORDER BY ID");
+                db::Recordset rs =
+                    d.open_query("SELECT circuito, pilota, pos_p, pos_a, gpn FROM archivio ORDER BY ID");
                 index.emplace();
                 for (; !rs.eof(); rs.move_next()) {
                     const db::Value c = rs.value(0), p = rs.value(1);
                     if (c.is_null() || p.is_null()) continue;
                     const auto k = std::make_pair(index->circuits.group(c.to_text()), index->drivers.group(p.to_text()));
                     const db::Value pos = rs.value(start ? 2 : 3);
-                    index->first.try_emplace(k, pos.is_null() ? Cell{} : Cell{pos.to_text()});
+                    const Cell cell = pos.is_null() ? Cell{} : Cell{pos.to_text()};
+                    index->first.try_emplace(k, cell);
+                    index->of_grand_prix.try_emplace({k.first, k.second, index->numbers.group(rs.value(4).to_text())},
+                                                     cell);
                 }
             } catch (...) {
                 index.reset();
@@ -294,8 +301,15 @@ bool any_race_result(const std::string& folder, std::span<const ResultQuery> ent
         const Index& index = *it->second;
         const std::size_t c = index.circuits.find(q.circuit), p = index.drivers.find(q.driver);
         if (c == NameGroups::npos || p == NameGroups::npos) continue;
-        auto f = index.first.find({c, p});
-        if (f != index.first.end() && has_race_result(f->second)) return true;
+        if (q.gp_number.empty()) {
+            auto f = index.first.find({c, p});
+            if (f != index.first.end() && has_race_result(f->second)) return true;
+            continue;
+        }
+        const std::size_t g = index.numbers.find(q.gp_number);
+        if (g == NameGroups::npos) continue;
+        auto f = index.of_grand_prix.find({c, p, g});
+        if (f != index.of_grand_prix.end() && has_race_result(f->second)) return true;
     }
     return false;
 }

@@ -111,9 +111,11 @@ bool has_race_result(const Cell& position);
 
 struct ResultQuery {
     std::string circuit, driver, file;
+    std::string gp_number;   // the grand prix of that circuit ("" the first of its name)
 };
-// Whether the archive of some entry holds a race result for it: the first
-// archive row (stored order) of the entry's circuit and driver decides, by
+// Whether the archive of some entry holds a race result for it: the
+// entry's archive row (the first in stored order of its circuit, driver and
+// grand-prix number; of its circuit and driver without a number) decides, by
 // its start position (`start` true) or arrival position. Each archive is read
 // once; unreadable archives and bad names count as no result.
 bool any_race_result(const std::string& folder, std::span<const ResultQuery> entries, bool start);

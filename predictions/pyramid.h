@@ -81,6 +81,7 @@ inline constexpr double viewport_height = 6375;  // the window shows this much o
 inline constexpr double row_pitch = 1275;
 inline constexpr double top_at_rest = -60;       // the sheet's top at scroll value 0
 inline constexpr int scroll_max = 5;
+inline constexpr int rows_in_view = 5;            // rows shown whole at every scroll value
 inline constexpr double cell_width = 1005;
 inline constexpr double cell_pitch = 1050;       // from one cell's left to the next
 inline constexpr double label_height = 255;      // league, home, away, event

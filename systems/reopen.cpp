@@ -5,9 +5,14 @@
 #include <charconv>
 #include <exception>
 #include <variant>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 #include "platform/runtime/error.h"
+#include "f1analysis/forecast.h"
 #include "platform/runtime/numbers.h"
+#include "systems/system_failure.h"
 
 namespace qd::systems {
 
@@ -23,13 +28,17 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-using ParsedSystem = std::variant<FootballSystemFile, FootballDecompositionFile, F1SystemFile, F1DecompositionFile>;
+using ParsedSystem = std::variant<FootballSystemFile, FootballDecompositionFile, SavedF1System, F1DecompositionFile>;
 
 ParsedSystem parse(SystemKind kind, std::string_view bytes) {
     switch (kind) {
     case SystemKind::FootballSystem: return parse_football_system(bytes);
     case SystemKind::FootballDecomposition: return parse_football_decomposition(bytes);
-    case SystemKind::F1System: return parse_f1_system(bytes);
+    case SystemKind::F1System: {
+        SavedF1System saved;
+        saved.file = parse_f1_system(bytes, saved.lines);
+        return saved;
+    }
     case SystemKind::F1Decomposition: return parse_f1_decomposition(bytes);
     }
     throw Error("unknown system kind");
@@ -63,7 +72,7 @@ ReopenOutcome reopen_football_system(const FootballSystemFile& f, const std::str
 }
 
 // B: the Formula 1 system.
-ReopenOutcome reopen_f1_system(const F1SystemFile& f, ReopenShell& shell, F1SystemReopenSteps& steps) {
+ReopenOutcome reopen_f1_system(const SavedF1System& f, ReopenShell& shell, F1SystemReopenSteps& steps) {
     shell.disable_menus();
     shell.freeze_redraw();
     steps.open_race_chooser();
@@ -257,6 +266,94 @@ double caption_number(std::string_view caption) {
     return rt::parse_amount(t).value_or(0);
 }
 
+void check_system_file(SystemKind kind, std::string_view bytes) { parse(kind, bytes); }
+
+void check_import(std::string_view name, SystemKind kind, std::string_view bytes, const std::string& archive_folder,
+                  std::optional<std::filesystem::file_time_type> written) {
+    if (!is_rename_name(name)) throw SystemNameError("A name the list cannot hold: " + std::string(name), std::string(name));
+    if (kind != SystemKind::F1System) {
+        check_system_file(kind, bytes);
+        return;
+    }
+    SavedF1System saved;
+    saved.file = parse_f1_system(bytes, saved.lines);
+    saved.name = name;
+    saved.written = written;
+    F1AnalysisAgain again = f1_rows_in_archives(saved, archive_folder);
+    again.changed = archives_changed(saved, archive_folder);
+    check_f1_rows(saved, again);
+}
+
+std::vector<bool> archives_changed(const SavedF1System& saved, const std::string& archive_folder) {
+    std::vector<bool> out(saved.file.grands_prix.size());
+    if (!saved.written) return out;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        std::error_code ec;
+        const auto at = std::filesystem::last_write_time(
+            std::filesystem::path(archive_folder) / saved.file.grands_prix[k][kGrandPrixFile], ec);
+        out[k] = !ec && at > *saved.written;
+    }
+    return out;
+}
+
+F1AnalysisAgain f1_rows_in_archives(const SavedF1System& saved, const std::string& archive_folder) {
+    std::vector<f1analysis::ChosenGrandPrix> chosen;
+    for (const auto& gp : saved.file.grands_prix) chosen.push_back({gp[0], gp[1], gp[2], gp[3], gp[4], gp[5]});
+    // The previous season changes the figures of the rows, not which rows there are.
+    const f1analysis::AnalysisResult result = f1analysis::analyse_grands_prix(archive_folder, chosen, false, {});
+    F1AnalysisAgain again;
+    again.unreadable = result.skipped;
+    again.row_count = result.entries.size();
+    again.grand_prix_rows.assign(chosen.size(), 0);
+    for (const f1analysis::F1AnalysisEntry& e : result.entries)
+        for (std::size_t k = 0; k < chosen.size(); ++k)
+            if (e.archive_file == chosen[k].file) ++again.grand_prix_rows[k];
+    return again;
+}
+
+void check_f1_rows(const SavedF1System& saved, const F1AnalysisAgain& again) {
+    const auto& gps = saved.file.grands_prix;
+    const auto line_of_gp = [&](std::size_t k) { return k < saved.lines.grands_prix.size() ? saved.lines.grands_prix[k] : 0L; };
+    const auto changed = [&](std::size_t k) { return k < again.changed.size() && again.changed[k]; };
+    // The first grand prix whose archive changed after the save, if any.
+    std::optional<std::size_t> first_changed;
+    for (std::size_t k = 0; k < gps.size() && !first_changed; ++k)
+        if (changed(k)) first_changed = k;
+    // Told as the archive's change when it changed after the save, else as damage.
+    const auto refuse = [&](long line, ErrorReason reason, std::optional<std::size_t> archive) {
+        std::string changed_archive;
+        if (archive && changed(*archive)) changed_archive = gps[*archive][kGrandPrixFile];
+        const bool damaged = changed_archive.empty();
+        throw SavedSystemRefused("the saved rows are not those of the analysis", line, std::move(reason), damaged,
+                                 std::move(changed_archive));
+    };
+    for (std::size_t k = 0; k < gps.size(); ++k) {
+        const std::string& file = gps[k][kGrandPrixFile];
+        // An archive that cannot be read has gone or changed whatever the file says.
+        // (A grand prix without a date is passed over by every analysis.)
+        if (!gps[k][kGrandPrixDate].empty() &&
+            std::find(again.unreadable.begin(), again.unreadable.end(), file) != again.unreadable.end())
+            throw SavedSystemRefused("an archive of the grands prix cannot be read", line_of_gp(k),
+                                     {"l'archivio %1 del Gran Premio «%2» non si può leggere",
+                                      {file, gps[k][kGrandPrixCircuit]}},
+                                     false, {});
+        if (k < again.grand_prix_rows.size() && again.grand_prix_rows[k] == 0 && !gps[k][kGrandPrixDate].empty())
+            refuse(line_of_gp(k), {"il Gran Premio «%1» non è nell'archivio %2", {gps[k][kGrandPrixCircuit], file}}, k);
+    }
+    const auto& rows = saved.file.rows;
+    if (rows.size() != again.row_count)
+        refuse(saved.lines.rows_count,
+               {"la scommessa ha %1 righe di piloti, l'analisi dei suoi Gran Premi ne dà %2",
+                {std::to_string(rows.size()), std::to_string(again.row_count)}},
+               first_changed);
+    for (std::size_t r = 0; r < rows.size() && r < again.rows.size(); ++r) {
+        const std::optional<double>& number = rows[r][kF1RowEntry];
+        if (number && std::llround(*number) == again.rows[r]) continue;
+        refuse(r < saved.lines.rows.size() ? saved.lines.rows[r] : saved.lines.rows_count,
+               {"le righe dei piloti non sono quelle dell'analisi dei suoi Gran Premi", {}}, first_changed);
+    }
+}
+
 ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, ReopenShell& shell) {
     const auto split = split_system_tag(tag);
     if (!split) return ReopenOutcome::NothingSelected;
@@ -269,6 +366,12 @@ ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, Reop
     } catch (const Error&) {
         shell.show_unreadable(name, std::current_exception());
         return ReopenOutcome::Unreadable;
+    }
+    if (auto* f1 = std::get_if<SavedF1System>(&*parsed)) {
+        f1->name = name;
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(store.file_of(name, kind), ec);
+        if (!ec) f1->written = written;
     }
 
     // The windows of the kind, before anything changes.
@@ -311,7 +414,7 @@ ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, Reop
     case SystemKind::FootballSystem:
         outcome = reopen_football_system(std::get<FootballSystemFile>(*parsed), name, shell, *football_system);
         break;
-    case SystemKind::F1System: outcome = reopen_f1_system(std::get<F1SystemFile>(*parsed), shell, *f1_system); break;
+    case SystemKind::F1System: outcome = reopen_f1_system(std::get<SavedF1System>(*parsed), shell, *f1_system); break;
     case SystemKind::FootballDecomposition:
         outcome =
             reopen_football_decomposition(std::get<FootballDecompositionFile>(*parsed), *football_decomposition, shell);

@@ -62,6 +62,44 @@ public:
     virtual bool stabilisation_set_aside() const { return false; }
 };
 
+// A Formula 1 system as its file gives it: the file parsed, where its
+// grands prix and rows stand, its name and when the file was last written.
+struct SavedF1System {
+    F1SystemFile file;
+    F1SystemLines lines;
+    std::string name;
+    std::optional<std::filesystem::file_time_type> written;
+};
+
+// The analysis of a Formula 1 system's grands prix run again, as the
+// reopening holds the saved rows against it.
+struct F1AnalysisAgain {
+    std::vector<std::string> unreadable;      // archives of the grands prix it could not read
+    std::vector<std::size_t> grand_prix_rows; // the rows each saved grand prix gave, in the file's order
+    std::size_t row_count = 0;                // the rows it gave
+    // Each row's number in the order the file keeps its rows (the order of
+    // the opening's analysis table); empty when not known.
+    std::vector<std::int64_t> rows;
+    std::vector<bool> changed;                // each saved grand prix's archive written after the file
+};
+
+// Throws SavedSystemRefused (system_failure.h) when the saved rows are not
+// the rows of that analysis one by one, naming the line of the file where
+// they part and why: an archive that cannot be read, a grand prix its
+// archive no longer holds, another number or order of rows; told as an
+// archive that changed after the save when one did, else as a damaged file.
+void check_f1_rows(const SavedF1System& saved, const F1AnalysisAgain& again);
+
+// Which of the saved grands prix's archives in `archive_folder` were
+// written after the file (none when its time is not known).
+std::vector<bool> archives_changed(const SavedF1System& saved, const std::string& archive_folder);
+
+// The analysis of the saved grands prix over the archives of
+// `archive_folder` as they are now: the rows of each and their number (not
+// their order), as an import holds a system against the archives before
+// it copies it.
+F1AnalysisAgain f1_rows_in_archives(const SavedF1System& saved, const std::string& archive_folder);
+
 // A Formula 1 system ("nuf.dat").
 class F1SystemReopenSteps {
 public:
@@ -73,7 +111,7 @@ public:
     // carica_dati_scommessa: the grand prix refilled, the race analysis run,
     // the rest of the file applied, the window shown. False when it could not
     // be filled (the user has been told).
-    virtual bool carica_dati_scommessa(const F1SystemFile& file) = 0;
+    virtual bool carica_dati_scommessa(const SavedF1System& saved) = 0;
     // As the football system's.
     virtual bool stabilisation_set_aside() const { return false; }
 };
@@ -233,6 +271,17 @@ enum class ReopenOutcome {
     Declined,         // the user declined (a match has gone) or the window could not be filled
     Opened,
 };
+
+// The bytes of a system of `kind` read as its opening reads them: throws
+// qd::RecordError (with the line) for what the opening refuses.
+void check_system_file(SystemKind kind, std::string_view bytes);
+// A system an import would copy: a name the list of systems holds (only
+// letters, digits and "@": SystemNameError otherwise), a file the opening
+// reads (check_system_file) and, for a Formula 1 system, rows its grands
+// prix give in the archives of `archive_folder` (check_f1_rows over
+// f1_rows_in_archives). `written`: when the file was last written.
+void check_import(std::string_view name, SystemKind kind, std::string_view bytes, const std::string& archive_folder,
+                  std::optional<std::filesystem::file_time_type> written);
 
 // frmapri.cmdapri_Click's pipeline for the list item whose Tag is `tag`.
 ReopenOutcome reopen_system(std::string_view tag, const SystemStore& store, ReopenShell& shell);

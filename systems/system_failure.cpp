@@ -18,6 +18,7 @@ const char* heading_of(SystemOperation operation) {
         case SystemOperation::DeleteAll: return "Non è stato possibile eliminare tutte le scommesse.";
         case SystemOperation::Copy: return "Impossibile copiare la scommessa \"%1\".";
         case SystemOperation::Open: return "Impossibile aprire la scommessa \"%1\".";
+        case SystemOperation::Import: return "Impossibile importare la scommessa \"%1\".";
     }
     return "Impossibile salvare la scommessa \"%1\".";
 }
@@ -63,12 +64,31 @@ SystemFailureMessage system_failure_message(SystemOperation operation, std::stri
             m.detail = e.what();
         } else {
             m.line = e.line();
-            // A file that opening found wrong is a damaged file.
+            // A file that opening (or an import, which reads it as the
+            // opening does) found wrong is a damaged file.
             if (operation == SystemOperation::Open) m.heading.italian = "Il file della scommessa \"%1\" è danneggiato.";
+            if (operation == SystemOperation::Import)
+                m.heading.italian = "La scommessa \"%1\" non è stata importata: il suo file è danneggiato.";
         }
+    } catch (const SavedSystemRefused& e) {
+        m.reason = e.reason();
+        m.line = e.line();
+        const bool import = operation == SystemOperation::Import;
+        if (e.damaged())
+            m.heading.italian = import ? "La scommessa \"%1\" non è stata importata: il suo file è danneggiato."
+                                       : "Il file della scommessa \"%1\" è danneggiato.";
+        else if (!e.changed_archive().empty())
+            m.heading = {import ? "La scommessa \"%1\" non è stata importata: l'archivio %2 è stato modificato dopo il "
+                                  "salvataggio."
+                                : "Impossibile aprire la scommessa \"%1\": l'archivio %2 è stato modificato dopo il "
+                                  "salvataggio.",
+                         {std::string(name), e.changed_archive()}};
     } catch (const FileError& e) {
         m.reason = file_error_reason(e);
         if (m.reason.italian.empty()) m.detail = e.what();
+    } catch (const SystemNameError& e) {
+        m.reason = {"il nome \"%1\" non può stare nell'elenco delle scommesse, che tiene nomi di sole lettere, cifre e @",
+                    {e.name()}};
     } catch (const NameHeldError& e) {
         m.reason = {"il nome \"%1\" è già preso nella cartella da qualcosa che non è una scommessa salvata (una "
                     "cartella, per esempio)",

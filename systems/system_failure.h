@@ -15,7 +15,28 @@
 
 namespace qd::systems {
 
-enum class SystemOperation : std::uint8_t { Save, Duplicate, Rename, Delete, DeleteAll, Copy, Open };
+enum class SystemOperation : std::uint8_t { Save, Duplicate, Rename, Delete, DeleteAll, Copy, Open, Import };
+
+// A saved system that its file gives whole but that cannot be laid over
+// what the program finds today: `reason` (Italian, with its values) at
+// `line` of the file. `damaged`: the file changed since it was saved (not
+// the archives); `changed_archive`: the archive written after the save
+// (empty when none).
+class SavedSystemRefused : public Error {
+public:
+    SavedSystemRefused(const std::string& what, long line, ErrorReason reason, bool damaged, std::string changed_archive)
+        : Error(what), line_(line), reason_(std::move(reason)), damaged_(damaged), changed_archive_(std::move(changed_archive)) {}
+    long line() const { return line_; }
+    const ErrorReason& reason() const { return reason_; }
+    bool damaged() const { return damaged_; }
+    const std::string& changed_archive() const { return changed_archive_; }
+
+private:
+    long line_;
+    ErrorReason reason_;
+    bool damaged_;
+    std::string changed_archive_;
+};
 
 // Italian texts whose %1, %2 stand for their values; the window translates a
 // text (mod_var.translate_text) before the values go in.

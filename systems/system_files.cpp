@@ -4,6 +4,7 @@
 #include <charconv>
 #include <unordered_map>
 #include <unordered_set>
+#include <tuple>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "platform/runtime/combinatorics.h"
 #include "platform/runtime/dat_records.h"
 #include "analysis/event_codes.h"
+#include "archives/cup_archive.h"
+#include "platform/runtime/dates.h"
 #include "betting/amounts.h"
 #include "betting/choice_lists.h"
 #include "betting/event_catalogue.h"
@@ -206,20 +209,27 @@ constexpr bool f1_event(int code) { return betting::is_f1_event_code(code); }
 constexpr BettingKind kFootballBetting{football_event, 10, 20, 13};
 constexpr BettingKind kF1Betting{f1_event, 4, betting::kF1MaxDriversInPlay, betting::kF1MaxDriversInPlay};
 
-// bet_match_events, slot by slot: each match's events, ascending, every
-// one an event of the kind, the unused slots 0 after them.
+// bet_match_events, slot by slot: each of the `matches` matches of the bets
+// (the matches in play of the rows) with its events, ascending, every one
+// an event of the kind, the unused slots 0 after them.
+// `chosen`, when given: the events each match carries in the rows, which
+// its slots hold.
 template <class Block>
-void read_match_events(DatReader& in, Block& b, long long max_matches, const BettingKind& kind) {
+void read_match_events(DatReader& in, Block& b, long long matches, long long bound, const BettingKind& kind,
+                       const std::vector<std::vector<int>>* chosen = nullptr) {
     read_whole(in, kMatchEventSlots, kMatchEventSlots, "event slots");
-    long long m = read_whole(in, 0, max_matches, "matches of the bets");
+    const long long m = read_whole(in, 0, bound, "matches of the bets");
+    if (m != matches) fail(in, RecordFault::BadLine, "events of the bets unlike the matches in play");
     b.match_events.assign(static_cast<std::size_t>(m), {});
     for (int s = 0; s < kMatchEventSlots; ++s)
-        for (auto& row : b.match_events) {
+        for (std::size_t k = 0; k < b.match_events.size(); ++k) {
+            auto& row = b.match_events[k];
             const int code = read_int16(in, "event code");
             const auto su = static_cast<std::size_t>(s);
             const int before = s == 0 ? -1 : row[su - 1];
-            const bool fits = code == 0 ? s > 0 : before != 0 && code > before && kind.is_event(code) &&
-                                                      s < kind.most_events_per_match;
+            bool fits = code == 0 ? s > 0 : before != 0 && code > before && kind.is_event(code) &&
+                                                s < kind.most_events_per_match;
+            if (chosen && k < chosen->size()) fits = fits && code == (su < (*chosen)[k].size() ? (*chosen)[k][su] : 0);
             if (!fits) fail(in, RecordFault::OutOfRange, "an event code the match cannot carry");
             row[su] = code;
         }
@@ -230,11 +240,18 @@ void write_texts(DatWriter& out, const std::vector<std::string>& list) {
     for (const std::string& s : list) out.write_record({text(s)});
 }
 
-std::vector<std::string> read_texts(DatReader& in, long long bound, const char* what, long* count_line = nullptr) {
-    long long n = read_whole(in, 0, bound, what);
-    if (count_line) *count_line = in.line_number();
+// A list of a bet block: its count, which must be `count` (bounded by
+// `bound` first), then its texts, each one `fits` (its index) takes; every
+// fault at its line.
+template <class Fits>
+std::vector<std::string> read_texts(DatReader& in, long long count, long long bound, const char* what, Fits fits) {
+    const long long n = read_whole(in, 0, bound, what);
+    if (n != count) fail(in, RecordFault::BadLine, std::string(what) + " unlike the matches in play");
     std::vector<std::string> out;
-    for (long long i = 0; i < n; ++i) out.push_back(read_text(in));
+    for (long long i = 0; i < n; ++i) {
+        out.push_back(read_text(in));
+        if (!fits(out.back(), static_cast<std::size_t>(i))) fail(in, RecordFault::OutOfRange, std::string(what) + " out of range");
+    }
     return out;
 }
 
@@ -243,11 +260,15 @@ void write_ints(DatWriter& out, const std::vector<int>& list) {
     for (int v : list) out.write_record({whole(v)});
 }
 
-std::vector<int> read_ints(DatReader& in, long long bound, const char* what, long* count_line = nullptr) {
-    long long n = read_whole(in, 0, bound, what);
-    if (count_line) *count_line = in.line_number();
+// The match numbers of a bet block: `count` of them, none negative.
+std::vector<int> read_match_numbers(DatReader& in, long long count, long long bound, const char* what) {
+    const long long n = read_whole(in, 0, bound, what);
+    if (n != count) fail(in, RecordFault::BadLine, std::string(what) + " unlike the matches in play");
     std::vector<int> out;
-    for (long long i = 0; i < n; ++i) out.push_back(read_int16(in, what));
+    for (long long i = 0; i < n; ++i) {
+        out.push_back(read_int16(in, what));
+        if (out.back() < 0) fail(in, RecordFault::OutOfRange, "a match number out of range");
+    }
     return out;
 }
 
@@ -276,10 +297,12 @@ void write_win(DatWriter& out, const std::optional<WinFigures>& win) {
     out.write_record({text(win->min_win), text(win->max_win), text(win->max_yield), text(win->min_yield)});
 }
 
-std::optional<WinFigures> read_win(DatReader& in) {
+// `filtered_line` receives the line of the filtered flag.
+std::optional<WinFigures> read_win(DatReader& in, long& filtered_line) {
     if (!read_bool(in)) return std::nullopt;
     WinFigures w;
     w.filtered = read_bool(in);
+    filtered_line = in.line_number();
     w.min_win = read_text(in);
     w.max_win = read_text(in);
     w.max_yield = read_text(in);
@@ -400,9 +423,10 @@ void read_link_block(DatReader& in, LinkConditionTables& t, LinkLayout layout, i
             const auto du = static_cast<std::size_t>(d);
             int n = rows;
             if (layout == LinkLayout::Betting) {
-                double v = read_number(in);
-                if (std::fabs(v) > 32767) fail(in, RecordFault::OutOfRange, "matches in play out of range");
-                t.and_panel_event_counts[cu][du] = static_cast<std::int16_t>(std::nearbyint(v));
+                // The matches in play as the file's caption gave them: the
+                // panel holds one event per match in play of the rows.
+                read_number(in);
+                t.and_panel_event_counts[cu][du] = static_cast<std::int16_t>(rows);
             } else {
                 t.and_panel_event_counts[cu][du] = static_cast<std::int16_t>(read_int16(in, "panel count"));
                 n = static_cast<int>(read_whole(in, 0, rows, "rows of a panel"));
@@ -458,8 +482,9 @@ bool schedule_code_text(std::string_view t) { return t == "..." || (t.size() <= 
 // Every row's events count in the selection as the window lets it grow:
 // at most the events a match may carry, the matches in play within the
 // kind's limits, the integral bets within the most a system may have.
-// `events[i]`: the events of row i, read on line `lines[i]`.
-void check_selection(const std::vector<int>& events, const std::vector<long>& lines, const BettingKind& kind) {
+// `events[i]`: the events of row i, read on line `lines[i]`. Gives the
+// matches in play: those the bets of the file stand on.
+long long check_selection(const std::vector<int>& events, const std::vector<long>& lines, const BettingKind& kind) {
     long long in_play = 0;
     bool multiple = false;
     std::uint64_t bets = 1;
@@ -473,29 +498,52 @@ void check_selection(const std::vector<int>& events, const std::vector<long>& li
             bets > betting::kMaxIntegralBets)
             refuse_at(lines[i], RecordFault::OutOfRange, "a selection the betting window does not allow");
     }
+    return in_play;
 }
 
-// The lists of a bet block, one entry per match of the bets.
-template <class Block>
-void check_match_lists(const Block& b, long names_line, long numbers_line, long codes_line) {
-    const std::size_t m = b.match_events.size();
-    if (b.match_codes.size() != m) refuse_at(codes_line, RecordFault::BadLine, "match codes unlike the matches");
-    for (const std::string& code : b.match_codes)
-        if (!schedule_code_text(code)) refuse_at(codes_line, RecordFault::OutOfRange, "a schedule code out of range");
-    if (b.match_names.size() != m) refuse_at(names_line, RecordFault::BadLine, "match names unlike the matches");
-    if (b.match_numbers.size() != m) refuse_at(numbers_line, RecordFault::BadLine, "match numbers unlike the matches");
-    for (int n : b.match_numbers)
-        if (n < 0) refuse_at(numbers_line, RecordFault::OutOfRange, "a match number out of range");
+// The bet count a bet block's lines follow (the caption of lblscomgen, on
+// the line `count_line`): none, or the digits of a count up to the most
+// bets a window generates.
+long long read_bet_count(const Amounts& a, long count_line) {
+    if (a.bet_count.empty()) return 0;
+    if (!digits_only(a.bet_count) || a.bet_count.size() > 9 || std::stoll(a.bet_count) > kMaxBets)
+        refuse_at(count_line, RecordFault::OutOfRange, "bets out of range");
+    return std::stoll(a.bet_count);
+}
+
+// The first item of a bet line, its event codes: a text. Anything else
+// there (a list's count that follows the bets) is a bet the count of the
+// bets, on `count_line`, gives that the file does not hold.
+std::string read_bet_codes(DatReader& in, long count_line) {
+    if (in.at_end() || DatReader(in).next_item().kind != DatKind::Text)
+        refuse_at(count_line, RecordFault::OutOfRange, "more bets counted than written");
+    return read_text(in);
+}
+
+// After the last bet the lists of its matches, each opened by its count: a
+// text there is a bet line the count of the bets, on `count_line`, leaves out.
+void check_bets_end(const DatReader& in, long count_line) {
+    if (in.at_end()) return;
+    const DatItem item = DatReader(in).next_item();
+    if (item.kind == DatKind::Text && !item.text.empty())
+        refuse_at(count_line, RecordFault::OutOfRange, "fewer bets counted than written");
+}
+
+// A bet read on the line `line`, after the bets `seen`: never one written twice.
+void check_bet_once(std::unordered_set<std::string>& seen, const std::string& codes, long line) {
+    if (!seen.insert(codes).second) refuse_at(line, RecordFault::BadLine, "a bet written twice");
 }
 
 // The bets of a bet block against its matches: every bet takes one event
 // of each match in match order, as two digits, at odds of the list (six
-// characters each), the same odds wherever a match's event recurs; no bet
-// twice; no more bets than the matches' events combine into, and all of
-// them unless they are the ones a link filter kept. `lines[j]`: bet j's
-// line; `count_line`: the line of the bet count.
+// characters each), the odds its event carries in the rows (`row_odds`,
+// match by match); no more bets than the matches' events combine into, and
+// all of them unless they are the ones a link filter kept (no bet twice:
+// checked as the bets are read). `lines[j]`: bet j's line; `count_line`,
+// `filtered_line`: the lines of the bet count and of the filtered flag.
 template <class Block>
-void check_bets(const Block& b, const std::vector<long>& lines, long count_line, bool filtered) {
+void check_bets(const Block& b, const std::vector<long>& lines, long count_line, bool filtered, long filtered_line,
+                const std::vector<std::unordered_map<int, std::string>>& row_odds) {
     const std::size_t matches = b.match_events.size();
     std::uint64_t combinations = matches == 0 ? 0 : 1;
     for (const auto& events : b.match_events) {
@@ -503,8 +551,6 @@ void check_bets(const Block& b, const std::vector<long>& lines, long count_line,
         for (int code : events) n += code != 0;
         combinations *= n;
     }
-    std::vector<std::unordered_map<int, std::string_view>> odds_of(matches);
-    std::unordered_set<std::string_view> seen;
     for (std::size_t j = 0; j < b.bets.size(); ++j) {
         const auto& bet = b.bets[j];
         if (bet.event_codes.size() != 2 * matches || bet.odds_texts.size() != 6 * matches)
@@ -517,14 +563,16 @@ void check_bets(const Block& b, const std::vector<long>& lines, long count_line,
             if (code == 0 || std::find(events.begin(), events.end(), code) == events.end())
                 refuse_at(lines[j], RecordFault::OutOfRange, "a bet on an event its match does not carry");
             if (!listed_odds(piece)) refuse_at(lines[j], RecordFault::OutOfRange, "odds that are not odds of the list");
-            const auto [at, first] = odds_of[m].try_emplace(code, piece);
-            if (!first && at->second != piece)
-                refuse_at(lines[j], RecordFault::OutOfRange, "one event of a match at two odds");
+            const auto at = m < row_odds.size() ? row_odds[m].find(code) : row_odds.front().end();
+            if (m >= row_odds.size() || at == row_odds[m].end() || at->second != without_blanks(piece))
+                refuse_at(lines[j], RecordFault::OutOfRange, "odds unlike the odds of the event's row");
         }
-        if (!seen.insert(bet.event_codes).second) refuse_at(lines[j], RecordFault::BadLine, "a bet written twice");
     }
-    if (b.bets.size() > combinations || (!filtered && !b.bets.empty() && b.bets.size() != combinations))
+    if (b.bets.size() > combinations)
         refuse_at(count_line, RecordFault::OutOfRange, "bets that are not the matches' events combined");
+    // Fewer than all of them, which only a filter keeps.
+    if (!filtered && !b.bets.empty() && b.bets.size() != combinations)
+        refuse_at(filtered_line, RecordFault::OutOfRange, "bets a filter kept, the file saying none did");
 }
 
 }  // namespace
@@ -559,18 +607,25 @@ void write_betting_middle(DatWriter& out, const Amounts& amounts, const betting:
     }
 }
 
-// `in_play`: the matches (drivers) in play the file says, which the link
-// panels are read over. `count_line` receives the line of the bet count.
+// Where the values a bet block is held against stand: the bet count and
+// the filtered flag.
+struct MiddleLines {
+    long count = 0, filtered = 0;
+};
+
+// `in_play`: the matches (drivers) in play of the rows, which the link
+// panels are read over. `lines` receives where the bet count and the
+// filtered flag stand.
 void read_betting_middle(DatReader& in, Amounts& amounts, betting::ButtonStates& buttons,
                          std::optional<WinFigures>& win, std::optional<betting::LinkConditionTables>& links,
-                         int in_play, const ListSizes& lists, long& count_line) {
+                         int in_play, const ListSizes& lists, MiddleLines& lines) {
     amounts.bonus_index = read_list_index(in, lists.bonus, "bonus choice");
     amounts.tax_index = read_list_index(in, lists.tax, "tax choice");
     amounts.stake_index = read_list_index(in, lists.stake, "stake choice");
     read_amount_texts(in, amounts);
-    count_line = in.line_number();
+    lines.count = in.line_number();
     read_buttons(in, buttons);
-    win = read_win(in);
+    win = read_win(in, lines.filtered);
     if (read_bool(in)) {
         links = default_link_tables();
         read_link_block(in, *links, LinkLayout::Betting, std::min(in_play, betting::kMaxRows));
@@ -644,9 +699,11 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
     f.matches_in_play = read_number(in);
     f.events_selected = read_number(in);
     if (f.matches_in_play < 0 || f.matches_in_play > rows) fail(in, RecordFault::OutOfRange, "matches in play out of range");
-    const int in_play = static_cast<int>(std::nearbyint(f.matches_in_play));
     std::vector<int> row_events;
     std::vector<long> row_lines;
+    // The events of each match in play and their odds, in the rows' order.
+    std::vector<std::vector<int>> chosen;
+    std::vector<std::unordered_map<int, std::string>> chosen_odds;
     for (long long i = 0; i < rows; ++i) {
         FootballSystemFile::Row row;
         int events = 0;
@@ -675,49 +732,60 @@ FootballSystemFile parse_football(std::string_view bytes, Stop stop) {
         row.schedule_number = blank_as_null(in);
         if (row.schedule_number && !row.schedule_number->empty() && !digits_only(*row.schedule_number))
             fail(in, RecordFault::OutOfRange, "a schedule number that is not a number");
+        if (events > 0) {
+            chosen.emplace_back();
+            chosen_odds.emplace_back();
+            for (std::size_t e = 0; e < row.odds.size(); ++e)
+                if (row.odds[e]) {
+                    const int code = static_cast<int>(e) + 3;
+                    chosen.back().push_back(code);
+                    chosen_odds.back().emplace(code, std::string(without_blanks(*row.odds[e])));
+                }
+        }
         f.rows.push_back(std::move(row));
     }
-    check_selection(row_events, row_lines, kFootballBetting);
+    const long long in_play_rows = check_selection(row_events, row_lines, kFootballBetting);
     for (long long i = 0; i < rows; ++i) f.match_event_counts.push_back(read_int16(in, "events of a match"));
-    long count_line = 0;
-    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, in_play, betting_list_sizes(), count_line);
+    MiddleLines lines_of;
+    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, static_cast<int>(in_play_rows), betting_list_sizes(),
+                        lines_of);
+    const long count_line = lines_of.count;
     if (f.win) {
         FootballSystemFile::BetBlock b;
         b.cmdtabulato_tag = read_printout_tag(in);
         b.max_events_per_match = read_int16(in, "events per match");
         b.stabilised = read_bool(in);
         if (b.stabilised) b.multiples_of_3 = read_bool(in);
-        const long long bets = text_whole(f.amounts.bet_count);
-        if (bets < 0 || bets > kMaxBets) fail(in, RecordFault::OutOfRange, "bets out of range");
+        const long long bets = read_bet_count(f.amounts, count_line);
         std::vector<long> bet_lines;
+        std::unordered_set<std::string> seen;
         for (long long j = 0; j < bets; ++j) {
             FootballSystemFile::Bet bet;
-            bet.event_codes = read_text(in);
+            bet.event_codes = read_bet_codes(in, count_line);
             bet_lines.push_back(in.line_number());
             bet.total_odds = read_single_number(in);
             if (b.stabilised) bet.stake = read_single_number(in);
             bet.odds_texts = read_text(in);
             bet.schedule = read_text(in);
+            check_bet_once(seen, bet.event_codes, bet_lines.back());
             b.bets.push_back(std::move(bet));
         }
-        const long long matches = std::max<long long>(rows, 0);
-        long codes_line = 0, schedules_line = 0, names_line = 0, numbers_line = 0;
-        b.match_codes = read_texts(in, matches, "matches of the bets", &codes_line);
-        b.match_schedules = read_texts(in, std::max(matches, bets), "schedules of the bets", &schedules_line);
-        read_match_events(in, b, matches, kFootballBetting);
-        b.match_names = read_texts(in, matches, "matches of the bets", &names_line);
-        b.match_numbers = read_ints(in, matches, "matches of the bets", &numbers_line);
-        check_match_lists(b, names_line, numbers_line, codes_line);
-        // One schedule per match, then an empty one per bet beyond them.
-        const std::size_t m = b.match_events.size();
-        if (b.match_schedules.size() != std::max(m, b.bets.size()))
-            refuse_at(schedules_line, RecordFault::BadLine, "schedules unlike the matches");
-        for (std::size_t k = 0; k < b.match_schedules.size(); ++k) {
-            const std::string& t = b.match_schedules[k];
-            if (k < m ? !(t == "..." || t.empty() || digits_only(t)) : !t.empty())
-                refuse_at(schedules_line, RecordFault::OutOfRange, "a schedule number that is not a number");
-        }
-        check_bets(b, bet_lines, count_line, f.win->filtered);
+        check_bets_end(in, count_line);
+        // One entry per match in play in each list; the schedules stand
+        // beside the bets as well, an empty one per bet beyond the matches.
+        const long long bound = std::max<long long>(rows, 0);
+        const auto m = static_cast<std::size_t>(in_play_rows);
+        b.match_codes = read_texts(in, in_play_rows, bound, "schedule codes of the bets",
+                                   [](const std::string& t, std::size_t) { return schedule_code_text(t); });
+        b.match_schedules = read_texts(in, std::max(in_play_rows, bets), std::max(bound, bets), "schedules of the bets",
+                                       [m](const std::string& t, std::size_t k) {
+                                           return k < m ? t == "..." || t.empty() || digits_only(t) : t.empty();
+                                       });
+        read_match_events(in, b, in_play_rows, bound, kFootballBetting, &chosen);
+        b.match_names = read_texts(in, in_play_rows, bound, "matches of the bets",
+                                   [](const std::string&, std::size_t) { return true; });
+        b.match_numbers = read_match_numbers(in, in_play_rows, bound, "numbers of the bets' matches");
+        check_bets(b, bet_lines, count_line, f.win->filtered, lines_of.filtered, chosen_odds);
         f.bet_block = std::move(b);
     }
     f.by_match_day = read_bool(in);
@@ -840,22 +908,49 @@ std::string write_f1_system(const F1SystemFile& f) {
 }
 
 F1SystemFile parse_f1_system(std::string_view bytes) {
+    F1SystemLines lines;
+    return parse_f1_system(bytes, lines);
+}
+
+F1SystemFile parse_f1_system(std::string_view bytes, F1SystemLines& lines) {
     DatReader in = DatReader::from_bytes(bytes);
     F1SystemFile f;
+    F1SystemLines at;
     const long long grid_rows = read_whole(in, 1, kMaxAnalysisRows, "grands prix");
     for (long long i = 1; i < grid_rows; ++i) {
         std::array<std::string, 6> gp;
         for (auto& s : gp) s = read_text(in);
+        // As the picker lists it: its archive's f1####.mdb and its date, or
+        // no date (a grand prix the analysis passes over), one grand prix
+        // of each archive.
+        const bool listed = archives::is_archive_file_name(gp[kGrandPrixFile], archives::f1_archive_prefix) &&
+                            (gp[kGrandPrixDate].empty() || rt::parse_date_dmy(gp[kGrandPrixDate]));
+        if (!listed) fail(in, RecordFault::OutOfRange, "a grand prix the picker does not list");
+        for (const auto& other : f.grands_prix)
+            if (other[kGrandPrixFile] == gp[kGrandPrixFile]) fail(in, RecordFault::BadLine, "a grand prix written twice");
         f.grands_prix.push_back(std::move(gp));
+        at.grands_prix.push_back(in.line_number());
     }
     f.season_index = read_int16(in, "season choice");
     const long long rows = read_whole(in, 0, kMaxAnalysisRows, "rows");
+    at.rows_count = in.line_number();
     f.drivers_in_play = read_number(in);
     f.events_selected = read_number(in);
     if (f.drivers_in_play < 0 || f.drivers_in_play > rows) fail(in, RecordFault::OutOfRange, "drivers in play out of range");
     const int stakes = betting::choice_list_size(betting::ChoiceList::Stake);
     std::vector<int> row_events;
     std::vector<long> row_lines;
+    std::vector<bool> entry_seen(static_cast<std::size_t>(rows) + 1);
+    // The drivers in play with their events and odds, which the bets take
+    // in the order of their schedule codes (none first), then of the rows'
+    // numbers.
+    struct InPlayDriver {
+        std::optional<double> code;
+        double entry = 0;
+        std::vector<int> events;
+        std::unordered_map<int, std::string> odds;
+    };
+    std::vector<InPlayDriver> in_play;
     for (long long i = 0; i < rows; ++i) {
         std::array<std::optional<double>, 9> row;
         int events = 0;
@@ -878,7 +973,10 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
                        betting::read_amount_single(item_text) == v;
                 events += fits;
             } else if (k == 7) {
-                fits = v == std::nearbyint(v) && v >= 0;
+                // Each row's own number of the analysis, 1 to the rows.
+                fits = v == std::nearbyint(v) && v >= 1 && v <= static_cast<float>(rows) &&
+                       !entry_seen[static_cast<std::size_t>(v)];
+                if (fits) entry_seen[static_cast<std::size_t>(v)] = true;
             } else if (k == 8) {
                 fits = v == std::nearbyint(v) && v >= 0 && v <= 9999;
             }
@@ -886,42 +984,70 @@ F1SystemFile parse_f1_system(std::string_view bytes) {
                                                                           : "a value out of range");
             row[k] = v;
         }
+        if (!row[kF1RowEntry]) fail(in, RecordFault::OutOfRange, "a row without its number");
+        if (events > 0) {
+            InPlayDriver d;
+            d.code = row[8];
+            d.entry = *row[kF1RowEntry];
+            for (std::size_t k = 3; k <= 6; ++k)
+                if (row[k]) {
+                    d.events.push_back(static_cast<int>(k) + 1);
+                    d.odds.emplace(static_cast<int>(k) + 1, betting::amount_text(*row[k]));
+                }
+            in_play.push_back(std::move(d));
+        }
         row_events.push_back(events);
         row_lines.push_back(in.line_number());
         f.rows.push_back(row);
     }
-    check_selection(row_events, row_lines, kF1Betting);
-    long count_line = 0;
-    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, static_cast<int>(std::nearbyint(f.drivers_in_play)),
-                        f1_betting_list_sizes(), count_line);
+    at.rows = row_lines;
+    const long long in_play_rows = check_selection(row_events, row_lines, kF1Betting);
+    std::stable_sort(in_play.begin(), in_play.end(), [](const InPlayDriver& a, const InPlayDriver& b) {
+        return std::tuple(a.code.has_value(), a.code.value_or(0), a.entry) <
+               std::tuple(b.code.has_value(), b.code.value_or(0), b.entry);
+    });
+    std::vector<std::vector<int>> chosen;
+    std::vector<std::unordered_map<int, std::string>> chosen_odds;
+    for (InPlayDriver& d : in_play) {
+        chosen.push_back(std::move(d.events));
+        chosen_odds.push_back(std::move(d.odds));
+    }
+    MiddleLines lines_of;
+    read_betting_middle(in, f.amounts, f.buttons, f.win, f.links, static_cast<int>(in_play_rows), f1_betting_list_sizes(),
+                        lines_of);
+    const long count_line = lines_of.count;
     if (f.win) {
         F1SystemFile::BetBlock b;
         b.cmdtabulato_tag = read_printout_tag(in);
         b.max_events_per_match = read_int16(in, "events per driver");
         b.stabilised = read_bool(in);
         if (b.stabilised) b.multiples_of_3 = read_bool(in);
-        const long long bets = text_whole(f.amounts.bet_count);
-        if (bets < 0 || bets > kMaxBets) fail(in, RecordFault::OutOfRange, "bets out of range");
+        const long long bets = read_bet_count(f.amounts, count_line);
         std::vector<long> bet_lines;
+        std::unordered_set<std::string> seen;
         for (long long j = 0; j < bets; ++j) {
             F1SystemFile::Bet bet;
-            bet.event_codes = read_text(in);
+            bet.event_codes = read_bet_codes(in, count_line);
             bet_lines.push_back(in.line_number());
             bet.total_odds = read_single_number(in);
             if (b.stabilised) bet.stake = read_single_number(in);
             bet.odds_texts = read_text(in);
+            check_bet_once(seen, bet.event_codes, bet_lines.back());
             b.bets.push_back(std::move(bet));
         }
-        long codes_line = 0, names_line = 0, numbers_line = 0;
-        b.match_codes = read_texts(in, rows, "drivers of the bets", &codes_line);
-        read_match_events(in, b, rows, kF1Betting);
-        b.match_names = read_texts(in, rows, "drivers of the bets", &names_line);
-        b.match_numbers = read_ints(in, rows, "drivers of the bets", &numbers_line);
-        check_match_lists(b, names_line, numbers_line, codes_line);
-        check_bets(b, bet_lines, count_line, f.win->filtered);
+        check_bets_end(in, count_line);
+        // One entry per driver in play in each list.
+        b.match_codes = read_texts(in, in_play_rows, rows, "schedule codes of the bets",
+                                   [](const std::string& t, std::size_t) { return schedule_code_text(t); });
+        read_match_events(in, b, in_play_rows, rows, kF1Betting, &chosen);
+        b.match_names = read_texts(in, in_play_rows, rows, "drivers of the bets",
+                                   [](const std::string&, std::size_t) { return true; });
+        b.match_numbers = read_match_numbers(in, in_play_rows, rows, "numbers of the bets' drivers");
+        check_bets(b, bet_lines, count_line, f.win->filtered, lines_of.filtered, chosen_odds);
         f.bet_block = std::move(b);
     }
     if (!in.at_end()) fail(in, RecordFault::ExtraItems, "items after the end of the system");
+    lines = std::move(at);
     return f;
 }
 

@@ -48,8 +48,9 @@ enum class LinkLayout : std::uint8_t { Betting, Decomposition };
 // `rows_value`: the number written on each betting panel's first line.
 void write_link_block(rt::DatWriter& out, const betting::LinkConditionTables& tables, LinkLayout layout, int rows,
                       double rows_value = 0);
-// Reads the block into `tables` (already at its defaults). `rows` bounds the
-// events of a betting panel (the matches in play restored before it).
+// Reads the block into `tables` (already at its defaults). `rows`: the
+// events of a betting panel, one per match in play of the rows read before
+// it (the number its first line repeats is a caption's, made again).
 void read_link_block(rt::DatReader& in, betting::LinkConditionTables& tables, LinkLayout layout, int rows);
 
 // Reads the 1000 has-flag pairs of the decomposition files.
@@ -228,8 +229,26 @@ struct F1SystemFile {
     bool operator==(const F1SystemFile&) const = default;
 };
 
+// The columns of a grand prix of the picker's grid: its archive and date.
+inline constexpr std::size_t kGrandPrixFile = 2, kGrandPrixDate = 4, kGrandPrixCircuit = 5;
+// The field of a row holding its number in the analysis (field "16").
+inline constexpr std::size_t kF1RowEntry = 7;
+
+// Where a Formula 1 system file holds its grands prix and rows: the line
+// of each grand prix, of the rows' count and of each row's last value.
+struct F1SystemLines {
+    std::vector<long> grands_prix;
+    long rows_count = 0;
+    std::vector<long> rows;
+};
+
 std::string write_f1_system(const F1SystemFile& file);
+// Besides what every reader refuses: a grand prix the picker does not list
+// (an archive name other than f1####.mdb, a date that is no date, one
+// archive twice) and rows whose numbers are not those of an analysis (1 to
+// the rows, each once). `lines`: where the grands prix and rows stand.
 F1SystemFile parse_f1_system(std::string_view bytes);
+F1SystemFile parse_f1_system(std::string_view bytes, F1SystemLines& lines);
 
 // ---- the unit stake chosen before a stabilisation (both betting files) -------
 // While the bets of a betting system are stabilised, its file keeps the index

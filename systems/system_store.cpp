@@ -393,11 +393,16 @@ void SystemStore::remove_all() const {
 }
 
 void SystemStore::import_from(const fs::path& source_folder, std::string_view name, SystemKind kind) const {
+    import_from(source_folder, name, kind, rt::read_file_bytes(SystemStore(source_folder).file_of(name, kind).string()));
+}
+
+void SystemStore::import_from(const fs::path& source_folder, std::string_view name, SystemKind kind,
+                              std::string_view bytes) const {
     check_name_free(name);
     const fs::path from = SystemStore(source_folder).file_of(name, kind);
     const CopyTarget to = copy_target(from, name, kind);
     if (to.same_file) return;
-    put_together({to.file}, {rt::read_file_bytes(from.string())}, to.replaced);
+    put_together({to.file}, {std::string(bytes)}, to.replaced);
 }
 
 void SystemStore::send_to(const fs::path& destination, std::string_view name, SystemKind kind) const {

@@ -25,6 +25,17 @@ public:
     using Error::Error;
 };
 
+// A system whose name the list of systems cannot hold (a name the program
+// never gives: only letters, digits and "@"), refused by an import.
+class SystemNameError : public Error {
+public:
+    SystemNameError(const std::string& what, std::string name) : Error(what), name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
 enum class SystemKind : std::uint8_t { FootballSystem, FootballDecomposition, F1System, F1Decomposition };
 
 inline constexpr SystemKind kAllKinds[] = {SystemKind::FootballSystem, SystemKind::FootballDecomposition,
@@ -160,6 +171,10 @@ public:
     // file. Replaces the name's file of that kind; on failure the folder is
     // as it was.
     void import_from(const std::filesystem::path& source_folder, std::string_view name, SystemKind kind) const;
+    // The same with the file's bytes as the import read them (and checked
+    // them): those bytes are written, the source is not read again.
+    void import_from(const std::filesystem::path& source_folder, std::string_view name, SystemKind kind,
+                     std::string_view bytes) const;
     // Copies the system's file into `destination`, at its copy_target there;
     // nothing when the same file.
     void send_to(const std::filesystem::path& destination, std::string_view name, SystemKind kind) const;

@@ -230,8 +230,9 @@ void Form_coppa::build_layout()
     connect(Command1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Command1_Click(); }); });
     connect(cmdelimina, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdelimina_Click(); }); });
     connect(cmdesci, &QPushButton::clicked, this, [this] { guarded(this, [this] { cmdesci_Click(); }); });
-    // Escape leaves a match's editor as its "Annulla" does.
-    qd::ui::set_cancel_button(frame_modifica, cmdannulla);
+    // A match's editor keeps the keys while it shows over the list; Escape
+    // leaves it as its "Annulla" does.
+    set_panel_over(frame_modifica, cmdannulla);
     // Every way out is "Esci" (the two team-results windows go with it).
     // While a new match is entered it is disabled: the other ways out ask
     // about the match, as the window's unloading does.

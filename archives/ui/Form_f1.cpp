@@ -264,9 +264,10 @@ void Form_f1::build_layout()
 
     build_editor();
     build_newgp_panel();
-    // Escape leaves the row editor as its "Annulla" does (the new grand
-    // prix panel's "Annulla" does nothing: there the key is the window's).
-    qd::ui::set_cancel_button(frame_modifica, cmdannulla);
+    // The row editor and the new grand prix panel keep the keys while they
+    // show over the grid; Escape leaves each as its "Annulla" does.
+    set_panel_over(frame_modifica, cmdannulla);
+    set_panel_over(Frame_newgp, Command3);
 }
 
 void Form_f1::build_editor()

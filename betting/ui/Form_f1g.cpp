@@ -372,7 +372,7 @@ bool Form_f1g::controllo_risultati(int index)
     if (!rs.is_open()) return false;
     if (rs.record_count() > 0) rs.move_first();
     for (; !rs.eof(); rs.move_next())
-        entries.push_back({rs.value(1).to_text(), rs.value(2).to_text(), rs.value(8).to_text()});
+        entries.push_back({rs.value(1).to_text(), rs.value(2).to_text(), rs.value(8).to_text(), rs.value(0).to_text()});
     return f1analysis::any_race_result(mod_var::archive_folder, entries, index >= 7);
 }
 

@@ -27,6 +27,7 @@ class QRadioButton;
 
 namespace qd::systems {
 struct F1SystemFile;
+struct SavedF1System;
 }
 
 namespace qd::betting::ui {
@@ -185,10 +186,10 @@ public:
     // set up (iniz_f1) beside the loaded picker Form_f1e: the chosen grands
     // prix analysed again, then the rows, amounts, labels, buttons, win
     // figures, links and bets restored; the window laid out and shown.
-    // False when the analysis could not run or its rows are no longer the
-    // saved ones: the user has been told and this window is closed
-    // (Form_f1g_reopen.cpp).
-    bool carica_dati_scommessa(const systems::F1SystemFile& file);
+    // False when the analysis could not run or its rows are not the saved
+    // ones: the user has been told once, naming the line of the file and
+    // why, and this window is closed (Form_f1g_reopen.cpp).
+    bool carica_dati_scommessa(const systems::SavedF1System& saved);
     // The last carica_dati_scommessa set aside the stakes saved with a
     // stabilisation (no stabilisation makes them): the bets carry the unit stake.
     bool stabilisation_set_aside() const { return stakes_set_aside_; }

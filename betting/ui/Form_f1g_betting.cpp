@@ -125,8 +125,9 @@ void Form_f1g::build_betting_controls() {
     Command2 = qd::ui::named_button("Command2", "Annulla", picquote2, true);
     pq->addWidget(Command1, 3, 0);
     pq->addWidget(Command2, 3, 1);
-    // Escape leaves the entry of odds as its "Annulla" does.
-    qd::ui::set_cancel_button(picquote2, Command2);
+    // The entry of odds keeps the keys while it shows over the grid; Escape
+    // leaves it as its "Annulla" does.
+    set_panel_over(picquote2, Command2);
     picquote2->hide();
     for (QObject* o : {static_cast<QObject*>(cmbevento2), static_cast<QObject*>(cmbevento2->lineEdit()),
                        static_cast<QObject*>(cmbquota2), static_cast<QObject*>(cmbquota2->lineEdit())})

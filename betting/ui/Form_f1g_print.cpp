@@ -91,8 +91,9 @@ void Form_f1g::build_print_controls() {
     cmdannullastampa->setEnabled(true);
     cmdstampa->show();
     cmdannullastampa->show();
-    // Escape leaves the print options as their "Annulla" does.
-    qd::ui::set_cancel_button(pic_stampa, cmdannullastampa);
+    // The print options keep the keys while they show over the summary;
+    // Escape leaves them as their "Annulla" does.
+    set_panel_over(pic_stampa, cmdannullastampa);
     pic_stampa->hide();
 
     // pic_video: the bet viewer, five columns of 13 rows.

@@ -23,6 +23,7 @@
 #include "f1analysis/ui/Form_f1e.h"
 #include "f1analysis/ui/window_parts.h"
 #include "platform/db/db.h"
+#include "platform/db/jet_text.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/services.h"
@@ -33,6 +34,8 @@
 #include "shell/ui/window_registry.h"
 #include "systems/reopen.h"
 #include "systems/system_files.h"
+#include "systems/system_failure.h"
+#include "systems/ui/system_failure_box.h"
 #include "systems/ui/system_windows.h"
 
 namespace qd::betting::ui {
@@ -44,8 +47,8 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// Field "16" of a row: its entry number, among the saved fields "9".."17".
-constexpr std::size_t kEntryField = 7;
+// Field "8" of the analysis table: the archive of the row's grand prix.
+constexpr const char* kArchiveFileField = "8";
 
 // The analysis rows in the file's order, each with its entry number.
 std::vector<std::int64_t> entries_in_file_order(db::Database& tmp) {
@@ -58,15 +61,17 @@ std::vector<std::int64_t> entries_in_file_order(db::Database& tmp) {
     return out;
 }
 
-// Whether the saved rows are the analysis' rows one by one: as many, and
-// row k of both with the same entry number.
-bool rows_match(const F1SystemFile& f, const std::vector<std::int64_t>& entries) {
-    if (f.rows.size() != entries.size()) return false;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const std::optional<double>& saved = f.rows[k][kEntryField];
-        if (!saved || std::llround(*saved) != entries[k]) return false;
+// The rows each saved grand prix gave the analysis: those of its archive.
+std::vector<std::size_t> rows_per_grand_prix(db::Database& tmp, const F1SystemFile& f) {
+    std::vector<std::size_t> out(f.grands_prix.size());
+    db::Recordset rs = tmp.open_select("TMP", "", kF1SystemRowOrder);
+    for (rs.record_count() > 0 ? rs.move_first() : void(); !rs.eof(); rs.move_next()) {
+        const db::Value file = rs.value(kArchiveFileField);
+        if (file.is_null()) continue;
+        for (std::size_t k = 0; k < f.grands_prix.size(); ++k)
+            if (db::jet_equal(file.to_text(), f.grands_prix[k][systems::kGrandPrixFile])) ++out[k];
     }
-    return true;
+    return out;
 }
 
 // Fields "9".."17" of every row: row k of the file onto the table row whose
@@ -129,7 +134,8 @@ bool Form_f1g::restore_saved_state(const F1SystemFile& f) {
                             });
 }
 
-bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
+bool Form_f1g::carica_dati_scommessa(const systems::SavedF1System& saved) {
+    const F1SystemFile& f = saved.file;
     stakes_set_aside_ = false;
     const QString title = q(mod_var::program_title());
     // Closes this window (and with it the picker) after telling the user why.
@@ -148,8 +154,9 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
     qd::ui::do_events();
     mod_dichiarazioni::unlock_window_update();
     bool analysed = false;
+    systems::F1AnalysisAgain again;
     try {
-        analysed = picker->restore_and_confirm(std::move(chosen), f.season_index);
+        analysed = picker->restore_and_confirm(std::move(chosen), f.season_index, &again.unreadable);
     } catch (const std::exception& e) {
         return refuse(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa.") + "\n" +
                       qd::ui::error_text(e));
@@ -161,19 +168,30 @@ bool Form_f1g::carica_dati_scommessa(const F1SystemFile& f) {
     qd::ui::RedrawFreeze freeze(qd::ui::main_window());
 
     // The rows: checked whole against the fresh analysis, then written.
+    std::vector<std::int64_t> entries;
     try {
-        const std::vector<std::int64_t> entries = entries_in_file_order(model_.database);
-        if (!rows_match(f, entries))
-            return refuse(tr_text("I piloti dei Gran Premi analizzati non sono più quelli della scommessa salvata "
-                                  "(archivio modificato dopo il salvataggio).") +
-                          "\n" + tr_text("La scommessa non è stata aperta."));
+        entries = entries_in_file_order(model_.database);
+        again.rows = entries;
+        again.row_count = entries.size();
+        again.grand_prix_rows = rows_per_grand_prix(model_.database, f);
+        again.changed = systems::archives_changed(saved, mod_var::archive_folder);
+        systems::check_f1_rows(saved, again);
+    } catch (const systems::SavedSystemRefused&) {
+        // One box: the line of the file where the rows part from the analysis, and why.
+        systems::ui::tell_system_failure(systems::SystemOperation::Open, saved.name, std::current_exception(), {}, title,
+                                         this);
+        Unload();
+        return false;
+    } catch (const std::exception& e) {
+        return refuse(tr_text("Impossibile ripristinare la scommessa.") + "\n" + qd::ui::error_text(e));
+    }
+    try {
         write_rows(model_.database, f, entries);
         stakes_set_aside_ = !restore_saved_state(f);
     } catch (const std::exception& e) {
         // Nothing half restored stays on screen.
         return refuse(tr_text("Impossibile ripristinare la scommessa.") + "\n" + qd::ui::error_text(e));
     }
-
 
     // Laid out, centred and shown.
     disegna();
@@ -208,14 +226,14 @@ public:
         window_ = bet;
     }
 
-    bool carica_dati_scommessa(const F1SystemFile& file) override {
+    bool carica_dati_scommessa(const systems::SavedF1System& saved) override {
         if (!window_) {
             qd::ui::MsgBox(tr_text("Impossibile rieseguire l'analisi dei Gran Premi della scommessa."),
                            qd::ui::vbOKOnly | qd::ui::vbExclamation, q(mod_var::program_title()));
             if (qd::ui::Form* picker = qd::ui::find_form("Form_f1e")) picker->Unload();
             return false;
         }
-        return window_->carica_dati_scommessa(file);
+        return window_->carica_dati_scommessa(saved);
     }
 
     bool stabilisation_set_aside() const override { return window_ && window_->stabilisation_set_aside(); }

@@ -80,7 +80,8 @@ F1SystemFile f1_system_file(Form_f1g& w) {
         for (std::size_t k = 0; k < f.buttons.size(); ++k) f.buttons[k] = buttons[k]->isEnabled();
     }
 
-    if (!s.lblvinmin.empty()) {
+    // Bets generated, or filtered down to none: the block says which.
+    if (holds_bets(s)) {
         f.win = systems::WinFigures{s.Label8_0 != kGeneratedCaption, s.lblvinmin, s.lblvinmax, s.lblresamax, s.lblresamin};
         const GeneratedBetList& bets = m.bets;
         F1SystemFile::BetBlock b;

@@ -120,7 +120,8 @@ void Form_f1g::Command14_Click()
                                     {db::Value(static_cast<long long>(e.entry))});
             continue;
         }
-        const F1Lookup found = find_f1_positions(mod_var::archive_folder, e.archive_file, e.circuit, e.driver);
+        const F1Lookup found = find_f1_positions(mod_var::archive_folder, e.archive_file, e.circuit, e.driver,
+                                                  e.gp_number);
         if (found.status == F1LookupStatus::Found)
             model_.database.execute("UPDATE TMP SET \"18\" = ?, \"19\" = ? WHERE \"16\" = ?",
                                     {position_value(found.positions.start), position_value(found.positions.arrival),
@@ -207,12 +208,15 @@ void Form_f1g::lblverris_Click(int index)
     if (rs.record_count() > 0) rs.move_first();
     for (; !rs.eof(); rs.move_next()) {
         const std::string circuit = rs.field("1").text(), driver = rs.field("2").text(), file = rs.field("8").text();
-        const F1Lookup found = find_f1_positions(mod_var::archive_folder, file, circuit, driver);
+        const F1Lookup found =
+            find_f1_positions(mod_var::archive_folder, file, circuit, driver, rs.field("0").text());
         positions.push_back(found.positions);
-        // A driver without an archive row gets Null positions, never stale ones.
-        model_.database.execute("UPDATE TMP SET \"18\" = ?, \"19\" = ? WHERE \"1\" = ? AND \"2\" = ? AND \"8\" = ?",
+        // A driver without an archive row gets Null positions, never stale
+        // ones; each entry its own (one driver is two entries of a circuit
+        // visited twice).
+        model_.database.execute("UPDATE TMP SET \"18\" = ?, \"19\" = ? WHERE \"16\" = ?",
                                 {position_value(found.positions.start), position_value(found.positions.arrival),
-                                 circuit, driver, file});
+                                 rs.value(kF1EntryField)});
     }
     // Paint the sorted event's cells (grid row r shows row-set row r).
     qd::ui::FlexGrid& g = *MSFlexGridF1;

@@ -262,6 +262,7 @@ void BettingPanels::show_summary_controls(const BettingSummary& s) {
     show_state(Command18, s.Command18);
     show_state(cmdvideo, s.cmdvideo);
     show_state(cmdtabulato, s.cmdtabulato);
+    withdraw_bet_views();
     show_state(Cmdscomposizione, s.Cmdscomposizione);
     cmbScomm->setVisible(s.cmbScomm.visible);
     Label8_6->setVisible(s.Label8_6.visible);
@@ -327,6 +328,14 @@ void BettingPanels::enable_remembered_buttons(ButtonStateMemory& memory) const {
     const auto buttons = remembered_buttons();
     for (std::size_t k = 0; k < buttons.size(); ++k)
         if ((*states)[k] && buttons[k]) buttons[k]->setEnabled(true);
+    withdraw_bet_views();
+}
+
+void BettingPanels::withdraw_bet_views() const {
+    if (!printing::withdraw_single_bet_buttons(lbleventisel->text().toStdString(), lblpartsel->text().toStdString()))
+        return;
+    cmdvideo->setEnabled(false);
+    cmdtabulato->setEnabled(false);
 }
 
 void BettingPanels::stabilise_yield(const StakeFields& f, StabilisationMode mode, const StabilisationView& view) {

@@ -215,6 +215,10 @@ protected:
     void remember_buttons(ButtonStateMemory& memory) const;
     void disable_remembered_buttons(ButtonStateMemory& memory) const;
     void enable_remembered_buttons(ButtonStateMemory& memory) const;
+    // "Video" and "Tabulato" withdrawn from a single bet over more than 13
+    // matches (the labels of the events and matches in play say it),
+    // wherever the buttons are shown or enabled again.
+    void withdraw_bet_views() const;
     // "Stabilizza Resa": the bets' stakes raised until every bet yields
     // (or the user is told it cannot be done), shown in the summary.
     void stabilise_yield(const StakeFields& f, StabilisationMode mode, const StabilisationView& view);

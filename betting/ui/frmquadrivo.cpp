@@ -1,6 +1,5 @@
 #include "betting/ui/frmquadrivo.h"
 
-#include <QTimer>
 #include <QAbstractListModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -84,8 +83,7 @@ frmquadrivo::~frmquadrivo() {
     // The controls outlive the members destroyed below: QWidget hides them
     // and moves their focus after this body, so a box holding the focus
     // emits "editing finished" then. Nothing a control sends from here on
-    // may reach the window's handlers, its timer or its filter.
-    if (Timer1) Timer1->stop();
+    // may reach the window's handlers or its filter.
     qd::ui::detach_children(this);
 }
 

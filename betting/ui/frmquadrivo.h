@@ -37,7 +37,6 @@
 #include "platform/ui/forms.h"
 
 class QCheckBox;
-class QTimer;
 class QRadioButton;
 class QScrollBar;
 class frmCasaFuoricasa;
@@ -323,7 +322,6 @@ public:
     void Option1_Click(int index);
     void txtdalla_LostFocus();
     void txtalla_LostFocus();
-    void Timer1_Timer();
 
     // --- the search and its grid (frmquadrivo_search.cpp)
     Q_INVOKABLE void Command6_Click();
@@ -429,7 +427,6 @@ public:
     QLabel* lblvalore = nullptr;
     QLabel* lblnscomm = nullptr;
     QLabel* lblnimporto = nullptr;
-    QTimer* Timer1 = nullptr;
 
 protected:
     void Form_Unload(bool& cancel) override;

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -107,11 +106,6 @@ void frmquadrivo::build_print_controls() {
         });
     qd::ui::on_editing_finished(txtdalla, this, qd::shell::ui::guarded(this, &frmquadrivo::txtdalla_LostFocus));
     qd::ui::on_editing_finished(txtalla, this, qd::shell::ui::guarded(this, &frmquadrivo::txtalla_LostFocus));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(300);
-    connect(Timer1, &QTimer::timeout, this, qd::shell::ui::guarded(this, &frmquadrivo::Timer1_Timer));
-    Timer1->start();
 }
 
 // ---- print panel ---------------------------------------------------------------------
@@ -125,13 +119,6 @@ void frmquadrivo::Option1_Click(int index) {
 void frmquadrivo::txtdalla_LostFocus() { correct_range_box(txtdalla, true); }
 
 void frmquadrivo::txtalla_LostFocus() { correct_range_box(txtalla, false); }
-
-void frmquadrivo::Timer1_Timer() {
-    if (printing::withdraw_single_bet_buttons(s8(lbleventisel->text()), s8(lblpartsel->text()))) {
-        cmdvideo->setEnabled(false);
-        cmdtabulato->setEnabled(false);
-    }
-}
 
 // ---- printouts --------------------------------------------------------------------------
 

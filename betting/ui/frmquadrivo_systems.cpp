@@ -88,7 +88,8 @@ FootballSystemFile football_system_file(frmquadrivo& w) {
         for (std::size_t k = 0; k < f.buttons.size(); ++k) f.buttons[k] = buttons[k]->isEnabled();
     }
 
-    if (!s.lblvinmin.empty()) {
+    // Bets generated, or filtered down to none: the block says which.
+    if (holds_bets(s)) {
         f.win = systems::WinFigures{s.Label8_0 != kGeneratedCaption, s.lblvinmin, s.lblvinmax, s.lblresamax, s.lblresamin};
         const GeneratedBetList& bets = m.bets;
         FootballSystemFile::BetBlock b;

@@ -142,8 +142,9 @@ void frmquadrivo::build_window_controls() {
     Command7 = make_button("Command7", "Annulla", picquote);
     pq->addWidget(Command4, 4, 0);
     pq->addWidget(Command7, 4, 1);
-    // Escape leaves the entry of odds as its "Annulla" does.
-    qd::ui::set_cancel_button(picquote, Command7);
+    // The entry of odds keeps the keys while it shows over the grid; Escape
+    // leaves it as its "Annulla" does.
+    set_panel_over(picquote, Command7);
     picquote->adjustSize();
     picquote->hide();
     connect(Command4, &QPushButton::clicked, this, qd::shell::ui::guarded(this, &frmquadrivo::Command4_Click));
@@ -244,8 +245,9 @@ void frmquadrivo::build_window_controls() {
     cmdannullastampa = make_button("cmdannullastampa", "Annulla", pic_stampa);
     ps->addWidget(cmdstampa, 3, 2);
     ps->addWidget(cmdannullastampa, 3, 3);
-    // Escape leaves the print options as their "Annulla" does.
-    qd::ui::set_cancel_button(pic_stampa, cmdannullastampa);
+    // The print options keep the keys while they show over the summary;
+    // Escape leaves them as their "Annulla" does.
+    set_panel_over(pic_stampa, cmdannullastampa);
     pic_stampa->hide();
 
     // pic_video: the bet viewer.

@@ -384,6 +384,12 @@ void LinkEditorWindow::build() {
                 else lblcosecutivi_MouseDown(k);
             });
         }
+        // The row is one stop of Tab: the arrows choose a cell, Space or
+        // Return press it as a click does.
+        qd::ui::press_cells_by_keys(box, QList<QWidget*>(out.begin(), out.end()), per_line, [this, hits](int k) {
+            if (hits) lblammessi_MouseDown(k);
+            else lblcosecutivi_MouseDown(k);
+        });
     };
     cell_box("Picture9", "Label3", "Ammessi", 2475, lblammessi, "lblammessi", true);
     cell_box("Picture10", "Label5", "Consecutivi", 3585, lblcosecutivi, "lblcosecutivi", false);

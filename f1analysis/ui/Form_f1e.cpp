@@ -503,7 +503,8 @@ void Form_f1e::cmdconferma_Click()
             return;
         }
     }
-    if (!result.skipped.empty()) {
+    skipped_ = result.skipped;
+    if (!result.skipped.empty() && !restoring_) {
         QStringList files;
         for (const auto& f : result.skipped) files << q(f);
         MsgBox(tr_text("Gran Premi non analizzati: archivi che non si possono leggere") + " " + files.join(", "),
@@ -531,8 +532,10 @@ void Form_f1e::cmdconferma_Click()
     do_events();
 }
 
-bool Form_f1e::restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int season_index)
+bool Form_f1e::restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int season_index,
+                                   std::vector<std::string>* skipped)
 {
+    skipped_.clear();
     const bool any = !chosen.empty();
     model_.picker.restore(std::move(chosen));
     show_chosen();
@@ -544,6 +547,7 @@ bool Form_f1e::restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int seas
         ~Restored() { flag = false; }
     } restored{restoring_};
     cmdconferma_Click();
+    if (skipped) *skipped = skipped_;
     // "&Conferma" closes the betting window's table first and opens the new
     // one last: an open table is an analysis that ran.
     auto* bet = qobject_cast<betting::ui::Form_f1g*>(find_form("Form_f1g"));

@@ -56,8 +56,11 @@ public:
     // A saved Formula 1 system reopened: its chosen grands prix and season
     // choice (0 "In Corso", 1 "Precedente") are written back, the picker is
     // shown and "&Conferma" runs. True when the analysis ran and the betting
-    // window holds its table (the user has been told why otherwise).
-    bool restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int season_index);
+    // window holds its table (the user has been told why otherwise). The
+    // archives it could not read are not told but put in `skipped` (when
+    // given): the reopening tells why the system does not open, once.
+    bool restore_and_confirm(std::vector<ChosenGrandPrix> chosen, int season_index,
+                             std::vector<std::string>* skipped = nullptr);
 
     // --- event handlers
     void ListView1_Click();
@@ -105,6 +108,7 @@ private:
     PickerWindowModel model_;
     bool title_written_ = false;  // the grid's title shows the chosen grands prix
     bool restoring_ = false;      // "Conferma" run by the reopening of a saved system
+    std::vector<std::string> skipped_;  // the archives the last "Conferma" could not read
 };
 
 }  // namespace qd::f1analysis::ui

@@ -232,14 +232,30 @@ QWidget* Form::panel_in_force() const {
     return p ? p->panel.data() : nullptr;
 }
 
+void Form::set_panel_over(QWidget* panel, QAbstractButton* cancel) {
+    if (!panel) return;
+    std::erase_if(panels_over_, [panel](const QPointer<QWidget>& p) { return !p || p == panel; });
+    panels_over_.push_back(panel);
+    set_cancel_button(panel, cancel);
+    watch_panel_focus(panel, true);
+}
+
+QWidget* Form::panel_keeping_keys() const {
+    if (QWidget* p = panel_in_force()) return p;
+    for (auto it = panels_over_.rbegin(); it != panels_over_.rend(); ++it)
+        if (*it && (*it)->isVisibleTo(this)) return it->data();
+    return nullptr;
+}
+
 QAbstractButton* Form::exit_in_force() const {
     const PanelExit* p = shown_panel_exit();
     return p ? p->exit.data() : exit_button_.data();
 }
 
 bool Form::focusNextPrevChild(bool next) {
-    // A panel in the window's place keeps Tab among its own controls.
-    if (QWidget* panel = panel_in_force(); panel && move_focus_within(panel, next)) return true;
+    // A panel in the window's place, or over it, keeps Tab among its own
+    // controls.
+    if (QWidget* panel = panel_keeping_keys(); panel && move_focus_within(panel, next)) return true;
     return QWidget::focusNextPrevChild(next);
 }
 

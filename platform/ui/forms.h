@@ -99,6 +99,20 @@ public:
     // Tab reaches, once the command that opened it has ended) unless its
     // command gave the focus to one of its controls.
     void set_panel_exit(QWidget* panel, QAbstractButton* exit);
+    // A panel shown over the window's controls (the odds panel over the
+    // statistics grid, an editor over its list): while it shows it keeps the
+    // keys. Tab and Shift+Tab go round its own controls; it takes the focus
+    // when it opens (its first control Tab reaches, once the command that
+    // opened it has ended) unless its command gave the focus to one of its
+    // controls, and gives it back to the control that opened it when it
+    // closes; the window's other controls, those it covers above all, take no
+    // key meanwhile, nor their Alt letters; Escape presses `cancel` (see
+    // set_cancel_button). A press of the mouse goes where it goes, as the
+    // window's commands let it.
+    void set_panel_over(QWidget* panel, QAbstractButton* cancel);
+    // The panel keeping the keys now: the panel shown in the window's place,
+    // else the panel over the window that shows; nullptr when none.
+    QWidget* panel_keeping_keys() const;
     // The exit the other ways out press now: the exit of a panel that shows,
     // else the window's exit button; nullptr when none is declared.
     QAbstractButton* exit_in_force() const;
@@ -165,6 +179,7 @@ private:
         QPointer<QAbstractButton> exit;
     };
     std::vector<PanelExit> panel_exits_;
+    std::vector<QPointer<QWidget>> panels_over_;
     const PanelExit* shown_panel_exit() const;
     int holds_ = 0;
     bool delete_when_released_ = false;

@@ -33,10 +33,12 @@
 #include <QList>
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
 class QMenu;
+class QScrollArea;
 class QWidget;
 
 namespace qd::ui {
@@ -99,6 +101,26 @@ void watch_panel_focus(QWidget* panel, bool takes_focus);
 // among them). A scrolling panel of a window whose content holds controls
 // is no stop (the rule above gives it no focus by Tab).
 QList<QWidget*> tab_stops(const QWidget* container);
+
+// Cells that a press of the mouse edits (a link's admitted hit counts):
+// `cells` stand in lines of `per_line` inside `strip`, which becomes one stop
+// of Tab. With the focus on the strip the arrows move the current cell, Home
+// and End go to the first and the last one, and Space or Return press it as a
+// click on it does (`press` with its index, from 0; a held key's repeats
+// press nothing). A dotted frame marks the current cell while the strip has
+// the focus. A press of the mouse on a cell makes it current and gives the
+// strip the focus.
+void press_cells_by_keys(QWidget* strip, const QList<QWidget*>& cells, int per_line, std::function<void(int)> press);
+// The current cell of such a strip (its index), -1 for another widget.
+int current_cell(const QWidget* strip);
+
+// What a key asks of a panel its window scrolls itself.
+enum class ScrollKey { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
+// A panel that its window scrolls by a bar of its own (the pyramid's sheet,
+// a row at a time) becomes a stop of Tab that shows the focus; with the focus
+// on it Up, Down, PageUp, PageDown, Home and End (with Ctrl too) call
+// `scroll` with what they ask.
+void scroll_by_keys(QScrollArea* area, std::function<void(ScrollKey)> scroll);
 
 // Moves the focus to the next (or, with `next` false, the previous) of the
 // tab stops of `container` after the control holding it, round from the

@@ -1,5 +1,8 @@
 #include "platform/ui/services.h"
 
+#include "platform/ui/forms.h"
+#include "platform/ui/skin.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -97,11 +100,18 @@ namespace {
 // after the dialog has returned. Built on the heap and watched: a dialog
 // destroyed under its event loop all the same (its parent deleted by other
 // means) ends the wait as if cancelled, never freed twice.
+//
+// A dialog asked for without a parent stands over the main window and wears
+// the program's skin, as every dialog over a window does: its buttons show
+// the focus alike (a dotted frame, not the toolkit's faint border).
 template <class D>
 class OwnedDialog {
 public:
     template <class... A>
-    explicit OwnedDialog(QWidget* parent, A&&... args) : d_(new D(parent, std::forward<A>(args)...)) {}
+    explicit OwnedDialog(QWidget* parent, A&&... args)
+        : d_(new D(parent ? parent : main_window(), std::forward<A>(args)...)) {
+        if (!d_->parentWidget()) Skin().ApplySkin(d_.data());
+    }
     ~OwnedDialog() { delete d_.data(); }
     OwnedDialog(const OwnedDialog&) = delete;
     OwnedDialog& operator=(const OwnedDialog&) = delete;

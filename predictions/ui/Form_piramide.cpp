@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "platform/print/qt_printer.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/twips.h"
@@ -139,6 +141,22 @@ Form_piramide::Form_piramide(QWidget* parent) : qd::ui::Form("Form_piramide", pa
     VScroll1->setPageStep(1);
     move_twips(VScroll1, scroll_left, 0, 300, sheet::viewport_height);
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { qd::shell::ui::run_handler(this, [&] { VScroll1_Change(); }); });
+    // The sheet is a stop of Tab: the arrows move it a row, PageUp and
+    // PageDown the rows in view less one, Home and End to either end.
+    qd::ui::scroll_by_keys(Frame1, [this](qd::ui::ScrollKey key) {
+        using qd::ui::ScrollKey;
+        const int page = sheet::rows_in_view - 1;
+        int to = VScroll1->value();
+        switch (key) {
+        case ScrollKey::LineUp: to -= 1; break;
+        case ScrollKey::LineDown: to += 1; break;
+        case ScrollKey::PageUp: to -= page; break;
+        case ScrollKey::PageDown: to += page; break;
+        case ScrollKey::Top: to = VScroll1->minimum(); break;
+        case ScrollKey::Bottom: to = VScroll1->maximum(); break;
+        }
+        VScroll1->setValue(std::clamp(to, VScroll1->minimum(), VScroll1->maximum()));
+    });
 
     FramePiramide = new QFrame;
     FramePiramide->setObjectName("FramePiramide");

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/error.h"
 #include "platform/ui/guards.h"
 #include "platform/ui/keyboard.h"
@@ -29,6 +30,7 @@
 #include "shell/ui/handler_errors.h"
 #include "shell/ui/translate_captions.h"
 #include "shell/ui/window_registry.h"
+#include "systems/reopen.h"
 #include "systems/system_work.h"
 #include "systems/ui/reopen_shell.h"
 #include "systems/ui/system_failure_box.h"
@@ -64,11 +66,13 @@ bool name_is_free(const SystemStore& store, std::string_view name, SystemOperati
     }
 }
 
-// Import and send: the copy of `system`, read from `source`, may go into
-// `to`'s folder: the name is free there and, when the copy replaces the
-// system's file there (whatever its letter case), the user said Yes.
-bool may_copy(const SystemStore& to, const std::filesystem::path& source, const ListedSystem& system) {
-    if (!name_is_free(to, system.name, SystemOperation::Copy, system.name)) return false;
+// Import and send (`operation`, which a refusal names): the copy of
+// `system`, read from `source`, may go into `to`'s folder: the name is free
+// there and, when the copy replaces the system's file there (whatever its
+// letter case), the user said Yes.
+bool may_copy(const SystemStore& to, const std::filesystem::path& source, const ListedSystem& system,
+              SystemOperation operation) {
+    if (!name_is_free(to, system.name, operation, system.name)) return false;
     const SystemStore::CopyTarget target = to.copy_target(source, system.name, system.kind);
     return target.same_file || target.replaced.empty() ||
            MsgBox(tr_text("Esiste già una Scommessa con questo nome. Sovrascrivere?"), qd::ui::vbYesNo) == qd::ui::vbYes;
@@ -264,12 +268,13 @@ frmapri::frmapri(QWidget* parent) : qd::ui::Form(QStringLiteral("frmapri"), pare
     cmddup_conferma->setDefault(true);
     frmduplica = control<QLabel>(picduplica, "frmduplica", QStringLiteral("Copia dei file in corso attendere"), 105, 105,
                                  3660, 1200);
-    // Escape presses the "Esci" or "Annulla" of the panel of commands shown,
-    // or the duplicate panel's "Annulla".
+    // Escape presses the "Esci" or "Annulla" of the panel of commands shown;
+    // the duplicate panel keeps the keys while it shows over the list, and
+    // Escape presses its "Annulla".
     qd::ui::set_cancel_button(Picture2, Command2);
     qd::ui::set_cancel_button(Picture3, Command5);
     qd::ui::set_cancel_button(picimporta, Command3);
-    qd::ui::set_cancel_button(picduplica, cmddup_annulla);
+    set_panel_over(picduplica, cmddup_annulla);
     frmduplica->setAlignment(Qt::AlignCenter);
     frmduplica->setStyleSheet(QStringLiteral("color: white; background: #3DABA3;"));
     frmduplica->hide();
@@ -418,6 +423,10 @@ void frmapri::refresh() {
     ListView1->clear_items();
     List1->clear();
     trova_sistemi();
+    // Listed again after a deletion (a duplicate, an import refused), the
+    // list shows an item chosen, its first, also when one is left: the focus
+    // shows it, and "Apri" and the list's menu act on it.
+    if (ListView1->count() > 0 && !ListView1->SelectedItem()) ListView1->select_item(1);
     qd::ui::do_events();
 }
 
@@ -743,14 +752,29 @@ void frmapri::cmdimporta_Click() {
     std::optional<ListedSystem> s = selected();
     if (!s || !model_.importing) return;
     SystemStore systems = systems_store();
-    if (!may_copy(systems, listed_store().file_of(s->name, s->kind), *s)) return;
+    const std::filesystem::path source = listed_store().file_of(s->name, s->kind);
+    // Read once, as the opening reads it: only a system that opens, under a
+    // name the list holds, is copied. A refused one is told once and
+    // nothing is written; the import goes on for another choice.
+    std::string bytes;
+    try {
+        bytes = qd::rt::read_file_bytes(source.string());
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(source, ec);
+        check_import(s->name, s->kind, bytes, mod_var::archive_folder,
+                     ec ? std::nullopt : std::optional<std::filesystem::file_time_type>(written));
+    } catch (const std::exception&) {
+        tell_system_failure(SystemOperation::Import, s->name, std::current_exception());
+        return;
+    }
+    if (!may_copy(systems, source, *s, SystemOperation::Import)) return;
     picduplica->show();
     frmduplica->show();
     qd::ui::do_events();
     try {
-        systems.import_from(model_.listed_folder, s->name, s->kind);
+        systems.import_from(model_.listed_folder, s->name, s->kind, bytes);
     } catch (const std::exception&) {
-        tell_system_failure(SystemOperation::Copy, s->name, std::current_exception());
+        tell_system_failure(SystemOperation::Import, s->name, std::current_exception());
     }
     reopen_manager();
 }
@@ -763,7 +787,7 @@ void frmapri::mnuinvia_Click() {
     if (folder.isEmpty()) return;
     const std::string destination = with_separator(folder);
     SystemStore listed = listed_store();
-    if (!may_copy(SystemStore(destination), listed.file_of(s->name, s->kind), *s)) return;
+    if (!may_copy(SystemStore(destination), listed.file_of(s->name, s->kind), *s, SystemOperation::Copy)) return;
     {
         qd::ui::HourglassPointer wait;
         picduplica->show();

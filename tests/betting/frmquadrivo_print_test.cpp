@@ -236,20 +236,18 @@ private slots:
         QCOMPARE(w->lblquota[12]->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
-    void timer_withdraws_video_and_tabulato_from_a_single_bet_of_fourteen_matches() {
+    // A single bet over more than 13 matches has no "Video" and no
+    // "Tabulato", whenever the summary shows them, at once (no waiting).
+    void video_and_tabulato_are_withdrawn_from_a_single_bet_of_fourteen_matches() {
         auto w = generated({{"Milan", "Inter", {{3, "2,00"}}, {}, {}}});
-        QVERIFY(w->Timer1->isActive());
-        QCOMPARE(w->Timer1->interval(), 300);
-        w->cmdvideo->setEnabled(true);
-        w->cmdtabulato->setEnabled(true);
-        w->lbleventisel->setText("14");
-        w->lblpartsel->setText("14");
-        QTRY_VERIFY_WITH_TIMEOUT(!w->cmdvideo->isEnabled() && !w->cmdtabulato->isEnabled(), 10000);
-        w->cmdvideo->setEnabled(true);
-        w->lbleventisel->setText("14");
-        w->lblpartsel->setText("7");
-        w->Timer1_Timer();
-        QVERIFY(w->cmdvideo->isEnabled());
+        auto& s = w->model().summary;
+        s.cmdvideo.enabled = s.cmdtabulato.enabled = true;
+        s.lbleventisel = s.lblpartsel = "14";
+        w->show_summary();
+        QVERIFY(!w->cmdvideo->isEnabled() && !w->cmdtabulato->isEnabled());
+        s.lblpartsel = "7";
+        w->show_summary();
+        QVERIFY(w->cmdvideo->isEnabled() && w->cmdtabulato->isEnabled());
     }
 };
 

@@ -133,6 +133,14 @@ TEST(Handover, formula1_rows_take_their_own_entry) {
     EXPECT_EQ(m.rows[0].lblev, "Vincente GP");
     EXPECT_EQ(m.rows[0].lblserie_tag, "Mugello");
     EXPECT_EQ(m.rows[1].lblserie_tag, "Assen") << "the second row of one driver keeps its own grand prix";
+    // With its number known, a row's Tag names its grand prix by the number
+    // (a circuit visited twice in a season is two grands prix of one name).
+    entries[0].gp_number = "7";
+    f1_carica_partite2(m, entries);
+    EXPECT_EQ(m.rows[0].lblserie, "Mugello");
+    EXPECT_EQ(m.rows[0].lblserie_tag, "7");
+    EXPECT_EQ(f1_gp_number_of(m.rows[0]), "7");
+    EXPECT_EQ(f1_gp_number_of(m.rows[1]), "") << "a Tag that is the name holds no number";
     ASSERT_EQ(m.rows.size(), 13u);
     EXPECT_EQ(m.rows[12].lbldesc, kFiller);
     EXPECT_EQ(m.rows[12].lblev, kFiller);

@@ -676,6 +676,59 @@ TEST(DecompositionRealCheck, formula1_rows_in_english_are_judged_and_a_missing_r
     EXPECT_EQ(look_up_f1_rows(folder, f1_check_rows(model, english)).stop->reason, StopReason::UnusableArchive);
 }
 
+// A circuit visited twice in one season: a row is judged on the grand prix
+// its Tag numbers; a row whose Tag is the grand prix's name (a file of an
+// earlier version) on the first race of that name.
+TEST(DecompositionRealCheck, formula1_rows_of_a_circuit_visited_twice_are_judged_on_their_own_race)
+{
+    qd::test::TempDir dir;
+    const std::string folder = dir.str() + "/";
+    qd::archives::create_f1_database(dir.path() / "f10001.mdb", {std::string("F1"), std::string("2011"), std::nullopt});
+    {
+        auto database = qd::db::Database::open(dir.path() / "f10001.mdb");
+        // gpn, circuit, driver, start, arrival
+        const char* rows[][5] = {{"1", "Austria", "Vettel", "1", "1"}, {"1", "Austria", "Webber", "2", "100"},
+                                 {"2", "Malesia", "Vettel", "1", "1"}, {"3", "Austria", "Vettel", "2", "100"},
+                                 {"3", "Austria", "Webber", "1", "1"}};
+        for (const auto& r : rows)
+            database.execute("INSERT INTO archivio (gpn, circuito, pilota, pos_p, pos_a) VALUES (?, ?, ?, ?, ?)",
+                             {r[0], r[1], r[2], r[3], r[4]});
+    }
+    struct Case {
+        const char* driver;
+        const char* event;
+        const char* tag;  // the lblserie Tag as the file holds it
+        bool won;
+    };
+    const Case cases[] = {
+        {"Vettel", "Vincente GP", "1", true},   {"Vettel", "Vincente GP", "3", false},
+        {"Vettel", "Non Classificato", "3", true}, {"Webber", "Vincente GP", "3", true},
+        {"Webber", "Non Classificato", "1", true}, {"Webber", "Pole Position", "3", true},
+        {"Vettel", "Vincente GP", "Austria", true},  // the name: the first race of it
+        {"Webber", "Classificato", "Austria", false},
+    };
+    DecompositionModel model(DecompositionKind::Formula1);
+    std::uint32_t want = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        model.rows[i].lbldesc = cases[i].driver;
+        model.rows[i].lblev = cases[i].event;
+        model.rows[i].lblserie = "Austria";
+        model.rows[i].lblserie_tag = cases[i].tag;
+        model.rows[i].lblcod_tag = "f10001.mdb";
+        if (cases[i].won) want |= 1u << i;
+    }
+    model.frame2_tag = std::to_string(std::size(cases));
+    const RowMarks marks = look_up_f1_rows(folder, f1_check_rows(model, {}));
+    ASSERT_FALSE(marks.stop.has_value()) << marks.stop->row;
+    EXPECT_EQ(marks.won_rows, want);
+    // A number no race of that name has: no result, the check stops at the row.
+    model.rows[1].lblserie_tag = "2";
+    const RowMarks none = look_up_f1_rows(folder, f1_check_rows(model, {}));
+    ASSERT_TRUE(none.stop.has_value());
+    EXPECT_EQ(none.stop->row, 2);
+    EXPECT_EQ(none.stop->reason, StopReason::MissingResult);
+}
+
 TEST(DecompositionCheckEngine, cancel_sets_football_bets_lost_and_leaves_formula1_bets)
 {
     for (const auto kind : {DecompositionKind::Football, DecompositionKind::Formula1}) {

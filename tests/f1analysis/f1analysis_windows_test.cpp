@@ -273,14 +273,18 @@ private slots:
             QCOMPARE(d.scalar("SELECT COUNT(*) FROM archivio WHERE analizzare <> 0").to_int(), 0);
         }
 
-        // A saved choice: a name outside the archives is left out and named.
+        // A saved choice: a name outside the archives is left out and named
+        // to the reopening, which tells the user once (the picker says nothing).
+        const qsizetype told = messages().size();
+        std::vector<std::string> skipped;
         picker->restore_and_confirm({{"Formula 1", "2011", f.f1, "2", "10/04/2011", "Malesia"},
                                      {"Formula 1", "2011", "..\\f10001.mdb", "2", "10/04/2011", "Malesia"}},
-                                    0);
+                                    0, &skipped);
         auto* bet = form<Form_f1g>("Form_f1g");
         QVERIFY(bet && qd::f1analysis::ui::window_visible(bet));
         QCOMPARE(bet->MSFlexGridF1->Rows(), 6);
-        QVERIFY(messages().last().endsWith("..\\f10001.mdb"));
+        QCOMPARE(skipped, std::vector<std::string>{"..\\f10001.mdb"});
+        QCOMPARE(messages().size(), told);
     }
 
     void standings_with_their_legend_closed_by_button_or_close_box()

@@ -367,9 +367,10 @@ private slots:
         QCOMPARE(main_->windowTitle(), QString("Quadrivo Orbis 2012"));
     }
 
-    // The archive changed after saving (a driver added to the grand prix):
-    // the saved rows no longer fit the analysis, the user is told, and no
-    // betting window stays open with odds on other drivers.
+    // The archive changed after saving (a driver added to the grand prix,
+    // or the archive gone): the saved rows no longer fit the analysis, the
+    // user is told once, naming the line of the file and the archive, and
+    // no betting window stays open with odds on other drivers.
     void archive_changed_since_saving_opens_nothing_data() {
         QTest::addColumn<bool>("deleted");
         QTest::newRow("a driver added to the grand prix") << false;
@@ -383,6 +384,7 @@ private slots:
         choose(w, "Webber", 5, "2,00");
         QVERIFY(save(w, "cambiato"));
         w->Unload();
+        const QString archive = QString::fromStdString(list_file_of_first_archive());
         if (deleted) {
             QVERIFY(std::filesystem::remove(folder_ + list_file_of_first_archive()));
         } else {
@@ -392,12 +394,18 @@ private slots:
                                "AND circuito = 'Malesia'"),
                      std::int64_t{1});
         }
+        const int before = static_cast<int>(services_->calls_of("message_box").size());
         QVERIFY(reopen("cambiato##"));
         QVERIFY(!form<Form_f1g>("Form_f1g"));
         QVERIFY(!form<Form_f1e>("Form_f1e"));
         QVERIFY(!form<frmapri>("frmapri"));
-        QVERIFY2(messages().join("|").contains("non sono più quelli della scommessa salvata"),
-                 qPrintable(messages().join("|")));
+        const QStringList said = messages().mid(before);
+        QCOMPARE(said.size(), 1);
+        const QString told = deleted ? "Impossibile aprire la scommessa \"cambiato\".\nRiga 2: l'archivio " + archive +
+                                           " del Gran Premio «Malesia» non si può leggere."
+                                     : "Impossibile aprire la scommessa \"cambiato\": l'archivio " + archive +
+                                           " è stato modificato dopo il salvataggio.\nRiga 4: la scommessa ha";
+        QVERIFY2(said[0].startsWith(told), qPrintable(said[0]));
         QVERIFY(menus_enabled());
     }
 

@@ -50,6 +50,7 @@
 #include "tests/decomposition/f1_handover.h"
 #include "tests/decomposition/football_handover.h"
 #include "tests/decomposition/football_program.h"
+#include "tests/support/test_support.h"
 
 using qd::betting::ui::BettingPanels;
 using qd::betting::ui::Form_f1g;
@@ -86,13 +87,51 @@ Edit on_formula1(std::function<void(F1SystemFile&)> edit) { return {{}, std::mov
 // The value, the fault, and what is seen for an integral, a filtered and a
 // stabilised system ('-': the value is not in such a file); for a Formula 1
 // system `seen_f1` when it differs.
+// A refusal names the line of the file at fault: the first line the edit
+// changed, or the line `line` finds (from the file as saved and as edited)
+// when the edit changed more than one.
+using LineAtFault = std::function<long(const std::string& saved, const std::string& edited)>;
 struct Fault {
     const char* value;
     const char* fault;
     const char* seen;
     Edit edit;
     const char* seen_f1 = nullptr;
+    LineAtFault line = {};
 };
+
+// The line (from 1) of a file where two versions of it first differ.
+long first_changed_line(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return 1 + static_cast<long>(std::count(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(i), '\n'));
+}
+
+// The event codes of the first bet of a file the program saved.
+std::string first_bet_codes(const std::string& saved) {
+    try {
+        return qd::systems::parse_football_system(saved).bet_block->bets.front().event_codes;
+    } catch (const qd::Error&) {
+        return qd::systems::parse_f1_system(saved).bet_block->bets.front().event_codes;
+    }
+}
+
+// The first bet's line given once more right after it, the count left as it is.
+std::function<void(std::string&)> first_bet_twice() {
+    return [](std::string& bytes) {
+        const std::size_t at = bytes.find("\r\n\"" + first_bet_codes(bytes) + "\",");
+        if (at == std::string::npos) return;
+        const std::size_t end = bytes.find("\r\n", at + 2);
+        bytes.insert(end, bytes.substr(at, end - at));
+    };
+}
+
+// The line of the last bet line that repeats the first bet.
+long last_copy_of_the_first_bet(const std::string& saved, const std::string& edited) {
+    const std::size_t at = edited.rfind("\r\n\"" + first_bet_codes(saved) + "\",");
+    if (at == std::string::npos) return 0;
+    return 2 + static_cast<long>(std::count(edited.begin(), edited.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
 
 // The bonus list of each kind.
 int bonus_items(const FootballSystemFile&) { return qd::betting::choice_list_size(qd::betting::ChoiceList::Bonus); }
@@ -197,12 +236,13 @@ const std::vector<Fault>& faults() {
         {"unit stake choice", "negative", "RRR", on_both([](auto& f) { f.amounts.stake_index = -5; })},
         {"unit stake choice", "one past the list", "RRR", on_both([](auto& f) { f.amounts.stake_index = 2000; })},
         // The counts of the selection: made again from the rows; the link
-        // panels hold one event per match in play.
+        // panels hold one event per match in play of the rows.
         {"matches in play", "absurd", "RRR", {{}, {}, in_play_text("1e30")}},
         {"matches in play", "negative", "RRR", {{}, {}, in_play_text("-5")}},
-        {"matches in play", "zero", "BRB", {{}, {}, in_play_text("0")}},
-        // No more drivers are in play than the analysis has (three).
-        {"matches in play", "one too many", "BRB", {{}, {}, in_play_text("4")}, "RRR"},
+        {"matches in play", "zero", "BBB", {{}, {}, in_play_text("0")}},
+        {"matches in play", "one too many", "BBB", {{}, {}, in_play_text("4")}},
+        // No more matches (drivers) are in play than the analysis has.
+        {"matches in play", "more than the rows", "RRR", {{}, {}, in_play_text("40000")}},
         {"events selected", "absurd", "BBB", on_both([](auto& f) { f.events_selected = 1e30; })},
         {"events selected", "negative", "BBB", on_both([](auto& f) { f.events_selected = -5; })},
         {"events selected", "zero", "BBB", on_both([](auto& f) { f.events_selected = 0; })},
@@ -292,11 +332,14 @@ const std::vector<Fault>& faults() {
         {"event of a bet", "off the list", "RRR", on_both([](auto& f) { first_code(f, "99"); })},
         {"event of a bet", "zero", "RRR", on_both([](auto& f) { first_code(f, "00"); })},
         {"event of a bet", "not its match's", "RRR", on_both([](auto& f) { first_code(f, "10"); })},
-        {"bets", "one too many", "RRR", on_both([](auto& f) {
+        {"bets", "one too many", "RRR",
+         on_both([](auto& f) {
              f.bet_block->bets.push_back(f.bet_block->bets.front());
              f.amounts.bet_count = std::to_string(f.bet_block->bets.size());
              if constexpr (requires { f.bet_block->match_schedules; }) f.bet_block->match_schedules.push_back("");
-         })},
+         }),
+         nullptr, &last_copy_of_the_first_bet},
+        {"bet", "given twice, the count as it was", "RRR", {{}, {}, first_bet_twice()}},
         {"schedule code of a bet's match", "absurd", "RRR",
          on_both([](auto& f) { f.bet_block->match_codes.front() = "1e30"; })},
         {"schedule code of a bet's match", "negative", "RRR",
@@ -306,7 +349,8 @@ const std::vector<Fault>& faults() {
         {"event of a bet's match", "absurd", "RRR", on_both([](auto& f) { f.bet_block->match_events.front()[0] = 40000; })},
         {"event of a bet's match", "negative", "RRR", on_both([](auto& f) { f.bet_block->match_events.front()[0] = -2; })},
         {"event of a bet's match", "zero", "RRR", on_both([](auto& f) { f.bet_block->match_events.front()[0] = 0; })},
-        {"events of a bet's match", "one too many", "RBR", on_both([](auto& f) {
+        // (An event no row carries, filtered bets or not.)
+        {"events of a bet's match", "one too many", "RRR", on_both([](auto& f) {
              auto& events = f.bet_block->match_events.front();
              *std::find(events.begin(), events.end(), 0) = unchosen_event(f);
          })},
@@ -321,6 +365,46 @@ const std::vector<Fault>& faults() {
          on_football([](FootballSystemFile& f) { f.bet_block->match_schedules.front() = "-5"; })},
         {"schedule numbers of the bets' matches", "one too many", "RRR",
          on_football([](FootballSystemFile& f) { f.bet_block->match_schedules.push_back(""); })},
+        // Values no window writes, each of which a reader once let pass.
+        {"event of a bet's match", "written twice", "RRR", on_both([](auto& f) {
+             auto& events = f.bet_block->match_events.front();
+             events[1] = events[0];
+         })},
+        {"events of a bet's match", "none", "RRR", on_both([](auto& f) { f.bet_block->match_events.front().fill(0); })},
+        {"match number of a row", "-1", "RRR",
+         on_football([](FootballSystemFile& f) { f.rows[first_priced_row(f)].match_number = -1; })},
+        {"number of a bet's match", "-1", "RRR", on_both([](auto& f) { f.bet_block->match_numbers.front() = -1; })},
+        {"odds of an event", "------", "RRR", on_football([](FootballSystemFile& f) { football_row_odds(f, "------"); })},
+        {"odds of a bet", "------", "RRR", on_both([](auto& f) { first_odds(f, "------"); })},
+        {"schedule number beyond the matches", "12", "RRR", on_football([](FootballSystemFile& f) {
+             // (The list stands beside the bets only while they outnumber the matches.)
+             auto& b = *f.bet_block;
+             if (b.match_schedules.size() > b.match_events.size())
+                 b.match_schedules[b.match_events.size()] = "12";
+             else
+                 b.match_schedules.push_back("12");
+         })},
+        {"unit stake before a stabilisation", "the list's size", "RRR", on_formula1([](F1SystemFile& f) {
+             f.rows.front()[0] = qd::betting::choice_list_size(qd::betting::ChoiceList::Stake);
+         })},
+        // The rows of drivers against the analysis of the saved grands prix.
+        {"rows of drivers", "one too many", "RRR", on_formula1([](F1SystemFile& f) {
+             auto row = f.rows.back();
+             for (std::size_t k = 0; k < row.size(); ++k)
+                 if (k != qd::systems::kF1RowEntry) row[k].reset();
+             row[qd::systems::kF1RowEntry] = static_cast<double>(f.rows.size() + 1);
+             f.rows.push_back(row);
+         })},
+        {"rows of drivers", "one missing", "RRR", on_formula1([](F1SystemFile& f) {
+             // The last of the drivers not in play.
+             const auto out = std::find_if(f.rows.rbegin(), f.rows.rend(), [](const auto& row) {
+                 return !row[3] && !row[4] && !row[5] && !row[6];
+             });
+             f.rows.erase(std::next(out).base());
+         })},
+        {"grand prix", "renamed", "RRR", on_formula1([](F1SystemFile& f) {
+             f.grands_prix.front()[qd::systems::kGrandPrixCircuit] = "Imola";
+         })},
         // The selected cells kept for marking the grid again.
         {"odds of a selected cell", "absurd", "RRR",
          on_football([](FootballSystemFile& f) { f.cells.front().odds = "1e30"; })},
@@ -410,9 +494,19 @@ class BettingSavedValuesTest : public QObject {
         return w;
     }
 
+    // Drivers "Pilota1" to "Pilota3" priced as the football road's matches,
+    // their events coded 100 + 10 x event + driver, in a grand prix of two
+    // drivers more, not in play.
     Form_f1g* formula1_bets() {
-        Form_f1g* w = qd::test::price_f1_two_events(*program_.main, mod_var::archive_folder, kOdds);
-        if (w) QTest::mouseClick(w->Command12, Qt::LeftButton);
+        std::vector<qd::test::F1Pick> picks;
+        for (std::size_t d = 0; d < kOdds.size(); ++d)
+            for (int e = 0; e < 2; ++e)
+                picks.push_back({"Pilota" + std::to_string(d + 1), kOdds[d][static_cast<std::size_t>(e)],
+                                 100 + 10 * e + static_cast<int>(d), 5 + e});
+        qd::test::archive_f1_championship(mod_var::archive_folder, {"Pilota1", "Pilota2", "Pilota3", "Pilota4", "Pilota5"});
+        Form_f1g* w = qd::test::open_f1_betting(*program_.main);
+        if (!w || !qd::test::price_f1_picks(*w, picks)) return nullptr;
+        QTest::mouseClick(w->Command12, Qt::LeftButton);
         return w;
     }
 
@@ -437,6 +531,43 @@ class BettingSavedValuesTest : public QObject {
 
     // File > Apri Scommessa, the system listed with this Tag, "Apri".
     void apri(const QString& tag) { program_.open_saved_system(tag); }
+
+    // File > Apri Scommessa, the list's "Importa", the folder `from`, the
+    // system listed there with this Tag, the panel's "Importa"; when the
+    // import refused it (the import goes on), the panel's "Annulla". The
+    // manager then lists the systems folder: the Tags it lists, and the
+    // manager closed.
+    QStringList importa(const fs::path& from, const QString& tag) {
+        QStringList listed;
+        [&] {
+            QVERIFY(program_.main->mnuapri->isEnabled());
+            program_.main->mnuapri->trigger();
+            auto* m = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+            QVERIFY(m && m->isVisible());
+            program_.services->folder_answers = {QString::fromStdString(from.string())};
+            m->mnuimporta->trigger();
+            QVERIFY(m->picimporta->isVisibleTo(m));
+            int index = 0;
+            for (int i = 1; i <= m->ListView1->count(); ++i)
+                if (m->ListView1->ListItems(i)->Tag() == tag) index = i;
+            QVERIFY2(index > 0, qPrintable(tag));
+            qd::ui::ListItem* item = m->ListView1->ListItems(index);
+            const QRect r = m->ListView1->visualItemRect(item);
+            QTest::mouseClick(m->ListView1->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 40, r.center().y()));
+            QTest::mouseClick(m->cmdimporta, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (qd::ui::find_form("frmapri") == m && m->picimporta->isVisibleTo(m)) {
+                QTest::mouseClick(m->Command3, Qt::LeftButton);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            m = qobject_cast<frmapri*>(qd::ui::find_form("frmapri"));
+            QVERIFY(m && m->isVisible() && !m->picimporta->isVisibleTo(m));
+            for (int i = 1; i <= m->ListView1->count(); ++i) listed << m->ListView1->ListItems(i)->Tag();
+            QTest::mouseClick(m->Command2, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }();
+        return listed;
+    }
 
     static const char* window_of(Kind k) { return k == Kind::Football ? "frmquadrivo" : "Form_f1g"; }
     static QString marker(Kind k) { return k == Kind::Football ? "" : "##"; }
@@ -486,6 +617,11 @@ class BettingSavedValuesTest : public QObject {
         if (QTest::currentTestFailed()) return;
         leave_every_window();
         base.bytes = qd::rt::read_file_bytes(mod_var::systems_folder + "base" + (kind == Kind::Football ? "nus.dat" : "nuf.dat"));
+        // The archives as old as a season archived before the systems of
+        // this test were saved (whose files are dated a day back).
+        for (const auto& e : fs::directory_iterator(mod_var::archive_folder))
+            if (e.path().extension() == ".mdb")
+                fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::hours(48));
     }
 
     template <class F>
@@ -544,7 +680,10 @@ private slots:
         if (QTest::currentTestFailed()) return;
 
         const std::size_t column = static_cast<std::size_t>(s);
-        const QString damaged = "Il file della scommessa \"%1\" è danneggiato.\nRiga ";
+        const QString damaged = "Il file della scommessa \"%1\" è danneggiato.\nRiga %2:";
+        const QString not_imported = "La scommessa \"%1\" non è stata importata: il suo file è danneggiato.\nRiga %2:";
+        const std::string suffix = football ? "nus.dat" : "nuf.dat";
+        qd::test::TempDir elsewhere;  // the folder the systems are imported from
         QStringList failures;
         int n = 0;
         for (const Fault& fault : faults()) {
@@ -563,13 +702,36 @@ private slots:
                 continue;
             QVERIFY2(bytes != base.bytes, qPrintable(QString("%1, %2: the file is unchanged").arg(fault.value, fault.fault)));
             const QString name = QString("v%1").arg(++n);
-            const fs::path file = fs::path(mod_var::systems_folder) / (name.toStdString() + (football ? "nus.dat" : "nuf.dat"));
-            qd::rt::write_file_atomic(file.string(), bytes);
+            const QString row = QString("%1, %2 (%3): ").arg(fault.value, fault.fault, name);
+            const long line = fault.line ? fault.line(base.bytes, bytes) : first_changed_line(base.bytes, bytes);
+
+            // Imported from another folder: copied only when it opens, else
+            // refused once, naming its line, and nothing copied or listed.
+            const fs::path other = elsewhere.path() / (name.toStdString() + suffix);
+            qd::rt::write_file_atomic(other.string(), bytes);
+            const fs::path file = fs::path(mod_var::systems_folder) / (name.toStdString() + suffix);
+            qsizetype before = messages().size();
+            const QStringList listed = importa(elsewhere.path(), name + marker(k));
+            if (QTest::currentTestFailed()) return;
+            const QStringList told = messages().mid(before);
+            const bool copied = fs::exists(file);
+            if (expected == Seen::Refused) {
+                if (told.size() != 1 || !told[0].startsWith(not_imported.arg(name).arg(line)) || copied ||
+                    listed.contains(name + marker(k)))
+                    failures << row + QString("the import refused once at line %1 expected; ").arg(line) +
+                                    (copied ? "copied" : "not copied") + ", said: " + told.join(" / ");
+                qd::rt::write_file_atomic(file.string(), bytes);
+            } else if (!told.isEmpty() || !copied || qd::rt::read_file_bytes(file.string()) != bytes ||
+                       !listed.contains(name + marker(k))) {
+                failures << row + "the import copying it as it is expected; said: " + told.join(" / ");
+                qd::rt::write_file_atomic(file.string(), bytes);
+            }
+            if (qd::rt::read_file_bytes(other.string()) != bytes) failures << row + "the import changed its source";
+            fs::remove(other);
             const auto written_at = fs::last_write_time(file) - std::chrono::hours(24);
             fs::last_write_time(file, written_at);
-            const QString row = QString("%1, %2 (%3): ").arg(fault.value, fault.fault, name);
 
-            const qsizetype before = messages().size();
+            before = messages().size();
             apri(name + marker(k));
             if (QTest::currentTestFailed()) return;
             const QStringList said = messages().mid(before);
@@ -577,8 +739,8 @@ private slots:
             const bool shown = w && dynamic_cast<QWidget*>(w)->isVisible();
             switch (expected) {
             case Seen::Refused:
-                if (said.size() != 1 || !said[0].startsWith(damaged.arg(name)) || w)
-                    failures << row + "refused once with its line expected; " +
+                if (said.size() != 1 || !said[0].startsWith(damaged.arg(name).arg(line)) || w)
+                    failures << row + QString("refused once at line %1 expected; ").arg(line) +
                                     (w ? "the window opened" : "no window") + ", said: " + said.join(" / ");
                 break;
             case Seen::Rebuilt:
@@ -613,6 +775,55 @@ private slots:
         QVERIFY2(n > 50, "every value of the table is tried");
         QVERIFY2(failures.isEmpty(), qPrintable(QString("\n%1 of %2 values:\n").arg(failures.size()).arg(n) +
                                                 failures.join("\n")));
+    }
+
+    // A Formula 1 system is held against its archives as it opens: a grand
+    // prix whose archive cannot be read (renamed) is one refusal naming the
+    // grand prix's line and the archive, never the picker's word as well;
+    // rows that are not those of its grands prix, after an archive was
+    // written over the saved system, are told as that archive's change.
+    void a_formula1_system_is_held_against_its_archives() {
+        Base base;
+        make_base(Kind::Formula1, State::Integral, base);
+        if (QTest::currentTestFailed()) return;
+        const F1SystemFile f = qd::systems::parse_f1_system(base.bytes);
+        const std::string archive = f.grands_prix.front()[qd::systems::kGrandPrixFile];
+        const fs::path folder = mod_var::archive_folder;
+        QStringList said;
+        const auto opened = [&] {
+            program_.services->calls.clear();
+            apri("base##");
+            said = messages();
+            QVERIFY2(!qd::ui::find_form("Form_f1g"), "the betting window stays");
+            QVERIFY(program_.leave_shown_windows().isEmpty());
+            QVERIFY(program_.main->main_menus_enabled());
+        };
+
+        fs::rename(folder / archive, folder / "f19999.mdb");
+        opened();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith("Impossibile aprire la scommessa \"base\".\nRiga 2: l'archivio " +
+                                    QString::fromStdString(archive)),
+                 qPrintable(said[0]));
+        fs::rename(folder / "f19999.mdb", folder / archive);
+
+        // A driver fewer in the file, the archive written since.
+        F1SystemFile fewer = f;
+        fewer.rows.pop_back();
+        const std::string bytes = qd::systems::write_f1_system(fewer);
+        const fs::path file = fs::path(mod_var::systems_folder) / "basenuf.dat";
+        qd::rt::write_file_atomic(file.string(), bytes);
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(24));
+        fs::last_write_time(folder / archive, fs::file_time_type::clock::now());
+        opened();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(said.size(), 1);
+        const QString heading = "Impossibile aprire la scommessa \"base\": l'archivio " + QString::fromStdString(archive) +
+                                " è stato modificato dopo il salvataggio.\nRiga " +
+                                QString::number(first_changed_line(base.bytes, bytes)) + ":";
+        QVERIFY2(said[0].startsWith(heading), qPrintable(said[0]));
+        QVERIFY(qd::rt::read_file_bytes(file.string()) == bytes);
     }
 
     // Opened as saved, the system is left by "Esci", its frame's close box,

@@ -354,14 +354,16 @@ const std::vector<ValueRow>& value_rows() {
                 r.push_back({b, name, [item = item](const Layout& l) { return at(l.stabilisation + 1, item); }, v});
             }
             // The stakes the stabilisation gave (the Tag of the group's count):
-            // stakes no stabilisation makes are made again from the bets.
-            // made again from the bets, and said.
+            // stakes no stabilisation makes are made again from the bets,
+            // and said.
             const int group = formula1(b) ? 18 : 25;
             const char* const again = qd::systems::kStakesMadeAgain;
             r.push_back({b, "stakes of the stabilised bets", [group](const Layout&) { return at(group, 1); },
                          {rebuilt("absurd", "\"1e30;1;1;1;1;1\"", again), rebuilt("negative", "\"-1;1;1;1;1;1\"", again),
                           rebuilt("zero", "\"0;1;1;1;1;1\"", again), rebuilt("off the list", "\"1.005;1;1;1;1;1\"", again),
                           rebuilt("one too many", "\"1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1\"", again),
+                          rebuilt("one missing", "\"1;1;1;1;1\"", again),
+                          rebuilt("beyond every amount", "\"3e38;1;1;1;1;1\"", again),
                           rebuilt("5,00 on every bet", "\"5;5;5;5;5;5\"", again),
                           rebuilt("no list", "\"abc\"", again),
                           edited("one stake 0,10 more", Expect::Rebuilt,

@@ -500,12 +500,13 @@ private slots:
         QFETCH(int, sys_error);
         const bool duplicate = operation == "duplicate";
         qd::test::TempDir other;
-        // A name holding a football and a Formula 1 system.
+        // A name holding a football and a Formula 1 system (the import
+        // takes the football one, a file the opening reads).
         const fs::path source = duplicate ? systems_ : other.path();
-        put(source / "itn3nus.dat", "football");
+        put(source / "itn3nus.dat", qd::systems::testing::full_football_system_bytes());
         put(source / "itn3nuf.dat", "formula 1");
         put(systems_ / "alfascp.dat", "another");
-        if (overwrite) put(systems_ / (duplicate ? "dupxscp.dat" : "itn3nuf.dat"), "old");
+        if (overwrite) put(systems_ / (duplicate ? "dupxscp.dat" : "itn3nus.dat"), "old");
         const std::map<std::string, std::string> before = folder_contents(systems_);
         frmapri* w = open("apri");
         const QStringList listed = tags(w);
@@ -523,7 +524,7 @@ private slots:
             } else {
                 services_->folder_answers = {QString::fromStdString(other.str())};
                 w->mnuimporta->trigger();
-                QVERIFY(select_tag(w, "itn3##"));
+                QVERIFY(select_tag(w, "itn3"));
                 QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
             }
         }
@@ -533,7 +534,7 @@ private slots:
                                    ? "Il file è più grande di quanto il disco o il sistema ammettano."
                                    : "Errore di lettura o scrittura del disco.";
         QCOMPARE(last_message(), (duplicate ? QString("Impossibile duplicare la scommessa \"itn3\" come \"dupx\".")
-                                            : QString("Impossibile copiare la scommessa \"itn3\".")) +
+                                            : QString("Impossibile importare la scommessa \"itn3\".")) +
                                      "\n" + reason);
         QCOMPARE(folder_contents(systems_), before);
         if (!duplicate) QCOMPARE(folder_contents(other.path()).size(), std::size_t(2));
@@ -637,7 +638,7 @@ private slots:
         qd::test::TempDir import, third;
         const Files leftovers = {
             {"alfanus.dat", "alfa"},
-            {"betanus.dat", "beta"},
+            {"betanus.dat", qd::systems::testing::bare_football_system_bytes()},
             // A save of another program under way there: alfa is its new file.
             {"sistemi.jnl", "quadrivo systems change\nprepared\nnew alfanus.dat\nend\n"},
             {"sistemi.jnl.tmp", "quadrivo systems change\ncommitted\nnew alfanus.dat\nend\n"},
@@ -664,7 +665,7 @@ private slots:
             QVERIFY(select_tag(w, "beta"));
             services_->message_answers = {qd::ui::vbYes};
             QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
-            QCOMPARE(get(systems_ / "betanus.dat"), std::string("beta"));
+            QCOMPARE(get(systems_ / "betanus.dat"), qd::systems::testing::bare_football_system_bytes());
         } else if (way == "Importa, No to the question") {
             QVERIFY(select_tag(w, "beta"));
             services_->message_answers = {qd::ui::vbNo};
@@ -750,13 +751,15 @@ private slots:
         QTest::addColumn<int>("answer");         // to the overwrite question
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QVariant>("after");     // Files of the destination
+        // Theirs: a decomposition the opening reads (an import copies no other).
+        const std::string theirs = qd::systems::testing::football_decomposition_bytes();
         const Files both = {{"ALFAscp.dat", "mine#"}, {"ALFAnus.dat", "mine"}};
-        const Files replaced = {{"ALFAscp.dat", "theirs#"}, {"ALFAnus.dat", "mine"}};
+        const Files replaced = {{"ALFAscp.dat", theirs}, {"ALFAnus.dat", "mine"}};
         const Files other_kind = {{"ALFAnus.dat", "mine"}};
-        const Files other_kind_after = {{"ALFAnus.dat", "mine"}, {"ALFAscp.dat", "theirs#"}};
+        const Files other_kind_after = {{"ALFAnus.dat", "mine"}, {"ALFAscp.dat", theirs}};
         const Files two_spellings = {{"ALFAscp.dat", "mine 1#"}, {"Alfascp.dat", "mine 2#"}, {"betanus.dat", "beta"}};
-        const Files one_spelling = {{"ALFAscp.dat", "theirs#"}, {"betanus.dat", "beta"}};
-        const Files same = {{"alfascp.dat", "theirs#"}};
+        const Files one_spelling = {{"ALFAscp.dat", theirs}, {"betanus.dat", "beta"}};
+        const Files same = {{"alfascp.dat", theirs}};
         struct Row {
             const char* what;
             const char* path;
@@ -795,7 +798,8 @@ private slots:
         qd::test::TempDir other;
         auto folder = [&](const QString& which) { return which == "systems" ? systems_ : other.path(); };
         // The system copied: alfa, a football decomposition.
-        qd::test::put_folder_files(folder(from), {{"alfascp.dat", "theirs#"}});
+        const std::string theirs = qd::systems::testing::football_decomposition_bytes();
+        qd::test::put_folder_files(folder(from), {{"alfascp.dat", theirs}});
         if (from != to) qd::test::put_folder_files(folder(to), before.value<Files>());
         frmapri* w = open("apri");
         services_->message_answers = {answer};
@@ -819,7 +823,7 @@ private slots:
         QCOMPARE(questions, asked ? 1 : 0);
         QCOMPARE(messages(), asked ? 1 : 0);
         QCOMPARE(qd::test::folder_files(folder(to)), after.value<Files>());
-        if (from != to) QCOMPARE(qd::test::folder_files(folder(from)), (Files{{"alfascp.dat", "theirs#"}}));
+        if (from != to) QCOMPARE(qd::test::folder_files(folder(from)), (Files{{"alfascp.dat", theirs}}));
     }
 
     // A name held by something that is not a system file (a folder, in the
@@ -852,7 +856,7 @@ private slots:
         new qd::ui::Form("frmquadrivo");  // the open system a save writes
         qd::test::TempDir other;
         put(systems_ / "abcnus.dat", "abc");
-        if (path == "import") put(other.path() / "newnus.dat", "theirs");
+        if (path == "import") put(other.path() / "newnus.dat", qd::systems::testing::bare_football_system_bytes());
         if (path == "send") put(systems_ / "newnus.dat", "mine");
         const fs::path held_in = path == "send" ? other.path() : systems_;
         if (kind == "folder") {
@@ -894,7 +898,7 @@ private slots:
             w->mnuimporta->trigger();
             QVERIFY(select_tag(w, "new"));
             QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
-            heading = "Impossibile copiare la scommessa \"new\".";
+            heading = "Impossibile importare la scommessa \"new\".";
         } else {
             QVERIFY(select_tag(w, "new"));
             services_->folder_answers = {QString::fromStdString(other.str())};
@@ -1151,10 +1155,112 @@ private slots:
         QCoreApplication::processEvents();
     }
 
+    // The import reads each file as the opening reads it and copies only
+    // what opens, under a name the list holds: a refused one is told once,
+    // with the line at fault or the name's rule, nothing is written in the
+    // systems folder (no copy, no journal) or in the folder imported from,
+    // and the import goes on; a good one is copied byte for byte and listed.
+    void the_import_copies_only_what_opens_under_a_name_the_list_holds_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("told");  // the start of the one box; empty: copied
+        using namespace qd::systems::testing;
+        const auto b = [](const std::string& s) { return QByteArray::fromStdString(s); };
+        const std::string decomposition = football_decomposition_bytes();
+        QTest::newRow("a football system") << "itanus.dat" << "ita" << b(full_football_system_bytes()) << QString();
+        QTest::newRow("a football decomposition") << "itascp.dat" << "ita#" << b(decomposition) << QString();
+        QTest::newRow("a Formula 1 decomposition") << "itascf.dat" << "ita###" << b(f1_decomposition_bytes()) << QString();
+        QTest::newRow("a name in capitals") << "ITAnus.dat" << "ITA" << b(bare_football_system_bytes()) << QString();
+        QTest::newRow("a name with a blank and a #")
+            << "a b#nuf.dat" << "a b###" << b(f1_system_bytes())
+            << "Impossibile importare la scommessa \"a b#\".\nIl nome \"a b#\" non può stare nell'elenco delle scommesse";
+        QTest::newRow("a name with a point") << "a.bnus.dat" << "a.b" << b(bare_football_system_bytes())
+                                             << "Impossibile importare la scommessa \"a.b\".\nIl nome";
+        QTest::newRow("no system at all") << "itanus.dat" << "ita" << b(crlf("nonsense\n"))
+                                          << "La scommessa \"ita\" non è stata importata: il suo file è danneggiato.\nRiga 1:";
+        QTest::newRow("a decomposition cut short")
+            << "itascp.dat" << "ita#" << b(decomposition.substr(0, decomposition.size() / 2))
+            << "La scommessa \"ita\" non è stata importata: il suo file è danneggiato.\nRiga ";
+        std::string links = full_football_system_bytes();
+        const std::string one_link = "\r\n1,100,1,";
+        links.replace(links.find(one_link), one_link.size(), "\r\n21,100,1,");
+        QTest::newRow("21 links") << "itanus.dat" << "ita" << b(links)
+                                  << "La scommessa \"ita\" non è stata importata: il suo file è danneggiato.\nRiga 78:";
+        // Values no window writes, each refused on the line the edit made
+        // (the first line where the file parts from the system it was).
+        const std::string good = full_football_system_bytes();
+        const auto first_other_line = [&good](const std::string& other) {
+            const auto at = std::mismatch(good.begin(), good.end(), other.begin(), other.end()).first;
+            return static_cast<int>(std::count(good.begin(), at, '\n')) + 1;
+        };
+        const std::vector<std::pair<const char*, std::function<void(qd::systems::FootballSystemFile&)>>> damaged = {
+            {"a match's event written twice", [](auto& f) { f.bet_block->match_events[1][1] = 5; }},
+            {"a match of the bets with no event", [](auto& f) { f.bet_block->match_events[0].fill(0); }},
+            {"a row's match number -1", [](auto& f) { f.rows[1].match_number = -1; }},
+            {"odds \"------\" in a bet", [](auto& f) { f.bet_block->bets[1].odds_texts = "  1,85------"; }},
+            {"a bet given twice", [](auto& f) { f.bet_block->bets[2] = f.bet_block->bets[1]; }},
+            {"a schedule beyond the matches holding \"12\"", [](auto& f) { f.bet_block->match_schedules[2] = "12"; }},
+        };
+        for (const auto& [what, edit] : damaged) {
+            qd::systems::FootballSystemFile f = full_football_system();
+            edit(f);
+            const std::string bytes = qd::systems::write_football_system(f);
+            QTest::newRow(what) << "itanus.dat" << "ita" << b(bytes)
+                                << QString("La scommessa \"ita\" non è stata importata: il suo file è danneggiato.\n"
+                                           "Riga %1:")
+                                       .arg(first_other_line(bytes));
+        }
+        // A Formula 1 system held against its grands prix, whose archive
+        // is not in the archive folder.
+        QTest::newRow("a Formula 1 system without its archive")
+            << "itanuf.dat" << "ita##" << b(f1_system_bytes())
+            << "Impossibile importare la scommessa \"ita\".\nRiga 2: l'archivio f12021.mdb del Gran Premio «Portogallo» "
+               "non si può leggere.";
+    }
+    void the_import_copies_only_what_opens_under_a_name_the_list_holds() {
+        QFETCH(QString, file);
+        QFETCH(QString, tag);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, told);
+        qd::test::TempDir other;
+        put(other.path() / file.toStdString(), bytes.toStdString());
+        put(systems_ / "minenus.dat", "mine");
+        const FolderState systems_before = FolderState::of(systems_);
+        const FolderState other_before = FolderState::of(other.path());
+        frmapri* w = open("apri");
+        services_->folder_answers = {QString::fromStdString(other.str())};
+        w->mnuimporta->trigger();
+        QVERIFY(select_tag(w, tag));
+        const int boxes = messages();
+        QTest::mouseClick(w->cmdimporta, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        const FolderState other_after = FolderState::of(other.path());
+        QVERIFY2(other_after == other_before, qPrintable(FolderState::differences(other_before, other_after)));
+        if (told.isEmpty()) {
+            QCOMPARE(messages(), boxes);
+            QCOMPARE(get(systems_ / file.toStdString()), bytes.toStdString());
+            QCOMPARE(tags(open("apri")), (QStringList{tag, "mine"}));
+            return;
+        }
+        QCOMPARE(messages(), boxes + 1);
+        QVERIFY2(last_message().startsWith(told), qPrintable(last_message()));
+        QCOMPARE(services_->calls_of("message_box").back().buttons & 0xF0, int(qd::ui::vbExclamation));
+        const FolderState systems_after = FolderState::of(systems_);
+        QVERIFY2(systems_after == systems_before, qPrintable(FolderState::differences(systems_before, systems_after)));
+        // The import goes on; its Annulla lists the systems folder as it was.
+        QVERIFY(w->is_loaded() && w->picimporta->isVisibleTo(w));
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(tags(open("apri")), QStringList{"mine"});
+    }
+
     void delete_import_and_send_work_on_one_file() {
         put(systems_ / "abcnus.dat", "mine");
         qd::test::TempDir other;
-        put(other.path() / "abcscp.dat", "theirs");
+        const std::string theirs = qd::systems::testing::football_decomposition_bytes();
+        put(other.path() / "abcscp.dat", theirs);
         put(other.path() / "abcnus.dat", "theirs n");
         put(other.path() / "nus.dat", "unnamed");
         frmapri* w = open("apri");
@@ -1166,7 +1272,7 @@ private slots:
         for (int i = 1; i <= w->ListView1->count(); ++i)
             if (w->ListView1->ListItems(i)->Tag() == "abc#") w->ListView1->select_item(i);
         w->cmdimporta_Click();
-        QCOMPARE(get(systems_ / "abcscp.dat"), std::string("theirs"));
+        QCOMPARE(get(systems_ / "abcscp.dat"), theirs);
         QCOMPARE(get(systems_ / "abcnus.dat"), std::string("mine"));  // no question for another kind
         QVERIFY(!w->is_loaded());
 
@@ -1224,6 +1330,35 @@ private slots:
         for (qd::ui::Form* f : std::vector<qd::ui::Form*>(qd::ui::Forms())) f->Unload();
         QCoreApplication::processEvents();
         delete main;
+    }
+
+    // After a deletion the list is shown again with an item chosen, the one
+    // the focus shows, also when one is left: "&Apri" opens it (here an
+    // unreadable file, which its reader names).
+    void apri_after_a_deletion_opens_the_item_the_list_shows_chosen_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("one left") << QStringList{"alfa", "beta"} << "beta" << "alfa";
+        QTest::newRow("two left") << QStringList{"alfa", "beta", "gamma"} << "alfa" << "beta";
+    }
+    void apri_after_a_deletion_opens_the_item_the_list_shows_chosen() {
+        QFETCH(QStringList, names);
+        QFETCH(QString, deleted);
+        QFETCH(QString, opened);
+        for (const QString& n : names) put(systems_ / (n.toStdString() + "nus.dat"), "x");
+        frmapri* w = open("apri");
+        QVERIFY(select_tag(w, deleted));
+        services_->message_answers = {qd::ui::vbYes};
+        w->mnuelimina_Click();
+        QCOMPARE(w->ListView1->count(), static_cast<int>(names.size()) - 1);
+        QVERIFY(w->ListView1->SelectedItem());
+        QCOMPARE(w->ListView1->currentItem(), w->ListView1->SelectedItem());
+        const int before = messages();
+        QTest::mouseClick(w->cmdapri, Qt::LeftButton);
+        QCOMPARE(messages(), before + 1);
+        QVERIFY2(last_message().startsWith(QStringLiteral("Il file della scommessa \"%1\" è danneggiato.").arg(opened)),
+                 qPrintable(last_message()));
     }
 
     // "&Apri" hands the chosen item to the reopening of its own kind: each

@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,7 +58,7 @@ struct FakeF1System : F1SystemReopenSteps {
     explicit FakeF1System(Log& l) : log(l) {}
     void open_race_chooser() override { log.push_back("open_race_chooser"); }
     void load_betting_window() override { log.push_back("load_betting_window"); }
-    bool carica_dati_scommessa(const F1SystemFile&) override {
+    bool carica_dati_scommessa(const SavedF1System&) override {
         log.push_back("carica_dati_scommessa");
         return true;
     }
@@ -675,6 +676,79 @@ TEST_F(ReopenTest, FormulaOneDecompositionRecomputesInTheFixedOrder) {
         EXPECT_EQ(s.ticks, saved.ticks);
         EXPECT_EQ(shell.caption, "f1");
     }
+}
+
+}  // namespace
+}  // namespace qd::systems
+
+namespace qd::systems {
+namespace {
+
+// The rows of a saved Formula 1 system held against its grands prix
+// analysed again: where they part, the one refusal names the file's line
+// and says why, as a damaged file unless an archive was written after the
+// save; the system's own rows pass.
+TEST(F1RowsCheck, the_rows_part_from_the_analysis_at_a_line_and_for_a_reason) {
+    SavedF1System saved;
+    saved.name = "f";
+    saved.file = parse_f1_system(testing::f1_system_bytes(), saved.lines);  // one grand prix, rows 1 and 2
+    const auto analysis = [] {
+        F1AnalysisAgain a;
+        a.grand_prix_rows = {2};
+        a.row_count = 2;
+        a.rows = {1, 2};
+        a.changed = {false};
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(F1AnalysisAgain&)> edit;
+        long line;                  // 0: the rows pass
+        bool damaged;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"the rows of the analysis", {}, 0, false, ""},
+        {"the archive not read", [](F1AnalysisAgain& a) { a.unreadable = {"f12021.mdb"}; }, 2, false,
+         "l'archivio %1 del Gran Premio «%2» non si può leggere"},
+        {"the grand prix not in its archive", [](F1AnalysisAgain& a) { a.grand_prix_rows = {0}; a.row_count = 0; a.rows = {}; },
+         2, true, "il Gran Premio «%1» non è nell'archivio %2"},
+        {"a row more in the analysis", [](F1AnalysisAgain& a) { a.grand_prix_rows = {3}; a.row_count = 3; a.rows = {1, 2, 3}; },
+         4, true, "la scommessa ha %1 righe di piloti, l'analisi dei suoi Gran Premi ne dà %2"},
+        {"a row more, the archive written since",
+         [](F1AnalysisAgain& a) { a.grand_prix_rows = {3}; a.row_count = 3; a.rows = {1, 2, 3}; a.changed = {true}; }, 4,
+         false, "la scommessa ha %1 righe di piloti, l'analisi dei suoi Gran Premi ne dà %2"},
+        {"the rows in another order", [](F1AnalysisAgain& a) { a.rows = {2, 1}; }, 5, true,
+         "le righe dei piloti non sono quelle dell'analisi dei suoi Gran Premi"},
+        {"the same number, the order not known (an import)", [](F1AnalysisAgain& a) { a.rows.clear(); }, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        F1AnalysisAgain a = analysis();
+        if (c.edit) c.edit(a);
+        try {
+            check_f1_rows(saved, a);
+            EXPECT_EQ(c.line, 0) << "passed";
+        } catch (const SavedSystemRefused& e) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.damaged(), c.damaged);
+            EXPECT_EQ(e.reason().italian, c.reason);
+            EXPECT_EQ(e.changed_archive(), a.changed.front() ? "f12021.mdb" : "");
+        }
+    }
+}
+
+// An import takes a name the list of systems holds and a file its opening
+// reads; anything else is refused before anything is copied.
+TEST(ImportCheck, a_name_the_list_cannot_hold_or_a_damaged_file_is_refused) {
+    const std::string good = testing::full_football_system_bytes();
+    EXPECT_NO_THROW(check_import("abc", SystemKind::FootballSystem, good, ".", std::nullopt));
+    EXPECT_NO_THROW(check_import("ABC@1", SystemKind::FootballSystem, good, ".", std::nullopt));
+    for (const char* name : {"a b#", "a b", "ab#", "a.b", "città"})
+        EXPECT_THROW(check_import(name, SystemKind::FootballSystem, good, ".", std::nullopt), SystemNameError) << name;
+    EXPECT_THROW(check_import("abc", SystemKind::FootballDecomposition, good, ".", std::nullopt), RecordError);
+    EXPECT_THROW(check_import("abc", SystemKind::FootballSystem, good.substr(0, good.size() / 2), ".", std::nullopt),
+                 RecordError);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "betting/choice_lists.h"
 #include "decomposition/development.h"
 #include "platform/runtime/error.h"
 #include "tests/systems/system_fixtures.h"
@@ -159,7 +160,7 @@ TEST(SystemFiles, counts_beyond_their_bounds_and_non_numbers_are_damage_with_the
         {"51 panels", fs, "1,2,1,2\r\n", "1,51,1,2\r\n", football, 79},
         {"an archive outside cl####.mdb", fs, "cl2122.mdb", "../x.mdb", football, 48},
         {"an archive with a folder", fs, "cl2122.mdb", "cl2122.mdb/", football, 48},
-        {"a non-number for the matches in play", fs, "2,2,3", "2,x,3", football, 52},
+        {"a non-number for the matches in play", fs, "2,2,4", "2,x,4", football, 52},
         {"more bets than 20,000", fs, "\"3\",\"6,00\"", "\"20001\",\"6,00\"", football, 0},
         {"a league tick of 2", fs, "1,\"5\"", "2,\"5\"", football, 1},
         {"more matches than rows in the bet lists", fs, "2\r\n\"1234\"", "9\r\n\"1234\"", football, 0},
@@ -344,11 +345,12 @@ TEST(SystemFiles, values_no_betting_window_offers_are_damage_with_their_line) {
         {"a bet list no printout takes", false, "\"filtrate\"\r\n2", "\"tutte\"\r\n2", ""},
         {"a match carrying no event", false, "10,2\r\n3\r\n5\r\n", "10,2\r\n3\r\n70\r\n", "\r\n70\r\n"},
         {"a cell's absurd odds", false, "2\r\n\"1,85\"\r\n#NULL#", "2\r\n\"1e30\"\r\n#NULL#", "\"1e30\""},
-        {"a driver's odds off the list", true, "1.85,\" \"", "1.234,\" \"", ""},
+        {"a driver's odds off the list", true, "1.85,2,", "1.234,2,", ""},
         {"a value in a field no window sets", true, "\" \",\" \",\" \",1.85", "\" \",\" \",5,1.85", ""},
         {"a bonus beyond the window's 0 to 100", true, "0,2,1\r\n", "101,2,1\r\n", "101,2,1"},
+        // (Named where the driver's events part from the row's.)
         {"unfiltered bets fewer than their combinations", true, "10,1\r\n4\r\n5\r\n0\r\n",
-         "10,1\r\n4\r\n5\r\n6\r\n", "\"2\",\"4,00\""},
+         "10,1\r\n4\r\n5\r\n6\r\n", "\r\n6\r\n"},
     };
     const auto line_at = [](const std::string& bytes, std::size_t at) {
         return 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
@@ -368,6 +370,89 @@ TEST(SystemFiles, values_no_betting_window_offers_are_damage_with_their_line) {
             ADD_FAILURE() << "parsed";
         } catch (const qd::RecordError& e) {
             EXPECT_EQ(e.line(), line_at(damaged, at + named.find_first_not_of("\r\n")));
+        }
+    }
+}
+
+// The selection a betting window lets grow, read back from the rows of a
+// file: at most 10 events on a match, 20 matches in play (13 while one
+// carries two events or more), 20.000 integral bets; the match numbers and
+// odds the search and the odds panel write; the unit stake kept in a
+// Formula 1 row an entry of its list. The bounds themselves are taken; one
+// past them is damage on the row's line.
+TEST(SystemFiles, a_selection_is_read_back_within_the_windows_limits) {
+    // Rows priced `events` each (events 3, 4, ... at 2,00), nothing generated.
+    const auto selection = [](const std::vector<int>& events) {
+        FootballSystemFile f = bare_football_system();
+        f.rows.clear();
+        f.match_event_counts.clear();
+        f.matches_in_play = f.events_selected = 0;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            FootballSystemFile::Row r;
+            for (int e = 0; e < events[i]; ++e) r.odds[static_cast<std::size_t>(e)] = "2,00";
+            r.match_number = static_cast<long long>(i) + 1;
+            f.rows.push_back(r);
+            f.match_event_counts.push_back(events[i]);
+            f.matches_in_play += events[i] > 0;
+            f.events_selected += events[i];
+        }
+        return f;
+    };
+    const auto singles = [](std::size_t n, int first = 1) {
+        std::vector<int> v(n, 1);
+        v.back() = first;
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> events;
+        std::function<void(FootballSystemFile&)> edit;
+        int refused_row;  // -1: taken
+    };
+    const std::vector<Case> cases = {
+        {"20.000 integral bets (10 x 10 x 10 x 10 x 2)", {10, 10, 10, 10, 2}, {}, -1},
+        {"30.000 integral bets", {10, 10, 10, 10, 3}, {}, 4},
+        {"ten events on a match", {10}, {}, -1},
+        {"13 matches in play, one with two events", singles(13, 2), {}, -1},
+        {"14 matches in play, one with two events", singles(14, 2), {}, 13},
+        {"20 matches in play", singles(20), {}, -1},
+        {"21 matches in play", singles(21), {}, 20},
+        {"match number 0", {1, 1}, [](FootballSystemFile& f) { f.rows[1].match_number = 0; }, -1},
+        {"match number -1", {1, 1}, [](FootballSystemFile& f) { f.rows[1].match_number = -1; }, 1},
+        {"odds \"------\" on a row", {1, 1}, [](FootballSystemFile& f) { f.rows[1].odds[0] = "------"; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FootballSystemFile f = selection(c.events);
+        if (c.edit) c.edit(f);
+        const std::string bytes = write_football_system(f);
+        // Row i's first line follows the 45 leagues, the cup flag, the two
+        // seasons and the count line.
+        const long line = 50 + 2 * c.refused_row;
+        try {
+            EXPECT_EQ(parse_football_system(bytes), f);
+            EXPECT_EQ(c.refused_row, -1) << "taken";
+        } catch (const qd::RecordError& e) {
+            EXPECT_EQ(e.line(), line);
+            EXPECT_NE(c.refused_row, -1) << e.what();
+        }
+    }
+    // A Formula 1 row's unit stake before a stabilisation: an entry of the list.
+    const int stakes = qd::betting::choice_list_size(qd::betting::ChoiceList::Stake);
+    for (const int index : {stakes - 1, stakes}) {
+        SCOPED_TRACE(index);
+        F1SystemFile f = f1_system();
+        f.rows.front()[0] = index;
+        const std::string bytes = write_f1_system(f);
+        if (index < stakes) {
+            EXPECT_EQ(parse_f1_system(bytes), f);
+        } else {
+            try {
+                (void)parse_f1_system(bytes);
+                ADD_FAILURE() << "taken";
+            } catch (const qd::RecordError& e) {
+                EXPECT_EQ(e.line(), 5);  // the rows' line
+            }
         }
     }
 }

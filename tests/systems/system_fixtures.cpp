@@ -105,6 +105,15 @@ std::string odds_items(int at, const std::string& odds) {
     for (int i = 0; i < 84; ++i) s += (i == at ? "\"" + odds + "\"" : std::string("\" \"")) + ",";
     return s;
 }
+// The odds items of a row priced `odds` from field `at` on.
+std::string odds_items(int at, const std::vector<std::string>& odds) {
+    std::string s;
+    for (int i = 0; i < 84; ++i) {
+        const bool priced = i >= at && i < at + static_cast<int>(odds.size());
+        s += (priced ? "\"" + odds[static_cast<std::size_t>(i - at)] + "\"" : std::string("\" \"")) + ",";
+    }
+    return s;
+}
 
 }  // namespace
 
@@ -120,16 +129,19 @@ FootballSystemFile full_football_system() {
     f.season_index_from = 0;
     f.season_index_to = 1;
     f.matches_in_play = 2;
-    f.events_selected = 3;
+    f.events_selected = 4;
     FootballSystemFile::Row r1;
     r1.odds[0] = "1,85";
     r1.match_number = 1;
     r1.schedule_code = "1234";
     r1.schedule_number = "101";
     FootballSystemFile::Row r2;
+    r2.odds[2] = "2,50";
+    r2.odds[3] = "3,50";
+    r2.odds[4] = "4,50";
     r2.match_number = 2;
     f.rows = {r1, r2};
-    f.match_event_counts = {1, 2};
+    f.match_event_counts = {1, 3};
     f.amounts = {3, 1, 5, "3", "6,00", "5,70"};
     f.buttons = some_buttons();
     f.win = WinFigures{true, "12,00", "20,00", "300,00", "100,00"};
@@ -158,10 +170,10 @@ FootballSystemFile full_football_system() {
 std::string full_football_system_bytes() {
     std::string s = league_lines();
     s += "#TRUE#\n1\n\"Champions League\",\"2021/2022\",\"cl2122.mdb\",\"7\",\"15/09/2021\",\"Inter\",\"Real Madrid\"\n0\n";
-    s += "0\n1\n2,2,3\n";
+    s += "0\n1\n2,2,4\n";
     s += odds_items(0, "1,85") + "1,\"1234\"\n\"101\"\n";
-    s += odds_items(-1, "") + "2,\" \"\n\" \"\n";
-    s += "1\n2\n3,1,5\n\"3\",\"6,00\",\"5,70\"\n";
+    s += odds_items(2, std::vector<std::string>{"2,50", "3,50", "4,50"}) + "2,\" \"\n\" \"\n";
+    s += "1\n3\n3,1,5\n\"3\",\"6,00\",\"5,70\"\n";
     s += buttons(some_buttons());
     s += "#TRUE#\n#TRUE#\n\"12,00\",\"20,00\",\"300,00\",\"100,00\"\n";
     s += "#TRUE#\n" + football_link_block();
@@ -211,6 +223,7 @@ F1SystemFile f1_system() {
     std::array<std::optional<double>, 9> a{};
     a[3] = 1.85;  // read back as a Single
     a[3] = static_cast<double>(1.85f);
+    a[4] = 2.0;
     a[7] = 1;
     a[8] = 44;
     std::array<std::optional<double>, 9> b{};
@@ -233,7 +246,7 @@ F1SystemFile f1_system() {
 
 std::string f1_system_bytes() {
     std::string s = "2\n\"F1\",\"2021\",\"f12021.mdb\",\"3\",\"02/05/2021\",\"Portogallo\"\n1\n2,1,2\n";
-    s += "\" \",\" \",\" \",1.85,\" \",\" \",\" \",1,44,";
+    s += "\" \",\" \",\" \",1.85,2,\" \",\" \",1,44,";
     s += "\" \",\" \",\" \",\" \",\" \",\" \",\" \",2,\" \",";
     s += "0,2,1\n\"2\",\"4,00\",\"4,00\"\n";
     s += buttons(some_buttons());

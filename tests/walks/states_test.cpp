@@ -2333,7 +2333,9 @@ ExitResult run_exit(const fs::path& seed, const ExitCase& c, const QString& rout
 //   pop-up menu a right click opens there, with the same commands;
 // - Escape presses the window's or panel's cancel, with its question
 //   (answered "stay"), and no other button; where there is none it presses
-//   nothing and the window stays.
+//   nothing and the window stays;
+// - the window or panel shows with the focus on one of its controls; a panel
+//   over its window keeps Tab among its own controls until it closes.
 // And on every grid and list whose click chooses: Space or Return on a cell
 // or item, reached by Tab and the arrows, leaves the program as a click on it
 // does.
@@ -2353,6 +2355,9 @@ struct KeyCase {
     const char* escape = nullptr;  // the button Escape presses (object name); nullptr: none
     std::vector<MenuOn> menus = {};
     bool own_escape = false;  // the window answers Escape itself (the about box closes on any key)
+    bool over = false;        // the panel shows over its window and keeps Tab until it closes
+    // The window's own keys, pressed as it opens (the pyramid's sheet scrolled).
+    std::function<void(Walk&, qd::ui::Form*)> own_keys = {};
 };
 
 // The cup panel of the chooser open on the first competition, its first
@@ -2403,6 +2408,8 @@ bool duplicate_panel(Context& c)
     return c.walk.check(panel && panel->isVisible(), "the duplicate panel shows");
 }
 
+void pyramid_keys(Walk& walk, qd::ui::Form* w);
+
 const std::vector<KeyCase>& key_cases()
 {
     const auto open = [](const char* window, const char* command, const char* panel) {
@@ -2414,28 +2421,29 @@ const std::vector<KeyCase>& key_cases()
          {{"MSFlexGrid2", 1, 1}}},
         {"compact_chooser", "compact_chooser", "Form_scelta_camp", {}, nullptr, "Command5_0"},
         {"betting", "betting_unsaved", "frmquadrivo", {}, nullptr, "cmdesci"},
-        {"odds_panel", "odds_panel", "frmquadrivo", {}, "picquote", "Command7"},
+        {"odds_panel", "odds_panel", "frmquadrivo", {}, "picquote", "Command7", {}, false, true},
         {"viewer", "viewer", "frmquadrivo", {}, "pic_video", "Command15"},
         {"probability_print", "betting_unsaved", "frmquadrivo", open("frmquadrivo", "Command10", "pic_st_pr"),
          "pic_st_pr", "cmdannulla_st_pr"},
         {"print_options", "integral_development", "frmquadrivo", open("frmquadrivo", "cmdtabulato", "pic_stampa"),
-         "pic_stampa", "cmdannullastampa"},
+         "pic_stampa", "cmdannullastampa", {}, false, true},
         {"predictions_table", "predictions_table", "frm_pronostici", {}, nullptr, "Command1"},
-        {"pyramid", "pyramid", "Form_piramide", {}, nullptr, "Command1"},
+        {"pyramid", "pyramid", "Form_piramide", {}, nullptr, "Command1", {}, false, false, pyramid_keys},
         {"league_team_results", "league_team_results", "frmCasaFuoricasa", {}, nullptr, "Command1"},
         {"cup_team_results", "cup_team_results", "home_results_window", {}, nullptr, "cmdesci"},
         {"systems_manager", "no_window", "frmapri", [](Context& c) { return saved_system_listed(c.walk); }, nullptr,
          "Command2", {{"ListView1", 1}}},
-        {"duplicate_panel", "no_window", "frmapri", duplicate_panel, "picduplica", "cmddup_annulla"},
+        {"duplicate_panel", "no_window", "frmapri", duplicate_panel, "picduplica", "cmddup_annulla", {}, false, true},
         {"save_manager", "save_manager", "frmapri", {}, nullptr, "Command5"},
         {"league_archive_editor", "league_archive_editor", "frmcampionati", {}, nullptr, "Command4"},
         {"league_creation", "league_creation", "frmcampionati", {}, nullptr, "Command4"},
         {"cup_archive", "cup_archive", "Form_coppa", {}, nullptr, "cmdesci", {{"ListView1", 1}, {"MSFlexGrid1", 1, 2}}},
-        {"cup_new_match", "cup_archive_editor", "Form_coppa", {}, "frame_modifica", "cmdannulla"},
+        {"cup_new_match", "cup_archive_editor", "Form_coppa", {}, "frame_modifica", "cmdannulla", {}, false, true},
         {"cup_creation", "cup_creation", "Form_coppa2", {}, nullptr, "Command1"},
         {"formula1_archive", "formula1_archive", "Form_f1", {}, nullptr, "cmdesci", {{"ListView1", 1}, {"MSFlexGrid1", 1, 2}}},
         {"formula1_entry", "formula1_archive", "Form_f1", open("Form_f1", "Command1", "frame_modifica"), "frame_modifica",
-         "cmdannulla"},
+         "cmdannulla", {}, false, true},
+        {"formula1_new_grand_prix", "formula1_archive_editor", "Form_f1", {}, "Frame_newgp", "Command3", {}, false, true},
         {"formula1_creation", "formula1_creation", "Form_f1a", {}, nullptr, "Command1"},
         {"formula1_grand_prix_view", "formula1_grand_prix_view", "Form_f1b", {}, nullptr, "Command1"},
         {"formula1_standings", "formula1_archive", "Form_f1c",
@@ -2446,7 +2454,8 @@ const std::vector<KeyCase>& key_cases()
          nullptr, "cmdesci"},
         {"formula1_picker", "formula1_picker", "Form_f1e", grand_prix_chosen, nullptr, "Command4", {{"MSFlexGrid2", 1, 1}}},
         {"formula1_betting", "formula1_betting", "Form_f1g", {}, nullptr, "cmdesci"},
-        {"formula1_odds_panel", "formula1_betting", "Form_f1g", formula1_odds_panel, "picquote2", "Command2"},
+        {"formula1_odds_panel", "formula1_betting", "Form_f1g", formula1_odds_panel, "picquote2", "Command2", {}, false,
+         true},
         {"formula1_viewer", "formula1_betting", "Form_f1g", open("Form_f1g", "cmdvideo", "pic_video"), "pic_video",
          "Command15"},
         {"formula1_probability_print", "formula1_betting", "Form_f1g", open("Form_f1g", "Command10", "pic_st_pr"),
@@ -2518,6 +2527,39 @@ void press_keys(Walk& walk, QWidget* window, const QKeySequence& keys)
     QWidget* focus = QApplication::focusWidget();
     QTest::keySequence(focus ? focus : window, keys);
     walk.settle();
+}
+
+// The pyramid's sheet, which has the focus as the window opens, scrolled by
+// the keys a row or a screen at a time and to either end: each key shows the
+// rows it asks for, the bets of 10 events at the end.
+void pyramid_keys(Walk& walk, qd::ui::Form* w)
+{
+    auto* bar = qobject_cast<QScrollBar*>(walk.control(w, "VScroll1"));
+    auto* sheet = qobject_cast<QScrollArea*>(walk.control(w, "Frame1"));
+    QWidget* last_row = walk.control(w, "Label6_9");  // "Scommessa da 10 Eventi"
+    if (!walk.check(bar && sheet && last_row, "the pyramid shows its sheet, its bar and its last row")) return;
+    walk.check(QApplication::focusWidget() == sheet, "the sheet has the focus as the pyramid opens",
+               control_name(QApplication::focusWidget()));
+    const auto in_view = [&](const QWidget* row) {
+        const QRect r(row->mapTo(sheet->viewport(), QPoint(0, 0)), row->size());
+        return sheet->viewport()->rect().contains(r);
+    };
+    struct Step {
+        QKeySequence key;
+        int value;
+    };
+    const Step steps[] = {
+        {QKeySequence(Qt::Key_Down), 1},      {QKeySequence(Qt::Key_PageDown), 5},
+        {QKeySequence(Qt::Key_Down), 5},      {QKeySequence(Qt::Key_Up), 4},
+        {QKeySequence(Qt::Key_PageUp), 0},    {QKeySequence(Qt::CTRL | Qt::Key_End), 5},
+        {QKeySequence(Qt::CTRL | Qt::Key_Home), 0}, {QKeySequence(Qt::Key_End), 5},
+    };
+    for (const Step& st : steps) {
+        press_keys(walk, w, st.key);
+        walk.check_equal(QString::number(bar->value()), QString::number(st.value),
+                         QStringLiteral("the sheet's row after %1").arg(st.key.toString()));
+    }
+    walk.check(in_view(last_row), "the bets of 10 events show at the end");
 }
 
 // Tab (or Shift+Tab) pressed from the first control of `round` (a panel in
@@ -2651,10 +2693,24 @@ QStringList run_keys(const fs::path& seed, const KeyCase& c, bool english)
     if (!walk.check(scope && scope->isVisible(), QStringLiteral("%1 shows").arg(c.panel ? c.panel : c.window)))
         return walk.finish();
 
-    // A panel in the window's place keeps Tab; one open in the window is
-    // walked with the window round it.
+    // The window or panel shows with the focus on one of its controls, marked.
+    walk.step(QStringLiteral("%1: the focus as %2 shows").arg(c.name, scope->objectName()));
+    // (The control that takes the focus as the main window is active: a
+    // busy window that came and went leaves no window active offscreen.)
+    const QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : scope->window()->focusWidget();
+    walk.check(holds(scope, focus) && focus != scope && focus->isVisible() && !focus->size().isEmpty(),
+               QStringLiteral("%1 shows with the focus on one of its controls").arg(scope->objectName()),
+               control_name(focus));
+    if (c.own_keys) {
+        walk.step(QStringLiteral("%1: its own keys").arg(c.name));
+        c.own_keys(walk, w);
+    }
+
+    // A panel in the window's place, or over it, keeps Tab; one open in the
+    // window is walked with the window round it.
     QAbstractButton* panel_exit = w->exit_in_force();
-    const bool in_place = c.panel && panel_exit && panel_exit != w->exit_button() && scope->isAncestorOf(panel_exit);
+    const bool in_place =
+        c.panel && (c.over || (panel_exit && panel_exit != w->exit_button() && scope->isAncestorOf(panel_exit)));
     QWidget* round = in_place ? scope : w.data();
     walk.step(QStringLiteral("%1: Tab round %2").arg(c.name, round->objectName()));
     walk_by_tab(walk, w, round, scope, false);
@@ -2821,6 +2877,187 @@ SpaceResult run_space(const fs::path& seed, const SpaceCase& c, bool by_key, boo
     }
     walk.settle(50);
     result.picture = pressed_picture(walk, grid, row, col);
+    result.failures = walk.finish();
+    return result;
+}
+
+// --- the focus after every close ---------------------------------------------------------
+// A window or panel opened by the keys from a control of a window (Tab to
+// it, Space), then closed by the keys (its cancel by Escape, or the command
+// that closes it): the focus is back on that control, in either language.
+
+struct CloseCase {
+    const char* name;
+    const char* state;   // the state reached first (the table above)
+    const char* window;  // the window of the control that opens
+    const char* opener;  // that control (object name)
+    const char* opened;  // the window it opens, or the panel of `window` it shows
+    // Closes what was opened by the keys; empty: Escape.
+    std::function<bool(Walk&, qd::ui::Form* window, QWidget* opened)> close = {};
+};
+
+// Tab pressed in `window` until `control` has the focus.
+bool tab_to(Walk& walk, QWidget* window, QWidget* control, const QString& what)
+{
+    for (int i = 0; i < 300 && control && QApplication::focusWidget() != control; ++i)
+        press_keys(walk, window, QKeySequence(Qt::Key_Tab));
+    return walk.check(control && QApplication::focusWidget() == control, QStringLiteral("Tab reaches %1").arg(what),
+                      control_name(QApplication::focusWidget()));
+}
+
+// Closes what was opened by pressing its `button` with Tab and Return, after
+// typing `text` into its box `typed_into` when one is named.
+std::function<bool(Walk&, qd::ui::Form*, QWidget*)> close_by(const char* button, const char* typed_into = nullptr,
+                                                             const char* text = nullptr)
+{
+    return [=](Walk& walk, qd::ui::Form*, QWidget* opened) {
+        if (typed_into) walk.type(walk.control(opened, typed_into), u(text), false);
+        QWidget* b = walk.control(opened, button);
+        if (!tab_to(walk, opened, b, button)) return false;
+        press_keys(walk, opened, QKeySequence(Qt::Key_Return));
+        return true;
+    };
+}
+
+const std::vector<CloseCase>& close_cases()
+{
+    static const std::vector<CloseCase> table = {
+        {"link_editor", "integral_development", "frmquadrivo", "Command8", "form_ANDLINK2"},
+        {"decomposition_link_editor", "decomposition_unsaved", "form_scomp", "cmdfiltro", "form_ANDLINK"},
+        {"formula1_link_editor", "formula1_decomposition", "form_f1L", "cmdfiltro", "Form_f1h"},
+        {"formula1_creation", "formula1_archive", "Form_f1", "cmdnuovacomp", "Form_f1a"},
+        {"formula1_grand_prix_view", "formula1_archive", "Form_f1", "cmdvis_gp", "Form_f1b"},
+        {"formula1_new_grand_prix", "formula1_archive", "Form_f1", "cmdnewgp", "Frame_newgp"},
+        {"pyramid", "betting", "frmquadrivo", "cmd_piramide", "Form_piramide"},
+        {"decomposition", "betting_unsaved", "frmquadrivo", "Cmdscomposizione", "form_scomp"},
+        {"save", "betting_unsaved", "frmquadrivo", "Command9", "frmapri", close_by("Command4", "txtsistema", "chiusa")},
+    };
+    return table;
+}
+
+QStringList run_close(const fs::path& seed, const CloseCase& c, bool english)
+{
+    qd::test::TempDir dir;
+    const fs::path folder = program_copy(dir, seed, english);
+    Walk walk(QStringLiteral("close-%1%2").arg(c.name, english ? "-english" : ""), folder, false);
+    walk.start();
+    Context ctx{walk};
+    QPointer<qd::ui::Form> w = reach(ctx, c.state, {}, c.name) ? walk.window(c.window) : nullptr;
+    if (!walk.check(w, QStringLiteral("%1 shows").arg(c.window), walk.shown_windows().join(", "))) return walk.finish();
+    if (QMdiSubWindow* frame = qd::ui::mdi_frame_of(w); frame && walk.main().mdiArea->activeSubWindow() != frame)
+        walk.click_into(w, c.window);
+    // Every question is answered yes: to go on, to leave.
+    walk.allow_messages("", qd::ui::vbYes);
+    QPointer<QWidget> opener = walk.control(w, c.opener);
+    walk.step(QStringLiteral("%1: Tab to %2, Space").arg(c.name, c.opener));
+    if (!tab_to(walk, w, opener, c.opener)) return walk.finish();
+    press_keys(walk, w, QKeySequence(Qt::Key_Space));
+    QWidget* opened = walk.window(c.opened);
+    if (!opened) opened = walk.control(w, c.opened);
+    if (!walk.check(opened && opened->isVisible(), QStringLiteral("%1 opens").arg(c.opened), walk.shown_windows().join(", ")))
+        return walk.finish();
+    walk.step(QStringLiteral("%1: %2 closed by the keys").arg(c.name, c.opened));
+    if (c.close) {
+        if (!c.close(walk, w, opened)) return walk.finish();
+    } else {
+        press_keys(walk, opened, QKeySequence(Qt::Key_Escape));
+    }
+    walk.settle(50);
+    walk.check(!walk.window(c.opened) && !(walk.control(w, c.opened) && walk.control(w, c.opened)->isVisible()),
+               QStringLiteral("%1 is closed").arg(c.opened), walk.shown_windows().join(", "));
+    walk.check(opener && QApplication::focusWidget() == opener && opener->isVisible(),
+               QStringLiteral("the focus is back on %1").arg(c.opener), control_name(QApplication::focusWidget()));
+    walk.take_seen();
+    return walk.finish();
+}
+
+// --- a link built by the keys -------------------------------------------------------------
+// In each link editor, a link of one And panel (the events of the first two
+// rows, one hit admitted) built, confirmed and applied by the keys alone --
+// Tab, the arrows, Space and Return -- leaves the program as the same link
+// made by clicks does.
+
+struct LinkCase {
+    const char* name;
+    const char* state;   // the state with the editor open (the table above)
+    const char* editor;  // the editor's window
+};
+
+const std::vector<LinkCase>& link_cases()
+{
+    static const std::vector<LinkCase> table = {
+        {"football_betting", "link_editor", "form_ANDLINK2"},
+        {"football_decomposition", "decomposition_link_editor", "form_ANDLINK"},
+        {"formula1_decomposition", "formula1_link_editor", "Form_f1h"},
+    };
+    return table;
+}
+
+struct LinkResult {
+    QString picture;
+    QStringList failures;
+};
+
+LinkResult run_link(const fs::path& seed, const LinkCase& c, bool by_keys, bool english)
+{
+    LinkResult result;
+    qd::test::TempDir dir;
+    const fs::path folder = program_copy(dir, seed, english);
+    Walk walk(QStringLiteral("link-%1-%2%3").arg(c.name, by_keys ? "keys" : "clicks", english ? "-english" : ""), folder,
+              false);
+    walk.start();
+    Context ctx{walk};
+    QPointer<qd::ui::Form> editor = reach(ctx, c.state, {}, c.name) ? walk.window(c.editor) : nullptr;
+    if (!walk.check(editor, QStringLiteral("%1 shows").arg(c.editor), walk.shown_windows().join(", "))) {
+        result.failures = walk.finish();
+        return result;
+    }
+    walk.allow_messages("", qd::ui::vbYes);
+    const auto key = [&](Qt::Key k) { press_keys(walk, editor, QKeySequence(k)); };
+    walk.step(QStringLiteral("%1: the first two rows' events").arg(c.name));
+    for (int r = 0; r < 2; ++r) {
+        QWidget* row = walk.control(editor, QStringLiteral("cmbtipo_%1").arg(r));
+        auto* tick = qobject_cast<QCheckBox*>(walk.control(editor, QStringLiteral("ChTipo_%1").arg(r)));
+        auto* list = qobject_cast<QComboBox*>(row);
+        if (!walk.check(list || tick, QStringLiteral("row %1 offers its events").arg(r + 1))) break;
+        if (!by_keys) {
+            if (list) walk.choose(list, list->itemText(1));
+            else walk.click_on(tick, tick->objectName());
+        } else if (tab_to(walk, editor, list ? static_cast<QWidget*>(list) : tick, QStringLiteral("row %1").arg(r + 1))) {
+            key(list ? Qt::Key_Down : Qt::Key_Space);
+        }
+    }
+    walk.step(QStringLiteral("%1: one hit admitted").arg(c.name));
+    QWidget* hits = walk.control(editor, "Picture9");
+    QWidget* one = walk.control(editor, "lblammessi_1");
+    if (!by_keys) {
+        walk.click_on(one, "lblammessi_1");
+    } else if (tab_to(walk, editor, hits, "the admitted hits")) {
+        key(Qt::Key_Right);
+        key(Qt::Key_Space);
+    }
+    walk.check(one && one->property("qd_back_colour").value<QColor>() == QColor(0xFF, 0xFF, 0x00),
+               "the cell of one hit is admitted (yellow)");
+    walk.step(QStringLiteral("%1: Conferma, then the filter applied").arg(c.name));
+    for (const char* button : {"cmdandlik_2", "Command1"}) {
+        auto* b = qobject_cast<QAbstractButton*>(walk.control(editor, button));
+        if (!walk.check(b && b->isEnabled(), QStringLiteral("%1 can be pressed").arg(button))) break;
+        if (!by_keys) {
+            walk.click_button(b, button);
+        } else if (tab_to(walk, editor, b, button)) {
+            key(Qt::Key_Return);
+        }
+    }
+    walk.settle(50);
+    walk.check(!walk.loaded(c.editor), "the editor is gone once the filter is applied", walk.shown_windows().join(", "));
+    QStringList out{walk.shown_windows().join(", ")};
+    for (qd::ui::Form* f : qd::ui::Forms())
+        if (f->isVisible()) out << QStringLiteral("== %1").arg(f->objectName()) << walk.inventory(f).split('\n');
+    // The decomposition's arrows blink on their timer: shown or not, as the
+    // moment falls.
+    out.removeIf([](const QString& line) { return line.contains(QLatin1String(" Image3_")); });
+    for (const qd::walks::WalkServices::Seen& seen : walk.take_seen()) out << seen.kind + ": " + seen.prompt;
+    result.picture = out.join('\n');
     result.failures = walk.finish();
     return result;
 }
@@ -3293,6 +3530,10 @@ private slots:
     void keys();
     void space_data();
     void space();
+    void closes_data();
+    void closes();
+    void links_data();
+    void links();
     void cleanupTestCase();
 
 private:
@@ -3501,6 +3742,37 @@ void States::space()
     if (click.picture != key.picture)
         failures << QStringLiteral("%1 differs from a click:\n--- the click\n%2\n--- %1\n%3")
                         .arg(QKeySequence(c.key).toString(), click.picture, key.picture);
+    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
+}
+
+void States::closes_data() { rows_in_either_language(close_cases()); }
+
+// The focus is back on the control that opened what closed.
+void States::closes()
+{
+    QFETCH(int, index);
+    QFETCH(bool, english);
+    const QStringList failures = run_close(seed_, close_cases()[static_cast<std::size_t>(index)], english);
+    if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
+}
+
+void States::links_data() { rows_in_either_language(link_cases()); }
+
+// A link built, confirmed and applied by the keys leaves the program as the
+// same link made by clicks.
+void States::links()
+{
+    QFETCH(int, index);
+    QFETCH(bool, english);
+    const LinkCase& c = link_cases()[static_cast<std::size_t>(index)];
+    const LinkResult clicks = run_link(seed_, c, false, english);
+    const LinkResult keys = run_link(seed_, c, true, english);
+    QStringList failures;
+    if (!clicks.failures.isEmpty()) failures << "=== by clicks" << clicks.failures;
+    if (!keys.failures.isEmpty()) failures << "=== by the keys" << keys.failures;
+    if (clicks.picture != keys.picture)
+        failures << QStringLiteral("the keys leave another program than the clicks:\n--- clicks\n%1\n--- keys\n%2")
+                        .arg(clicks.picture, keys.picture);
     if (!failures.isEmpty()) QFAIL(qPrintable(failures.join("\n")));
 }
 

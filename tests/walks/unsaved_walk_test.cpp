@@ -35,6 +35,7 @@
 #include "shell/mod_var.h"
 #include "shell/ui/MDIForm1.h"
 #include "tests/support/file_faults.h"
+#include "tests/systems/system_fixtures.h"
 #include "tests/walks/bet_roads.h"
 #include "tests/walks/walk_harness.h"
 
@@ -297,7 +298,8 @@ Folders prepare_folders(const fs::path& program)
     fs::create_directories(f.systems);
     fs::create_directories(f.import);
     fs::create_directories(f.send);
-    std::ofstream(f.import / "stranieroscp.dat", std::ios::binary) << "1\r\n";
+    // A decomposition the opening reads (an import copies no other).
+    std::ofstream(f.import / "stranieroscp.dat", std::ios::binary) << qd::systems::testing::football_decomposition_bytes();
     std::ofstream(f.systems / "ospitenus.dat", std::ios::binary) << "1\r\n";
     return f;
 }
@@ -359,7 +361,7 @@ void take(Walk& walk, qd::ui::Form* w, Way way, const Folders& folders)
             if (way == Way::ImportDone) {
                 walk.click(manager, "Importa");
             } else {
-                walk.expect_message(u("Impossibile copiare la scommessa \"straniero\""), qd::ui::vbOK);
+                walk.expect_message(u("Impossibile importare la scommessa \"straniero\""), qd::ui::vbOK);
                 qd::test::ScopedFileFault full(
                     qd::test::nth_operation_fails(folders.systems.string(), qd::rt::FileOperation::Write, 1, ENOSPC));
                 walk.click(manager, "Importa");

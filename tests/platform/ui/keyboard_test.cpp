@@ -1,8 +1,11 @@
 // The keys of every window: Tab leaves a grid, Space and Return press a grid
 // cell or a list item as a click does, the Menu key and Shift+F10 open the
-// pop-up menu a right click opens there, Escape presses the cancel of where
-// the focus is, a panel in its window's place keeps Tab and takes the focus,
-// and every control with the focus shows it.
+// pop-up menu a right click opens there (in the toolkit's own dialogs too),
+// Escape presses the cancel of where the focus is, a panel in its window's
+// place or over it keeps Tab and takes the focus, a window opens with the
+// focus on its first control and gives it back to its opener as it goes,
+// cells a click edits take the keys, and every control with the focus shows
+// it.
 #include "platform/ui/controls.h"
 #include "platform/ui/flex_grid.h"
 #include "platform/ui/forms.h"
@@ -17,9 +20,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QLabel>
@@ -29,6 +38,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -573,4 +583,394 @@ TEST(Keyboard, every_control_with_the_focus_shows_it) {
         EXPECT_NE(with, without) << "the control looks the same with the focus";
     }
     delete form.data();
+}
+
+TEST(Keyboard, cells_a_press_edits_are_one_stop_the_arrows_choose_a_cell_and_space_or_return_press_it) {
+    QPointer<Form> form = new Form("cells_window");
+    auto* layout = new QVBoxLayout(form);
+    auto* before = new QPushButton("Prima", form);
+    auto* strip = new QWidget(form);
+    strip->setFixedSize(110, 75);
+    QList<QWidget*> cells;
+    for (int k = 0; k < 6; ++k) {
+        auto* c = new QLabel(QString::number(k), strip);
+        c->setGeometry(5 + 35 * (k % 3), 5 + 35 * (k / 3), 30, 30);
+        cells << c;
+    }
+    auto* after = new QPushButton("Dopo", form);
+    for (QWidget* w : std::initializer_list<QWidget*>{before, strip, after}) layout->addWidget(w);
+    std::vector<int> pressed;
+    press_cells_by_keys(strip, cells, 3, [&](int k) { pressed.push_back(k); });
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+
+    before->setFocus(Qt::TabFocusReason);
+    key(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), strip) << "Tab reaches the cells";
+    key(strip, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "and leaves them at the next Tab: one stop";
+    key(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), strip);
+
+    // Cells 0 1 2 over 3 4 5, Left and Right in their order from line to
+    // line, Up and Down a line: each key, the cell current after it and the
+    // presses so far.
+    struct Step {
+        Qt::Key key;
+        int current;
+        std::vector<int> pressed;
+        bool repeat = false;
+    };
+    const Step steps[] = {
+        {Qt::Key_Space, 0, {0}},
+        {Qt::Key_Right, 1, {0}},
+        {Qt::Key_Right, 2, {0}},
+        {Qt::Key_Right, 3, {0}},
+        {Qt::Key_Return, 3, {0, 3}},
+        {Qt::Key_Up, 0, {0, 3}},
+        {Qt::Key_Down, 3, {0, 3}},
+        {Qt::Key_Down, 3, {0, 3}},
+        {Qt::Key_Right, 4, {0, 3}},
+        {Qt::Key_Right, 5, {0, 3}},
+        {Qt::Key_Right, 5, {0, 3}},
+        {Qt::Key_Enter, 5, {0, 3, 5}},
+        {Qt::Key_Left, 4, {0, 3, 5}},
+        {Qt::Key_Up, 1, {0, 3, 5}},
+        {Qt::Key_Up, 1, {0, 3, 5}},
+        {Qt::Key_End, 5, {0, 3, 5}},
+        {Qt::Key_Home, 0, {0, 3, 5}},
+        {Qt::Key_Left, 0, {0, 3, 5}},
+        {Qt::Key_Space, 0, {0, 3, 5}, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(QKeySequence(s.key).toString().toStdString() + " to cell " + std::to_string(s.current));
+        key(strip, s.key, Qt::NoModifier, s.repeat);
+        EXPECT_EQ(current_cell(strip), s.current);
+        EXPECT_EQ(pressed, s.pressed);
+        EXPECT_EQ(QApplication::focusWidget(), strip);
+    }
+
+    // A press of the mouse on a cell makes it current.
+    QTest::mousePress(cells[4], Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(cells[4], Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(current_cell(strip), 4);
+    EXPECT_EQ(QApplication::focusWidget(), strip) << "the cells take the focus with the press";
+    key(strip, Qt::Key_Space);
+    EXPECT_EQ(pressed.back(), 4);
+
+    // The current cell shows the focus.
+    QCoreApplication::processEvents();
+    const QImage with = strip->grab().toImage();
+    after->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_NE(strip->grab().toImage(), with) << "the cells look the same without the focus";
+    delete form.data();
+}
+
+TEST(Keyboard, a_panel_over_the_window_keeps_tab_and_the_keys_until_it_closes) {
+    Window w;
+    Presses p;
+    watch(w.grid, p);
+    w.first->setText("&Primo");
+    w.form->set_panel_over(w.panel, w.cancel);
+    w.panel->hide();
+    // The grid's press opens the panel, as a cell opens the odds panel; its
+    // "Annulla" closes it.
+    QObject::connect(w.grid, &FlexGrid::MouseDown, w.form, [&](int, int, double, double) {
+        run_handler(w.grid, QString(), [&] { w.panel->show(); });
+    });
+    QObject::connect(w.cancel, &QAbstractButton::clicked, w.form, [&] {
+        run_handler(w.cancel, QString(), [&] { w.panel->hide(); });
+    });
+    w.current_cell(2, 2);
+    key(w.grid, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.panel->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.box) << "the panel takes the focus";
+    p.seen.clear();
+
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        key(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->metaObject()->className();
+    }
+    EXPECT_EQ(reached.join(", ").toStdString(), "QPushButton, QLineEdit, QPushButton, QLineEdit")
+        << "Tab goes round the panel's box and Annulla";
+    key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.cancel) << "Shift+Tab too";
+
+    // What the panel covers takes no key: neither an Alt letter nor a key
+    // sent to it.
+    key(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(w.firsts.count(), 0) << "Alt+P presses nothing of the window under the panel";
+    EXPECT_TRUE(w.panel->isAncestorOf(QApplication::focusWidget()));
+    for (Qt::Key k : {Qt::Key_Right, Qt::Key_Space}) key(w.grid, k);
+    EXPECT_EQ(p.all(), std::string()) << "the grid takes no key";
+    EXPECT_EQ(w.grid->Col(), 2);
+
+    key(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.cancels.count(), 1);
+    EXPECT_FALSE(w.panel->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.grid) << "back where the panel was opened";
+    key(w.grid, Qt::Key_P, Qt::AltModifier);
+    QTest::qWait(200);  // the button's press shows before it clicks
+    EXPECT_EQ(w.firsts.count(), 1) << "the panel closed, the window takes its keys again";
+    EXPECT_EQ(QApplication::focusWidget(), w.first) << "an Alt letter gives its button the focus as it presses it";
+}
+
+namespace {
+
+// The main window's client area with the program's windows in their frames.
+struct ClientArea {
+    QWidget main;
+    QMdiArea* area = new QMdiArea(&main);
+    ClientArea() {
+        main.resize(800, 600);
+        area->setGeometry(0, 0, 800, 600);
+        set_main_window(&main, area);
+        main.show();
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
+    ~ClientArea() {
+        set_main_window(nullptr, nullptr);
+        for (Form* f : std::vector<Form*>(Forms())) delete f;
+    }
+    void open(Form* f) {
+        QMdiSubWindow* sub = area->addSubWindow(new QWidget);
+        delete sub->widget();
+        place_in_frame(sub, f);
+        fit_window_frame(f, false);
+        sub->show();
+        f->show();
+        area->setActiveSubWindow(sub);
+    }
+};
+
+}  // namespace
+
+TEST(Keyboard, a_window_opens_with_the_focus_on_its_first_control_and_gives_it_back_to_the_control_that_opened_it) {
+    // How the command opens the second window: by Space on its button, by the
+    // button's Alt letter with the focus elsewhere, and with the focus left
+    // by its code on a control of a panel that does not show.
+    enum class Open { Space, AltLetter, FocusOnHiddenControl };
+    for (const Open how : {Open::Space, Open::AltLetter, Open::FocusOnHiddenControl}) {
+        SCOPED_TRACE(how == Open::Space ? "Space" : how == Open::AltLetter ? "Alt letter" : "focus left hidden");
+        ClientArea client;
+        auto* first = new Form("first_window");
+        auto* one = new QPushButton("Uno", first);
+        auto* opens = new QPushButton("&Apri", first);
+        auto* first_layout = new QVBoxLayout(first);
+        first_layout->addWidget(one);
+        first_layout->addWidget(opens);
+        client.open(first);
+        QPointer<Form> second;
+        QPushButton* top = nullptr;
+        QObject::connect(opens, &QAbstractButton::clicked, first, [&] {
+            run_handler(opens, QString(), [&] {
+                second = new Form("second_window");
+                auto* hidden_panel = new QWidget(second);
+                auto* hidden_box = new QLineEdit(hidden_panel);
+                hidden_panel->hide();
+                top = new QPushButton("Primo", second);
+                auto* out = new QPushButton("Esci", second);
+                auto* layout = new QVBoxLayout(second);
+                layout->addWidget(hidden_panel);
+                layout->addWidget(top);
+                layout->addWidget(out);
+                QObject::connect(out, &QAbstractButton::clicked, second, [&] {
+                    run_handler(second, QString(), [&] { second->Unload(); });
+                });
+                client.open(second);
+                if (how == Open::FocusOnHiddenControl) hidden_box->setFocus();
+            });
+        });
+        if (how == Open::AltLetter) {
+            one->setFocus(Qt::TabFocusReason);
+            key(one, Qt::Key_A, Qt::AltModifier);
+            QTest::qWait(200);  // the button's press shows before it clicks
+        } else {
+            opens->setFocus(Qt::TabFocusReason);
+            key(opens, Qt::Key_Space);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(second);
+        EXPECT_EQ(QApplication::focusWidget(), top) << "the window opens with the focus on its first control";
+        QWidget* out = second->findChildren<QPushButton*>().last();
+        out->setFocus(Qt::TabFocusReason);
+        key(out, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(second);
+        EXPECT_EQ(QApplication::focusWidget(), opens) << "back on the control that opened it";
+    }
+}
+
+TEST(Keyboard, a_group_of_options_is_one_stop_of_tab_on_the_option_chosen) {
+    QPointer<Form> form = new Form("options_window");
+    auto* layout = new QVBoxLayout(form);
+    auto* before = new QPushButton("Prima", form);
+    auto* group = new QWidget(form);
+    auto* by_day = new QRadioButton("Analisi per giornata", group);
+    auto* by_date = new QRadioButton("Analisi per data", group);
+    auto* options = new QHBoxLayout(group);
+    options->addWidget(by_day);
+    options->addWidget(by_date);
+    auto* after = new QPushButton("Dopo", form);
+    for (QWidget* w : std::initializer_list<QWidget*>{before, group, after}) layout->addWidget(w);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    // Chosen by the program, by the user's click on the other and again by
+    // the program: Tab and Shift+Tab stop at the option chosen.
+    const std::function<void()> choices[] = {
+        [&] { by_date->setChecked(true); },
+        [&] { QTest::mouseClick(by_day, Qt::LeftButton); },
+        [&] { by_date->setChecked(true); },
+    };
+    for (const auto& choose : choices) {
+        choose();
+        QRadioButton* chosen = by_day->isChecked() ? by_day : by_date;
+        SCOPED_TRACE(chosen->text().toStdString());
+        before->setFocus(Qt::TabFocusReason);
+        key(before, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), chosen) << "Tab";
+        key(chosen, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after) << "one stop";
+        key(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), chosen) << "Shift+Tab";
+    }
+    delete form.data();
+}
+
+TEST(Keyboard, a_scrolling_panel_that_shows_nothing_yet_is_no_stop_nor_one_whose_controls_came_later) {
+    QPointer<Form> form = new Form("growing_list");
+    auto* layout = new QVBoxLayout(form);
+    auto* before = new QPushButton("Prima", form);
+    auto* rows = new QScrollArea(form);
+    auto* content = new QWidget;
+    content->resize(200, 200);
+    rows->setWidget(content);
+    auto* after = new QPushButton("Dopo", form);
+    for (QWidget* w : std::initializer_list<QWidget*>{before, rows, after}) layout->addWidget(w);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    // The stops Tab reaches from the first button, round to it.
+    const auto stops = [&] {
+        QList<QWidget*> reached;
+        before->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 6 && (reached.isEmpty() || reached.last() != before); ++i) {
+            key(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        return reached;
+    };
+    EXPECT_EQ(stops(), (QList<QWidget*>{after, before})) << "an empty list is no stop";
+    auto* text = new QLabel("Pilota", content);
+    text->show();
+    EXPECT_EQ(stops(), (QList<QWidget*>{rows, after, before})) << "a list of texts is a stop";
+    auto* driver = new QLineEdit(content);
+    driver->move(0, 30);
+    driver->show();
+    const QList<QWidget*> with_rows = stops();
+    EXPECT_TRUE(with_rows.contains(driver) && !with_rows.contains(rows))
+        << "the rows' boxes are the stops, not the list";
+    delete form.data();
+}
+
+TEST(Keyboard, the_menu_key_and_shift_f10_open_the_menu_of_the_focused_control_in_the_toolkits_dialogs) {
+    QtUiServices services;
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the name box", [&] { services.input_box("Nome", "Quadrivo Orbis 2012", "alfa", nullptr); }},
+        {"the file choice", [&] { services.choose_open_file("Apri", QDir::tempPath(), "*.dat", nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList menus;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            QTest::qWaitForWindowActive(dialog);
+            for (const QKeySequence& k : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+                QWidget* focus = QApplication::focusWidget();
+                if (!focus || !dialog->isAncestorOf(focus)) continue;
+                QTest::keySequence(focus, k);
+                QCoreApplication::processEvents();
+                QWidget* menu = QApplication::activePopupWidget();
+                menus << (qobject_cast<QMenu*>(menu) ? "menu" : "no menu");
+                if (menu) menu->close();
+                QCoreApplication::processEvents();
+            }
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        c.open();
+        EXPECT_EQ(menus.join(", ").toStdString(), "menu, menu");
+    }
+}
+
+TEST(Keyboard, a_question_asked_without_a_window_shows_the_focus_as_one_over_a_window_does) {
+    // The focused default button of a Yes/No question, over a window of the
+    // program and over none.
+    QPointer<Form> form = new Form("asking_window");
+    Skin().ApplySkin(form);
+    form->resize(300, 200);
+    form->show();
+    QtUiServices services;
+    const auto yes_button = [&](QWidget* parent) {
+        QImage seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            QTest::qWaitForWindowActive(box);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus) seen = focus->grab().toImage();
+            box->reject();
+        });
+        services.message_box("Confermi?", vbYesNo, "Quadrivo Orbis 2012", parent);
+        return seen;
+    };
+    const QImage over_window = yes_button(form);
+    const QImage over_none = yes_button(nullptr);
+    ASSERT_FALSE(over_window.isNull());
+    EXPECT_EQ(over_none, over_window);
+    delete form.data();
+}
+
+TEST(Keyboard, a_panel_closed_once_its_command_showed_a_box_gives_the_focus_back_to_the_control_that_opened_it) {
+    Window w;
+    w.panel->hide();
+    QObject::connect(w.first, &QAbstractButton::clicked, w.form, [&] {
+        run_handler(w.first, QString(), [&] {
+            w.panel->show();
+            w.box->setFocus();
+        });
+    });
+    // The panel's button stands for its "Stampa": a box tells where the
+    // printout went, then the panel closes.
+    QtUiServices services;
+    QObject::connect(w.cancel, &QAbstractButton::clicked, w.form, [&] {
+        run_handler(w.cancel, QString(), [&] {
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+            });
+            services.message_box("La stampa è stata salvata nel file", vbOKOnly, "Quadrivo Orbis 2012", w.form);
+            w.panel->hide();
+        });
+    });
+    w.focus(w.first);
+    key(w.first, Qt::Key_Space);
+    ASSERT_TRUE(w.panel->isVisible());
+    w.focus(w.cancel);
+    key(w.cancel, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.panel->isVisible());
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.form->focusWidget();
+    EXPECT_EQ(focus, w.first) << "the focus is back on the control that opened the panel";
 }
