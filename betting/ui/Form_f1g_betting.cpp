@@ -668,6 +668,13 @@ void Form_f1g::genera(int) {
     } catch (const std::exception& ex) {
         message(tr_text("Generazione delle scommesse non riuscita.") + "\n" + generation_error_text(ex),
                 qd::ui::vbExclamation);
+        // Bets beyond the largest total odds are refused as a win above the
+        // payable one is: the driver's odds panel is cancelled, the list stays.
+        if (dynamic_cast<const TotalOddsBeyond*>(&ex)) {
+            refuse_generation(s);
+            if (model_.odds_panel) Command2_Click();
+            show_summary();
+        }
         return;
     }
     g.list.bet_stakes = std::move(model_.bets.bet_stakes);

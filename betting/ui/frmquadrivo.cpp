@@ -267,6 +267,13 @@ void frmquadrivo::genera(int) {
     } catch (const std::exception& ex) {
         qd::ui::MsgBox(tr_text("Generazione delle scommesse non riuscita.") + "\n" + generation_error_text(ex),
                        qd::ui::vbExclamation, q(mod_var::program_title()), this);
+        // Bets beyond the largest total odds are refused as a win above the
+        // payable one is: the event being confirmed goes, the list stays.
+        if (dynamic_cast<const TotalOddsBeyond*>(&ex)) {
+            refuse_generation(s);
+            withdraw_confirming_event();
+            show_summary();
+        }
         return;
     }
     list.bet_stakes = std::move(model_.bets.bet_stakes);

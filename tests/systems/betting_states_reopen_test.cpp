@@ -60,6 +60,7 @@ struct State {
     int tax = 0, bonus = 0;      // the entries chosen in the stake-tax and bonus lists
     bool take_high_wins = true;  // "Yes" when a win passes the maximum payable one
     const char* odds = "";       // every event at these odds ("" a few of about 2)
+    bool beyond = false;         // some total odds pass the largest a bet may have
 };
 
 const std::vector<State>& states() {
@@ -76,13 +77,17 @@ const std::vector<State>& states() {
         {"football, 14 matches, codes typed", Kind::Football, 14, 1, Bets::Generated, true},
         {"football, 14 matches, the win above the payable one declined", Kind::Football, 14, 1, Bets::Generated, false,
          0, 0, false},
-        {"football, 20 matches at long odds", Kind::Football, 20, 1, Bets::Generated, false, 0, 0, true, "45"},
+        {"football, 20 matches at long odds", Kind::Football, 20, 1, Bets::Generated, false, 0, 0, true, "6,50"},
+        {"football, 20 matches beyond the largest total odds", Kind::Football, 20, 1, Bets::Generated, false, 0, 0,
+         true, "45", true},
         {"football, 13 matches, two bets", Kind::Football, 13, 2},
         {"Formula 1, nothing generated", Kind::Formula1, 3, 2, Bets::None},
         {"Formula 1, integral, codes typed, tax and bonus", Kind::Formula1, 3, 2, Bets::Generated, true, 5, 10},
         {"Formula 1, filtered by a link", Kind::Formula1, 3, 2, Bets::Filtered},
         {"Formula 1, stabilised in multiples of 3", Kind::Formula1, 3, 2, Bets::MultiplesOf3},
         {"Formula 1, 13 drivers, a single bet", Kind::Formula1, 13, 1},
+        {"Formula 1, 13 drivers beyond the largest total odds", Kind::Formula1, 13, 1, Bets::Generated, false, 0, 0,
+         true, "45", true},
     };
     return rows;
 }
@@ -250,8 +255,18 @@ private slots:
         program_.services->message_answers.clear();
         reach(s, *w, football ? "form_ANDLINK2" : "Form_f1h");
         if (QTest::currentTestFailed()) return;
-        for (const QString& m : messages())
+        // Bets beyond the largest total odds are refused, and the event that
+        // made them is withdrawn: what stays is priced, saved and reopened.
+        int refusals = 0;
+        for (const QString& m : messages()) {
+            if (m.startsWith(qd::test::tr_it("Generazione delle scommesse non riuscita.")) &&
+                m.contains(qd::test::tr_it(qd::betting::kTotalOddsBeyond))) {
+                ++refusals;
+                continue;
+            }
             QVERIFY2(m.startsWith(qd::test::tr_it("Una o più scommesse generate superano l'importo massimo")), qPrintable(m));
+        }
+        QCOMPARE(refusals > 0, s.beyond);
         program_.services->calls.clear();
         // Left a moment, as a user reads the figures before saving.
         QTest::qWait(400);
