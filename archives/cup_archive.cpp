@@ -47,15 +47,6 @@ std::vector<CupMatch> read_all(db::Recordset rs)
 
 }  // namespace
 
-bool is_archive_file_name(std::string_view name, std::string_view prefix)
-{
-    if (name.size() != prefix.size() + 8) return false;
-    if (ascii_lower(name.substr(0, prefix.size())) != ascii_lower(prefix)) return false;
-    for (std::size_t i = prefix.size(); i < prefix.size() + 4; ++i)
-        if (name[i] < '0' || name[i] > '9') return false;
-    return ascii_lower(name.substr(prefix.size() + 4)) == ".mdb";
-}
-
 std::string_view cup_field_name(int ordinal)
 {
     return ordinal >= 0 && ordinal < cup_field_count ? kFields[static_cast<std::size_t>(ordinal)] : "";

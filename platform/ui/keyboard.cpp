@@ -170,7 +170,15 @@ public:
             frame->mdiArea()->setActiveSubWindow(frame);
         }
         QWidget* panel = form->panel_keeping_keys();
-        if (!(panel && move_focus_within(panel, true))) move_focus_within(form, true);
+        if (panel && move_focus_within(panel, true)) return;
+        // A control the window gave the focus to itself as it was made (the
+        // OK of a message) takes it when it shows.
+        if (QWidget* own = form->focusWidget(); own && own != form && form->isAncestorOf(own) && own->isVisible() &&
+                                                own->isEnabled() && !own->size().isEmpty()) {
+            own->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        move_focus_within(form, true);
     }
 
 protected:

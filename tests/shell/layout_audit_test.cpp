@@ -1521,6 +1521,8 @@ private slots:
             }
             for (QPushButton* b : w->findChildren<QPushButton*>()) {
                 if (!b->isVisible() || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus)) continue;
+                // A panel over the window keeps the keys: what it covers takes none.
+                if (const QWidget* p = w->panel_keeping_keys(); p && p != b && !p->isAncestorOf(b)) continue;
                 const QString key = name + QLatin1Char(' ') + path_of(w, b);
                 if (tried.contains(key)) continue;
                 tried.insert(key);
