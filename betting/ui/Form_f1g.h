@@ -291,6 +291,8 @@ private:
     // False when the stakes saved with a stabilisation were set aside.
     bool restore_saved_state(const systems::F1SystemFile& file);
     bool annulla_running_ = false;
+    // The last generation met total odds beyond the largest a bet may have.
+    bool generation_beyond_ = false;
     bool stakes_set_aside_ = false;
     F1BettingModel model_;
 };

@@ -489,8 +489,9 @@ void Form_f1g::Command1_Click() {
     const std::int64_t entry = p.entry;
     const int code = p.code;
     if (!controllo_scommesse_generate()) {
-        // Refused above 20,000 bets: this event goes again and every code is
-        // given back as it was before this "Conferma".
+        // Refused above 20,000 bets (or a single bet beyond the largest total
+        // odds): this event goes again and every code is given back as it was
+        // before this "Conferma".
         f1_withdraw_odds(model_.database, entry, code);
         f1_restore_codes(model_.database, codes_before);
         for (F1Entry& r : model_.grid_rows) {
@@ -614,7 +615,14 @@ bool Form_f1g::controllo_scommesse_generate() {
         return false;
     }
     if (outcome == CountOutcome::SingleBet) {
+        generation_beyond_ = false;
         genera(0);
+        if (generation_beyond_) {
+            // The single bet's total odds pass the largest: the count is
+            // refused, and "Conferma" gives the event back.
+            show_summary();
+            return false;
+        }
         finish_single_bet_count(s);
     }
     show_summary();
@@ -669,8 +677,10 @@ void Form_f1g::genera(int) {
         message(tr_text("Generazione delle scommesse non riuscita.") + "\n" + generation_error_text(ex),
                 qd::ui::vbExclamation);
         // Bets beyond the largest total odds are refused as a win above the
-        // payable one is: the driver's odds panel is cancelled, the list stays.
+        // payable one is: the list stays; the driver's event that made them
+        // goes (the odds panel's "Annulla", or the count's refusal).
         if (dynamic_cast<const TotalOddsBeyond*>(&ex)) {
+            generation_beyond_ = true;
             refuse_generation(s);
             if (model_.odds_panel) Command2_Click();
             show_summary();
