@@ -29,8 +29,6 @@ bool keep_saved_stakes(GeneratedBetList& bets, bool stabilised, const std::strin
     return false;
 }
 
-rt::Cents saved_stake(double number) { return rt::exact_cents(number).value_or(rt::Cents()); }
-
 void reopened_summary(BettingSummary& s, const ReopenedSummaryInput& in) {
     // The selection counted, the summary refreshed.
     apply_count(s, in.selection, in.amounts);

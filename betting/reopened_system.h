@@ -27,7 +27,7 @@ bool keep_saved_stakes(GeneratedBetList& bets, bool stabilised, const std::strin
 // The stakes a file holds (its numbers as read) as a bet list holds them: a
 // number that is no figure to the cent (1.234, 1e30, not a number) becomes
 // 0, which no stabilisation makes, so that keep_saved_stakes sets them aside.
-rt::Cents saved_stake(double number);
+inline rt::Cents saved_stake(double number) { return rt::exact_cents(number).value_or(rt::Cents()); }
 
 // What the window shows of a reopened system.
 struct ReopenedSummaryInput {
