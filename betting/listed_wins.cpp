@@ -36,24 +36,27 @@ bool BetWinRule::carries_tax(bool reduced) const {
     return !(stakes == Stakes::Stabilised || (stakes == Stakes::ReducedStabilised && reduced));
 }
 
-float BetWinRule::paid_stake(float stake, bool reduced) const {
-    return carries_tax(reduced) ? net_stake(stake, tax_percent) : stake;
+namespace {
+
+// A percent or a figure held as a double, to its hundredth; 0 when it is
+// no figure.
+rt::Cents hundredths(double value) { return rt::nearest_cents(value).value_or(rt::Cents()); }
+
+}  // namespace
+
+rt::Cents BetWinRule::paid_stake(double stake, bool reduced) const {
+    // A stake with its tax was the unit stake x (100 + tax) / 100: the unit
+    // stake back to the cent.
+    if (carries_tax(reduced) && tax_percent != 0.0) return hundredths(stake * 100.0 / (100.0 + tax_percent));
+    return hundredths(stake);
 }
 
-float BetWinRule::win(float stake, double total_odds, bool reduced) const {
+rt::Cents BetWinRule::win(double stake, double total_odds, bool reduced) const {
     return win_on_paid_stake(paid_stake(stake, reduced), total_odds);
 }
 
-float BetWinRule::win_on_paid_stake(float paid, double total_odds) const {
-    return win_on_net_stake(paid, static_cast<float>(total_odds), bonus_percent);
-}
-
-double ListedWins::list(float win) {
-    // To the cent as the amount text shows a single-precision win.
-    const double amount = amount_to_cent(win);
-    cents_ += std::llround(amount * 100.0);
-    ++count_;
-    return amount;
+rt::Cents BetWinRule::win_on_paid_stake(rt::Cents paid, double total_odds) const {
+    return bet_win(paid, hundredths(total_odds), hundredths(bonus_percent));
 }
 
 }  // namespace qd::betting

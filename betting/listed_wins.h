@@ -38,46 +38,43 @@ double shown_yield(double win, double total_to_pay);
 
 // A bet's win in a decomposition window, the one rule that the viewer, the
 // development printouts, the win ranges and the win checks of both windows
-// call: the bet's total odds (held in single precision) times the stake the
-// win is paid on, held in single precision, plus the bonus percent of it.
-// The win is paid on the stake without the tax it carries: a stake the unit
-// stake gives carries the tax of the list (under the best-bookmaker
-// development, the tax in force when it was applied); a stabilised stake
-// carries none (under a reduction only the reduced bets' stakes are
-// stabilised). Under the best-bookmaker development the bonus is 0: the
-// odds carry the bookmakers' own.
+// call: bet_win of the stake the win is paid on, the bet's total odds and
+// the bonus percent. A stake the unit stake gives carries the tax of the
+// list (under the best-bookmaker development, the tax in force when it was
+// applied): the win is paid on the unit stake it was made from, to the cent
+// (the tax never changes a win); a stabilised stake carries none (under a
+// reduction only the reduced bets' stakes are stabilised). Under the
+// best-bookmaker development the bonus is 0: the odds carry the bookmakers'
+// own.
 struct BetWinRule {
     enum class Stakes { Unit, Stabilised, ReducedStabilised };
     Stakes stakes = Stakes::Unit;
     double tax_percent = 0.0;    // the tax a unit stake carries
     double bonus_percent = 0.0;  // added to every win
     // Whether a bet's stake carries the tax (a unit stake's), and the stake
-    // its win is paid on.
+    // its win is paid on, to the cent.
     bool carries_tax(bool reduced = false) const;
-    float paid_stake(float stake, bool reduced = false) const;
-    float win(float stake, double total_odds, bool reduced = false) const;
+    rt::Cents paid_stake(double stake, bool reduced = false) const;
+    rt::Cents win(double stake, double total_odds, bool reduced = false) const;
     // The win of a bet whose win is paid on `paid` (paid_stake): for a loop
     // over bets of one stake.
-    float win_on_paid_stake(float paid, double total_odds) const;
+    rt::Cents win_on_paid_stake(rt::Cents paid, double total_odds) const;
 };
 
 // The wins a list shows: each listed to the cent, the total the sum of the
 // amounts listed (kept in cents, so that it is exact however many).
 class ListedWins {
 public:
-    // Lists one win: its amount to the cent, which joins the total.
-    double list(float win);
     // Lists a win held to the cent.
     void list(rt::Cents win) {
         sum_ += win;
         ++count_;
     }
-    rt::Cents sum() const { return sum_ + rt::Cents::of(cents_); }
-    double total() const { return static_cast<double>(cents_) / 100.0; }
+    rt::Cents sum() const { return sum_; }
+    double total() const { return sum_.value(); }
     std::int64_t count() const { return count_; }
 
 private:
-    std::int64_t cents_ = 0;
     rt::Cents sum_;
     std::int64_t count_ = 0;
 };

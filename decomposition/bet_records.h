@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/cents.h"
+
 namespace qd::decomposition {
 
 inline constexpr std::size_t kCellWidth = 28;

@@ -185,7 +185,7 @@ BestBookmaker best_bookmaker(std::uint32_t rows, const BookmakerOdds& odds, cons
 // into copies, handed back whole; a failure throws and leaves the originals.
 struct BestBookmakerPass {
     std::array<std::optional<GroupTable>, kGroupCount> tables;  // the developed groups
-    float win_min = 0.0f, win_max = 0.0f;  // odds x net stake over the developed bets
+    rt::Cents win_min, win_max;  // odds x net stake over the developed bets
     std::int64_t bets = 0;
 };
 BestBookmakerPass best_bookmaker_pass(const std::array<const GroupTable*, kGroupCount>& groups,
@@ -218,7 +218,7 @@ struct SveOutcome {
     std::vector<std::string> refusal;  // Italian pieces, one per line; nothing changed
     std::exception_ptr failure;        // the pass failed (its error): bets and tax as before
     bool switched_on = false;
-    float win_min = 0.0f, win_max = 0.0f;
+    rt::Cents win_min, win_max;
     std::string lblvinmin, lblvinmax;
     // The walked groups' tables as they were before the pass: switching off
     // gives their bets back their own odds from these.

@@ -53,10 +53,10 @@ bool develop_best_bookmakers(DecompositionModel& model, const SveRequest& reques
         model.groups[static_cast<std::size_t>(g)].table.swap(*developed);
         out.before[static_cast<std::size_t>(g)] = std::move(developed);  // the table before the pass
     }
-    out.win_min = pass.bets > 0 ? pass.win_min : 0.0f;
+    out.win_min = pass.bets > 0 ? pass.win_min : rt::Cents();
     out.win_max = pass.win_max;
-    out.lblvinmin = amount_number(out.win_min);
-    out.lblvinmax = amount_number(out.win_max);
+    out.lblvinmin = rt::amount_text(out.win_min);
+    out.lblvinmax = rt::amount_text(out.win_max);
     return true;
 }
 

@@ -174,8 +174,8 @@ bool DecompositionModel::elabora_int(int g) {
             // The new table, tags and counters replace the old ones together.
             grp.table.swap(dev.table);
             // Every digit of the single: the win range shows them to the cent.
-            grp.max_win_tag = exact_number(dev.max_win);
-            grp.min_win_tag = exact_number(dev.min_win);
+            grp.max_win_tag = rt::plain_text(dev.max_win);
+            grp.min_win_tag = rt::plain_text(dev.min_win);
             if (event_group_counters.size() <= static_cast<std::size_t>(k)) ridimensiona_quote();
             auto& counters = event_group_counters[static_cast<std::size_t>(k)];
             counters.assign(static_cast<std::size_t>(count) + 1, 0);

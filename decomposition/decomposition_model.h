@@ -271,7 +271,7 @@ public:
     WinRangePanel panel;
     // decomposition_max_win / decomposition_min_win: unset while no group
     // takes part (shown as 0).
-    std::optional<float> decomposition_max_win, decomposition_min_win;
+    std::optional<rt::Cents> decomposition_max_win, decomposition_min_win;
     std::array<std::string, 10> stabilisation_saved_values;
     std::string lblvalorescommessainiziale;  // unit-stake index at the first attempt, "" none
     bool command13_enabled = true;

@@ -44,8 +44,8 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
     BetRecord proto;
     proto.stake = read_number(short_number(static_cast<float>(u + u * t / 100.0)));
     // Each bet's win as the viewer and the printouts show it.
-    const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, t, static_cast<float>(b)};
-    const float paid = win_rule.paid_stake(proto.stake);
+    const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, t, b};
+    const rt::Cents paid = win_rule.paid_stake(proto.stake);
 
     // The odds as the rows show them: the total odds are their decimal
     // product rounded to the cent.
@@ -54,7 +54,7 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
     std::array<double, 32> prefix{};
     std::int64_t c = 0;
     bool first = true;
-    float max_win = 0.0f, min_win = 0.0f;
+    rt::Cents max_win, min_win;
     BetRecord* out_rec = out.table.data();
     for_each_combination_from(n, k, [&](std::uint32_t mask, std::span<const int> xs, int changed) {
         double p = changed == 0 ? 1.0 : prefix[static_cast<std::size_t>(changed - 1)];
@@ -67,7 +67,7 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
         if ((mask & ~won_mask) == 0) rec.flags = BetRecord::kWon;
         rec.odds = betting::rounded_total_odds(decimal, xs, p);
         out_rec[c] = rec;
-        const float w = win_rule.win_on_paid_stake(paid, rec.odds);
+        const rt::Cents w = win_rule.win_on_paid_stake(paid, rec.odds);
         if (w > max_win) max_win = w;
         if (first || w < min_win) min_win = w;
         first = false;

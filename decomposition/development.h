@@ -25,8 +25,8 @@ struct Amounts {
 
 struct GroupDevelopment {
     GroupTable table;            // C(N, k) bets in lexicographic order
-    float max_win = 0.0f;        // lblsvil(g).Tag
-    float min_win = 0.0f;        // Check1(g).Tag: the first bet's win when no bet wins less
+    rt::Cents max_win;           // lblsvil(g).Tag
+    rt::Cents min_win;           // Check1(g).Tag: the first bet's win when no bet wins less
     std::vector<std::int64_t> row_counts;  // 0..N: bets of the group holding row r
 };
 

@@ -138,7 +138,7 @@ F1GroupResult develop_f1_group(F1GroupTable& table, const std::vector<F1RowInput
         const bool keep = stabilised && !fresh;
         t.stake = keep ? table.totals[static_cast<std::size_t>(c)].stake : generated;
         // The bet's win as the viewer and the printout show it: on the stake net of the tax.
-        const float w = win_rule.win(t.stake, t.total_odds);
+        const rt::Cents w = win_rule.win(t.stake, t.total_odds);
         if (!out.max_win || w > *out.max_win) out.max_win = w;
         if (!out.min_win || w < *out.min_win) out.min_win = w;
         ++c;

@@ -101,7 +101,7 @@ struct F1AmountTexts {
 float f1_generated_stake(double unit_stake, double tax_percent);
 
 struct F1GroupResult {
-    std::optional<float> max_win, min_win;  // unset only for a group without bets
+    std::optional<rt::Cents> max_win, min_win;  // unset only for a group without bets
     std::vector<std::int64_t> row_counts;    // 0..N: bets of the group holding row r
 };
 

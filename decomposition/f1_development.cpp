@@ -36,8 +36,8 @@ void f1_sviluppa_gruppo(DecompositionModel& m, int g) {
         develop_f1_group(fresh, f1_generator_rows(m), k, f1_amount_texts(m), m.stabilised() || m.raising_unit_stake);
     m.f1_tables[static_cast<std::size_t>(g)] = std::move(fresh);
     // Every digit of the single: the win range shows them to the cent.
-    grp.max_win_tag = exact_number(res.max_win.value_or(0.0f));
-    grp.min_win_tag = exact_number(res.min_win.value_or(0.0f));
+    grp.max_win_tag = rt::plain_text(res.max_win.value_or(rt::Cents()));
+    grp.min_win_tag = rt::plain_text(res.min_win.value_or(rt::Cents()));
     const int n = m.n();
     if (m.event_group_counters.size() <= static_cast<std::size_t>(k))
         m.event_group_counters.resize(static_cast<std::size_t>(kMaxGroup) + 1);

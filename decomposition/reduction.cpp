@@ -241,7 +241,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     const betting::BetWinRule rule{in.stabilised ? betting::BetWinRule::Stakes::Stabilised : betting::BetWinRule::Stakes::Unit,
                                    in.carried_tax_percent.value_or(t), b};
     for (const ReducedBetAmounts& bet : in.bets) {
-        const float w = rule.win(bet.stake, bet.odds);
+        const rt::Cents w = rule.win(bet.stake, bet.odds);
         if (first || w > r.win_max) r.win_max = w;
         if (first || w < r.win_min) r.win_min = w;
         first = false;
@@ -253,8 +253,8 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     double pay = 0;
     if (in.n > 0) {
         r.has_figures = true;
-        r.lblvinmin = amount_number(r.win_min);
-        r.lblvinmax = amount_number(r.win_max);
+        r.lblvinmin = rt::amount_text(r.win_min);
+        r.lblvinmax = rt::amount_text(r.win_max);
         if (in.stabilised) {
             pay = betting::taxed_total(stabilised_sum, t);
         } else if (in.carried_tax_percent) {
@@ -266,15 +266,15 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         r.total_tag = rt::cstr(pay);
         r.total_caption = amount_number(pay);
         if (pay != 0.0) {
-            const double ymin = betting::shown_yield(r.win_min, pay);
-            const double ymax = betting::shown_yield(r.win_max, pay);
+            const double ymin = betting::shown_yield(r.win_min.value(), pay);
+            const double ymax = betting::shown_yield(r.win_max.value(), pay);
             r.resamin_tag = rt::cstr(ymin);
             r.resamin_caption = amount_number(ymin);
             r.resamax_tag = rt::cstr(ymax);
             r.resamax_caption = amount_number(ymax);
         }
     } else {
-        r.win_min = r.win_max = 0.0f;
+        r.win_min = r.win_max = rt::Cents();
     }
     if (total_possible != 0.0) r.lblvinmaxott = amount_number(total_possible);
     if (pay != 0.0) r.lblresatotale = amount_number(betting::shown_yield(total_possible, pay));

@@ -132,7 +132,7 @@ struct ReducedWinRangeInput {
 // The nine properties of the summary panel (empty texts when there is no
 // figure) and the two window values.
 struct ReducedWinRange {
-    float win_min = 0.0f, win_max = 0.0f;
+    rt::Cents win_min, win_max;
     std::string lblvinmin, lblvinmax;
     std::string total_tag, total_caption;        // lbltotoalescomm(0)
     std::string resamin_tag, resamin_caption;

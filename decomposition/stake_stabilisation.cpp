@@ -100,11 +100,11 @@ StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<cons
         total = betting::taxed_total(total, leading(tax_text));
         r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
     }
-    float max = 0.0f, min = 0.0f;
+    rt::Cents max, min;
     betting::ListedWins listed;
     for (std::size_t i = 0; i < n; ++i) {
         // A stabilised stake carries no tax: the win is on the stake itself.
-        const float w = betting::BetWinRule{betting::BetWinRule::Stakes::Stabilised, 0.0, bonus}.win(s[i], q[i]);
+        const rt::Cents w = betting::BetWinRule{betting::BetWinRule::Stakes::Stabilised, 0.0, bonus}.win(s[i], q[i]);
         if (i == 0 || w > max) max = w;
         if (i == 0 || w < min) min = w;
         listed.list(w);
@@ -112,11 +112,11 @@ StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<cons
     const double wins = listed.total();
     if (wins != 0.0) r.vinmaxott = betting::amount_text(wins);
     // To the cent from the value, as the viewer and the printouts show a bet's win.
-    r.vinmax_caption = betting::amount_text(static_cast<double>(max));
-    r.vinmin_caption = betting::amount_text(static_cast<double>(min));
+    r.vinmax_caption = rt::amount_text(max);
+    r.vinmin_caption = rt::amount_text(min);
     if (total != 0.0) {
-        r.resamax_caption = yield_caption(static_cast<double>(max), total, percent_sign);
-        r.resamin_caption = yield_caption(static_cast<double>(min), total, percent_sign);
+        r.resamax_caption = yield_caption(max.value(), total, percent_sign);
+        r.resamin_caption = yield_caption(min.value(), total, percent_sign);
         r.resatotale = yield_caption(wins, total, false);
     }
     return r;

@@ -523,7 +523,7 @@ struct FootballStore {
         for (BetRecord& bet : *tables[g]) bet.set_flag(BetRecord::kWon, (bet.rows & ~won_rows) == 0);
     }
     // The win of bet n (1-based) when it is won, as the viewer shows it.
-    std::optional<float> win(std::size_t g, std::int64_t n) const
+    std::optional<rt::Cents> win(std::size_t g, std::int64_t n) const
     {
         const BetRecord& bet = (*tables[g])[static_cast<std::size_t>(n - 1)];
         if (!bet.won()) return std::nullopt;
@@ -542,7 +542,7 @@ struct F1Store {
         for (std::int64_t n = 1; n <= t.bets(); ++n)
             t.at(n).won_flag = (t.row_mask(n) & ~won_rows) == 0 ? std::int16_t{-1} : std::int16_t{0};
     }
-    std::optional<float> win(std::size_t g, std::int64_t n) const
+    std::optional<rt::Cents> win(std::size_t g, std::int64_t n) const
     {
         const F1BetTotals& b = tables[g].at(n);
         if (b.won_flag != -1) return std::nullopt;
@@ -564,12 +564,12 @@ struct Walk {
         total = 0.0;
         offset = 0;
     }
-    void add(std::optional<float> win, std::int64_t position, int k)
+    void add(std::optional<rt::Cents> win, std::int64_t position, int k)
     {
         if (!win) return;
-        const double listed = wins.list(*win);
+        wins.list(*win);
         total = wins.total();
-        out.winners.push_back({static_cast<std::int32_t>(position + offset), k, listed});
+        out.winners.push_back({static_cast<std::int32_t>(position + offset), k, win->value()});
     }
 };
 

@@ -27,10 +27,8 @@ double leading(const std::string& text) {
 
 // A group extreme kept in a Tag: "," taken as the decimal point, then the
 // leading number, as a Single.
-float tag_value(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    return static_cast<float>(leading(text));
-}
+// A win tag ("14,18", "1076414,06") to the cent; 0 when it holds no figure.
+rt::Cents tag_value(const std::string& text) { return rt::parse_cents(text).value_or(rt::Cents()); }
 
 std::optional<double> locale_number(const std::string& text) { return rt::parse_amount(text); }
 
@@ -50,7 +48,7 @@ void empty_summary(WinRangePanel& p) {
 
 // A bet's win on its stake without the tax, with the bonus, as the viewer
 // shows it: what the total possible win lists.
-float bet_win(float stake, double odds, double tax, float bonus) {
+rt::Cents bet_win(double stake, double odds, double tax, double bonus) {
     return betting::BetWinRule{betting::BetWinRule::Stakes::Unit, tax, bonus}.win(stake, odds);
 }
 
@@ -60,8 +58,8 @@ float bet_win(float stake, double odds, double tax, float bonus) {
 // the total to pay.
 void write_panel(DecompositionModel& m, double count, const std::string& count_caption, double total_win) {
     WinRangePanel& p = m.panel;
-    const float min = m.decomposition_min_win.value_or(0.0f);
-    const float max = m.decomposition_max_win.value_or(0.0f);
+    const double min = m.decomposition_min_win.value_or(rt::Cents()).value();
+    const double max = m.decomposition_max_win.value_or(rt::Cents()).value();
     if (count > 0) {
         // To the cent from the value, as the viewer and the printouts show a bet's win.
         p.vinmin_caption = betting::amount_text(static_cast<double>(min));
@@ -106,9 +104,9 @@ void vincita_max_min(DecompositionModel& m, bool window_visible) {
     m.decomposition_max_win.reset();
     for (const GroupState& g : m.groups) {
         if (!takes_part(g)) continue;
-        const float mx = tag_value(g.max_win_tag);
+        const rt::Cents mx = tag_value(g.max_win_tag);
         if (!m.decomposition_max_win || mx > *m.decomposition_max_win) m.decomposition_max_win = mx;
-        const float mn = tag_value(g.min_win_tag);
+        const rt::Cents mn = tag_value(g.min_win_tag);
         if (!m.decomposition_min_win || mn < *m.decomposition_min_win) m.decomposition_min_win = mn;
     }
     const double t = leading(m.cmbtassap_text);
@@ -143,7 +141,7 @@ void vincita_max_min_filtrate(DecompositionModel& m, bool window_visible) {
             if (n < 1 || n > size) continue;  // not a bet of the table: counts nowhere
             const double q = bets.odds(g, n);
             const float s = bets.stake(g, n);
-            const float win = bet_win(s, q, t, b);
+            const rt::Cents win = bet_win(s, q, t, b);
             if (!m.decomposition_max_win || win > *m.decomposition_max_win) m.decomposition_max_win = win;
             if (!m.decomposition_min_win || win < *m.decomposition_min_win) m.decomposition_min_win = win;
             w.list(win);

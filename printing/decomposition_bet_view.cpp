@@ -84,7 +84,7 @@ betting::BetWinRule DecompositionBetView::win_rule(std::string_view bonus_text) 
     rule.tax_percent = carried_tax(s_).value_or(0.0);
     if (!s_.best_bookmaker) {
         try {
-            rule.bonus_percent = static_cast<float>(rt::cdbl_text(bonus_text));
+            rule.bonus_percent = rt::cdbl_text(bonus_text);
         } catch (...) {
             rule.bonus_percent = 0;
         }
@@ -92,17 +92,17 @@ betting::BetWinRule DecompositionBetView::win_rule(std::string_view bonus_text) 
     return rule;
 }
 
-std::optional<float> DecompositionBetView::trova_importo(std::int64_t x, int xy, bool tassa) const {
-    if (xy < 0 || xy > 11) return 0.0f;
+std::optional<double> DecompositionBetView::trova_importo(std::int64_t x, int xy, bool tassa) const {
+    if (xy < 0 || xy > 11) return 0.0;
     const decomposition::BetRecord* b = bet(x, xy);
     if (!b) return std::nullopt;
     if (!tassa) return b->stake;
     const betting::BetWinRule rule = win_rule("0");
     if (rule.carries_tax(b->reduced()) && !carried_tax(s_)) return std::nullopt;
-    return rule.paid_stake(b->stake, b->reduced());
+    return rule.paid_stake(b->stake, b->reduced()).value();
 }
 
-std::optional<float> DecompositionBetView::bet_win(std::int64_t x, int xy, std::string_view bonus_text) const {
+std::optional<rt::Cents> DecompositionBetView::bet_win(std::int64_t x, int xy, std::string_view bonus_text) const {
     const decomposition::BetRecord* b = bet(x, xy);
     if (!b) return std::nullopt;
     const betting::BetWinRule rule = win_rule(bonus_text);

@@ -187,7 +187,7 @@ void print_development(print::PrintSurface& p, const DevelopmentPrintInput& in, 
         const auto odds = view ? view->trova_quotatot(x, g) : std::nullopt;
         std::optional<double> win;
         if (const auto w = view ? view->bet_win(x, g, in.bonus_text) : std::nullopt)
-            win = static_cast<double>(*w);
+            win = w->value();
         std::string bonus_text;
         std::optional<std::string> bookmaker;
         if (best) {

@@ -45,9 +45,9 @@ F1ViewerDisplay f1_visualizza(const std::vector<F1ViewerSlot>& slots, int k, std
             d.vincita_red = totals.won_flag == -1;
             // The win as the development printout, the win range and the checks give it.
             const betting::BetWinRule rule{betting::BetWinRule::Stakes::Unit, number_or_zero(tax_text),
-                                           static_cast<float>(number_or_zero(bonus_text))};
-            if (static_cast<float>(totals.total_odds) * rule.paid_stake(totals.stake) != 0)
-                d.vincita = betting::amount_text(static_cast<double>(rule.win(totals.stake, totals.total_odds))) + " €";
+                                           number_or_zero(bonus_text)};
+            if (totals.total_odds != 0 && !rule.paid_stake(totals.stake).is_zero())
+                d.vincita = rt::amount_text(rule.win(totals.stake, totals.total_odds)) + " €";
         }
     }
     d.running = offset + (filtered ? position : bet);

@@ -72,12 +72,9 @@ std::optional<std::string> trova_importo(const F1BetSource& b, std::int64_t x, i
     if (!group_ok(xy)) return std::string("0");
     const auto slot = b.slot(xy, x, 0);
     if (!slot) return std::nullopt;
-    float s = slot->stake;
-    if (tassa) {
-        const double tax = number(tax_text);
-        s = s / static_cast<float>((tax + 100) / 100);
-    }
-    return stake_number_text(s);
+    // Without the tax: the unit stake the stake was made from, to the cent.
+    if (tassa) return rt::amount_text(betting::BetWinRule{betting::BetWinRule::Stakes::Unit, number(tax_text)}.paid_stake(slot->stake));
+    return stake_number_text(slot->stake);
 }
 
 std::optional<std::int64_t> trova_xfiltr(const F1BetSource& b, std::int64_t x, int xy) {
@@ -147,7 +144,7 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
     const double rows_n = number(in.frame2_tag);
     // Each bet's win as the viewer, the win range and the checks give it.
     const betting::BetWinRule win_rule{betting::BetWinRule::Stakes::Unit, number(in.tax_text),
-                                       static_cast<float>(number(in.bonus_text))};
+                                       number(in.bonus_text)};
     double pair_top = y;
     const std::string unread = kUnreadValue;
 
@@ -225,7 +222,7 @@ std::int64_t print_f1_development(print::PrintSurface& p, const F1DevelopmentInp
             std::string win_text = unread;
             const auto totals = bets.slot(g, b, 0);
             if (q && net && totals)
-                win_text = betting::amount_text(static_cast<double>(win_rule.win(totals->stake, *q)));
+                win_text = rt::amount_text(win_rule.win(totals->stake, *q));
             y = l_riga_small(p, m, margin + bf, y, t("Quota Tot.") + " " + odds_text);
             p.line(margin + tf, y, margin + bt, y);
             y = l_riga_small(p, m, margin + bf, y, t("Vincita €") + " " + win_text);

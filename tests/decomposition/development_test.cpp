@@ -48,8 +48,9 @@ TEST(Development, worked_example_gives_record_and_both_tags) {
     ASSERT_EQ(dev.table.size(), 1u);
     EXPECT_EQ(state_string(dev.table[0]), fit_cell("#T#5,83#1,05"));
     // The win of the bet as shown: recorded odds 5,83 on the net stake 1, bonus 10 %.
-    EXPECT_EQ(amount_number(dev.max_win), "6,41");
-    EXPECT_NEAR(dev.max_win, 6.413f, 1e-5f);
+    // 5,83 x 1,10 = 6,413: the win rounded once, to the cent.
+    EXPECT_EQ(qd::rt::amount_text(dev.max_win), "6,41");
+    EXPECT_EQ(dev.max_win, qd::rt::Cents::of(641));
     EXPECT_EQ(dev.min_win, dev.max_win);
 }
 
@@ -79,8 +80,8 @@ TEST(Development, every_group_of_n_rows_with_counters_flags_and_extremes) {
         }
         first = qd::rt::round_half_even(first * 100) / 100;
         last = qd::rt::round_half_even(last * 100) / 100;
-        EXPECT_NEAR(dev.min_win, 2.0 * first, 1e-6 * first);
-        EXPECT_NEAR(dev.max_win, 2.0 * last, 1e-6 * last);
+        EXPECT_EQ(dev.min_win, *qd::rt::nearest_cents(2.0 * first));
+        EXPECT_EQ(dev.max_win, *qd::rt::nearest_cents(2.0 * last));
     }
     const GroupDevelopment n13 = develop_group(std::vector<EventRowInput>(13, {1.5f, true}), 13, {});
     EXPECT_EQ(event_string(n13.table.at(0)), "131 2 3 4 5 6 7 8 9 10111213");
@@ -89,16 +90,16 @@ TEST(Development, every_group_of_n_rows_with_counters_flags_and_extremes) {
 TEST(Development, whole_rounded_odds_are_written_without_comma_and_equal_wins_keep_one_value) {
     const GroupDevelopment dev = develop_group(rows_with_odds({2.0f, 2.0f, 2.0f}), 2, {1.0, 0.0, 0.0});
     for (const BetRecord& bet : dev.table) EXPECT_EQ(state_string(bet), fit_cell("#T#4#1"));
-    EXPECT_EQ(dev.min_win, 4.0f);
-    EXPECT_EQ(dev.max_win, 4.0f);
+    EXPECT_EQ(dev.min_win, qd::rt::Cents::units(4));
+    EXPECT_EQ(dev.max_win, qd::rt::Cents::units(4));
 }
 
 // Wins of a million and more: the smallest win is the smallest bet's, not
 // the starting value 999999.
 TEST(Development, smallest_win_of_wins_all_above_999999_is_a_real_win) {
     const GroupDevelopment dev = develop_group(rows_with_odds({1000.0f, 1200.0f, 1500.0f}), 2, {1.0, 0.0, 0.0});
-    EXPECT_EQ(short_number(dev.min_win), "1200000");
-    EXPECT_EQ(short_number(dev.max_win), "1800000");
+    EXPECT_EQ(qd::rt::plain_text(dev.min_win), "1200000");
+    EXPECT_EQ(qd::rt::plain_text(dev.max_win), "1800000");
     EXPECT_EQ(state_string(dev.table[0]), fit_cell("#T#1200000#1"));
 }
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archives/f1_archive.h"
@@ -44,8 +45,7 @@ inline const ExactHalfCase kExactHalfCases[] = {
     {"2,50 thirteen times = 149.011,6119...",
      {"2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50", "2,50"},
      "149.011,61"},
-    // Totals whose cents a single cannot hold, and wins at other amounts
-    // (from kExactCentsCases on).
+    // Totals whose cents a single cannot hold, and wins at other amounts.
     {"1,50 x 4,50 x 1,75 x 15,00 x 45,00 x 45,00 x 3,00 = 1.076.414,0625",
      {"1,50", "4,50", "1,75", "15,00", "45,00", "45,00", "3,00"}, "1.076.414,06"},
     {"1.076.414,06 at a stake tax of 5", {"1,50", "4,50", "1,75", "15,00", "45,00", "45,00", "3,00"}, "1.076.414,06",
@@ -66,17 +66,17 @@ inline const ExactHalfCase kExactHalfCases[] = {
     {"1,50 x 3,00 x 6,30 = 28,35 at a bonus of 10", {"1,50", "3,00", "6,30"}, "28,35", "1,00", "0", "10", "31,18"},
 };
 // clang-format on
-// The first of the cases whose wins are taken at other amounts or whose
-// cents a single cannot hold.
-inline constexpr std::size_t kExactCentsCases = 6;
 
 // The rows of a road test over the cases: "row" (into kExactHalfCases) and
-// "football" (false: the Formula 1 window), each case in both windows; the
-// first `count` cases.
-inline void add_exact_half_rows(std::size_t count = std::size(kExactHalfCases)) {
+// "football" (false: the Formula 1 window), each case in both windows;
+// with `unit_stake_only` the cases at a stake of 1,00 and no bonus (a stake
+// tax taken).
+inline void add_exact_half_rows(bool unit_stake_only = false) {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("football");
-    for (std::size_t i = 0; i < count && i < std::size(kExactHalfCases); ++i) {
+    for (std::size_t i = 0; i < std::size(kExactHalfCases); ++i) {
+        const ExactHalfCase& c = kExactHalfCases[i];
+        if (unit_stake_only && (std::string_view(c.stake) != "1,00" || std::string_view(c.bonus) != "0")) continue;
         const QString what = QString::fromUtf8(kExactHalfCases[i].what);
         QTest::newRow(qPrintable("football, " + what)) << static_cast<int>(i) << true;
         QTest::newRow(qPrintable("Formula 1, " + what)) << static_cast<int>(i) << false;

@@ -96,21 +96,21 @@ TEST(F1Generator, TotalOddsStakesAndWinsFollowTheAmounts) {
         ASSERT_EQ(t.bets(), 1);
         EXPECT_FLOAT_EQ(t.at(1).total_odds, c.total_odds) << c.odds[0] << " " << c.odds[1];
         EXPECT_FLOAT_EQ(t.at(1).stake, c.stake) << c.tax;
-        EXPECT_FLOAT_EQ(*res.max_win, c.win);
-        EXPECT_FLOAT_EQ(*res.min_win, c.win);
+        EXPECT_EQ(*res.max_win, *qd::rt::nearest_cents(c.win));
+        EXPECT_EQ(*res.min_win, *qd::rt::nearest_cents(c.win));
     }
 }
 
 TEST(F1Generator, ExtremesAreTheLargestAndSmallestWinOfTheGroup) {
     F1GroupTable t;
     const auto res = develop_f1_group(t, rows_with_odds({"1,50", "3,00", "2,00"}), 2, {"1,00"}, false);
-    EXPECT_FLOAT_EQ(*res.max_win, 6.0f);
-    EXPECT_FLOAT_EQ(*res.min_win, 3.0f);
+    EXPECT_EQ(*res.max_win, qd::rt::Cents::units(6));
+    EXPECT_EQ(*res.min_win, qd::rt::Cents::units(3));
     // A win of 0 is a real minimum, not "not set".
     F1GroupTable z;
     const auto zero = develop_f1_group(z, rows_with_odds({"0", "3,00", "2,00"}), 2, {"1,00"}, false);
-    EXPECT_FLOAT_EQ(*zero.min_win, 0.0f);
-    EXPECT_FLOAT_EQ(*zero.max_win, 6.0f);
+    EXPECT_EQ(*zero.min_win, qd::rt::Cents());
+    EXPECT_EQ(*zero.max_win, qd::rt::Cents::units(6));
 }
 
 TEST(F1Generator, WonFlagNeedsEveryRowOfTheBetWon) {

@@ -29,11 +29,13 @@
 #include <memory>
 
 #include "betting/bet_generation.h"
+#include "betting/listed_wins.h"
 #include "betting/ui/frmquadrivo.h"
 #include "decomposition/ui/form_scomp.h"
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/print/printer_service.h"
 #include "platform/print/recording_surface.h"
+#include "platform/runtime/cents.h"
 #include "shell/mod_var.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/football_handover.h"
@@ -108,12 +110,17 @@ Announced announced(form_scomp& s) {
 // The figures of these bets at stake tax `tax` and bonus `bonus` (%).
 Figures expected(const std::vector<const BetRecord*>& bets, int tax, double bonus, const Announced& a) {
     const double b = a.sve ? 0.0 : bonus;
-    float stakes = 0.0f, lo = 0.0f, hi = 0.0f;
+    using qd::rt::Cents;
+    float stakes = 0.0f;
+    Cents lo, hi;
     double cents = 0.0;  // stabilised stakes are whole cents
     bool first = true;
     for (const BetRecord* bet : bets) {
-        const float net = a.stabilised ? bet->stake : qd::betting::net_stake(bet->stake, tax);
-        const float w = qd::betting::win_on_net_stake(net, bet->odds, b);
+        // The win on the stake without its tax (the unit stake it was made
+        // from) rounded once to the cent, an exact half to the even cent.
+        const double stake = bet->stake;
+        const Cents net = *qd::rt::nearest_cents(a.stabilised ? stake : stake * 100.0 / (100.0 + tax));
+        const Cents w = qd::betting::bet_win(net, *qd::rt::nearest_cents(bet->odds), *qd::rt::nearest_cents(b));
         if (first || w < lo) lo = w;
         if (first || w > hi) hi = w;
         first = false;
@@ -124,12 +131,11 @@ Figures expected(const std::vector<const BetRecord*>& bets, int tax, double bonu
     Figures e;
     e.bets = QString::number(bets.size());
     e.total = amount(pay);
-    e.min = amount(lo);
-    e.max = amount(hi);
+    e.min = QString::fromStdString(qd::rt::amount_text(lo));
+    e.max = QString::fromStdString(qd::rt::amount_text(hi));
     // Each yield the win as shown on the total paid.
-    const auto shown_value = [](double v) { return qd::test::amount_of(amount(v).toStdString()); };
-    e.yield_min = amount(shown_value(lo) * 100.0 / pay - 100.0);
-    e.yield_max = amount(shown_value(hi) * 100.0 / pay - 100.0);
+    e.yield_min = amount(lo.value() * 100.0 / pay - 100.0);
+    e.yield_max = amount(hi.value() * 100.0 / pay - 100.0);
     return e;
 }
 

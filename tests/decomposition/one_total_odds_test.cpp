@@ -175,6 +175,7 @@ class OneTotalOddsTest : public QObject {
         tick_only(*s, n - 2);
         QVERIFY(s->Check1[static_cast<std::size_t>(n - 2)]->isChecked());
         QCOMPARE(s->cmbScomm->Text(), QString("1,00"));
+        QVERIFY2(qd::test::choose_amount(s->cmbtassap, c.tax), "no such stake tax");
 
         step_ = QString("%1, football, integral").arg(c.what);
         viewer(*s, s->cmdsviluppo[0], total);
@@ -217,6 +218,7 @@ class OneTotalOddsTest : public QObject {
         QVERIFY2(w, "no Formula 1 decomposition window");
         tick_only(*w, n - 2);
         QVERIFY(w->Check1[static_cast<std::size_t>(n - 2)]->isChecked());
+        QVERIFY2(qd::test::choose_amount(w->cmbtassap, c.tax), "no such stake tax");
 
         step_ = QString("%1, Formula 1").arg(c.what);
         viewer(*w, w->cmdsviluppo[0], total);
@@ -276,7 +278,7 @@ private slots:
         wrong_.clear();
     }
 
-    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(qd::test::kExactCentsCases); }
+    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(true); }
     void every_figure_of_the_bet_is_its_total_odds() {
         QFETCH(int, row);
         QFETCH(bool, football);

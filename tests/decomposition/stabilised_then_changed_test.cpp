@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "betting/bet_generation.h"
+#include "betting/listed_wins.h"
 #include "betting/ui/Form_f1g.h"
 #include "betting/ui/frmquadrivo.h"
 #include "betting/ui/link_editor_window.h"
@@ -37,6 +38,7 @@
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/print/printer_service.h"
 #include "platform/print/recording_surface.h"
+#include "platform/runtime/cents.h"
 #include "shell/mod_var.h"
 #include "tests/analysis/search_fixture.h"
 #include "tests/decomposition/f1_handover.h"
@@ -64,7 +66,7 @@ enum class Change { Tax, Bonus, Tick, Reduction, Sve, LinkFilter, Sort };
 
 // One bet in force: its total odds and recorded stake.
 struct Bet {
-    float odds = 0, stake = 0;
+    double odds = 0, stake = 0;
 };
 
 // The panel as the window shows it.
@@ -107,34 +109,37 @@ Announced announced(const qd::decomposition::ui::WinPanelControls& panel, const 
 }
 
 // The figures of the bets in force: unit stakes carry the tax, stabilised
-// ones carry none (the tax is paid on their sum); a bet's win is its odds
-// times its stake without the tax, with the bonus (none under the
-// best-bookmaker development); the total possible win is the sum of the
-// wins as they are listed, to the cent.
+// ones carry none (the tax is paid on their sum); a bet's win is its total
+// odds times its stake without the tax (the unit stake it was made from),
+// with the bonus (none under the best-bookmaker development), rounded once
+// to the cent, an exact half to the even cent; the total possible win is
+// the sum of the wins as they are listed.
 Figures expected(const std::vector<Bet>& bets, double tax, double bonus, bool stabilised, bool percent_sign) {
-    float lo = 0.0f, hi = 0.0f;
-    double stake_cents = 0.0, wins = 0.0;
+    using qd::rt::Cents;
+    Cents lo, hi, all;
+    double stake_cents = 0.0;
     bool first = true;
     for (const Bet& bet : bets) {
-        const float net = stabilised ? bet.stake : qd::betting::net_stake(bet.stake, tax);
-        const float w = qd::betting::win_on_net_stake(net, bet.odds, bonus);
+        const Cents paid = *qd::rt::nearest_cents(stabilised ? bet.stake : bet.stake * 100.0 / (100.0 + tax));
+        const Cents w = qd::betting::bet_win(paid, *qd::rt::nearest_cents(bet.odds), *qd::rt::nearest_cents(bonus));
         if (first || w < lo) lo = w;
         if (first || w > hi) hi = w;
         first = false;
         stake_cents += cents(bet.stake);
-        wins += cents(w);
+        all += w;
     }
+    const double wins = all.value();
     const double pay = stabilised ? stake_cents + stake_cents * tax / 100.0 : stake_cents;
     const QString sign = percent_sign && stabilised ? "%" : "";
     Figures e;
     e.bets = QString::number(bets.size());
     e.total = amount(pay);
-    e.min = amount(lo);
-    e.max = amount(hi);
+    e.min = QString::fromStdString(qd::rt::amount_text(lo));
+    e.max = QString::fromStdString(qd::rt::amount_text(hi));
     // Every yield the win as shown on the total paid.
     const auto shown_value = [](double v) { return amount_of(amount(v).toStdString()); };
-    e.yield_min = amount(shown_value(lo) * 100.0 / pay - 100.0) + sign;
-    e.yield_max = amount(shown_value(hi) * 100.0 / pay - 100.0) + sign;
+    e.yield_min = amount(shown_value(lo.value()) * 100.0 / pay - 100.0) + sign;
+    e.yield_max = amount(shown_value(hi.value()) * 100.0 / pay - 100.0) + sign;
     e.total_win = amount(wins);
     e.total_yield = amount(wins * 100.0 / pay - 100.0);
     return e;

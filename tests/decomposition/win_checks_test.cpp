@@ -294,8 +294,11 @@ TEST(DecompositionCheckEngine, each_win_is_listed_as_the_viewer_shows_it_and_the
         {"reduced stabilised, the bet reduced", BetWinRule::Stakes::ReducedStabilised, 10, 0, 1.1f, true, 4.40},
         {"reduced stabilised, the bet not reduced", BetWinRule::Stakes::ReducedStabilised, 10, 0, 1.1f, false, 4.00},
         // 0.25 x 4 = 1 with a bonus of 12.5 % is 1.125 exactly: each listed
-        // 1,13, three of them 3,39 (not 3.375, shown 3,38).
-        {"wins of half a cent", BetWinRule::Stakes::Stabilised, 0, 12.5, 0.25f, false, 1.13},
+        // 1,12 (the exact half to the even cent), three of them 3,36 (not
+        // 3.375, shown 3,38).
+        {"wins of half a cent", BetWinRule::Stakes::Stabilised, 0, 12.5, 0.25f, false, 1.12},
+        // 1,10 at a tax of 10 is the unit stake 1,00: 4,00 x 1,15 = 4,60.
+        {"exact half with a bonus, odd cent below", BetWinRule::Stakes::Unit, 10, 15, 1.1f, false, 4.60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -81,12 +81,13 @@ TEST(WinRange, IntegralPanelFollowsTheGroupsThatTakePart) {
 
 // A total to pay that ends in half a cent (227 bets at 0,55 with a 10 % tax:
 // 137,335): every yield is the win as shown (626,16, not the unrounded
-// 626,155) on the total paid, 355,94, in both windows.
+// 626,1585) on the total paid, 355,94, in both windows.
 TEST(WinRange, AYieldTakesTheWinAsShownOnTheTotalPaid) {
     for (const auto kind : {DecompositionKind::Football, DecompositionKind::Formula1}) {
         DecompositionModel m = stakes_model(kind, "0,55", "10", "0");
         std::vector<FixtureBet> bets(226, {2.0f, 0.605f});
-        bets.push_back({1138.4640f, 0.605f});
+        // 0,55 x 1.138,47 = 626,1585: shown 626,16.
+        bets.push_back({1138.47f, 0.605f});
         set_group(m, 0, bets);
         vincita_max_min(m, true);
         const PanelTexts t = texts(m);
@@ -107,12 +108,12 @@ TEST(WinRange, NothingChangesWhileHiddenOrReopening) {
             DecompositionModel m = stakes_model(DecompositionKind::Formula1);
             set_group(m, 0, {{2.0f, 1.0f}});
             m.panel.vinmin_caption = "old";
-            m.decomposition_max_win = 9.0f;
+            m.decomposition_max_win = qd::rt::Cents::units(9);
             m.lblaprisistema = mark;
             vincita_max_min(m, visible);
             const bool runs = visible && std::string(mark) == "Si";
             EXPECT_EQ(m.panel.vinmin_caption, runs ? "2,00" : "old") << mark << visible;
-            EXPECT_FLOAT_EQ(*m.decomposition_max_win, runs ? 2.0f : 9.0f);
+            EXPECT_EQ(*m.decomposition_max_win, qd::rt::Cents::units(runs ? 2 : 9));
         }
     }
 }

@@ -369,7 +369,8 @@ TEST(DecompositionBetLookups, a_stabilised_stake_is_already_net_of_the_tax) {
         bool best;
         float first, second;  // net stakes of bets 1 (1,2) and 2 (1,1, reduced)
     } cases[] = {
-        {"unit stakes: the tax taken off", BetViewSource::Stakes::Unit, false, 1.0f, 1.1f / 1.2f},
+        // 1,10 at a tax of 20: the unit stake it was made from, to the cent.
+        {"unit stakes: the tax taken off", BetViewSource::Stakes::Unit, false, 1.0f, 0.92f},
         {"stabilised", BetViewSource::Stakes::Stabilised, false, 1.2f, 1.1f},
         {"stabilised under the best bookmakers", BetViewSource::Stakes::Stabilised, true, 1.2f, 1.1f},
         {"reduced bets stabilised", BetViewSource::Stakes::ReducedStabilised, false, 1.0f, 1.1f},
