@@ -146,10 +146,10 @@ void BM_BetView13BestBookmaker(benchmark::State& state) {
     static std::unique_ptr<printing::DecompositionBetView> view;
     if (!view) {
         decomposition::BetRecord b;
-        b.rows = (1u << 13) - 1;
-        b.odds = 1234.5f;
+        b.set_rows((1u << 13) - 1);
+        b.set_odds(1234.5f);
         b.stake = 11;
-        b.bookmaker = 10;
+        b.set_bookmaker(10);
         tables[11].assign(1, b);
         for (int e = 1; e <= 20; ++e) {
             bookmakers.codes[10].push_back(static_cast<float>(2000 - e));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "betting/total_odds.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -140,23 +141,45 @@ std::vector<int> rows_of_event_string(std::string_view text) {
     return rows;
 }
 
-int BetRecord::size() const { return std::popcount(rows); }
+int BetRecord::size() const { return std::popcount(rows()); }
+
+void BetRecord::set_total_odds(rt::Cents odds) {
+    if (odds < rt::Cents() || odds > betting::kLargestTotalOdds)
+        throw Error("a bet's total odds beyond the largest a bet may have: " + rt::amount_text(odds));
+    odds_cents_ = odds.count();
+}
+
+void BetRecord::set_odds(double odds) {
+    const std::optional<rt::Cents> cents = rt::nearest_cents(odds);
+    if (!cents) throw Error("a bet's total odds beyond the largest a bet may have: " + rt::cstr(odds));
+    set_total_odds(*cents);
+}
+
+void BetRecord::set_rows(std::uint32_t mask) {
+    if (mask >> kMaxRow) throw Error("a bet's row beyond " + std::to_string(kMaxRow));
+    rows_ = mask;
+}
+
+void BetRecord::set_bookmaker(int bookmaker) {
+    if (bookmaker < 0 || bookmaker > 10) throw Error("bookmaker out of range: " + std::to_string(bookmaker));
+    bookmaker_ = static_cast<std::uint32_t>(bookmaker);
+}
 
 std::string state_string(const BetRecord& bet) {
     std::string s = bet.won() ? "#T#" : "#F#";
-    s += number_text(static_cast<float>(bet.odds), bet.odds_form());
+    s += number_text(static_cast<float>(bet.odds()), bet.odds_form());
     s += '#';
     s += number_text(bet.stake, bet.stake_form());
-    if (bet.bookmaker != 0) {
+    if (bet.bookmaker() != 0) {
         s += '#';
-        s += two_digits(bet.bookmaker);
+        s += two_digits(bet.bookmaker());
     }
     if (bet.reduced()) s += "#Ridotta";
     if (s.size() < kCellWidth) s.resize(kCellWidth, ' ');
     return s;
 }
 
-std::string event_string(const BetRecord& bet) { return bet_event_string(bet.rows, bet.size()); }
+std::string event_string(const BetRecord& bet) { return bet_event_string(bet.rows(), bet.size()); }
 
 void set_won(BetRecord& bet, bool won) { bet.set_flag(BetRecord::kWon, won); }
 
@@ -167,9 +190,9 @@ void set_stake(BetRecord& bet, float stake, NumberForm form) {
 
 void set_odds_and_bookmaker(BetRecord& bet, double odds, int bookmaker) {
     if (bookmaker < 0 || bookmaker > 10) throw Error("bookmaker out of range: " + std::to_string(bookmaker));
-    bet.odds = read_number(amount_number(odds));
+    bet.set_odds(read_number(amount_number(odds)));
     bet.set_flag(BetRecord::kOddsAmount, true);
-    bet.bookmaker = static_cast<std::uint8_t>(bookmaker);
+    bet.set_bookmaker(bookmaker);
 }
 
 void set_reduced(BetRecord& bet, bool reduced) { bet.set_flag(BetRecord::kReduced, reduced); }

@@ -64,27 +64,54 @@ std::vector<int> rows_of_event_string(std::string_view text);
 // How a number field of a record is written.
 enum class NumberForm : std::uint8_t { Short, Amount };
 
-// One bet of a group, 24 bytes. The stake holds the Single that a reader
-// gets back from the record's text; the total odds are the bet's by their
-// one rule (decomposition/total_odds.h), to the cent, which the text writes
-// as a Single.
-struct BetRecord {
-    double odds = 0.0;       // total odds
-    std::uint32_t rows = 0;  // bit r - 1 for event row r
-    float stake = 0.0f;
-    std::uint8_t flags = 0;
-    std::uint8_t bookmaker = 0;  // 0 none, 1..10
-    std::uint8_t reserved[2] = {0, 0};
+// One bet of a group, 16 bytes. The total odds are the bet's by their one
+// rule (betting/total_odds.h), held in cents exactly, which the text writes
+// as a Single; the stake holds the Single that a reader gets back from the
+// record's text. The rows, the flags and the bookmaker share one word.
+class BetRecord {
+    std::int64_t odds_cents_ = 0;
+    std::uint32_t rows_ : 24 = 0;
+    std::uint32_t flags_ : 4 = 0;
+    std::uint32_t bookmaker_ : 4 = 0;
 
+public:
     static constexpr std::uint8_t kWon = 1, kOddsAmount = 2, kStakeAmount = 4, kReduced = 8;
-    bool won() const { return (flags & kWon) != 0; }
-    bool reduced() const { return (flags & kReduced) != 0; }
-    NumberForm odds_form() const { return (flags & kOddsAmount) ? NumberForm::Amount : NumberForm::Short; }
-    NumberForm stake_form() const { return (flags & kStakeAmount) ? NumberForm::Amount : NumberForm::Short; }
-    void set_flag(std::uint8_t f, bool on) { flags = on ? static_cast<std::uint8_t>(flags | f) : static_cast<std::uint8_t>(flags & ~f); }
+    // The largest row a bet may hold.
+    static constexpr int kMaxRow = 24;
+
+    float stake = 0.0f;
+
+    // The total odds: in cents, and as the double nearest to them.
+    rt::Cents total_odds() const { return rt::Cents::of(odds_cents_); }
+    double odds() const { return static_cast<double>(odds_cents_) / 100.0; }
+    // Throws qd::Error for a figure below 0 or beyond the largest total
+    // odds a bet may have.
+    void set_total_odds(rt::Cents odds);
+    // Odds already to the cent (the double nearest to a number of cents;
+    // any other value goes to its nearest cent, an exact half to the even
+    // one). Throws qd::Error for a value that is not finite, below 0 or
+    // beyond the largest total odds.
+    void set_odds(double odds);
+
+    // Bit r - 1 for event row r.
+    std::uint32_t rows() const { return rows_; }
+    // Throws qd::Error for a row beyond kMaxRow.
+    void set_rows(std::uint32_t mask);
+    std::uint8_t flags() const { return static_cast<std::uint8_t>(flags_); }
+    void set_flags(std::uint8_t f) { flags_ = f & 0x0F; }
+    // 0 none, 1..10.
+    int bookmaker() const { return static_cast<int>(bookmaker_); }
+    // Throws qd::Error outside 0..10.
+    void set_bookmaker(int bookmaker);
+
+    bool won() const { return (flags_ & kWon) != 0; }
+    bool reduced() const { return (flags_ & kReduced) != 0; }
+    NumberForm odds_form() const { return (flags_ & kOddsAmount) ? NumberForm::Amount : NumberForm::Short; }
+    NumberForm stake_form() const { return (flags_ & kStakeAmount) ? NumberForm::Amount : NumberForm::Short; }
+    void set_flag(std::uint8_t f, bool on) { set_flags(on ? static_cast<std::uint8_t>(flags() | f) : static_cast<std::uint8_t>(flags() & ~f)); }
     int size() const;  // k, the number of rows
 };
-static_assert(sizeof(BetRecord) == 24, "a bet record holds in 24 bytes");
+static_assert(sizeof(BetRecord) == 16, "a bet record holds in 16 bytes");
 
 // --- the store's operations, giving the same records as the text procedures
 // The state text: the record's fields as written, blanks up to 28. A record

@@ -21,7 +21,7 @@ public:
     }
     double odds(int g, std::int64_t n) const {
         return f1_ ? m_.f1_tables[static_cast<std::size_t>(g)].totals[static_cast<std::size_t>(n - 1)].total_odds
-                   : m_.groups[static_cast<std::size_t>(g)].table[static_cast<std::size_t>(n - 1)].odds;
+                   : m_.groups[static_cast<std::size_t>(g)].table[static_cast<std::size_t>(n - 1)].odds();
     }
     float stake(int g, std::int64_t n) const {
         return f1_ ? m_.f1_tables[static_cast<std::size_t>(g)].totals[static_cast<std::size_t>(n - 1)].stake

@@ -396,11 +396,11 @@ BestBookmakerPass best_bookmaker_pass(const std::array<const GroupTable*, kGroup
     auto develop = [&](GroupTable& table, std::uint32_t b) {
         if (b < 1 || b > table.size()) return;
         BetRecord& bet = table[b - 1];
-        const BestBookmaker best = choose(bet.rows, by_row, bonus_name);
-        bet.odds = best.total;
+        const BestBookmaker best = choose(bet.rows(), by_row, bonus_name);
+        bet.set_odds(best.total);
         bet.set_flag(BetRecord::kOddsAmount, true);
-        bet.bookmaker = static_cast<std::uint8_t>(best.bookmaker);
-        const rt::Cents w = win_rule.win(bet.stake, bet.odds);
+        bet.set_bookmaker(best.bookmaker);
+        const rt::Cents w = win_rule.win(bet.stake, bet.odds());
         if (first || w > pass.win_max) pass.win_max = w;
         if (first || w < pass.win_min) pass.win_min = w;
         first = false;

@@ -109,7 +109,7 @@ namespace {
 bool same_bets(const GroupTable& now, const GroupTable& before) {
     if (now.size() != before.size()) return false;
     for (std::size_t i = 0; i < now.size(); ++i)
-        if (now[i].rows != before[i].rows) return false;
+        if (now[i].rows() != before[i].rows()) return false;
     return true;
 }
 
@@ -131,9 +131,9 @@ void switch_best_bookmakers_off(DecompositionModel& model, const std::string& sa
         for (std::size_t i = 0; i < grp.table.size(); ++i) {
             BetRecord& bet = grp.table[i];
             const BetRecord& own = (**kept)[i];
-            bet.odds = own.odds;
-            bet.bookmaker = own.bookmaker;
-            bet.set_flag(BetRecord::kOddsAmount, (own.flags & BetRecord::kOddsAmount) != 0);
+            bet.set_total_odds(own.total_odds());
+            bet.set_bookmaker(own.bookmaker());
+            bet.set_flag(BetRecord::kOddsAmount, (own.flags() & BetRecord::kOddsAmount) != 0);
         }
     }
 }

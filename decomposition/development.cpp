@@ -63,11 +63,11 @@ GroupDevelopment develop_group(const std::vector<EventRowInput>& rows, int k, co
             prefix[static_cast<std::size_t>(j)] = p;
         }
         BetRecord rec = proto;
-        rec.rows = mask;
-        if ((mask & ~won_mask) == 0) rec.flags = BetRecord::kWon;
-        rec.odds = betting::rounded_total_odds(decimal, xs, p);
+        rec.set_rows(mask);
+        if ((mask & ~won_mask) == 0) rec.set_flags(BetRecord::kWon);
+        rec.set_odds(betting::rounded_total_odds(decimal, xs, p));
         out_rec[c] = rec;
-        const rt::Cents w = win_rule.win_on_paid_stake(paid, rec.odds);
+        const rt::Cents w = win_rule.win_on_paid_stake(paid, rec.odds());
         if (w > max_win) max_win = w;
         if (first || w < min_win) min_win = w;
         first = false;
@@ -83,7 +83,7 @@ void refresh_won_flags(GroupTable& table, const std::vector<EventRowInput>& rows
     std::uint32_t won_mask = 0;
     for (std::size_t r = 0; r < rows.size() && r < 32; ++r)
         if (rows[r].won) won_mask |= 1u << r;
-    for (BetRecord& bet : table) bet.set_flag(BetRecord::kWon, (bet.rows & ~won_mask) == 0);
+    for (BetRecord& bet : table) bet.set_flag(BetRecord::kWon, (bet.rows() & ~won_mask) == 0);
 }
 
 AmountLists football_amount_lists() {

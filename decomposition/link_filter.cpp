@@ -289,7 +289,7 @@ std::int64_t TableRowMasks::bet_count(int k) const {
 
 void TableRowMasks::row_masks(int k, std::int64_t first, std::uint32_t* out, std::size_t count) const {
     const GroupTable& table = model_.groups[static_cast<std::size_t>(k - 2)].table;
-    for (std::size_t i = 0; i < count; ++i) out[i] = table[static_cast<std::size_t>(first) + i].rows;
+    for (std::size_t i = 0; i < count; ++i) out[i] = table[static_cast<std::size_t>(first) + i].rows();
 }
 
 LinkFilterRun run_link_filter(const LinkConditionTables& t, int n, const std::vector<std::pair<int, std::int64_t>>& groups,

@@ -196,7 +196,7 @@ std::vector<std::int64_t> reduced_row_counts(const GroupTable& table, const Redu
     std::vector<std::int64_t> counts(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
     for (std::uint32_t b : reduced) {
         if (b < 1 || b > table.size()) continue;
-        const std::uint32_t rows = table[b - 1].rows;
+        const std::uint32_t rows = table[b - 1].rows();
         for (int r = 1; r <= n; ++r)
             if (rows & (1u << (r - 1))) ++counts[static_cast<std::size_t>(r)];
     }
@@ -213,7 +213,7 @@ ReducedFilterResult filter_reduced(const GroupTable& table, const ReducedBets& r
     for (std::size_t i = 0; i < reduced.size(); ++i) {
         const std::uint32_t b = reduced[i];
         if (b < 1 || b > table.size()) continue;
-        masks.push_back(table[b - 1].rows);
+        masks.push_back(table[b - 1].rows());
         positions.push_back(static_cast<std::uint32_t>(i + 1));
     }
     std::vector<std::uint8_t> pass(masks.size(), 0);

@@ -520,14 +520,14 @@ struct FootballStore {
     void refresh(std::size_t g, std::uint32_t won_rows) const
     {
         if (!tables[g]) return;
-        for (BetRecord& bet : *tables[g]) bet.set_flag(BetRecord::kWon, (bet.rows & ~won_rows) == 0);
+        for (BetRecord& bet : *tables[g]) bet.set_flag(BetRecord::kWon, (bet.rows() & ~won_rows) == 0);
     }
     // The win of bet n (1-based) when it is won, as the viewer shows it.
     std::optional<rt::Cents> win(std::size_t g, std::int64_t n) const
     {
         const BetRecord& bet = (*tables[g])[static_cast<std::size_t>(n - 1)];
         if (!bet.won()) return std::nullopt;
-        return rule.win(bet.stake, bet.odds, bet.reduced());
+        return rule.win(bet.stake, bet.odds(), bet.reduced());
     }
 };
 

@@ -119,7 +119,7 @@ void vincita_max_min(DecompositionModel& m, bool window_visible) {
             for (const F1BetTotals& b : m.f1_tables[static_cast<std::size_t>(g)].totals)
                 w.list(bet_win(b.stake, b.total_odds, t, bonus));
         else
-            for (const BetRecord& b : grp.table) w.list(bet_win(b.stake, b.odds, t, bonus));
+            for (const BetRecord& b : grp.table) w.list(bet_win(b.stake, b.odds(), t, bonus));
     }
     write_panel(m, leading(m.lblint12), m.lblint12, w.total());
 }

@@ -68,11 +68,11 @@ BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, 
     if (bet) {
         rows.assign(static_cast<std::size_t>(k) + 1, BetRow{});
         // The bet's bookmaker and its columns (best-bookmaker mode).
-        const int b = bet->bookmaker;
+        const int b = bet->bookmaker();
         const bool has_bookmaker = best && b >= 1 && b <= 10 && src.bookmakers;
         int i = 0;
         for (int d = 1; d <= 32 && i < k; ++d) {
-            if (!(bet->rows & (std::uint32_t{1} << (d - 1)))) continue;
+            if (!(bet->rows() & (std::uint32_t{1} << (d - 1)))) continue;
             BetRow& r = rows[static_cast<std::size_t>(++i)];
             r.code = 0;
             if (d >= static_cast<int>(src.event_strings.size())) continue;
@@ -102,11 +102,11 @@ BetViewFrame build_bet_view(const DecompositionBetView& view, std::int64_t ind, 
                 BetViewLine{r.schedule, std::to_string(r.code), r.match, r.type, r.value, r.odds};
         }
 
-        f.total_odds = amount(bet->odds);
+        f.total_odds = amount(bet->odds());
         f.stake = amount(bet->stake) + " €";
         f.won = bet->won();
         // The win as the window's win range, the printouts and the checks give it.
-        f.win = rt::amount_text(view.win_rule(bonus_text).win(bet->stake, bet->odds, bet->reduced())) + " €";
+        f.win = rt::amount_text(view.win_rule(bonus_text).win(bet->stake, bet->odds(), bet->reduced())) + " €";
         if (best) {
             if (has_bookmaker) f.bookmaker = src.bookmakers->names[static_cast<std::size_t>(b)];
             const int percent = multiple_bonus_percent(f.bookmaker, k);

@@ -33,7 +33,7 @@ std::optional<int> DecompositionBetView::event_row(std::int64_t x, int y, int xy
     // The rows of the event text, ascending: position y is the y-th row.
     int seen = 0;
     for (int r = 1; r <= 32; ++r) {
-        if (b->rows & (std::uint32_t{1} << (r - 1))) {
+        if (b->rows() & (std::uint32_t{1} << (r - 1))) {
             if (++seen == y) {
                 if (r >= static_cast<int>(s_.event_strings.size())) return std::nullopt;
                 return r;
@@ -54,7 +54,7 @@ std::optional<double> DecompositionBetView::trova_quotatot(std::int64_t x, int x
     if (xy < 0 || xy > 11) return 0.0;
     const decomposition::BetRecord* b = bet(x, xy);
     if (!b) return std::nullopt;
-    return b->odds;
+    return b->odds();
 }
 
 namespace {
@@ -107,7 +107,7 @@ std::optional<rt::Cents> DecompositionBetView::bet_win(std::int64_t x, int xy, s
     if (!b) return std::nullopt;
     const betting::BetWinRule rule = win_rule(bonus_text);
     if (rule.carries_tax(b->reduced()) && !carried_tax(s_)) return std::nullopt;
-    return rule.win(b->stake, b->odds, b->reduced());
+    return rule.win(b->stake, b->odds(), b->reduced());
 }
 
 std::optional<std::int64_t> DecompositionBetView::trova_xfiltr(std::int64_t x, int xy) const {
@@ -121,7 +121,7 @@ std::optional<std::string> DecompositionBetView::trova_cod_quota(int tipo, std::
     if (tipo < 0 || tipo > 11 || k < 0 || k > 5) return std::string();
     const decomposition::BetRecord* b = bet(x, tipo);
     if (!b) return std::nullopt;
-    const int bookmaker = b->bookmaker;
+    const int bookmaker = b->bookmaker();
     if (k == 5) {
         if (bookmaker < 1 || bookmaker > 10 || !s_.bookmakers) return std::nullopt;
         return s_.bookmakers->names[static_cast<std::size_t>(bookmaker)];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "decomposition/bet_records.h"
 #include "decomposition/combinations.h"
@@ -53,8 +54,8 @@ TEST(BetRecords, text_procedures_follow_the_record_layout) {
 
 TEST(BetRecords, store_keeps_one_bookmaker_and_the_reduction_mark) {
     BetRecord bet;
-    bet.rows = 0b111;
-    bet.odds = 5.83f;
+    bet.set_rows(0b111);
+    bet.set_odds(5.83f);
     bet.stake = 1.05f;
     set_won(bet, true);
     set_odds_and_bookmaker(bet, 6.1, 3);
@@ -103,21 +104,81 @@ TEST(BetRecords, store_texts_equal_texts_built_field_by_field_for_eight_rows) {
             ASSERT_EQ(state_string(bet), state) << "k=" << k << " bet " << c + 1;
             ASSERT_EQ(event_string(bet), ev) << "k=" << k << " bet " << c + 1;
             // The record keeps the rounded product to the cent; its text writes it as a Single.
-            ASSERT_EQ(bet.odds, static_cast<double>(cents) / 100.0);
-            ASSERT_EQ(static_cast<float>(bet.odds), es_dati_single(state, 2));
+            ASSERT_EQ(bet.odds(), static_cast<double>(cents) / 100.0);
+            ASSERT_EQ(static_cast<float>(bet.odds()), es_dati_single(state, 2));
             ASSERT_EQ(bet.stake, es_dati_single(state, 3));
 
             BetRecord changed = bet;
             set_won(changed, !bet.won());
             set_stake(changed, 2.5f, NumberForm::Short);
-            set_odds_and_bookmaker(changed, static_cast<double>(bet.odds) * 1.1, 4);
+            set_odds_and_bookmaker(changed, static_cast<double>(bet.odds()) * 1.1, 4);
             std::string text = aggiorna_vincente(state, bet.won() ? "F" : "T");
             text = aggiorna_importo(text, "2,5");
-            text = aggiorna_dati_sc(text, static_cast<double>(bet.odds) * 1.1, 2, 4);
+            text = aggiorna_dati_sc(text, static_cast<double>(bet.odds()) * 1.1, 2, 4);
             ASSERT_EQ(state_string(changed), fit_cell(text)) << "k=" << k << " bet " << c + 1;
-            ASSERT_EQ(changed.odds, es_dati_single(text, 2));
+            ASSERT_EQ(changed.total_odds(), qd::rt::nearest_cents(es_dati_single(text, 2)));
             ++c;
         });
         EXPECT_EQ(c, dev.table.size());
     }
+}
+
+// The compact record holds every total odds a bet may have to the cent, every
+// row of a decomposition and the bookmakers, and refuses what it cannot hold
+// rather than cutting it.
+TEST(BetRecords, compact_record_holds_its_figures_whole_or_refuses_them) {
+    using qd::rt::Cents;
+    struct Odds {
+        const char* what;
+        double odds;
+        std::optional<Cents> held;  // nothing: refused
+    };
+    const Odds odds[] = {
+        {"a total a single cannot hold", 1076414.06, Cents::of(107641406)},
+        {"an exact half of a cent goes to the even cent", 239203.125, Cents::of(23920312)},
+        {"ten to the thirteenth", 1e13, Cents::of(1'000'000'000'000'000)},
+        {"near the largest total odds", 91'000'000'000'000'000.0, Cents::of(9'100'000'000'000'000'000)},
+        {"beyond the largest", 93'000'000'000'000'000.0, std::nullopt},
+        {"below zero", -1.0, std::nullopt},
+        {"no number", std::nan(""), std::nullopt},
+        {"infinite", INFINITY, std::nullopt},
+    };
+    for (const Odds& c : odds) {
+        BetRecord bet;
+        bet.set_total_odds(Cents::of(5));
+        if (!c.held) {
+            EXPECT_THROW(bet.set_odds(c.odds), qd::Error) << c.what;
+            EXPECT_EQ(bet.total_odds(), Cents::of(5)) << c.what << ": the record is left as it was";
+            continue;
+        }
+        bet.set_odds(c.odds);
+        EXPECT_EQ(bet.total_odds(), *c.held) << c.what;
+        EXPECT_EQ(bet.odds(), static_cast<double>(c.held->count()) / 100.0) << c.what;
+    }
+    EXPECT_THROW(BetRecord().set_total_odds(Cents::of(-1)), qd::Error);
+
+    // Every row of twenty (and beyond, up to the record's own bound), every
+    // flag and bookmaker side by side, none spilling into another.
+    BetRecord bet;
+    bet.set_rows((1u << BetRecord::kMaxRow) - 1);
+    bet.set_bookmaker(10);
+    set_won(bet, true);
+    set_reduced(bet, true);
+    bet.set_total_odds(Cents::of(9'200'000'000'000'000'000));
+    bet.stake = 137483.47f;
+    EXPECT_EQ(bet.rows(), (1u << BetRecord::kMaxRow) - 1);
+    EXPECT_EQ(bet.size(), BetRecord::kMaxRow);
+    EXPECT_EQ(bet.bookmaker(), 10);
+    EXPECT_TRUE(bet.won());
+    EXPECT_TRUE(bet.reduced());
+    EXPECT_EQ(bet.stake, 137483.47f);
+    EXPECT_THROW(bet.set_rows(1u << BetRecord::kMaxRow), qd::Error);
+    EXPECT_THROW(bet.set_bookmaker(11), qd::Error);
+    EXPECT_THROW(bet.set_bookmaker(-1), qd::Error);
+    EXPECT_EQ(bet.rows(), (1u << BetRecord::kMaxRow) - 1);
+    EXPECT_EQ(bet.bookmaker(), 10);
+    set_won(bet, false);
+    EXPECT_FALSE(bet.won());
+    EXPECT_TRUE(bet.reduced());
+    EXPECT_EQ(bet.bookmaker(), 10);
 }

@@ -425,7 +425,7 @@ TEST_F(SveTest, switching_on_develops_every_bet_and_off_gives_the_tax_back) {
     // The tax list held where it is: the stakes carry its tax.
     EXPECT_EQ(m.cmbtassap_text, "10");
     EXPECT_FALSE(m.cmbtassap_enabled);
-    for (const BetRecord& b : m.groups[0].table) EXPECT_EQ(b.bookmaker, 2);
+    for (const BetRecord& b : m.groups[0].table) EXPECT_EQ(b.bookmaker(), 2);
     // Stake 1,10 carries the tax set aside: the win is odds x 1,00.
     // Least: rows 1-2 at bookmaker 2: 1,6 x 1,7 = 2,72; greatest 1,9 x 2,0 x 1,8 = 6,84.
     EXPECT_EQ(on.lblvinmin, "2,72");
@@ -436,8 +436,8 @@ TEST_F(SveTest, switching_on_develops_every_bet_and_off_gives_the_tax_back) {
     EXPECT_EQ(m.cmbtassap_text, "10");
     EXPECT_TRUE(m.cmbtassap_enabled);
     for (const BetRecord& b : m.groups[1].table) {
-        EXPECT_EQ(b.bookmaker, 0);
-        EXPECT_FLOAT_EQ(b.odds, 8.0f);
+        EXPECT_EQ(b.bookmaker(), 0);
+        EXPECT_FLOAT_EQ(b.odds(), 8.0f);
     }
 }
 
@@ -460,7 +460,7 @@ TEST_F(SveTest, switching_off_gives_each_bet_its_own_odds_and_keeps_its_stake) {
     for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(state_string(m.groups[0].table[i]), state_string(pairs[i])) << i;
     ASSERT_EQ(m.groups[1].table.size(), triples.size());
     EXPECT_FALSE(m.groups[1].table[2].reduced());
-    for (const BetRecord& b : m.groups[1].table) EXPECT_EQ(b.bookmaker, 0);
+    for (const BetRecord& b : m.groups[1].table) EXPECT_EQ(b.bookmaker(), 0);
 }
 
 TEST_F(SveTest, filtered_development_changes_only_the_listed_bets) {
@@ -473,7 +473,7 @@ TEST_F(SveTest, filtered_development_changes_only_the_listed_bets) {
     ASSERT_TRUE(on.switched_on);
     for (std::uint32_t b = 1; b <= m.groups[0].table.size(); ++b) {
         const bool listed = b == 2 || b == 5 || b == 9;
-        EXPECT_EQ(m.groups[0].table[b - 1].bookmaker, listed ? 2 : 0) << b;
+        EXPECT_EQ(m.groups[0].table[b - 1].bookmaker(), listed ? 2 : 0) << b;
         if (!listed) EXPECT_EQ(state_string(m.groups[0].table[b - 1]), state_string(pairs_before[b - 1])) << b;
     }
 }

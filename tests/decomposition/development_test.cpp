@@ -68,7 +68,7 @@ TEST(Development, every_group_of_n_rows_with_counters_flags_and_extremes) {
         std::size_t i = 0;
         for_each_combination(c.n, c.k, [&](std::uint32_t mask, std::span<const int>) {
             const BetRecord& bet = dev.table[i++];
-            EXPECT_EQ(bet.rows, mask);
+            EXPECT_EQ(bet.rows(), mask);
             EXPECT_EQ(bet.won(), (mask & 0b10u) == 0) << "row 2 alone has not happened";
         });
         // Odds rise with the row: the first bet has the smallest win, the last
@@ -129,8 +129,8 @@ TEST(Development, progress_every_thousand_bets_and_won_refresh_changes_flags_onl
     refresh_won_flags(dev.table, rows);
     std::size_t won = 0;
     for (std::size_t i = 0; i < dev.table.size(); ++i) {
-        EXPECT_EQ(dev.table[i].rows, before[i].rows);
-        EXPECT_EQ(dev.table[i].odds, before[i].odds);
+        EXPECT_EQ(dev.table[i].rows(), before[i].rows());
+        EXPECT_EQ(dev.table[i].odds(), before[i].odds());
         EXPECT_EQ(dev.table[i].stake, before[i].stake);
         won += dev.table[i].won();
     }

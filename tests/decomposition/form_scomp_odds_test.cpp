@@ -136,14 +136,14 @@ private slots:
         QCOMPARE(part.Command5->text(), QString("Annulla SVE"));
         QCOMPARE(w.cmbtassap->ListIndex(), 5);
         QVERIFY(!w.cmbtassap->isEnabled());
-        QCOMPARE(int(m.groups[1].table[0].bookmaker), 2);
+        QCOMPARE(int(m.groups[1].table[0].bookmaker()), 2);
         QCOMPARE(part.lblvinmin->text(), QString("6,86"));  // 1,9^3 on the net stake 1,00
         QTest::mouseClick(part.Command5, Qt::LeftButton);
         QCOMPARE(part.Command5->text(), QString("SVE"));
         QCOMPARE(w.cmbtassap->ListIndex(), 5);
         QVERIFY(w.cmbtassap->isEnabled());
         QCOMPARE(m.cmbtassap_text, std::string("5"));
-        QCOMPARE(int(m.groups[1].table[0].bookmaker), 0);
+        QCOMPARE(int(m.groups[1].table[0].bookmaker()), 0);
         // Unticking a group switches the development off as well.
         QTest::mouseClick(part.Command5, Qt::LeftButton);
         QCOMPARE(part.Command5->text(), QString("Annulla SVE"));
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(w.cmbtassap->ListIndex(), 5);
         QVERIFY(w.cmbtassap->isEnabled());
         QCOMPARE(m.cmbtassap_text, std::string("5"));
-        QCOMPARE(int(m.groups[1].table[0].bookmaker), 0);
+        QCOMPARE(int(m.groups[1].table[0].bookmaker()), 0);
         QTest::mouseClick(w.Check1[3], Qt::LeftButton);
         w.cmbtassap->setListIndex(0);
 

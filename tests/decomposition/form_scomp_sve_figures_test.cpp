@@ -120,7 +120,7 @@ Figures expected(const std::vector<const BetRecord*>& bets, int tax, double bonu
         // from) rounded once to the cent, an exact half to the even cent.
         const double stake = bet->stake;
         const Cents net = *qd::rt::nearest_cents(a.stabilised ? stake : stake * 100.0 / (100.0 + tax));
-        const Cents w = qd::betting::bet_win(net, *qd::rt::nearest_cents(bet->odds), *qd::rt::nearest_cents(b));
+        const Cents w = qd::betting::bet_win(net, *qd::rt::nearest_cents(bet->odds()), *qd::rt::nearest_cents(b));
         if (first || w < lo) lo = w;
         if (first || w > hi) hi = w;
         first = false;
@@ -234,7 +234,7 @@ class FormScompSveFiguresTest : public QObject {
         QVERIFY2(s->cmbtassap->Text() == QString::number(tax), step);
         QVERIFY2(s->cmbtassap->isEnabled() == !a.sve, step);
         for (const BetRecord* b : bets) {
-            QVERIFY2((b->bookmaker != 0) == a.sve, qPrintable(QString("%1: bet %2").arg(step).arg(
+            QVERIFY2((b->bookmaker() != 0) == a.sve, qPrintable(QString("%1: bet %2").arg(step).arg(
                                                        QString::fromStdString(qd::decomposition::state_string(*b)))));
         }
         if (!a.stabilised) {

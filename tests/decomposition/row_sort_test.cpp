@@ -147,7 +147,7 @@ TEST_F(SortTest, football_sort_resets_links_and_recomputes_a_reduction) {
     EXPECT_FALSE(m.cmdsviluppo1_enabled);
     EXPECT_EQ(hooks.reductions, 2) << "recomputed for the shown frame and again for the reduced total";
     // The ticked group holds bets of the new row order: bet 1 is rows 1 and 2, now odds 1,50 and 2,00.
-    EXPECT_FLOAT_EQ(m.groups[0].table[0].odds, 3.0f);
+    EXPECT_FLOAT_EQ(m.groups[0].table[0].odds(), 3.0f);
 }
 
 TEST_F(SortTest, formula_one_panels_follow_their_drivers_and_are_filtered_again) {

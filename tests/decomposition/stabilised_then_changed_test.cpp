@@ -284,7 +284,7 @@ class StabilisedThenChangedTest : public QObject {
         const auto& m = s.model();
         if (state.reduction == qd::decomposition::ReductionMode::Applied) {
             const auto& table = m.groups[static_cast<std::size_t>(state.reduced_k - 2)].table;
-            for (std::uint32_t b : state.reduced_bets) out.push_back({table[b - 1].odds, table[b - 1].stake});
+            for (std::uint32_t b : state.reduced_bets) out.push_back({table[b - 1].odds(), table[b - 1].stake});
             return out;
         }
         const bool filtered = qd::decomposition::defined_links() > 0;
@@ -293,9 +293,9 @@ class StabilisedThenChangedTest : public QObject {
             if (!grp.ticked || !grp.enabled) continue;
             if (filtered) {
                 for (std::uint32_t b : m.filtered_bet_lists[static_cast<std::size_t>(g)])
-                    out.push_back({grp.table[b - 1].odds, grp.table[b - 1].stake});
+                    out.push_back({grp.table[b - 1].odds(), grp.table[b - 1].stake});
             } else {
-                for (const BetRecord& b : grp.table) out.push_back({b.odds, b.stake});
+                for (const BetRecord& b : grp.table) out.push_back({b.odds(), b.stake});
             }
         }
         return out;

@@ -36,7 +36,7 @@ inline void set_group(DecompositionModel& m, int g, const std::vector<FixtureBet
         grp.table.clear();
         for (const FixtureBet& b : bets) {
             BetRecord r;
-            r.odds = b.odds;
+            r.set_odds(b.odds);
             r.stake = b.stake;
             grp.table.push_back(r);
         }

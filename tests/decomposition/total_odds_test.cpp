@@ -74,7 +74,7 @@ TEST(TotalOdds, every_window_rounds_the_decimal_product_half_to_even) {
         for (const std::string& o : c.odds) football.push_back({read_number(o), false});
         const GroupDevelopment dev = develop_group(football, k, {1.0, 0.0, 0.0});
         ASSERT_EQ(dev.table.size(), 1u) << describe(c);
-        EXPECT_EQ(dev.table[0].odds, c.total) << "football: " << describe(c);
+        EXPECT_EQ(dev.table[0].odds(), c.total) << "football: " << describe(c);
         // The Formula 1 window reads the rows' texts.
         std::vector<F1RowInput> f1;
         for (const std::string& o : c.odds) {

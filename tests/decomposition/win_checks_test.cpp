@@ -264,7 +264,7 @@ TEST(DecompositionCheckEngine, a_check_sets_only_won_flags_and_refreshes_the_unt
     EXPECT_EQ(r.count(), 0);
     for (std::size_t i = 0; i < f.tables[2].size(); ++i) {
         EXPECT_FALSE(f.tables[2][i].won());
-        EXPECT_EQ(f.tables[2][i].odds, group4_before[i].odds);
+        EXPECT_EQ(f.tables[2][i].odds(), group4_before[i].odds());
     }
     // The win of the integral walk is the bet's own odds and stake.
     Fixture g(3, {2});

@@ -26,11 +26,11 @@ const std::string kDots = printing::kEmptyViewRow;
 BetRecord bet_of(std::initializer_list<int> rows, float odds, float stake, bool won = false, int bookmaker = 0,
                  bool reduced = false) {
     BetRecord b;
-    for (int r : rows) b.rows |= std::uint32_t{1} << (r - 1);
-    b.odds = odds;
+    { std::uint32_t mask = 0; for (int r : rows) mask |= std::uint32_t{1} << (r - 1); b.set_rows(mask); }
+    b.set_odds(odds);
     b.stake = stake;
     b.set_flag(BetRecord::kWon, won);
-    b.bookmaker = static_cast<std::uint8_t>(bookmaker);
+    b.set_bookmaker(bookmaker);
     b.set_flag(BetRecord::kReduced, reduced);
     return b;
 }

@@ -286,10 +286,10 @@ TEST(DevelopmentWalk, reads_counts_and_range_as_the_print_command_does) {
 
 BetRecord bet_of(std::initializer_list<int> rows, float odds, float stake, int bookmaker = 0) {
     BetRecord b;
-    for (int r : rows) b.rows |= std::uint32_t{1} << (r - 1);
-    b.odds = odds;
+    { std::uint32_t mask = 0; for (int r : rows) mask |= std::uint32_t{1} << (r - 1); b.set_rows(mask); }
+    b.set_odds(odds);
     b.stake = stake;
-    b.bookmaker = static_cast<std::uint8_t>(bookmaker);
+    b.set_bookmaker(bookmaker);
     return b;
 }
 
@@ -468,9 +468,9 @@ TEST(DevelopmentPrintout, prints_headings_titled_boxes_and_amounts_for_the_range
 
 TEST(DevelopmentPrintout, best_bookmaker_win_is_odds_times_net_stake_and_failures_print_dots) {
     DevelopmentFixture f;
-    for (auto& b : f.tables[0]) b.bookmaker = 10;  // SNAI
-    f.tables[1][0].bookmaker = 10;
-    f.tables[1][1].bookmaker = 0;  // no bookmaker: no line
+    for (auto& b : f.tables[0]) b.set_bookmaker(10);  // SNAI
+    f.tables[1][0].set_bookmaker(10);
+    f.tables[1][1].set_bookmaker(0);  // no bookmaker: no line
     const DecompositionBetView v(f.source(true));
     auto p = make_printer();
     auto in = f.input(v, "6", "8");
@@ -778,7 +778,7 @@ TEST(PrintoutLayout, decomposition_development_summary_and_links_fit_the_longest
                                                        matches[static_cast<std::size_t>(r - 1)] + "#999,00#" +
                                                        std::to_string(r);
     f.lookups.bookmakers.names[10] = "Bookmaker dal nome lunghissimo";
-    for (auto& b : f.tables[0]) b.bookmaker = 10;
+    for (auto& b : f.tables[0]) b.set_bookmaker(10);
     const DecompositionBetView v(s);
     {
         auto p = make_printer();
