@@ -9,6 +9,7 @@
 #include "betting/stabilisation.h"
 #include "decomposition/combinations.h"
 #include "decomposition/development.h"
+#include "decomposition/stake_stabilisation.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text_format.h"
@@ -231,9 +232,8 @@ ReducedFilterResult filter_reduced(const GroupTable& table, const ReducedBets& r
 ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
     ReducedWinRange r;
     const double t = in.tax_percent;
-    const float b = in.bonus_percent;
-    float stake_sum = 0.0f;
-    double stabilised_sum = 0.0;
+    const double b = in.bonus_percent;
+    rt::Cents stake_sum;  // the stakes as recorded, to the cent
     bool first = true;
     betting::ListedWins listed;  // the total possible win: the wins as listed
     // One rule with the other win ranges and the printouts: the bonus on
@@ -245,8 +245,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         if (first || w > r.win_max) r.win_max = w;
         if (first || w < r.win_min) r.win_min = w;
         first = false;
-        stake_sum += bet.stake;
-        stabilised_sum += betting::amount_to_cent(bet.stake);
+        stake_sum += rt::nearest_cents(bet.stake).value_or(rt::Cents());
         listed.list(w);
     }
     const double total_possible = listed.total();
@@ -256,9 +255,10 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         r.lblvinmin = rt::amount_text(r.win_min);
         r.lblvinmax = rt::amount_text(r.win_max);
         if (in.stabilised) {
-            pay = betting::taxed_total(stabilised_sum, t);
+            // The stake tax on top of the stakes' sum, rounded once.
+            pay = betting::taxed_total(stake_sum, rt::nearest_cents(t).value_or(rt::Cents())).value();
         } else if (in.carried_tax_percent) {
-            pay = static_cast<double>(stake_sum);
+            pay = stake_sum.value();
         } else {
             const double gross = in.unit_stake * static_cast<double>(in.n);
             pay = gross + gross * t / 100.0;
@@ -285,82 +285,48 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
 
 ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
     ReducedStabilisation r;
-    std::vector<float> odds = in.odds;
+    std::vector<double> odds = in.odds;
     double u = in.unit_stake, total = in.total_to_pay;
     int position = in.position;
     const std::size_t n = odds.size();
-    std::vector<double> stakes(n, 0.0);
-    float sum = 0.0f;
+    const betting::StabilisationMode mode = in.mode == ReducedStabilisationMode::MultiplesOf3
+                                                ? betting::StabilisationMode::MultiplesOf3
+                                                : betting::StabilisationMode::Normal;
+    // The rule of every stabilisation: the total odds, the total to pay and
+    // the unit stake to the cent, the stakes worked out exactly.
+    const auto to_cents = [](double v) { return rt::nearest_cents(v).value_or(rt::Cents()); };
+    std::vector<rt::Cents> q;
+    betting::StakesAttempt a;
     for (;;) {
         r.position = position;
-        if (n == 0 || !(total > 0.0) || !std::isfinite(total) || !(u > 0.0)) return r;
-        for (float o : odds)
-            if (!(o > 0.0f) || !std::isfinite(o)) return r;
-        float o_sum = 0.0f;
-        for (float o : odds) o_sum += o;
-        const float k = static_cast<float>(static_cast<double>(o_sum) * u / total);
-        const double w = static_cast<double>(k) * u;
-        if (total >= w) return r;
-        bool below_one = false;
-        sum = 0.0f;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double raw = u * static_cast<double>(k / odds[i]);
-            const float st = betting::round_up_to_five_cents(static_cast<float>(raw));
-            if (st < 1.0f) below_one = true;
-            stakes[i] = st;
-            sum += st;
-        }
-        if (in.mode == ReducedStabilisationMode::Normal && below_one) {
-            if (position - in.first_position > 4 || position >= in.last_position || !in.raise) return r;
-            const std::optional<ReducedRaise> raised = in.raise(position + 1);
-            if (!raised) return r;
-            ++position;
-            ++r.raises;
-            u = raised->unit_stake;
-            total = raised->total_to_pay;
-            if (raised->odds.size() == n) odds = raised->odds;
-            continue;
-        }
-        break;
+        q.clear();
+        for (const double o : odds) q.push_back(to_cents(o));
+        a = betting::stabilised_stakes(q, to_cents(total), to_cents(u), mode);
+        if (a.outcome == betting::StakesAttempt::Outcome::Refused) return r;
+        if (a.outcome == betting::StakesAttempt::Outcome::Stakes) break;
+        if (position - in.first_position > 4 || position >= in.last_position || !in.raise) return r;
+        const std::optional<ReducedRaise> raised = in.raise(position + 1);
+        if (!raised) return r;
+        ++position;
+        ++r.raises;
+        u = raised->unit_stake;
+        total = raised->total_to_pay;
+        if (raised->odds.size() == n) odds = raised->odds;
     }
-    for (std::size_t i = 0; i < n; ++i)
-        if (!(static_cast<double>(odds[i]) * stakes[i] > static_cast<double>(sum))) return r;
-    if (in.mode == ReducedStabilisationMode::MultiplesOf3) {
-        sum = 0.0f;
-        for (std::size_t i = 0; i < n; ++i) {
-            stakes[i] = betting::round_to_multiple_of_three(static_cast<float>(stakes[i]));
-            sum += static_cast<float>(stakes[i]);
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            if (!(static_cast<double>(odds[i]) * stakes[i] > static_cast<double>(sum))) {
-                r.negative_yield = true;
-                break;
-            }
+    r.negative_yield = a.warning;
+    rt::Cents sum;
+    for (const rt::Cents stake : a.stakes) {
+        sum += stake;
+        r.stakes.push_back(static_cast<float>(stake.value()));
     }
-    r.stake_sum = sum;
-    double to_cent = 0.0;
-    for (double x : stakes) to_cent += betting::amount_to_cent(static_cast<float>(x));
-    r.total_caption = to_cent == 0.0 ? std::string() : amount_number(to_cent);
-    r.total_tag = r.total_caption;
-    double taxed = to_cent;
-    if (in.tax_text != "0") {
-        taxed = betting::taxed_total(to_cent, rt::val(in.tax_text));
-        r.total_caption = taxed == 0.0 ? std::string() : amount_number(taxed);
-    }
-    float w_max = 0.0f, w_min = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        float w = odds[i] * static_cast<float>(stakes[i]);
-        w = w + in.bonus_percent * (w / 100.0f);
-        if (i == 0 || w > w_max) w_max = w;
-        if (i == 0 || w < w_min) w_min = w;
-    }
-    r.lblvinmax = amount_number(w_max);
-    r.lblvinmin = amount_number(w_min);
-    if (taxed != 0.0) {
-        r.lblresamax = amount_number(betting::shown_yield(w_max, taxed));
-        r.lblresamin = amount_number(betting::shown_yield(w_min, taxed));
-    }
-    r.stakes.assign(stakes.begin(), stakes.end());
+    r.stake_sum = sum.value();
+    const StabilisationAttempt texts = stabilised_texts(q, a.stakes, in.tax_text, in.bonus_percent, false);
+    r.total_tag = texts.total_tag;
+    r.total_caption = texts.total_caption;
+    r.lblvinmax = texts.vinmax_caption;
+    r.lblvinmin = texts.vinmin_caption;
+    r.lblresamax = texts.resamax_caption;
+    r.lblresamin = texts.resamin_caption;
     r.outcome = ReducedStabilisationOutcome::Stabilised;
     return r;
 }

@@ -121,7 +121,7 @@ struct ReducedWinRangeInput {
     std::int64_t n = 0;                   // the reduced total (lblridotte(12))
     double unit_stake = 0;                // u
     double tax_percent = 0;               // t
-    float bonus_percent = 0;              // b
+    double bonus_percent = 0;             // b
     bool stabilised = false;
     // While the best-bookmaker development is in force: the tax the stakes
     // carry (the tax list's, held). The total to pay is then the sum of the
@@ -153,16 +153,16 @@ enum class ReducedStabilisationMode { Normal = 0, MultiplesOf3 = 1 };
 struct ReducedRaise {
     double unit_stake = 0;
     double total_to_pay = 0;
-    std::vector<float> odds;  // the reduced bets' odds after the redevelopment
+    std::vector<double> odds;  // the reduced bets' odds after the redevelopment
 };
 
 struct ReducedStabilisationInput {
-    std::vector<float> odds;       // the reduced bets' odds in walk order
+    std::vector<double> odds;      // the reduced bets' odds in walk order, to the cent
     double unit_stake = 0;         // U
     double total_to_pay = 0;       // T
     ReducedStabilisationMode mode = ReducedStabilisationMode::Normal;
     std::string tax_text = "0";    // cmbtassap
-    float bonus_percent = 0;
+    double bonus_percent = 0;
     int position = 18;             // cmbScomm's position now
     int first_position = 18;       // its position at the first attempt
     int last_position = 11517;     // the list's last position (2000,00)

@@ -54,8 +54,8 @@ void count_reduced_rows(DecompositionModel& model, const ReductionState& state) 
         model.event_group_counters[static_cast<std::size_t>(state.reduced_k)] = reduced_row_counts(*t, state.reduced_bets, n);
 }
 
-std::vector<float> reduced_odds(DecompositionModel& model, const ReductionState& state) {
-    std::vector<float> odds;
+std::vector<double> reduced_odds(DecompositionModel& model, const ReductionState& state) {
+    std::vector<double> odds;
     GroupTable* t = reduced_table(model, state);
     if (!t || caption_value(model.groups[static_cast<std::size_t>(state.reduced_k - 2)].lblridotte) <= 0) return odds;
     for (std::uint32_t b : state.reduced_bets)

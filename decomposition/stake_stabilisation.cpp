@@ -31,95 +31,86 @@ double unit_stake_value(std::string text) {
     return leading(text);
 }
 
-std::string yield_caption(double win, double total, bool percent_sign) {
-    std::string s = betting::amount_text(betting::shown_yield(win, total));
-    if (percent_sign) s += "%";
-    return s;
+}  // namespace
+
+namespace {
+
+// A figure held as a double (a total odds, a stake, a percent) to the cent;
+// 0 when it is no figure.
+rt::Cents to_cents(double value) { return rt::nearest_cents(value).value_or(rt::Cents()); }
+
+std::vector<rt::Cents> all_to_cents(std::span<const double> values) {
+    std::vector<rt::Cents> out;
+    out.reserve(values.size());
+    for (const double v : values) out.push_back(to_cents(v));
+    return out;
+}
+
+std::vector<rt::Cents> all_to_cents(std::span<const float> values) {
+    std::vector<rt::Cents> out;
+    out.reserve(values.size());
+    for (const float v : values) out.push_back(to_cents(static_cast<double>(v)));
+    return out;
 }
 
 }  // namespace
 
-StabilisationAttempt stabilisation_attempt(std::span<const float> q, double total_to_pay, double u,
-                                           StabilisationMode mode, const std::string& tax_text, float bonus,
+StabilisationAttempt stabilised_texts(std::span<const rt::Cents> q, std::span<const rt::Cents> s, const std::string& tax_text,
+                                  double bonus, bool percent_sign) {
+    StabilisationAttempt r;
+    const rt::Cents tax = tax_text != "0" ? to_cents(leading(tax_text)) : rt::Cents();
+    const betting::StakedFigures f = betting::staked_figures(q, s, tax, to_cents(bonus));
+    // The total of the stakes as the user reads them, then with the tax on top.
+    r.total_caption = f.stakes.is_zero() ? std::string() : rt::amount_text(f.stakes);
+    r.total_tag = r.total_caption;
+    if (tax_text != "0") r.total_caption = f.total_to_pay.is_zero() ? std::string() : rt::amount_text(f.total_to_pay);
+    if (!f.total_win.is_zero()) r.vinmaxott = rt::amount_text(f.total_win);
+    r.vinmax_caption = rt::amount_text(f.greatest_win);
+    r.vinmin_caption = rt::amount_text(f.least_win);
+    if (!f.total_to_pay.is_zero()) {
+        const auto yield = [&](rt::Cents win, bool sign) {
+            std::string text = betting::amount_text(betting::shown_yield(win, f.total_to_pay));
+            if (sign) text += "%";
+            return text;
+        };
+        r.resamax_caption = yield(f.greatest_win, percent_sign);
+        r.resamin_caption = yield(f.least_win, percent_sign);
+        r.resatotale = yield(f.total_win, false);
+    }
+    return r;
+}
+
+StabilisationAttempt stabilisation_attempt(std::span<const double> q, double total_to_pay, double u,
+                                           StabilisationMode mode, const std::string& tax_text, double bonus,
                                            bool percent_sign) {
     using Outcome = StabilisationAttempt::Outcome;
     StabilisationAttempt r;
-    const std::size_t n = q.size();
-    float sum_odds = 0.0f;
-    for (float x : q) sum_odds += x;
-    if (total_to_pay == 0.0 || n == 0) return r;
-    const float a = static_cast<float>(u * static_cast<double>(sum_odds) / total_to_pay);
-    const double target = static_cast<double>(a) * u;
-    if (total_to_pay >= target) return r;
-
-    std::vector<float> s(n);
-    bool below_one = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (q[i] == 0.0f) return r;  // no stake can make such a bet win
-        s[i] = betting::round_up_to_five_cents(static_cast<float>(u * static_cast<double>(a) / q[i]));
-        if (s[i] < 1.0f) below_one = true;
-    }
-    if (mode == StabilisationMode::Normal && below_one) {
+    if (q.empty()) return r;
+    // The one rule of every window: the total odds, the total to pay and the
+    // unit stake to the cent, the stakes worked out exactly.
+    const std::vector<rt::Cents> odds = all_to_cents(q);
+    const std::optional<rt::Cents> total = rt::nearest_cents(total_to_pay), unit = rt::nearest_cents(u);
+    if (!total || !unit) return r;
+    betting::StakesAttempt a = betting::stabilised_stakes(odds, *total, *unit, mode);
+    if (a.outcome == betting::StakesAttempt::Outcome::Refused) return r;
+    if (a.outcome == betting::StakesAttempt::Outcome::Raise) {
         r.outcome = Outcome::Raise;
         return r;
     }
-    float sum = 0.0f;
-    for (float x : s) sum += x;
-    for (std::size_t i = 0; i < n; ++i)
-        if (q[i] * s[i] <= sum) return r;
-    if (mode == StabilisationMode::MultiplesOf3) {
-        sum = 0.0f;
-        for (float& x : s) {
-            x = betting::round_to_multiple_of_three(x);
-            sum += x;
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            if (q[i] * s[i] <= sum) {
-                r.warning = true;
-                break;
-            }
-    }
-    const bool warning = r.warning;
-    r = stabilised_figures(q, s, tax_text, bonus, percent_sign);
-    r.warning = warning;
-    r.stakes = std::move(s);
+    r = stabilised_texts(odds, a.stakes, tax_text, bonus, percent_sign);
+    r.warning = a.warning;
+    r.stakes.reserve(a.stakes.size());
+    for (const rt::Cents stake : a.stakes) r.stakes.push_back(static_cast<float>(stake.value()));
     r.outcome = Outcome::Stakes;
     return r;
 }
 
-StabilisationAttempt stabilised_figures(std::span<const float> q, std::span<const float> s,
-                                        const std::string& tax_text, float bonus, bool percent_sign) {
-    StabilisationAttempt r;
+StabilisationAttempt stabilised_figures(std::span<const double> q, std::span<const float> s,
+                                        const std::string& tax_text, double bonus, bool percent_sign) {
     const std::size_t n = std::min(q.size(), s.size());
-    // The stakes as the user reads them, so that the total is their sum.
-    double total = 0.0;
-    for (std::size_t i = 0; i < n; ++i) total += betting::amount_to_cent(s[i]);
-    r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
-    r.total_tag = r.total_caption;
-    if (tax_text != "0") {
-        total = betting::taxed_total(total, leading(tax_text));
-        r.total_caption = total == 0.0 ? std::string() : betting::amount_text(total);
-    }
-    rt::Cents max, min;
-    betting::ListedWins listed;
-    for (std::size_t i = 0; i < n; ++i) {
-        // A stabilised stake carries no tax: the win is on the stake itself.
-        const rt::Cents w = betting::BetWinRule{betting::BetWinRule::Stakes::Stabilised, 0.0, bonus}.win(s[i], q[i]);
-        if (i == 0 || w > max) max = w;
-        if (i == 0 || w < min) min = w;
-        listed.list(w);
-    }
-    const double wins = listed.total();
-    if (wins != 0.0) r.vinmaxott = betting::amount_text(wins);
-    // To the cent from the value, as the viewer and the printouts show a bet's win.
-    r.vinmax_caption = rt::amount_text(max);
-    r.vinmin_caption = rt::amount_text(min);
-    if (total != 0.0) {
-        r.resamax_caption = yield_caption(max.value(), total, percent_sign);
-        r.resamin_caption = yield_caption(min.value(), total, percent_sign);
-        r.resatotale = yield_caption(wins, total, false);
-    }
-    return r;
+    const std::vector<rt::Cents> odds = all_to_cents(q.first(n));
+    const std::vector<rt::Cents> stakes = all_to_cents(s.first(n));
+    return stabilised_texts(odds, stakes, tax_text, bonus, percent_sign);
 }
 
 std::size_t StabilisationWalk::size() const {
@@ -231,14 +222,14 @@ void stabilise_development(DecompositionModel& m, StabilisationHost& host, bool 
         m.lblvalorescommessainiziale = rt::cstr(host.unit_stake_index());
     }
     const StabilisationWalk walk = stabilisation_walk(m, filtered);
-    std::vector<float> odds;
+    std::vector<double> odds;
     odds.reserve(walk.size());
     {
         const BetSource bets(m);
         walk.each([&](int g, std::int64_t n) { odds.push_back(bets.odds(g, n)); });
     }
     const StabilisationMode mode = host.mode();
-    const float bonus = m.win_bonus_percent();
+    const double bonus = m.win_bonus_percent();
     const int first = static_cast<int>(leading(m.lblvalorescommessainiziale));
     const int start = host.unit_stake_index();
     int index = start;
@@ -311,7 +302,7 @@ bool restore_stabilisation(DecompositionModel& m, const StabilisationHost& host,
     if (walk.size() == 0) return false;
     // The stakes a stabilisation at the unit stake in force gives these
     // bets against their total to pay, as "Stabilizza Resa" made them.
-    std::vector<float> odds;
+    std::vector<double> odds;
     std::vector<int> groups;
     {
         const BetSource bets(m);
@@ -340,7 +331,8 @@ void stabilised_win_range(DecompositionModel& m) { stabilised_win_range(m, leadi
 
 void stabilised_win_range(DecompositionModel& m, bool filtered) {
     const StabilisationWalk walk = stabilisation_walk(m, filtered);
-    std::vector<float> odds, stakes;
+    std::vector<double> odds;
+    std::vector<float> stakes;
     odds.reserve(walk.size());
     stakes.reserve(walk.size());
     {
@@ -351,7 +343,7 @@ void stabilised_win_range(DecompositionModel& m, bool filtered) {
         });
     }
     if (odds.empty()) return;
-    const float bonus = m.win_bonus_percent();
+    const double bonus = m.win_bonus_percent();
     show_stabilised(m.panel, stabilised_figures(odds, stakes, m.cmbtassap_text, bonus,
                                                 m.kind == DecompositionKind::Formula1));
 }

@@ -17,6 +17,7 @@
 #include "betting/stabilisation.h"
 #include "decomposition/bet_records.h"
 #include "decomposition/decomposition_model.h"
+#include "platform/runtime/cents.h"
 
 namespace qd::decomposition {
 
@@ -37,8 +38,10 @@ struct StabilisationAttempt {
 };
 
 // `percent_sign`: the Formula 1 window writes "%" after the two yields.
-StabilisationAttempt stabilisation_attempt(std::span<const float> odds, double total_to_pay, double unit_stake,
-                                           StabilisationMode mode, const std::string& tax_text, float bonus,
+// The stakes are betting::stabilised_stakes of the total odds, the total to
+// pay and the unit stake to the cent, the rule of the betting windows.
+StabilisationAttempt stabilisation_attempt(std::span<const double> odds, double total_to_pay, double unit_stake,
+                                           StabilisationMode mode, const std::string& tax_text, double bonus,
                                            bool percent_sign);
 
 // The figures of stabilised bets (odds and stakes in walk order): the total
@@ -46,8 +49,14 @@ StabilisationAttempt stabilisation_attempt(std::span<const float> odds, double t
 // win with the bonus, the total possible win (the wins as listed, to the
 // cent), the three yields on the total with the tax. Only the texts of the
 // result are filled.
-StabilisationAttempt stabilised_figures(std::span<const float> odds, std::span<const float> stakes,
-                                        const std::string& tax_text, float bonus, bool percent_sign);
+// The same texts of total odds and stakes held to the cent.
+StabilisationAttempt stabilised_texts(std::span<const rt::Cents> odds, std::span<const rt::Cents> stakes,
+                                      const std::string& tax_text, double bonus, bool percent_sign);
+// Every figure to the cent: each win the stake times the total odds with
+// the bonus, rounded once (betting::staked_figures), the stake tax on top of
+// the sum of the stakes.
+StabilisationAttempt stabilised_figures(std::span<const double> odds, std::span<const float> stakes,
+                                        const std::string& tax_text, double bonus, bool percent_sign);
 
 // The window around a stabilisation: messages and the unit-stake list.
 class StabilisationHost {

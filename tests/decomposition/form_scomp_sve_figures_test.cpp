@@ -127,7 +127,9 @@ Figures expected(const std::vector<const BetRecord*>& bets, int tax, double bonu
         stakes += bet->stake;
         cents += std::round(static_cast<double>(bet->stake) * 100.0) / 100.0;
     }
-    const double pay = a.stabilised ? cents + cents * tax / 100.0 : static_cast<double>(stakes);
+    // Stabilised, the tax on top of the stakes' sum, rounded once (half to even).
+    const double pay = a.stabilised ? qd::rt::divide_half_even(std::llround(cents * 100.0) * (100 + tax), 100) / 100.0
+                                    : static_cast<double>(stakes);
     Figures e;
     e.bets = QString::number(bets.size());
     e.total = amount(pay);
@@ -217,7 +219,8 @@ class FormScompSveFiguresTest : public QObject {
         QCOMPARE(QString::number(bets.stakes.size()), p.lblscomgen->text());
         double sum = 0;
         for (double v : bets.stakes) sum += v;
-        if (a.stabilised) sum += sum * tax / 100.0;
+        // Stabilised, the tax on top of the stakes' sum, rounded once (half to even).
+        if (a.stabilised) sum = qd::rt::divide_half_even(std::llround(sum * 100.0) * (100 + tax), 100) / 100.0;
         QCOMPARE(amount(sum), p.lbltotoalescomm0->text());
         QVERIFY(!bets.wins.empty());
         QCOMPARE(amount(*std::min_element(bets.wins.begin(), bets.wins.end())), p.lblvinmin->text());

@@ -212,8 +212,9 @@ TEST(ReducedWinRange, panel_figures) {
         // The bonus on the win of the stake without its tax, as on every
         // other panel, the viewer and the printed bets: 2 x 1,00 + 10 %.
         {"tax 5 and bonus 10", {{2, 1.05f}}, 1, 5, 10, false, "2,20", "2,20", "1,05", "109,52", "109,52", "2,20", "109,52"},
-        // The yields on the total paid, 4,05 with a 5 % tax: 4,2525 (shown 4,25).
-        {"stabilised with tax", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 5, 0, true, "4,50", "4,50", "4,25", "5,82", "5,82", "9,00", "111,64"},
+        // The yields on the total paid, 4,05 with a 5 % tax: 4,2525 rounded
+        // once to 4,25, the amount paid.
+        {"stabilised with tax", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 5, 0, true, "4,50", "4,50", "4,25", "5,88", "5,88", "9,00", "111,76"},
         {"a zero win is the least", {{5, 1}, {0, 1}, {7, 1}}, 1, 0, 0, false, "0,00", "7,00", "3,00", "-100,00", "133,33", "12,00", "300,00"},
         {"a zero total to pay leaves no yield", {{2, 0}}, 0, 0, 0, false, "0,00", "0,00", "0,00", "", "", "", ""},
         // The tax list at 0 while the stakes carry 10: the total to pay is
@@ -246,7 +247,7 @@ struct UnitStakeList {
     double at(int p) const { return read_number(texts[static_cast<std::size_t>(p)]); }
 };
 
-ReducedStabilisationInput stabilisation(std::vector<float> odds, int position, ReducedStabilisationMode mode,
+ReducedStabilisationInput stabilisation(std::vector<double> odds, int position, ReducedStabilisationMode mode,
                                         const UnitStakeList& list, int* raises_seen = nullptr) {
     ReducedStabilisationInput in;
     in.odds = odds;
@@ -269,7 +270,7 @@ TEST(ReducedStabilisation, worked_examples) {
     ASSERT_EQ(list.texts[one], "1,00");
     struct Case {
         const char* what;
-        std::vector<float> odds;
+        std::vector<double> odds;
         int position;
         ReducedStabilisationMode mode;
         bool stabilised;
@@ -287,6 +288,13 @@ TEST(ReducedStabilisation, worked_examples) {
         {"no useful yield", {2.0f, 3.0f, 4.0f}, one, M::Normal, false, {}, 0, false, "", "", "", "", ""},
         {"a bet without odds", {2.0f, 0.0f}, one, M::Normal, false, {}, 0, false, "", "", "", "", ""},
         {"below one never raises in multiples of 3", {2.0f, 3.0f}, one, M::MultiplesOf3, true, {3, 3}, 0, true, "6,00", "9,00", "6,00", "50,00", "0,00"},
+        // Every win the stake times the total odds rounded once, an exact
+        // half to the even cent: 3,00 x 16.834,71 and 3,00 x 33.669,42;
+        // 3,00 x 1.076.414,06 (cents a single cannot hold).
+        {"multiples of 3 to the cent", {5611.57, 33669.42}, one, M::MultiplesOf3, true, {3, 3}, 0, false, "6,00",
+         "101.008,26", "16.834,71", "1.683.371,00", "280.478,50"},
+        {"total odds past a single's cents", {1076414.06, 2152828.12}, one, M::MultiplesOf3, true, {3, 3}, 0, false,
+         "6,00", "6.458.484,36", "3.229.242,18", "107.641.306,00", "53.820.603,00"},
     };
     for (const Case& c : cases) {
         const ReducedStabilisation r = stabilise_reduced(stabilisation(c.odds, c.position, c.mode, list));
@@ -310,8 +318,8 @@ TEST(ReducedStabilisation, never_loops_at_the_end_of_the_unit_stake_list_nor_div
     ASSERT_EQ(list.texts[static_cast<std::size_t>(last)], "2000,00");
     int raises = 0;
     // Odds so far apart that one stake stays below 1 even at 2000,00.
-    std::vector<float> odds(4000, 1.01f);
-    odds.push_back(1.0e8f);
+    std::vector<double> odds(4000, 1.01);
+    odds.push_back(1.0e8);
     ReducedStabilisationInput in = stabilisation(odds, last, ReducedStabilisationMode::Normal, list, &raises);
     EXPECT_EQ(stabilise_reduced(in).outcome, ReducedStabilisationOutcome::Refused);
     EXPECT_EQ(raises, 0);

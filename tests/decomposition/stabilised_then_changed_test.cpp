@@ -108,6 +108,12 @@ Announced announced(const qd::decomposition::ui::WinPanelControls& panel, const 
     return a;
 }
 
+// Stakes with the tax on top, rounded once to the cent (half to even).
+double taxed(double stakes, double tax) {
+    const __int128 hundredths = static_cast<__int128>(std::llround(stakes * 100.0)) * (10000 + std::llround(tax * 100.0));
+    return static_cast<double>(qd::rt::divide_half_even(hundredths, 10000)) / 100.0;
+}
+
 // The figures of the bets in force: unit stakes carry the tax, stabilised
 // ones carry none (the tax is paid on their sum); a bet's win is its total
 // odds times its stake without the tax (the unit stake it was made from),
@@ -129,7 +135,7 @@ Figures expected(const std::vector<Bet>& bets, double tax, double bonus, bool st
         all += w;
     }
     const double wins = all.value();
-    const double pay = stabilised ? stake_cents + stake_cents * tax / 100.0 : stake_cents;
+    const double pay = stabilised ? taxed(stake_cents, tax) : stake_cents;
     const QString sign = percent_sign && stabilised ? "%" : "";
     Figures e;
     e.bets = QString::number(bets.size());
@@ -156,7 +162,7 @@ Figures figures_of(const Listed& l, double tax, bool stabilised, const Figures& 
     double stakes = 0, wins = 0;
     for (double s : l.stakes) stakes += s;
     for (double w : l.wins) wins += w;
-    const double pay = stabilised ? stakes + stakes * tax / 100.0 : stakes;
+    const double pay = stabilised ? taxed(stakes, tax) : stakes;
     f.total = amount(pay);
     if (!l.wins.empty()) {
         f.min = amount(*std::min_element(l.wins.begin(), l.wins.end()));

@@ -93,7 +93,7 @@ const std::vector<std::string>& f1_list() {
 TEST(StakeStabilisation, OneAttemptGivesStakesTotalsAndYields) {
     struct Case {
         const char* name;
-        std::vector<float> odds;
+        std::vector<double> odds;
         double total, unit;
         StabilisationMode mode;
         std::string tax;
@@ -124,7 +124,7 @@ TEST(StakeStabilisation, OneAttemptGivesStakesTotalsAndYields) {
          {1250.0f, 833.35f}, {"2.083,35", "2.083,35", "2.500,05", "2.500,00", "20,00", "20,00"}, false},
     };
     for (const Case& c : cases) {
-        const auto a = stabilisation_attempt(c.odds, c.total, c.unit, c.mode, c.tax, 0.0f, c.percent);
+        const auto a = stabilisation_attempt(c.odds, c.total, c.unit, c.mode, c.tax, 0.0, c.percent);
         ASSERT_EQ(a.outcome, c.outcome) << c.name;
         if (c.outcome != Outcome::Stakes) continue;
         ASSERT_EQ(a.stakes.size(), c.stakes.size()) << c.name;
@@ -135,6 +135,65 @@ TEST(StakeStabilisation, OneAttemptGivesStakesTotalsAndYields) {
             << c.name;
         EXPECT_EQ(a.warning, c.warning) << c.name;
     }
+}
+
+// Every stabilised win is the stake times the total odds (with the bonus)
+// worked out on the decimal figures and rounded once, an exact half to the
+// even cent; the stake tax is paid on top of the stakes' sum and moves no
+// win. Both modes give the stakes of the betting windows' rule.
+TEST(StakeStabilisation, EveryWinIsTheStakeTimesTheTotalOddsToTheCent) {
+    struct Case {
+        const char* name;
+        std::vector<double> odds;
+        double total, unit;
+        StabilisationMode mode;
+        std::string tax;
+        double bonus;
+        std::vector<float> stakes;
+        // total tag, caption, vinmax, vinmin, total possible win
+        std::vector<std::string> texts;
+    };
+    const auto N = StabilisationMode::Normal;
+    const auto M3 = StabilisationMode::MultiplesOf3;
+    const Case cases[] = {
+        // 24,50 x 5.611,57 = 137.483,465; 4,10 x 33.669,42 = 138.044,622.
+        {"Normale, an exact half", {5611.57, 33669.42}, 14, 7, N, "0", 0, {24.5f, 4.1f},
+         {"28,60", "28,60", "138.044,62", "137.483,46", "275.528,08"}},
+        // At a tax of 5 the total to pay is 14,70: 23,35 x 5.611,57 =
+        // 131.030,1595, 3,90 x 33.669,42 = 131.310,738; 27,25 to pay 28,6125.
+        {"Normale, the stake tax on top", {5611.57, 33669.42}, 14.7, 7, N, "5", 0, {23.35f, 3.9f},
+         {"27,25", "28,61", "131.310,74", "131.030,16", "262.340,90"}},
+        // 3,00 x 33.669,42 = 101.008,26; 3,00 x 5.611,57 = 16.834,71.
+        {"Multipli di 3", {5611.57, 33669.42}, 2, 1, M3, "0", 0, {3, 3},
+         {"6,00", "6,00", "101.008,26", "16.834,71", "117.842,97"}},
+        // 3,00 x 14,65 x 1,10 = 48,345 and 3,00 x 28,35 x 1,10 = 93,555.
+        {"Multipli di 3, exact halves with a bonus of 10", {14.65, 28.35}, 2, 1, M3, "0", 10, {3, 3},
+         {"6,00", "6,00", "93,56", "48,34", "141,90"}},
+        // Total odds whose cents a single cannot hold: 3,00 x 1.076.414,06.
+        {"Multipli di 3 past a single's cents", {1076414.06, 2152828.12}, 2, 1, M3, "0", 0, {3, 3},
+         {"6,00", "6,00", "6.458.484,36", "3.229.242,18", "9.687.726,54"}},
+    };
+    for (const Case& c : cases) {
+        const auto a = stabilisation_attempt(c.odds, c.total, c.unit, c.mode, c.tax, c.bonus, false);
+        ASSERT_EQ(a.outcome, Outcome::Stakes) << c.name;
+        EXPECT_EQ(a.stakes, c.stakes) << c.name;
+        EXPECT_EQ((std::vector<std::string>{a.total_tag, a.total_caption, a.vinmax_caption, a.vinmin_caption, a.vinmaxott}),
+                  c.texts)
+            << c.name;
+        // The same figures from the stakes as the bets hold them.
+        const auto f = stabilised_figures(c.odds, a.stakes, c.tax, c.bonus, false);
+        EXPECT_EQ((std::vector<std::string>{f.total_tag, f.total_caption, f.vinmax_caption, f.vinmin_caption, f.vinmaxott}),
+                  c.texts)
+            << c.name;
+    }
+    // Wins at a stabilised stake with a bonus: 1,00 x 14,65 x 1,10 =
+    // 16,115 and 1,00 x 28,35 x 1,10 = 31,185, each to the even cent.
+    const std::vector<double> odds{14.65, 28.35};
+    const std::vector<float> stakes{1.0f, 1.0f};
+    const auto f = stabilised_figures(odds, stakes, "0", 10, false);
+    EXPECT_EQ(f.vinmin_caption, "16,12");
+    EXPECT_EQ(f.vinmax_caption, "31,18");
+    EXPECT_EQ(f.vinmaxott, "47,30");
 }
 
 TEST(StakeStabilisation, NormalSeriesRaisesInMemoryAndWritesOnce) {

@@ -153,18 +153,18 @@ class WinCheckRuleTest : public QObject {
     // The row's stake tax and stakes, and the total the user pays for the
     // bets: at unit stakes the total to pay as the window shows it (the unit
     // stake x the bets, with the tax, to the cent); stabilised, the sum of the
-    // printed stakes with the tax on top: in the betting windows rounded once
-    // to the cent (half to even), in the decomposition windows as it falls.
+    // printed stakes with the tax on top, rounded once to the cent (half to
+    // even), in every window.
     int tax_ = 0;
     bool stabilised_ = false;
     std::optional<double> paid_;
 
-    void total_paid(const Shown& printed, bool to_the_cent) {
+    void total_paid(const Shown& printed) {
         if (!stabilised_) return paid_.reset();
         qd::rt::Cents sum;
         for (const QString& s : printed.stakes) sum += qd::rt::parse_cents(s.toStdString()).value_or(qd::rt::Cents());
         const __int128 taxed = static_cast<__int128>(sum.count()) * (100 + tax_);
-        paid_ = to_the_cent ? qd::rt::divide_half_even(taxed, 100) / 100.0 : static_cast<double>(taxed) / 10000.0;
+        paid_ = qd::rt::divide_half_even(taxed, 100) / 100.0;
     }
 
     void fail(const QString& what) { QFAIL(qPrintable(step_ + ": " + what)); }
@@ -371,7 +371,7 @@ class WinCheckRuleTest : public QObject {
         const Shown printed = printed_development(texts);
         compare(listed, viewed, printed);
         if (QTest::currentTestFailed()) return;
-        total_paid(printed, false);
+        total_paid(printed);
         decomposition_yields(w, texts);
     }
 
@@ -501,7 +501,7 @@ class WinCheckRuleTest : public QObject {
         const Shown printed = printed_development(texts);
         compare(listed, viewed, printed);
         if (QTest::currentTestFailed()) return;
-        total_paid(printed, true);
+        total_paid(printed);
         betting_yields(w, texts);
     }
 
