@@ -8,8 +8,10 @@
 // bookmakers paying every match that much) and that development reduced, the
 // Formula 1 window's development; in each, the viewer, the win range of the
 // panel, the printed summary and development, and the win check (real and
-// simulated) give the bet's total odds and, at a unit stake of 1,00 without
-// tax or bonus, its win, as that one figure.
+// simulated) give the bet's total odds, and its win: the unit stake times
+// the total odds, with the bonus (none under the best bookmakers, whose odds
+// carry their own), rounded once, an exact half to the even cent, whatever
+// the stake tax.
 //
 // And the check of a decomposition saved and reopened on the best bookmakers
 // at a stake tax of 10 lists the wins and the total it listed before.
@@ -20,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archives/f1_archive.h"
@@ -29,6 +32,7 @@
 #include "decomposition/ui/form_scomp_odds_part.h"
 #include "platform/print/printer_service.h"
 #include "platform/print/recording_surface.h"
+#include "platform/runtime/cents.h"
 #include "shell/mod_var.h"
 #include "shell/program_windows.h"
 #include "systems/ui/frmapri.h"
@@ -60,35 +64,35 @@ class OneTotalOddsTest : public QObject {
     // ---- what a decomposition window shows of its one bet -----------------------------
 
     template <class W>
-    void viewer(W& w, QPushButton* open, const QString& total) {
+    void viewer(W& w, QPushButton* open, const QString& total, const QString& win) {
         if (!open->isEnabled()) return expect("the development's viewer", "(disabled)", total);
         QTest::mouseClick(open, Qt::LeftButton);
         expect("the viewer's total odds", w.lblquotatot->text(), total);
-        expect("the viewer's win", qd::test::as_amount(w.lblvalore->text()), total);
+        expect("the viewer's win", qd::test::as_amount(w.lblvalore->text()), win);
         QTest::mouseClick(w.cmdescivis, Qt::LeftButton);
     }
 
     template <class W>
-    void panel(W& w, const QString& total) {
-        expect("the least win", w.panel.lblvinmin->text(), total);
-        expect("the greatest win", w.panel.lblvinmax->text(), total);
-        expect("the total possible win", w.panel.lblvinmaxott->text(), total);
+    void panel(W& w, const QString& win) {
+        expect("the least win", w.panel.lblvinmin->text(), win);
+        expect("the greatest win", w.panel.lblvinmax->text(), win);
+        expect("the total possible win", w.panel.lblvinmaxott->text(), win);
     }
 
     // "Stampa" of the summary and the development.
     template <class W>
-    void printout(W& w, const QString& total, bool football) {
+    void printout(W& w, const QString& total, const QString& win, bool football) {
         const std::vector<std::string> texts = qd::test::print_summary_and_development(w, w.Command1);
         const auto summary = [&](const char* label) {
             return qd::test::as_amount(QString::fromStdString(qd::test::value_of(texts, mod_var::translate_text(label))));
         };
-        expect("the printed least win", summary("Vincita Minima x Sing. Scomm."), total);
+        expect("the printed least win", summary("Vincita Minima x Sing. Scomm."), win);
         expect("the printed greatest win",
-               summary(football ? "Vincita Massima  x Sing. Scomm." : "Vincita Massima x Sing. Scomm."), total);
-        expect("the printed total possible win", summary("Totale Vincita Possibile - Importo"), total);
+               summary(football ? "Vincita Massima  x Sing. Scomm." : "Vincita Massima x Sing. Scomm."), win);
+        expect("the printed total possible win", summary("Totale Vincita Possibile - Importo"), win);
         expect("the printed total odds", printed_after(texts, mod_var::translate_text("Quota Tot.")).join(" | "), total);
         const QStringList wins = printed_after(texts, mod_var::translate_text("Vincita €"));
-        expect("the printed win", wins.size() == 1 ? qd::test::as_amount(wins[0]) : wins.join(" | "), total);
+        expect("the printed win", wins.size() == 1 ? qd::test::as_amount(wins[0]) : wins.join(" | "), win);
     }
 
     // The winnings panel of a check, then left by its "Esci".
@@ -133,6 +137,14 @@ class OneTotalOddsTest : public QObject {
         }
     }
 
+    // The case's win without its bonus: the unit stake times the total odds,
+    // rounded once, an exact half to the even cent.
+    static QString bonus_free_win(const Case& c) {
+        const auto stake = qd::rt::parse_cents(c.stake), odds = qd::rt::parse_cents(c.total);
+        if (!stake || !odds) return "(no figure)";
+        return QString::fromStdString(qd::rt::amount_text(qd::rt::scaled(*stake, *odds, 100)));
+    }
+
     // ---- the football window ----------------------------------------------------------
 
     // The result each of the case's matches ended with, priced at the case's
@@ -169,20 +181,23 @@ class OneTotalOddsTest : public QObject {
 
     void football(const Case& c) {
         const int n = static_cast<int>(c.odds.size());
-        const QString total = c.total;
+        const QString total = c.total, win = c.expected_win();
         form_scomp* s = football_decomposition(c);
         QVERIFY2(s, "no decomposition window");
         tick_only(*s, n - 2);
         QVERIFY(s->Check1[static_cast<std::size_t>(n - 2)]->isChecked());
         QCOMPARE(s->cmbScomm->Text(), QString("1,00"));
-        QVERIFY2(qd::test::choose_amount(s->cmbtassap, c.tax), "no such stake tax");
+        QVERIFY2(qd::test::choose_amounts(*s, c), "no such unit stake, stake tax or bonus");
 
         step_ = QString("%1, football, integral").arg(c.what);
-        viewer(*s, s->cmdsviluppo[0], total);
-        panel(*s, total);
-        printout(*s, total, true);
+        viewer(*s, s->cmdsviluppo[0], total, win);
+        panel(*s, win);
+        printout(*s, total, win, true);
         QTest::mouseClick(s->wincheck.cmdcontrollo, Qt::LeftButton);
-        listed(*s, total, "real");
+        listed(*s, win, "real");
+
+        // The best bookmakers' odds carry their own bonus: the list's is not added.
+        const QString sve_win = std::string_view(c.bonus) == "0" ? win : bonus_free_win(c);
 
         step_ = QString("%1, football, best bookmakers").arg(c.what);
         // "Alfa" pays every match at the case's odds, "Beta" at 1,01.
@@ -190,24 +205,24 @@ class OneTotalOddsTest : public QObject {
                  "the bookmakers' odds not typed");
         QTest::mouseClick(s->odds_reduction().Command5, Qt::LeftButton);
         QCOMPARE(s->odds_reduction().Command5->text(), qd::test::tr_it("Annulla SVE"));
-        viewer(*s, s->cmdsviluppo[0], total);
-        panel(*s, total);
-        printout(*s, total, true);
-        simulated(*s, n, total);
+        viewer(*s, s->cmdsviluppo[0], total, sve_win);
+        panel(*s, sve_win);
+        printout(*s, total, sve_win, true);
+        simulated(*s, n, sve_win);
 
         step_ = QString("%1, football, best bookmakers reduced").arg(c.what);
         QVERIFY2(reduce(*s, n), "no reduction");
-        viewer(*s, s->cmdsviluppo[2], total);
-        panel(*s, total);
-        printout(*s, total, true);
-        simulated(*s, n, total);
+        viewer(*s, s->cmdsviluppo[2], total, sve_win);
+        panel(*s, sve_win);
+        printout(*s, total, sve_win, true);
+        simulated(*s, n, sve_win);
     }
 
     // ---- the Formula 1 window ------------------------------------------------------------
 
     void formula1(const Case& c) {
         const int n = static_cast<int>(c.odds.size());
-        const QString total = c.total;
+        const QString total = c.total, win = c.expected_win();
         std::vector<std::string> names, odds;
         for (int d = 1; d <= n; ++d) {
             names.push_back("Pilota" + std::to_string(d));
@@ -218,17 +233,17 @@ class OneTotalOddsTest : public QObject {
         QVERIFY2(w, "no Formula 1 decomposition window");
         tick_only(*w, n - 2);
         QVERIFY(w->Check1[static_cast<std::size_t>(n - 2)]->isChecked());
-        QVERIFY2(qd::test::choose_amount(w->cmbtassap, c.tax), "no such stake tax");
+        QVERIFY2(qd::test::choose_amounts(*w, c), "no such unit stake, stake tax or bonus");
 
         step_ = QString("%1, Formula 1").arg(c.what);
-        viewer(*w, w->cmdsviluppo[0], total);
-        panel(*w, total);
-        printout(*w, total, false);
+        viewer(*w, w->cmdsviluppo[0], total, win);
+        panel(*w, win);
+        printout(*w, total, win, false);
         qd::test::classify_every_driver(mod_var::archive_folder, n);
         if (QTest::currentTestFailed()) return;
         QTest::mouseClick(w->wincheck.cmdcontrollo, Qt::LeftButton);
-        listed(*w, total, "real");
-        simulated(*w, n, total);
+        listed(*w, win, "real");
+        simulated(*w, n, win);
     }
 
     // ---- saved and reopened --------------------------------------------------------------
@@ -278,7 +293,7 @@ private slots:
         wrong_.clear();
     }
 
-    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(true); }
+    void every_figure_of_the_bet_is_its_total_odds_data() { qd::test::add_exact_half_rows(); }
     void every_figure_of_the_bet_is_its_total_odds() {
         QFETCH(int, row);
         QFETCH(bool, football);
@@ -288,7 +303,8 @@ private slots:
         else
             formula1(kCases[row]);
         if (QTest::currentTestFailed()) return;
-        QVERIFY2(wrong_.isEmpty(), qPrintable(QString("the bet's total odds are %1; shown otherwise:\n").arg(kCases[row].total) +
+        QVERIFY2(wrong_.isEmpty(), qPrintable(QString("the bet's total odds are %1, its win %2; shown otherwise:\n")
+                                                  .arg(kCases[row].total, kCases[row].expected_win()) +
                                               wrong_.join("\n")));
     }
 
