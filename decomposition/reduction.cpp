@@ -260,8 +260,9 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         } else if (in.carried_tax_percent) {
             pay = stake_sum.value();
         } else {
-            const double gross = in.unit_stake * static_cast<double>(in.n);
-            pay = gross + gross * t / 100.0;
+            // The unit stakes to the cent with the tax on top, rounded once.
+            const rt::Cents gross = rt::nearest_cents(in.unit_stake).value_or(rt::Cents()) * in.n;
+            pay = betting::taxed_total(gross, rt::nearest_cents(t).value_or(rt::Cents())).value();
         }
         r.total_tag = rt::cstr(pay);
         r.total_caption = amount_number(pay);

@@ -215,6 +215,10 @@ TEST(ReducedWinRange, panel_figures) {
         // The yields on the total paid, 4,05 with a 5 % tax: 4,2525 rounded
         // once to 4,25, the amount paid.
         {"stabilised with tax", {{2, 2.25f}, {2.5f, 1.8f}}, 2, 5, 0, true, "4,50", "4,50", "4,25", "5,88", "5,88", "9,00", "111,76"},
+        // Unit stakes with their tax: 3 x 0,55 + 10 % is 1,815, paid 1,82 (the
+        // half to the even cent, as the betting windows), the yields on it.
+        {"unit stakes, a tax ending in half a cent", {{2, 0.605f}, {2, 0.605f}, {2, 0.605f}}, 0.55, 10, 0, false, "1,10",
+         "1,10", "1,82", "-39,56", "-39,56", "3,30", "81,32"},
         {"a zero win is the least", {{5, 1}, {0, 1}, {7, 1}}, 1, 0, 0, false, "0,00", "7,00", "3,00", "-100,00", "133,33", "12,00", "300,00"},
         {"a zero total to pay leaves no yield", {{2, 0}}, 0, 0, 0, false, "0,00", "0,00", "0,00", "", "", "", ""},
         // The tax list at 0 while the stakes carry 10: the total to pay is

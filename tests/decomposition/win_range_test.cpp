@@ -80,8 +80,9 @@ TEST(WinRange, IntegralPanelFollowsTheGroupsThatTakePart) {
 }
 
 // A total to pay that ends in half a cent (227 bets at 0,55 with a 10 % tax:
-// 137,335): every yield is the win as shown (626,16, not the unrounded
-// 626,1585) on the total paid, 355,94, in both windows.
+// 137,335, paid 137,34, the half to the even cent): every yield is the win
+// as shown (626,16, not the unrounded 626,1585) on the total paid, 355,92,
+// in both windows.
 TEST(WinRange, AYieldTakesTheWinAsShownOnTheTotalPaid) {
     for (const auto kind : {DecompositionKind::Football, DecompositionKind::Formula1}) {
         DecompositionModel m = stakes_model(kind, "0,55", "10", "0");
@@ -93,12 +94,13 @@ TEST(WinRange, AYieldTakesTheWinAsShownOnTheTotalPaid) {
         const PanelTexts t = texts(m);
         const char* k = kind == DecompositionKind::Formula1 ? "F1" : "football";
         EXPECT_EQ(t.vinmax, "626,16") << k;
-        EXPECT_EQ(t.resamax, "355,94") << k;
+        EXPECT_EQ(t.total_caption, "137,34") << k;
+        EXPECT_EQ(t.resamax, "355,92") << k;
         EXPECT_EQ(t.vinmin, "1,10") << k;
         EXPECT_EQ(t.resamin, "-99,20") << k;
         // 226 x 1,10 + 626,16 as listed.
         EXPECT_EQ(t.vinmaxott, "874,76") << k;
-        EXPECT_EQ(t.resatotale, "536,95") << k;
+        EXPECT_EQ(t.resatotale, "536,93") << k;
     }
 }
 
@@ -134,7 +136,7 @@ TEST(WinRange, FilteredPanelCountsTheKeptBetsOfTheGroupsThatTakePart) {
         m.filtered_bet_lists[2] = {1};
         m.lblfiltrate12 = "1";
         vincita_max_min_filtrate(m, true);
-        EXPECT_EQ(texts(m), (PanelTexts{"2,20", "2,20", "1", "1,10", "1,10000000149012", "100,00", "100,00", "2,20",
+        EXPECT_EQ(texts(m), (PanelTexts{"2,20", "2,20", "1", "1,10", "1,1", "100,00", "100,00", "2,20",
                                         "100,00"}))
             << k;
         // No kept bet and an empty total: both extremes unset, panel empty.
