@@ -287,15 +287,6 @@ TotalOddsRange total_odds_range(const std::vector<rt::Cents>& total_odds) {
     return {*least, *greatest};
 }
 
-float win_on_net_stake(float net_stake, float total_odds, double bonus_percent) {
-    const double a = static_cast<float>(static_cast<double>(net_stake) * static_cast<double>(total_odds));
-    return static_cast<float>(bonus_percent * a / 100.0 + a);
-}
-
-float net_stake(float stake, double tax_percent) {
-    return static_cast<float>(static_cast<double>(stake) / ((tax_percent + 100) / 100));
-}
-
 double amount_to_cent(float amount) { return std::round(static_cast<double>(amount) * 100.0) / 100.0; }
 
 double taxed_total(double stakes, double tax_percent) { return stakes + stakes / 100.0 * tax_percent; }

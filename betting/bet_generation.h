@@ -182,14 +182,6 @@ struct WinRange {
 };
 WinRange win_range(const TotalOddsRange& odds, rt::Cents unit_stake, rt::Cents bonus_percent);
 
-// The decomposition windows' win of a bet, one rule for the viewer, the
-// development printouts, the win range and the winnings grid: stake x total
-// odds held in single, then the bonus percent of it added at double precision
-// and held in single; shown to the cent from the value (amount_text).
-float win_on_net_stake(float net_stake, float total_odds, double bonus_percent);
-// The stake net of the stake tax: the tax percent taken off (double quotient
-// held in single); the stake the decomposition windows' wins are paid on.
-float net_stake(float stake, double tax_percent);
 // An amount of a bet as the windows list it, to the cent: a stake a
 // stabilisation wrote (the total to pay of stabilised stakes is the sum of
 // these, the tax added on it), a bet's win (the total possible win is the
