@@ -245,7 +245,7 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         if (first || w > r.win_max) r.win_max = w;
         if (first || w < r.win_min) r.win_min = w;
         first = false;
-        stake_sum += rt::nearest_cents(bet.stake).value_or(rt::Cents());
+        stake_sum += to_cents(bet.stake);
         listed.list(w);
     }
     const double total_possible = listed.total();
@@ -256,13 +256,13 @@ ReducedWinRange reduced_win_range(const ReducedWinRangeInput& in) {
         r.lblvinmax = rt::amount_text(r.win_max);
         if (in.stabilised) {
             // The stake tax on top of the stakes' sum, rounded once.
-            pay = betting::taxed_total(stake_sum, rt::nearest_cents(t).value_or(rt::Cents())).value();
+            pay = betting::taxed_total(stake_sum, to_cents(t)).value();
         } else if (in.carried_tax_percent) {
             pay = stake_sum.value();
         } else {
             // The unit stakes to the cent with the tax on top, rounded once.
-            const rt::Cents gross = rt::nearest_cents(in.unit_stake).value_or(rt::Cents()) * in.n;
-            pay = betting::taxed_total(gross, rt::nearest_cents(t).value_or(rt::Cents())).value();
+            const rt::Cents gross = to_cents(in.unit_stake) * in.n;
+            pay = betting::taxed_total(gross, to_cents(t)).value();
         }
         r.total_tag = rt::cstr(pay);
         r.total_caption = amount_number(pay);
@@ -295,7 +295,6 @@ ReducedStabilisation stabilise_reduced(const ReducedStabilisationInput& in) {
                                                 : betting::StabilisationMode::Normal;
     // The rule of every stabilisation: the total odds, the total to pay and
     // the unit stake to the cent, the stakes worked out exactly.
-    const auto to_cents = [](double v) { return rt::nearest_cents(v).value_or(rt::Cents()); };
     std::vector<rt::Cents> q;
     betting::StakesAttempt a;
     for (;;) {

@@ -33,11 +33,9 @@ double unit_stake_value(std::string text) {
 
 }  // namespace
 
-namespace {
-
-// A figure held as a double (a total odds, a stake, a percent) to the cent;
-// 0 when it is no figure.
 rt::Cents to_cents(double value) { return rt::nearest_cents(value).value_or(rt::Cents()); }
+
+namespace {
 
 std::vector<rt::Cents> all_to_cents(std::span<const double> values) {
     std::vector<rt::Cents> out;

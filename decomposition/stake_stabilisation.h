@@ -21,6 +21,10 @@
 
 namespace qd::decomposition {
 
+// A figure held as a double (a total odds, a stake, a percent) to the cent;
+// 0 when it is no figure.
+rt::Cents to_cents(double value);
+
 class DecompositionModel;
 using betting::StabilisationMode;
 

@@ -69,9 +69,8 @@ void write_panel(DecompositionModel& m, double count, const std::string& count_c
         if (unit) {
             // The stakes to the cent with the tax on top, rounded once, as
             // the betting windows' total to pay; the yields are on it.
-            const auto cents = [](double v) { return rt::nearest_cents(v).value_or(rt::Cents()); };
-            const rt::Cents stakes = cents(*unit) * static_cast<std::int64_t>(count);
-            const double total = betting::taxed_total(stakes, cents(leading(m.cmbtassap_text))).value();
+            const rt::Cents stakes = to_cents(*unit) * static_cast<std::int64_t>(count);
+            const double total = betting::taxed_total(stakes, to_cents(leading(m.cmbtassap_text))).value();
             p.total_tag = rt::cstr(total);
             p.total_caption = betting::amount_text(total);
             const std::optional<double> v = locale_number(p.total_tag);
